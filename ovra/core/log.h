@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ovra/core/logger/apache/apache_logger.h"
+
+// Each source file names itself once, with the text its log lines show:
+//
+//   OVRA_LOG_SOURCE("ovra/string/bytes")
+//   OVRA_LOG_SOURCE_CHANNEL("ovra/sip/transactions/client", "SipLogger")
+//
+// and then logs with OVRA_DEBUG << "text" << value; and its kin. The line is
+// written at the end of the statement.
+#define OVRA_LOG_SOURCE_CHANNEL(sourceName, channelName)              \
+    namespace {                                                       \
+    [[maybe_unused]] constexpr const char* ovraLogFile = sourceName;  \
+    [[maybe_unused]] constexpr const char* ovraLogChannel = channelName; \
+    }
+
+#define OVRA_LOG_SOURCE(sourceName) OVRA_LOG_SOURCE_CHANNEL(sourceName, "AppLogger")
+
+// A line with an explicit source and channel (header templates use it).
+#define OVRA_LOG_AT(sourceName, level, channelName)                                      \
+    ::Ovra::Core::Logging::ApacheLogger(sourceName, __LINE__, __FUNCTION__, level,      \
+                                        channelName)                                     \
+        .makeReference()
+
+#define OVRA_LOG_ON(level, channelName) OVRA_LOG_AT(ovraLogFile, level, channelName)
+#define OVRA_LOG(level) OVRA_LOG_ON(level, ovraLogChannel)
+
+#define OVRA_TRACE OVRA_LOG(::Ovra::Core::Logging::LevelTrace)
+#define OVRA_DEBUG OVRA_LOG(::Ovra::Core::Logging::LevelDebug)
+#define OVRA_INFO OVRA_LOG(::Ovra::Core::Logging::LevelInfo)
+#define OVRA_WARN OVRA_LOG(::Ovra::Core::Logging::LevelWarning)
+#define OVRA_ERROR OVRA_LOG(::Ovra::Core::Logging::LevelError)
+#define OVRA_FATAL OVRA_LOG(::Ovra::Core::Logging::LevelFatal)
