@@ -86,6 +86,8 @@ ApacheLogger::~ApacheLogger() {
 
 Logger& ApacheLogger::makeReference() {
     if (!m_impl) return *this;
+    // A line its logger will not take is never written; skip the prefix work.
+    if (!m_impl->logger()->isEnabledFor(toLog4cxxLevel(level()))) return *this;
 
     QByteArray prefix;
     const char* fileName = file() ? file() : "";
