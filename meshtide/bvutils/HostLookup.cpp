@@ -1,0 +1,25 @@
+#include "meshtide/bvutils/HostLookup.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex fgResolverLock;
+THostLookup::TResolver fgResolver;
+
+}  // namespace
+
+QHostInfo THostLookup::Lookup(const QString& host) {
+    TResolver resolver;
+    {
+        QMutexLocker lock(&fgResolverLock);
+        resolver = fgResolver;
+    }
+    return resolver ? resolver(host) : QHostInfo::fromName(host);
+}
+
+void THostLookup::SetResolver(TResolver resolver) {
+    QMutexLocker lock(&fgResolverLock);
+    fgResolver = std::move(resolver);
+}
