@@ -1,0 +1,130 @@
+// The collaboration library's block cipher, datagram code and random numbers,
+// each beside the implementation it is measured against: OpenSSL's EVP AES
+// (with AES-NI masked, so both run in software), and std::mt19937.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <QByteArray>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <random>
+
+#include "meshtide/bvutils/AesCipher.h"
+#include "meshtide/bvutils/Random.h"
+#include "meshtide/bvutils/ReedSolomon.h"
+
+namespace {
+
+QByteArray PatternBytes(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    QByteArray out(n, '\0');
+    for (char& c : out) c = char(random());
+    return out;
+}
+
+void AesOurs(benchmark::State& state, bool encrypt) {
+    TAesCipher cipher;
+    cipher.SetKey(PatternBytes(int(state.range(0)), 1));
+    QByteArray block = PatternBytes(16, 2);
+    for (auto _ : state) {
+        if (encrypt) {
+            cipher.Encrypt(block.data());
+        } else {
+            cipher.Decrypt(block.data());
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 16);
+}
+
+void AesOpenSsl(benchmark::State& state, bool encrypt) {
+    const QByteArray key = PatternBytes(int(state.range(0)), 1);
+    const EVP_CIPHER* type = key.size() == 16   ? EVP_aes_128_ecb()
+                             : key.size() == 24 ? EVP_aes_192_ecb()
+                                                : EVP_aes_256_ecb();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, type, nullptr, reinterpret_cast<const uchar*>(key.constData()), nullptr,
+                      encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    QByteArray block = PatternBytes(16, 2);
+    auto* bytes = reinterpret_cast<uchar*>(block.data());
+    int written = 0;
+    for (auto _ : state) {
+        EVP_CipherUpdate(ctx, bytes, &written, bytes, 16);
+        benchmark::DoNotOptimize(bytes);
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 16);
+}
+
+void BM_AesEncrypt_Ours(benchmark::State& state) {
+    AesOurs(state, true);
+}
+void BM_AesDecrypt_Ours(benchmark::State& state) {
+    AesOurs(state, false);
+}
+void BM_AesEncrypt_OpenSsl(benchmark::State& state) {
+    AesOpenSsl(state, true);
+}
+void BM_AesDecrypt_OpenSsl(benchmark::State& state) {
+    AesOpenSsl(state, false);
+}
+
+BENCHMARK(BM_AesEncrypt_Ours)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesEncrypt_OpenSsl)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesDecrypt_Ours)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesDecrypt_OpenSsl)->Arg(16)->Arg(32);
+
+constexpr int kDatagram = 1400;
+
+void BM_ReedSolomonEncode(benchmark::State& state) {
+    const TReedSolomon rs;
+    const QByteArray datagram = PatternBytes(kDatagram, 3);
+    for (auto _ : state) benchmark::DoNotOptimize(rs.Encode(datagram));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kDatagram);
+}
+
+// Argument: wrong bytes per block (0 is the common, clean case).
+void BM_ReedSolomonDecode(benchmark::State& state) {
+    const TReedSolomon rs;
+    QByteArray received = rs.Encode(PatternBytes(kDatagram, 3));
+    for (int start = 0; start < received.size(); start += 255) {
+        for (int e = 0; e < state.range(0); ++e)
+            received[start + 7 + 31 * e] = char(received[start + 7 + 31 * e] ^ 0x5A);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(rs.Decode(received));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kDatagram);
+}
+
+BENCHMARK(BM_ReedSolomonEncode);
+BENCHMARK(BM_ReedSolomonDecode)->Arg(0)->Arg(1)->Arg(3);
+
+void BM_Random_Ours(benchmark::State& state) {
+    TRandom generator(5489ul);
+    for (auto _ : state) benchmark::DoNotOptimize(generator.GetUlong());
+}
+
+void BM_Random_StdMt19937(benchmark::State& state) {
+    std::mt19937 generator(5489u);
+    for (auto _ : state) benchmark::DoNotOptimize(generator());
+}
+
+BENCHMARK(BM_Random_Ours);
+BENCHMARK(BM_Random_StdMt19937);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // OpenSSL reads its capability mask when it is loaded, before main runs,
+    // so the process starts itself again with AES-NI masked.
+    if (std::getenv("OPENSSL_ia32cap") == nullptr) {
+        setenv("OPENSSL_ia32cap", "~0x200000000000000", 1);
+        execv("/proc/self/exe", argv);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
