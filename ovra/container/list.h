@@ -100,10 +100,14 @@ struct ListData {
     }
 
     void Unlink(ListElement<T>* e) {
-        if (e->m_Previous) e->m_Previous->m_Next = e->m_Next;
-        else m_First = e->m_Next;
-        if (e->m_Next) e->m_Next->m_Previous = e->m_Previous;
-        else m_Last = e->m_Previous;
+        if (e->m_Previous)
+            e->m_Previous->m_Next = e->m_Next;
+        else
+            m_First = e->m_Next;
+        if (e->m_Next)
+            e->m_Next->m_Previous = e->m_Previous;
+        else
+            m_Last = e->m_Previous;
         --m_Count;
         delete e;
     }
@@ -165,8 +169,10 @@ public:
         auto* e = new (std::nothrow) ListElement<T>(value, nullptr);
         if (!e) return false;
         e->m_Next = m_Data->m_First;
-        if (m_Data->m_First) m_Data->m_First->m_Previous = e;
-        else m_Data->m_Last = e;
+        if (m_Data->m_First)
+            m_Data->m_First->m_Previous = e;
+        else
+            m_Data->m_Last = e;
         m_Data->m_First = e;
         ++m_Data->m_Count;
         return true;
@@ -219,7 +225,9 @@ public:
         return result;
     }
 
-    const_iterator begin() const { return const_iterator(m_Data, m_Data ? m_Data->m_First : nullptr); }
+    const_iterator begin() const {
+        return const_iterator(m_Data, m_Data ? m_Data->m_First : nullptr);
+    }
     const_iterator end() const { return const_iterator(m_Data, nullptr); }
     iterator begin() {
         Detach();
@@ -243,12 +251,15 @@ public:
             if (m_Cur) m_Cur = m_Cur->m_Next;
             return *this;
         }
-        bool operator==(const const_iterator& o) const { return m_Data == o.m_Data && m_Cur == o.m_Cur; }
+        bool operator==(const const_iterator& o) const {
+            return m_Data == o.m_Data && m_Cur == o.m_Cur;
+        }
         bool operator!=(const const_iterator& o) const { return !(*this == o); }
 
     private:
         friend class List;
-        const_iterator(const ListData<T>* data, const ListElement<T>* cur) : m_Data(data), m_Cur(cur) {}
+        const_iterator(const ListData<T>* data, const ListElement<T>* cur)
+            : m_Data(data), m_Cur(cur) {}
         const ListData<T>* m_Data;
         const ListElement<T>* m_Cur;
     };
@@ -292,15 +303,20 @@ public:
             m_Cur = next;
             ++m_Pending;
         }
-        bool operator==(const iterator& o) const { return m_ListData == o.m_ListData && m_Cur == o.m_Cur; }
+        bool operator==(const iterator& o) const {
+            return m_ListData == o.m_ListData && m_Cur == o.m_Cur;
+        }
         bool operator!=(const iterator& o) const { return !(*this == o); }
 
     private:
         friend class List;
-        iterator(ListData<T>* data, ListElement<T>* cur) : m_ListData(data), m_Pending(0), m_Cur(cur) {}
+        iterator(ListData<T>* data, ListElement<T>* cur)
+            : m_ListData(data), m_Pending(0), m_Cur(cur) {}
         void stepBack() {
-            if (!m_Cur) m_Cur = m_ListData ? m_ListData->m_Last : nullptr;
-            else m_Cur = m_Cur->m_Previous;
+            if (!m_Cur)
+                m_Cur = m_ListData ? m_ListData->m_Last : nullptr;
+            else
+                m_Cur = m_Cur->m_Previous;
         }
         ListData<T>* m_ListData;
         int m_Pending;

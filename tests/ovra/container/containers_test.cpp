@@ -168,7 +168,9 @@ struct Node : RefCountable {
     int value;
 };
 
-int twice(const int& v) { return 2 * v; }
+int twice(const int& v) {
+    return 2 * v;
+}
 
 TEST(List, TransformMapsEveryElement) {
     EXPECT_EQ(items(listOf({1, 2, 3}).transform(twice, true)), (std::vector<int>{2, 4, 6}));
@@ -227,8 +229,8 @@ TEST(Map, SetReplacesAndIteratesInAscendingOrder) {
     EXPECT_EQ(map.Value(Bytes("c"), -1), 99);
     EXPECT_EQ(map.Value(Bytes("q"), -1), -1);
     EXPECT_TRUE(map.Contains(Bytes("z")));
-    const std::vector<Bytes> expected{Bytes("a"), Bytes("c"), Bytes("e"), Bytes("m"), Bytes("x"),
-                                      Bytes("z")};
+    const std::vector<Bytes> expected{Bytes("a"), Bytes("c"), Bytes("e"),
+                                      Bytes("m"), Bytes("x"), Bytes("z")};
     EXPECT_EQ(keysOf(map), expected);
 
     // Values can be changed through the writing iterator.

@@ -96,8 +96,11 @@ TEST(ExecTime, ReportsOnlyNoticeableDurations) {
         long long age;
         int lines;
         int level;
-    } cases[] = {{0, 0, 0}, {2, 1, LogCapture::trace()}, {1990, 1, LogCapture::trace()},
-                 {2000, 1, LogCapture::warn()}, {5000, 1, LogCapture::warn()}};
+    } cases[] = {{0, 0, 0},
+                 {2, 1, LogCapture::trace()},
+                 {1990, 1, LogCapture::trace()},
+                 {2000, 1, LogCapture::warn()},
+                 {5000, 1, LogCapture::warn()}};
     for (const Case& c : cases) {
         LogCapture capture;
         {
@@ -149,10 +152,13 @@ TEST(MemoryDump, HasAHeadingAndOneRowPerSixteenBytes) {
     const Bytes empty("", -1);
     EXPECT_EQ(dumpOf(empty), heading(empty));
 
-    const Bytes seventeen("0123456789abcde\n" "Z");
+    const Bytes seventeen(
+        "0123456789abcde\n"
+        "Z");
     const std::string rows =
         " (0x0000): 30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 0a  0123456789abcde.\n"
-        " (0x0010): 5a " + std::string(15 * 3, ' ') + " Z" + std::string(15, ' ') + "\n";
+        " (0x0010): 5a " +
+        std::string(15 * 3, ' ') + " Z" + std::string(15, ' ') + "\n";
     EXPECT_EQ(dumpOf(seventeen), heading(seventeen) + rows);
 }
 

@@ -20,7 +20,9 @@ using Ovra::Test::LogCapture;
 
 namespace {
 
-std::string text(const Bytes& b) { return b.isNull() ? "<null>" : std::string(b.Ptr(), b.Length()); }
+std::string text(const Bytes& b) {
+    return b.isNull() ? "<null>" : std::string(b.Ptr(), b.Length());
+}
 
 std::vector<std::string> texts(const Ovra::Container::List<Bytes>& list) {
     std::vector<std::string> out;
@@ -191,12 +193,8 @@ TEST(Bytes, SplitKeepsOnlyNonEmptyPieces) {
         const char* separator;
         std::vector<std::string> pieces;
     } cases[] = {
-        {",a,,b,", ",", {"a", "b"}},
-        {"a,,b", ",", {"a", "b"}},
-        {"a", ",", {"a"}},
-        {"a--b--", "--", {"a", "b"}},
-        {",,,", ",", {}},
-        {"abc", "", {}},
+        {",a,,b,", ",", {"a", "b"}},  {"a,,b", ",", {"a", "b"}}, {"a", ",", {"a"}},
+        {"a--b--", "--", {"a", "b"}}, {",,,", ",", {}},          {"abc", "", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(Bytes(c.text).split(Bytes(c.separator, -1))), c.pieces) << c.text;
@@ -240,7 +238,11 @@ TEST(Bytes, ToNumber) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(Bytes().toNumber(3), 3);
     // Digits stop at a zero byte.
-    EXPECT_EQ(Bytes("12\0" "9", 4).toNumber(0, 10, &ok), 12);
+    EXPECT_EQ(Bytes("12\0"
+                    "9",
+                    4)
+                  .toNumber(0, 10, &ok),
+              12);
     EXPECT_TRUE(ok);
 }
 
@@ -308,7 +310,9 @@ TEST(Bytes, AppendsOfTextsNumbersAndPointers) {
     self += self;
     EXPECT_EQ(text(self), "abababab");
     self.Append(self.Ptr() + 1, 2);
-    EXPECT_EQ(text(self), "abababab" "ba");
+    EXPECT_EQ(text(self),
+              "abababab"
+              "ba");
 
     Bytes grown;
     std::string expected;
@@ -342,10 +346,8 @@ TEST(Bytes, FormatterFormatsOnlyTheNextValue) {
         long long value;
         const char* expected;
     } cases[] = {
-        {10, 0, ' ', false, -42, "-42"},
-        {10, 6, '0', false, -42, "-00042"},
-        {16, 4, '0', false, 0x1234ab, "34ab"},
-        {2, 8, '0', false, 5, "00000101"},
+        {10, 0, ' ', false, -42, "-42"},       {10, 6, '0', false, -42, "-00042"},
+        {16, 4, '0', false, 0x1234ab, "34ab"}, {2, 8, '0', false, 5, "00000101"},
         {36, 0, ' ', true, 35, "Z"},
     };
     for (const Case& c : cases) {
@@ -510,6 +512,19 @@ TEST(Bytes, CopiesShareUntilOneWrites) {
     alone[0] = 'x';
     EXPECT_EQ(alone.Ptr(), before);
     EXPECT_EQ(text(alone), "xbc");
+}
+
+TEST(Bytes, CopiesBeyondTheShareCountGetABlockOfTheirOwn) {
+    const Bytes original("many");
+    std::vector<Bytes> copies(70000, original);
+    EXPECT_EQ(copies.front().Ptr(), original.Ptr());
+    EXPECT_NE(copies.back().Ptr(), original.Ptr());
+    EXPECT_EQ(text(copies.back()), "many");
+    copies.clear();
+    EXPECT_EQ(text(original), "many");
+    const Bytes empty("", -1);
+    std::vector<Bytes> empties(70000, empty);
+    EXPECT_FALSE(empties.back().isNull());
 }
 
 TEST(Bytes, UseWrapsCallerMemoryAndWritesThroughUntilShared) {
