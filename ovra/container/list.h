@@ -4,30 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
 
 namespace Ovra {
 namespace Container {
-
-namespace Detail {
-
-// Element equality: T's == where it has one, else "neither is less than the
-// other" (smart pointers have only <).
-template <class T, class = void>
-struct HasEquality : std::false_type {};
-template <class T>
-struct HasEquality<T, decltype(void(std::declval<const T&>() == std::declval<const T&>()))>
-    : std::true_type {};
-
-template <class T>
-bool equalValues(const T& a, const T& b) {
-    if constexpr (HasEquality<T>::value)
-        return a == b;
-    else
-        return !(a < b) && !(b < a);
-}
-
-}  // namespace Detail
 
 template <class T>
 struct ListElement {
@@ -334,12 +315,7 @@ protected:
             return f(value);
     }
 
-    // What the element accessors hand out after a failed assertion.
-    static T& none() {
-        static T fallback{};
-        fallback = T();
-        return fallback;
-    }
+    static T& none() { return Detail::fallbackValue<T>(); }
 
     ListData<T>* m_Data;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
 
 namespace Ovra {
@@ -332,16 +333,8 @@ private:
         return node;
     }
 
-    // What the accessors hand out after a failed assertion.
-    static K& noKey() {
-        static K fallback{};
-        return fallback;
-    }
-    static V& noValue() {
-        static V fallback{};
-        fallback = V();
-        return fallback;
-    }
+    static K& noKey() { return Detail::fallbackValue<K>(); }
+    static V& noValue() { return Detail::fallbackValue<V>(); }
 
     MapData<K, V>* m_Data;
 };

@@ -187,6 +187,25 @@ TEST(List, TransformMapsEveryElement) {
     EXPECT_EQ(nodes.Count(), 3u);
 }
 
+struct Tagged {
+    explicit Tagged(int v) : value(v) {}
+    bool operator==(const Tagged& o) const { return value == o.value; }
+    int value;
+};
+
+TEST(List, HoldsTypesWithoutADefaultConstructor) {
+    List<Tagged> list;
+    list << Tagged(1) << Tagged(2) << Tagged(1);
+    EXPECT_EQ(list.Remove(Tagged(1)), 2);
+    int sum = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) sum += it->value;
+    EXPECT_EQ(sum, 2);
+    Map<int, Tagged> map;
+    map.Set(1, Tagged(5));
+    EXPECT_EQ(map.Value(1, Tagged(0)).value, 5);
+    EXPECT_EQ(map.Value(2, Tagged(0)).value, 0);
+}
+
 TEST(Set, ComparesAsASet) {
     Set<int> a, b, c;
     for (int v : {1, 2, 3}) a.Append(v);
