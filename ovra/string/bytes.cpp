@@ -230,6 +230,7 @@ bool Bytes::moveToNewBlock(const char* from, unsigned long n, unsigned long extr
 }
 
 bool Bytes::Detach(unsigned long extra) {
+    if (extra > kMaxSize) return false;  // no block can hold it
     if (!m_Data) {
         m_Data = newInlineBlock(static_cast<unsigned long long>(extra) + kDetachSpare);
         return m_Data != nullptr;
@@ -433,7 +434,7 @@ bool Bytes::overlaps(const char* p, unsigned long n) const {
     const unsigned long extent = m_Data->m_External ? m_Data->m_Pos : roomOf(m_Data);
     const auto a = reinterpret_cast<uintptr_t>(p);
     const auto b = reinterpret_cast<uintptr_t>(first);
-    return a < b + extent && b < a + n;
+    return a >= b ? a - b < extent : b - a < n;
 }
 
 Bytes& Bytes::insertAt(unsigned long offset, const char* p, unsigned long n) {

@@ -599,6 +599,14 @@ TEST(Bytes, DetachMakesTheBlockPrivateInlineAndOffsetFree) {
     EXPECT_EQ(s.Ptr()[6], '\0');
 }
 
+TEST(Bytes, AnImpossibleReservationFailsAndTheAppendDropsTheString) {
+    Bytes s("abc");
+    EXPECT_FALSE(s.Preallocate(~0UL));
+    EXPECT_EQ(text(s), "abc");
+    s.Append("x", ~0UL);
+    EXPECT_TRUE(s.isNull());
+}
+
 TEST(Bytes, OutOfBoundsAccessIsAsserted) {
     LogCapture capture;
     const Bytes s("ab");
