@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,94 @@ TEST(Bytes, OutOfBoundsAccessIsAsserted) {
     null[0] = 'x';
     EXPECT_TRUE(null.isNull());
     EXPECT_EQ(capture.count("\"Out-of-bounds\""), 2u);
+}
+
+// Random edits of a string, a copy that shares it and a borrowed one, against
+// std::string: the contents must agree after every step, copies must never
+// see each other's changes, and AddressSanitizer checks every byte touched.
+TEST(Bytes, RandomEditsAgreeWithAPlainStringModel) {
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return n ? static_cast<size_t>(random() % n) : 0; };
+    const std::string alphabet = "ab \t\r\nxyz";
+    auto word = [&] {
+        std::string w(1 + pick(6), ' ');
+        for (char& c : w) c = alphabet[pick(alphabet.size())];
+        return w;
+    };
+    char borrowed[] = "  borrowed text  ";
+    Bytes s = Bytes::Use(borrowed);
+    std::string model = borrowed;
+    // The snapshot shares the borrowed block first, so no write reaches it.
+    Bytes snapshot = s;
+    std::string snapshotModel = model;
+    for (int step = 0; step < 4000; ++step) {
+        const size_t length = model.size();
+        switch (pick(9)) {
+            case 0: {
+                const std::string w = word();
+                s << w.c_str();
+                model += w;
+                break;
+            }
+            case 1: {
+                const size_t at = pick(length + 1);
+                const std::string w = word();
+                s.Insert(w.c_str(), at);
+                model.insert(at, w);
+                break;
+            }
+            case 2: {
+                const size_t at = pick(length + 1), n = pick(8);
+                s.Remove(at, n);
+                model.erase(at, n);
+                break;
+            }
+            case 3: {
+                const size_t n = pick(4);
+                s.eatFromBeginning(n);
+                model.erase(0, n);
+                break;
+            }
+            case 4: {
+                s.trimWhiteSpace();
+                const size_t first = model.find_first_not_of(" \t\r\n");
+                model = first == std::string::npos
+                            ? std::string()
+                            : model.substr(first, model.find_last_not_of(" \t\r\n") - first + 1);
+                break;
+            }
+            case 5: {
+                const std::string from = word(), to = word();
+                s.Replace(from.c_str(), to.c_str(), case_sensitive, 0, true);
+                for (size_t at = model.find(from); at != std::string::npos;
+                     at = model.find(from, at + to.size()))
+                    model.replace(at, from.size(), to);
+                break;
+            }
+            case 6:
+                snapshot = s;
+                snapshotModel = model;
+                break;
+            case 7:
+                s << s;
+                model += model;
+                if (model.size() > 4000) {
+                    s = s.subString(0, 100);
+                    model.resize(100);
+                }
+                break;
+            case 8:
+                if (length) {
+                    const size_t at = pick(length);
+                    s[at] = 'Q';
+                    model[at] = 'Q';
+                }
+                break;
+        }
+        ASSERT_EQ(text(s), model) << "step " << step;
+        ASSERT_EQ(text(snapshot), snapshotModel) << "step " << step;
+    }
+    EXPECT_STREQ(borrowed, "  borrowed text  ");
 }
 
 TEST(Bytes, LogLinesShowTheBytesOrNull) {
