@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,47 @@ TEST(Map, RemovingTheRootWithTwoChildrenLeavesTheLeftChildAsRoot) {
     map.Set(7, 7);
     EXPECT_EQ(keys(map), (std::vector<int>{1, 3, 4, 6, 7}));
     EXPECT_FALSE(map.Unset(100));
+}
+
+// Random sets and removals, with ascending runs that take the shortcut
+// behind the greatest key, against std::map; a copy taken on the way keeps
+// its own contents.
+TEST(Map, RandomChangesAgreeWithStdMap) {
+    std::mt19937 random(11);
+    Map<int, int> map;
+    std::map<int, int> model;
+    Map<int, int> snapshot;
+    std::map<int, int> snapshotModel;
+    int next = 0;
+    for (int step = 0; step < 5000; ++step) {
+        const int choice = static_cast<int>(random() % 10);
+        if (choice < 4) {
+            const int key = static_cast<int>(random() % 200);
+            map.Set(key, step);
+            model[key] = step;
+        } else if (choice < 6) {
+            next = model.empty() ? 0 : model.rbegin()->first + 1 + static_cast<int>(random() % 3);
+            map.Set(next, step);
+            model[next] = step;
+        } else if (choice < 9 && !model.empty()) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(random() % model.size()));
+            EXPECT_TRUE(map.Unset(it->first));
+            model.erase(it);
+        } else {
+            snapshot = map;
+            snapshotModel = model;
+        }
+        std::vector<std::pair<int, int>> seen, expected(model.begin(), model.end());
+        for (auto it = map.begin(); it != map.end(); ++it) seen.emplace_back(it.key(), it.value());
+        ASSERT_EQ(seen, expected) << "step " << step;
+        ASSERT_EQ(map.Count(), model.size());
+    }
+    using Pairs = std::vector<std::pair<int, int>>;
+    Pairs kept;
+    const Map<int, int>& view = snapshot;
+    for (auto it = view.begin(); it != view.end(); ++it) kept.emplace_back(it.key(), it.value());
+    EXPECT_EQ(kept, Pairs(snapshotModel.begin(), snapshotModel.end()));
 }
 
 TEST(Map, MisuseIsAsserted) {
