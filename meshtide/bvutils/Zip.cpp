@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTime>
@@ -228,8 +227,8 @@ bool IsSafeRelativeName(const QString& name) {
     if (name.contains(QChar(0))) return false;
     if (name.startsWith('/') || name.startsWith('\\')) return false;
     if (name.size() >= 2 && name.at(1) == ':' && name.at(0).isLetter()) return false;
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return !parts.contains(QStringLiteral(".."));
+    // Either slash separates folders for whoever unpacks the file next.
+    return !QString(name).replace('\\', '/').split('/').contains(QStringLiteral(".."));
 }
 
 QString UniqueSibling(const QString& path, const char* kind) {
