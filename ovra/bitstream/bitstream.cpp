@@ -9,15 +9,20 @@ namespace Ovra {
 BitStream::BitStream(unsigned char* buffer, unsigned long length)
     : m_Cursor(buffer), m_BitIndex(7), m_BitsFromStart(0), m_BitsFromEnd(length * 8) {}
 
-void BitStream::step() {
-    ++m_BitsFromStart;
-    --m_BitsFromEnd;
-    if (m_BitIndex > 0) {
-        --m_BitIndex;
+void BitStream::step() { stepBits(1); }
+
+// Moves k bits on, k not beyond the current byte.
+void BitStream::stepBits(unsigned k) {
+    m_BitsFromStart += k;
+    m_BitsFromEnd -= k;
+    if (k <= m_BitIndex) {
+        m_BitIndex -= k;
     } else if (m_BitsFromEnd > 0) {
-        // Past the last bit the cursor stays on the last byte.
         ++m_Cursor;
         m_BitIndex = 7;
+    } else {
+        // Past the last bit the cursor stays on the last byte.
+        m_BitIndex = 0;
     }
 }
 
@@ -32,8 +37,16 @@ unsigned BitStream::GetBit() {
 unsigned long long BitStream::GetBits(unsigned n) {
     OVRA_ASSERT(m_BitsFromEnd >= n, "Bitstream overflow");
     if (n > m_BitsFromEnd) n = static_cast<unsigned>(m_BitsFromEnd);
+    // A byte's worth at a time: the same bits, in the same order, as n GetBit().
     unsigned long long value = 0;
-    for (unsigned i = 0; i < n; ++i) value = (value << 1) | GetBit();
+    while (n > 0) {
+        const unsigned available = m_BitIndex + 1;
+        const unsigned k = n < available ? n : available;
+        const unsigned bits = (*m_Cursor >> (available - k)) & ((1u << k) - 1);
+        value = (value << k) | bits;
+        stepBits(k);
+        n -= k;
+    }
     return value;
 }
 
@@ -47,7 +60,15 @@ void BitStream::PutBit(unsigned bit) {
 void BitStream::PutBits(unsigned n, unsigned long long value) {
     OVRA_ASSERT(m_BitsFromEnd >= n, "Bitstream overflow");
     if (n > m_BitsFromEnd) n = static_cast<unsigned>(m_BitsFromEnd);
-    for (unsigned i = n; i > 0; --i) PutBit(static_cast<unsigned>(value >> (i - 1)) & 1u);
+    // Shifting a byte by k and adding k bits is k PutBit() calls at once.
+    while (n > 0) {
+        const unsigned available = m_BitIndex + 1;
+        const unsigned k = n < available ? n : available;
+        const unsigned bits = static_cast<unsigned>(value >> (n - k)) & ((1u << k) - 1);
+        *m_Cursor = static_cast<unsigned char>((static_cast<unsigned>(*m_Cursor) << k) | bits);
+        stepBits(k);
+        n -= k;
+    }
 }
 
 void BitStream::moveTo(unsigned long bitsFromStart) {

@@ -26,6 +26,7 @@ public:
 
 private:
     void step();
+    void stepBits(unsigned k);
     void moveTo(unsigned long bitsFromStart);
 
     unsigned char* m_Cursor;

@@ -35,6 +35,34 @@ TEST(BitStream, BitsComeMostSignificantFirst) {
     EXPECT_EQ(bits.BitsFromStart(), 16u);
 }
 
+TEST(BitStream, WideCallsMatchSingleBits) {
+    // Odd widths straddle byte borders; a partly written last byte keeps its
+    // old bits shifted up, exactly as bit-by-bit writing leaves it.
+    const unsigned widths[] = {3, 7, 1, 13, 6, 9, 2, 5};
+    unsigned char wide[7];
+    unsigned char single[7];
+    for (int i = 0; i < 7; ++i) wide[i] = single[i] = static_cast<unsigned char>(0x5A + 17 * i);
+    BitStream w(wide, 7);
+    BitStream s(single, 7);
+    unsigned long long value = 0x9E3779B97F4A7C15ull;
+    for (unsigned width : widths) {
+        w.PutBits(width, value);
+        for (unsigned i = width; i > 0; --i) s.PutBit(static_cast<unsigned>(value >> (i - 1)) & 1u);
+        value = value * 6364136223846793005ull + 1;
+    }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(wide[i], single[i]) << i;
+    EXPECT_EQ(w.BitsFromStart(), s.BitsFromStart());
+
+    BitStream r1(wide, 7);
+    BitStream r2(wide, 7);
+    for (unsigned width : widths) {
+        unsigned long long bitByBit = 0;
+        for (unsigned i = 0; i < width; ++i) bitByBit = (bitByBit << 1) | r2.GetBit();
+        EXPECT_EQ(r1.GetBits(width), bitByBit) << width;
+    }
+    EXPECT_EQ(r1.BitsFromEnd(), r2.BitsFromEnd());
+}
+
 TEST(BitStream, MovingAround) {
     unsigned char buffer[] = {0x12, 0x34, 0x56};
     BitStream bits(buffer, 3);
