@@ -8,7 +8,17 @@ function(pondrel_add_gtest name)
   pondrel_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV}"
-      TIMEOUT 120)
+    TEST_LIST ${name}_TESTS)
+  # The discovered cases get their properties from a file read after the
+  # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
+  # is split into separate properties, so the sanitizer options and the
+  # timeout never reached the tests.
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${_properties}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV}\"\n"
+    "    TIMEOUT 120)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
