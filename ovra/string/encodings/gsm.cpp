@@ -63,12 +63,16 @@ String decodeGsm(const Bytes& in) {
             const unsigned char escaped = p[++i];
             for (const Extension& extension : kExtensions)
                 if (extension.septet == escaped) {
+                    if (out.isNull()) out.guaranteeRoomFor(static_cast<unsigned>(length - i));
                     out << Char(static_cast<short>(extension.unit));
                     break;
                 }
             continue;
         }
         if (b >= 0x80) continue;
+        // Room for the rest at the first unit: input without any leaves the
+        // result null, and long input does not regrow 32 units at a time.
+        if (out.isNull()) out.guaranteeRoomFor(static_cast<unsigned>(length - i));
         out << Char(static_cast<short>(kAlphabet[b]));
     }
     return out;

@@ -383,6 +383,13 @@ TEST(Gsm, Decoding) {
     EXPECT_EQ(values(toUnicode(bytes({0x1B, 0x1B, 0x41}), Gsm7Bit, FailOnInvalid)), Units{0x41});
 }
 
+TEST(Gsm, LongInputIsDecodedInOneBuffer) {
+    const Octets septets(10000, 0x41);
+    const String decoded = toUnicode(bytes(septets), Gsm7Bit, FailOnInvalid);
+    EXPECT_EQ(decoded.Length(), 10000u);
+    EXPECT_LE(decoded.Capacity(), 10000u + 32u);
+}
+
 TEST(Gsm, Encoding) {
     EXPECT_EQ(values(fromUnicode(units({'{'}), Gsm7Bit, FailOnInvalid)), (Octets{0x1B, 0x28}));
     EXPECT_EQ(values(fromUnicode(units({0xE1}), Gsm7Bit, FailOnInvalid)), Octets{0x61});
