@@ -5,7 +5,7 @@ namespace Ovra {
 class String;
 namespace Strings {
 namespace Encodings {
-enum Encoding : int;
+using Encoding = int;  // an encoding id; see encodings/encodings.h
 }
 }  // namespace Strings
 

@@ -13,7 +13,7 @@ class Logger;
 
 namespace Strings {
 namespace Encodings {
-enum Encoding : int;
+using Encoding = int;  // an encoding id; see encodings/encodings.h
 }
 }  // namespace Strings
 

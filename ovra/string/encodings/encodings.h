@@ -11,8 +11,10 @@ namespace Encodings {
 
 struct CodePageTable;
 
-// Encoding ids. The single-byte pages are 2 and 4-43, in this order.
-enum Encoding : int {
+// Encoding ids are plain integers, so callers may pass a number read from
+// elsewhere; the single-byte pages are 2 and 4-43, in this order.
+using Encoding = int;
+enum EncodingId : int {
     Utf8 = 0,
     InvalidEncoding = 1,
     UsAscii = 2,
@@ -62,7 +64,8 @@ enum Encoding : int {
 
 // What a conversion does with input it cannot convert: FailOnInvalid fails
 // the whole conversion; every other value skips that input.
-enum OnInvalid : int {
+using OnInvalid = int;
+enum OnInvalidPolicy : int {
     SkipInvalid = 0,
     FailOnInvalid = 1,
 };
