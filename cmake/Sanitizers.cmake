@@ -5,5 +5,8 @@ if(SANITIZE)
   add_link_options("-fsanitize=${SANITIZE}")
 endif()
 
-# Third-party suppressions live in sanitizer-suppressions.txt beside this
-# module; tests/support/sanitizer_options.cpp gives every test its options.
+# Third-party suppressions live in one file beside this module.
+set(PONDREL_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer-suppressions.txt:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

@@ -6,16 +6,19 @@ function(pondrel_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   pondrel_warnings(${name})
-  # gtest_discover_tests keeps only the first entry of a list-valued
-  # property, so the sanitizer options are compiled into each test instead.
-  if(SANITIZE)
-    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp")
-    target_compile_definitions(${name} PRIVATE
-      PONDREL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/cmake/sanitizer-suppressions.txt")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 120)
+    TEST_LIST ${name}_TESTS)
+  # The discovered cases get their properties from a file read after the
+  # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
+  # is split into separate properties, so the sanitizer options and the
+  # timeout never reached the tests.
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${_properties}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV}\"\n"
+    "    TIMEOUT 120)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <tuple>
+
 #include "meshtide/bvutils/Settings.h"
 
 const QString TFileUtils::ksBrevanSubPath = QStringLiteral("Brevan/");
@@ -196,3 +198,44 @@ bool TFileUtils::GetIniValue(QDomDocument& doc, const QString& section, const QS
     value = parameter.firstChild().toText().data();
     return true;
 }
+
+TFileVersion::TFileVersion(quint16 major, quint16 minor, quint16 revision, quint16 build)
+    : fMajor(major), fMinor(minor), fRevision(revision), fBuild(build) {}
+
+TFileVersion::TFileVersion(const QString& text) { Parse(text); }
+
+TFileVersion& TFileVersion::operator=(const QString& text) {
+    Parse(text);
+    return *this;
+}
+
+void TFileVersion::Clear() {
+    fMajor = fMinor = fRevision = fBuild = 0;
+    fText.clear();
+}
+
+bool TFileVersion::Load(const QString&) { return false; }
+
+void TFileVersion::Parse(const QString& text) {
+    Clear();
+    const QStringList pieces = text.split(QLatin1Char('.'));
+    quint16* const parts[] = {&fMajor, &fMinor, &fRevision, &fBuild};
+    for (int i = 0; i < 4 && i < pieces.size(); ++i) {
+        bool ok = false;
+        const ushort value = pieces.at(i).toUShort(&ok, 10);
+        *parts[i] = ok ? value : 0;
+    }
+}
+
+QString TFileVersion::GetString() const {
+    if (fText.isEmpty())
+        fText = QStringLiteral("%1.%2.%3.%4").arg(fMajor).arg(fMinor).arg(fRevision).arg(fBuild);
+    return fText;
+}
+
+bool TFileVersion::operator<(const TFileVersion& other) const {
+    return std::tie(fMajor, fMinor, fRevision, fBuild) <
+           std::tie(other.fMajor, other.fMinor, other.fRevision, other.fBuild);
+}
+
+bool TFileVersion::operator<=(const TFileVersion& other) const { return !(other < *this); }

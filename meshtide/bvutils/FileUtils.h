@@ -68,3 +68,34 @@ private:
     QMutex fTempDirLock;
     QString fTempDir;
 };
+
+// A four-part version number (major.minor.revision.build) parsed from dotted
+// text, compared part by part and formatted back.
+class TFileVersion {
+public:
+    TFileVersion() = default;
+    TFileVersion(quint16 major, quint16 minor, quint16 revision, quint16 build);
+    // A piece that is not a number from 0 to 65535 reads as 0; pieces after
+    // the fourth are ignored.
+    TFileVersion(const QString& text);
+    TFileVersion& operator=(const QString& text);
+
+    void Clear();
+    // Versions are not stored in files here: always false, value unchanged.
+    bool Load(const QString& path);
+    // "major.minor.revision.build".
+    QString GetString() const;
+
+    bool operator<(const TFileVersion& other) const;
+    bool operator<=(const TFileVersion& other) const;
+
+private:
+    void Parse(const QString& text);
+
+    quint16 fMajor = 0;
+    quint16 fMinor = 0;
+    quint16 fRevision = 0;
+    quint16 fBuild = 0;
+    // Filled on first formatting; emptied only by Clear and parsing.
+    mutable QString fText;
+};

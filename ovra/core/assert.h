@@ -67,3 +67,14 @@
     do {                                                                                 \
         if (!(condition)) OVRA_ERROR << #condition " failed";                            \
     } while (false)
+
+// The same assertion with an explicit source name, for header templates, whose
+// lines name the template's own file and not the includer's.
+#define OVRA_ASSERT_AT(sourceName, condition, reason)                                   \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
+            OVRA_LOG_AT(sourceName, ::Ovra::Core::Logging::LevelError, "AppLogger")      \
+                << "Assertion '" #condition "' failed: " #reason;                        \
+            ::Ovra::Core::Logging::do_backtrace();                                       \
+        }                                                                                \
+    } while (false)

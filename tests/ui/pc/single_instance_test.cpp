@@ -23,13 +23,6 @@ protected:
     int startAgain(const QStringList& arguments) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-#ifdef PONDREL_LSAN_SUPPRESSIONS
-        // The program itself has no built-in sanitizer options.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           QStringLiteral("suppressions=" PONDREL_LSAN_SUPPRESSIONS));
-        process.setProcessEnvironment(environment);
-#endif
         process.start(QStringLiteral(PONDREL_PROGRAM), arguments);
         if (!process.waitForStarted(10000)) return -1;
         if (!QTest::qWaitFor([&process]() { return process.state() == QProcess::NotRunning; },

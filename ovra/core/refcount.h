@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ovra/core/assert.h"
+
+// Intrusive reference counting for the library's shared objects. Everything
+// runs on the thread that drives the library, so counts are plain integers.
+namespace Ovra {
+namespace Core {
+
+// A count at or above this is taken for corruption.
+constexpr unsigned int REFCOUNT_MAX = 10000;
+
+class RefCountable {
+public:
+    RefCountable();
+    // A copy is a new object: it starts with no references of its own.
+    RefCountable(const RefCountable& other);
+    RefCountable& operator=(const RefCountable&) { return *this; }
+
+    // Ordering hook of SmartPtr::operator<: by address.
+    virtual bool LessThan(const RefCountable* other) const;
+    virtual ~RefCountable();
+
+    void Reference() const;
+    // True when the count reached 0 and the object should be deleted; the
+    // caller deletes it.
+    bool Unreference() const;
+    unsigned int ReferenceCount() const { return m_RefCount; }
+
+    // Diagnostics: log every count change with a back-trace, under a label.
+    void setTrace(bool on) { m_Trace = on; }
+    bool isTraced() const { return m_Trace; }
+    void setName(const char* name);
+    const char* name() const { return m_Name; }
+    void setDeleteOnZero(bool on) { m_DeleteOnZero = on; }
+    bool deleteOnZero() const { return m_DeleteOnZero; }
+
+private:
+    mutable unsigned int m_RefCount;
+    bool m_DeleteOnZero;
+    bool m_Trace;
+    char* m_Name;
+};
+
+namespace Refcounting {
+
+using ::Ovra::Core::RefCountable;
+
+// Writes the smart pointer's trace line before it references or releases a
+// pointee that asks for it or whose count looks wrong.
+void traceSmartPtrCall(const void* smartPtr, const char* call, const RefCountable* pointee);
+
+template <class T>
+class SmartPtr {
+public:
+    SmartPtr() : m_T(nullptr) {}
+    SmartPtr(T* p) : m_T(p) {
+        if (m_T) {
+            if (m_T->isTraced() || m_T->ReferenceCount() > REFCOUNT_MAX)
+                traceSmartPtrCall(this, " calling Reference() for ", m_T);
+            m_T->Reference();
+        }
+    }
+    SmartPtr(const SmartPtr& other) : m_T(other.m_T) { reference(); }
+    template <class U>
+    SmartPtr(const SmartPtr<U>& other) : m_T(other.Raw()) {
+        reference();
+    }
+    virtual ~SmartPtr() {
+        if (m_T) release();
+    }
+
+    SmartPtr& operator=(T* p) {
+        OVRA_ASSERT_AT("ovra/core/refcount", !m_T || m_T->ReferenceCount() < REFCOUNT_MAX,
+                       "Refcount error!");
+        if (p == m_T) return *this;
+        if (m_T) release();
+        m_T = p;
+        reference();
+        return *this;
+    }
+    SmartPtr& operator=(const SmartPtr& other) { return *this = other.m_T; }
+
+    T* operator->() const {
+        OVRA_ASSERT_AT("ovra/core/refcount", !m_T || m_T->ReferenceCount() < REFCOUNT_MAX,
+                       "Refcount error!");
+        OVRA_ASSERT_AT("ovra/core/refcount", m_T, "NULL pointer dereference");
+        return m_T;
+    }
+
+    T* Raw() const {
+        OVRA_ASSERT_AT("ovra/core/refcount", !m_T || m_T->ReferenceCount() < REFCOUNT_MAX,
+                       "Refcount error!");
+        return m_T;
+    }
+
+    bool operator<(const SmartPtr& other) const {
+        OVRA_ASSERT_AT("ovra/core/refcount", !m_T || m_T->ReferenceCount() < REFCOUNT_MAX,
+                       "Refcount error!");
+        if (m_T == other.m_T) return false;
+        if (!m_T) return true;
+        if (!other.m_T) return false;
+        return m_T->LessThan(other.m_T);
+    }
+
+private:
+    static bool wantsTrace(const T* p) {
+        return p->isTraced() || p->ReferenceCount() == 0 || p->ReferenceCount() > REFCOUNT_MAX;
+    }
+
+    void reference() {
+        if (!m_T) return;
+        if (wantsTrace(m_T)) traceSmartPtrCall(this, " calling Reference() for ", m_T);
+        m_T->Reference();
+    }
+
+    // Drops the held reference; the object goes when it was the last one.
+    void release() {
+        if (wantsTrace(m_T)) traceSmartPtrCall(this, " calling Unreference() for ", m_T);
+        if (m_T->Unreference()) {
+            T* dying = m_T;
+            m_T = nullptr;
+            delete dying;
+        }
+    }
+
+    T* m_T;
+};
+
+}  // namespace Refcounting
+}  // namespace Core
+}  // namespace Ovra
