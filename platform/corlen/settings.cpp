@@ -24,8 +24,8 @@ QString baseName(Settings::SettingsType type) {
 
 }  // namespace
 
-const char* const Settings::KHelpFileUrl = "settings/helpFileUrl";
-const char* const Settings::KForgotPasswordUrl = "settings/forgotPasswordUrl";
+QString Settings::KHelpFileUrl;
+QString Settings::KForgotPasswordUrl;
 
 Settings::Settings(SettingsType type, QObject* parent)
     : QSettings(fileName(type), QSettings::IniFormat, parent), m_Type(type) {}

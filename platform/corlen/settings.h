@@ -24,9 +24,9 @@ public:
     };
     Q_ENUM(SettingsType)
 
-    // Key texts of addresses the client is configured with.
-    static const char* const KHelpFileUrl;
-    static const char* const KForgotPasswordUrl;
+    // Addresses the client is configured with; empty when none is.
+    static QString KHelpFileUrl;
+    static QString KForgotPasswordUrl;
 
     explicit Settings(SettingsType type, QObject* parent = nullptr);
     ~Settings() override;
