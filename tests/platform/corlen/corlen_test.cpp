@@ -229,6 +229,86 @@ TEST_F(CorlenTest, ProviderOffersAcceptedActionsAndAnnouncesTriggers) {
     EXPECT_EQ(triggered, 1);
 }
 
+// The program connects to these by signature text; each must exist exactly.
+TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
+    QAction action(nullptr);
+    Corlen::Client client(&action, &action, QString(), false);
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Actions::Provider provider;
+    Corlen::Actions::Action coreAction(Corlen::Actions::ActionData(1), nullptr);
+    Corlen::Actions::Enabler enabler;
+    Corlen::Actions::Source source;
+    Watched watched;
+    Corlen::Utils::PropertyNotifier notifier(&watched, "name", QMetaType::QString);
+    Corlen::Utils::SettingsValueBool value(Settings::User, QStringLiteral("k"), false);
+
+    const struct {
+        const QObject* object;
+        const char* signature;  // as the program writes it
+        bool signal;
+    } cases[] = {
+        {&client, "sessionOpened(Corlen::Sessions::SessionManagerBase&)", true},
+        {&client, "sessionClosed( Corlen::Sessions::SessionManagerBase& )", true},
+        {&client,
+         "sessionError( Corlen::Sessions::SessionManagerBase*, "
+         "Corlen::Sessions::SessionManagerBase::State, Corlen::Sessions::SessionManagerBase::Error )",
+         true},
+        {&client,
+         "sessionStateChange( Corlen::Sessions::SessionManagerBase*, "
+         "Corlen::Sessions::SessionManagerBase::State )",
+         true},
+        {&client,
+         "subSessionStateChange(const Corlen::Sessions::SubSession*, "
+         "Corlen::Sessions::SubSession::State)",
+         true},
+        {&client, "quit()", true},
+        {&client, "newVersionFound(bool, const QUrl&)", true},
+        {&client, "ensureUserSettingsDirExists(QDir&, const QString&)", true},
+        {&client,
+         "requestProxyCredentials(bool, const QString &, const QString &, bool, QObject *, "
+         "const QString &)",
+         true},
+        {&client, "showDisclaimerDialog()", true},
+        {&client, "credentialsUpdateNeeded(int)", true},
+        {&client, "sendCredentials(const QString &, const QString &)", true},
+        {&client, "pwdUpdateFailedOrCancelled()", true},
+        {&client, "pwdUpdateSuccessful()", true},
+        {&client, "pwdUpdateNetworkError()", true},
+        {&client, "basicLoggingEnabled(bool)", false},
+        {&client, "advancedLoggingEnabled(bool)", false},
+        {&client, "clearLogs()", false},
+        {&client, "disclaimerAccepted()", false},
+        {&client, "disclaimerRejected()", false},
+        {&client, "maybeQuit()", false},
+        {&session, "forceLogout()", true},
+        {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
+        {&session, "reconnectingFinished()", true},
+        {&session, "aboutToShutdown()", true},
+        {&provider, "actionTriggered( Corlen::Actions::ActionData &, Corlen::Actions::Source & )",
+         true},
+        {&provider, "actionConfirmationRequired(Corlen::Actions::Action&, Corlen::Actions::ActionData&)",
+         true},
+        {&coreAction, "enabled( bool )", true},
+        {&coreAction, "trigger()", false},
+        {&enabler, "enable( const Corlen::Actions::Enabler * )", true},
+        {&source, "actionsChanged()", true},
+        {&source, "sourceDestroyed()", true},
+        {&notifier, "changed( bool )", true},
+        {&notifier, "changed( QObject * )", true},
+        {&notifier, "changed( QString )", true},
+        {&value, "valueChanged(bool)", true},
+        {&value, "setValue(bool)", false},
+        {Settings::getNotifier(), "settingsChanged(Corlen::Settings::SettingsType, QString, QVariant)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signature);
+        const QByteArray normalized = QMetaObject::normalizedSignature(c.signature);
+        const QMetaObject* meta = c.object->metaObject();
+        EXPECT_GE(c.signal ? meta->indexOfSignal(normalized) : meta->indexOfMethod(normalized), 0);
+    }
+}
+
 }  // namespace
 
 #include "corlen_test.moc"

@@ -53,6 +53,43 @@ TEST_F(ApplicationTest, EveryConnectionOfStartUpSucceeds) {
     EXPECT_TRUE(m_Log.contains("Application initialization is complete. User agent is: Pondrel/"));
 }
 
+// Other parts of the program connect to these by signature text.
+TEST_F(ApplicationTest, SignalsAndSlotsKeepTheirSignatures) {
+    const char* const signals_[] = {"basicLoggingEnabled(bool)", "advancedLoggingEnabled(bool)",
+                                    "clearLogs()", "disclaimerAccepted()", "disclaimerRejected()",
+                                    "aboutToShutdown()", "messageReceived(const QString &)"};
+    const char* const slots_[] = {
+        "ensureCommunicationControlsAreVisible(int, bool)",
+        "ensureCommunicationControlsAreVisible(int)",
+        "showAndActivateWindow()",
+        "startDrag(QString, QByteArray, QPixmap)",
+        "ensureUserSettingsDirExists(QDir&, const QString&)",
+        "cbSessionOpened(Corlen::Sessions::SessionManagerBase&)",
+        "cbSessionClosed(Corlen::Sessions::SessionManagerBase&)",
+        "cbSessionError(Corlen::Sessions::SessionManagerBase*, "
+        "Corlen::Sessions::SessionManagerBase::State, Corlen::Sessions::SessionManagerBase::Error)",
+        "onMessageReceived(const QString &)",
+        "newVersionFound(bool, const QUrl&)",
+        "cbQuit()",
+        "signin(QString, QString, QString)",
+        "enableBasicLogging(bool)",
+        "enableAdvancedLogging(bool)",
+        "openLogFolder()",
+        "deleteLogFiles()",
+        "checkIfPasswordUpdateNeeded(int)",
+        "onRequestProxyCredentials(bool, const QString &, const QString &, bool, QObject *, "
+        "const QString &)",
+        "onShowDisclaimerDialog()",
+        "onShortcutCallTriggered(QString, bool&, bool)",
+        "handleCommitData(QSessionManager&)",
+    };
+    const QMetaObject* meta = m_App->metaObject();
+    for (const char* signal : signals_)
+        EXPECT_GE(meta->indexOfSignal(QMetaObject::normalizedSignature(signal)), 0) << signal;
+    for (const char* slot : slots_)
+        EXPECT_GE(meta->indexOfSlot(QMetaObject::normalizedSignature(slot)), 0) << slot;
+}
+
 TEST_F(ApplicationTest, OnlyMessagesBeginningWithActivateBringTheWindowForward) {
     ASSERT_TRUE(m_App->initialize());
     QML::LoginWindow* login = findLoginWindow();
