@@ -22,8 +22,10 @@ public:
 
     void Put(const T& value) {
         Node* node = new Node{value, m_Last, nullptr};
-        if (m_Last) m_Last->m_Next = node;
-        else m_First = node;
+        if (m_Last)
+            m_Last->m_Next = node;
+        else
+            m_First = node;
         m_Last = node;
     }
 
@@ -33,8 +35,10 @@ public:
         if (!m_First) return T();
         Node* node = m_First;
         m_First = node->m_Next;
-        if (m_First) m_First->m_Previous = nullptr;
-        else m_Last = nullptr;
+        if (m_First)
+            m_First->m_Previous = nullptr;
+        else
+            m_Last = nullptr;
         T value(node->m_Value);
         delete node;
         return value;

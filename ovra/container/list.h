@@ -4,30 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
 
 namespace Ovra {
 namespace Container {
-
-namespace Detail {
-
-// Element equality: T's == where it has one, else "neither is less than the
-// other" (smart pointers have only <).
-template <class T, class = void>
-struct HasEquality : std::false_type {};
-template <class T>
-struct HasEquality<T, decltype(void(std::declval<const T&>() == std::declval<const T&>()))>
-    : std::true_type {};
-
-template <class T>
-bool equalValues(const T& a, const T& b) {
-    if constexpr (HasEquality<T>::value)
-        return a == b;
-    else
-        return !(a < b) && !(b < a);
-}
-
-}  // namespace Detail
 
 template <class T>
 struct ListElement {
@@ -100,10 +81,14 @@ struct ListData {
     }
 
     void Unlink(ListElement<T>* e) {
-        if (e->m_Previous) e->m_Previous->m_Next = e->m_Next;
-        else m_First = e->m_Next;
-        if (e->m_Next) e->m_Next->m_Previous = e->m_Previous;
-        else m_Last = e->m_Previous;
+        if (e->m_Previous)
+            e->m_Previous->m_Next = e->m_Next;
+        else
+            m_First = e->m_Next;
+        if (e->m_Next)
+            e->m_Next->m_Previous = e->m_Previous;
+        else
+            m_Last = e->m_Previous;
         --m_Count;
         delete e;
     }
@@ -165,8 +150,10 @@ public:
         auto* e = new (std::nothrow) ListElement<T>(value, nullptr);
         if (!e) return false;
         e->m_Next = m_Data->m_First;
-        if (m_Data->m_First) m_Data->m_First->m_Previous = e;
-        else m_Data->m_Last = e;
+        if (m_Data->m_First)
+            m_Data->m_First->m_Previous = e;
+        else
+            m_Data->m_Last = e;
         m_Data->m_First = e;
         ++m_Data->m_Count;
         return true;
@@ -219,7 +206,9 @@ public:
         return result;
     }
 
-    const_iterator begin() const { return const_iterator(m_Data, m_Data ? m_Data->m_First : nullptr); }
+    const_iterator begin() const {
+        return const_iterator(m_Data, m_Data ? m_Data->m_First : nullptr);
+    }
     const_iterator end() const { return const_iterator(m_Data, nullptr); }
     iterator begin() {
         Detach();
@@ -243,12 +232,15 @@ public:
             if (m_Cur) m_Cur = m_Cur->m_Next;
             return *this;
         }
-        bool operator==(const const_iterator& o) const { return m_Data == o.m_Data && m_Cur == o.m_Cur; }
+        bool operator==(const const_iterator& o) const {
+            return m_Data == o.m_Data && m_Cur == o.m_Cur;
+        }
         bool operator!=(const const_iterator& o) const { return !(*this == o); }
 
     private:
         friend class List;
-        const_iterator(const ListData<T>* data, const ListElement<T>* cur) : m_Data(data), m_Cur(cur) {}
+        const_iterator(const ListData<T>* data, const ListElement<T>* cur)
+            : m_Data(data), m_Cur(cur) {}
         const ListData<T>* m_Data;
         const ListElement<T>* m_Cur;
     };
@@ -292,15 +284,20 @@ public:
             m_Cur = next;
             ++m_Pending;
         }
-        bool operator==(const iterator& o) const { return m_ListData == o.m_ListData && m_Cur == o.m_Cur; }
+        bool operator==(const iterator& o) const {
+            return m_ListData == o.m_ListData && m_Cur == o.m_Cur;
+        }
         bool operator!=(const iterator& o) const { return !(*this == o); }
 
     private:
         friend class List;
-        iterator(ListData<T>* data, ListElement<T>* cur) : m_ListData(data), m_Pending(0), m_Cur(cur) {}
+        iterator(ListData<T>* data, ListElement<T>* cur)
+            : m_ListData(data), m_Pending(0), m_Cur(cur) {}
         void stepBack() {
-            if (!m_Cur) m_Cur = m_ListData ? m_ListData->m_Last : nullptr;
-            else m_Cur = m_Cur->m_Previous;
+            if (!m_Cur)
+                m_Cur = m_ListData ? m_ListData->m_Last : nullptr;
+            else
+                m_Cur = m_Cur->m_Previous;
         }
         ListData<T>* m_ListData;
         int m_Pending;
@@ -318,12 +315,7 @@ protected:
             return f(value);
     }
 
-    // What the element accessors hand out after a failed assertion.
-    static T& none() {
-        static T fallback{};
-        fallback = T();
-        return fallback;
-    }
+    static T& none() { return Detail::fallbackValue<T>(); }
 
     ListData<T>* m_Data;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
 
 namespace Ovra {
@@ -36,7 +37,8 @@ struct MapElement {
                 e = e->m_Right;
             } else {
                 MapElement* parent = e->m_Parent;
-                if (parent && parent != stop) (parent->m_Left == e ? parent->m_Left : parent->m_Right) = nullptr;
+                if (parent && parent != stop)
+                    (parent->m_Left == e ? parent->m_Left : parent->m_Right) = nullptr;
                 delete e;
                 e = parent;
             }
@@ -170,15 +172,16 @@ public:
             return d->m_Last;
         }
         for (MapElement<K, V>* node = d->m_Root;;) {
-            if (key == node->m_Key) {
-                node->m_Value = value;
-                return node;
-            }
+            // Smaller and greater first: most nodes on the way are neither
+            // equal nor the last one, so this takes two tests, not three.
             MapElement<K, V>** place;
             if (key < node->m_Key) {
                 place = &node->m_Left;
             } else if (key > node->m_Key) {
                 place = &node->m_Right;
+            } else if (key == node->m_Key) {
+                node->m_Value = value;
+                return node;
             } else {
                 OVRA_ASSERT_AT("ovra/container/map", false, "Do not break the laws of logic");
                 return nullptr;
@@ -205,22 +208,25 @@ public:
         if (!m_Data || !element) return;
         MapData<K, V>* d = m_Data;
         if (element == d->m_Last)
-            d->m_Last = element->m_Left ? MapElement<K, V>::Rightmost(element->m_Left)
-                                        : element->m_Parent;
+            d->m_Last =
+                element->m_Left ? MapElement<K, V>::Rightmost(element->m_Left) : element->m_Parent;
 
         MapElement<K, V>* parent = element->m_Parent;
         MapElement<K, V>* left = element->m_Left;
         MapElement<K, V>* right = element->m_Right;
         MapElement<K, V>* replacement = left ? left : right;
         if (replacement) replacement->m_Parent = parent;
-        if (!parent) d->m_Root = replacement;
-        else (parent->m_Left == element ? parent->m_Left : parent->m_Right) = replacement;
+        if (!parent)
+            d->m_Root = replacement;
+        else
+            (parent->m_Left == element ? parent->m_Left : parent->m_Right) = replacement;
 
         if (left && right) {
             // Hang the right subtree, whole, where its root's key sorts.
             MapElement<K, V>* node = parent ? parent : d->m_Root;
             for (;;) {
-                MapElement<K, V>*& place = right->m_Key < node->m_Key ? node->m_Left : node->m_Right;
+                MapElement<K, V>*& place =
+                    right->m_Key < node->m_Key ? node->m_Left : node->m_Right;
                 if (!place) {
                     place = right;
                     right->m_Parent = node;
@@ -270,7 +276,9 @@ public:
             if (m_Cur) m_Cur = MapElement<K, V>::Next(m_Cur);
             return *this;
         }
-        bool operator==(const const_iterator& o) const { return m_Map == o.m_Map && m_Cur == o.m_Cur; }
+        bool operator==(const const_iterator& o) const {
+            return m_Map == o.m_Map && m_Cur == o.m_Cur;
+        }
         bool operator!=(const const_iterator& o) const { return !(*this == o); }
 
     private:
@@ -314,20 +322,19 @@ public:
 private:
     const MapElement<K, V>* find(const K& key) const {
         const MapElement<K, V>* node = m_Data ? m_Data->m_Root : nullptr;
-        while (node && !(key == node->m_Key)) node = key < node->m_Key ? node->m_Left : node->m_Right;
+        while (node) {
+            if (key < node->m_Key)
+                node = node->m_Left;
+            else if (key > node->m_Key)
+                node = node->m_Right;
+            else
+                return key == node->m_Key ? node : nullptr;
+        }
         return node;
     }
 
-    // What the accessors hand out after a failed assertion.
-    static K& noKey() {
-        static K fallback{};
-        return fallback;
-    }
-    static V& noValue() {
-        static V fallback{};
-        fallback = V();
-        return fallback;
-    }
+    static K& noKey() { return Detail::fallbackValue<K>(); }
+    static V& noValue() { return Detail::fallbackValue<V>(); }
 
     MapData<K, V>* m_Data;
 };

@@ -12,9 +12,13 @@ RefCountable::RefCountable()
 
 RefCountable::RefCountable(const RefCountable&) : RefCountable() {}
 
-RefCountable::~RefCountable() { ovra_free(m_Name); }
+RefCountable::~RefCountable() {
+    ovra_free(m_Name);
+}
 
-bool RefCountable::LessThan(const RefCountable* other) const { return this < other; }
+bool RefCountable::LessThan(const RefCountable* other) const {
+    return this < other;
+}
 
 void RefCountable::setName(const char* name) {
     ovra_free(m_Name);

@@ -33,8 +33,21 @@ constexpr unsigned long long kMaxSize = 0xffffffffULL;
 constexpr unsigned long kDetachSpare = 34;
 constexpr unsigned long kMinGrowth = 32;
 
-char* inlineStorage(BytesData* d) { return reinterpret_cast<char*>(d) + kHeader; }
-unsigned long roomOf(const BytesData* d) { return d->m_Size - kHeader; }
+char* inlineStorage(BytesData* d) {
+    return reinterpret_cast<char*>(d) + kHeader;
+}
+
+// Ptr() and Length() for the members here: exported functions are not
+// inlined within a shared library, and comparisons call these per key.
+inline const char* ptrOf(BytesData* d) {
+    return d ? (d->m_External ? d->m_External : inlineStorage(d)) + d->m_Offset : nullptr;
+}
+inline unsigned long lengthOf(const BytesData* d) {
+    return d ? d->m_Pos - d->m_Offset : 0;
+}
+unsigned long roomOf(const BytesData* d) {
+    return d->m_Size - kHeader;
+}
 
 BytesData* newInlineBlock(unsigned long long room) {
     if (room > kMaxSize - kHeader) return nullptr;
@@ -64,7 +77,9 @@ unsigned char upperAscii(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-bool isWhiteSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool isWhiteSpace(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
 
 bool sameBytes(const char* a, const char* b, unsigned long n, case_sensitivity_t cs) {
     if (cs != case_insensitive) return std::memcmp(a, b, n) == 0;
@@ -80,6 +95,10 @@ bool sameBytes(const char* a, const char* b, unsigned long n, case_sensitivity_t
 int search(const char* hay, unsigned long length, const char* needle, unsigned long n,
            unsigned long from, case_sensitivity_t cs, bool last) {
     if (!hay || !needle || from >= length || n > length - from) return -1;
+    if (!last && cs != case_insensitive) {
+        const void* hit = n ? ::memmem(hay + from, length - from, needle, n) : hay + from;
+        return hit ? static_cast<int>(static_cast<const char*>(hit) - hay - from) : -1;
+    }
     if (!last) {
         for (unsigned long i = from; i + n <= length; ++i)
             if (sameBytes(hay + i, needle, n, cs)) return static_cast<int>(i - from);
@@ -97,6 +116,10 @@ int compare(const char* a, unsigned long la, const char* b, unsigned long lb) {
     const int c = common ? std::memcmp(a, b, common) : 0;
     if (c != 0) return c;
     return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+int compareBlocks(BytesData* a, BytesData* b) {
+    return compare(ptrOf(a), lengthOf(a), ptrOf(b), lengthOf(b));
 }
 
 }  // namespace
@@ -122,19 +145,32 @@ Bytes::Bytes(char* p, int n, bool own) : m_Data(nullptr) {
     m_Data = newExternalBlock(p, length, !own);
 }
 
-Bytes::Bytes(const Bytes& other) : m_Data(other.m_Data) {
-    if (m_Data) ++m_Data->m_Shares;
+Bytes::Bytes(const Bytes& other) : m_Data(nullptr) {
+    share(other);
 }
 
 Bytes& Bytes::operator=(const Bytes& other) {
     if (other.m_Data == m_Data) return *this;
     release();
-    m_Data = other.m_Data;
-    if (m_Data) ++m_Data->m_Shares;
+    share(other);
     return *this;
 }
 
-Bytes::~Bytes() { release(); }
+void Bytes::share(const Bytes& other) {
+    m_Data = other.m_Data;
+    if (!m_Data) return;
+    if (m_Data->m_Shares < 0xffff) {
+        ++m_Data->m_Shares;
+        return;
+    }
+    // The 16-bit share count is full: this copy gets a block of its own.
+    m_Data = nullptr;
+    Append(other.Ptr(), other.Length());
+}
+
+Bytes::~Bytes() {
+    release();
+}
 
 Bytes Bytes::Copy(const char* p, int s) {
     OVRA_ASSERT(s >= -1, "Negative length");
@@ -169,17 +205,22 @@ void Bytes::release() {
     m_Data = nullptr;
 }
 
-void Bytes::Reset() { release(); }
-void Bytes::setNull() { release(); }
-void Bytes::Dereference() { release(); }
+void Bytes::Reset() {
+    release();
+}
+void Bytes::setNull() {
+    release();
+}
+void Bytes::Dereference() {
+    release();
+}
 
 char* Bytes::storage() const {
     return m_Data->m_External ? m_Data->m_External : inlineStorage(m_Data);
 }
 
 bool Bytes::moveToNewBlock(const char* from, unsigned long n, unsigned long extra) {
-    BytesData* block =
-        newInlineBlock(static_cast<unsigned long long>(n) + extra + kDetachSpare);
+    BytesData* block = newInlineBlock(static_cast<unsigned long long>(n) + extra + kDetachSpare);
     if (!block) return false;
     if (n) std::memcpy(inlineStorage(block), from, n);
     block->m_Pos = static_cast<uint32_t>(n);
@@ -189,6 +230,7 @@ bool Bytes::moveToNewBlock(const char* from, unsigned long n, unsigned long extr
 }
 
 bool Bytes::Detach(unsigned long extra) {
+    if (extra > kMaxSize) return false;  // no block can hold it
     if (!m_Data) {
         m_Data = newInlineBlock(static_cast<unsigned long long>(extra) + kDetachSpare);
         return m_Data != nullptr;
@@ -224,9 +266,13 @@ bool Bytes::Detach(unsigned long extra) {
 
 // Access -----------------------------------------------------------------------
 
-const char* Bytes::Ptr() const { return m_Data ? storage() + m_Data->m_Offset : nullptr; }
+const char* Bytes::Ptr() const {
+    return ptrOf(m_Data);
+}
 
-unsigned long Bytes::Length() const { return m_Data ? m_Data->m_Pos - m_Data->m_Offset : 0; }
+unsigned long Bytes::Length() const {
+    return lengthOf(m_Data);
+}
 
 const char& Bytes::operator[](unsigned long i) const {
     static const char none = 0;
@@ -249,75 +295,81 @@ char& Bytes::operator[](unsigned long i) {
 
 bool Bytes::operator==(const Bytes& other) const {
     if (!m_Data || !other.m_Data) return !m_Data && !other.m_Data;
-    return compare(Ptr(), Length(), other.Ptr(), other.Length()) == 0;
+    return compareBlocks(m_Data, other.m_Data) == 0;
 }
 
 bool Bytes::operator==(const char* s) const {
     if (!m_Data || !s) return !m_Data && !s;
-    return compare(Ptr(), Length(), s, std::strlen(s)) == 0;
+    return compare(ptrOf(m_Data), lengthOf(m_Data), s, std::strlen(s)) == 0;
 }
 
 bool Bytes::caseInsensitiveAsciiCompare(const Bytes& other) const {
     if (!m_Data || !other.m_Data) return !m_Data && !other.m_Data;
-    return Length() == other.Length() && sameBytes(Ptr(), other.Ptr(), Length(), case_insensitive);
+    return lengthOf(m_Data) == lengthOf(other.m_Data) &&
+           sameBytes(ptrOf(m_Data), ptrOf(other.m_Data), lengthOf(m_Data), case_insensitive);
 }
 
 bool Bytes::operator<(const Bytes& other) const {
-    return compare(Ptr(), Length(), other.Ptr(), other.Length()) < 0;
+    return compareBlocks(m_Data, other.m_Data) < 0;
 }
 
 bool Bytes::operator>(const Bytes& other) const {
-    return compare(Ptr(), Length(), other.Ptr(), other.Length()) > 0;
+    return compareBlocks(m_Data, other.m_Data) > 0;
 }
 
 bool Bytes::operator<(const char* s) const {
-    return compare(Ptr(), Length(), s, s ? std::strlen(s) : 0) < 0;
+    return compare(ptrOf(m_Data), lengthOf(m_Data), s, s ? std::strlen(s) : 0) < 0;
 }
 
 bool Bytes::operator>(const char* s) const {
-    return compare(Ptr(), Length(), s, s ? std::strlen(s) : 0) > 0;
+    return compare(ptrOf(m_Data), lengthOf(m_Data), s, s ? std::strlen(s) : 0) > 0;
 }
 
 bool Bytes::startsWith(const char* prefix) const {
     const unsigned long n = prefix ? std::strlen(prefix) : 0;
-    return n && n <= Length() && std::memcmp(Ptr(), prefix, n) == 0;
+    return n && n <= lengthOf(m_Data) && std::memcmp(ptrOf(m_Data), prefix, n) == 0;
 }
 
 bool Bytes::startsWith(const Bytes& prefix) const {
-    const unsigned long n = prefix.Length();
-    return n && n <= Length() && std::memcmp(Ptr(), prefix.Ptr(), n) == 0;
+    const unsigned long n = lengthOf(prefix.m_Data);
+    return n && n <= lengthOf(m_Data) && std::memcmp(ptrOf(m_Data), ptrOf(prefix.m_Data), n) == 0;
 }
 
 bool Bytes::endsWith(const Bytes& suffix) const {
-    const unsigned long n = suffix.Length();
-    return n && n <= Length() && std::memcmp(Ptr() + Length() - n, suffix.Ptr(), n) == 0;
+    const unsigned long n = lengthOf(suffix.m_Data);
+    return n && n <= lengthOf(m_Data) &&
+           std::memcmp(ptrOf(m_Data) + lengthOf(m_Data) - n, ptrOf(suffix.m_Data), n) == 0;
 }
 
 // Search -----------------------------------------------------------------------
 
 int Bytes::Find(const Bytes& needle, unsigned long from, case_sensitivity_t cs) const {
-    return search(Ptr(), Length(), needle.Ptr(), needle.Length(), from, cs, false);
+    return search(ptrOf(m_Data), lengthOf(m_Data), ptrOf(needle.m_Data), lengthOf(needle.m_Data),
+                  from, cs, false);
 }
 
 int Bytes::Find(const char* needle, unsigned long from, case_sensitivity_t cs) const {
-    return search(Ptr(), Length(), needle, needle ? std::strlen(needle) : 0, from, cs, false);
+    return search(ptrOf(m_Data), lengthOf(m_Data), needle, needle ? std::strlen(needle) : 0, from,
+                  cs, false);
 }
 
 int Bytes::Find(char c, unsigned long from, case_sensitivity_t cs) const {
-    return search(Ptr(), Length(), &c, 1, from, cs, false);
+    return search(ptrOf(m_Data), lengthOf(m_Data), &c, 1, from, cs, false);
 }
 
 int Bytes::rFind(const Bytes& needle, unsigned long from, case_sensitivity_t cs) const {
-    return search(Ptr(), Length(), needle.Ptr(), needle.Length(), from, cs, true);
+    return search(ptrOf(m_Data), lengthOf(m_Data), ptrOf(needle.m_Data), lengthOf(needle.m_Data),
+                  from, cs, true);
 }
 
 int Bytes::rFind(const char* needle, unsigned long from, case_sensitivity_t cs) const {
     if (needle && !*needle) return -1;
-    return search(Ptr(), Length(), needle, needle ? std::strlen(needle) : 0, from, cs, true);
+    return search(ptrOf(m_Data), lengthOf(m_Data), needle, needle ? std::strlen(needle) : 0, from,
+                  cs, true);
 }
 
 int Bytes::rFind(char c, unsigned long from, case_sensitivity_t cs) const {
-    return search(Ptr(), Length(), &c, 1, from, cs, true);
+    return search(ptrOf(m_Data), lengthOf(m_Data), &c, 1, from, cs, true);
 }
 
 // Slices and edits ---------------------------------------------------------------
@@ -327,8 +379,7 @@ Bytes Bytes::subString(unsigned long offset, int n) const {
     OVRA_ASSERT(DataPtr() && offset < (m_Data->m_Pos - m_Data->m_Offset), "Out of bounds");
     if (!m_Data || offset >= Length()) return Bytes();
     const unsigned long remaining = Length() - offset;
-    const unsigned long take =
-        (n < 0 || static_cast<unsigned long>(n) > remaining) ? remaining : n;
+    const unsigned long take = (n < 0 || static_cast<unsigned long>(n) > remaining) ? remaining : n;
     return Bytes(Ptr() + offset, static_cast<int>(take));
 }
 
@@ -383,7 +434,7 @@ bool Bytes::overlaps(const char* p, unsigned long n) const {
     const unsigned long extent = m_Data->m_External ? m_Data->m_Pos : roomOf(m_Data);
     const auto a = reinterpret_cast<uintptr_t>(p);
     const auto b = reinterpret_cast<uintptr_t>(first);
-    return a < b + extent && b < a + n;
+    return a >= b ? a - b < extent : b - a < n;
 }
 
 Bytes& Bytes::insertAt(unsigned long offset, const char* p, unsigned long n) {
@@ -406,26 +457,38 @@ Bytes& Bytes::insertAt(unsigned long offset, const char* p, unsigned long n) {
 }
 
 Bytes& Bytes::Insert(char c, unsigned long offset) {
+    // The log line shows the condition as written.
+    // clang-format off
     OVRA_ASSERT(DataPtr() && offset <= (m_Data->m_Pos - m_Data->m_Offset ), "Out of bounds");
+    // clang-format on
     if (!m_Data || offset > Length()) return *this;
     return insertAt(offset, &c, 1);
 }
 
 Bytes& Bytes::Insert(const char* a, unsigned long offset) {
+    // The log line shows the condition as written.
+    // clang-format off
     OVRA_ASSERT(a && DataPtr() && offset <= (m_Data->m_Pos - m_Data->m_Offset ), "Out of bounds");
+    // clang-format on
     if (!a || !m_Data || offset > Length()) return *this;
     return insertAt(offset, a, std::strlen(a));
 }
 
 Bytes& Bytes::Insert(const Bytes& b, unsigned long offset) {
+    // The log line shows the condition as written.
+    // clang-format off
     OVRA_ASSERT(DataPtr() && offset <= (m_Data->m_Pos - m_Data->m_Offset ), "Out of bounds");
+    // clang-format on
     if (!m_Data || offset > Length()) return *this;
     const Bytes keep(b);  // b may be this string itself
     return insertAt(offset, keep.Ptr(), keep.Length());
 }
 
 Bytes& Bytes::Remove(unsigned long offset, unsigned long n) {
+    // The log line shows the condition as written.
+    // clang-format off
     OVRA_ASSERT(DataPtr() && offset <= (m_Data->m_Pos - m_Data->m_Offset ), "Out of bounds");
+    // clang-format on
     if (!m_Data || offset > Length() || n == 0) return *this;
     const unsigned long length = Length();
     const unsigned long k = n < length - offset ? n : length - offset;
@@ -543,7 +606,9 @@ Bytes& Bytes::operator<<(const char* s) {
     return *this;
 }
 
-Bytes& Bytes::operator<<(char c) { return Append(&c, 1); }
+Bytes& Bytes::operator<<(char c) {
+    return Append(&c, 1);
+}
 
 Bytes& Bytes::operator<<(const Bytes& b) {
     if (b.isEmpty()) return *this;
@@ -562,26 +627,42 @@ Bytes& appendDecimal(Bytes& s, T value) {
 
 }  // namespace
 
-Bytes& Bytes::operator<<(signed char value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(unsigned char value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(short value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(unsigned short value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(int value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(unsigned int value) { return appendDecimal(*this, value); }
+Bytes& Bytes::operator<<(signed char value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(unsigned char value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(short value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(unsigned short value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(int value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(unsigned int value) {
+    return appendDecimal(*this, value);
+}
 Bytes& Bytes::operator<<(long value) {
     return appendDecimal(*this, static_cast<long long>(value));
 }
 Bytes& Bytes::operator<<(unsigned long value) {
     return appendDecimal(*this, static_cast<unsigned long long>(value));
 }
-Bytes& Bytes::operator<<(long long value) { return appendDecimal(*this, value); }
-Bytes& Bytes::operator<<(unsigned long long value) { return appendDecimal(*this, value); }
+Bytes& Bytes::operator<<(long long value) {
+    return appendDecimal(*this, value);
+}
+Bytes& Bytes::operator<<(unsigned long long value) {
+    return appendDecimal(*this, value);
+}
 
 Bytes& Bytes::operator<<(const void* p) {
     char buffer[64] = {'0', 'x'};
-    const int n = numberToString(buffer + 2, 16, '0', 2 * sizeof(void*),
-                                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)),
-                                 false);
+    const int n =
+        numberToString(buffer + 2, 16, '0', 2 * sizeof(void*),
+                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)), false);
     return Append(buffer, static_cast<unsigned long>(n) + 2);
 }
 
@@ -671,16 +752,24 @@ Bytes::Bits& Bytes::Bits::put(unsigned long long value, int n) {
     return *this;
 }
 
-Bytes::Bits& Bytes::Bits::operator<<(unsigned char value) { return put(value, 1); }
-Bytes::Bits& Bytes::Bits::operator<<(unsigned short value) { return put(value, 2); }
-Bytes::Bits& Bytes::Bits::operator<<(unsigned int value) { return put(value, 4); }
-Bytes::Bits& Bytes::Bits::operator<<(unsigned long long value) { return put(value, 8); }
+Bytes::Bits& Bytes::Bits::operator<<(unsigned char value) {
+    return put(value, 1);
+}
+Bytes::Bits& Bytes::Bits::operator<<(unsigned short value) {
+    return put(value, 2);
+}
+Bytes::Bits& Bytes::Bits::operator<<(unsigned int value) {
+    return put(value, 4);
+}
+Bytes::Bits& Bytes::Bits::operator<<(unsigned long long value) {
+    return put(value, 8);
+}
 
 Bytes::Formatter::Formatter()
     : m_Target(nullptr), m_Radix(10), m_Width(0), m_Fill(' '), m_Upper(false) {}
 
-Bytes::Formatter& Bytes::Formatter::setOptions(unsigned char radix, unsigned char width,
-                                                char fill, bool upper) {
+Bytes::Formatter& Bytes::Formatter::setOptions(unsigned char radix, unsigned char width, char fill,
+                                               bool upper) {
     m_Radix = radix;
     m_Width = width;
     m_Fill = fill;
@@ -710,13 +799,21 @@ Bytes& Bytes::Formatter::operator<<(signed char value) {
 Bytes& Bytes::Formatter::operator<<(unsigned short value) {
     return render(static_cast<unsigned long long>(value));
 }
-Bytes& Bytes::Formatter::operator<<(short value) { return render(static_cast<long long>(value)); }
+Bytes& Bytes::Formatter::operator<<(short value) {
+    return render(static_cast<long long>(value));
+}
 Bytes& Bytes::Formatter::operator<<(unsigned int value) {
     return render(static_cast<unsigned long long>(value));
 }
-Bytes& Bytes::Formatter::operator<<(int value) { return render(static_cast<long long>(value)); }
-Bytes& Bytes::Formatter::operator<<(unsigned long long value) { return render(value); }
-Bytes& Bytes::Formatter::operator<<(long long value) { return render(value); }
+Bytes& Bytes::Formatter::operator<<(int value) {
+    return render(static_cast<long long>(value));
+}
+Bytes& Bytes::Formatter::operator<<(unsigned long long value) {
+    return render(value);
+}
+Bytes& Bytes::Formatter::operator<<(long long value) {
+    return render(value);
+}
 
 // Logging ----------------------------------------------------------------------------
 

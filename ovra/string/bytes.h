@@ -2,6 +2,13 @@
 
 namespace Ovra {
 
+class String;
+namespace Strings {
+namespace Encodings {
+using Encoding = int;  // an encoding id; see encodings/encodings.h
+}
+}  // namespace Strings
+
 namespace Container {
 template <class T>
 class List;
@@ -109,12 +116,10 @@ public:
     Bytes& Insert(const char* a, unsigned long offset);
     Bytes& Insert(const Bytes& b, unsigned long offset);
     Bytes& Remove(unsigned long offset, unsigned long n);
-    Bytes& Replace(const Bytes& oldval, const Bytes& newval,
-                   case_sensitivity_t cs = case_sensitive, unsigned long from = 0,
-                   bool all = false);
-    Bytes& Replace(const char* oldval, const char* newval,
-                   case_sensitivity_t cs = case_sensitive, unsigned long from = 0,
-                   bool all = false);
+    Bytes& Replace(const Bytes& oldval, const Bytes& newval, case_sensitivity_t cs = case_sensitive,
+                   unsigned long from = 0, bool all = false);
+    Bytes& Replace(const char* oldval, const char* newval, case_sensitivity_t cs = case_sensitive,
+                   unsigned long from = 0, bool all = false);
     Bytes repeated(unsigned int n) const;
     Bytes toLower() const;
     Bytes toUpper() const;
@@ -147,6 +152,8 @@ public:
     long long toNumber(int defaultValue = 0, int radix = 10, bool* ok = nullptr) const;
     // "true" or "false", any case, optionally behind "not"s that invert it.
     bool toBool(bool defaultValue = false, bool allowNot = false, bool* ok = nullptr) const;
+    // Decodes into UTF-16; input the encoding cannot read fails the whole call.
+    String toUnicode(Strings::Encodings::Encoding e) const;
 
 private:
     friend class Bits;
@@ -155,6 +162,7 @@ private:
     BytesData* DataPtr() const { return m_Data; }
     char* storage() const;
     void release();
+    void share(const Bytes& other);
     // Copies n bytes into a new inline block with room for extra more.
     bool moveToNewBlock(const char* from, unsigned long n, unsigned long extra);
     Bytes& insertAt(unsigned long offset, const char* p, unsigned long n);
@@ -189,8 +197,7 @@ class Bytes::Formatter {
 public:
     Formatter();
 
-    Formatter& setOptions(unsigned char radix, unsigned char width, char fill,
-                          bool upper = false);
+    Formatter& setOptions(unsigned char radix, unsigned char width, char fill, bool upper = false);
 
     Bytes& operator<<(unsigned char value);
     Bytes& operator<<(signed char value);

@@ -7,7 +7,9 @@ namespace Ovra {
 namespace Core {
 namespace Logging {
 
-char Printable(unsigned char c) { return (c >= 32 && c <= 126) ? static_cast<char>(c) : '.'; }
+char Printable(unsigned char c) {
+    return (c >= 32 && c <= 126) ? static_cast<char>(c) : '.';
+}
 
 MemoryDump& operator<<(Logger& line, MemoryDump& dump) {
     dump.m_Line = &line;

@@ -68,8 +68,8 @@ CTraceScope::~CTraceScope() {
 CTraceClassScope::CTraceClassScope(const char* className, unsigned int size, const char* file,
                                    int line)
     : m_File(file), m_Line(line) {
-    m_Description << className << " object " << static_cast<const void*>(this) << "(size "
-                  << size << " bytes)";
+    m_Description << className << " object " << static_cast<const void*>(this) << "(size " << size
+                  << " bytes)";
     ApacheLogger(m_File.Ptr(), m_Line, "", LevelDebug, "AppLogger").makeReference()
         << m_Description << " constructed";
 }
@@ -91,8 +91,7 @@ ExecTime::~ExecTime() {
         << m_Name << " took: " << ms << "ms";
 }
 
-void ExecTime::updateTimeStamp(const Ovra::Events::TimeStamp& a,
-                               const Ovra::Events::TimeStamp& b) {
+void ExecTime::updateTimeStamp(const Ovra::Events::TimeStamp& a, const Ovra::Events::TimeStamp& b) {
     // Among equal ages the own start wins, then b.
     Ovra::Events::TimeStamp oldest = m_Start;
     if (b.AgeInMilliseconds() > oldest.AgeInMilliseconds()) oldest = b;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,7 +170,9 @@ struct Node : RefCountable {
     int value;
 };
 
-int twice(const int& v) { return 2 * v; }
+int twice(const int& v) {
+    return 2 * v;
+}
 
 TEST(List, TransformMapsEveryElement) {
     EXPECT_EQ(items(listOf({1, 2, 3}).transform(twice, true)), (std::vector<int>{2, 4, 6}));
@@ -183,6 +187,25 @@ TEST(List, TransformMapsEveryElement) {
     SmartPtr<Node> second = nodes[1];
     EXPECT_EQ(nodes.Remove(second), 1);
     EXPECT_EQ(nodes.Count(), 3u);
+}
+
+struct Tagged {
+    explicit Tagged(int v) : value(v) {}
+    bool operator==(const Tagged& o) const { return value == o.value; }
+    int value;
+};
+
+TEST(List, HoldsTypesWithoutADefaultConstructor) {
+    List<Tagged> list;
+    list << Tagged(1) << Tagged(2) << Tagged(1);
+    EXPECT_EQ(list.Remove(Tagged(1)), 2);
+    int sum = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) sum += it->value;
+    EXPECT_EQ(sum, 2);
+    Map<int, Tagged> map;
+    map.Set(1, Tagged(5));
+    EXPECT_EQ(map.Value(1, Tagged(0)).value, 5);
+    EXPECT_EQ(map.Value(2, Tagged(0)).value, 0);
 }
 
 TEST(Set, ComparesAsASet) {
@@ -227,8 +250,8 @@ TEST(Map, SetReplacesAndIteratesInAscendingOrder) {
     EXPECT_EQ(map.Value(Bytes("c"), -1), 99);
     EXPECT_EQ(map.Value(Bytes("q"), -1), -1);
     EXPECT_TRUE(map.Contains(Bytes("z")));
-    const std::vector<Bytes> expected{Bytes("a"), Bytes("c"), Bytes("e"), Bytes("m"), Bytes("x"),
-                                      Bytes("z")};
+    const std::vector<Bytes> expected{Bytes("a"), Bytes("c"), Bytes("e"),
+                                      Bytes("m"), Bytes("x"), Bytes("z")};
     EXPECT_EQ(keysOf(map), expected);
 
     // Values can be changed through the writing iterator.
@@ -294,6 +317,47 @@ TEST(Map, RemovingTheRootWithTwoChildrenLeavesTheLeftChildAsRoot) {
     map.Set(7, 7);
     EXPECT_EQ(keys(map), (std::vector<int>{1, 3, 4, 6, 7}));
     EXPECT_FALSE(map.Unset(100));
+}
+
+// Random sets and removals, with ascending runs that take the shortcut
+// behind the greatest key, against std::map; a copy taken on the way keeps
+// its own contents.
+TEST(Map, RandomChangesAgreeWithStdMap) {
+    std::mt19937 random(11);
+    Map<int, int> map;
+    std::map<int, int> model;
+    Map<int, int> snapshot;
+    std::map<int, int> snapshotModel;
+    int next = 0;
+    for (int step = 0; step < 5000; ++step) {
+        const int choice = static_cast<int>(random() % 10);
+        if (choice < 4) {
+            const int key = static_cast<int>(random() % 200);
+            map.Set(key, step);
+            model[key] = step;
+        } else if (choice < 6) {
+            next = model.empty() ? 0 : model.rbegin()->first + 1 + static_cast<int>(random() % 3);
+            map.Set(next, step);
+            model[next] = step;
+        } else if (choice < 9 && !model.empty()) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(random() % model.size()));
+            EXPECT_TRUE(map.Unset(it->first));
+            model.erase(it);
+        } else {
+            snapshot = map;
+            snapshotModel = model;
+        }
+        std::vector<std::pair<int, int>> seen, expected(model.begin(), model.end());
+        for (auto it = map.begin(); it != map.end(); ++it) seen.emplace_back(it.key(), it.value());
+        ASSERT_EQ(seen, expected) << "step " << step;
+        ASSERT_EQ(map.Count(), model.size());
+    }
+    using Pairs = std::vector<std::pair<int, int>>;
+    Pairs kept;
+    const Map<int, int>& view = snapshot;
+    for (auto it = view.begin(); it != view.end(); ++it) kept.emplace_back(it.key(), it.value());
+    EXPECT_EQ(kept, Pairs(snapshotModel.begin(), snapshotModel.end()));
 }
 
 TEST(Map, MisuseIsAsserted) {

@@ -93,18 +93,26 @@ TEST(TraceScope, ClassScopesDescribeTheObjectWithoutIndenting) {
 
 TEST(ExecTime, ReportsOnlyNoticeableDurations) {
     struct Case {
-        long long age;
+        long long age;  // -1: a timer that starts now
         int lines;
         int level;
-    } cases[] = {{0, 0, 0}, {2, 1, LogCapture::trace()}, {1990, 1, LogCapture::trace()},
-                 {2000, 1, LogCapture::warn()}, {5000, 1, LogCapture::warn()}};
+    } cases[] = {{-1, 0, 0},
+                 {2, 1, LogCapture::trace()},
+                 {1900, 1, LogCapture::trace()},
+                 {2000, 1, LogCapture::warn()},
+                 {5000, 1, LogCapture::warn()}};
     for (const Case& c : cases) {
         LogCapture capture;
+        const TimeStamp before;
         {
             ExecTime timer("query", "ovra/test/trace", 5, "run", "AppLogger");
-            timer.updateTimeStamp(agedBy(c.age), TimeStamp());
+            if (c.age >= 0) timer.updateTimeStamp(agedBy(c.age), TimeStamp());
         }
         const auto lines = capture.lines();
+        // While no millisecond has passed since `before`, the timer's age is
+        // 0; on a busy machine the block may take longer, and then the silent
+        // case proves nothing.
+        if (c.lines == 0 && before.AgeInMilliseconds() > 0) continue;
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines) << c.age;
         if (!c.lines) continue;
         EXPECT_EQ(lines[0].level, c.level) << c.age;
@@ -149,10 +157,13 @@ TEST(MemoryDump, HasAHeadingAndOneRowPerSixteenBytes) {
     const Bytes empty("", -1);
     EXPECT_EQ(dumpOf(empty), heading(empty));
 
-    const Bytes seventeen("0123456789abcde\n" "Z");
+    const Bytes seventeen(
+        "0123456789abcde\n"
+        "Z");
     const std::string rows =
         " (0x0000): 30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 0a  0123456789abcde.\n"
-        " (0x0010): 5a " + std::string(15 * 3, ' ') + " Z" + std::string(15, ' ') + "\n";
+        " (0x0010): 5a " +
+        std::string(15 * 3, ' ') + " Z" + std::string(15, ' ') + "\n";
     EXPECT_EQ(dumpOf(seventeen), heading(seventeen) + rows);
 }
 

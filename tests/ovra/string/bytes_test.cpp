@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ using Ovra::Test::LogCapture;
 
 namespace {
 
-std::string text(const Bytes& b) { return b.isNull() ? "<null>" : std::string(b.Ptr(), b.Length()); }
+std::string text(const Bytes& b) {
+    return b.isNull() ? "<null>" : std::string(b.Ptr(), b.Length());
+}
 
 std::vector<std::string> texts(const Ovra::Container::List<Bytes>& list) {
     std::vector<std::string> out;
@@ -191,12 +194,8 @@ TEST(Bytes, SplitKeepsOnlyNonEmptyPieces) {
         const char* separator;
         std::vector<std::string> pieces;
     } cases[] = {
-        {",a,,b,", ",", {"a", "b"}},
-        {"a,,b", ",", {"a", "b"}},
-        {"a", ",", {"a"}},
-        {"a--b--", "--", {"a", "b"}},
-        {",,,", ",", {}},
-        {"abc", "", {}},
+        {",a,,b,", ",", {"a", "b"}},  {"a,,b", ",", {"a", "b"}}, {"a", ",", {"a"}},
+        {"a--b--", "--", {"a", "b"}}, {",,,", ",", {}},          {"abc", "", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(Bytes(c.text).split(Bytes(c.separator, -1))), c.pieces) << c.text;
@@ -240,7 +239,11 @@ TEST(Bytes, ToNumber) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(Bytes().toNumber(3), 3);
     // Digits stop at a zero byte.
-    EXPECT_EQ(Bytes("12\0" "9", 4).toNumber(0, 10, &ok), 12);
+    EXPECT_EQ(Bytes("12\0"
+                    "9",
+                    4)
+                  .toNumber(0, 10, &ok),
+              12);
     EXPECT_TRUE(ok);
 }
 
@@ -308,7 +311,9 @@ TEST(Bytes, AppendsOfTextsNumbersAndPointers) {
     self += self;
     EXPECT_EQ(text(self), "abababab");
     self.Append(self.Ptr() + 1, 2);
-    EXPECT_EQ(text(self), "abababab" "ba");
+    EXPECT_EQ(text(self),
+              "abababab"
+              "ba");
 
     Bytes grown;
     std::string expected;
@@ -342,10 +347,8 @@ TEST(Bytes, FormatterFormatsOnlyTheNextValue) {
         long long value;
         const char* expected;
     } cases[] = {
-        {10, 0, ' ', false, -42, "-42"},
-        {10, 6, '0', false, -42, "-00042"},
-        {16, 4, '0', false, 0x1234ab, "34ab"},
-        {2, 8, '0', false, 5, "00000101"},
+        {10, 0, ' ', false, -42, "-42"},       {10, 6, '0', false, -42, "-00042"},
+        {16, 4, '0', false, 0x1234ab, "34ab"}, {2, 8, '0', false, 5, "00000101"},
         {36, 0, ' ', true, 35, "Z"},
     };
     for (const Case& c : cases) {
@@ -512,6 +515,19 @@ TEST(Bytes, CopiesShareUntilOneWrites) {
     EXPECT_EQ(text(alone), "xbc");
 }
 
+TEST(Bytes, CopiesBeyondTheShareCountGetABlockOfTheirOwn) {
+    const Bytes original("many");
+    std::vector<Bytes> copies(70000, original);
+    EXPECT_EQ(copies.front().Ptr(), original.Ptr());
+    EXPECT_NE(copies.back().Ptr(), original.Ptr());
+    EXPECT_EQ(text(copies.back()), "many");
+    copies.clear();
+    EXPECT_EQ(text(original), "many");
+    const Bytes empty("", -1);
+    std::vector<Bytes> empties(70000, empty);
+    EXPECT_FALSE(empties.back().isNull());
+}
+
 TEST(Bytes, UseWrapsCallerMemoryAndWritesThroughUntilShared) {
     char buffer[] = "abcdef";
     Bytes s = Bytes::Use(buffer, 6);
@@ -584,6 +600,14 @@ TEST(Bytes, DetachMakesTheBlockPrivateInlineAndOffsetFree) {
     EXPECT_EQ(s.Ptr()[6], '\0');
 }
 
+TEST(Bytes, AnImpossibleReservationFailsAndTheAppendDropsTheString) {
+    Bytes s("abc");
+    EXPECT_FALSE(s.Preallocate(~0UL));
+    EXPECT_EQ(text(s), "abc");
+    s.Append("x", ~0UL);
+    EXPECT_TRUE(s.isNull());
+}
+
 TEST(Bytes, OutOfBoundsAccessIsAsserted) {
     LogCapture capture;
     const Bytes s("ab");
@@ -593,6 +617,94 @@ TEST(Bytes, OutOfBoundsAccessIsAsserted) {
     null[0] = 'x';
     EXPECT_TRUE(null.isNull());
     EXPECT_EQ(capture.count("\"Out-of-bounds\""), 2u);
+}
+
+// Random edits of a string, a copy that shares it and a borrowed one, against
+// std::string: the contents must agree after every step, copies must never
+// see each other's changes, and AddressSanitizer checks every byte touched.
+TEST(Bytes, RandomEditsAgreeWithAPlainStringModel) {
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return n ? static_cast<size_t>(random() % n) : 0; };
+    const std::string alphabet = "ab \t\r\nxyz";
+    auto word = [&] {
+        std::string w(1 + pick(6), ' ');
+        for (char& c : w) c = alphabet[pick(alphabet.size())];
+        return w;
+    };
+    char borrowed[] = "  borrowed text  ";
+    Bytes s = Bytes::Use(borrowed);
+    std::string model = borrowed;
+    // The snapshot shares the borrowed block first, so no write reaches it.
+    Bytes snapshot = s;
+    std::string snapshotModel = model;
+    for (int step = 0; step < 4000; ++step) {
+        const size_t length = model.size();
+        switch (pick(9)) {
+            case 0: {
+                const std::string w = word();
+                s << w.c_str();
+                model += w;
+                break;
+            }
+            case 1: {
+                const size_t at = pick(length + 1);
+                const std::string w = word();
+                s.Insert(w.c_str(), at);
+                model.insert(at, w);
+                break;
+            }
+            case 2: {
+                const size_t at = pick(length + 1), n = pick(8);
+                s.Remove(at, n);
+                model.erase(at, n);
+                break;
+            }
+            case 3: {
+                const size_t n = pick(4);
+                s.eatFromBeginning(n);
+                model.erase(0, n);
+                break;
+            }
+            case 4: {
+                s.trimWhiteSpace();
+                const size_t first = model.find_first_not_of(" \t\r\n");
+                model = first == std::string::npos
+                            ? std::string()
+                            : model.substr(first, model.find_last_not_of(" \t\r\n") - first + 1);
+                break;
+            }
+            case 5: {
+                const std::string from = word(), to = word();
+                s.Replace(from.c_str(), to.c_str(), case_sensitive, 0, true);
+                for (size_t at = model.find(from); at != std::string::npos;
+                     at = model.find(from, at + to.size()))
+                    model.replace(at, from.size(), to);
+                break;
+            }
+            case 6:
+                snapshot = s;
+                snapshotModel = model;
+                break;
+            case 7:
+                s << s;
+                model += model;
+                if (model.size() > 4000) {
+                    s = s.subString(0, 100);
+                    model.resize(100);
+                }
+                break;
+            case 8:
+                if (length) {
+                    const size_t at = pick(length);
+                    s[at] = 'Q';
+                    model[at] = 'Q';
+                }
+                break;
+        }
+        ASSERT_EQ(text(s), model) << "step " << step;
+        ASSERT_EQ(text(snapshot), snapshotModel) << "step " << step;
+    }
+    EXPECT_STREQ(borrowed, "  borrowed text  ");
 }
 
 TEST(Bytes, LogLinesShowTheBytesOrNull) {

@@ -168,6 +168,11 @@ void ApacheLogger::CopyLogConfiguration(const QString& sourceFolder, const QStri
     QFile::copy(source, target);
 }
 
+void ApacheLogger::clearLogs(bool restart) {
+    Stop();
+    if (restart) ReStart();
+}
+
 void ApacheLogger::setFile(const char* loggerName, const char* appenderName,
                            const char* fileName, bool append) {
     ApacheLoggerImpl(loggerName).setFile(appenderName, fileName, append);
@@ -183,6 +188,11 @@ void ApacheLogger::setLevel(const char* loggerName, int level) {
 }
 
 int ApacheLogger::getLevel(const char* loggerName) { return ApacheLoggerImpl(loggerName).getLevel(); }
+
+bool ApacheLogger::isEnabled(const char* loggerName, unsigned short level) {
+    if (!Start()) return false;
+    return ApacheLoggerImpl(loggerName).logger()->isEnabledFor(toLog4cxxLevel(level));
+}
 
 }  // namespace Logging
 }  // namespace Core

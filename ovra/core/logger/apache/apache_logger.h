@@ -31,12 +31,18 @@ public:
     static void ReStart();
     static bool Stop();
     static void CopyLogConfiguration(const QString& sourceFolder, const QString& targetFolder);
+    // Stops the log and starts it again when restart is set. Removing the
+    // log files in between comes with the log-file listing.
+    static void clearLogs(bool restart);
     static void setFile(const char* loggerName, const char* appenderName, const char* fileName,
                         bool append);
     static void setLevel(const char* loggerName, const char* levelName);
     static void setLevel(const char* loggerName, int level);
     // The logger's own log4cxx level number, or OFF's number when it has none.
     static int getLevel(const char* loggerName);
+    // Whether a line of that level on that channel would be written; lets a
+    // loop decide once instead of building lines nobody takes.
+    static bool isEnabled(const char* loggerName, unsigned short level);
 
 private:
     ApacheLoggerImpl* m_impl;
