@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "ovra/core/refcount.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "qtsingleapplication.h"
 #include "ui/pc/Utils/translator_type.h"
@@ -27,6 +28,9 @@ class Controller;
 }
 namespace Configuration {
 class Config;
+}
+namespace Models {
+class SmileysPtr;
 }
 namespace Services {
 class ShortcutDialController;
@@ -171,6 +175,7 @@ private:
     Utils::ContactNotification::ContactOnlinePlayer* m_ContactOnlinePlayer = nullptr;
     Corlen::Client* m_Client = nullptr;
     Utils::ImageProviderHelper* m_ImageProviderHelper = nullptr;
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> m_Smileys;
     QMap<Utils::TranslatorType, QPointer<QTranslator>> m_Translators;
     NotificationManager* m_NotificationManager = nullptr;
     Utils::WindowManager m_WindowManager;
