@@ -2,6 +2,13 @@
 
 namespace Ovra {
 
+class String;
+namespace Strings {
+namespace Encodings {
+using Encoding = int;  // an encoding id; see encodings/encodings.h
+}
+}  // namespace Strings
+
 namespace Container {
 template <class T>
 class List;
@@ -145,6 +152,8 @@ public:
     long long toNumber(int defaultValue = 0, int radix = 10, bool* ok = nullptr) const;
     // "true" or "false", any case, optionally behind "not"s that invert it.
     bool toBool(bool defaultValue = false, bool allowNot = false, bool* ok = nullptr) const;
+    // Decodes into UTF-16; input the encoding cannot read fails the whole call.
+    String toUnicode(Strings::Encodings::Encoding e) const;
 
 private:
     friend class Bits;

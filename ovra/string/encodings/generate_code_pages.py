@@ -35,9 +35,11 @@ def forward_map(codec):
 
 def reverse_map(forward):
     # Units above 0x7F only: the rest always encode as themselves. The lowest
-    # byte wins when a page maps two bytes to one character.
+    # byte wins when a page maps two bytes to one character. A page that puts
+    # such a unit below 0x80 (864's Arabic percent sign) keeps it here, since
+    # that byte still encodes it even though it decodes as ASCII.
     pairs = {}
-    for byte in range(0x80, 256):
+    for byte in range(256):
         unit = forward[byte]
         if unit != NO_CHARACTER and unit > 0x7F and unit not in pairs:
             pairs[unit] = byte

@@ -189,6 +189,11 @@ void ApacheLogger::setLevel(const char* loggerName, int level) {
 
 int ApacheLogger::getLevel(const char* loggerName) { return ApacheLoggerImpl(loggerName).getLevel(); }
 
+bool ApacheLogger::isEnabled(const char* loggerName, unsigned short level) {
+    if (!Start()) return false;
+    return ApacheLoggerImpl(loggerName).logger()->isEnabledFor(toLog4cxxLevel(level));
+}
+
 }  // namespace Logging
 }  // namespace Core
 }  // namespace Ovra

@@ -40,6 +40,9 @@ public:
     static void setLevel(const char* loggerName, int level);
     // The logger's own log4cxx level number, or OFF's number when it has none.
     static int getLevel(const char* loggerName);
+    // Whether a line of that level on that channel would be written; lets a
+    // loop decide once instead of building lines nobody takes.
+    static bool isEnabled(const char* loggerName, unsigned short level);
 
 private:
     ApacheLoggerImpl* m_impl;
