@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "ovra/core/refcount.h"
+#include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "qtsingleapplication.h"
 #include "ui/pc/Utils/translator_type.h"
@@ -162,6 +163,9 @@ private:
 
     Tray* m_Tray = nullptr;
     QDir m_UserSettingsDir;
+    // Keyed at start-up and handed to the core client, which keeps the
+    // stored credentials with it.
+    Ovra::Crypto::Blowfish m_CredentialCipher;
     QPointer<Corlen::Sessions::SessionManagerBase> m_SessionManager;
     QPointer<QML::LoginWindow> m_LoginWindow;
     QPointer<QML::MainWindow> m_MainWindow;

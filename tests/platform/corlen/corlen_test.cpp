@@ -8,9 +8,11 @@
 
 #include <memory>
 
+#include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/property_notifier.h"
@@ -166,6 +168,11 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     QAction exitAction(nullptr);
     Corlen::Client client(&signOut, &exitAction, QStringLiteral("/app"), false);
     EXPECT_FALSE(client.Initialize(QStringLiteral("a"), QStringLiteral("b"), nullptr));
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(client.Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    EXPECT_EQ(client.cipher(), &cipher);  // the very object, no copy
+    ASSERT_NE(client.getCredentialsManager(), nullptr);
+    EXPECT_EQ(client.getCredentialsManager()->storePath(), QStringLiteral("b"));
 
     QStringList folders;
     QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
