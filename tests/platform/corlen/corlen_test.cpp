@@ -241,6 +241,7 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
     QAction action(nullptr);
     Corlen::Client client(&action, &action, QString(), false);
     Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Sessions::SubSession subSession(QStringLiteral("xmpp"));
     Corlen::Actions::Provider provider;
     Corlen::Actions::Action coreAction(Corlen::Actions::ActionData(1), nullptr);
     Corlen::Actions::Enabler enabler;
@@ -288,6 +289,8 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         {&client, "disclaimerRejected()", false},
         {&client, "maybeQuit()", false},
         {&session, "forceLogout()", true},
+        {&subSession, "stateChanged(const Corlen::Sessions::SubSession*,Corlen::Sessions::SubSession::State)",
+         true},
         {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
         {&session, "reconnectingFinished()", true},
         {&session, "aboutToShutdown()", true},
