@@ -31,6 +31,9 @@ public:
     static void ReStart();
     static bool Stop();
     static void CopyLogConfiguration(const QString& sourceFolder, const QString& targetFolder);
+    // Stops the log and starts it again when restart is set. Removing the
+    // log files in between comes with the log-file listing.
+    static void clearLogs(bool restart);
     static void setFile(const char* loggerName, const char* appenderName, const char* fileName,
                         bool append);
     static void setLevel(const char* loggerName, const char* levelName);

@@ -1,0 +1,78 @@
+#include "platform/corlen/actions/provider.h"
+
+#include <QAction>
+
+#include "platform/corlen/actions/source.h"
+
+namespace Corlen {
+namespace Actions {
+
+Provider::Provider(const Configuration::Config* config, QObject* parent)
+    : QObject(parent), m_Config(config) {}
+
+Provider::~Provider() = default;
+
+void Provider::setAcceptedActions(const QList<int>& ids, bool accept) {
+    m_Accepted = ids;
+    m_LimitToAccepted = accept;
+    rebuild();
+}
+
+void Provider::setActionSource(Source* source) {
+    if (m_Source) disconnect(m_Source, nullptr, this, nullptr);
+    m_Source = source;
+    if (source) connect(source, &Source::actionsChanged, this, &Provider::rebuild);
+    rebuild();
+}
+
+Action* Provider::getActionById(int id) const {
+    for (Action* action : m_Actions)
+        if (action->getId() == id) return action;
+    return nullptr;
+}
+
+Action* Provider::getAction(int index) const { return m_Actions.value(index, nullptr); }
+
+void Provider::registerActionEnabler(const Enabler* enabler) {
+    if (!enabler || m_Enablers.contains(enabler)) return;
+    m_Enablers.append(enabler);
+    for (Action* action : m_Actions) action->registerEnabler(enabler);
+}
+
+void Provider::unregisterActionEnabler(const Enabler* enabler) {
+    m_Enablers.removeAll(enabler);
+    for (Action* action : m_Actions) action->unregisterEnabler(enabler);
+}
+
+void Provider::linkQAction(QAction* qaction, int id) {
+    if (Action* action = getActionById(id)) action->linkQAction(qaction, true);
+}
+
+void Provider::rebuild() {
+    qDeleteAll(m_Actions);
+    m_Actions.clear();
+    if (!m_Source) return;
+    for (const ActionData& data : m_Source->getActions()) {
+        if (m_LimitToAccepted && !m_Accepted.contains(data.getId())) continue;
+        Action* action = new Action(data, m_Source, this);
+        for (const QPointer<const Enabler>& enabler : m_Enablers) action->registerEnabler(enabler);
+        connect(action, &Action::triggered, this, &Provider::actionTriggered);
+        m_Actions.append(action);
+    }
+}
+
+ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* config,
+                                               QObject* parent)
+    : QObject(parent),
+      m_Config(config),
+      m_CommsSessionWatcherEnabler(new Enabler(true, this)),
+      m_DefaultEmailAppEnabler(new Enabler(true, this)) {}
+
+ActionsProviderFactory::~ActionsProviderFactory() = default;
+
+Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool) const {
+    return new Provider(m_Config, parent);
+}
+
+}  // namespace Actions
+}  // namespace Corlen

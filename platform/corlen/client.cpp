@@ -1,0 +1,97 @@
+#include "platform/corlen/client.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
+
+namespace Corlen {
+
+using Sessions::SessionManagerBase;
+
+Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, bool,
+               QObject* parent)
+    : QObject(parent),
+      m_SignOut(signOut),
+      m_Exit(exit),
+      m_ApplicationDir(applicationDir),
+      m_Config(new Configuration::Config(this)) {
+    if (m_SignOut) connect(m_SignOut, &QAction::triggered, this, &Client::signout);
+    if (m_Exit)
+        connect(m_Exit, &QAction::triggered, this, [this]() {
+            signout();
+            emit quit();
+        });
+}
+
+Client::~Client() = default;
+
+bool Client::Initialize(const QString& encryptedStorePath, const QString& storePath,
+                        Ovra::Crypto::Blowfish* cipher) {
+    if (!m_InitializeResult || !cipher || encryptedStorePath.isEmpty() || storePath.isEmpty())
+        return false;
+    m_Cipher = cipher;
+    delete m_CredentialsManager;
+    m_CredentialsManager =
+        new Utils::Credentials::CredentialsManager(encryptedStorePath, storePath, this);
+    return true;
+}
+
+Configuration::Config* Client::getConfig() const { return m_Config; }
+
+Utils::Credentials::CredentialsManager* Client::getCredentialsManager() const {
+    return m_CredentialsManager;
+}
+
+void Client::signin(const QString& username, const QString&, const QString&) {
+    if (m_Session) return;
+    m_Session = new SessionManagerBase(username, m_Config, this);
+    m_Session->setState(SessionManagerBase::Opening);
+    emit sessionStateChange(m_Session, SessionManagerBase::Opening);
+    QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
+}
+
+void Client::finishSignin(const QString& username) {
+    if (!m_Session) return;
+    QDir dir;
+    emit ensureUserSettingsDirExists(dir, username);
+    if (m_ScriptedError != SessionManagerBase::NoError) {
+        SessionManagerBase* failed = m_Session;
+        failed->setState(SessionManagerBase::Closed);
+        emit sessionError(failed, SessionManagerBase::Closed, m_ScriptedError);
+        m_Session = nullptr;
+        failed->deleteLater();
+        return;
+    }
+    m_Session->setState(SessionManagerBase::Open);
+    emit sessionStateChange(m_Session, SessionManagerBase::Open);
+    emit sessionOpened(*m_Session);
+}
+
+void Client::signout() {
+    if (!m_Session) return;
+    SessionManagerBase* closing = m_Session;
+    m_Session = nullptr;
+    closing->setState(SessionManagerBase::Closed);
+    emit sessionClosed(*closing);
+    closing->deleteLater();
+}
+
+void Client::scriptSigninResult(SessionManagerBase::Error error) { m_ScriptedError = error; }
+
+void Client::basicLoggingEnabled(bool enable) { m_BasicLogging = enable; }
+
+void Client::advancedLoggingEnabled(bool enable) { m_AdvancedLogging = enable; }
+
+void Client::clearLogs() { ++m_ClearLogsCount; }
+
+void Client::disclaimerAccepted() { m_DisclaimerAnswer = 1; }
+
+void Client::disclaimerRejected() { m_DisclaimerAnswer = 0; }
+
+void Client::maybeQuit() {
+    if (!m_Session) emit quit();
+}
+
+}  // namespace Corlen

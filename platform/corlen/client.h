@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDir>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "platform/corlen/sessions/session_manager_base.h"
+
+class QAction;
+
+namespace Ovra {
+namespace Crypto {
+class Blowfish;
+}
+}  // namespace Ovra
+
+namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+}  // namespace Utils
+
+// The core client, one per process. Its default service is local and
+// in-process: a sign-in opens a session at once unless a test scripted
+// another outcome.
+class Client : public QObject {
+    Q_OBJECT
+public:
+    Client(QAction* signOut, QAction* exit, const QString& applicationDir, bool flag,
+           QObject* parent = nullptr);
+    ~Client() override;
+
+    // Opens the credential stores with the cipher (not owned; it must outlive
+    // the client). False without a cipher or store paths.
+    bool Initialize(const QString& encryptedStorePath, const QString& storePath,
+                    Ovra::Crypto::Blowfish* cipher);
+
+    Corlen::Configuration::Config* getConfig() const;
+    Corlen::Utils::Credentials::CredentialsManager* getCredentialsManager() const;
+    Corlen::Sessions::SessionManagerBase* getSession() const { return m_Session; }
+    QString applicationDir() const { return m_ApplicationDir; }
+
+    // Starts a sign-in; it ends on a later turn of the event loop in
+    // sessionOpened() or sessionError().
+    void signin(const QString& username, const QString& password, const QString& teqaAddress);
+    // Closes the open session: sessionClosed(), then the session is deleted.
+    void signout();
+
+    // Control face for tests.
+    void scriptSigninResult(Corlen::Sessions::SessionManagerBase::Error error);
+    void setInitializeResult(bool result) { m_InitializeResult = result; }
+    Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
+    bool isBasicLoggingEnabled() const { return m_BasicLogging; }
+    bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
+    int clearLogsCount() const { return m_ClearLogsCount; }
+    int disclaimerAnswer() const { return m_DisclaimerAnswer; }
+
+public slots:
+    void basicLoggingEnabled(bool enable);
+    void advancedLoggingEnabled(bool enable);
+    void clearLogs();
+    void disclaimerAccepted();
+    void disclaimerRejected();
+    // The last window closed: without a session there is nothing left to do.
+    void maybeQuit();
+
+signals:
+    void sessionOpened(Corlen::Sessions::SessionManagerBase& session);
+    void sessionClosed(Corlen::Sessions::SessionManagerBase& session);
+    void sessionError(Corlen::Sessions::SessionManagerBase* session,
+                      Corlen::Sessions::SessionManagerBase::State state,
+                      Corlen::Sessions::SessionManagerBase::Error error);
+    void sessionStateChange(Corlen::Sessions::SessionManagerBase* session,
+                            Corlen::Sessions::SessionManagerBase::State state);
+    void subSessionStateChange(const Corlen::Sessions::SubSession* subSession,
+                               Corlen::Sessions::SubSession::State state);
+    void quit();
+    void newVersionFound(bool mandatory, const QUrl& url);
+    // Asks the program for the user's settings folder; the receiver fills dir.
+    void ensureUserSettingsDirExists(QDir& dir, const QString& name);
+    void requestProxyCredentials(bool error, const QString& username, const QString& password,
+                                 bool isSecured, QObject* caller, const QString& callback);
+    void showDisclaimerDialog();
+    void credentialsUpdateNeeded(int days);
+    void sendCredentials(const QString& username, const QString& password);
+    void pwdUpdateFailedOrCancelled();
+    void pwdUpdateSuccessful();
+    void pwdUpdateNetworkError();
+
+private:
+    void finishSignin(const QString& username);
+
+    QPointer<QAction> m_SignOut;
+    QPointer<QAction> m_Exit;
+    QString m_ApplicationDir;
+    Corlen::Configuration::Config* m_Config;
+    Corlen::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
+    Ovra::Crypto::Blowfish* m_Cipher = nullptr;
+    QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
+    Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
+        Corlen::Sessions::SessionManagerBase::NoError;
+    bool m_InitializeResult = true;
+    bool m_BasicLogging = false;
+    bool m_AdvancedLogging = false;
+    int m_ClearLogsCount = 0;
+    int m_DisclaimerAnswer = -1;
+};
+
+}  // namespace Corlen

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+
+namespace Corlen {
+namespace Configuration {
+
+// The client's configuration: one value per attribute, read anew on each
+// call. An attribute without a value reads as an invalid variant (false, 0,
+// empty text).
+class Config : public QObject {
+    Q_OBJECT
+public:
+    // Every attribute the program reads, by role. New roles are appended.
+    enum Attribute {
+        AudioEnabled = 1,
+        VideoEnabled,
+        ChatEnabled,
+        XmppPresenceEnabled,
+        CallParkEnabled,
+        CallFromPhoneEnabled,
+        CallPullEnabled,
+        TestCallEnabled,
+        EmergencyAddressUpdateEnabled,
+        // The emergency-calling disclosure: "disabled" offers only OK,
+        // "exit" quits on decline.
+        DisclosureMode,
+        DisclosureDeclineUrl,
+        TeqaProfilePath,
+        EmergencyVerificationEnabled,
+        EmergencyVerifyAtSignin,
+        EmergencyVerificationOffered,
+        EmergencyVerificationUrl,
+        EmergencyVerificationNewUrlFormat,
+    };
+    Q_ENUM(Attribute)
+
+    explicit Config(QObject* parent = nullptr);
+    ~Config() override;
+
+    virtual QVariant getValue(Attribute attribute) const;
+
+    // Control face: what the configuration says.
+    void setValue(Attribute attribute, const QVariant& value);
+    void clear();
+
+private:
+    QHash<int, QVariant> m_Values;
+};
+
+}  // namespace Configuration
+}  // namespace Corlen

@@ -1,0 +1,22 @@
+#include <QMetaType>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/settings.h"
+
+namespace {
+
+// Queued connections and signal spies look these types up by name.
+void registerCorlenMetaTypes() {
+    qRegisterMetaType<Corlen::Settings::SettingsType>("Corlen::Settings::SettingsType");
+    qRegisterMetaType<Corlen::Sessions::SessionManagerBase::State>(
+        "Corlen::Sessions::SessionManagerBase::State");
+    qRegisterMetaType<Corlen::Sessions::SessionManagerBase::Error>(
+        "Corlen::Sessions::SessionManagerBase::Error");
+    qRegisterMetaType<Corlen::Sessions::SubSession::State>("Corlen::Sessions::SubSession::State");
+    qRegisterMetaType<Corlen::Sessions::SessionManagerBase*>(
+        "Corlen::Sessions::SessionManagerBase*");
+}
+
+}  // namespace
+
+Q_CONSTRUCTOR_FUNCTION(registerCorlenMetaTypes)

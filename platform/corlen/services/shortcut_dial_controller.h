@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "platform/corlen/sessions/session_manager_base.h"
+
+namespace Corlen {
+namespace Services {
+
+// Calls requested from outside the program (a dial shortcut).
+class ShortcutDialController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isConfirmationRequired() const { return m_ConfirmationRequired; }
+    void setConfirmationRequired(bool required) { m_ConfirmationRequired = required; }
+
+    // Control face: a call request arrives; returns what the receivers
+    // answered through the accepted flag.
+    bool requestCall(const QString& address, bool flag = false);
+
+public slots:
+    void subSessionStateChanged(const Corlen::Sessions::SubSession* subSession,
+                                Corlen::Sessions::SubSession::State state);
+
+signals:
+    void callToAddress(QString address, bool& accepted, bool flag);
+
+private:
+    bool m_ConfirmationRequired = false;
+};
+
+}  // namespace Services
+}  // namespace Corlen

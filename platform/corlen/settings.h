@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace Corlen {
+
+class SettingsNotifier;
+
+// The client's settings store: an INI file per scope. Every object of one
+// scope reads and writes the same file, so a value written through one object
+// reads back at once through any other. Writes and removals go through this
+// class (not plain QSettings) so that the notifier hears of them.
+class Settings : public QSettings {
+    Q_OBJECT
+public:
+    enum SettingsType {
+        User = 0,            // the signed-in user's settings
+        Application = 1,     // "application_setting.ini"
+        Proxy = 2,
+        ConferenceRoom = 3,
+    };
+    Q_ENUM(SettingsType)
+
+    // Addresses the client is configured with; empty when none is.
+    static QString KHelpFileUrl;
+    static QString KForgotPasswordUrl;
+
+    explicit Settings(SettingsType type, QObject* parent = nullptr);
+    ~Settings() override;
+
+    SettingsType type() const { return m_Type; }
+
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // The folder that holds the scope's file; later objects of the scope
+    // use it. Until it is set a scope lives in the writable data folder.
+    static void setPath(SettingsType type, const QString& folder);
+    static QString path(SettingsType type);
+    // The scope's file.
+    static QString fileName(SettingsType type);
+    static SettingsNotifier* getNotifier();
+
+private:
+    SettingsType m_Type;
+};
+
+// Announces every write and removal made through any Settings object.
+class SettingsNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // A removed key is announced with an invalid value.
+    void settingsChanged(Corlen::Settings::SettingsType type, QString key, QVariant value);
+};
+
+}  // namespace Corlen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace Corlen {
+namespace Utils {
+
+// Where the client keeps its files. Paths carry no trailing slash.
+class Path {
+public:
+    // The per-user data folder of the program (organisation and application
+    // names come from the application object).
+    static QString writableDataPath();
+    // The folder of the conference-room settings, below the data folder.
+    static QString confRoomAppDataPath();
+};
+
+}  // namespace Utils
+}  // namespace Corlen

@@ -1,0 +1,314 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/property_notifier.h"
+#include "platform/corlen/utils/settings_value_bool.h"
+#include "platform/corlen/utils/shared_pointer.h"
+
+namespace {
+
+using Corlen::Settings;
+
+// Gives every scope of the settings store its own fresh folder.
+class CorlenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Dir.isValid());
+        for (Settings::SettingsType type :
+             {Settings::User, Settings::Application, Settings::Proxy, Settings::ConferenceRoom})
+            Settings::setPath(type, m_Dir.path());
+    }
+
+    int m_Argc = 1;
+    char m_Name[8] = "corlen";
+    char* m_Argv[2] = {m_Name, nullptr};
+    QCoreApplication m_App{m_Argc, m_Argv};
+    QTemporaryDir m_Dir;
+};
+
+class Watched : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QObject* child READ child WRITE setChild NOTIFY childChanged)
+public:
+    QString name() const { return m_Name; }
+    void setName(const QString& name) {
+        if (name == m_Name) return;
+        m_Name = name;
+        emit nameChanged();
+    }
+    QObject* child() const { return m_Child; }
+    void setChild(QObject* child) {
+        m_Child = child;
+        emit childChanged();
+    }
+signals:
+    void nameChanged();
+    void childChanged();
+
+private:
+    QString m_Name;
+    QObject* m_Child = nullptr;
+};
+
+TEST_F(CorlenTest, SharedPointerReadsNullOnceItsObjectIsDeleted) {
+    auto* object = new QObject;
+    Corlen::Utils::SharedPointer<QObject> pointer(object);
+    Corlen::Utils::SharedPointer<QObject> copy(pointer);
+    Corlen::Utils::Const::SharedPointer<QObject> constPointer(object);
+    EXPECT_EQ(pointer.data(), object);
+    EXPECT_EQ(copy.data(), object);
+    delete object;
+    EXPECT_TRUE(pointer.isNull());
+    EXPECT_TRUE(copy.isNull());
+    EXPECT_TRUE(constPointer.isNull());
+
+    // Reassigned pointers watch the new object only.
+    auto* second = new QObject;
+    pointer = second;
+    EXPECT_FALSE(pointer.isNull());
+    delete second;
+    EXPECT_TRUE(pointer.isNull());
+}
+
+TEST_F(CorlenTest, ApplicationScopeWritesLandInItsFileAndNotifyOnce) {
+    QSignalSpy spy(Settings::getNotifier(), &Corlen::SettingsNotifier::settingsChanged);
+    {
+        Settings settings(Settings::Application);
+        settings.setValue(QStringLiteral("settings/language/active"), QStringLiteral("de"));
+        // Any other object of the scope sees the value at once.
+        EXPECT_EQ(Settings(Settings::Application)
+                      .value(QStringLiteral("settings/language/active"))
+                      .toString(),
+                  QStringLiteral("de"));
+    }
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<Settings::SettingsType>(), Settings::Application);
+    EXPECT_EQ(spy.at(0).at(1).toString(), QStringLiteral("settings/language/active"));
+    EXPECT_EQ(spy.at(0).at(2).toString(), QStringLiteral("de"));
+
+    const QString file = m_Dir.filePath(QStringLiteral("application_setting.ini"));
+    ASSERT_TRUE(QFile::exists(file));
+    QSettings ini(file, QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("settings/language/active")).toString(), QStringLiteral("de"));
+}
+
+TEST_F(CorlenTest, ScopesKeepSeparateFilesInTheirOwnFolders) {
+    QTemporaryDir userDir;
+    Settings::setPath(Settings::User, userDir.path());
+    Settings(Settings::User).setValue(QStringLiteral("contactlist/sort"), 1);
+    Settings(Settings::Application).setValue(QStringLiteral("contactlist/sort"), 2);
+    EXPECT_EQ(Settings(Settings::User).value(QStringLiteral("contactlist/sort")).toInt(), 1);
+    EXPECT_EQ(Settings(Settings::Application).value(QStringLiteral("contactlist/sort")).toInt(), 2);
+    EXPECT_TRUE(Settings::fileName(Settings::User).startsWith(userDir.path() + QLatin1Char('/')));
+    EXPECT_NE(Settings::fileName(Settings::Proxy), Settings::fileName(Settings::Application));
+}
+
+TEST_F(CorlenTest, SettingsValueBoolMirrorsTheStoredKey) {
+    const QString key = QStringLiteral("login/autologin");
+    Corlen::Utils::SettingsValueBool value(Settings::Application, key, QVariant(false));
+    QSignalSpy spy(&value, &Corlen::Utils::SettingsValueBool::valueChanged);
+    EXPECT_FALSE(value.getValue());
+
+    value.setValue(true);
+    EXPECT_TRUE(Settings(Settings::Application).value(key).toBool());
+    Settings(Settings::Application).setValue(key, true);  // no change of value
+    Settings(Settings::User).setValue(key, false);        // another scope
+    Settings(Settings::Application).setValue(key, false);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_FALSE(spy.at(1).at(0).toBool());
+}
+
+TEST_F(CorlenTest, ConfigurationReadsInvalidForAnAttributeWithoutValue) {
+    Corlen::Configuration::Config config;
+    EXPECT_FALSE(config.getValue(Corlen::Configuration::Config::ChatEnabled).isValid());
+    EXPECT_FALSE(config.getValue(Corlen::Configuration::Config::ChatEnabled).toBool());
+    config.setValue(Corlen::Configuration::Config::ChatEnabled, true);
+    EXPECT_TRUE(config.getValue(Corlen::Configuration::Config::ChatEnabled).toBool());
+}
+
+TEST_F(CorlenTest, PropertyNotifierFollowsThePropertyAndTheChain) {
+    Watched outer;
+    Watched inner;
+    inner.setName(QStringLiteral("Ann"));
+    Corlen::Utils::PropertyNotifier childNotifier(&outer, "child", QMetaType::QObjectStar);
+    Corlen::Utils::PropertyNotifier nameNotifier(&childNotifier, "name", QMetaType::QString);
+    QSignalSpy boolSpy(&childNotifier, QOverload<bool>::of(&Corlen::Utils::PropertyNotifier::changed));
+    QObject target;
+    Corlen::Utils::PropertySetter setter(&target, "text", &nameNotifier);
+
+    EXPECT_FALSE(childNotifier.getAsBool());
+    outer.setChild(&inner);
+    EXPECT_TRUE(childNotifier.getAsBool());
+    EXPECT_EQ(nameNotifier.getAsString(), QStringLiteral("Ann"));
+    inner.setName(QStringLiteral("Bob"));
+    EXPECT_EQ(target.property("text").toString(), QStringLiteral("Bob"));
+    outer.setChild(nullptr);
+    EXPECT_FALSE(childNotifier.getAsBool());
+    EXPECT_EQ(boolSpy.count(), 2);
+}
+
+TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
+    QAction signOut(nullptr);
+    QAction exitAction(nullptr);
+    Corlen::Client client(&signOut, &exitAction, QStringLiteral("/app"), false);
+    EXPECT_FALSE(client.Initialize(QStringLiteral("a"), QStringLiteral("b"), nullptr));
+
+    QStringList folders;
+    QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
+                     [&folders](QDir&, const QString& name) { folders << name; });
+    int opened = 0;
+    int closed = 0;
+    QObject::connect(&client, &Corlen::Client::sessionOpened,
+                     [&opened](Corlen::Sessions::SessionManagerBase&) { ++opened; });
+    QObject::connect(&client, &Corlen::Client::sessionClosed,
+                     [&closed](Corlen::Sessions::SessionManagerBase&) { ++closed; });
+    QSignalSpy failed(&client, &Corlen::Client::sessionError);
+    QSignalSpy quit(&client, &Corlen::Client::quit);
+
+    client.signin(QStringLiteral("a/b"), QStringLiteral("pw"), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 1; }, 5000));
+    EXPECT_EQ(folders, QStringList{QStringLiteral("a/b")});
+    Corlen::Utils::SharedPointer<Corlen::Sessions::SessionManagerBase> session(client.getSession());
+    ASSERT_FALSE(session.isNull());
+    signOut.trigger();
+    EXPECT_EQ(closed, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&session]() { return session.isNull(); }, 5000));
+
+    client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
+    client.signin(QStringLiteral("bob"), QString(), QString());
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.at(0).at(2).value<Corlen::Sessions::SessionManagerBase::Error>(),
+              Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
+    EXPECT_EQ(opened, 1);
+
+    exitAction.trigger();
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(CorlenTest, ProviderOffersAcceptedActionsAndAnnouncesTriggers) {
+    Corlen::Actions::Source source;
+    source.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Call),
+                       Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
+    Corlen::Actions::ActionsProviderFactory factory;
+    QObject owner;
+    Corlen::Actions::Provider* provider = factory.createActionsProvider(&owner, true);
+    ASSERT_EQ(provider->parent(), &owner);
+    provider->setAcceptedActions({Corlen::Actions::Action::Call}, true);
+    provider->setActionSource(&source);
+    EXPECT_EQ(provider->getActionById(Corlen::Actions::Action::Chat), nullptr);
+    Corlen::Actions::Action* call = provider->getActionById(Corlen::Actions::Action::Call);
+    ASSERT_NE(call, nullptr);
+
+    int triggered = 0;
+    QObject::connect(provider, &Corlen::Actions::Provider::actionTriggered,
+                     [&triggered](Corlen::Actions::ActionData& data, Corlen::Actions::Source&) {
+                         if (data.getId() == Corlen::Actions::Action::Call) ++triggered;
+                     });
+    Corlen::Actions::Enabler veto(false);
+    provider->registerActionEnabler(&veto);
+    call->trigger();
+    EXPECT_EQ(triggered, 0);
+    veto.setEnabled(true);
+    QAction qaction(nullptr);
+    provider->linkQAction(&qaction, Corlen::Actions::Action::Call);
+    qaction.trigger();
+    EXPECT_EQ(triggered, 1);
+}
+
+// The program connects to these by signature text; each must exist exactly.
+TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
+    QAction action(nullptr);
+    Corlen::Client client(&action, &action, QString(), false);
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Actions::Provider provider;
+    Corlen::Actions::Action coreAction(Corlen::Actions::ActionData(1), nullptr);
+    Corlen::Actions::Enabler enabler;
+    Corlen::Actions::Source source;
+    Watched watched;
+    Corlen::Utils::PropertyNotifier notifier(&watched, "name", QMetaType::QString);
+    Corlen::Utils::SettingsValueBool value(Settings::User, QStringLiteral("k"), false);
+
+    const struct {
+        const QObject* object;
+        const char* signature;  // as the program writes it
+        bool signal;
+    } cases[] = {
+        {&client, "sessionOpened(Corlen::Sessions::SessionManagerBase&)", true},
+        {&client, "sessionClosed( Corlen::Sessions::SessionManagerBase& )", true},
+        {&client,
+         "sessionError( Corlen::Sessions::SessionManagerBase*, "
+         "Corlen::Sessions::SessionManagerBase::State, Corlen::Sessions::SessionManagerBase::Error )",
+         true},
+        {&client,
+         "sessionStateChange( Corlen::Sessions::SessionManagerBase*, "
+         "Corlen::Sessions::SessionManagerBase::State )",
+         true},
+        {&client,
+         "subSessionStateChange(const Corlen::Sessions::SubSession*, "
+         "Corlen::Sessions::SubSession::State)",
+         true},
+        {&client, "quit()", true},
+        {&client, "newVersionFound(bool, const QUrl&)", true},
+        {&client, "ensureUserSettingsDirExists(QDir&, const QString&)", true},
+        {&client,
+         "requestProxyCredentials(bool, const QString &, const QString &, bool, QObject *, "
+         "const QString &)",
+         true},
+        {&client, "showDisclaimerDialog()", true},
+        {&client, "credentialsUpdateNeeded(int)", true},
+        {&client, "sendCredentials(const QString &, const QString &)", true},
+        {&client, "pwdUpdateFailedOrCancelled()", true},
+        {&client, "pwdUpdateSuccessful()", true},
+        {&client, "pwdUpdateNetworkError()", true},
+        {&client, "basicLoggingEnabled(bool)", false},
+        {&client, "advancedLoggingEnabled(bool)", false},
+        {&client, "clearLogs()", false},
+        {&client, "disclaimerAccepted()", false},
+        {&client, "disclaimerRejected()", false},
+        {&client, "maybeQuit()", false},
+        {&session, "forceLogout()", true},
+        {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
+        {&session, "reconnectingFinished()", true},
+        {&session, "aboutToShutdown()", true},
+        {&provider, "actionTriggered( Corlen::Actions::ActionData &, Corlen::Actions::Source & )",
+         true},
+        {&provider, "actionConfirmationRequired(Corlen::Actions::Action&, Corlen::Actions::ActionData&)",
+         true},
+        {&coreAction, "enabled( bool )", true},
+        {&coreAction, "trigger()", false},
+        {&enabler, "enable( const Corlen::Actions::Enabler * )", true},
+        {&source, "actionsChanged()", true},
+        {&source, "sourceDestroyed()", true},
+        {&notifier, "changed( bool )", true},
+        {&notifier, "changed( QObject * )", true},
+        {&notifier, "changed( QString )", true},
+        {&value, "valueChanged(bool)", true},
+        {&value, "setValue(bool)", false},
+        {Settings::getNotifier(), "settingsChanged(Corlen::Settings::SettingsType, QString, QVariant)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signature);
+        const QByteArray normalized = QMetaObject::normalizedSignature(c.signature);
+        const QMetaObject* meta = c.object->metaObject();
+        EXPECT_GE(c.signal ? meta->indexOfSignal(normalized) : meta->indexOfMethod(normalized), 0);
+    }
+}
+
+}  // namespace
+
+#include "corlen_test.moc"

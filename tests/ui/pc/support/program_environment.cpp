@@ -1,0 +1,46 @@
+#include "tests/ui/pc/support/program_environment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "ui/pc/application.h"
+
+namespace PondrelTest {
+
+ProgramEnvironment::ProgramEnvironment() {
+    const QString root = m_Dir.path();
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    set("HOME", QFile::encodeName(root));
+    set("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/share")));
+    set("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+    set("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+    set("QT_QUICK_BACKEND", "software");
+}
+
+ProgramEnvironment::~ProgramEnvironment() {
+    for (const auto& entry : m_Previous) {
+        if (entry.second.isNull())
+            qunsetenv(entry.first.constData());
+        else
+            qputenv(entry.first.constData(), entry.second);
+    }
+}
+
+QString ProgramEnvironment::dataFolder() const {
+    return m_Dir.path() + QStringLiteral("/share/Halcyra/Pondrel");
+}
+
+QString ProgramEnvironment::runtimeFolder() const { return m_Dir.path() + QStringLiteral("/runtime"); }
+
+void ProgramEnvironment::set(const char* name, const QByteArray& value) {
+    m_Previous.append({name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+    qputenv(name, value);
+}
+
+ApplicationHolder::ApplicationHolder() : m_App(std::make_unique<Application>(m_Argc, m_Argv)) {}
+
+ApplicationHolder::~ApplicationHolder() = default;
+
+}  // namespace PondrelTest

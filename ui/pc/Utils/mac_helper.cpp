@@ -1,0 +1,11 @@
+#include "ui/pc/Utils/mac_helper.h"
+
+namespace Utils {
+
+void MacHelper::applyFontWorkarounds() {}
+
+void MacHelper::addSslCertificatesFromKeyChainsToQSslSocket() {}
+
+void MacHelper::disableUnneededMenuItems() {}
+
+}  // namespace Utils

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <QDir>
+#include <QMap>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "qtsingleapplication.h"
+#include "ui/pc/Utils/translator_type.h"
+#include "ui/pc/Utils/windowmanager.h"
+
+class QByteArray;
+class QMessageLogContext;
+class QSessionManager;
+class QTranslator;
+class QUrl;
+class Tray;
+class NotificationManager;
+class MediaEngineConfigurator;
+
+namespace Corlen {
+class Client;
+namespace ApiProvider {
+class Controller;
+}
+namespace Configuration {
+class Config;
+}
+namespace Services {
+class ShortcutDialController;
+}
+}  // namespace Corlen
+
+namespace QML {
+class LoginWindow;
+class MainWindow;
+class SessionDebugWindow;
+class XmppDebugConsole;
+class About;
+class PresenceRequestDialog;
+class ConnectorNotification;
+}  // namespace QML
+
+namespace Preferences {
+class Watcher;
+}
+
+namespace Dialogs {
+class PasswordChangeNotification;
+}
+
+namespace Providers {
+class MenuActionProvider;
+class Factory;
+class DefaultCallActionProvider;
+}  // namespace Providers
+
+namespace Utils {
+class ImageProviderHelper;
+class CommunicationsWindowManager;
+class VorqUrlHandler;
+class ExternalServiceVerification;
+namespace ContactNotification {
+class ContactOnlinePlayer;
+}
+namespace Settings {
+class SettingsModel;
+}
+}  // namespace Utils
+
+// The process object: owner of everything that lives as long as the program.
+class Application : public QtSingleApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // The second start-up phase; false when the program cannot go on.
+    bool initialize();
+
+    const Corlen::Configuration::Config* getConfig() const;
+    Providers::MenuActionProvider* getMenuActionProvider() const { return m_MenuActionProvider; }
+    Providers::DefaultCallActionProvider* getDefaultCallActionProvider() const {
+        return m_DefaultCallActionProvider;
+    }
+
+    // Loads fileName from folder into the translator of that kind.
+    void setTranslator(Utils::TranslatorType kind, const QString& fileName, const QString& folder);
+
+    // Brings the user's application settings file up to date with this
+    // version: the built-in file's defaults, then the renamed keys.
+    static void migrateApplicationSettings(const QString& builtInFile, const QString& folder);
+
+    static void noDebugMsgOutput(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& text);
+    static void log4cxxDebugMsgOutput(QtMsgType type, const QMessageLogContext& context,
+                                      const QString& text);
+    static void log_SSL_TLS_SupportedCiphers();
+
+signals:
+    void basicLoggingEnabled(bool enable);
+    void advancedLoggingEnabled(bool enable);
+    void clearLogs();
+    void disclaimerAccepted();
+    void disclaimerRejected();
+    void aboutToShutdown();
+
+public slots:
+    bool ensureCommunicationControlsAreVisible(int callId, bool accepted);
+    bool ensureCommunicationControlsAreVisible(int callId);
+    void showAndActivateWindow();
+    void startDrag(QString mimeType, QByteArray data, QPixmap pixmap);
+    void ensureUserSettingsDirExists(QDir& dir, const QString& name);
+    void cbSessionOpened(Corlen::Sessions::SessionManagerBase& session);
+    void cbSessionClosed(Corlen::Sessions::SessionManagerBase& session);
+    void cbSessionError(Corlen::Sessions::SessionManagerBase* session,
+                        Corlen::Sessions::SessionManagerBase::State state,
+                        Corlen::Sessions::SessionManagerBase::Error error);
+    void onMessageReceived(const QString& message);
+    void cbVorqLinkClicked(QString link);
+    void newVersionFound(bool mandatory, const QUrl& url);
+    void cbQuit();
+    void cbActionAbout();
+    void cbActionPreferences();
+    void cbActionUpdateEmergencyAddress();
+    void cbUpdateEmergencyAddressFailed();
+    void cbActionHelp();
+    void cbActionAddContact();
+    void signin(QString username, QString password, QString teqaAddress);
+    void cbAlwaysOnTop();
+    void enableBasicLogging(bool enable);
+    void enableAdvancedLogging(bool enable);
+    void openLogFolder();
+    void deleteLogFiles();
+    void checkIfPasswordUpdateNeeded(int days);
+    void onLicenceAccepted(bool result);
+    void onRequestProxyCredentials(bool error, QString username, QString password, bool isSecured,
+                                   QObject* caller, QString callback);
+    void onShowDisclaimerDialog();
+    void startingLogout();
+    void showForcedLogoutDialog();
+    void showAuthorizationFailedDialog();
+    void showSessionDebugWindow();
+    void showXmppDebugConsole();
+    void onShortcutCallTriggered(QString addr, bool& accepted, bool flag);
+    void handleCommitData(QSessionManager& sessionManager);
+
+private:
+    void setupApplicationInfo();
+    void createSettingsPaths();
+    void createMenuProviderAndActions();
+    void copyLog4cxxConfiguration(const QString& path);
+    void initializeLogging();
+    void chooseLanguage();
+    QML::LoginWindow* createLoginWindow();
+
+    Tray* m_Tray = nullptr;
+    QDir m_UserSettingsDir;
+    QPointer<Corlen::Sessions::SessionManagerBase> m_SessionManager;
+    QPointer<QML::LoginWindow> m_LoginWindow;
+    QPointer<QML::MainWindow> m_MainWindow;
+    QPointer<QML::SessionDebugWindow> m_SessionDebugWindow;
+    QPointer<QML::XmppDebugConsole> m_XmppDebugConsole;
+    QPointer<QML::About> m_AboutWindow;
+    QPointer<QML::PresenceRequestDialog> m_PresenceRequestDialog;
+    QPointer<QML::ConnectorNotification> m_ConnectorNotification;
+    Preferences::Watcher* m_PreferencesWatcher = nullptr;
+    MediaEngineConfigurator* m_MediaEngineConfigurator = nullptr;
+    Utils::ContactNotification::ContactOnlinePlayer* m_ContactOnlinePlayer = nullptr;
+    Corlen::Client* m_Client = nullptr;
+    Utils::ImageProviderHelper* m_ImageProviderHelper = nullptr;
+    QMap<Utils::TranslatorType, QPointer<QTranslator>> m_Translators;
+    NotificationManager* m_NotificationManager = nullptr;
+    Utils::WindowManager m_WindowManager;
+    Utils::CommunicationsWindowManager* m_CommunicationsWindowManager = nullptr;
+    Utils::VorqUrlHandler* m_UrlHandler = nullptr;
+    Providers::Factory* m_ProvidersFactory = nullptr;
+    Corlen::ApiProvider::Controller* m_ConnectorController = nullptr;
+    Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
+    Utils::ExternalServiceVerification* m_ExternalServiceVerification = nullptr;
+    Providers::DefaultCallActionProvider* m_DefaultCallActionProvider = nullptr;
+    bool m_EmergencyUpdateByUser = false;
+    QPointer<Dialogs::PasswordChangeNotification> m_PasswordChangeNotification;
+    Utils::Settings::SettingsModel* m_SettingsModel = nullptr;
+    Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
+};

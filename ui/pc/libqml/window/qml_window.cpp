@@ -1,0 +1,16 @@
+#include "ui/pc/libqml/window/qml_window.h"
+
+namespace QML {
+
+Window::Window(QWindow* parent) : QQuickView(parent) {}
+
+Window::~Window() = default;
+
+void Window::showAndActivate() {
+    ++m_Activations;
+    showNormal();
+    raise();
+    requestActivate();
+}
+
+}  // namespace QML

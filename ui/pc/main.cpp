@@ -1,0 +1,3 @@
+#include "ui/pc/program.h"
+
+int main(int argc, char** argv) { return runProgram(argc, argv); }
