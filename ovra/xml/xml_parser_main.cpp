@@ -25,15 +25,21 @@ enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kHex = 8, kDigit = 1
 
 struct AsciiTable {
     uint8_t flags[128] = {};
+    constexpr void set(char c, uint8_t f) { flags[static_cast<unsigned char>(c)] = f; }
     constexpr AsciiTable() {
-        flags[' '] = flags['\t'] = flags['\r'] = flags['\n'] = kSpace;
+        set(' ', kSpace);
+        set('\t', kSpace);
+        set('\r', kSpace);
+        set('\n', kSpace);
         for (int c = 'a'; c <= 'z'; ++c) flags[c] = kNameStart | kNameChar;
         for (int c = 'A'; c <= 'Z'; ++c) flags[c] = kNameStart | kNameChar;
         for (int c = 'a'; c <= 'f'; ++c) flags[c] |= kHex;
         for (int c = 'A'; c <= 'F'; ++c) flags[c] |= kHex;
         for (int c = '0'; c <= '9'; ++c) flags[c] = kNameChar | kHex | kDigit;
-        flags['_'] = flags[':'] = kNameStart | kNameChar;
-        flags['.'] = flags['-'] = kNameChar;
+        set('_', kNameStart | kNameChar);
+        set(':', kNameStart | kNameChar);
+        set('.', kNameChar);
+        set('-', kNameChar);
     }
 };
 constexpr AsciiTable kAscii;
