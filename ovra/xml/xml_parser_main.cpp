@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ovra/core/log.h"
+#include "ovra/filesystem/filesystem.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/string/mstring.h"
 #include "ovra/xml/name_chars.h"
@@ -658,6 +659,12 @@ Element Parser::parseDetectEncoding(const Bytes& text, Strings::Encodings::Encod
     if (!Bytes("UTF-8").caseInsensitiveAsciiCompare(name))
         id = Strings::Encodings::getEncodingIdByName(name.isNull() ? "" : name.Ptr());
     return parse(text, id);
+}
+
+Element Parser::parseFromFile(const Bytes& path) {
+    const Bytes content = Filesystem::readFile(path);
+    if (content.isEmpty()) return Element();
+    return parse(content, Strings::Encodings::Utf8);
 }
 
 void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
