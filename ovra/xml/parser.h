@@ -60,6 +60,7 @@ private:
     Scope* m_Scopes;
     Element m_Current;
     Element m_Root;
+    Machine* m_Machine;  // the pass in progress, null between parses
 };
 
 }  // namespace Xml

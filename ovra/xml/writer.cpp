@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ovra/core/log.h"
+#include "ovra/filesystem/filesystem.h"
 #include "ovra/xml/element.h"
 #include "ovra/xml/name_chars.h"
 
@@ -145,6 +146,11 @@ Bytes Writer::write(const Element& root, const Namespaces& suggestions) {
     collectNamespaces(root, suggestions);
     writeElement(text, root, 0, true);
     return text;
+}
+
+bool Writer::writeToFile(const Bytes& path, const Element& root, const Namespaces& suggestions) {
+    if (root.isNull()) return false;
+    return Filesystem::writeFile(path, write(root, suggestions), 3);
 }
 
 bool Writer::prefixInUse(const Bytes& prefix) const {

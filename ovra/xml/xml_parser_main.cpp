@@ -1,10 +1,13 @@
 #include "ovra/xml/parser.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ovra/core/log.h"
+#include "ovra/filesystem/filesystem.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/string/mstring.h"
 #include "ovra/xml/name_chars.h"
@@ -55,12 +58,13 @@ inline Unit lower(Unit c) { return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + 
 
 // Appends UTF-16 units as UTF-8 the way the library's own encoder does: an
 // unpaired surrogate becomes U+FFFD.
-void appendUtf8(Bytes& out, const Unit* s, size_t n) {
+template <class Out>
+void appendUtf8(Out& out, const Unit* s, size_t n) {
     char buffer[512];
     size_t k = 0;
     for (size_t i = 0; i < n; ++i) {
         if (k > sizeof(buffer) - 4) {
-            out.Append(buffer, k);
+            out.append(buffer, k);
             k = 0;
         }
         const Unit c = s[i];
@@ -82,13 +86,31 @@ void appendUtf8(Bytes& out, const Unit* s, size_t n) {
             buffer[k++] = static_cast<char>(0x80 | (u & 0x3F));
         }
     }
-    if (k) out.Append(buffer, k);
+    if (k) out.append(buffer, k);
 }
+
+// Lets appendUtf8 write into a byte string as into a std::string.
+struct BytesOut {
+    Bytes& b;
+    void append(const char* p, size_t n) { b.Append(p, n); }
+};
 
 Bytes toUtf8(const Unit* s, size_t n) {
     Bytes out;
-    if (n) appendUtf8(out, s, n);
+    BytesOut sink{out};
+    if (n) appendUtf8(sink, s, n);
     return out;
+}
+
+// Without the white space the tree never keeps at either end; null when
+// nothing is left.
+Bytes trimmedCopy(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && white(text[begin])) ++begin;
+    while (end > begin && white(text[end - 1])) --end;
+    return Bytes::Copy(text.data() + begin, static_cast<int>(end - begin));
 }
 
 void appendCodePoint(Bytes& out, uint32_t cp) {
@@ -142,6 +164,35 @@ struct Parser::Machine {
     size_t n;
     size_t p = 0;
     std::vector<std::pair<Bytes, Bytes>> m_Pending;
+    // Text and attribute values grow here and become byte strings only when
+    // stored; names repeat, so each distinct one is converted once per parse.
+    std::string m_TextBuffer;
+    std::string m_ValueBuffer;
+    std::string m_Scratch;
+    std::unordered_map<std::string, Bytes> m_Names;
+    std::unordered_map<std::string, std::pair<Bytes, Bytes>> m_Splits;
+
+    Bytes name(size_t from) {
+        m_Scratch.clear();
+        appendUtf8(m_Scratch, s + from, p - from);
+        auto found = m_Names.find(m_Scratch);
+        if (found != m_Names.end()) return found->second;
+        Bytes b = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
+        m_Names.emplace(m_Scratch, b);
+        return b;
+    }
+
+    void split(const Bytes& qname, Bytes& prefix, Bytes& local) {
+        const std::string key(qname.Ptr() ? qname.Ptr() : "", qname.Length());
+        auto found = m_Splits.find(key);
+        if (found == m_Splits.end()) {
+            Parser::split(qname, prefix, local);
+            m_Splits.emplace(key, std::make_pair(prefix, local));
+            return;
+        }
+        prefix = found->second.first;
+        local = found->second.second;
+    }
 
     Result run();
 
@@ -151,9 +202,13 @@ private:
     Result doctype();
     Result element();
     Result startTagRest();
-    Result reference(Bytes& out);
+    Result reference(std::string& out);
     Result eq();
     Result literal(const char* text, bool anyCase);
+    void finishText() {
+        if (!m_P.m_Current.hasChildren()) m_P.m_Text = trimmedCopy(m_TextBuffer);
+        m_P.finish_cdata();
+    }
     void skipSpace() {
         while (p < n && isSpace(s[p])) ++p;
     }
@@ -296,7 +351,7 @@ Parser::Machine::Result Parser::Machine::doctype() {
 }
 
 // After "&": the whole reference, decoded into out.
-Parser::Machine::Result Parser::Machine::reference(Bytes& out) {
+Parser::Machine::Result Parser::Machine::reference(std::string& out) {
     const size_t start = p - 1;
     NEED();
     if (s[p] == '#') {
@@ -319,7 +374,8 @@ Parser::Machine::Result Parser::Machine::reference(Bytes& out) {
     NEED();
     if (s[p] != ';') return Error;
     ++p;
-    out << m_P.decode_reference(slice(start));
+    const Bytes decoded = m_P.decode_reference(slice(start));
+    out.append(decoded.isNull() ? "" : decoded.Ptr(), decoded.Length());
     return Complete;
 }
 
@@ -332,10 +388,11 @@ Parser::Machine::Result Parser::Machine::element() {
     const Unit c = s[p];
     if (!isSpace(c) && c != '/' && c != '>') return Error;
     if (m_P.m_Depth >= Parser::kMaxDepth) return TooDeep;
-    m_P.m_TagName = slice(start);
+    m_P.m_TagName = name(start);
     m_P.push_namespaces();
     m_P.initial_element();
     m_P.restart_cdata();
+    m_TextBuffer.clear();
     return startTagRest();
 }
 
@@ -361,7 +418,7 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
             if (c == '>') {
                 ++m_P.m_Depth;
             } else {
-                m_P.finish_cdata();
+                finishText();
                 m_P.pop_namespaces();
             }
             return Complete;
@@ -373,13 +430,13 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
         }
         NEED();
         if (!isSpace(s[p]) && s[p] != '=') return Error;
-        m_P.m_AttributeName = slice(nameStart);
+        m_P.m_AttributeName = name(nameStart);
         TRY(eq());
         NEED();
         const Unit quote = s[p];
         if (quote != '"' && quote != '\'') return Error;
         ++p;
-        m_P.m_AttributeValue = Bytes();
+        m_ValueBuffer.clear();
         for (;;) {
             NEED();
             const Unit v = s[p];
@@ -387,14 +444,16 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
             if (v == '<') return Error;
             if (v == '&') {
                 ++p;
-                TRY(reference(m_P.m_AttributeValue));
+                TRY(reference(m_ValueBuffer));
                 continue;
             }
             const size_t run = p;
             while (p < n && s[p] != quote && s[p] != '<' && s[p] != '&') ++p;
-            appendUtf8(m_P.m_AttributeValue, s + run, p - run);
+            appendUtf8(m_ValueBuffer, s + run, p - run);
         }
         ++p;
+        m_P.m_AttributeValue =
+            Bytes::Copy(m_ValueBuffer.data(), static_cast<int>(m_ValueBuffer.size()));
         m_Pending.emplace_back(m_P.m_AttributeName, m_P.m_AttributeValue);
         m_P.m_AttributeValue = Bytes();
     }
@@ -457,7 +516,7 @@ Parser::Machine::Result Parser::Machine::run() {
                 }
                 NEED();
                 if (!isSpace(s[p]) && s[p] != '>') return Error;
-                m_P.finish_cdata();
+                finishText();
                 m_P.pop_namespaces();
                 if (--m_P.m_Depth == 0) return Complete;
                 skipSpace();
@@ -494,7 +553,7 @@ Parser::Machine::Result Parser::Machine::run() {
             }
         } else if (c == '&') {
             ++p;
-            TRY(reference(m_P.m_Text));
+            TRY(reference(m_TextBuffer));
         } else {
             // Character data up to the next markup; "]]>" may not occur in it.
             const size_t run = p;
@@ -509,7 +568,8 @@ Parser::Machine::Result Parser::Machine::run() {
                     brackets = 0;
                 }
             }
-            appendUtf8(m_P.m_Text, s + run, p - run);
+            // Only an element without children keeps its text.
+            if (!m_P.m_Current.hasChildren()) appendUtf8(m_TextBuffer, s + run, p - run);
         }
     }
 }
@@ -519,7 +579,7 @@ Parser::Machine::Result Parser::Machine::run() {
 
 // Parser ----------------------------------------------------------------------
 
-Parser::Parser() : m_Depth(0), m_Scopes(nullptr) {}
+Parser::Parser() : m_Depth(0), m_Scopes(nullptr), m_Machine(nullptr) {}
 
 Parser::~Parser() { reset(); }
 
@@ -546,7 +606,9 @@ Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) 
     const String units = text.isEmpty() ? String() : text.toUnicode(encoding);
     const Unit* s = reinterpret_cast<const Unit*>(units.Ptr());
     Machine machine(*this, s, units.Length());
+    m_Machine = &machine;
     const Machine::Result result = machine.run();
+    m_Machine = nullptr;
     reset();
 
     switch (result) {
@@ -597,6 +659,12 @@ Element Parser::parseDetectEncoding(const Bytes& text, Strings::Encodings::Encod
     if (!Bytes("UTF-8").caseInsensitiveAsciiCompare(name))
         id = Strings::Encodings::getEncodingIdByName(name.isNull() ? "" : name.Ptr());
     return parse(text, id);
+}
+
+Element Parser::parseFromFile(const Bytes& path) {
+    const Bytes content = Filesystem::readFile(path);
+    if (content.isEmpty()) return Element();
+    return parse(content, Strings::Encodings::Utf8);
 }
 
 void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
@@ -650,7 +718,7 @@ Bytes Parser::resolve_namespace_prefix(const Bytes& prefix) const {
 void Parser::handle_attribute(const Bytes& name, const Bytes& value, bool declarations) {
     Bytes prefix;
     Bytes local;
-    split(name, prefix, local);
+    m_Machine->split(name, prefix, local);
     const bool isDeclaration = local == "xmlns" || prefix == "xmlns";
     if (declarations != isDeclaration) return;
     if (local == "xmlns") {
@@ -667,7 +735,7 @@ void Parser::handle_attribute(const Bytes& name, const Bytes& value, bool declar
 void Parser::finalize_element() {
     Bytes prefix;
     Bytes local;
-    split(m_TagName, prefix, local);
+    m_Machine->split(m_TagName, prefix, local);
     if (prefix.isEmpty()) {
         m_Current.setNamespace(resolve_namespace_prefix(defaultPrefix()));
     } else {

@@ -319,3 +319,29 @@ TEST(XmlWriter, GeneratedTreesRoundTripAndAreWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlWriter, FilesAreWrittenAndReadBack) {
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("doc.xml").toUtf8();
+    const Bytes file(path.constData(), path.size());
+    Writer writer;
+    EXPECT_FALSE(writer.writeToFile(file, Element()));
+    EXPECT_FALSE(QFile::exists(dir.filePath("doc.xml")));
+    ASSERT_TRUE(writer.writeToFile(file, twoNamespaces()));
+
+    Parser parser;
+    Element back = parser.parseFromFile(file);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(text(back.getChild("b", "urn:b").Name()), "b");
+
+    const QByteArray missing = dir.filePath("missing.xml").toUtf8();
+    LogCapture log;
+    EXPECT_TRUE(parser.parseFromFile(Bytes(missing.constData(), missing.size())).isNull());
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_FALSE(writer.writeToFile(Bytes((dir.path() + "/no/such/dir/x.xml").toUtf8().constData()),
+                                    twoNamespaces()));
+}
+
+}  // namespace
