@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ovra/crypto/authentication/authenticator.h"
 #include "ovra/crypto/authentication/challenge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,5 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     challenge.Consume(text);
     Ovra::Crypto::Auth::Info info;
     info.Consume(text);
+    Ovra::Crypto::Authenticator authenticator;
+    if (authenticator.ConsumeChallenge(text) || authenticator.ConsumeAuthInfo(text)) {
+        authenticator.setEntityUri(Ovra::Bytes("sip:a", -1));
+        authenticator.setMethod(Ovra::Bytes("INVITE", -1));
+        authenticator.generateAuthResponse();
+    }
     return 0;
 }

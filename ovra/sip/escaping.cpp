@@ -1,5 +1,6 @@
 #include "ovra/sip/escaping.h"
 
+#include "ovra/net/http/url.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -128,21 +129,7 @@ Bytes encodeReasonPhrase(const Bytes& text) {
 
 void setEricssonEncodingRules(bool on) { gAlternativeUserRules = on; }
 
-Bytes UrlDecode(const Bytes& text) {
-    Rewriter r(text);
-    for (unsigned long i = 0; i < r.length(); ++i) {
-        if (r.in()[i] != '%') continue;
-        // The two bytes after "%" are taken whatever they hold; what is not
-        // a hexadecimal number gives 0, and near the end what is left counts.
-        const unsigned long left = r.length() - i - 1;
-        const unsigned long digits = left < 2 ? left : 2;
-        const long long value =
-            digits ? text.subString(i + 1, static_cast<int>(digits)).toNumber(0, 16) : 0;
-        r.replace(i, 1 + digits) << static_cast<char>(value & 0xFF);
-        i += digits;
-    }
-    return r.finish();
-}
+Bytes UrlDecode(const Bytes& text) { return Net::Http::Url::Decode(text); }
 
 Bytes EncodeDisplayName(const Bytes& name) {
     Rewriter r(name);

@@ -1,11 +1,11 @@
 #include "ovra/crypto/blowfish/blowfish.h"
 
 #include <cstring>
-#include <random>
 
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
 #include "ovra/crypto/blowfish/pi_tables.h"
+#include "ovra/random/random.h"
 
 OVRA_LOG_SOURCE("ovra/crypto/blowfish/blowfish")
 
@@ -194,7 +194,8 @@ Bytes cfb(const Schedule* s, const Bytes& data, const unsigned* iv, bool decrypt
 }  // namespace
 
 Blowfish::Padder::Padder(const Bytes& data)
-    : m_Data(data),
+    : m_Bytes(data.Ptr()),
+      m_Length(static_cast<int>(data.Length())),
       m_Pos(0),
       m_Remaining(8 - static_cast<int>(data.Length() % 8)),
       m_Value(static_cast<unsigned char>(m_Remaining)),
@@ -383,10 +384,8 @@ Bytes Blowfish::IV() const {
 
 bool Blowfish::randomIV() {
     if (!m_Schedule) return false;
-    // The operating system's generator, the source of every random IV.
-    std::random_device source;
     for (int half = 0; half < 2; ++half) {
-        const unsigned int value = source();
+        const unsigned int value = Random::Source::Next();
         for (int k = 0; k < 4; ++k) {
             m_Schedule->iv[4 * half + k] = static_cast<unsigned char>(value >> (8 * k));
         }

@@ -23,7 +23,7 @@ public:
         explicit Padder(const Bytes& data);
 
         char Char() {
-            if (static_cast<unsigned long>(m_Pos) < m_Data.Length()) return m_Data.Ptr()[m_Pos++];
+            if (m_Pos < m_Length) return m_Bytes[m_Pos++];
             if (m_Remaining > 0 && --m_Remaining == 0) m_Done = true;
             return static_cast<char>(m_Value);
         }
@@ -34,7 +34,8 @@ public:
         static bool stripPadding(Bytes& data);
 
     private:
-        const Bytes& m_Data;
+        const char* m_Bytes;  // the caller's data, which outlives the padder
+        int m_Length;
         int m_Pos;
         int m_Remaining;
         unsigned char m_Value;

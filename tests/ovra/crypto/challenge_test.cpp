@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ovra/crypto/authentication/authenticator.h"
 #include "tests/ovra/crypto/byte_text.h"
 #include "tests/support/log_capture.h"
 
@@ -113,6 +114,13 @@ TEST(ChallengeParser, TableOfChallenges) {
         } else {
             EXPECT_TRUE(capture.lines().empty());
         }
+
+        // The authenticator reads the same language into its own fields.
+        Ovra::Crypto::Authenticator authenticator;
+        EXPECT_EQ(authenticator.ConsumeChallenge(bytes(c.text)), c.outcome == Accepted);
+        EXPECT_EQ(authenticator.isDigestInitialized(), c.outcome == Accepted);
+        EXPECT_EQ(str(authenticator.Realm()), c.realm ? c.realm : "(null)");
+        EXPECT_EQ(authenticator.Stale(), c.stale);
     }
 }
 
@@ -171,10 +179,14 @@ TEST(AuthInfoParser, TableOfValues) {
         EXPECT_EQ(str(info.nextNonce), c.nextNonce ? c.nextNonce : "(null)");
         EXPECT_EQ(info.qopOptions, c.qop);
         EXPECT_EQ(info.nonceCount, c.nc);
+        Ovra::Crypto::Authenticator authenticator;
+        EXPECT_EQ(authenticator.ConsumeAuthInfo(bytes(c.text)), c.outcome == Accepted);
         if (c.outcome == Fails) {
             EXPECT_TRUE(capture.contains("Error parsing Authentication-Info: " + std::string(c.rest)));
+            EXPECT_TRUE(capture.contains("Error parsing authorization-info: " + std::string(c.rest)));
         } else if (c.outcome == Incomplete) {
             EXPECT_TRUE(capture.contains("Authentication-Info parse incomplete"));
+            EXPECT_TRUE(capture.contains("Authorization info parse incomplete"));
         }
     }
 }

@@ -142,11 +142,11 @@ TEST_F(SipEscaping, UrlDecode) {
         {"a%3ab%40c", "a:b@c"},
         {"1+2", "1+2"},
         {"%41%42%43", "ABC"},
-        // Escapes are not checked: what is not hexadecimal gives 0, and near
-        // the end the rest is taken.
-        {"%zzx", std::string("\0x", 2)},
-        {"ab%4", "ab\x04"},
-        {"ab%", std::string("ab\0", 3)},
+        // A malformed or cut-off escape stays as written.
+        {"%zzx", "%zzx"},
+        {"ab%4", "ab%4"},
+        {"ab%", "ab%"},
+        {"%00", std::string("\0", 1)},
         {"plain", "plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(str(Sip::UrlDecode(raw(c.in))), c.out) << c.in;
