@@ -109,10 +109,13 @@ TEST(ExecTime, ReportsOnlyNoticeableDurations) {
             if (c.age >= 0) timer.updateTimeStamp(agedBy(c.age), TimeStamp());
         }
         const auto lines = capture.lines();
-        // While no millisecond has passed since `before`, the timer's age is
-        // 0; on a busy machine the block may take longer, and then the silent
-        // case proves nothing.
-        if (c.lines == 0 && before.AgeInMilliseconds() > 0) continue;
+        // The timer's age is the case's age plus the time the block took. On
+        // a busy machine that time can carry a case across a threshold (0 to
+        // 2 ms, 1900 to 2000 ms); such a run proves nothing about the case.
+        const long long slack = before.AgeInMilliseconds();
+        const long long start = c.age < 0 ? 0 : c.age;
+        const auto band = [](long long ms) { return ms < 2 ? 0 : ms < 2000 ? 1 : 2; };
+        if (band(start) != band(start + slack)) continue;
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines) << c.age;
         if (!c.lines) continue;
         EXPECT_EQ(lines[0].level, c.level) << c.age;

@@ -1,0 +1,127 @@
+// Loopback TCP throughput in 1 KiB writes: libovra's stream socket (with its
+// 2 KiB read buffer and one signal per piece) against a plain QTcpSocket pair.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+#include "ovra/events/eventloop.h"
+#include "ovra/events/signal.h"
+#include "ovra/net/qt/factory.h"
+#include "ovra/net/qt/tcp_listener.h"
+#include "ovra/net/qt/tcp_socket.h"
+
+namespace {
+
+using Ovra::Bytes;
+using Ovra::Net::Address;
+using Ovra::Net::Tcp::ListenerPtr;
+using Ovra::Net::Tcp::SocketPtr;
+
+constexpr int kWrite = 1024;
+constexpr int kWritesPerRound = 256;
+constexpr qint64 kRoundBytes = static_cast<qint64>(kWrite) * kWritesPerRound;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "bench_ovra_net";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = [] {
+        auto* a = new QCoreApplication(argc, argv);
+        Ovra::Events::Initialize();
+        return a;
+    }();
+    (void)app;
+}
+
+template <typename Done>
+bool spin(Done done) {
+    for (int i = 0; i < 10000000 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+class Sink : public Ovra::Events::Object {
+public:
+    void onNew(ListenerPtr::Ptr, SocketPtr::Ptr s) {
+        Ovra::Events::Connect(s->sigDataReceived, this, &Sink::onData);
+        s->enableReading(true);
+        accepted = s;
+    }
+    void onConnected(SocketPtr::Ptr) { connected = true; }
+    void onData(SocketPtr::Ptr, Bytes data) { received += static_cast<qint64>(data.Length()); }
+
+    SocketPtr::Ptr accepted;
+    bool connected = false;
+    qint64 received = 0;
+};
+
+void BM_OvraTcpLoopback(benchmark::State& state) {
+    ensureApplication();
+    auto factory = Ovra::Net::createFactory();
+    Sink sink;
+    ListenerPtr::Ptr listener = factory->createTcpListener(Address(Bytes("127.0.0.1"), 0));
+    Ovra::Events::Connect(listener->sigNewConnection, &sink, &Sink::onNew);
+    SocketPtr::Ptr client = factory->createTcpSocket();
+    Ovra::Events::Connect(client->sigConnected, &sink, &Sink::onConnected);
+    client->Connect(Address(Bytes("127.0.0.1"), listener->serverPort()));
+    if (!spin([&] { return sink.connected && sink.accepted.Raw(); })) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const Bytes chunk = Bytes(QByteArray(kWrite, 'x').constData(), kWrite);
+    qint64 expected = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kWritesPerRound; ++i) client->Send(chunk);
+        expected += kRoundBytes;
+        if (!spin([&] { return sink.received >= expected; })) {
+            state.SkipWithError("data stopped");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kRoundBytes);
+    client->Close();
+    sink.accepted = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_OvraTcpLoopback)->Unit(benchmark::kMillisecond);
+
+void BM_QtTcpLoopback(benchmark::State& state) {
+    ensureApplication();
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    std::unique_ptr<QTcpSocket> accepted;
+    if (!spin([&] {
+            if (!accepted && server.hasPendingConnections())
+                accepted.reset(server.nextPendingConnection());
+            return accepted && client.state() == QAbstractSocket::ConnectedState;
+        })) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    qint64 received = 0;
+    QObject::connect(accepted.get(), &QTcpSocket::readyRead,
+                     [&] { received += accepted->readAll().size(); });
+    const QByteArray chunk(kWrite, 'x');
+    qint64 expected = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kWritesPerRound; ++i) {
+            client.write(chunk);
+            client.flush();
+        }
+        expected += kRoundBytes;
+        if (!spin([&] { return received >= expected; })) {
+            state.SkipWithError("data stopped");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kRoundBytes);
+}
+BENCHMARK(BM_QtTcpLoopback)->Unit(benchmark::kMillisecond);
+
+}  // namespace

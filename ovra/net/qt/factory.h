@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ovra/core/refcount.h"
+#include "ovra/events/object.h"
+#include "ovra/net/qt/address.h"
+
+namespace Ovra {
+namespace Net {
+
+namespace Udp {
+class SocketPtr;
+}
+namespace Tcp {
+class SocketPtr;
+class ListenerPtr;
+}  // namespace Tcp
+namespace Tls {
+class SocketPtr;
+}
+
+// Start and end markers of the socket layer; they only log.
+bool Initialize();
+bool Shutdown();
+
+// Creates every socket of the library. Stateless; the library's user makes
+// one and hands it to the stacks, which hold it.
+class FactoryPtr : public Ovra::Events::Object, public Ovra::Core::RefCountable {
+public:
+    FactoryPtr() = default;
+
+    // Bound to local; null when the bind fails.
+    Core::Refcounting::SmartPtr<Udp::SocketPtr> createUdpSocket(const Address& local);
+    Core::Refcounting::SmartPtr<Tcp::SocketPtr> createTcpSocket();
+    Core::Refcounting::SmartPtr<Tls::SocketPtr> createTlsSocket();
+    // Listening on local; null when listening fails.
+    Core::Refcounting::SmartPtr<Tcp::ListenerPtr> createTcpListener(const Address& local);
+
+    // The local end point the system would use towards target (only its ip
+    // counts); numeric host text. A null ip when there is no route.
+    Address determineLocalIP(const Address& target) const;
+};
+
+Core::Refcounting::SmartPtr<FactoryPtr> createFactory();
+
+}  // namespace Net
+}  // namespace Ovra
