@@ -1,14 +1,9 @@
 #include "ovra/sip/uriheader.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/net/qt/address.h"
 #include "ovra/random/random.h"
 #include "ovra/sip/escaping.h"
-
-// The socket layer's address arrives on its own branch.
-#if __has_include("ovra/net/qt/address.h")
-#include "ovra/net/qt/address.h"
-#define OVRA_SIP_HAVE_NET_ADDRESS 1
-#endif
 
 OVRA_LOG_SOURCE("ovra/sip/uriheader")
 
@@ -82,7 +77,6 @@ UriPtr::UriPtr() : m_Port(-1) {}
 
 UriPtr::~UriPtr() = default;
 
-#ifdef OVRA_SIP_HAVE_NET_ADDRESS
 void UriPtr::setDomain(const Net::Address& address) {
     Bytes host;
     if (address.Type() == 1)
@@ -91,7 +85,6 @@ void UriPtr::setDomain(const Net::Address& address) {
         host = address.IP();
     m_Domain = host;
 }
-#endif
 
 void UriPtr::setPhoneContext(const Bytes& context) { m_Params.Set(kPhoneContext, context, false); }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ovra/core/log.h"
+#include "ovra/net/qt/address.h"
 #include "ovra/sip/escaping.h"
 #include "tests/support/log_capture.h"
 
@@ -136,6 +137,16 @@ TEST_F(SipUri, ConferenceValuesNeverAppearInTheText) {
     EXPECT_EQ(str(uri->RoomId()), "room7");
     EXPECT_EQ(str(uri->ConferenceId()), "c9");
     EXPECT_EQ(str(uri->SecurityPin()), "1234");
+}
+
+TEST_F(SipUri, DomainFromANetworkAddress) {
+    SmartPtr<UriPtr> uri = makeUri({"", "sip", "u", "", ""});
+    uri->setDomain(Ovra::Net::Address(b("fe80::1%eth0"), 5060));
+    EXPECT_EQ(str(uri->Domain()), "[fe80::1]");
+    uri->setDomain(Ovra::Net::Address(b("192.0.2.7"), 5060));
+    EXPECT_EQ(str(uri->Domain()), "192.0.2.7");
+    uri->setPort(5070);
+    EXPECT_EQ(str(uri->toString(false)), "sip:u@192.0.2.7:5070");
 }
 
 TEST_F(SipUri, PhoneContextIsSetInPlace) {
