@@ -88,6 +88,8 @@ public:
         return m_T;
     }
 
+    bool isNull() const { return m_T == nullptr; }
+
     T* Raw() const {
         OVRA_ASSERT_AT("ovra/core/refcount", !m_T || m_T->ReferenceCount() < REFCOUNT_MAX,
                        "Refcount error!");

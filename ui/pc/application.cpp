@@ -9,6 +9,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/models/smileys.h"
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/system_info.h"

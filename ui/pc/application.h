@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ovra/core/refcount.h"
+#include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "qtsingleapplication.h"
 #include "ui/pc/Utils/translator_type.h"
@@ -27,6 +29,9 @@ class Controller;
 }
 namespace Configuration {
 class Config;
+}
+namespace Models {
+class SmileysPtr;
 }
 namespace Services {
 class ShortcutDialController;
@@ -158,6 +163,9 @@ private:
 
     Tray* m_Tray = nullptr;
     QDir m_UserSettingsDir;
+    // Keyed at start-up and handed to the core client, which keeps the
+    // stored credentials with it.
+    Ovra::Crypto::Blowfish m_CredentialCipher;
     QPointer<Corlen::Sessions::SessionManagerBase> m_SessionManager;
     QPointer<QML::LoginWindow> m_LoginWindow;
     QPointer<QML::MainWindow> m_MainWindow;
@@ -171,6 +179,7 @@ private:
     Utils::ContactNotification::ContactOnlinePlayer* m_ContactOnlinePlayer = nullptr;
     Corlen::Client* m_Client = nullptr;
     Utils::ImageProviderHelper* m_ImageProviderHelper = nullptr;
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> m_Smileys;
     QMap<Utils::TranslatorType, QPointer<QTranslator>> m_Translators;
     NotificationManager* m_NotificationManager = nullptr;
     Utils::WindowManager m_WindowManager;

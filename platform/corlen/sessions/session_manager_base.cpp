@@ -10,7 +10,7 @@ SubSession::SubSession(const QString& name, QObject* parent) : QObject(parent), 
 void SubSession::setState(State state) {
     if (state == m_State) return;
     m_State = state;
-    emit stateChanged(state);
+    emit stateChanged(this, state);
 }
 
 SessionManagerBase::SessionManagerBase(const QString& userName,

@@ -29,7 +29,8 @@ public:
     void setState(State state);
 
 signals:
-    void stateChanged(Corlen::Sessions::SubSession::State state);
+    void stateChanged(const Corlen::Sessions::SubSession* subSession,
+                      Corlen::Sessions::SubSession::State state);
 
 private:
     QString m_Name;

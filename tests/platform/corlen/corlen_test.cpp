@@ -8,9 +8,11 @@
 
 #include <memory>
 
+#include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/property_notifier.h"
@@ -166,6 +168,11 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     QAction exitAction(nullptr);
     Corlen::Client client(&signOut, &exitAction, QStringLiteral("/app"), false);
     EXPECT_FALSE(client.Initialize(QStringLiteral("a"), QStringLiteral("b"), nullptr));
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(client.Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    EXPECT_EQ(client.cipher(), &cipher);  // the very object, no copy
+    ASSERT_NE(client.getCredentialsManager(), nullptr);
+    EXPECT_EQ(client.getCredentialsManager()->storePath(), QStringLiteral("b"));
 
     QStringList folders;
     QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
@@ -234,6 +241,7 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
     QAction action(nullptr);
     Corlen::Client client(&action, &action, QString(), false);
     Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Sessions::SubSession subSession(QStringLiteral("xmpp"));
     Corlen::Actions::Provider provider;
     Corlen::Actions::Action coreAction(Corlen::Actions::ActionData(1), nullptr);
     Corlen::Actions::Enabler enabler;
@@ -281,6 +289,8 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         {&client, "disclaimerRejected()", false},
         {&client, "maybeQuit()", false},
         {&session, "forceLogout()", true},
+        {&subSession, "stateChanged(const Corlen::Sessions::SubSession*,Corlen::Sessions::SubSession::State)",
+         true},
         {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
         {&session, "reconnectingFinished()", true},
         {&session, "aboutToShutdown()", true},

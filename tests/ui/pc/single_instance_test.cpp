@@ -38,6 +38,8 @@ protected:
 
 TEST_F(SingleInstance, ASecondStartHandsItsArgumentsOverAndExits) {
     ASSERT_FALSE(m_App->isRunning());
+    // The first instance has nobody to hand anything to.
+    EXPECT_FALSE(m_App->sendMessage(QStringLiteral("a"), 100));
     QStringList received;
     QObject::connect(&*m_App, &QtSingleApplication::messageReceived,
                      [&received](const QString& message) { received << message; });

@@ -168,11 +168,6 @@ void ApacheLogger::CopyLogConfiguration(const QString& sourceFolder, const QStri
     QFile::copy(source, target);
 }
 
-void ApacheLogger::clearLogs(bool restart) {
-    Stop();
-    if (restart) ReStart();
-}
-
 void ApacheLogger::setFile(const char* loggerName, const char* appenderName,
                            const char* fileName, bool append) {
     ApacheLoggerImpl(loggerName).setFile(appenderName, fileName, append);

@@ -3,6 +3,7 @@
 #include "ovra/core/logger/logger.h"
 
 class QString;
+class QStringList;
 
 namespace Ovra {
 namespace Core {
@@ -31,9 +32,12 @@ public:
     static void ReStart();
     static bool Stop();
     static void CopyLogConfiguration(const QString& sourceFolder, const QString& targetFolder);
-    // Stops the log and starts it again when restart is set. Removing the
-    // log files in between comes with the log-file listing.
+    // Stops file logging, deletes every file getLogFiles() names and starts
+    // logging again when restart is set; nothing here throws.
     static void clearLogs(bool restart);
+    // The appenders' files named in "LogConfig.xml", then the "*.log.*"
+    // files of "logs" under the working directory and of its subfolders.
+    static QStringList getLogFiles();
     static void setFile(const char* loggerName, const char* appenderName, const char* fileName,
                         bool append);
     static void setLevel(const char* loggerName, const char* levelName);

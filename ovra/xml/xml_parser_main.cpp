@@ -1,0 +1,721 @@
+#include "ovra/xml/parser.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ovra/core/log.h"
+#include "ovra/string/encodings/encodings.h"
+#include "ovra/string/mstring.h"
+#include "ovra/xml/name_chars.h"
+
+OVRA_LOG_SOURCE("ovra/xml/xml_parser_main")
+
+namespace Ovra {
+namespace Xml {
+
+// The log lines of the grammar itself name it as their source.
+#define OVRA_XML_GRAMMAR_LOG(level) OVRA_LOG_AT("parser", level, "AppLogger")
+
+namespace {
+
+using Unit = uint16_t;
+
+enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kHex = 8, kDigit = 16 };
+
+struct AsciiTable {
+    uint8_t flags[128] = {};
+    constexpr void set(char c, uint8_t f) { flags[static_cast<unsigned char>(c)] = f; }
+    constexpr AsciiTable() {
+        set(' ', kSpace);
+        set('\t', kSpace);
+        set('\r', kSpace);
+        set('\n', kSpace);
+        for (int c = 'a'; c <= 'z'; ++c) flags[c] = kNameStart | kNameChar;
+        for (int c = 'A'; c <= 'Z'; ++c) flags[c] = kNameStart | kNameChar;
+        for (int c = 'a'; c <= 'f'; ++c) flags[c] |= kHex;
+        for (int c = 'A'; c <= 'F'; ++c) flags[c] |= kHex;
+        for (int c = '0'; c <= '9'; ++c) flags[c] = kNameChar | kHex | kDigit;
+        set('_', kNameStart | kNameChar);
+        set(':', kNameStart | kNameChar);
+        set('.', kNameChar);
+        set('-', kNameChar);
+    }
+};
+constexpr AsciiTable kAscii;
+
+inline bool isSpace(Unit c) { return c < 128 && (kAscii.flags[c] & kSpace); }
+inline bool isNameStart(Unit c) { return c < 128 && (kAscii.flags[c] & kNameStart); }
+inline bool isDigit(Unit c) { return c < 128 && (kAscii.flags[c] & kDigit); }
+inline bool isHex(Unit c) { return c < 128 && (kAscii.flags[c] & kHex); }
+
+inline bool isNameChar(Unit c) { return c < 128 ? (kAscii.flags[c] & kNameChar) != 0 : isNameCode(c); }
+
+inline Unit lower(Unit c) { return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + 32) : c; }
+
+// Appends UTF-16 units as UTF-8 the way the library's own encoder does: an
+// unpaired surrogate becomes U+FFFD.
+void appendUtf8(Bytes& out, const Unit* s, size_t n) {
+    char buffer[512];
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (k > sizeof(buffer) - 4) {
+            out.Append(buffer, k);
+            k = 0;
+        }
+        const Unit c = s[i];
+        if (c < 0x80) {
+            buffer[k++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            buffer[k++] = static_cast<char>(0xC0 | (c >> 6));
+            buffer[k++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if ((c & 0xFC00) == 0xD800 && i + 1 < n && (s[i + 1] & 0xFC00) == 0xDC00) {
+            const uint32_t cp = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (s[++i] - 0xDC00);
+            buffer[k++] = static_cast<char>(0xF0 | (cp >> 18));
+            buffer[k++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            buffer[k++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buffer[k++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            const Unit u = (c & 0xF800) == 0xD800 ? 0xFFFD : c;
+            buffer[k++] = static_cast<char>(0xE0 | (u >> 12));
+            buffer[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            buffer[k++] = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    if (k) out.Append(buffer, k);
+}
+
+Bytes toUtf8(const Unit* s, size_t n) {
+    Bytes out;
+    if (n) appendUtf8(out, s, n);
+    return out;
+}
+
+void appendCodePoint(Bytes& out, uint32_t cp) {
+    char b[4];
+    int n;
+    if (cp < 0x80) {
+        b[0] = static_cast<char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        b[0] = static_cast<char>(0xC0 | (cp >> 6));
+        b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        b[0] = static_cast<char>(0xE0 | (cp >> 12));
+        b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        b[0] = static_cast<char>(0xF0 | (cp >> 18));
+        b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        b[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    out.Append(b, static_cast<unsigned long>(n));
+}
+
+// The default namespace's key in the scope maps.
+const Bytes& defaultPrefix() {
+    static const Bytes empty;
+    return empty;
+}
+
+}  // namespace
+
+struct Parser::Scope {
+    Container::Map<Bytes, Bytes> m_Map;
+    Scope* m_Outer = nullptr;
+    Scope* m_Inner = nullptr;
+};
+
+// One pass over the UTF-16 text; each grammar point calls the parser's step
+// for it. Nesting is a counter, so the call stack stays flat.
+struct Parser::Machine {
+    enum Result { Complete, Error, Incomplete, TooDeep };
+
+    Machine(Parser& parser, const Unit* s, size_t n) : m_P(parser), s(s), n(n) {}
+
+    Parser& m_P;
+    const Unit* s;
+    size_t n;
+    size_t p = 0;
+    std::vector<std::pair<Bytes, Bytes>> m_Pending;
+
+    Result run();
+
+private:
+    Result xmlDeclaration();
+    Result comment();
+    Result doctype();
+    Result element();
+    Result startTagRest();
+    Result reference(Bytes& out);
+    Result eq();
+    Result literal(const char* text, bool anyCase);
+    void skipSpace() {
+        while (p < n && isSpace(s[p])) ++p;
+    }
+    Bytes slice(size_t from) const { return toUtf8(s + from, p - from); }
+};
+
+#define NEED()                                     \
+    do {                                           \
+        if (p >= n) return Incomplete;             \
+    } while (false)
+#define TRY(step)                                  \
+    do {                                           \
+        const Result r_ = (step);                  \
+        if (r_ != Complete) return r_;             \
+    } while (false)
+
+Parser::Machine::Result Parser::Machine::literal(const char* text, bool anyCase) {
+    for (; *text; ++text, ++p) {
+        NEED();
+        const Unit c = anyCase ? lower(s[p]) : s[p];
+        if (c != static_cast<Unit>(*text)) return Error;
+    }
+    return Complete;
+}
+
+Parser::Machine::Result Parser::Machine::eq() {
+    skipSpace();
+    NEED();
+    if (s[p] != '=') return Error;
+    ++p;
+    skipSpace();
+    return Complete;
+}
+
+// After "<?": the declaration up to and including "?>".
+Parser::Machine::Result Parser::Machine::xmlDeclaration() {
+    TRY(literal("xml", false));
+    NEED();
+    if (!isSpace(s[p])) return Error;
+    skipSpace();
+    TRY(literal("version", false));
+    TRY(eq());
+    NEED();
+    const Unit quote = s[p];
+    if (quote != '"' && quote != '\'') return Error;
+    ++p;
+    TRY(literal("1.0", false));
+    NEED();
+    if (s[p] != quote) return Error;
+    ++p;
+
+    bool encoding = false;
+    bool standalone = false;
+    for (;;) {
+        const size_t before = p;
+        skipSpace();
+        const bool spaced = p > before;
+        NEED();
+        const Unit c = s[p];
+        if (c == '?') {
+            ++p;
+            NEED();
+            if (s[p] != '>') return Error;
+            ++p;
+            return Complete;
+        }
+        if (spaced && c == 'e' && !encoding && !standalone) {
+            TRY(literal("encoding", false));
+            TRY(eq());
+            NEED();
+            const Unit q = s[p];
+            if (q != '"' && q != '\'') return Error;
+            ++p;
+            NEED();
+            if (!(s[p] < 128 && (s[p] | 0x20) >= 'a' && (s[p] | 0x20) <= 'z')) return Error;
+            for (++p;; ++p) {
+                NEED();
+                const Unit e = s[p];
+                if (e == q) break;
+                const bool ok = e < 128 && ((kAscii.flags[e] & (kNameStart | kDigit)) || e == '.' || e == '-');
+                if (!ok || e == ':') return Error;
+            }
+            ++p;
+            encoding = true;
+            continue;
+        }
+        if (spaced && (c == 's' || c == 'S') && !standalone) {
+            TRY(literal("standalone", true));
+            TRY(eq());
+            NEED();
+            const Unit q = s[p];
+            if (q != '"' && q != '\'') return Error;
+            ++p;
+            NEED();
+            const Unit first = lower(s[p]);
+            if (first == 'y') TRY(literal("yes", true));
+            else if (first == 'n') TRY(literal("no", true));
+            else return Error;
+            NEED();
+            if (s[p] != q) return Error;
+            ++p;
+            standalone = true;
+            continue;
+        }
+        return Error;
+    }
+}
+
+// At the first "-" after "<!": the comment up to and including "-->"; the
+// first "--" inside ends it.
+Parser::Machine::Result Parser::Machine::comment() {
+    ++p;
+    NEED();
+    if (s[p] != '-') return Error;
+    ++p;
+    for (;;) {
+        NEED();
+        if (s[p++] != '-') continue;
+        NEED();
+        if (s[p] != '-') continue;
+        ++p;
+        NEED();
+        if (s[p] != '>') return Error;
+        ++p;
+        return Complete;
+    }
+}
+
+// After "<!": the word DOCTYPE in any case, at least one character and ">".
+Parser::Machine::Result Parser::Machine::doctype() {
+    TRY(literal("doctype", true));
+    NEED();
+    if (s[p] == '>') return Error;
+    for (++p;; ++p) {
+        NEED();
+        if (s[p] == '>') break;
+    }
+    ++p;
+    return Complete;
+}
+
+// After "&": the whole reference, decoded into out.
+Parser::Machine::Result Parser::Machine::reference(Bytes& out) {
+    const size_t start = p - 1;
+    NEED();
+    if (s[p] == '#') {
+        ++p;
+        NEED();
+        bool (*digit)(Unit) = isDigit;
+        if (s[p] == 'x') {
+            ++p;
+            NEED();
+            digit = isHex;
+        }
+        if (!digit(s[p])) return Error;
+        for (++p; p < n && digit(s[p]); ++p) {
+        }
+    } else {
+        if (!isNameStart(s[p])) return Error;
+        for (++p; p < n && isNameChar(s[p]); ++p) {
+        }
+    }
+    NEED();
+    if (s[p] != ';') return Error;
+    ++p;
+    out << m_P.decode_reference(slice(start));
+    return Complete;
+}
+
+// After "<" of a start or empty-element tag, at the name's first character.
+Parser::Machine::Result Parser::Machine::element() {
+    const size_t start = p;
+    for (++p; p < n && isNameChar(s[p]); ++p) {
+    }
+    NEED();
+    const Unit c = s[p];
+    if (!isSpace(c) && c != '/' && c != '>') return Error;
+    if (m_P.m_Depth >= Parser::kMaxDepth) return TooDeep;
+    m_P.m_TagName = slice(start);
+    m_P.push_namespaces();
+    m_P.initial_element();
+    m_P.restart_cdata();
+    return startTagRest();
+}
+
+Parser::Machine::Result Parser::Machine::startTagRest() {
+    m_Pending.clear();
+    for (;;) {
+        const size_t before = p;
+        skipSpace();
+        const bool spaced = p > before;
+        NEED();
+        const Unit c = s[p];
+        if (c == '>' || c == '/') {
+            ++p;
+            if (c == '/') {
+                NEED();
+                if (s[p] != '>') return Error;
+                ++p;
+            }
+            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, true);
+            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, false);
+            m_Pending.clear();
+            m_P.finalize_element();
+            if (c == '>') {
+                ++m_P.m_Depth;
+            } else {
+                m_P.finish_cdata();
+                m_P.pop_namespaces();
+            }
+            return Complete;
+        }
+        if (!spaced || !isNameStart(c)) return Error;
+
+        const size_t nameStart = p;
+        for (++p; p < n && isNameChar(s[p]); ++p) {
+        }
+        NEED();
+        if (!isSpace(s[p]) && s[p] != '=') return Error;
+        m_P.m_AttributeName = slice(nameStart);
+        TRY(eq());
+        NEED();
+        const Unit quote = s[p];
+        if (quote != '"' && quote != '\'') return Error;
+        ++p;
+        m_P.m_AttributeValue = Bytes();
+        for (;;) {
+            NEED();
+            const Unit v = s[p];
+            if (v == quote) break;
+            if (v == '<') return Error;
+            if (v == '&') {
+                ++p;
+                TRY(reference(m_P.m_AttributeValue));
+                continue;
+            }
+            const size_t run = p;
+            while (p < n && s[p] != quote && s[p] != '<' && s[p] != '&') ++p;
+            appendUtf8(m_P.m_AttributeValue, s + run, p - run);
+        }
+        ++p;
+        m_Pending.emplace_back(m_P.m_AttributeName, m_P.m_AttributeValue);
+        m_P.m_AttributeValue = Bytes();
+    }
+}
+
+Parser::Machine::Result Parser::Machine::run() {
+    // Prolog: an optional declaration (only as the very first characters),
+    // white space and comments, at most one document type declaration.
+    NEED();
+    bool doctypeSeen = false;
+    bool atStart = true;
+    for (;;) {
+        NEED();
+        if (isSpace(s[p])) {
+            ++p;
+            atStart = false;
+            continue;
+        }
+        if (s[p] != '<') return Error;
+        ++p;
+        NEED();
+        const Unit c = s[p];
+        if (c == '?' && atStart) {
+            ++p;
+            TRY(xmlDeclaration());
+        } else if (c == '!') {
+            ++p;
+            NEED();
+            if (s[p] == '-') {
+                TRY(comment());
+            } else if ((s[p] == 'D' || s[p] == 'd') && !doctypeSeen) {
+                TRY(doctype());
+                doctypeSeen = true;
+            } else {
+                return Error;
+            }
+        } else if (isNameStart(c)) {
+            break;
+        } else {
+            return Error;
+        }
+        atStart = false;
+    }
+
+    TRY(element());
+    if (m_P.m_Depth == 0) return Complete;  // an empty-element root
+
+    for (;;) {
+        NEED();
+        const Unit c = s[p];
+        if (c == '<') {
+            ++p;
+            NEED();
+            const Unit m = s[p];
+            if (m == '/') {
+                ++p;
+                NEED();
+                if (!isNameStart(s[p])) return Error;
+                for (++p; p < n && isNameChar(s[p]); ++p) {
+                }
+                NEED();
+                if (!isSpace(s[p]) && s[p] != '>') return Error;
+                m_P.finish_cdata();
+                m_P.pop_namespaces();
+                if (--m_P.m_Depth == 0) return Complete;
+                skipSpace();
+                NEED();
+                if (s[p] != '>') return Error;
+                ++p;
+            } else if (m == '!') {
+                ++p;
+                NEED();
+                if (s[p] == '-') {
+                    TRY(comment());
+                } else if (s[p] == '[') {
+                    ++p;
+                    TRY(literal("CDATA[", false));
+                    int brackets = 0;
+                    for (;; ++p) {
+                        NEED();
+                        if (s[p] == ']') {
+                            ++brackets;
+                        } else if (s[p] == '>' && brackets >= 2) {
+                            break;
+                        } else {
+                            brackets = 0;
+                        }
+                    }
+                    ++p;
+                } else {
+                    return Error;
+                }
+            } else if (isNameStart(m)) {
+                TRY(element());
+            } else {
+                return Error;
+            }
+        } else if (c == '&') {
+            ++p;
+            TRY(reference(m_P.m_Text));
+        } else {
+            // Character data up to the next markup; "]]>" may not occur in it.
+            const size_t run = p;
+            int brackets = 0;
+            for (; p < n; ++p) {
+                const Unit d = s[p];
+                if (d == '<' || d == '&') break;
+                if (d == ']') {
+                    ++brackets;
+                } else {
+                    if (d == '>' && brackets >= 2) return Error;
+                    brackets = 0;
+                }
+            }
+            appendUtf8(m_P.m_Text, s + run, p - run);
+        }
+    }
+}
+
+#undef NEED
+#undef TRY
+
+// Parser ----------------------------------------------------------------------
+
+Parser::Parser() : m_Depth(0), m_Scopes(nullptr) {}
+
+Parser::~Parser() { reset(); }
+
+void Parser::reset() {
+    while (m_Scopes && m_Scopes->m_Inner) m_Scopes = m_Scopes->m_Inner;
+    while (m_Scopes) {
+        Scope* outer = m_Scopes->m_Outer;
+        delete m_Scopes;
+        m_Scopes = outer;
+    }
+    m_Depth = 0;
+    m_TagName = Bytes();
+    m_AttributeName = Bytes();
+    m_AttributeValue = Bytes();
+    m_Text = Bytes();
+    m_Current = Element();
+}
+
+Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) {
+    reset();
+    m_Root = Element();
+    m_Scopes = new Scope;
+
+    const String units = text.isEmpty() ? String() : text.toUnicode(encoding);
+    const Unit* s = reinterpret_cast<const Unit*>(units.Ptr());
+    Machine machine(*this, s, units.Length());
+    const Machine::Result result = machine.run();
+    reset();
+
+    switch (result) {
+        case Machine::Complete:
+            return m_Root;
+        case Machine::Incomplete:
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo) << "Incomplete";
+            break;
+        case Machine::Error:
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
+                << "p value is " << static_cast<char>(s[machine.p] & 0xFF);
+            break;
+        case Machine::TooDeep:
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
+                << "Elements nested deeper than " << kMaxDepth << " levels";
+            break;
+    }
+    m_Root = Element();
+    return Element();
+}
+
+Element Parser::parseDetectEncoding(const Bytes& text, Strings::Encodings::Encoding encoding) {
+    const String units = text.toUnicode(encoding);
+    const unsigned length = units.Length() < 256 ? units.Length() : 256;
+    char head[256];
+    for (unsigned i = 0; i < length; ++i) head[i] = static_cast<char>(units.Ptr()[i] & 0xFF);
+    const Bytes prefix = Bytes::Copy(head, static_cast<int>(length));
+
+    const int open = prefix.Find("<?");
+    if (open < 0) return parse(text, encoding);
+    const int close = prefix.Find('>', static_cast<unsigned long>(open));
+    const unsigned long end = close < 0 ? length : static_cast<unsigned long>(open + close);
+    const int found = prefix.Find("encoding", static_cast<unsigned long>(open), case_insensitive);
+    if (found < 0) return parse(text, encoding);
+    const unsigned long at = static_cast<unsigned long>(open + found);
+    if (at > end) return parse(text, encoding);
+
+    const int q1 = prefix.Find('"', at);
+    if (q1 < 0 || at + q1 > end) return Element();
+    const unsigned long first = at + static_cast<unsigned long>(q1);
+    const int q2 = prefix.Find('"', first + 1);
+    if (q2 < 0 || first + 1 + q2 > end) return Element();
+    const Bytes name = prefix.subString(first + 1, q2);
+
+    Strings::Encodings::Encoding id = Strings::Encodings::Utf8;
+    if (!Bytes("UTF-8").caseInsensitiveAsciiCompare(name))
+        id = Strings::Encodings::getEncodingIdByName(name.isNull() ? "" : name.Ptr());
+    return parse(text, id);
+}
+
+void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
+    const int colon = name.Find(':');
+    if (colon <= 0) {
+        prefix = Bytes();
+        local = name;
+        return;
+    }
+    prefix = name.subString(0, colon);
+    local = name.subString(static_cast<unsigned long>(colon) + 1);
+}
+
+void Parser::push_namespaces() {
+    if (!m_Scopes->m_Inner) {
+        m_Scopes->m_Inner = new Scope;
+        m_Scopes->m_Inner->m_Outer = m_Scopes;
+    }
+    m_Scopes->m_Inner->m_Map = m_Scopes->m_Map;
+    m_Scopes = m_Scopes->m_Inner;
+}
+
+void Parser::pop_namespaces() {
+    m_Scopes->m_Map = Container::Map<Bytes, Bytes>();
+    if (m_Scopes->m_Outer) m_Scopes = m_Scopes->m_Outer;
+    m_Current = m_Current.ParentNode();
+}
+
+void Parser::initial_element() {
+    Element element = Element::createNew(m_TagName, Bytes());
+    if (m_Current.isNull()) {
+        m_Root = element;
+    } else {
+        m_Current.appendChild(element);
+    }
+    m_Current = element;
+}
+
+Bytes Parser::resolve_namespace_prefix(const Bytes& prefix) const {
+    if (prefix == "xml") return prefix;
+    // Each scope starts as a copy of the enclosing one, so a prefix missing
+    // here is missing outside too; only an empty binding sends us outwards.
+    for (const Scope* scope = m_Scopes; scope; scope = scope->m_Outer) {
+        if (!scope->m_Map.Contains(prefix)) return Bytes();
+        const Bytes value = scope->m_Map.Value(prefix);
+        if (!value.isEmpty()) return value;
+    }
+    return Bytes();
+}
+
+void Parser::handle_attribute(const Bytes& name, const Bytes& value, bool declarations) {
+    Bytes prefix;
+    Bytes local;
+    split(name, prefix, local);
+    const bool isDeclaration = local == "xmlns" || prefix == "xmlns";
+    if (declarations != isDeclaration) return;
+    if (local == "xmlns") {
+        m_Scopes->m_Map.Set(defaultPrefix(), value);
+    } else if (prefix.isEmpty()) {
+        m_Current.setAttribute(local, Normalize(value), Bytes());
+    } else if (prefix == "xmlns") {
+        m_Scopes->m_Map.Set(local, value);
+    } else {
+        m_Current.setAttribute(local, Normalize(value), resolve_namespace_prefix(prefix));
+    }
+}
+
+void Parser::finalize_element() {
+    Bytes prefix;
+    Bytes local;
+    split(m_TagName, prefix, local);
+    if (prefix.isEmpty()) {
+        m_Current.setNamespace(resolve_namespace_prefix(defaultPrefix()));
+    } else {
+        m_Current.setNamespace(resolve_namespace_prefix(prefix));
+        m_Current.setName(local);
+    }
+}
+
+void Parser::restart_cdata() { m_Text = Bytes(); }
+
+void Parser::add_cdata(const Bytes& text) { m_Text << text; }
+
+void Parser::finish_cdata() {
+    if (!m_Current.hasChildren()) m_Current.setText(Normalize(m_Text));
+}
+
+Bytes Parser::decode_reference(const Bytes& reference) {
+    if (reference == "&amp;") return Bytes("&");
+    if (reference == "&lt;") return Bytes("<");
+    if (reference == "&gt;") return Bytes(">");
+    if (reference == "&quot;") return Bytes("\"");
+    if (reference == "&apos;") return Bytes("'");
+    if (!reference.startsWith("&#")) return reference;
+
+    const unsigned long length = reference.Length();
+    const bool hex = length > 2 && reference[2] == 'x';
+    uint32_t value = 0;
+    bool ok = true;
+    for (unsigned long i = hex ? 3 : 2; i + 1 < length; ++i) {
+        const char c = reference[i];
+        const uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0')
+                                        : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 0x10FFFF) {
+            ok = false;
+            break;
+        }
+    }
+    // A surrogate or a value beyond Unicode has no UTF-8 form.
+    if (value >= 0xD800 && value <= 0xDFFF) ok = false;
+    if (!ok) {
+        OVRA_INFO << "Unable to convert " << reference.subString(2, static_cast<int>(length) - 3);
+        return reference;
+    }
+    Bytes out;
+    appendCodePoint(out, value);
+    return out;
+}
+
+}  // namespace Xml
+}  // namespace Ovra
