@@ -39,7 +39,7 @@ void appendEscape(Bytes& out, unsigned char c, bool upper) {
 }
 
 // Copies a text while some of its bytes are written differently: runs of
-// bytes that stay are copied in one piece. Walks the whole length, so a NUL
+// bytes that stay are copied in one go. Walks the whole length, so a NUL
 // byte is handled like any other.
 class Rewriter {
 public:

@@ -99,11 +99,11 @@ void Param::setValue(const Bytes& v) {
     while (start < length) {
         const int distance = v.Find(',', start);
         const unsigned long end = distance < 0 ? length : start + distance;
-        Bytes piece = v.subString(start, static_cast<int>(end - start));
-        piece.trimWhiteSpace();
-        if (!piece.isEmpty()) {
-            m_Value = piece;
-            m_Values.Append(piece);
+        Bytes element = v.subString(start, static_cast<int>(end - start));
+        element.trimWhiteSpace();
+        if (!element.isEmpty()) {
+            m_Value = element;
+            m_Values.Append(element);
         }
         start = end + 1;
     }

@@ -26,7 +26,7 @@ std::string str(const Bytes& bytes) {
     return bytes.isNull() ? "" : std::string(bytes.Ptr(), bytes.Length());
 }
 
-struct UriSpec {
+struct UriFields {
     const char* display = "";
     const char* scheme = "";
     const char* user = "";
@@ -35,7 +35,7 @@ struct UriSpec {
     int port = -1;
 };
 
-SmartPtr<UriPtr> makeUri(const UriSpec& s) {
+SmartPtr<UriPtr> makeUri(const UriFields& s) {
     SmartPtr<UriPtr> uri(new UriPtr);
     uri->setDisplayName(b(s.display));
     uri->setPrefix(b(s.scheme));
@@ -54,7 +54,7 @@ protected:
 TEST_F(SipUri, TextForms) {
     const struct {
         const char* what;
-        UriSpec uri;
+        UriFields uri;
         const char* params;  // "k=v" pairs separated by blanks; "k=" no value
         const char* headers;  // the same
         const char* plain;
@@ -161,10 +161,10 @@ TEST_F(SipUri, PhoneContextIsSetInPlace) {
 }
 
 TEST_F(SipUri, OrderingIsStrictWeakAndIgnoresCaseOfSchemeAndHostOnly) {
-    const UriSpec base{"", "sip", "alice", "pw", "example.com", 5060};
+    const UriFields base{"", "sip", "alice", "pw", "example.com", 5060};
     const struct {
         const char* what;
-        UriSpec other;
+        UriFields other;
         bool same;
     } cases[] = {
         {"scheme and host case", {"", "SIP", "alice", "pw", "EXAMPLE.com", 5060}, true},
