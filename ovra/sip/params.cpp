@@ -1,0 +1,298 @@
+#include "ovra/sip/params.h"
+
+#include "ovra/core/assert.h"
+
+OVRA_LOG_SOURCE("ovra/sip/params")
+
+namespace Ovra {
+namespace Sip {
+
+namespace {
+
+// Parameter names compare without ASCII case; an empty name never matches.
+bool namesMatch(const Bytes& a, const Bytes& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.caseInsensitiveAsciiCompare(b);
+}
+
+// Handed out by a mutable iterator dereferenced at its end, so that a caller
+// writing through it cannot spoil the list's not-found parameter.
+Param& scratchParam() {
+    static Param scratch;
+    scratch = Param();
+    scratch.clearValue();
+    scratch.setCaseSensitiveValue(false);
+    return scratch;
+}
+
+}  // namespace
+
+Param::Param() : m_Next(nullptr), m_Previous(nullptr), m_CaseSensitiveValue(false) {}
+
+Param::Param(const Bytes& key, bool caseSensitiveValue)
+    : m_Next(nullptr), m_Previous(nullptr), m_Key(key), m_CaseSensitiveValue(caseSensitiveValue) {}
+
+Param::Param(const Bytes& key, const Bytes& value, bool caseSensitiveValue)
+    : Param(key, caseSensitiveValue) {
+    if (!value.isEmpty()) setValue(value);
+}
+
+Param::Param(const Param& other) : Param(other.m_Key, other.m_CaseSensitiveValue) {
+    if (!other.m_Value.isEmpty()) setValue(other.m_Value);
+}
+
+Param& Param::operator=(const Param& other) {
+    if (&other == this) return *this;
+    m_Key = other.m_Key;
+    m_CaseSensitiveValue = other.m_CaseSensitiveValue;
+    if (!other.m_Value.isEmpty()) setValue(other.m_Value);
+    return *this;
+}
+
+Param::~Param() {
+    if (m_Previous && m_Previous->m_Next == this) m_Previous->m_Next = nullptr;
+    deleteChain();
+}
+
+// A loop, not nested destructors: a list from the network may be long.
+void Param::deleteChain() {
+    Param* p = m_Next;
+    m_Next = nullptr;
+    while (p) {
+        Param* next = p->m_Next;
+        p->m_Next = nullptr;
+        p->m_Previous = nullptr;
+        delete p;
+        p = next;
+    }
+}
+
+Param* Param::Clone() const {
+    auto copyOf = [](const Param& from) {
+        auto* p = new Param(from.m_Key, from.m_CaseSensitiveValue);
+        p->m_Value = from.m_Value;
+        p->m_Values = from.m_Values;
+        return p;
+    };
+    Param* head = copyOf(*this);
+    Param* tail = head;
+    for (const Param* from = m_Next; from; from = from->m_Next) {
+        Param* p = copyOf(*from);
+        p->m_Previous = tail;
+        tail->m_Next = p;
+        tail = p;
+    }
+    return head;
+}
+
+void Param::setValue(const Bytes& v) {
+    if (v.isNull() || v.Find(',') < 0) {
+        m_Value = v;
+        for (const Bytes& known : m_Values)
+            if (known == v) return;
+        m_Values.Append(v);
+        return;
+    }
+    // A list of elements: each non-empty one becomes the value in turn, so
+    // the last element is left as the value.
+    unsigned long start = 0;
+    const unsigned long length = v.Length();
+    while (start < length) {
+        const int distance = v.Find(',', start);
+        const unsigned long end = distance < 0 ? length : start + distance;
+        Bytes element = v.subString(start, static_cast<int>(end - start));
+        element.trimWhiteSpace();
+        if (!element.isEmpty()) {
+            m_Value = element;
+            m_Values.Append(element);
+        }
+        start = end + 1;
+    }
+}
+
+void Param::setValues(const Container::List<Bytes>& list) { m_Values = list; }
+
+void Param::clearValue() {
+    m_Value.Reset();
+    m_Values.Clear();
+}
+
+bool Param::keyEquals(const Param& other) const { return namesMatch(m_Key, other.m_Key); }
+
+bool Param::keyEquals(const Bytes& key) const { return namesMatch(m_Key, key); }
+
+bool Param::startsWith(const Bytes& text) const {
+    return !m_Key.isEmpty() && !text.isEmpty() && text.startsWith(m_Key);
+}
+
+bool Param::fullEquals(const Param& other) const {
+    return fullEquals(other.m_Key, other.m_Value, other.m_CaseSensitiveValue);
+}
+
+bool Param::fullEquals(const Bytes& key, const Bytes& value, bool caseSensitive) const {
+    if (!keyEquals(key)) return false;
+    if (!caseSensitive) return m_Value.caseInsensitiveAsciiCompare(value);
+    if (m_Value == value) return true;
+    for (const Bytes& known : m_Values)
+        if (known == value) return true;
+    return false;
+}
+
+ParamList::ParamList() : m_First(nullptr), m_Count(0) {}
+
+ParamList::ParamList(const ParamList& other)
+    : m_First(other.m_First ? other.m_First->Clone() : nullptr), m_Count(other.m_Count) {}
+
+ParamList& ParamList::operator=(const ParamList& other) {
+    if (&other == this) return *this;
+    delete m_First;
+    m_First = other.m_First ? other.m_First->Clone() : nullptr;
+    m_Count = other.m_Count;
+    return *this;
+}
+
+ParamList::~ParamList() { delete m_First; }
+
+Param* ParamList::find(const Bytes& key) const {
+    for (Param* p = m_First; p; p = p->m_Next)
+        if (p->keyEquals(key)) return p;
+    return nullptr;
+}
+
+Param* ParamList::last() const {
+    Param* p = m_First;
+    while (p && p->m_Next) p = p->m_Next;
+    return p;
+}
+
+void ParamList::append(Param* p) {
+    Param* tail = last();
+    if (tail) {
+        tail->m_Next = p;
+        p->m_Previous = tail;
+    } else {
+        m_First = p;
+    }
+    ++m_Count;
+}
+
+bool ParamList::Set(const Bytes& key) {
+    if (!find(key)) append(new Param(key, false));
+    return true;
+}
+
+bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
+    if (Param* p = find(key)) {
+        p->setValue(value);
+        p->m_CaseSensitiveValue = caseSensitive;
+    } else {
+        append(new Param(key, value, caseSensitive));
+    }
+    return true;
+}
+
+bool ParamList::Set(const Param& p) { return Set(p.Key(), p.Value(), p.caseSensitiveValue()); }
+
+const Param& ParamList::Get(const Bytes& key) const {
+    const Param* p = find(key);
+    return p ? *p : m_NotFound;
+}
+
+bool ParamList::containsKey(const Bytes& key) const { return find(key) != nullptr; }
+
+bool ParamList::containsKeyStartsWith(const Bytes& text) const {
+    for (const Param* p = m_First; p; p = p->m_Next)
+        if (p->startsWith(text)) return true;
+    return false;
+}
+
+bool ParamList::containsFull(const Bytes& key, const Bytes& value, bool caseSensitive) const {
+    for (const Param* p = m_First; p; p = p->m_Next)
+        if (p->fullEquals(key, value, caseSensitive)) return true;
+    return false;
+}
+
+bool ParamList::containsFull(const Param& p) const {
+    return containsFull(p.Key(), p.Value(), p.caseSensitiveValue());
+}
+
+// Iterators: misuse is logged and the iterator stays where it was.
+
+Param& ParamList::iterator::operator*() const {
+    OVRA_ASSERT(m_Cur, "BUG");
+    return m_Cur ? *m_Cur : scratchParam();
+}
+
+ParamList::iterator& ParamList::iterator::operator++() {
+    OVRA_ASSERT(m_Cur, "INVALID USAGE");
+    if (m_Cur) m_Cur = m_Cur->Next();
+    return *this;
+}
+
+ParamList::iterator ParamList::iterator::operator++(int) {
+    iterator before(*this);
+    ++*this;
+    return before;
+}
+
+ParamList::iterator& ParamList::iterator::operator--() {
+    Param* const target = m_Cur ? m_Cur->Previous() : (m_List ? m_List->last() : nullptr);
+    {
+        // Checked under the member's name, as the log line names it.
+        const Param* m_Cur = target;
+        OVRA_ASSERT(m_Cur, "INVALID USAGE");
+    }
+    if (target) m_Cur = target;
+    return *this;
+}
+
+ParamList::iterator ParamList::iterator::operator--(int) {
+    iterator before(*this);
+    --*this;
+    return before;
+}
+
+const Param& ParamList::const_iterator::operator*() const {
+    OVRA_ASSERT(m_Cur, "BUG");
+    if (m_Cur) return *m_Cur;
+    return m_List ? m_List->NotFound() : scratchParam();
+}
+
+ParamList::const_iterator& ParamList::const_iterator::operator++() {
+    OVRA_ASSERT(m_Cur, "INVALID USAGE");
+    if (m_Cur) m_Cur = m_Cur->Next();
+    return *this;
+}
+
+ParamList::const_iterator ParamList::const_iterator::operator++(int) {
+    const_iterator before(*this);
+    ++*this;
+    return before;
+}
+
+ParamList::const_iterator& ParamList::const_iterator::operator--() {
+    iterator it(m_List, m_Cur);
+    --it;
+    m_Cur = it.m_Cur;
+    return *this;
+}
+
+ParamList::const_iterator ParamList::const_iterator::operator--(int) {
+    const_iterator before(*this);
+    --*this;
+    return before;
+}
+
+const Bytes& ParamList::const_iterator::Key() const {
+    OVRA_ASSERT(m_Cur, "INVALID USAGE");
+    if (m_Cur) return m_Cur->Key();
+    return m_List ? m_List->NotFound().Key() : scratchParam().Key();
+}
+
+const Bytes& ParamList::const_iterator::Value() const {
+    OVRA_ASSERT(m_Cur, "INVALID USAGE");
+    if (m_Cur) return m_Cur->Value();
+    return m_List ? m_List->NotFound().Value() : scratchParam().Value();
+}
+
+}  // namespace Sip
+}  // namespace Ovra
