@@ -1,6 +1,7 @@
 #include <QMetaType>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
 
 namespace {
@@ -15,6 +16,8 @@ void registerCorlenMetaTypes() {
     qRegisterMetaType<Corlen::Sessions::SubSession::State>("Corlen::Sessions::SubSession::State");
     qRegisterMetaType<Corlen::Sessions::SessionManagerBase*>(
         "Corlen::Sessions::SessionManagerBase*");
+    qRegisterMetaType<Corlen::MediaEngine::IMediaHandlerVideo::Camera>(
+        "Corlen::MediaEngine::IMediaHandlerVideo::Camera");
 }
 
 }  // namespace

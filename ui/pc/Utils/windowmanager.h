@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
+
+class QScreen;
 
 // Least form; completed with the communication windows it places.
 namespace Utils {
@@ -11,6 +14,13 @@ class WindowManager : public QObject {
 public:
     WindowManager();
     ~WindowManager() override;
+
+    // The available geometry of the main window's screen, else of the
+    // primary screen; empty when there is no screen.
+    static QRect activeScreenRect(QScreen** screen = nullptr);
+    // Tests stand a screen of their chosen size in; an empty rectangle
+    // gives the real screens back.
+    static void setActiveScreenRectOverride(const QRect& rect);
 
     int signingOutCount() const { return m_SigningOut; }
     int sessionClosedCount() const { return m_SessionClosed; }

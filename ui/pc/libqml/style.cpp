@@ -1,5 +1,7 @@
 #include "ui/pc/libqml/style.h"
 
+#include <QVariant>
+
 namespace QML {
 namespace {
 Style* gInstance = nullptr;
@@ -12,5 +14,12 @@ Style::~Style() {
 }
 
 Style* Style::instance() { return gInstance; }
+
+QColor Style::getColor(const QString& name) const {
+    QColor color;
+    const QVariant value = property(name.toLatin1().constData());
+    if (value.isValid()) color.setNamedColor(value.toString());
+    return color;
+}
 
 }  // namespace QML

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QString>
 
 namespace QML {
 
@@ -13,6 +15,10 @@ public:
     ~Style() override;
 
     static Style* instance();
+
+    // One colour by name: the style's property of that name parsed as a
+    // colour; invalid when there is none.
+    Q_INVOKABLE QColor getColor(const QString& name) const;
 };
 
 }  // namespace QML

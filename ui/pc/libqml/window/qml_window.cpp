@@ -6,6 +6,8 @@ Window::Window(QWindow* parent) : QQuickView(parent) {}
 
 Window::~Window() = default;
 
+void Window::makeFrameless() { setFlags(flags() | Qt::FramelessWindowHint); }
+
 void Window::showAndActivate() {
     ++m_Activations;
     showNormal();

@@ -14,6 +14,9 @@ public:
 
     int activationCount() const { return m_Activations; }
 
+    // Drops the title bar and border.
+    void makeFrameless();
+
 public slots:
     // Shows the window and brings it to the front with the focus.
     virtual void showAndActivate();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+namespace Corlen {
+namespace MediaEngine {
+
+// The audio side of the media engine.
+class IMediaHandlerAudio : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Applies the audio device settings again.
+    virtual void reloadAudioDevices() = 0;
+    virtual void setAutomaticGainControl(bool on) = 0;
+    virtual void setRecordingFolder(const QString& folder) = 0;
+};
+
+// The video side of the media engine: cameras and the capture camera.
+class IMediaHandlerVideo : public QObject {
+    Q_OBJECT
+public:
+    // A capture device. Copies share one device, so a level set through any
+    // copy is the device's; a default-constructed camera is null. A camera
+    // that was unplugged no longer exists.
+    class Camera {
+    public:
+        Camera() = default;
+        Camera(const QByteArray& name, const QString& dispname);
+
+        bool isNull() const { return !m_Device; }
+        bool exists() const { return m_Device && m_Device->present; }
+        QByteArray name() const { return m_Device ? m_Device->name : QByteArray(); }
+        QString dispname() const { return m_Device ? m_Device->dispname : QString(); }
+        // -1 when no level is selected.
+        int selectedProfileLevel() const { return m_Device ? m_Device->level : -1; }
+        void setSelectedProfileLevel(int level) {
+            if (m_Device) m_Device->level = level;
+        }
+        void setPresent(bool present) {
+            if (m_Device) m_Device->present = present;
+        }
+        bool operator==(const Camera& other) const { return m_Device == other.m_Device; }
+
+    private:
+        struct Device {
+            QByteArray name;
+            QString dispname;
+            int level = -1;
+            bool present = true;
+        };
+        QSharedPointer<Device> m_Device;
+    };
+
+    using QObject::QObject;
+
+    virtual int defaultProfileLevel() const = 0;
+    virtual QList<Camera> cameraList() const = 0;
+    virtual bool selectCamera(const Camera& camera) = 0;
+    // The capture camera in use; null when there is none.
+    virtual Camera currentCamera() const = 0;
+
+signals:
+    void preferencesChanged();
+    void cameraAdded(Corlen::MediaEngine::IMediaHandlerVideo::Camera camera);
+    void cameraRemoved(Corlen::MediaEngine::IMediaHandlerVideo::Camera camera);
+};
+
+// The library's own handlers, with a control face for tests: they record
+// what they are asked and devices can be plugged in and out.
+class MediaHandlerAudio : public IMediaHandlerAudio {
+    Q_OBJECT
+public:
+    using IMediaHandlerAudio::IMediaHandlerAudio;
+
+    void reloadAudioDevices() override { ++m_Reloads; }
+    void setAutomaticGainControl(bool on) override { m_Agc = on; }
+    void setRecordingFolder(const QString& folder) override { m_Folder = folder; }
+
+    int reloads() const { return m_Reloads; }
+    bool automaticGainControl() const { return m_Agc; }
+    QString recordingFolder() const { return m_Folder; }
+
+private:
+    int m_Reloads = 0;
+    bool m_Agc = false;
+    QString m_Folder;
+};
+
+class MediaHandlerVideo : public IMediaHandlerVideo {
+    Q_OBJECT
+public:
+    using IMediaHandlerVideo::IMediaHandlerVideo;
+
+    int defaultProfileLevel() const override { return m_DefaultLevel; }
+    QList<Camera> cameraList() const override { return m_Cameras; }
+    bool selectCamera(const Camera& camera) override;
+    Camera currentCamera() const override { return m_Current; }
+
+    // Control face.
+    void setDefaultProfileLevel(int level) { m_DefaultLevel = level; }
+    void setRefuseSelection(bool refuse) { m_Refuse = refuse; }
+    // The first camera plugged in becomes the capture camera.
+    Camera plugIn(const QByteArray& name, const QString& dispname);
+    void unplug(const Camera& camera);
+
+private:
+    int m_DefaultLevel = 2;
+    bool m_Refuse = false;
+    QList<Camera> m_Cameras;
+    Camera m_Current;
+};
+
+}  // namespace MediaEngine
+}  // namespace Corlen
+
+Q_DECLARE_METATYPE(Corlen::MediaEngine::IMediaHandlerVideo::Camera)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+namespace Utils {
+
+// The message-waiting indicator: counts of waiting voice and video messages.
+class MwiHolder : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Control face: the server reports new counts.
+    void report(int voice, int video) { emit messages(QVariant(voice), QVariant(video)); }
+
+signals:
+    void messages(QVariant voice, QVariant video);
+};
+
+}  // namespace Utils
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

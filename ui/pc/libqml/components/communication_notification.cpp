@@ -1,0 +1,49 @@
+#include "ui/pc/libqml/components/communication_notification.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QUrl>
+
+namespace QML {
+namespace {
+
+QString qmlFile(CommunicationNotification::NotificationType type) {
+    switch (type) {
+    case CommunicationNotification::CallNotification:
+        return QStringLiteral("/windows/Notifications/CallAnswerNotification.qml");
+    case CommunicationNotification::GuestNotification:
+        return QStringLiteral("/windows/Notifications/GuestNotification.qml");
+    default:
+        return QStringLiteral("/windows/Notifications/ChatNotification.qml");
+    }
+}
+
+}  // namespace
+
+CommunicationNotification::CommunicationNotification(
+    Corlen::Controllers::CommunicationSession* session, NotificationType type,
+    Utils::CommunicationSessionUiHelper* helper, QWindow* parent)
+    : Window(parent), m_Session(session), m_Type(type), m_Helper(helper) {
+    setFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    setResizeMode(QQuickView::SizeViewToRootObject);
+}
+
+CommunicationNotification::~CommunicationNotification() = default;
+
+void CommunicationNotification::activate() {
+    const QString file = qmlFile(m_Type);
+    if (QFile::exists(QLatin1Char(':') + file)) setSource(QUrl(QStringLiteral("qrc:") + file));
+}
+
+void CommunicationNotification::setGuestContact(
+    Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> guest) {
+    if (guest.data() != m_Guest.data()) m_Guest = guest;
+    emit guestContactChanged();
+}
+
+bool CommunicationNotification::event(QEvent* event) {
+    if (event->type() == QEvent::Close) deleteLater();
+    return Window::event(event);
+}
+
+}  // namespace QML
