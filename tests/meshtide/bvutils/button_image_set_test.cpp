@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QVariant>
 
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ QImage filled(Qt::GlobalColor color, int side = 8) {
 class ButtonImageSet : public ::testing::Test {
 protected:
     // Icons render through pixmaps, which need the GUI application.
-    static void SetUpTestSuite() { Meshtide::Test::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { TestSupport::EnsureGuiApplication(); }
 };
 
 std::vector<R> resources(const TButtonImageSet& set) {

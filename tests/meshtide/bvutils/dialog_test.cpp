@@ -6,14 +6,14 @@
 
 #include <QIcon>
 
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "tests/meshtide/support/temp_user_home.h"
 
 namespace {
 
 class DialogBases : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Meshtide::Test::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { TestSupport::EnsureGuiApplication(); }
 
     void setOemName(const QString& name) {
         TSettings settings;

@@ -8,7 +8,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/mac/dock.h"
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "ui/pc/Utils/badge_handler.h"
 #include "ui/pc/libqml/style.h"
 
@@ -17,7 +17,7 @@ namespace {
 class BadgeHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         QtMac::setBadgeLabelText(QStringLiteral("stale"));
     }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mac/dock.h"
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "ui/pc/Utils/mac_helper.h"
@@ -34,7 +34,7 @@ bool openssl(const QString& folder, const QStringList& arguments) {
 class CertificateImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         ASSERT_TRUE(m_Dir.isValid());
         const QString d = m_Dir.path();
         ASSERT_TRUE(openssl(d, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
@@ -138,7 +138,7 @@ TEST_F(CertificateImportTest, ADeniedCertificateIsNeverTrusted) {
 class PreferencesFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         ASSERT_TRUE(m_Dir.isValid());
     }
     QString write(const QByteArray& text) {
@@ -209,7 +209,7 @@ TEST_F(PreferencesFileTest, NoMatchOrNoFileGivesNothing) {
 }
 
 TEST(WindowHelpers, MissingWindowsAreReported) {
-    Meshtide::Test::EnsureGuiApplication();
+    TestSupport::EnsureGuiApplication();
     EXPECT_FALSE(Utils::WindowHandler::setTopMost(0, true));
     EXPECT_EQ(Utils::MacHelper::windowId(0), -1);
 
@@ -224,7 +224,7 @@ TEST(WindowHelpers, MissingWindowsAreReported) {
 }
 
 TEST(WindowHelpers, PlainUrlsComeBackUnchanged) {
-    Meshtide::Test::EnsureGuiApplication();
+    TestSupport::EnsureGuiApplication();
     for (const char* text : {"file:///tmp/a.txt", "https://example.org/x"})
         EXPECT_EQ(Utils::MacHelper::convertUrl(QUrl(text)), QUrl(text));
 }

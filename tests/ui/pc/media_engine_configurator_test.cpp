@@ -6,7 +6,7 @@
 
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/media_engine_configurator.h"
@@ -18,7 +18,7 @@ using Camera = Corlen::MediaEngine::IMediaHandlerVideo::Camera;
 class MediaEngineConfiguratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         ASSERT_TRUE(m_Dir.isValid());
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.filePath("user"));
         Corlen::Settings::setPath(Corlen::Settings::Application, m_Dir.filePath("app"));

@@ -9,7 +9,7 @@
 
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/event_loop_runner.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
@@ -28,7 +28,7 @@ class NotificationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("QT_QUICK_BACKEND", "software");
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         Utils::WindowManager::setActiveScreenRectOverride(kScreen);
         m_Manager = std::make_unique<NotificationManager>();
         m_Manager->setProviderFactory(&m_Factory);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 #include "ui/pc/tray.h"
 
 namespace {
@@ -28,7 +28,7 @@ QStringList entries(const QMenu* menu) {
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Meshtide::Test::EnsureGuiApplication();
+        TestSupport::EnsureGuiApplication();
         m_SignOut = new QAction(QStringLiteral("Sign Out"), &m_Owner);
         m_Exit = new QAction(QStringLiteral("Exit"), &m_Owner);
         m_About = new QAction(QStringLiteral("About"), &m_Owner);

@@ -1,9 +1,8 @@
-#include "tests/meshtide/support/gui_application.h"
+#include "tests/support/gui_application.h"
 
 #include <QApplication>
 
-namespace Meshtide {
-namespace Test {
+namespace TestSupport {
 
 namespace {
 QApplication* fgApplication = nullptr;
@@ -12,10 +11,9 @@ QApplication* fgApplication = nullptr;
 void EnsureGuiApplication() {
     if (QApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "meshtide_gui_test";
+    static char name[] = "gui_test";
     static char* argv[] = {name, nullptr};
     fgApplication = new QApplication(argc, argv);
 }
 
-}  // namespace Test
-}  // namespace Meshtide
+}  // namespace TestSupport

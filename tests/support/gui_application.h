@@ -1,12 +1,10 @@
 #pragma once
 
-namespace Meshtide {
-namespace Test {
+namespace TestSupport {
 
 // Creates the process's QApplication on first call and keeps it until the
 // process ends: Qt's offscreen platform leaks its screen objects when the
 // application object is destroyed, which the leak checker would report.
 void EnsureGuiApplication();
 
-}  // namespace Test
-}  // namespace Meshtide
+}  // namespace TestSupport
