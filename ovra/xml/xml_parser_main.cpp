@@ -169,8 +169,14 @@ struct Parser::Machine {
     std::string m_TextBuffer;
     std::string m_ValueBuffer;
     std::string m_Scratch;
+    const Bytes m_Missing = Bytes::Copy("?", 1);
     std::unordered_map<std::string, Bytes> m_Names;
-    std::unordered_map<std::string, std::pair<Bytes, Bytes>> m_Splits;
+    struct Split {
+        Bytes qname;
+        Bytes prefix;
+        Bytes local;
+    };
+    std::unordered_map<const char*, Split> m_Splits;
 
     Bytes name(size_t from) {
         m_Scratch.clear();
@@ -179,19 +185,22 @@ struct Parser::Machine {
         if (found != m_Names.end()) return found->second;
         Bytes b = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
         m_Names.emplace(m_Scratch, b);
+        Split& entry = m_Splits[b.Ptr()];
+        entry.qname = b;
+        Parser::split(b, entry.prefix, entry.local);
         return b;
     }
 
+    // Every name the pass hands out shares its buffer with its cache entry,
+    // so the buffer's address finds the split without hashing the text.
     void split(const Bytes& qname, Bytes& prefix, Bytes& local) {
-        const std::string key(qname.Ptr() ? qname.Ptr() : "", qname.Length());
-        auto found = m_Splits.find(key);
-        if (found == m_Splits.end()) {
+        auto found = m_Splits.find(qname.Ptr());
+        if (found == m_Splits.end() || found->second.qname.Length() != qname.Length()) {
             Parser::split(qname, prefix, local);
-            m_Splits.emplace(key, std::make_pair(prefix, local));
             return;
         }
-        prefix = found->second.first;
-        local = found->second.second;
+        prefix = found->second.prefix;
+        local = found->second.local;
     }
 
     Result run();
@@ -707,9 +716,11 @@ Bytes Parser::resolve_namespace_prefix(const Bytes& prefix) const {
     if (prefix == "xml") return prefix;
     // Each scope starts as a copy of the enclosing one, so a prefix missing
     // here is missing outside too; only an empty binding sends us outwards.
+    // The fallback's own buffer marks a missing key, so one lookup serves.
+    const Bytes& missing = m_Machine->m_Missing;
     for (const Scope* scope = m_Scopes; scope; scope = scope->m_Outer) {
-        if (!scope->m_Map.Contains(prefix)) return Bytes();
-        const Bytes value = scope->m_Map.Value(prefix);
+        const Bytes value = scope->m_Map.Value(prefix, missing);
+        if (value.Ptr() == missing.Ptr()) return Bytes();
         if (!value.isEmpty()) return value;
     }
     return Bytes();
