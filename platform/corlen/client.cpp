@@ -31,10 +31,15 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
                         Ovra::Crypto::Blowfish* cipher) {
     if (!m_InitializeResult || !cipher || encryptedStorePath.isEmpty() || storePath.isEmpty())
         return false;
+    auto* manager =
+        new Utils::Credentials::CredentialsManager(encryptedStorePath, storePath, cipher, this);
+    if (!manager->load()) {
+        delete manager;
+        return false;
+    }
     m_Cipher = cipher;
     delete m_CredentialsManager;
-    m_CredentialsManager =
-        new Utils::Credentials::CredentialsManager(encryptedStorePath, storePath, this);
+    m_CredentialsManager = manager;
     return true;
 }
 
@@ -44,8 +49,18 @@ Utils::Credentials::CredentialsManager* Client::getCredentialsManager() const {
     return m_CredentialsManager;
 }
 
-void Client::signin(const QString& username, const QString&, const QString&) {
+Utils::Credentials::UserCredentials Client::getUserCredentials() const {
+    if (!m_CredentialsManager) return {};
+    return m_CredentialsManager->getCredentials(m_CredentialsManager->m_UserUri);
+}
+
+void Client::signin(const Utils::Credentials::UserCredentials& credentials,
+                    const QString& teqaAddress, Ovra::Crypto::Blowfish*, ConferenceRoomHelper*) {
     if (m_Session) return;
+    ++m_SigninCount;
+    m_LastCredentials = credentials;
+    m_LastTeqaAddress = teqaAddress;
+    const QString username = credentials.get(Utils::Credentials::Platform).getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
     m_Session->setState(SessionManagerBase::Opening);
     emit sessionStateChange(m_Session, SessionManagerBase::Opening);
@@ -56,10 +71,12 @@ void Client::finishSignin(const QString& username) {
     if (!m_Session) return;
     QDir dir;
     emit ensureUserSettingsDirExists(dir, username);
-    if (m_ScriptedError != SessionManagerBase::NoError) {
+    const SessionManagerBase::Error error =
+        username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
+    if (error != SessionManagerBase::NoError) {
         SessionManagerBase* failed = m_Session;
         failed->setState(SessionManagerBase::Closed);
-        emit sessionError(failed, SessionManagerBase::Closed, m_ScriptedError);
+        emit sessionError(failed, SessionManagerBase::Closed, error);
         m_Session = nullptr;
         failed->deleteLater();
         return;

@@ -16,7 +16,11 @@ class Blowfish;
 }
 }  // namespace Ovra
 
+#include "platform/corlen/teqa/teqa_error_info.h"
+#include "platform/corlen/utils/credentials/credentials.h"
+
 namespace Corlen {
+class ConferenceRoomHelper;
 namespace Configuration {
 class Config;
 }
@@ -37,7 +41,8 @@ public:
     ~Client() override;
 
     // Opens the credential stores with the cipher (not owned; it must outlive
-    // the client). False without a cipher or store paths.
+    // the client). False without a cipher or store paths, or when the
+    // encrypted store cannot be read with the cipher.
     bool Initialize(const QString& encryptedStorePath, const QString& storePath,
                     Ovra::Crypto::Blowfish* cipher);
 
@@ -46,9 +51,15 @@ public:
     Corlen::Sessions::SessionManagerBase* getSession() const { return m_Session; }
     QString applicationDir() const { return m_ApplicationDir; }
 
-    // Starts a sign-in; it ends on a later turn of the event loop in
-    // sessionOpened() or sessionError().
-    void signin(const QString& username, const QString& password, const QString& teqaAddress);
+    // The signed-in (or signing-in) user's stored credentials.
+    Corlen::Utils::Credentials::UserCredentials getUserCredentials() const;
+
+    // Starts a sign-in with the platform entry of the credentials; it ends
+    // on a later turn of the event loop in sessionOpened() or sessionError().
+    // The local service opens a session for any non-empty user name.
+    void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
+                const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
+                Corlen::ConferenceRoomHelper* conferenceRoomHelper);
     // Closes the open session: sessionClosed(), then the session is deleted.
     void signout();
 
@@ -60,6 +71,11 @@ public:
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
     int clearLogsCount() const { return m_ClearLogsCount; }
     int disclaimerAnswer() const { return m_DisclaimerAnswer; }
+    int signinCount() const { return m_SigninCount; }
+    QString lastTeqaAddress() const { return m_LastTeqaAddress; }
+    Corlen::Utils::Credentials::UserCredentials lastSigninCredentials() const {
+        return m_LastCredentials;
+    }
 
 public slots:
     void basicLoggingEnabled(bool enable);
@@ -92,6 +108,7 @@ signals:
     void pwdUpdateFailedOrCancelled();
     void pwdUpdateSuccessful();
     void pwdUpdateNetworkError();
+    void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
 
 private:
     void finishSignin(const QString& username);
@@ -110,6 +127,9 @@ private:
     bool m_AdvancedLogging = false;
     int m_ClearLogsCount = 0;
     int m_DisclaimerAnswer = -1;
+    int m_SigninCount = 0;
+    QString m_LastTeqaAddress;
+    Corlen::Utils::Credentials::UserCredentials m_LastCredentials;
 };
 
 }  // namespace Corlen

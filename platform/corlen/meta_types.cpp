@@ -1,6 +1,8 @@
 #include <QMetaType>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/utils/location.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
 
@@ -16,6 +18,11 @@ void registerCorlenMetaTypes() {
     qRegisterMetaType<Corlen::Sessions::SubSession::State>("Corlen::Sessions::SubSession::State");
     qRegisterMetaType<Corlen::Sessions::SessionManagerBase*>(
         "Corlen::Sessions::SessionManagerBase*");
+    qRegisterMetaType<Corlen::Utils::Credentials::UserCredentials>(
+        "Corlen::Utils::Credentials::UserCredentials");
+    qRegisterMetaType<Corlen::Teqa::TeqaErrorInfo>("Corlen::Teqa::TeqaErrorInfo");
+    qRegisterMetaType<Corlen::Utils::Location::Info>("Corlen::Utils::Location::Info");
+    qRegisterMetaType<Corlen::MediaEngine::Call>("Corlen::MediaEngine::Call");
     qRegisterMetaType<Corlen::MediaEngine::IMediaHandlerVideo::Camera>(
         "Corlen::MediaEngine::IMediaHandlerVideo::Camera");
 }

@@ -58,4 +58,12 @@ SettingsNotifier* Settings::getNotifier() {
     return &notifier;
 }
 
+void Settings::setLoginUsername(const QString& username) {
+    Settings(Application).setValue(QStringLiteral("login/username"), username);
+}
+
+QString Settings::getLoginUsername() {
+    return Settings(Application).value(QStringLiteral("login/username")).toString();
+}
+
 }  // namespace Corlen

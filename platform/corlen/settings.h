@@ -43,6 +43,9 @@ public:
     // The scope's file.
     static QString fileName(SettingsType type);
     static SettingsNotifier* getNotifier();
+    // The user name last typed at sign-in (application scope).
+    static void setLoginUsername(const QString& username);
+    static QString getLoginUsername();
 
 private:
     SettingsType m_Type;

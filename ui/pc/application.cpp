@@ -69,54 +69,10 @@ Application::Application(int& argc, char** argv)
                                      Qt::DirectConnection));
 }
 
-Application::~Application() {
-    // Completed with the session life cycle: the per-session objects and the
-    // windows are released here.
-    for (const QPointer<QTranslator>& translator : m_Translators)
-        if (translator) removeTranslator(translator);
-    delete m_LoginWindow.data();
-    delete m_MainWindow.data();
-}
-
 void Application::setupApplicationInfo() {
     setOrganizationName(QStringLiteral("Halcyra"));
     setOrganizationDomain(QStringLiteral(PONDREL_ORGANIZATION_DOMAIN));
     setApplicationName(QStringLiteral("Pondrel"));
-}
-
-void Application::createMenuProviderAndActions() {
-    // Completed with the application initialisation, which wires the actions.
-    m_MenuActionProvider = Providers::MenuActionProvider::createMenuActionProvider(this);
-}
-
-bool Application::initialize() {
-    // The start-up phase so far: languages, the sign-in window and the
-    // hand-off from later starts. Crash reporting, the cipher, the core
-    // client and the tray are added with the rest of the start-up.
-    log_SSL_TLS_SupportedCiphers();
-    I18N::initializeLanguagesMap();
-    chooseLanguage();
-
-    m_LoginWindow = createLoginWindow();
-    if (!m_LoginWindow) {
-        OVRA_FATAL << "Unable to initialize login window!";
-        return false;
-    }
-    m_LoginWindow->showLoginDialog(false, false);
-
-    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(messageReceived(const QString&)), this,
-                                     SLOT(onMessageReceived(const QString&))));
-    OVRA_INFO << "Application initialization is complete. User agent is: "
-              << Corlen::Utils::userAgent();
-    return true;
-}
-
-QML::LoginWindow* Application::createLoginWindow() {
-    auto* window = new QML::LoginWindow(nullptr, m_SettingsModel, nullptr);
-    window->activate();
-    PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(signin(QString, QString, QString)), this,
-                                     SLOT(signin(QString, QString, QString))));
-    return window;
 }
 
 const Corlen::Configuration::Config* Application::getConfig() const {
@@ -162,14 +118,6 @@ bool Application::ensureCommunicationControlsAreVisible(int) { return false; }
 
 void Application::showAndActivateWindow() { onMessageReceived(QStringLiteral("activate!")); }
 
-void Application::cbSessionOpened(Corlen::Sessions::SessionManagerBase& session) {
-    m_SessionManager = &session;
-}
-
-void Application::cbSessionClosed(Corlen::Sessions::SessionManagerBase&) {
-    m_SessionManager = nullptr;
-}
-
 void Application::cbSessionError(Corlen::Sessions::SessionManagerBase*,
                                  Corlen::Sessions::SessionManagerBase::State,
                                  Corlen::Sessions::SessionManagerBase::Error) {}
@@ -192,21 +140,9 @@ void Application::cbActionHelp() {}
 
 void Application::cbActionAddContact() {}
 
-void Application::signin(QString username, QString password, QString teqaAddress) {
-    if (m_Client) m_Client->signin(username, password, teqaAddress);
-}
-
 void Application::cbAlwaysOnTop() {}
 
-void Application::checkIfPasswordUpdateNeeded(int) {}
-
-void Application::onLicenceAccepted(bool) {}
-
 void Application::onRequestProxyCredentials(bool, QString, QString, bool, QObject*, QString) {}
-
-void Application::onShowDisclaimerDialog() {}
-
-void Application::startingLogout() {}
 
 void Application::showForcedLogoutDialog() {}
 
@@ -215,5 +151,9 @@ void Application::showAuthorizationFailedDialog() {}
 void Application::showSessionDebugWindow() {}
 
 void Application::showXmppDebugConsole() {}
+
+void Application::openPreferences(Utils::Settings::SettingsPageType::Value,
+                                  Utils::Settings::SettingsSectionType::Value,
+                                  Utils::Settings::SettingsItemTextId::Value) {}
 
 void Application::handleCommitData(QSessionManager&) { emit aboutToShutdown(); }

@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include "ovra/core/refcount.h"
 #include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "qtsingleapplication.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/translator_type.h"
 #include "ui/pc/Utils/windowmanager.h"
 
@@ -85,11 +88,62 @@ public:
     // The second start-up phase; false when the program cannot go on.
     bool initialize();
 
+    // A blocking box of the start-up and session paths. Until the program's
+    // message window takes them over they are plain Qt boxes; tests answer
+    // them through setMessageBoxHandler.
+    struct MessageBoxRequest {
+        enum Kind { Critical, Question };
+        Kind kind;
+        QString title;
+        QString text;
+        bool alwaysOnTop;
+        bool okOnly;
+    };
+    // Returns true when the box was accepted.
+    using MessageBoxHandler = std::function<bool(const MessageBoxRequest&)>;
+    static void setMessageBoxHandler(MessageBoxHandler handler);
+    static bool showMessageBox(const MessageBoxRequest& request);
+
+    // The credential key's file in the writable data folder.
+    static QString credentialKeyPath();
+
     const Corlen::Configuration::Config* getConfig() const;
     Providers::MenuActionProvider* getMenuActionProvider() const { return m_MenuActionProvider; }
     Providers::DefaultCallActionProvider* getDefaultCallActionProvider() const {
         return m_DefaultCallActionProvider;
     }
+
+    // What the process holds, for the windows and for tests.
+    Corlen::Client* getClient() const { return m_Client; }
+    Corlen::Sessions::SessionManagerBase* getSessionManager() const { return m_SessionManager; }
+    QML::LoginWindow* getLoginWindow() const;
+    QML::MainWindow* getMainWindow() const;
+    QML::PresenceRequestDialog* getPresenceRequestDialog() const;
+    Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
+    Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
+        return m_CommunicationsWindowManager;
+    }
+    Utils::ContactNotification::ContactOnlinePlayer* getContactOnlinePlayer() const {
+        return m_ContactOnlinePlayer;
+    }
+    MediaEngineConfigurator* getMediaEngineConfigurator() const {
+        return m_MediaEngineConfigurator;
+    }
+    Utils::VorqUrlHandler* getUrlHandler() const { return m_UrlHandler; }
+    Utils::ExternalServiceVerification* getExternalServiceVerification() const {
+        return m_ExternalServiceVerification;
+    }
+    Dialogs::PasswordChangeNotification* getPasswordChangeNotification() const;
+    Utils::Settings::SettingsModel* getSettingsModel() const { return m_SettingsModel; }
+    NotificationManager* getNotificationManager() const { return m_NotificationManager; }
+    Tray* getTray() const { return m_Tray; }
+    Corlen::ApiProvider::Controller* getConnectorController() const {
+        return m_ConnectorController;
+    }
+    Preferences::Watcher* getPreferencesWatcher() const { return m_PreferencesWatcher; }
+    const Ovra::Crypto::Blowfish& getCredentialCipher() const { return m_CredentialCipher; }
+    Utils::WindowManager& getWindowManager() { return m_WindowManager; }
+    bool hasSmileys() const;
 
     // Loads fileName from folder into the translator of that kind.
     void setTranslator(Utils::TranslatorType kind, const QString& fileName, const QString& folder);
@@ -147,6 +201,11 @@ public slots:
     void startingLogout();
     void showForcedLogoutDialog();
     void showAuthorizationFailedDialog();
+    void openPreferences(Utils::Settings::SettingsPageType::Value page,
+                         Utils::Settings::SettingsSectionType::Value section =
+                             Utils::Settings::SettingsSectionType::None,
+                         Utils::Settings::SettingsItemTextId::Value item =
+                             Utils::Settings::SettingsItemTextId::None);
     void showSessionDebugWindow();
     void showXmppDebugConsole();
     void onShortcutCallTriggered(QString addr, bool& accepted, bool flag);
@@ -159,7 +218,17 @@ private:
     void copyLog4cxxConfiguration(const QString& path);
     void initializeLogging();
     void chooseLanguage();
+    void setupBreakpad();
+    bool keyCredentialCipher();
+    bool createClient();
     QML::LoginWindow* createLoginWindow();
+    void showLoginWindow(bool allowAutoSignIn);
+    void initExternalServiceVerification();
+    void createAndShowMainWindow();
+    void updateSessionActions();
+    bool isWindowAlwaysOnTop() const;
+    // Connects a sender's request to open the preferences at a place.
+    void connectOpenPreferences(QObject* sender, const char* signalName);
 
     Tray* m_Tray = nullptr;
     QDir m_UserSettingsDir;

@@ -45,6 +45,16 @@ private:
     bool m_Enabled;
 };
 
+// Watches how many communication sessions run; says when one too many does.
+class CommsSessionWatcherEnabler : public Enabler {
+    Q_OBJECT
+public:
+    using Enabler::Enabler;
+
+signals:
+    void commsSessionsLimitExceeded();
+};
+
 // An action offered for a source; triggering it announces the run.
 class Action : public QObject {
     Q_OBJECT

@@ -65,7 +65,7 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
                                                QObject* parent)
     : QObject(parent),
       m_Config(config),
-      m_CommsSessionWatcherEnabler(new Enabler(true, this)),
+      m_CommsSessionWatcherEnabler(new CommsSessionWatcherEnabler(true, this)),
       m_DefaultEmailAppEnabler(new Enabler(true, this)) {}
 
 ActionsProviderFactory::~ActionsProviderFactory() = default;

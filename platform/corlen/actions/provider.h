@@ -63,12 +63,14 @@ public:
 
     // A new provider owned by parent.
     Provider* createActionsProvider(QObject* parent, bool flag) const;
-    Enabler* getCommsSessionWatcherEnabler() const { return m_CommsSessionWatcherEnabler; }
+    CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const {
+        return m_CommsSessionWatcherEnabler;
+    }
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
 
 private:
     const Corlen::Configuration::Config* m_Config;
-    Enabler* m_CommsSessionWatcherEnabler;
+    CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
 };
 

@@ -1,13 +1,28 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/media_engine/call_controller.h"
 
 class QAbstractItemModel;
 
 namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
 namespace ApiProvider {
 
-// The connector (add-in) interface of the client.
+// The connector (add-in) interface of the client: add-ins ask for calls,
+// chats and presence changes through its signals while a session runs.
 class Controller : public QObject {
     Q_OBJECT
 public:
@@ -15,21 +30,40 @@ public:
 
     void InitializeController() { m_Initialized = true; }
     bool isInitialized() const { return m_Initialized; }
+    // Binds the controller to the open session; false when it cannot serve it.
+    bool Initialize(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                    Corlen::Sessions::SessionManagerBase* session,
+                    const Corlen::Configuration::Config* config);
+    void Uninitialize();
+    bool hasSession() const { return m_SessionBound; }
     // No connector models exist yet.
     QAbstractItemModel* getModel(int kind) const;
     void clearLogs() { ++m_ClearLogsCount; }
     // Control face.
     int clearLogsCount() const { return m_ClearLogsCount; }
+    int uninitializeCount() const { return m_Uninitialized; }
 
 public slots:
     void preferencesChanged() {}
 
 signals:
     void showClientWindowCommand();
+    void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                    Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
+    void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts);
+    void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room);
+    void createMeshtideSession(const QStringList& addresses);
+    void activateSession(Corlen::MediaEngine::Call call);
+    void communicationAttempt();
+    void setPresence(int presence, bool manual);
+    void setFreeText(QString text);
+    void callVoicemail();
 
 private:
     bool m_Initialized = false;
+    bool m_SessionBound = false;
     int m_ClearLogsCount = 0;
+    int m_Uninitialized = 0;
 };
 
 }  // namespace ApiProvider

@@ -91,6 +91,10 @@ public:
         TimelineCallsPosition,
         TimelineChatPosition,
         TimelineVoiceMailPosition,
+        // Session start.
+        StopAfterSignin,
+        LyncIntegrationEnabled,
+        RaiseHiddenCallWindows,
     };
     Q_ENUM(Attribute)
 

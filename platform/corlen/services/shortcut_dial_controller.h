@@ -14,6 +14,9 @@ class ShortcutDialController : public QObject {
 public:
     using QObject::QObject;
 
+    // Starts serving dial shortcuts for a session, when it offers them.
+    void init(bool enabled) { m_Enabled = enabled; }
+    bool isEnabled() const { return m_Enabled; }
     bool isConfirmationRequired() const { return m_ConfirmationRequired; }
     void setConfirmationRequired(bool required) { m_ConfirmationRequired = required; }
 
@@ -30,6 +33,7 @@ signals:
 
 private:
     bool m_ConfirmationRequired = false;
+    bool m_Enabled = false;
 };
 
 }  // namespace Services

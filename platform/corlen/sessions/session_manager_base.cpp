@@ -1,6 +1,11 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
+#include "platform/corlen/utils/location.h"
 
 namespace Corlen {
 namespace Sessions {
@@ -18,13 +23,33 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
     : QObject(parent),
       m_UserName(userName),
       m_Config(config),
-      m_Contacts(new Corlen::Contacts::Contacts(this)) {}
+      m_Contacts(new Corlen::Contacts::Contacts(this)),
+      m_PresenceController(new Controllers::IPresenceController(this)),
+      m_LocationSource(new Utils::Location::Source(this)),
+      m_CallController(new MediaEngine::CallControllerBase(this)),
+      m_CommsSessionController(new Controllers::CommsSessionController(this)),
+      m_FtController(new Controllers::FtController(this)),
+      m_PreferencesListener(new PreferencesListener(this)),
+      m_PasswordExpiryNotifier(new PasswordExpiryNotifier(this)),
+      m_MwiHolder(new Sip::Utils::MwiHolder(this)) {}
 
 SessionManagerBase::~SessionManagerBase() = default;
 
 Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> SessionManagerBase::contactsManager()
     const {
     return m_Contacts;
+}
+
+Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHolder() const {
+    return m_MwiHolder;
+}
+
+Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return {}; }
+
+void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString& plainPath,
+                                     const QString&) {
+    delete m_CommsDb;
+    m_CommsDb = new Databases::Comms(encryptedPath, plainPath, this);
 }
 
 void SessionManagerBase::setState(State state) { m_State = state; }
@@ -37,6 +62,8 @@ void SessionManagerBase::setReconnecting(bool reconnecting) {
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }
+
+void SessionManagerBase::emitTeqaAuthorizationFailed() { emit teqaAuthorizationFailed(); }
 
 }  // namespace Sessions
 }  // namespace Corlen

@@ -12,7 +12,40 @@ class Config;
 namespace Contacts {
 class Contacts;
 }
+namespace Controllers {
+class IPresenceController;
+class CommsSessionController;
+class FtController;
+class LyncController;
+}  // namespace Controllers
+namespace Databases {
+class Comms;
+}
+namespace MediaEngine {
+class CallControllerBase;
+}
+namespace MyRoom {
+class MyRoomController;
+}
+namespace Outlook {
+class Integration;
+}
+namespace Services {
+class ShortcutDialController;
+}
+namespace Utils {
+namespace Location {
+class Source;
+}
+}  // namespace Utils
 namespace Sessions {
+namespace Sip {
+namespace Utils {
+class MwiHolder;
+}
+}  // namespace Sip
+class BlfHolder;
+class PasswordExpiryNotifier;
 
 // One service connection of a session (SIP, XMPP, ...).
 class SubSession : public QObject {
@@ -37,7 +70,11 @@ private:
     State m_State = Idle;
 };
 
-// The signed-in session.
+// The signed-in session with its controllers. The local service's session
+// has a presence controller, a location source, calls with media handlers,
+// communication and file-transfer controllers, a password-expiry notifier and
+// a message-waiting holder; it has no Outlook or Lync integration, no
+// busy-lamp field and no own meeting room.
 class SessionManagerBase : public QObject {
     Q_OBJECT
 public:
@@ -62,23 +99,78 @@ public:
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;
     bool isReconnecting() const { return m_Reconnecting; }
 
+    // 1 for a session of the full client.
+    int getSessionKind() const { return 1; }
+    bool isShortcutDialEnabled() const { return true; }
+    Corlen::Services::ShortcutDialController* getShortcutDialController() const {
+        return m_ShortcutDialController;
+    }
+    void setShortcutDialController(Corlen::Services::ShortcutDialController* controller) {
+        m_ShortcutDialController = controller;
+    }
+    void clearManualMyRoomConfigIfYxel() {}
+
+    Corlen::Controllers::IPresenceController* getPresenceController() const {
+        return m_PresenceController;
+    }
+    Corlen::Utils::Location::Source* getLocationSource() const { return m_LocationSource; }
+    Corlen::MediaEngine::CallControllerBase* getCallController() const { return m_CallController; }
+    Corlen::Controllers::CommsSessionController* getCommsSessionController() const {
+        return m_CommsSessionController;
+    }
+    Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
+    Corlen::Outlook::Integration* getOutlookIntegration() const { return nullptr; }
+    // The member that follows the preferences.
+    QObject* getPreferencesListener() const { return m_PreferencesListener; }
+    Corlen::Sessions::PasswordExpiryNotifier* getPasswordExpiryNotifier() const {
+        return m_PasswordExpiryNotifier;
+    }
+    Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
+    Corlen::MyRoom::MyRoomController* myroomController() const { return nullptr; }
+    virtual Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> getMwiHolder()
+        const;
+    virtual Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> getBlfHolder() const;
+
+    // Opens the communication databases; the key may be empty.
+    void initCommsDb(const QString& encryptedPath, const QString& plainPath, const QString& key);
+    Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
+
     // Control face: move the session along as a service would.
     void setState(State state);
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
+    void emitTeqaAuthorizationFailed();
+    int aboutToShutdownCount() const { return m_AboutToShutdown; }
+
+public slots:
+    void handleAboutToShutdown() { ++m_AboutToShutdown; }
 
 signals:
     void forceLogout();
+    void teqaAuthorizationFailed();
     void reconnectionStateChanged(Corlen::Sessions::SessionManagerBase* session, bool reconnecting);
     void reconnectingFinished();
     void aboutToShutdown();
+    void callStarting(int callId, bool accepted);
+    void preferencesChanged();
 
 private:
     QString m_UserName;
     Corlen::Configuration::Config* m_Config;
     Corlen::Contacts::Contacts* m_Contacts;
+    Corlen::Controllers::IPresenceController* m_PresenceController;
+    Corlen::Utils::Location::Source* m_LocationSource;
+    Corlen::MediaEngine::CallControllerBase* m_CallController;
+    Corlen::Controllers::CommsSessionController* m_CommsSessionController;
+    Corlen::Controllers::FtController* m_FtController;
+    QObject* m_PreferencesListener;
+    Corlen::Sessions::PasswordExpiryNotifier* m_PasswordExpiryNotifier;
+    Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
+    Corlen::Databases::Comms* m_CommsDb = nullptr;
+    Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     State m_State = Closed;
     bool m_Reconnecting = false;
+    int m_AboutToShutdown = 0;
 };
 
 // The session's description as the debug window lists it.

@@ -163,6 +163,15 @@ TEST_F(CorlenTest, PropertyNotifierFollowsThePropertyAndTheChain) {
     EXPECT_EQ(boolSpy.count(), 2);
 }
 
+Corlen::Utils::Credentials::UserCredentials platformCredentials(const QString& user) {
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(user);
+    data.setPassword(QStringLiteral("pw"));
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    return credentials;
+}
+
 TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     QAction signOut(nullptr);
     QAction exitAction(nullptr);
@@ -186,7 +195,7 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     QSignalSpy failed(&client, &Corlen::Client::sessionError);
     QSignalSpy quit(&client, &Corlen::Client::quit);
 
-    client.signin(QStringLiteral("a/b"), QStringLiteral("pw"), QString());
+    client.signin(platformCredentials(QStringLiteral("a/b")), QString(), &cipher, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 1; }, 5000));
     EXPECT_EQ(folders, QStringList{QStringLiteral("a/b")});
     Corlen::Utils::SharedPointer<Corlen::Sessions::SessionManagerBase> session(client.getSession());
@@ -196,7 +205,7 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     ASSERT_TRUE(QTest::qWaitFor([&session]() { return session.isNull(); }, 5000));
 
     client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
-    client.signin(QStringLiteral("bob"), QString(), QString());
+    client.signin(platformCredentials(QStringLiteral("bob")), QString(), &cipher, nullptr);
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(failed.at(0).at(2).value<Corlen::Sessions::SessionManagerBase::Error>(),
               Corlen::Sessions::SessionManagerBase::AuthenticationFailed);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -30,6 +31,13 @@ QML::LoginWindow* findLoginWindow() {
 
 class ApplicationTest : public ::testing::Test {
 protected:
+    // The agreement was accepted at an earlier start, so start-up goes
+    // straight to the login window.
+    ApplicationTest() {
+        Corlen::Settings(Corlen::Settings::Application)
+            .setValue(QStringLiteral("eulaAccepted"), true);
+    }
+
     ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
     ApplicationHolder m_App;

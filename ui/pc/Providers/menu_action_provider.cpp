@@ -68,7 +68,16 @@ void MenuActionProvider::showAction(MenuActionId id, bool visible) {
     if (QAction* action = getAction(id)) action->setVisible(visible);
 }
 
-void MenuActionProvider::resetApplicationMenubar(bool) {}
+void MenuActionProvider::updateSessionActions(Corlen::Sessions::SessionManagerBase* session) {
+    m_Session = session;
+}
+
+void MenuActionProvider::updateContactActions(Corlen::Sessions::SessionManagerBase*) {}
+
+void MenuActionProvider::resetApplicationMenubar(bool signedIn) {
+    ++m_Resets;
+    m_LastSignedIn = signedIn;
+}
 
 void MenuActionProvider::languageChanged() {
     for (const ActionText& entry : kTexts) {

@@ -7,7 +7,15 @@
 class QAction;
 class QMenu;
 
+namespace Corlen {
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
+
 namespace Providers {
+
+class Factory;
 
 // The application-wide menu actions.
 enum MenuActionId {
@@ -50,6 +58,17 @@ public:
     QAction* getAction(MenuActionId id) const;
     void showAction(MenuActionId id, bool visible);
 
+    // Refresh the session's actions; null when signed out. Least form: the
+    // session is only kept; completed with the menus.
+    void updateSessionActions(Corlen::Sessions::SessionManagerBase* session);
+    void updateContactActions(Corlen::Sessions::SessionManagerBase* session);
+    void setProvidersFactory(Providers::Factory* factory) { m_Factory = factory; }
+    Providers::Factory* providersFactory() const { return m_Factory; }
+    Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
+    // Control face: the signed-in state of the last menu-bar reset.
+    int menubarResets() const { return m_Resets; }
+    bool lastMenubarSignedIn() const { return m_LastSignedIn; }
+
 public slots:
     virtual void resetApplicationMenubar(bool signedIn);
     virtual void languageChanged();
@@ -59,6 +78,10 @@ public slots:
 
 private:
     QMap<MenuActionId, QAction*> m_Actions;
+    Providers::Factory* m_Factory = nullptr;
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
+    int m_Resets = 0;
+    bool m_LastSignedIn = false;
 };
 
 }  // namespace Providers

@@ -1,5 +1,7 @@
 #include "ui/pc/Providers/provider_factory.h"
 
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 
 namespace Providers {
@@ -7,6 +9,13 @@ namespace Providers {
 Factory::Factory(QObject* parent)
     : Corlen::Actions::ActionsProviderFactory(nullptr, parent),
       m_CommsSessionUiHelper(new Utils::CommunicationSessionUiHelper(this)) {}
+
+Factory::Factory(Corlen::Sessions::SessionManagerBase* session,
+                 Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>,
+                 Utils::CommunicationsWindowManager*, Corlen::Controllers::FtController*)
+    : Corlen::Actions::ActionsProviderFactory(session ? session->getConfig() : nullptr, nullptr),
+      m_CommsSessionUiHelper(new Utils::CommunicationSessionUiHelper(this)),
+      m_Session(session) {}
 
 Factory::~Factory() = default;
 

@@ -2,10 +2,26 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/utils/shared_pointer.h"
+
+namespace Corlen {
+namespace Contacts {
+class Contacts;
+}
+namespace Controllers {
+class FtController;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
 
 namespace Utils {
+class AggregationEnabler;
 class CommunicationSessionUiHelper;
-}
+class CommunicationsWindowManager;
+class PresenceHelper;
+}  // namespace Utils
 
 namespace Providers {
 
@@ -15,14 +31,25 @@ class Factory : public Corlen::Actions::ActionsProviderFactory {
     Q_OBJECT
 public:
     explicit Factory(QObject* parent = nullptr);
+    Factory(Corlen::Sessions::SessionManagerBase* session,
+            Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+            Utils::CommunicationsWindowManager* windowManager,
+            Corlen::Controllers::FtController* ftController);
     ~Factory() override;
 
     Utils::CommunicationSessionUiHelper* getCommsSessionUiHelper() const {
         return m_CommsSessionUiHelper;
     }
+    // Windows are not kept on top until the preferences say so.
+    bool isWindowAlwaysOnTop() const { return false; }
+    Utils::AggregationEnabler* getCallSettingsEnabler() const { return nullptr; }
+    Utils::PresenceHelper* getPresenceHelper() const { return nullptr; }
+    void showOutlookFirstRunDialog() {}
+    Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
 
 private:
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper;
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
 };
 
 }  // namespace Providers

@@ -11,6 +11,9 @@ class Watcher : public QObject {
 public:
     using QObject::QObject;
 
+    // A new watcher owned by parent.
+    static Watcher* Instance(QObject* parent) { return new Watcher(parent); }
+
 signals:
     void preferencesChanged();
 };

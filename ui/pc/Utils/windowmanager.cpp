@@ -24,6 +24,9 @@ WindowManager::~WindowManager() = default;
 
 void WindowManager::cbSigningOut() { ++m_SigningOut; }
 
-void WindowManager::cbSessionClosed() { ++m_SessionClosed; }
+void WindowManager::cbSessionClosed() {
+    ++m_SessionClosed;
+    if (m_SessionClosedObserver) m_SessionClosedObserver();
+}
 
 }  // namespace Utils

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <functional>
+
 class QScreen;
 
 // Least form; completed with the communication windows it places.
@@ -24,6 +26,10 @@ public:
 
     int signingOutCount() const { return m_SigningOut; }
     int sessionClosedCount() const { return m_SessionClosed; }
+    // Control face: called inside cbSessionClosed().
+    void setSessionClosedObserver(std::function<void()> observer) {
+        m_SessionClosedObserver = std::move(observer);
+    }
 
 public slots:
     void cbSigningOut();
@@ -32,6 +38,7 @@ public slots:
 private:
     int m_SigningOut = 0;
     int m_SessionClosed = 0;
+    std::function<void()> m_SessionClosedObserver;
 };
 
 }  // namespace Utils

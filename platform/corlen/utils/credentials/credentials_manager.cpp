@@ -1,12 +1,127 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+#include "ovra/crypto/blowfish/blowfish.h"
+
 namespace Corlen {
 namespace Utils {
 namespace Credentials {
+namespace {
+
+constexpr quint32 kStoreMagic = 0x43524544;  // "CRED"
+
+// Written through a temporary file so a failed write never leaves half a store.
+bool writePrivateFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+bool CredentialsData::operator==(const CredentialsData& other) const {
+    return m_Username == other.m_Username && m_Password == other.m_Password &&
+           m_DefaultDomain == other.m_DefaultDomain && m_DmUrl == other.m_DmUrl &&
+           m_DisplayName == other.m_DisplayName;
+}
+
+QDataStream& operator<<(QDataStream& out, const CredentialsData& data) {
+    return out << data.m_Username << data.m_Password << data.m_DefaultDomain << data.m_DmUrl
+               << data.m_DisplayName;
+}
+
+QDataStream& operator>>(QDataStream& in, CredentialsData& data) {
+    return in >> data.m_Username >> data.m_Password >> data.m_DefaultDomain >> data.m_DmUrl >>
+           data.m_DisplayName;
+}
+
+QDataStream& operator<<(QDataStream& out, const UserCredentials& data) {
+    return out << data.m_Entries;
+}
+
+QDataStream& operator>>(QDataStream& in, UserCredentials& data) { return in >> data.m_Entries; }
 
 CredentialsManager::CredentialsManager(const QString& encryptedStorePath,
-                                       const QString& storePath, QObject* parent)
-    : QObject(parent), m_EncryptedStorePath(encryptedStorePath), m_StorePath(storePath) {}
+                                       const QString& storePath, Ovra::Crypto::Blowfish* cipher,
+                                       QObject* parent)
+    : QObject(parent),
+      m_EncryptedStorePath(encryptedStorePath),
+      m_StorePath(storePath),
+      m_Cipher(cipher) {}
+
+void CredentialsManager::toFullUri(QString& uri) { uri = uri.trimmed(); }
+
+CredentialsData CredentialsManager::getCurrentCredentials(Type type) const {
+    return m_Credentials.value(m_UserUri).get(type);
+}
+
+void CredentialsManager::addCredentials(const UserCredentials& credentials) {
+    const QString uri = credentials.get(Platform).getUsername();
+    if (uri.isEmpty()) return;
+    m_Credentials.insert(uri, credentials);
+    save();
+}
+
+bool CredentialsManager::load() {
+    if (!m_Cipher) return true;
+    QFile file(m_EncryptedStorePath);
+    if (!file.exists()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray encrypted = file.readAll();
+    const Ovra::Bytes plain = m_Cipher->Decrypt(
+        Ovra::Bytes::Copy(encrypted.constData(), static_cast<int>(encrypted.size())));
+    if (plain.isNull()) return false;
+    QDataStream in(QByteArray(plain.Ptr(), static_cast<int>(plain.Length())));
+    quint32 magic = 0;
+    QMap<QString, UserCredentials> credentials;
+    in >> magic >> credentials;
+    if (in.status() != QDataStream::Ok || magic != kStoreMagic) return false;
+    m_Credentials = credentials;
+    return true;
+}
+
+bool CredentialsManager::save() const {
+    if (!m_Cipher) return true;
+    QMap<QString, UserCredentials> stored = m_Credentials;
+    if (!m_SavePassword) {
+        for (UserCredentials& entry : stored) {
+            for (int type : {Sip, Xmpp, Platform, Proxy}) {
+                if (!entry.has(Type(type))) continue;
+                CredentialsData data = entry.get(Type(type));
+                data.setPassword(QString());
+                entry.set(Type(type), data);
+            }
+        }
+    }
+    QByteArray plain;
+    {
+        QDataStream out(&plain, QIODevice::WriteOnly);
+        out << kStoreMagic << stored;
+    }
+    const Ovra::Bytes encrypted =
+        m_Cipher->Encrypt(Ovra::Bytes::Copy(plain.constData(), static_cast<int>(plain.size())));
+    if (encrypted.isNull()) return false;
+
+    QByteArray addresses;
+    {
+        QDataStream out(&addresses, QIODevice::WriteOnly);
+        out << QStringList(stored.keys());
+    }
+    return writePrivateFile(m_EncryptedStorePath,
+                            QByteArray(encrypted.Ptr(), static_cast<int>(encrypted.Length()))) &&
+           writePrivateFile(m_StorePath, addresses);
+}
 
 }  // namespace Credentials
 }  // namespace Utils

@@ -1,26 +1,68 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+
+#include "platform/corlen/utils/credentials/credentials.h"
+
+namespace Ovra {
+namespace Crypto {
+class Blowfish;
+}
+}  // namespace Ovra
 
 namespace Corlen {
 namespace Utils {
 namespace Credentials {
 
-// The stored sign-in credentials; the sign-in window and the password notice
-// read and write them through it.
+// The stored sign-in credentials, by full user address. The encrypted store
+// holds every entry through the cipher (passwords only while the user lets
+// them be saved); the plain store only the known addresses. Both files are
+// the owner's alone.
 class CredentialsManager : public QObject {
     Q_OBJECT
 public:
+    // The cipher is not owned and must outlive the manager; a null cipher
+    // keeps everything in memory.
     CredentialsManager(const QString& encryptedStorePath, const QString& storePath,
-                       QObject* parent = nullptr);
+                       Ovra::Crypto::Blowfish* cipher = nullptr, QObject* parent = nullptr);
+
+    // A user address in the form the stores key it by.
+    static void toFullUri(QString& uri);
 
     QString encryptedStorePath() const { return m_EncryptedStorePath; }
     QString storePath() const { return m_StorePath; }
 
+    bool hasCredentials(const QString& fullUri) const { return m_Credentials.contains(fullUri); }
+    UserCredentials getCredentials(const QString& fullUri) const {
+        return m_Credentials.value(fullUri);
+    }
+    // The entry of that kind of the signed-in user (m_UserUri).
+    CredentialsData getCurrentCredentials(Type type) const;
+
+    bool getSavePassword() const { return m_SavePassword; }
+    void setSavePassword(bool save) { m_SavePassword = save; }
+
+    // Reads the stores; false when the encrypted one exists but cannot be
+    // read with the cipher (nothing is then loaded).
+    bool load();
+
+    // The address of the user signing in or signed in.
+    QString m_UserUri;
+
+public slots:
+    // Stores the entries under their platform user name.
+    void addCredentials(const Corlen::Utils::Credentials::UserCredentials& credentials);
+
 private:
+    bool save() const;
+
     QString m_EncryptedStorePath;
     QString m_StorePath;
+    Ovra::Crypto::Blowfish* m_Cipher;
+    bool m_SavePassword = false;
+    QMap<QString, UserCredentials> m_Credentials;
 };
 
 }  // namespace Credentials

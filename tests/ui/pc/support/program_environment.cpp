@@ -39,8 +39,16 @@ void ProgramEnvironment::set(const char* name, const QByteArray& value) {
     qputenv(name, value);
 }
 
-ApplicationHolder::ApplicationHolder() : m_App(std::make_unique<Application>(m_Argc, m_Argv)) {}
+ApplicationHolder::ApplicationHolder(const QList<QByteArray>& arguments)
+    : m_Arguments(QList<QByteArray>{QByteArrayLiteral("Pondrel")} + arguments) {
+    for (QByteArray& argument : m_Arguments) m_Argv.push_back(argument.data());
+    m_Argc = m_Arguments.size();
+    m_Argv.push_back(nullptr);
+    m_App = std::make_unique<Application>(m_Argc, m_Argv.data());
+}
 
 ApplicationHolder::~ApplicationHolder() = default;
+
+void ApplicationHolder::reset() { m_App.reset(); }
 
 }  // namespace PondrelTest

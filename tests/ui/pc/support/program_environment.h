@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 class Application;
 
@@ -35,19 +36,22 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_Previous;
 };
 
-// The process object with a plain command line.
+// The process object with a plain command line, or with these arguments
+// after the program name.
 class ApplicationHolder {
 public:
-    ApplicationHolder();
+    explicit ApplicationHolder(const QList<QByteArray>& arguments = {});
     ~ApplicationHolder();
 
     Application& operator*() const { return *m_App; }
     Application* operator->() const { return m_App.get(); }
+    // Ends the process object early (before the environment goes).
+    void reset();
 
 private:
-    int m_Argc = 1;
-    char m_Name[8] = "Pondrel";
-    char* m_Argv[2] = {m_Name, nullptr};
+    QList<QByteArray> m_Arguments;
+    int m_Argc = 0;
+    std::vector<char*> m_Argv;
     std::unique_ptr<Application> m_App;
 };
 

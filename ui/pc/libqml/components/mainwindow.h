@@ -1,15 +1,70 @@
 #pragma once
 
+#include <QVariant>
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/source.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/libqml/window/qml_window.h"
+
+namespace Corlen {
+class Client;
+namespace Databases {
+class Comms;
+}
+}  // namespace Corlen
+
+namespace Providers {
+class Factory;
+class MenuActionProvider;
+}  // namespace Providers
+
+namespace Utils {
+class CommunicationsWindowManager;
+}
 
 namespace QML {
 
-// The main window of a signed-in session. Least form; completed with the
-// main window itself.
+// The main window of a signed-in session. Least form: it shows itself and
+// records what the program asks of it; completed with the main window.
 class MainWindow : public Window {
     Q_OBJECT
 public:
-    using Window::Window;
+    explicit MainWindow(QWindow* parent = nullptr);
+    MainWindow(Corlen::Client* client, Providers::Factory* factory,
+               Providers::MenuActionProvider* menuActions, Corlen::Databases::Comms* commsDb,
+               Utils::CommunicationsWindowManager* windowManager,
+               Utils::Settings::SettingsModel* settings, bool alwaysOnTop,
+               QWindow* parent = nullptr);
+    ~MainWindow() override;
+
+    void activate() { ++m_Activated; }
+    Corlen::Databases::Comms* commsDb() const { return m_CommsDb; }
+    Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }
+    int activateCount() const { return m_Activated; }
+
+public slots:
+    void setDefaultAction(Corlen::Actions::Action::Id action) { m_DefaultAction = action; }
+    void onShortcutCallTriggered(const QString& address, bool& accepted, bool flag);
+    void preferencesChanged() {}
+    void hasGroupsChanged() {}
+    void onFuriganaSelectedChanged() {}
+    void createBlfWindow(bool available) { Q_UNUSED(available) }
+    void myRoomReady() {}
+    void onMessages(QVariant voice, QVariant video) { Q_UNUSED(voice) Q_UNUSED(video) }
+    void cbSessionClosed() {}
+
+signals:
+    void openSettingsPage(Utils::Settings::SettingsPageType::Value page,
+                          Utils::Settings::SettingsSectionType::Value section,
+                          Utils::Settings::SettingsItemTextId::Value item);
+    void vorqLinkClicked(const QString& link);
+    void startMyRoom(const QString& room);
+
+private:
+    Corlen::Databases::Comms* m_CommsDb = nullptr;
+    Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
+    int m_Activated = 0;
 };
 
 }  // namespace QML

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/media_engine/call_controller.h"
+
+// The session's controllers as the program drives them. Each records what it
+// was asked, for tests.
+namespace Corlen {
+namespace Controllers {
+
+// The own presence and its publication.
+class IPresenceController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    int uninitializeCount() const { return m_Uninitialized; }
+    int ownLocationChanges() const { return m_LocationChanges; }
+
+public slots:
+    void uninitialize() { ++m_Uninitialized; }
+    void ownLocationChanged() { ++m_LocationChanges; }
+
+private:
+    int m_Uninitialized = 0;
+    int m_LocationChanges = 0;
+};
+
+// Starts calls, chats and collaboration sessions.
+class CommsSessionController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    int requests() const { return m_Requests; }
+
+public slots:
+    void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                    Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
+        Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
+    }
+    void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts) {
+        Q_UNUSED(contacts) ++m_Requests;
+    }
+    void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
+        Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
+    }
+    void createMeshtideSession(const QStringList& addresses) {
+        Q_UNUSED(addresses) ++m_Requests;
+    }
+    void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
+        Q_UNUSED(call) ++m_Requests;
+    }
+
+signals:
+    void preferencesChanged();
+    void callStarting(int callId);
+
+private:
+    int m_Requests = 0;
+};
+
+// File transfers of the session.
+class FtController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// The integration with a Lync client, present only where one runs.
+class LyncController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    int callActionType() const { return m_CallActionType; }
+
+public slots:
+    void SetCallActionType(Corlen::Actions::Action::Id action) { m_CallActionType = action; }
+
+signals:
+    void CreateCall(QList<Corlen::Contacts::ContactPtr> contacts,
+                    Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
+
+private:
+    int m_CallActionType = -1;
+};
+
+}  // namespace Controllers
+
+namespace MyRoom {
+
+// The user's own meeting room.
+class MyRoomController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+public slots:
+    void startMyRoom(const QString& room) { Q_UNUSED(room) }
+    void preferencesChanged() {}
+
+signals:
+    void myRoomReady();
+};
+
+}  // namespace MyRoom
+
+namespace Sessions {
+
+// The session's member that follows the preferences.
+class PreferencesListener : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    int changes() const { return m_Changes; }
+
+public slots:
+    void preferencesChanged() { ++m_Changes; }
+
+private:
+    int m_Changes = 0;
+};
+
+// Reminds the user of an expiring password.
+class PasswordExpiryNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    int cancelledCount() const { return m_Cancelled; }
+
+public slots:
+    void storeNotificationCancelledTimeStamp() { ++m_Cancelled; }
+
+signals:
+    void removeExpiryNotification();
+
+private:
+    int m_Cancelled = 0;
+};
+
+// A service the session may or may not offer.
+class IServiceHolder : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool enabled() const { return false; }
+};
+
+// The busy-lamp field of team telephony.
+class BlfHolder : public IServiceHolder {
+    Q_OBJECT
+public:
+    using IServiceHolder::IServiceHolder;
+
+signals:
+    void blfControllerAvailable(bool available);
+};
+
+}  // namespace Sessions
+}  // namespace Corlen

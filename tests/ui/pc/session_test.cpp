@@ -1,0 +1,304 @@
+#include <QAction>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "platform/corlen/api_provider/controller.h"
+#include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
+#include "platform/corlen/services/shortcut_dial_controller.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Providers/default_call_action_provider.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/Utils/external_service_verification.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/presence_request_dialog.h"
+#include "ui/pc/media_engine_configurator.h"
+#include "ui/pc/tray.h"
+
+namespace {
+
+using Config = Corlen::Configuration::Config;
+using Corlen::Utils::Credentials::CredentialsData;
+using Corlen::Utils::Credentials::Platform;
+
+class SessionTest : public PondrelTest::StartedProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start());
+        m_Client = app().getClient();
+        m_Credentials = m_Client->getCredentialsManager();
+        ASSERT_NE(m_Credentials, nullptr);
+    }
+
+    // Signs in through the login window as the user would.
+    void signIn(const QString& user) {
+        QML::LoginWindow* login = app().getLoginWindow();
+        ASSERT_NE(login, nullptr);
+        emit login->signin(user, QStringLiteral("secret"), QStringLiteral("https://dm.example"));
+    }
+
+    void signInAndWait(const QString& user) {
+        signIn(user);
+        ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
+    }
+
+    QAction* action(Providers::MenuActionId id) {
+        return app().getMenuActionProvider()->getAction(id);
+    }
+
+    Corlen::Client* m_Client = nullptr;
+    Corlen::Utils::Credentials::CredentialsManager* m_Credentials = nullptr;
+};
+
+TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
+    const struct {
+        const char* typed;
+        const char* fullAddress;
+        bool defaultDomain;
+    } cases[] = {
+        {"alice", "alice", true},
+        {"alice@example.com", "alice@example.com", false},
+        {"alice@example.com@other", "alice@example.com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = m_Client->signinCount();
+        emit app().getLoginWindow()->signin(QString::fromUtf8(c.typed), QStringLiteral("pw"),
+                                            QStringLiteral("https://dm.example"));
+        ASSERT_EQ(m_Client->signinCount(), before + 1);
+        const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+        EXPECT_EQ(sent.getUsername(), QString::fromUtf8(c.fullAddress));
+        EXPECT_EQ(sent.isDefaultDomain(), c.defaultDomain);
+        EXPECT_EQ(sent.getPassword(), QStringLiteral("pw"));
+        EXPECT_EQ(sent.getDmUrl(), QStringLiteral("https://dm.example"));
+        EXPECT_EQ(m_Client->lastTeqaAddress(), QStringLiteral("https://dm.example"));
+        EXPECT_EQ(m_Credentials->m_UserUri, QString::fromUtf8(c.fullAddress));
+        EXPECT_TRUE(m_Credentials->hasCredentials(QString::fromUtf8(c.fullAddress)));
+        EXPECT_EQ(Corlen::Settings::getLoginUsername(), QString::fromUtf8(c.typed));
+        ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
+        action(Providers::MenuActionSignOut)->trigger();
+        ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    }
+}
+
+TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
+    CredentialsData stored;
+    stored.setUsername(QStringLiteral("bob@example.com"));
+    stored.setDisplayName(QStringLiteral("Bob"));
+    stored.setPassword(QStringLiteral("old"));
+    stored.setDmUrl(QStringLiteral("https://old.example"));
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.set(Platform, stored);
+    m_Credentials->addCredentials(credentials);
+
+    app().getLoginWindow()->setRememberPassword(true);
+    signIn(QStringLiteral("bob@example.com"));
+    EXPECT_TRUE(m_Credentials->getSavePassword());
+    const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+    EXPECT_EQ(sent.getDisplayName(), QStringLiteral("Bob"));
+    EXPECT_EQ(sent.getPassword(), QStringLiteral("secret"));
+    EXPECT_EQ(sent.getDmUrl(), QStringLiteral("https://dm.example"));
+    EXPECT_FALSE(sent.isDefaultDomain());
+
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& path : {m_Credentials->encryptedStorePath(), m_Credentials->storePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.exists());
+        EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("secret"));
+    }
+
+    // A later start reads the stored entry back with the same key.
+    Corlen::Utils::Credentials::CredentialsManager again(
+        m_Credentials->encryptedStorePath(), m_Credentials->storePath(),
+        const_cast<Ovra::Crypto::Blowfish*>(&app().getCredentialCipher()));
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.getCredentials(QStringLiteral("bob@example.com")).get(Platform).getPassword(),
+              QStringLiteral("secret"));
+}
+
+TEST_F(SessionTest, StopAfterSignInBuildsNoSession) {
+    m_Client->getConfig()->setValue(Config::StopAfterSignin, true);
+    QPointer<QML::LoginWindow> login = app().getLoginWindow();
+    signIn(QStringLiteral("carol"));
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return m_Client->getSession() != nullptr &&
+                                                         m_Client->getSession()->getState() ==
+                                                             Corlen::Sessions::SessionManagerBase::Open; }));
+    TestSupport::spinFor(20);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    EXPECT_EQ(app().getSessionManager(), nullptr);
+    EXPECT_EQ(app().getProvidersFactory(), nullptr);
+    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_FALSE(app().hasSmileys());
+    ASSERT_FALSE(login.isNull());
+    EXPECT_FALSE(login->isVisible());
+}
+
+TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
+    Config* config = m_Client->getConfig();
+    config->setValue(Config::ChatEnabled, true);
+    config->setValue(Config::EmergencyVerificationEnabled, true);
+    config->setValue(Config::EmergencyVerificationOffered, true);
+    config->setValue(Config::EmergencyVerificationUrl, QStringLiteral("https://e911.example"));
+
+    // sessionClosed reaches the application before the window manager.
+    int closedSeen = 0;
+    bool applicationFirst = false;
+    app().getWindowManager().setSessionClosedObserver([this, &closedSeen, &applicationFirst]() {
+        ++closedSeen;
+        applicationFirst = app().getProvidersFactory() == nullptr && app().getLoginWindow();
+    });
+
+    QPointer<QML::LoginWindow> firstLogin = app().getLoginWindow();
+    signInAndWait(QStringLiteral("dave@example.com"));
+    EXPECT_TRUE(firstLogin.isNull());
+    EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
+    EXPECT_TRUE(m_Log.contains("Entering signin"));
+    EXPECT_TRUE(m_Log.contains("Entering cbSessionOpened"));
+
+    Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
+    ASSERT_NE(session, nullptr);
+    QPointer<Providers::Factory> factory = app().getProvidersFactory();
+    QPointer<Utils::CommunicationsWindowManager> windows = app().getCommunicationsWindowManager();
+    QPointer<Utils::ContactNotification::ContactOnlinePlayer> player = app().getContactOnlinePlayer();
+    QPointer<MediaEngineConfigurator> media = app().getMediaEngineConfigurator();
+    QPointer<Providers::DefaultCallActionProvider> defaultCalls = app().getDefaultCallActionProvider();
+    QPointer<QML::MainWindow> mainWindow = app().getMainWindow();
+    QPointer<QML::PresenceRequestDialog> requests = app().getPresenceRequestDialog();
+    QPointer<Utils::ExternalServiceVerification> verification =
+        app().getExternalServiceVerification();
+    for (QObject* object : std::initializer_list<QObject*>{
+             factory, windows, player, media, defaultCalls, mainWindow, requests, verification})
+        EXPECT_NE(object, nullptr);
+    EXPECT_TRUE(app().hasSmileys());
+    EXPECT_EQ(windows->session(), session);
+    EXPECT_EQ(windows->factory(), factory.data());
+    EXPECT_EQ(defaultCalls->factory(), factory.data());
+    EXPECT_EQ(app().getSettingsModel()->configuredSession(), session);
+    EXPECT_EQ(app().getMenuActionProvider()->providersFactory(), factory.data());
+    EXPECT_TRUE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    EXPECT_EQ(session->getShortcutDialController(),
+              app().findChild<Corlen::Services::ShortcutDialController*>());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(mainWindow->activateCount(), 1);
+    EXPECT_EQ(mainWindow->defaultAction(), defaultCalls->getDefaultAction());
+    ASSERT_NE(mainWindow->commsDb(), nullptr);
+    EXPECT_TRUE(mainWindow->commsDb()->encryptedPath().endsWith(
+        QStringLiteral("/dave@example.com/comms_encrypted.db")));
+    EXPECT_EQ(requests->transientParent(), mainWindow.data());
+    EXPECT_EQ(verification->url(), QStringLiteral("https://e911.example"));
+    EXPECT_EQ(verification->user(), QStringLiteral("dave@example.com"));
+    EXPECT_EQ(verification->startCount(), 0);  // offered only: it waits for reconnection
+    session->setReconnecting(true);
+    session->setReconnecting(false);
+    EXPECT_EQ(verification->startCount(), 1);
+    EXPECT_TRUE(app().getConnectorController()->hasSession());
+
+    // The application's shutdown reaches the session directly.
+    emit app().aboutToShutdown();
+    EXPECT_EQ(session->aboutToShutdownCount(), 1);
+
+    action(Providers::MenuActionSignOut)->trigger();
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    EXPECT_EQ(closedSeen, 1);
+    EXPECT_TRUE(applicationFirst);
+    EXPECT_TRUE(m_Log.contains("Session closed"));
+
+    EXPECT_EQ(app().getSessionManager(), nullptr);
+    EXPECT_EQ(app().getProvidersFactory(), nullptr);
+    EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_EQ(app().getContactOnlinePlayer(), nullptr);
+    EXPECT_EQ(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_EQ(app().getDefaultCallActionProvider(), nullptr);
+    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    EXPECT_EQ(app().getPresenceRequestDialog(), nullptr);
+    for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
+                                                           defaultCalls, mainWindow, requests})
+        EXPECT_EQ(object, nullptr);
+    // Kept: the process's objects and what lives until the next sign-in.
+    EXPECT_FALSE(verification.isNull());
+    EXPECT_TRUE(app().hasSmileys());
+    EXPECT_NE(app().getTray(), nullptr);
+    EXPECT_NE(app().getSettingsModel(), nullptr);
+    EXPECT_FALSE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    EXPECT_TRUE(app().getLoginWindow()->isVisible());
+    EXPECT_FALSE(app().getConnectorController()->hasSession());
+
+    // The sign-out's own path ran too: the login window was asked to sign out.
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow()->signoutCount() > 0; }));
+    EXPECT_TRUE(m_Log.contains("Uninitializing API provider controller"));
+
+    // A second sign-in builds a fresh set.
+    signInAndWait(QStringLiteral("dave@example.com"));
+    EXPECT_NE(app().getProvidersFactory(), nullptr);
+    EXPECT_NE(app().getCommunicationsWindowManager(), nullptr);
+    EXPECT_NE(app().getMediaEngineConfigurator(), nullptr);
+    EXPECT_NE(app().getDefaultCallActionProvider(), nullptr);
+    EXPECT_TRUE(verification.isNull());  // replaced at the new sign-in
+    EXPECT_NE(app().getExternalServiceVerification(), nullptr);
+    for (QObject* object : std::initializer_list<QObject*>{factory, windows, player, media,
+                                                           defaultCalls, mainWindow, requests})
+        EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(SessionTest, VerificationAtSignInStartsAtOnce) {
+    Config* config = m_Client->getConfig();
+    config->setValue(Config::EmergencyVerificationEnabled, true);
+    config->setValue(Config::EmergencyVerifyAtSignin, true);
+    config->setValue(Config::EmergencyVerificationNewUrlFormat, true);
+    signInAndWait(QStringLiteral("erin"));
+    Utils::ExternalServiceVerification* verification = app().getExternalServiceVerification();
+    ASSERT_NE(verification, nullptr);
+    EXPECT_EQ(verification->startCount(), 1);
+    EXPECT_TRUE(verification->useNewUrlFormat());
+    EXPECT_TRUE(verification->hasPassword());
+}
+
+TEST_F(SessionTest, WithoutVerificationOrChatNoneIsMade) {
+    signInAndWait(QStringLiteral("frank"));
+    EXPECT_EQ(app().getExternalServiceVerification(), nullptr);
+    EXPECT_EQ(app().getMainWindow()->commsDb(), nullptr);
+}
+
+TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
+    signInAndWait(QStringLiteral("gina"));
+    QSignalSpy quits(m_Client, &Corlen::Client::quit);
+    action(Providers::MenuActionExit)->trigger();
+    EXPECT_EQ(quits.count(), 1);
+    // The queued sign-out finds the login window that the closed session made.
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [this]() { return app().getLoginWindow() && app().getLoginWindow()->quitCount() > 0; }));
+    EXPECT_TRUE(app().getLoginWindow()->lastQuitExisted());
+    EXPECT_EQ(app().getLoginWindow()->signoutCount(), 0);
+}
+
+TEST_F(SessionTest, AForcedLogoutTearsDownTheWindowsAndAsksForSignOut) {
+    signInAndWait(QStringLiteral("hank"));
+    Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
+    session->emitForceLogout();
+    // startingLogout runs at once: menus cleared, main window gone, a login
+    // window made and asked to sign out.
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    ASSERT_NE(app().getLoginWindow(), nullptr);
+    EXPECT_EQ(app().getLoginWindow()->signoutCount(), 1);
+    EXPECT_FALSE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    // The session itself stays until the core closes it.
+    EXPECT_EQ(app().getSessionManager(), session);
+}
+
+}  // namespace

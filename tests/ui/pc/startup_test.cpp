@@ -1,0 +1,313 @@
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "ovra/crypto/blowfish/blowfish.h"
+#include "platform/corlen/api_provider/controller.h"
+#include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/crash_reporter.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/libqml/components/eula_dialog.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/qml_registration.h"
+#include "ui/pc/notification_manager.h"
+#include "ui/pc/tray.h"
+
+namespace {
+
+using Config = Corlen::Configuration::Config;
+using PondrelTest::StartedProgram;
+
+// Receives what the program hands to the desktop browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    }
+    ~UrlRecorder() override {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+size_t indexOf(const std::vector<std::string>& lines, const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+}
+
+using StartupTest = StartedProgram;
+
+TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
+    const int registrations = QML::Registration::registrationCount();
+    ASSERT_TRUE(start());
+
+    // Crash reporting, the cipher list, the language, then the end.
+    const std::vector<std::string> lines = m_Log.messages();
+    const size_t breakpad = indexOf(lines, "Unable to find crash reporting application.");
+    const size_t ciphers = indexOf(lines, "Current system supports the following ciphers");
+    const size_t language = indexOf(lines, "systemLocale: ");
+    const size_t done = indexOf(lines, "Application initialization is complete.");
+    ASSERT_LT(done, lines.size());
+    EXPECT_LT(breakpad, ciphers);
+    EXPECT_LT(ciphers, language);
+    EXPECT_LT(language, done);
+    EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
+
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_NE(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    ASSERT_NE(app().getClient(), nullptr);
+    EXPECT_NE(app().getClient()->getCredentialsManager(), nullptr);
+    EXPECT_EQ(QML::Registration::registrationCount(), registrations + 1);
+    ASSERT_NE(app().getPreferencesWatcher(), nullptr);
+    EXPECT_EQ(app().getPreferencesWatcher()->parent(), &app());
+    ASSERT_NE(app().getConnectorController(), nullptr);
+    EXPECT_TRUE(app().getConnectorController()->isInitialized());
+    ASSERT_NE(app().getTray(), nullptr);
+    EXPECT_NE(app().getNotificationManager(), nullptr);
+    ASSERT_NE(app().getSettingsModel(), nullptr);
+    EXPECT_EQ(app().getSettingsModel()->connectorController(), app().getConnectorController());
+    EXPECT_EQ(app().getSettingsModel()->configuredSession(), nullptr);
+
+    QML::LoginWindow* login = app().getLoginWindow();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(login->lastAllowAutoSignIn());
+    EXPECT_EQ(login->preferencesAction(),
+              app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
+    EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
+    EXPECT_TRUE(m_Boxes.shown().isEmpty());
+}
+
+TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
+    ASSERT_TRUE(start(true, {QByteArrayLiteral("--disable-breakpad")}));
+    EXPECT_EQ(app().findChild<Corlen::Utils::CrashHandling::CrashReporter*>(), nullptr);
+    EXPECT_TRUE(m_Log.contains("breakpad disabled"));
+    EXPECT_FALSE(m_Log.contains("Unable to find crash reporting application."));
+}
+
+TEST_F(StartupTest, AFailedClientInitializationIsShownAndStartUpGoesOn) {
+    // A store the key cannot read makes the client's initialisation fail.
+    QDir().mkpath(m_Environment.dataFolder());
+    QFile store(m_Environment.dataFolder() + QStringLiteral("/credentials_encrypted.db"));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray(40, 'x'));
+    store.close();
+
+    ASSERT_TRUE(start());
+    ASSERT_EQ(m_Boxes.shown().size(), 1);
+    const Application::MessageBoxRequest& box = m_Boxes.shown().first();
+    EXPECT_EQ(box.kind, Application::MessageBoxRequest::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("Pondrel: Initialization Error"));
+    EXPECT_EQ(box.text, QStringLiteral("Initialization of the application failed!"));
+    EXPECT_TRUE(box.okOnly);
+    EXPECT_FALSE(box.alwaysOnTop);
+    EXPECT_TRUE(m_Log.contains("Initialization of the application failed!"));
+    EXPECT_TRUE(m_Log.contains("Application initialization is complete."));
+    ASSERT_NE(app().getLoginWindow(), nullptr);
+    EXPECT_TRUE(app().getLoginWindow()->isVisible());
+
+    // The client's session signals reach nothing of the program.
+    Corlen::Client* client = app().getClient();
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(QStringLiteral("alice"));
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    client->signin(credentials, QString(), nullptr, nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil([client]() { return client->getSession() != nullptr; }));
+    TestSupport::spinFor(50);
+    EXPECT_EQ(app().getSessionManager(), nullptr);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    EXPECT_FALSE(m_Log.contains("Entering cbSessionOpened"));
+}
+
+TEST_F(StartupTest, TheClientGetsTheApplicationsCipherKeyedInCfbWithTheStoredKey) {
+    // An installation whose key exists already keeps it.
+    QByteArray key;
+    for (int i = 0; i < 56; ++i) key.append(static_cast<char>(i * 7 + 3));
+    QDir().mkpath(m_Environment.dataFolder());
+    QFile keyFile(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write(key);
+    keyFile.close();
+
+    ASSERT_TRUE(start());
+    ASSERT_NE(app().getClient(), nullptr);
+    EXPECT_EQ(app().getClient()->cipher(), &app().getCredentialCipher());
+
+    const Ovra::Bytes plain("sixteen byte txt");
+    const Ovra::Bytes used = app().getCredentialCipher().Encrypt(plain);
+    ASSERT_FALSE(used.isNull());
+    for (Ovra::Crypto::Blowfish::Mode mode :
+         {Ovra::Crypto::Blowfish::ECB, Ovra::Crypto::Blowfish::CBC, Ovra::Crypto::Blowfish::CFB}) {
+        Ovra::Crypto::Blowfish expected;
+        ASSERT_TRUE(expected.Initialize(Ovra::Bytes::Copy(key.constData(), key.size()), mode));
+        EXPECT_EQ(expected.Encrypt(plain) == used, mode == Ovra::Crypto::Blowfish::CFB) << mode;
+    }
+    EXPECT_FALSE(m_Log.contains(key.toHex().toStdString()));
+}
+
+TEST_F(StartupTest, TheFirstStartMakesAPrivateRandomKey) {
+    ASSERT_TRUE(start());
+    QFile keyFile(Application::credentialKeyPath());
+    ASSERT_TRUE(keyFile.exists());
+    EXPECT_EQ(keyFile.size(), 56);
+    EXPECT_EQ(keyFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    EXPECT_NE(keyFile.readAll(), QByteArray(56, '\0'));
+}
+
+// A key file that exists but gives no key: a folder, or a file too short.
+TEST_F(StartupTest, AKeyFolderInPlaceOfTheKeyStopsStartUpVisibly) {
+    QDir().mkpath(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
+    EXPECT_FALSE(start());
+    ASSERT_EQ(m_Boxes.shown().size(), 1);
+    EXPECT_EQ(m_Boxes.shown().first().kind, Application::MessageBoxRequest::Critical);
+    EXPECT_EQ(m_Boxes.shown().first().title, QStringLiteral("Pondrel: Initialization Error"));
+    EXPECT_TRUE(m_Log.contains("Unable to read the credential key"));
+    EXPECT_EQ(app().getClient(), nullptr);
+}
+
+TEST_F(StartupTest, AShortKeyFileStopsStartUpAndIsKept) {
+    QDir().mkpath(m_Environment.dataFolder());
+    QFile file(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("short");
+    file.close();
+    EXPECT_FALSE(start());
+    EXPECT_EQ(m_Boxes.shown().size(), 1);
+    EXPECT_EQ(file.size(), 5);  // never replaced, so stored credentials are not lost
+}
+
+// The emergency-calling disclosure, by configured mode and answer.
+TEST_F(StartupTest, TheDisclosureTakesThePathOfItsMode) {
+    ASSERT_TRUE(start());
+    Corlen::Client* client = app().getClient();
+    Config* config = client->getConfig();
+    config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("https://example.com/declined"));
+    UrlRecorder browser;
+
+    const struct {
+        const char* mode;
+        bool accept;
+        bool okOnly;
+        int clientAnswer;  // 1 accepted, 0 rejected, -1 none
+        bool opensUrl;
+    } cases[] = {
+        {"disabled", true, true, 1, false},
+        {"", true, false, 1, false},
+        {"other", false, false, 0, true},
+        {"", false, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.accept ? " accepted" : " declined"));
+        config->setValue(Config::DisclosureMode, QString::fromLatin1(c.mode));
+        browser.urls.clear();
+        m_Boxes.answer(c.accept);
+        const int before = m_Boxes.shown().size();
+        QSignalSpy accepted(&app(), &Application::disclaimerAccepted);
+        QSignalSpy rejected(&app(), &Application::disclaimerRejected);
+        // Asked by the core; the box opens on a later turn of the loop.
+        QMetaObject::invokeMethod(client, "showDisclaimerDialog");
+        EXPECT_EQ(m_Boxes.shown().size(), before);
+        ASSERT_TRUE(TestSupport::spinUntil([&]() { return m_Boxes.shown().size() > before; }));
+        const Application::MessageBoxRequest& box = m_Boxes.shown().last();
+        EXPECT_EQ(box.kind, Application::MessageBoxRequest::Question);
+        EXPECT_EQ(box.title, QStringLiteral("E911 Disclosure"));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("WARNING: Do not use your soft phone")));
+        EXPECT_EQ(box.okOnly, c.okOnly);
+        EXPECT_EQ(accepted.count(), c.accept ? 1 : 0);
+        EXPECT_EQ(rejected.count(), c.accept ? 0 : 1);
+        EXPECT_EQ(client->disclaimerAnswer(), c.clientAnswer);
+        EXPECT_EQ(browser.urls.size(), c.opensUrl ? 1 : 0);
+    }
+    EXPECT_EQ(browser.urls.value(0), QUrl(QStringLiteral("https://example.com/declined")));
+
+    // An address the browser should not be handed is refused.
+    config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("file:///etc/passwd"));
+    browser.urls.clear();
+    m_Boxes.answer(false);
+    app().onShowDisclaimerDialog();
+    EXPECT_TRUE(browser.urls.isEmpty());
+    EXPECT_TRUE(m_Log.contains("Not opening the address file:///etc/passwd"));
+}
+
+TEST_F(StartupTest, DecliningAnExitDisclosureOpensTheAddressAndQuits) {
+    ASSERT_TRUE(start());
+    Config* config = app().getClient()->getConfig();
+    config->setValue(Config::DisclosureMode, QStringLiteral("exit"));
+    config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("example.com/declined"));
+    UrlRecorder browser;
+    QSignalSpy rejected(&app(), &Application::disclaimerRejected);
+    m_Boxes.answer(false);
+
+    QTimer::singleShot(0, &app(), &Application::onShowDisclaimerDialog);
+    QTimer::singleShot(5000, []() { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls.first(), QUrl(QStringLiteral("http://example.com/declined")));
+    EXPECT_EQ(rejected.count(), 0);
+}
+
+TEST_F(StartupTest, WithoutAnAcceptedAgreementTheAgreementComesFirst) {
+    ASSERT_TRUE(start(false));
+    QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();
+    EXPECT_TRUE(eula->isVisible());
+    EXPECT_EQ(eula->title(), QStringLiteral("End User License Agreement"));
+    QML::LoginWindow* login = app().getLoginWindow();
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(login->loginDialogCount(), 0);
+
+    eula->onLicenceAccepted();
+    eula->close();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(login->lastAllowAutoSignIn());
+    EXPECT_TRUE(Corlen::Settings(Corlen::Settings::Application)
+                    .value(QStringLiteral("eulaAccepted"))
+                    .toBool());
+    ASSERT_TRUE(TestSupport::spinUntil([&eula]() { return eula.isNull(); }));
+    EXPECT_NE(QML::EulaDialog::GetInstance(), nullptr);  // a new one on demand
+    delete QML::EulaDialog::GetInstance();
+}
+
+TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
+    ASSERT_TRUE(start(false));
+    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuActionExit);
+    QSignalSpy exits(exitAction, &QAction::triggered);
+    QSignalSpy quits(app().getClient(), &Corlen::Client::quit);
+    QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();
+    eula->onCloseClicked();
+    eula->close();
+    ASSERT_TRUE(TestSupport::spinUntil([&eula]() { return eula.isNull(); }));
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(app().getLoginWindow()->loginDialogCount(), 0);
+    EXPECT_FALSE(Corlen::Settings(Corlen::Settings::Application)
+                     .value(QStringLiteral("eulaAccepted"))
+                     .toBool());
+}
+
+}  // namespace
+
+#include "startup_test.moc"

@@ -1,0 +1,28 @@
+#include "tests/ui/pc/support/started_program.h"
+
+#include "platform/corlen/settings.h"
+
+namespace PondrelTest {
+
+MessageBoxes::MessageBoxes() {
+    Application::setMessageBoxHandler([this](const Application::MessageBoxRequest& request) {
+        m_Shown.append(request);
+        return m_Answers.isEmpty() ? true : m_Answers.takeFirst();
+    });
+}
+
+MessageBoxes::~MessageBoxes() { Application::setMessageBoxHandler(nullptr); }
+
+void StartedProgram::create(const QList<QByteArray>& arguments) {
+    m_App = std::make_unique<ApplicationHolder>(arguments);
+}
+
+bool StartedProgram::start(bool eulaAccepted, const QList<QByteArray>& arguments) {
+    create(arguments);
+    if (eulaAccepted)
+        Corlen::Settings(Corlen::Settings::Application)
+            .setValue(QStringLiteral("eulaAccepted"), true);
+    return app().initialize();
+}
+
+}  // namespace PondrelTest

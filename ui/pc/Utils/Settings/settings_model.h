@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+
+namespace Corlen {
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
+
+namespace Utils {
+namespace Settings {
+
+// The preference pages, their sections and items; -1 is none.
+class SettingsPageType {
+    Q_GADGET
+public:
+    enum Value { None = -1, General = 0, Advanced = 7 };
+    Q_ENUM(Value)
+};
+
+class SettingsSectionType {
+    Q_GADGET
+public:
+    enum Value { None = -1, Credentials = 18 };
+    Q_ENUM(Value)
+};
+
+class SettingsItemTextId {
+    Q_GADGET
+public:
+    enum Value { None = -1, MyRoomDialInNumber = 130 };
+    Q_ENUM(Value)
+};
+
+// The preference pages of the process, signed out or for the open session.
+// Least form: records what it is asked; completed with the preferences.
+class SettingsModel : public QObject {
+    Q_OBJECT
+public:
+    SettingsModel(QObject* connectorController, QObject* parent = nullptr);
+
+    // Rebuilds the pages for the session; null gives the signed-out pages.
+    void configure(const Corlen::Sessions::SessionManagerBase* session);
+    void activatePage(SettingsPageType::Value page,
+                      SettingsSectionType::Value section = SettingsSectionType::None,
+                      SettingsItemTextId::Value item = SettingsItemTextId::None);
+
+    QObject* connectorController() const { return m_ConnectorController; }
+    const Corlen::Sessions::SessionManagerBase* configuredSession() const { return m_Session; }
+    int configureCount() const { return m_Configured; }
+    SettingsPageType::Value activePageType() const { return m_Page; }
+    SettingsSectionType::Value activeSection() const { return m_Section; }
+    SettingsItemTextId::Value activeItem() const { return m_Item; }
+
+private:
+    QObject* m_ConnectorController;
+    const Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
+    int m_Configured = 0;
+    SettingsPageType::Value m_Page = SettingsPageType::None;
+    SettingsSectionType::Value m_Section = SettingsSectionType::None;
+    SettingsItemTextId::Value m_Item = SettingsItemTextId::None;
+};
+
+}  // namespace Settings
+}  // namespace Utils

@@ -1,0 +1,37 @@
+#include "ui/pc/Utils/communications_window_manager.h"
+
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/models/smileys.h"
+
+namespace Utils {
+
+CommunicationsWindowManager::CommunicationsWindowManager(
+    NotificationManager* notifications, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>,
+    const Preferences::Watcher&)
+    : m_Notifications(notifications) {}
+
+CommunicationsWindowManager::~CommunicationsWindowManager() = default;
+
+void CommunicationsWindowManager::Initialize(
+    Corlen::Sessions::SessionManagerBase* session, const Providers::Factory* factory,
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr>) {
+    m_Session = session;
+    m_Factory = factory;
+}
+
+bool CommunicationsWindowManager::ensureCommunicationControlsAreVisible(int, bool) const {
+    return false;
+}
+
+bool CommunicationsWindowManager::ensureCommunicationControlsAreVisible(int) const { return false; }
+
+namespace ContactNotification {
+
+ContactOnlinePlayer::ContactOnlinePlayer(
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts, QObject* parent)
+    : QObject(parent), m_Contacts(contacts) {}
+
+ContactOnlinePlayer::~ContactOnlinePlayer() = default;
+
+}  // namespace ContactNotification
+}  // namespace Utils

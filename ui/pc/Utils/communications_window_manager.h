@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+
+#include "ovra/core/refcount.h"
+#include "platform/corlen/utils/shared_pointer.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+
+class NotificationManager;
+
+namespace Corlen {
+namespace Contacts {
+class Contacts;
+}
+namespace Models {
+class SmileysPtr;
+}
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
+
+namespace Preferences {
+class Watcher;
+}
+
+namespace Providers {
+class Factory;
+}
+
+namespace Utils {
+
+// Owner of the session's communication windows. Least form: it exists for
+// the session and records its set-up; completed with the communication
+// windows.
+class CommunicationsWindowManager : public QObject {
+    Q_OBJECT
+public:
+    CommunicationsWindowManager(NotificationManager* notifications,
+                                Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                                const Preferences::Watcher& watcher);
+    ~CommunicationsWindowManager() override;
+
+    void Initialize(Corlen::Sessions::SessionManagerBase* session, const Providers::Factory* factory,
+                    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys);
+
+    bool IsCommsWindowOnTop() const { return false; }
+    // No window exists for any call yet.
+    bool ensureCommunicationControlsAreVisible(int callId, bool accepted) const;
+    bool ensureCommunicationControlsAreVisible(int callId) const;
+
+    const Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
+    const Providers::Factory* factory() const { return m_Factory; }
+
+public slots:
+    void closeLastSessionWithChatOnly() {}
+    void checkVoiceMails() {}
+
+signals:
+    void openPreferences(Utils::Settings::SettingsPageType::Value page,
+                         Utils::Settings::SettingsSectionType::Value section =
+                             Utils::Settings::SettingsSectionType::None,
+                         Utils::Settings::SettingsItemTextId::Value item =
+                             Utils::Settings::SettingsItemTextId::None);
+
+private:
+    NotificationManager* m_Notifications;
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
+    const Providers::Factory* m_Factory = nullptr;
+};
+
+namespace ContactNotification {
+
+// Plays the contact-online sound for watched contacts. Least form; completed
+// with the alerting helpers.
+class ContactOnlinePlayer : public QObject {
+    Q_OBJECT
+public:
+    ContactOnlinePlayer(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                        QObject* parent = nullptr);
+    ~ContactOnlinePlayer() override;
+
+private:
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
+};
+
+}  // namespace ContactNotification
+}  // namespace Utils

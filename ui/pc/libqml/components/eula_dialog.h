@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/pc/libqml/window/qml_window.h"
+
+namespace QML {
+
+// The end-user agreement, asked once before the first sign-in. Least form:
+// the window and its answer without the agreement page; completed with the
+// agreement page.
+class EulaDialog : public Window {
+    Q_OBJECT
+public:
+    // The one agreement window, created on first use.
+    static EulaDialog* GetInstance();
+    // The window while it exists, without making one.
+    static EulaDialog* existingInstance() { return m_This; }
+    ~EulaDialog() override;
+
+    bool Activate() { return true; }
+    // Reports the answer; the window is deleted later.
+    bool handleClose();
+
+public slots:
+    void onCloseClicked() { m_Accepted = false; }
+    void onLicenceAccepted() { m_Accepted = true; }
+
+signals:
+    void licenceAccepted(bool isAccepted);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    explicit EulaDialog(QWindow* parent = nullptr);
+
+    bool m_Accepted = false;
+    static EulaDialog* m_This;
+};
+
+}  // namespace QML

@@ -1,0 +1,18 @@
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace QML {
+
+MainWindow::MainWindow(QWindow* parent) : Window(parent) {}
+
+MainWindow::MainWindow(Corlen::Client*, Providers::Factory*, Providers::MenuActionProvider*,
+                       Corlen::Databases::Comms* commsDb, Utils::CommunicationsWindowManager*,
+                       Utils::Settings::SettingsModel*, bool alwaysOnTop, QWindow* parent)
+    : Window(parent), m_CommsDb(commsDb) {
+    if (alwaysOnTop) setFlags(flags() | Qt::WindowStaysOnTopHint);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::onShortcutCallTriggered(const QString&, bool&, bool) {}
+
+}  // namespace QML

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/pc/libqml/window/qml_window.h"
+
+class QAbstractItemModel;
+
+namespace QML {
+
+// The pending presence requests of the session. Least form; completed with
+// the presence request window.
+class PresenceRequestDialog : public Window {
+    Q_OBJECT
+public:
+    PresenceRequestDialog(QAbstractItemModel* pendingRequests, bool alwaysOnTop);
+
+    QAbstractItemModel* model() const { return m_Model; }
+
+public slots:
+    void setAlwaysOnTop(bool onTop);
+
+private:
+    QAbstractItemModel* m_Model;
+};
+
+// The add-in (connector) notifications. Least form; completed with the
+// connector notification window.
+class ConnectorNotification : public Window {
+    Q_OBJECT
+public:
+    ConnectorNotification(QAbstractItemModel* connectorModel, QWindow* parent = nullptr);
+
+private:
+    QAbstractItemModel* m_Model;
+};
+
+}  // namespace QML
