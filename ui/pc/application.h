@@ -17,6 +17,7 @@
 #include "ui/pc/Utils/windowmanager.h"
 
 class QByteArray;
+class QEvent;
 class QMessageLogContext;
 class QSessionManager;
 class QTranslator;
@@ -88,9 +89,9 @@ public:
     // The second start-up phase; false when the program cannot go on.
     bool initialize();
 
-    // A blocking box of the start-up and session paths. Until the program's
-    // message window takes them over they are plain Qt boxes; tests answer
-    // them through setMessageBoxHandler.
+    // A blocking box of the start-up and session paths, shown as the
+    // program's message window; tests answer them through
+    // setMessageBoxHandler.
     struct MessageBoxRequest {
         enum Kind { Critical, Question };
         Kind kind;
@@ -158,6 +159,18 @@ public:
                                       const QString& text);
     static void log_SSL_TLS_SupportedCiphers();
 
+    // A QML window lost its graphics context: tell the user, then sign out
+    // (or exit without a session).
+    void handleWindowContextFailure();
+
+    // Acts on a product ("vorq:") URL, now or when the session opens.
+    void handleVorqUrl(const QString& url);
+
+protected:
+    bool event(QEvent* event) override;
+
+public:
+
 signals:
     void basicLoggingEnabled(bool enable);
     void advancedLoggingEnabled(bool enable);
@@ -185,7 +198,7 @@ public slots:
     void cbActionPreferences();
     void cbActionUpdateEmergencyAddress();
     void cbUpdateEmergencyAddressFailed();
-    void cbActionHelp();
+    void cbActionHelp() const;
     void cbActionAddContact();
     void signin(QString username, QString password, QString teqaAddress);
     void cbAlwaysOnTop();
@@ -195,8 +208,8 @@ public slots:
     void deleteLogFiles();
     void checkIfPasswordUpdateNeeded(int days);
     void onLicenceAccepted(bool result);
-    void onRequestProxyCredentials(bool error, QString username, QString password, bool isSecured,
-                                   QObject* caller, QString callback);
+    void onRequestProxyCredentials(bool error, const QString& username, const QString& password,
+                                   bool isSecured, QObject* caller, const QString& callback);
     void onShowDisclaimerDialog();
     void startingLogout();
     void showForcedLogoutDialog();
@@ -227,6 +240,7 @@ private:
     void createAndShowMainWindow();
     void updateSessionActions();
     bool isWindowAlwaysOnTop() const;
+    void languageChanged();
     // Connects a sender's request to open the preferences at a place.
     void connectOpenPreferences(QObject* sender, const char* signalName);
 

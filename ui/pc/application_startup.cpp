@@ -1,8 +1,6 @@
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 #include "ovra/core/log.h"
@@ -17,6 +15,7 @@
 #include "platform/corlen/utils/crash_reporter.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/utils/path.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -24,6 +23,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/application.h"
 #include "ui/pc/i18n.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -49,15 +49,7 @@ Application::MessageBoxHandler& messageBoxHandler() {
 
 // Only web pages are handed to the browser; a configured address of another
 // scheme could start any program the desktop binds to it.
-void openWebAddress(const QString& address) {
-    const QUrl url = QUrl::fromUserInput(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        OVRA_ERROR << "Not opening the address " << url.toDisplayString();
-        return;
-    }
-    QDesktopServices::openUrl(url);
-}
+void openWebAddress(const QString& address) { Utils::Browser::open(QUrl::fromUserInput(address)); }
 
 }  // namespace
 
@@ -67,14 +59,13 @@ void Application::setMessageBoxHandler(MessageBoxHandler handler) {
 
 bool Application::showMessageBox(const MessageBoxRequest& request) {
     if (messageBoxHandler()) return messageBoxHandler()(request);
-    QMessageBox box(request.kind == MessageBoxRequest::Critical ? QMessageBox::Critical
-                                                                : QMessageBox::Question,
-                    request.title, request.text,
-                    request.okOnly ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel);
-    if (request.alwaysOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.raise();
-    box.activateWindow();
-    return box.exec() == QMessageBox::Ok;
+    const QDialogButtonBox::StandardButtons buttons =
+        request.okOnly ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+    if (request.kind == MessageBoxRequest::Critical)
+        return Dialogs::MessageWindow::synch_critical(request.title, request.text,
+                                                      request.alwaysOnTop, buttons) == 1;
+    return Dialogs::MessageWindow::synch_question(request.title, request.text, false,
+                                                  request.alwaysOnTop, buttons) == 1;
 }
 
 void Application::connectOpenPreferences(QObject* sender, const char* signalName) {

@@ -37,6 +37,9 @@ protected:
     // agreement when asked to.
     bool start(bool eulaAccepted = true, const QList<QByteArray>& arguments = {});
     Application& app() { return **m_App; }
+    // Signs in through the login window and waits for the main window;
+    // the session, or null when none opened.
+    Corlen::Sessions::SessionManagerBase* signInAndWait();
 
     ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
