@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialogButtonBox>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStyle>
+
+namespace Dialogs {
+class MessageWindow;
+}
+
+namespace PondrelTest {
+
+// Watches every message box the program shows and answers the boxes in the
+// order they appear, each with the next scripted answer. The answer is given
+// on the next turn of the event loop, so a blocking call is already waiting
+// for it; a box without a scripted answer stays open.
+class MessageBoxAnswerer : public QObject {
+    Q_OBJECT
+public:
+    enum class Action { Press, Close, LeaveOpen };
+    struct Answer {
+        Action action;
+        QDialogButtonBox::StandardButton button;
+    };
+    static Answer press(QDialogButtonBox::StandardButton button) { return {Action::Press, button}; }
+    static Answer closeIt() { return {Action::Close, QDialogButtonBox::NoButton}; }
+    static Answer leaveOpen() { return {Action::LeaveOpen, QDialogButtonBox::NoButton}; }
+
+    // What a box looked like when it appeared, and what it reported.
+    struct Seen {
+        QPointer<Dialogs::MessageWindow> box;
+        QString title;
+        QString text;
+        QStyle::StandardPixmap icon;
+        QDialogButtonBox::StandardButtons buttons;
+        bool onTop;
+        bool modal;
+        bool hasParent;
+        int accepted = 0;
+        int rejected = 0;
+        int closed = 0;
+    };
+
+    MessageBoxAnswerer();
+    ~MessageBoxAnswerer() override;
+
+    void script(const QList<Answer>& answers) { m_Answers += answers; }
+    const QList<Seen>& seen() const { return m_Seen; }
+    int count() const { return m_Seen.size(); }
+    const Seen& last() const { return m_Seen.last(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<Answer> m_Answers;
+    QList<Seen> m_Seen;
+};
+
+}  // namespace PondrelTest
