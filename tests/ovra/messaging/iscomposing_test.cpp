@@ -137,16 +137,18 @@ TEST_F(IsComposingTest, TextThatIsNotXmlKeepsThePreviousResult) {
 }
 
 TEST_F(IsComposingTest, ARefreshOfOneSecondTimesOutOnce) {
+    QElapsedTimer elapsed;
+    elapsed.start();
     SmartPtr<InfoPtr> info = new InfoPtr(sender("alice"), "text/plain", 1);
     TimeoutCounter counter;
     Ovra::Events::Connect(info->TimeoutSignal, &counter, &TimeoutCounter::timedOut);
-    QElapsedTimer elapsed;
-    elapsed.start();
     ASSERT_TRUE(info->isActive());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !counter.received.empty(); }, 5000));
-    const qint64 took = elapsed.elapsed();
-    EXPECT_GE(took, 1000);
-    EXPECT_LT(took, 2000);
+    const qint64 tookUs = elapsed.nsecsElapsed() / 1000;
+    // The loop compares due times in whole milliseconds, so a timer may run
+    // out less than one millisecond before its exact due time.
+    EXPECT_GE(tookUs, 999000);
+    EXPECT_LT(tookUs, 2000000);
     EXPECT_FALSE(info->isActive());
     EXPECT_EQ(counter.received.front().Raw(), info.Raw());
     TestSupport::spinFor(200);
