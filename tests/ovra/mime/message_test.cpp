@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ovra/mime/rfc4662_example.h"
 #include "tests/support/log_capture.h"
 
 using Ovra::Bytes;
@@ -346,74 +347,10 @@ TEST(MimeMessage, FindsItsBoundaryInALeadingContentType) {
     EXPECT_TRUE(log.contains("Boundary is empty and could not found one"));
 }
 
-// The NOTIFY body of RFC 4662's example: a list document, presence
-// documents and a nested list whose parameters are folded over lines.
-const char kRfc4662Body[] =
-    "--50UBfW7LSCVLtggUPe5z\r\n"
-    "Content-Transfer-Encoding: binary\r\n"
-    "Content-ID: <nXYxAE@pres.vancouver.example.com>\r\n"
-    "Content-Type: application/rlmi+xml;charset=\"UTF-8\"\r\n"
-    "\r\n"
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<list xmlns=\"urn:ietf:params:xml:ns:rlmi\"\r\n"
-    "      uri=\"sip:adam-friends@pres.vancouver.example.com\"\r\n"
-    "      version=\"1\" fullState=\"true\">\r\n"
-    "  <name xml:lang=\"en\">Buddy List at COM</name>\r\n"
-    "  <resource uri=\"sip:bob@vancouver.example.com\">\r\n"
-    "    <name>Bob Smith</name>\r\n"
-    "    <instance id=\"juwigmtboe\" state=\"active\"\r\n"
-    "              cid=\"bUZBsM@pres.vancouver.example.com\"/>\r\n"
-    "  </resource>\r\n"
-    "  <resource uri=\"sip:adam-friends@stockholm.example.org\">\r\n"
-    "    <name xml:lang=\"en\">My Friends at ORG</name>\r\n"
-    "    <instance id=\"cmpqweitlp\" state=\"active\"\r\n"
-    "              cid=\"K4eS3w@pres.vancouver.example.com\"/>\r\n"
-    "  </resource>\r\n"
-    "</list>\r\n"
-    "\r\n"
-    "--50UBfW7LSCVLtggUPe5z\r\n"
-    "Content-Transfer-Encoding: binary\r\n"
-    "Content-ID: <bUZBsM@pres.vancouver.example.com>\r\n"
-    "Content-Type: application/pidf+xml;charset=\"UTF-8\"\r\n"
-    "\r\n"
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\"\r\n"
-    "    entity=\"sip:bob@vancouver.example.com\">\r\n"
-    "  <tuple id=\"sg89ae\">\r\n"
-    "    <status>\r\n"
-    "      <basic>open</basic>\r\n"
-    "    </status>\r\n"
-    "    <contact priority=\"1.0\">sip:bob@vancouver.example.com</contact>\r\n"
-    "  </tuple>\r\n"
-    "</presence>\r\n"
-    "\r\n"
-    "--50UBfW7LSCVLtggUPe5z\r\n"
-    "Content-Transfer-Encoding: binary\r\n"
-    "Content-ID: <K4eS3w@pres.vancouver.example.com>\r\n"
-    "Content-Type: multipart/related;type=\"application/rlmi+xml\";\r\n"
-    "     start=\"<cKhW8a@pres.stockholm.example.org>\";\r\n"
-    "     boundary=\"TfZxoxgAvLqgj4wRWPDL\"\r\n"
-    "\r\n"
-    "--TfZxoxgAvLqgj4wRWPDL\r\n"
-    "Content-Transfer-Encoding: binary\r\n"
-    "Content-ID: <cKhW8a@pres.stockholm.example.org>\r\n"
-    "Content-Type: application/rlmi+xml;charset=\"UTF-8\"\r\n"
-    "\r\n"
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<list xmlns=\"urn:ietf:params:xml:ns:rlmi\"\r\n"
-    "      uri=\"sip:adam-friends@stockholm.example.org\"\r\n"
-    "      version=\"1\" fullState=\"true\">\r\n"
-    "  <name xml:lang=\"en\">Buddy List at ORG</name>\r\n"
-    "</list>\r\n"
-    "\r\n"
-    "--TfZxoxgAvLqgj4wRWPDL--\r\n"
-    "\r\n"
-    "--50UBfW7LSCVLtggUPe5z--\r\n";
-
 TEST(MimeMessage, ParsesTheRfc4662Notification) {
     Message message;
     message.setBoundary("50UBfW7LSCVLtggUPe5z");
-    ASSERT_TRUE(message.Parse(raw(kRfc4662Body)));
+    ASSERT_TRUE(message.Parse(raw(Ovra::Test::kRfc4662Notification)));
     ASSERT_EQ(message.getParts().Count(), 3u);
     const Body& list = message.getParts()[0];
     EXPECT_EQ(list.getHeaders().Count(), 3u);
