@@ -56,7 +56,7 @@ public:
           m_I(0),
           m_Headers(headers) {}
 
-    // True with content() set when the empty line was reached.
+    // True when the empty line was reached; position() is then the content.
     bool run() {
         for (;;) {
             if (atCrlf()) {
