@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 #include "ovra/core/refcount.h"
 #include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -88,22 +86,6 @@ public:
 
     // The second start-up phase; false when the program cannot go on.
     bool initialize();
-
-    // A blocking box of the start-up and session paths, shown as the
-    // program's message window; tests answer them through
-    // setMessageBoxHandler.
-    struct MessageBoxRequest {
-        enum Kind { Critical, Question };
-        Kind kind;
-        QString title;
-        QString text;
-        bool alwaysOnTop;
-        bool okOnly;
-    };
-    // Returns true when the box was accepted.
-    using MessageBoxHandler = std::function<bool(const MessageBoxRequest&)>;
-    static void setMessageBoxHandler(MessageBoxHandler handler);
-    static bool showMessageBox(const MessageBoxRequest& request);
 
     // The credential key's file in the writable data folder.
     static QString credentialKeyPath();

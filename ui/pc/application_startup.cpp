@@ -20,6 +20,7 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
@@ -42,31 +43,7 @@ namespace {
 constexpr char kVersion[] = "21.5.1.342";
 constexpr int kCredentialKeyLength = 56;
 
-Application::MessageBoxHandler& messageBoxHandler() {
-    static Application::MessageBoxHandler handler;
-    return handler;
-}
-
-// Only web pages are handed to the browser; a configured address of another
-// scheme could start any program the desktop binds to it.
-void openWebAddress(const QString& address) { Utils::Browser::open(QUrl::fromUserInput(address)); }
-
 }  // namespace
-
-void Application::setMessageBoxHandler(MessageBoxHandler handler) {
-    messageBoxHandler() = std::move(handler);
-}
-
-bool Application::showMessageBox(const MessageBoxRequest& request) {
-    if (messageBoxHandler()) return messageBoxHandler()(request);
-    const QDialogButtonBox::StandardButtons buttons =
-        request.okOnly ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
-    if (request.kind == MessageBoxRequest::Critical)
-        return Dialogs::MessageWindow::synch_critical(request.title, request.text,
-                                                      request.alwaysOnTop, buttons) == 1;
-    return Dialogs::MessageWindow::synch_question(request.title, request.text, false,
-                                                  request.alwaysOnTop, buttons) == 1;
-}
 
 void Application::connectOpenPreferences(QObject* sender, const char* signalName) {
     static const char kPlace[] =
@@ -138,13 +115,11 @@ bool Application::initialize() {
 
     m_LoginWindow = createLoginWindow();
     if (!m_LoginWindow) {
-        showMessageBox({MessageBoxRequest::Critical,
-                        applicationName() + QStringLiteral(": ") +
+        Dialogs::MessageWindow::synch_critical(applicationName() + QStringLiteral(": ") +
                             tr("Initialization error",
                                "ERROR TITLE for Unable to initialize login window!"),
                         tr("Unable to initialize login window!",
-                           "ERROR DESCRIPTION Unable to initialize login window!"),
-                        isWindowAlwaysOnTop(), true});
+                           "ERROR DESCRIPTION Unable to initialize login window!"), isWindowAlwaysOnTop(), QDialogButtonBox::Ok);
         OVRA_FATAL << "Unable to initialize login window!";
         return false;
     }
@@ -244,13 +219,11 @@ bool Application::keyCredentialCipher() {
     if (key.isEmpty() ||
         !m_CredentialCipher.Initialize(Ovra::Bytes::Copy(key.constData(), key.size()),
                                        Ovra::Crypto::Blowfish::CFB)) {
-        showMessageBox({MessageBoxRequest::Critical,
-                        applicationName() + QStringLiteral(": ") +
+        Dialogs::MessageWindow::synch_critical(applicationName() + QStringLiteral(": ") +
                             tr("Initialization Error",
                                "ERROR TITLE for Unable to read the credential key!"),
                         tr("Unable to read the credential key!",
-                           "ERROR DESCRIPTION Unable to read the credential key!"),
-                        false, true});
+                           "ERROR DESCRIPTION Unable to read the credential key!"), false, QDialogButtonBox::Ok);
         OVRA_FATAL << "Unable to read the credential key " << path;
         return false;
     }
@@ -264,13 +237,11 @@ bool Application::createClient() {
     const QString folder = Corlen::Utils::Path::writableDataPath();
     if (!m_Client->Initialize(folder + QStringLiteral("/credentials_encrypted.db"),
                               folder + QStringLiteral("/credentials.dat"), &m_CredentialCipher)) {
-        showMessageBox({MessageBoxRequest::Critical,
-                        applicationName() + QStringLiteral(": ") +
+        Dialogs::MessageWindow::synch_critical(applicationName() + QStringLiteral(": ") +
                             tr("Initialization Error",
                                "ERROR TITLE for Initialization of the application failed!"),
                         tr("Initialization of the application failed!",
-                           "ERROR DESCRIPTION Initialization of the application failed!"),
-                        isWindowAlwaysOnTop(), true});
+                           "ERROR DESCRIPTION Initialization of the application failed!"), isWindowAlwaysOnTop(), QDialogButtonBox::Ok);
         OVRA_FATAL << "Initialization of the application failed!";
         return true;
     }
@@ -389,21 +360,24 @@ void Application::onShowDisclaimerDialog() {
     else
         OVRA_INFO << "Config is NULL";
 
-    const bool accepted = showMessageBox(
-        {MessageBoxRequest::Question, tr("E911 Disclosure"),
-         tr("WARNING: Do not use your soft phone to dial 911 except from your registered "
-            "physical location. Use at a location other than the registered physical location "
-            "may route 911 calls to an incorrect 911 dispatch center, potentially delaying or "
-            "preventing emergency services. It is recommended that you maintain alternative "
-            "access to 911 services."),
-         isWindowAlwaysOnTop(), mode == QLatin1String("disabled")});
+    const bool accepted =
+        Dialogs::MessageWindow::synch_question(
+            tr("E911 Disclosure"),
+            tr("WARNING: Do not use your soft phone to dial 911 except from your registered "
+               "physical location. Use at a location other than the registered physical location "
+               "may route 911 calls to an incorrect 911 dispatch center, potentially delaying or "
+               "preventing emergency services. It is recommended that you maintain alternative "
+               "access to 911 services."),
+            true, isWindowAlwaysOnTop(),
+            mode == QLatin1String("disabled") ? QDialogButtonBox::Ok
+                                              : QDialogButtonBox::Ok | QDialogButtonBox::Cancel) == 1;
     if (accepted) {
         emit disclaimerAccepted();
         return;
     }
     if (config)
-        openWebAddress(
-            config->getValue(Corlen::Configuration::Config::DisclosureDeclineUrl).toString());
+        Utils::Browser::open(QUrl::fromUserInput(
+            config->getValue(Corlen::Configuration::Config::DisclosureDeclineUrl).toString()));
     if (mode == QLatin1String("exit"))
         quit();
     else

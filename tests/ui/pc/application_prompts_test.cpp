@@ -42,13 +42,15 @@ class ApplicationPromptsTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override {
         ASSERT_TRUE(start());
-        m_Answers = std::make_unique<MessageBoxAnswerer>();
         Utils::Browser::setOpener([this](const QUrl& url) {
             m_Opened << url;
             return true;
         });
     }
-    void TearDown() override { Utils::Browser::setOpener(nullptr); }
+    void TearDown() override {
+        Utils::Browser::setOpener(nullptr);
+        PondrelTest::StartedProgram::TearDown();
+    }
 
     Corlen::Client* client() { return app().getClient(); }
     QAction* action(Providers::MenuActionId id) {
@@ -67,7 +69,6 @@ protected:
         return QCoreApplication::exec() == 0;
     }
 
-    std::unique_ptr<MessageBoxAnswerer> m_Answers;
     QList<QUrl> m_Opened;
 };
 
@@ -102,8 +103,8 @@ TEST_F(ApplicationPromptsTest, SessionErrorsShowTheirBoxesUntilTheNextStateChang
         SCOPED_TRACE(c.error);
         emit client()->sessionError(nullptr, SessionManagerBase::Opening,
                                     static_cast<SessionManagerBase::Error>(c.error));
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Answers->last().box && m_Answers->last().box->isVisible(); }));
-        const MessageBoxAnswerer::Seen& seen = m_Answers->last();
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().last().box && boxes().last().box->isVisible(); }));
+        const MessageBoxAnswerer::Seen& seen = boxes().last();
         EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
         EXPECT_EQ(seen.text, QString::fromUtf8(c.text));
         EXPECT_EQ(seen.icon, c.icon);
@@ -111,15 +112,15 @@ TEST_F(ApplicationPromptsTest, SessionErrorsShowTheirBoxesUntilTheNextStateChang
         EXPECT_FALSE(seen.onTop);
         EXPECT_FALSE(seen.hasParent);
     }
-    ASSERT_EQ(m_Answers->count(), 7);
+    ASSERT_EQ(boxes().count(), 7);
     EXPECT_TRUE(m_Log.contains("Session error. State=Opening, Error=AuthenticationFailed"));
 
     emit client()->sessionStateChange(nullptr, SessionManagerBase::Closed);
-    for (const MessageBoxAnswerer::Seen& seen : m_Answers->seen()) EXPECT_EQ(seen.closed, 1);
+    for (const MessageBoxAnswerer::Seen& seen : boxes().seen()) EXPECT_EQ(seen.closed, 1);
     // Closed boxes delete themselves.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(TestSupport::spinUntil([&] {
-        for (const MessageBoxAnswerer::Seen& seen : m_Answers->seen())
+        for (const MessageBoxAnswerer::Seen& seen : boxes().seen())
             if (seen.box) return false;
         return true;
     }));
@@ -132,12 +133,12 @@ TEST_F(ApplicationPromptsTest, AnErrorOfAnotherSessionIsDropped) {
     m_Log.clear();
     emit client()->sessionError(&other, SessionManagerBase::Open, SessionManagerBase::ServerUnreachable);
     TestSupport::spinFor(20);
-    EXPECT_EQ(m_Answers->count(), 0);
+    EXPECT_EQ(boxes().count(), 0);
     EXPECT_FALSE(m_Log.contains("Session error."));
 
     emit client()->sessionError(session, SessionManagerBase::Open, SessionManagerBase::ServerUnreachable);
-    ASSERT_EQ(m_Answers->count(), 1);
-    EXPECT_EQ(m_Answers->last().title, QStringLiteral("Connection Error"));
+    ASSERT_EQ(boxes().count(), 1);
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Connection Error"));
 }
 
 TEST_F(ApplicationPromptsTest, AProxyErrorAnswersEmptyAfterTheRequestReturns) {
@@ -184,18 +185,18 @@ TEST_F(ApplicationPromptsTest, AProxyPromptNamesTheSchemeAndHandsTheAnswerToTheC
 }
 
 TEST_F(ApplicationPromptsTest, SignOutNoticesAreBlockingInformationBoxes) {
-    m_Answers->script({MessageBoxAnswerer::press(QDialogButtonBox::Ok),
+    boxes().script({MessageBoxAnswerer::press(QDialogButtonBox::Ok),
                     MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().showForcedLogoutDialog();
     app().showAuthorizationFailedDialog();
-    ASSERT_EQ(m_Answers->count(), 2);
-    EXPECT_EQ(m_Answers->seen().at(0).title, QStringLiteral("Forced Logout"));
-    EXPECT_EQ(m_Answers->seen().at(0).text,
+    ASSERT_EQ(boxes().count(), 2);
+    EXPECT_EQ(boxes().seen().at(0).title, QStringLiteral("Forced Logout"));
+    EXPECT_EQ(boxes().seen().at(0).text,
               QStringLiteral("You have been signed out due to signing in from another Pondrel "
                              "client."));
-    EXPECT_EQ(m_Answers->seen().at(0).icon, QStyle::SP_MessageBoxInformation);
-    EXPECT_EQ(m_Answers->seen().at(1).title, QStringLiteral("Signed Out"));
-    EXPECT_EQ(m_Answers->seen().at(1).text,
+    EXPECT_EQ(boxes().seen().at(0).icon, QStyle::SP_MessageBoxInformation);
+    EXPECT_EQ(boxes().seen().at(1).title, QStringLiteral("Signed Out"));
+    EXPECT_EQ(boxes().seen().at(1).text,
               QStringLiteral("You have been signed out. Either your login information has "
                              "changed or there was a server error. Sign in again, or contact "
                              "your service provider if the problem persists."));
@@ -268,12 +269,12 @@ TEST_F(ApplicationPromptsTest, VersionNoticesTakeTheUpdatePaths) {
 
 TEST_F(ApplicationPromptsTest, AGraphicsFailureWithoutSessionOffersToExit) {
     QSignalSpy exits(action(Providers::MenuActionExit), SIGNAL(triggered(bool)));
-    m_Answers->script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    boxes().script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().handleWindowContextFailure();
-    ASSERT_EQ(m_Answers->count(), 1);
-    EXPECT_EQ(m_Answers->last().title, QStringLiteral("Unable to Show Content"));
-    EXPECT_EQ(m_Answers->last().icon, QStyle::SP_MessageBoxCritical);
-    EXPECT_EQ(m_Answers->last().text,
+    ASSERT_EQ(boxes().count(), 1);
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Unable to Show Content"));
+    EXPECT_EQ(boxes().last().icon, QStyle::SP_MessageBoxCritical);
+    EXPECT_EQ(boxes().last().text,
               QStringLiteral("The client was unable to display any content. The client will "
                              "exit. Restart the client and if the problem persists contact your "
                              "system administrator."));

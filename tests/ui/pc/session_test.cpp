@@ -14,6 +14,7 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/application.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"

@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,7 +14,10 @@
 #include "platform/corlen/utils/crash_reporter.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/application.h"
+#include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -30,23 +32,18 @@ using Config = Corlen::Configuration::Config;
 using PondrelTest::StartedProgram;
 
 // Receives what the program hands to the desktop browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder() {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+struct BrowserRecorder {
+    BrowserRecorder() {
+        Utils::Browser::setOpener([this](const QUrl& url) {
+            urls << url;
+            return true;
+        });
     }
-    ~UrlRecorder() override {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
+    ~BrowserRecorder() { Utils::Browser::setOpener(nullptr); }
     QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
 };
+
+using Answerer = PondrelTest::MessageBoxAnswerer;
 
 size_t indexOf(const std::vector<std::string>& lines, const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i)
@@ -94,7 +91,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(login->preferencesAction(),
               app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
-    EXPECT_TRUE(m_Boxes.shown().isEmpty());
+    EXPECT_EQ(boxes().count(), 0);
 }
 
 TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
@@ -112,14 +109,16 @@ TEST_F(StartupTest, AFailedClientInitializationIsShownAndStartUpGoesOn) {
     store.write(QByteArray(40, 'x'));
     store.close();
 
+    answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
     ASSERT_TRUE(start());
-    ASSERT_EQ(m_Boxes.shown().size(), 1);
-    const Application::MessageBoxRequest& box = m_Boxes.shown().first();
-    EXPECT_EQ(box.kind, Application::MessageBoxRequest::Critical);
+    ASSERT_EQ(boxes().count(), 1);
+    const Answerer::Seen& box = boxes().seen().first();
+    EXPECT_EQ(box.icon, QStyle::SP_MessageBoxCritical);
     EXPECT_EQ(box.title, QStringLiteral("Pondrel: Initialization Error"));
     EXPECT_EQ(box.text, QStringLiteral("Initialization of the application failed!"));
-    EXPECT_TRUE(box.okOnly);
-    EXPECT_FALSE(box.alwaysOnTop);
+    EXPECT_EQ(box.buttons, QDialogButtonBox::Ok);
+    EXPECT_FALSE(box.onTop);
+    EXPECT_FALSE(box.hasParent);
     EXPECT_TRUE(m_Log.contains("Initialization of the application failed!"));
     EXPECT_TRUE(m_Log.contains("Application initialization is complete."));
     ASSERT_NE(app().getLoginWindow(), nullptr);
@@ -180,10 +179,11 @@ TEST_F(StartupTest, TheFirstStartMakesAPrivateRandomKey) {
 // A key file that exists but gives no key: a folder, or a file too short.
 TEST_F(StartupTest, AKeyFolderInPlaceOfTheKeyStopsStartUpVisibly) {
     QDir().mkpath(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
+    answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
     EXPECT_FALSE(start());
-    ASSERT_EQ(m_Boxes.shown().size(), 1);
-    EXPECT_EQ(m_Boxes.shown().first().kind, Application::MessageBoxRequest::Critical);
-    EXPECT_EQ(m_Boxes.shown().first().title, QStringLiteral("Pondrel: Initialization Error"));
+    ASSERT_EQ(boxes().count(), 1);
+    EXPECT_EQ(boxes().last().icon, QStyle::SP_MessageBoxCritical);
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Pondrel: Initialization Error"));
     EXPECT_TRUE(m_Log.contains("Unable to read the credential key"));
     EXPECT_EQ(app().getClient(), nullptr);
 }
@@ -194,8 +194,9 @@ TEST_F(StartupTest, AShortKeyFileStopsStartUpAndIsKept) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("short");
     file.close();
+    answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
     EXPECT_FALSE(start());
-    EXPECT_EQ(m_Boxes.shown().size(), 1);
+    EXPECT_EQ(boxes().count(), 1);
     EXPECT_EQ(file.size(), 5);  // never replaced, so stored credentials are not lost
 }
 
@@ -205,7 +206,7 @@ TEST_F(StartupTest, TheDisclosureTakesThePathOfItsMode) {
     Corlen::Client* client = app().getClient();
     Config* config = client->getConfig();
     config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("https://example.com/declined"));
-    UrlRecorder browser;
+    BrowserRecorder browser;
 
     const struct {
         const char* mode;
@@ -223,19 +224,22 @@ TEST_F(StartupTest, TheDisclosureTakesThePathOfItsMode) {
         SCOPED_TRACE(std::string(c.mode) + (c.accept ? " accepted" : " declined"));
         config->setValue(Config::DisclosureMode, QString::fromLatin1(c.mode));
         browser.urls.clear();
-        m_Boxes.answer(c.accept);
-        const int before = m_Boxes.shown().size();
+        boxes().script({Answerer::press(c.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)});
+        const int before = boxes().count();
         QSignalSpy accepted(&app(), &Application::disclaimerAccepted);
         QSignalSpy rejected(&app(), &Application::disclaimerRejected);
         // Asked by the core; the box opens on a later turn of the loop.
         QMetaObject::invokeMethod(client, "showDisclaimerDialog");
-        EXPECT_EQ(m_Boxes.shown().size(), before);
-        ASSERT_TRUE(TestSupport::spinUntil([&]() { return m_Boxes.shown().size() > before; }));
-        const Application::MessageBoxRequest& box = m_Boxes.shown().last();
-        EXPECT_EQ(box.kind, Application::MessageBoxRequest::Question);
+        EXPECT_EQ(boxes().count(), before);
+        ASSERT_TRUE(TestSupport::spinUntil([&]() { return accepted.count() + rejected.count() > 0; }));
+        ASSERT_EQ(boxes().count(), before + 1);
+        const Answerer::Seen& box = boxes().last();
+        EXPECT_EQ(box.icon, QStyle::SP_MessageBoxQuestion);
         EXPECT_EQ(box.title, QStringLiteral("E911 Disclosure"));
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("WARNING: Do not use your soft phone")));
-        EXPECT_EQ(box.okOnly, c.okOnly);
+        EXPECT_EQ(box.buttons, c.okOnly ? QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok)
+                                        : QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_TRUE(box.modal);
         EXPECT_EQ(accepted.count(), c.accept ? 1 : 0);
         EXPECT_EQ(rejected.count(), c.accept ? 0 : 1);
         EXPECT_EQ(client->disclaimerAnswer(), c.clientAnswer);
@@ -246,10 +250,10 @@ TEST_F(StartupTest, TheDisclosureTakesThePathOfItsMode) {
     // An address the browser should not be handed is refused.
     config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("file:///etc/passwd"));
     browser.urls.clear();
-    m_Boxes.answer(false);
+    boxes().script({Answerer::press(QDialogButtonBox::Cancel)});
     app().onShowDisclaimerDialog();
     EXPECT_TRUE(browser.urls.isEmpty());
-    EXPECT_TRUE(m_Log.contains("Not opening the address file:///etc/passwd"));
+    EXPECT_TRUE(m_Log.contains("Refusing to open an address that is not http or https: file:///etc/passwd"));
 }
 
 TEST_F(StartupTest, DecliningAnExitDisclosureOpensTheAddressAndQuits) {
@@ -257,9 +261,9 @@ TEST_F(StartupTest, DecliningAnExitDisclosureOpensTheAddressAndQuits) {
     Config* config = app().getClient()->getConfig();
     config->setValue(Config::DisclosureMode, QStringLiteral("exit"));
     config->setValue(Config::DisclosureDeclineUrl, QStringLiteral("example.com/declined"));
-    UrlRecorder browser;
+    BrowserRecorder browser;
     QSignalSpy rejected(&app(), &Application::disclaimerRejected);
-    m_Boxes.answer(false);
+    boxes().script({Answerer::press(QDialogButtonBox::Cancel)});
 
     QTimer::singleShot(0, &app(), &Application::onShowDisclaimerDialog);
     QTimer::singleShot(5000, []() { QCoreApplication::exit(7); });
@@ -306,6 +310,37 @@ TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
     EXPECT_FALSE(Corlen::Settings(Corlen::Settings::Application)
                      .value(QStringLiteral("eulaAccepted"))
                      .toBool());
+}
+
+TEST_F(StartupTest, ThePasswordNoticeNeedsATeqaProfileAndIsShownOnce) {
+    ASSERT_TRUE(start());
+    Corlen::Client* client = app().getClient();
+    emit client->credentialsUpdateNeeded(3);
+    EXPECT_TRUE(m_Log.contains("Teqa profile path not configured"));
+    EXPECT_EQ(app().getPasswordChangeNotification(), nullptr);
+
+    client->getConfig()->setValue(Config::TeqaProfilePath, QStringLiteral("/profile"));
+    const struct {
+        int days;
+        Dialogs::PasswordChangeNotification::Mode mode;
+    } cases[] = {{3, Dialogs::PasswordChangeNotification::Notify},
+                 {-1, Dialogs::PasswordChangeNotification::Change}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        emit client->credentialsUpdateNeeded(c.days);
+        QPointer<Dialogs::PasswordChangeNotification> notice = app().getPasswordChangeNotification();
+        ASSERT_FALSE(notice.isNull());
+        EXPECT_EQ(notice->mode(), c.mode);
+        // A second notice while one is open only brings it forward.
+        emit client->credentialsUpdateNeeded(c.days < 0 ? 3 : -1);
+        EXPECT_EQ(app().getPasswordChangeNotification(), notice.data());
+        EXPECT_EQ(notice->mode(), c.mode);
+        EXPECT_EQ(notice->activationCount(), 1);
+        // Once it is gone the next notice makes a new one.
+        delete notice.data();
+        EXPECT_EQ(app().getPasswordChangeNotification(), nullptr);
+    }
+    EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
 }
 
 }  // namespace

@@ -2,22 +2,18 @@
 
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace PondrelTest {
 
-MessageBoxes::MessageBoxes() {
-    Application::setMessageBoxHandler([this](const Application::MessageBoxRequest& request) {
-        m_Shown.append(request);
-        return m_Answers.isEmpty() ? true : m_Answers.takeFirst();
-    });
-}
-
-MessageBoxes::~MessageBoxes() { Application::setMessageBoxHandler(nullptr); }
-
 void StartedProgram::create(const QList<QByteArray>& arguments) {
+    m_Boxes.reset();
     m_App = std::make_unique<ApplicationHolder>(arguments);
+    m_Boxes = std::make_unique<MessageBoxAnswerer>();
+    m_Boxes->script(m_Early);
+    m_Early.clear();
 }
 
 bool StartedProgram::start(bool eulaAccepted, const QList<QByteArray>& arguments) {

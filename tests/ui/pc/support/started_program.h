@@ -2,34 +2,27 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
-#include "ui/pc/application.h"
+
+class Application;
+
+namespace Corlen {
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
 
 namespace PondrelTest {
 
-// Every box the program puts up, answered from a list of answers (then
-// "accept"), so no test ever blocks on a box.
-class MessageBoxes {
-public:
-    MessageBoxes();
-    ~MessageBoxes();
-
-    void answer(bool accept) { m_Answers.append(accept); }
-    const QList<Application::MessageBoxRequest>& shown() const { return m_Shown; }
-
-private:
-    QList<bool> m_Answers;
-    QList<Application::MessageBoxRequest> m_Shown;
-};
-
-// A program home, a log in memory, the boxes answered, and the process object
-// made on demand with its command-line arguments.
+// A program home, a log in memory, and the process object made on demand
+// with its command-line arguments; the box answerer watches every box from
+// then on (answers are scripted before the box appears).
 class StartedProgram : public ::testing::Test {
 protected:
     void create(const QList<QByteArray>& arguments = {});
@@ -37,14 +30,23 @@ protected:
     // agreement when asked to.
     bool start(bool eulaAccepted = true, const QList<QByteArray>& arguments = {});
     Application& app() { return **m_App; }
+    MessageBoxAnswerer& boxes() { return *m_Boxes; }
+    // Scripts answers for boxes that come before start() returns.
+    void answerBoxes(const QList<MessageBoxAnswerer::Answer>& answers) { m_Early += answers; }
     // Signs in through the login window and waits for the main window;
     // the session, or null when none opened.
     Corlen::Sessions::SessionManagerBase* signInAndWait();
 
     ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;
-    MessageBoxes m_Boxes;
     std::unique_ptr<ApplicationHolder> m_App;
+    std::unique_ptr<MessageBoxAnswerer> m_Boxes;
+    QList<MessageBoxAnswerer::Answer> m_Early;
+
+    void TearDown() override {
+        m_Boxes.reset();
+        m_App.reset();
+    }
 };
 
 }  // namespace PondrelTest
