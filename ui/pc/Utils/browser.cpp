@@ -20,7 +20,8 @@ std::function<bool(const QUrl&)>& opener() {
 bool Browser::open(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        OVRA_ERROR << "Not opening the address " << url.toDisplayString();
+        OVRA_WARN << "Refusing to open an address that is not http or https: "
+                  << url.toString(QUrl::RemoveUserInfo);
         return false;
     }
     if (opener()) return opener()(url);
