@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/settings.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -243,6 +245,52 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     if (!app().getLoginWindow()) {
         EXPECT_EQ(app().getMainWindow()->showSettingsCount(), before + 1);
     }
+}
+
+TEST_F(ApplicationEventsTest, AStartingCallBringsTheMainWindowForwardOnlyWhenAccepted) {
+    ASSERT_NE(signInAndWait(), nullptr);
+    QML::MainWindow* main = app().getMainWindow();
+    ASSERT_NE(main, nullptr);
+    const int before = main->activationCount();
+    // No communication window shows the call yet.
+    EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5, false));
+    EXPECT_EQ(main->activationCount(), before);
+    EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5, true));
+    EXPECT_EQ(main->activationCount(), before + 1);
+    EXPECT_TRUE(m_Log.contains("callId: 5, accepted: true"));
+    // From the connector: the front window comes forward.
+    ASSERT_EQ(app().getLoginWindow(), nullptr);
+    EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5));
+    EXPECT_EQ(main->activationCount(), before + 2);
+    EXPECT_TRUE(m_Log.contains("Showing main window"));
+}
+
+TEST_F(ApplicationEventsTest, HelpOpensThePageOfTheFocusedWindow) {
+    QList<QUrl> opened;
+    Utils::Browser::setOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const QString saved = Corlen::Settings::KHelpFileUrl;
+    Corlen::Settings::KHelpFileUrl = QStringLiteral("https://127.0.0.1/help?v=2");
+    QML::LoginWindow* login = app().getLoginWindow();
+    ASSERT_NE(login, nullptr);
+    login->showAndActivate();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return QGuiApplication::focusWindow() == login; }));
+    app().cbActionHelp();
+    ASSERT_EQ(opened.size(), 1);
+    const QUrlQuery query(opened.first());
+    EXPECT_EQ(opened.first().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("v")), QStringLiteral("2"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("context")), login->getHelpContext());
+    EXPECT_TRUE(query.hasQueryItem(QStringLiteral("lang")));
+
+    // A help address that is no web page is not opened.
+    Corlen::Settings::KHelpFileUrl = QStringLiteral("file:///etc/passwd");
+    app().cbActionHelp();
+    EXPECT_EQ(opened.size(), 1);
+    Corlen::Settings::KHelpFileUrl = saved;
+    Utils::Browser::setOpener(nullptr);
 }
 
 }  // namespace
