@@ -219,10 +219,14 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
             if (QAbstractItemModel* model = m_ConnectorController->getModel(1))
                 m_ConnectorNotification = new QML::ConnectorNotification(model, nullptr);
         }
-        PONDREL_CONNECT_CHECK(
-            3, connect(m_ConnectorController, SIGNAL(showClientWindowCommand()),
-                       m_MenuActionProvider->getAction(Providers::MenuActionOpenApplication),
-                       SIGNAL(triggered())));
+        // Both ends of this and of the attempt connection below outlive the
+        // session: one connection, not one more per sign-in.
+        QAction* openApplication =
+            m_MenuActionProvider->getAction(Providers::MenuActionOpenApplication);
+        disconnect(m_ConnectorController, SIGNAL(showClientWindowCommand()), openApplication,
+                   SIGNAL(triggered()));
+        PONDREL_CONNECT_CHECK(3, connect(m_ConnectorController, SIGNAL(showClientWindowCommand()),
+                                         openApplication, SIGNAL(triggered())));
         if (comms) {
             PONDREL_CONNECT_CHECK(
                 3, connect(m_ConnectorController,
@@ -252,6 +256,8 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
                            SIGNAL(activateSession(Corlen::MediaEngine::Call)), comms,
                            SLOT(handleActivateSessionOfCall(Corlen::MediaEngine::Call))));
         }
+        disconnect(m_ConnectorController, SIGNAL(communicationAttempt()), this,
+                   SLOT(showAndActivateWindow()));
         PONDREL_CONNECT_CHECK(3, connect(m_ConnectorController, SIGNAL(communicationAttempt()),
                                          this, SLOT(showAndActivateWindow())));
         if (comms)

@@ -9,6 +9,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/databases/comms.h"
+#include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -286,6 +287,48 @@ TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
         [this]() { return app().getLoginWindow() && app().getLoginWindow()->quitCount() > 0; }));
     EXPECT_TRUE(app().getLoginWindow()->lastQuitExisted());
     EXPECT_EQ(app().getLoginWindow()->signoutCount(), 0);
+}
+
+TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThrough) {
+    signInAndWait(QStringLiteral("ivan"));
+    ASSERT_EQ(app().getLoginWindow(), nullptr);
+    // The core hears of the exit only through the login window here.
+    QObject::disconnect(action(Providers::MenuActionExit), nullptr, m_Client, nullptr);
+    action(Providers::MenuActionExit)->trigger();
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    EXPECT_EQ(app().getLoginWindow()->quitCount(), 1);
+    EXPECT_FALSE(app().getLoginWindow()->lastQuitExisted());
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    EXPECT_NE(app().getSessionManager(), nullptr);
+    EXPECT_TRUE(m_Log.contains("Uninitializing API provider controller"));
+}
+
+TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
+    // The second session's connections replace the first's.
+    signInAndWait(QStringLiteral("jane"));
+    action(Providers::MenuActionSignOut)->trigger();
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    signInAndWait(QStringLiteral("jane"));
+    Corlen::ApiProvider::Controller* connector = app().getConnectorController();
+    Corlen::Controllers::CommsSessionController* comms =
+        app().getSessionManager()->getCommsSessionController();
+    QML::MainWindow* mainWindow = app().getMainWindow();
+
+    emit connector->createChat({});
+    emit connector->createCall({}, Corlen::Contacts::Properties::Uri, Corlen::Actions::Action::Call);
+    emit connector->activateSession(Corlen::MediaEngine::Call(7));
+    EXPECT_EQ(comms->requests(), 3);
+    const int activations = mainWindow->activationCount();
+    emit connector->communicationAttempt();
+    emit connector->showClientWindowCommand();
+    EXPECT_EQ(mainWindow->activationCount(), activations + 2);
+
+    action(Providers::MenuActionSignOut)->trigger();
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    // Signed out, the connector's window request brings the login window.
+    const int loginActivations = app().getLoginWindow()->activationCount();
+    emit connector->showClientWindowCommand();
+    EXPECT_GT(app().getLoginWindow()->activationCount(), loginActivations);
 }
 
 TEST_F(SessionTest, AForcedLogoutTearsDownTheWindowsAndAsksForSignOut) {
