@@ -22,7 +22,7 @@ namespace Xml {
 
 namespace {
 
-using Unit = uint16_t;
+using Unit = unsigned char;  // the pass reads UTF-8
 
 enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kHex = 8, kDigit = 16 };
 
@@ -52,55 +52,7 @@ inline bool isNameStart(Unit c) { return c < 128 && (kAscii.flags[c] & kNameStar
 inline bool isDigit(Unit c) { return c < 128 && (kAscii.flags[c] & kDigit); }
 inline bool isHex(Unit c) { return c < 128 && (kAscii.flags[c] & kHex); }
 
-inline bool isNameChar(Unit c) { return c < 128 ? (kAscii.flags[c] & kNameChar) != 0 : isNameCode(c); }
-
 inline Unit lower(Unit c) { return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + 32) : c; }
-
-// Appends UTF-16 units as UTF-8 the way the library's own encoder does: an
-// unpaired surrogate becomes U+FFFD.
-template <class Out>
-void appendUtf8(Out& out, const Unit* s, size_t n) {
-    char buffer[512];
-    size_t k = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (k > sizeof(buffer) - 4) {
-            out.append(buffer, k);
-            k = 0;
-        }
-        const Unit c = s[i];
-        if (c < 0x80) {
-            buffer[k++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-            buffer[k++] = static_cast<char>(0xC0 | (c >> 6));
-            buffer[k++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if ((c & 0xFC00) == 0xD800 && i + 1 < n && (s[i + 1] & 0xFC00) == 0xDC00) {
-            const uint32_t cp = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (s[++i] - 0xDC00);
-            buffer[k++] = static_cast<char>(0xF0 | (cp >> 18));
-            buffer[k++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            const Unit u = (c & 0xF800) == 0xD800 ? 0xFFFD : c;
-            buffer[k++] = static_cast<char>(0xE0 | (u >> 12));
-            buffer[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    if (k) out.append(buffer, k);
-}
-
-// Lets appendUtf8 write into a byte string as into a std::string.
-struct BytesOut {
-    Bytes& b;
-    void append(const char* p, size_t n) { b.Append(p, n); }
-};
-
-Bytes toUtf8(const Unit* s, size_t n) {
-    Bytes out;
-    BytesOut sink{out};
-    if (n) appendUtf8(sink, s, n);
-    return out;
-}
 
 // Without the white space the tree never keeps at either end; null when
 // nothing is left.
@@ -152,8 +104,9 @@ struct Parser::Scope {
     Scope* m_Inner = nullptr;
 };
 
-// One pass over the UTF-16 text; each grammar point calls the parser's step
-// for it. Nesting is a counter, so the call stack stays flat.
+// One pass over the text in UTF-8 (whole characters only); each grammar
+// point calls the parser's step for it. Nesting is a counter, so the call
+// stack stays flat. Positions in the log count UTF-16 units.
 struct Parser::Machine {
     enum Result { Complete, Error, Incomplete, TooDeep };
 
@@ -179,8 +132,7 @@ struct Parser::Machine {
     std::unordered_map<const char*, Split> m_Splits;
 
     Bytes name(size_t from) {
-        m_Scratch.clear();
-        appendUtf8(m_Scratch, s + from, p - from);
+        m_Scratch.assign(chars(from), p - from);
         auto found = m_Names.find(m_Scratch);
         if (found != m_Names.end()) return found->second;
         Bytes b = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
@@ -205,6 +157,21 @@ struct Parser::Machine {
 
     Result run();
 
+    // The error position in UTF-16 units, and the unit there (0 at the end).
+    size_t unitPosition() const {
+        size_t units = 0;
+        for (size_t i = 0; i < p; ++i) {
+            if ((s[i] & 0xC0) != 0x80) units += s[i] >= 0xF0 ? 2 : 1;
+        }
+        return units;
+    }
+    uint32_t unitAt() const {
+        if (p >= n) return 0;
+        size_t length;
+        const uint32_t c = codeAt(p, length);
+        return c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10);
+    }
+
 private:
     Result xmlDeclaration();
     Result comment();
@@ -221,7 +188,41 @@ private:
     void skipSpace() {
         while (p < n && isSpace(s[p])) ++p;
     }
-    Bytes slice(size_t from) const { return toUtf8(s + from, p - from); }
+    const char* chars(size_t from) const { return reinterpret_cast<const char*>(s + from); }
+    Bytes slice(size_t from) const { return Bytes::Copy(chars(from), static_cast<int>(p - from)); }
+
+    uint32_t codeAt(size_t at, size_t& length) const {
+        const uint32_t c = s[at];
+        if (c < 0x80) {
+            length = 1;
+            return c;
+        }
+        if (c < 0xE0) {
+            length = 2;
+            return ((c & 0x1F) << 6) | (s[at + 1] & 0x3Fu);
+        }
+        if (c < 0xF0) {
+            length = 3;
+            return ((c & 0x0F) << 12) | ((s[at + 1] & 0x3Fu) << 6) | (s[at + 2] & 0x3Fu);
+        }
+        length = 4;
+        return ((c & 0x07) << 18) | ((s[at + 1] & 0x3Fu) << 12) | ((s[at + 2] & 0x3Fu) << 6) |
+               (s[at + 3] & 0x3Fu);
+    }
+    // Characters beyond the Basic Multilingual Plane are never name characters.
+    size_t nameCharLength(size_t at) const {
+        if (s[at] < 0x80) return (kAscii.flags[s[at]] & kNameChar) ? 1 : 0;
+        size_t length;
+        const uint32_t c = codeAt(at, length);
+        return c < 0x10000 && isNameCode(c) ? length : 0;
+    }
+    void skipNameChars() {
+        while (p < n) {
+            const size_t length = nameCharLength(p);
+            if (!length) return;
+            p += length;
+        }
+    }
 };
 
 #define NEED()                                     \
@@ -377,8 +378,8 @@ Parser::Machine::Result Parser::Machine::reference(std::string& out) {
         }
     } else {
         if (!isNameStart(s[p])) return Error;
-        for (++p; p < n && isNameChar(s[p]); ++p) {
-        }
+        ++p;
+        skipNameChars();
     }
     NEED();
     if (s[p] != ';') return Error;
@@ -391,8 +392,8 @@ Parser::Machine::Result Parser::Machine::reference(std::string& out) {
 // After "<" of a start or empty-element tag, at the name's first character.
 Parser::Machine::Result Parser::Machine::element() {
     const size_t start = p;
-    for (++p; p < n && isNameChar(s[p]); ++p) {
-    }
+    ++p;
+    skipNameChars();
     NEED();
     const Unit c = s[p];
     if (!isSpace(c) && c != '/' && c != '>') return Error;
@@ -435,8 +436,8 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
         if (!spaced || !isNameStart(c)) return Error;
 
         const size_t nameStart = p;
-        for (++p; p < n && isNameChar(s[p]); ++p) {
-        }
+        ++p;
+        skipNameChars();
         NEED();
         if (!isSpace(s[p]) && s[p] != '=') return Error;
         m_P.m_AttributeName = name(nameStart);
@@ -458,7 +459,7 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
             }
             const size_t run = p;
             while (p < n && s[p] != quote && s[p] != '<' && s[p] != '&') ++p;
-            appendUtf8(m_ValueBuffer, s + run, p - run);
+            m_ValueBuffer.append(chars(run), p - run);
         }
         ++p;
         m_P.m_AttributeValue =
@@ -521,8 +522,8 @@ Parser::Machine::Result Parser::Machine::run() {
                 ++p;
                 NEED();
                 if (!isNameStart(s[p])) return Error;
-                for (++p; p < n && isNameChar(s[p]); ++p) {
-                }
+                ++p;
+                skipNameChars();
                 NEED();
                 if (!isSpace(s[p]) && s[p] != '>') return Error;
                 finishText();
@@ -578,7 +579,7 @@ Parser::Machine::Result Parser::Machine::run() {
                 }
             }
             // Only an element without children keeps its text.
-            if (!m_P.m_Current.hasChildren()) appendUtf8(m_TextBuffer, s + run, p - run);
+            if (!m_P.m_Current.hasChildren()) m_TextBuffer.append(chars(run), p - run);
         }
     }
 }
@@ -612,9 +613,14 @@ Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) 
     m_Root = Element();
     m_Scopes = new Scope;
 
-    const String units = text.isEmpty() ? String() : text.toUnicode(encoding);
-    const Unit* s = reinterpret_cast<const Unit*>(units.Ptr());
-    Machine machine(*this, s, units.Length());
+    // Other encodings go through UTF-16 to UTF-8; input the decoder refuses
+    // leaves nothing to read.
+    Bytes utf8 = text;
+    if (encoding != Strings::Encodings::Utf8)
+        utf8 = text.isEmpty() ? Bytes() : text.toUnicode(encoding).fromUnicode(Strings::Encodings::Utf8);
+    const long length = Strings::Encodings::validUtf8Length(utf8.Ptr(), utf8.Length());
+    Machine machine(*this, reinterpret_cast<const Unit*>(utf8.Ptr()),
+                    length > 0 ? static_cast<size_t>(length) : 0);
     m_Machine = &machine;
     const Machine::Result result = machine.run();
     m_Machine = nullptr;
@@ -627,12 +633,14 @@ Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) 
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo) << "Incomplete";
             break;
         case Machine::Error:
-            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError)
+                << "XML error at position " << machine.unitPosition();
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
-                << "p value is " << static_cast<char>(s[machine.p] & 0xFF);
+                << "p value is " << static_cast<char>(machine.unitAt() & 0xFF);
             break;
         case Machine::TooDeep:
-            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError)
+                << "XML error at position " << machine.unitPosition();
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
                 << "Elements nested deeper than " << kMaxDepth << " levels";
             break;
