@@ -1,6 +1,7 @@
 #include "ovra/xml/parser.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -65,6 +66,22 @@ Bytes trimmedCopy(const std::string& text) {
     return Bytes::Copy(text.data() + begin, static_cast<int>(end - begin));
 }
 
+// One of the five predefined entities by its name, 0 for any other name.
+char predefinedEntity(const char* name, size_t n) {
+    switch (n) {
+        case 2:
+            if (name[1] != 't') return 0;
+            return name[0] == 'l' ? '<' : name[0] == 'g' ? '>' : 0;
+        case 3:
+            return std::memcmp(name, "amp", 3) == 0 ? '&' : 0;
+        case 4:
+            if (std::memcmp(name, "quot", 4) == 0) return '"';
+            return std::memcmp(name, "apos", 4) == 0 ? '\'' : 0;
+        default:
+            return 0;
+    }
+}
+
 void appendCodePoint(Bytes& out, uint32_t cp) {
     char b[4];
     int n;
@@ -90,19 +107,7 @@ void appendCodePoint(Bytes& out, uint32_t cp) {
     out.Append(b, static_cast<unsigned long>(n));
 }
 
-// The default namespace's key in the scope maps.
-const Bytes& defaultPrefix() {
-    static const Bytes empty;
-    return empty;
-}
-
 }  // namespace
-
-struct Parser::Scope {
-    Container::Map<Bytes, Bytes> m_Map;
-    Scope* m_Outer = nullptr;
-    Scope* m_Inner = nullptr;
-};
 
 // One pass over the text in UTF-8 (whole characters only); each grammar
 // point calls the parser's step for it. Nesting is a counter, so the call
@@ -110,52 +115,71 @@ struct Parser::Scope {
 struct Parser::Machine {
     enum Result { Complete, Error, Incomplete, TooDeep };
 
+    // A distinct name of the document, split and classified once per pass.
+    struct Name {
+        enum Role { Plain, DefaultDeclaration, PrefixDeclaration };
+
+        Bytes prefix;  // null without one
+        Bytes local;
+        Role role = Plain;
+        // The namespace the prefix (or, without one, the default) stood for
+        // at m_Resolved; refreshed when the bindings have changed since.
+        Bytes ns;
+        unsigned m_Resolved = 0;
+    };
+
+    // A prefix bound by an open element; the null prefix is the default
+    // namespace.
+    struct Binding {
+        Bytes prefix;
+        Bytes ns;
+        int depth;
+    };
+
     Machine(Parser& parser, const Unit* s, size_t n) : m_P(parser), s(s), n(n) {}
 
     Parser& m_P;
     const Unit* s;
     size_t n;
     size_t p = 0;
-    std::vector<std::pair<Bytes, Bytes>> m_Pending;
+
+    // The tree so far; m_Current is the innermost open element, and m_Leaf
+    // says it has no children yet (only such an element keeps its text).
+    Element m_Root;
+    Element m_Current;
+    bool m_Leaf = false;
+    int m_Depth = 0;
+
+    std::vector<Binding> m_Bindings;
+    unsigned m_BindingsVersion = 1;  // moves on whenever m_Bindings changes
+
+    // The start tag being read: its name and its attributes in order.
+    Name* m_Tag = nullptr;
+    std::vector<std::pair<Name*, Bytes>> m_Attributes;
+
     // Text and attribute values grow here and become byte strings only when
-    // stored; names repeat, so each distinct one is converted once per parse.
+    // stored.
     std::string m_TextBuffer;
     std::string m_ValueBuffer;
     std::string m_Scratch;
-    const Bytes m_Missing = Bytes::Copy("?", 1);
-    std::unordered_map<std::string, Bytes> m_Names;
-    struct Split {
-        Bytes qname;
-        Bytes prefix;
-        Bytes local;
-    };
-    std::unordered_map<const char*, Split> m_Splits;
+    std::unordered_map<std::string, Name> m_Names;
 
-    Bytes name(size_t from) {
+    Name& name(size_t from) {
         m_Scratch.assign(chars(from), p - from);
         auto found = m_Names.find(m_Scratch);
         if (found != m_Names.end()) return found->second;
-        Bytes b = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
-        m_Names.emplace(m_Scratch, b);
-        Split& entry = m_Splits[b.Ptr()];
-        entry.qname = b;
-        Parser::split(b, entry.prefix, entry.local);
-        return b;
-    }
-
-    // Every name the pass hands out shares its buffer with its cache entry,
-    // so the buffer's address finds the split without hashing the text.
-    void split(const Bytes& qname, Bytes& prefix, Bytes& local) {
-        auto found = m_Splits.find(qname.Ptr());
-        if (found == m_Splits.end() || found->second.qname.Length() != qname.Length()) {
-            Parser::split(qname, prefix, local);
-            return;
-        }
-        prefix = found->second.prefix;
-        local = found->second.local;
+        Name& entry = m_Names[m_Scratch];
+        const Bytes qname = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
+        Parser::split(qname, entry.prefix, entry.local);
+        if (entry.local == "xmlns")
+            entry.role = Name::DefaultDeclaration;
+        else if (entry.prefix == "xmlns")
+            entry.role = Name::PrefixDeclaration;
+        return entry;
     }
 
     Result run();
+
 
     // The error position in UTF-16 units, and the unit there (0 at the end).
     size_t unitPosition() const {
@@ -181,10 +205,10 @@ private:
     Result reference(std::string& out);
     Result eq();
     Result literal(const char* text, bool anyCase);
-    void finishText() {
-        if (!m_P.m_Current.hasChildren()) m_P.m_Text = trimmedCopy(m_TextBuffer);
-        m_P.finish_cdata();
-    }
+    void openElement();
+    void closeElement();
+    void bind(const Bytes& prefix, const Bytes& ns);
+    const Bytes& namespaceOf(Name& name);
     void skipSpace() {
         while (p < n && isSpace(s[p])) ++p;
     }
@@ -384,6 +408,10 @@ Parser::Machine::Result Parser::Machine::reference(std::string& out) {
     NEED();
     if (s[p] != ';') return Error;
     ++p;
+    if (const char c = predefinedEntity(chars(start + 1), p - start - 2)) {
+        out.push_back(c);
+        return Complete;
+    }
     const Bytes decoded = m_P.decode_reference(slice(start));
     out.append(decoded.isNull() ? "" : decoded.Ptr(), decoded.Length());
     return Complete;
@@ -397,17 +425,13 @@ Parser::Machine::Result Parser::Machine::element() {
     NEED();
     const Unit c = s[p];
     if (!isSpace(c) && c != '/' && c != '>') return Error;
-    if (m_P.m_Depth >= Parser::kMaxDepth) return TooDeep;
-    m_P.m_TagName = name(start);
-    m_P.push_namespaces();
-    m_P.initial_element();
-    m_P.restart_cdata();
-    m_TextBuffer.clear();
+    if (m_Depth >= Parser::kMaxDepth) return TooDeep;
+    m_Tag = &name(start);
     return startTagRest();
 }
 
 Parser::Machine::Result Parser::Machine::startTagRest() {
-    m_Pending.clear();
+    m_Attributes.clear();
     for (;;) {
         const size_t before = p;
         skipSpace();
@@ -421,16 +445,8 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
                 if (s[p] != '>') return Error;
                 ++p;
             }
-            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, true);
-            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, false);
-            m_Pending.clear();
-            m_P.finalize_element();
-            if (c == '>') {
-                ++m_P.m_Depth;
-            } else {
-                finishText();
-                m_P.pop_namespaces();
-            }
+            openElement();
+            if (c == '/') closeElement();
             return Complete;
         }
         if (!spaced || !isNameStart(c)) return Error;
@@ -440,7 +456,7 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
         skipNameChars();
         NEED();
         if (!isSpace(s[p]) && s[p] != '=') return Error;
-        m_P.m_AttributeName = name(nameStart);
+        Name& attribute = name(nameStart);
         TRY(eq());
         NEED();
         const Unit quote = s[p];
@@ -462,11 +478,78 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
             m_ValueBuffer.append(chars(run), p - run);
         }
         ++p;
-        m_P.m_AttributeValue =
-            Bytes::Copy(m_ValueBuffer.data(), static_cast<int>(m_ValueBuffer.size()));
-        m_Pending.emplace_back(m_P.m_AttributeName, m_P.m_AttributeValue);
-        m_P.m_AttributeValue = Bytes();
+        m_Attributes.emplace_back(
+            &attribute, Bytes::Copy(m_ValueBuffer.data(), static_cast<int>(m_ValueBuffer.size())));
     }
+}
+
+// The start tag is read: its declarations bind first, so they apply to
+// every attribute of the tag, then the element joins the tree whole.
+void Parser::Machine::openElement() {
+    ++m_Depth;
+    for (const auto& a : m_Attributes) {
+        if (a.first->role == Name::DefaultDeclaration)
+            bind(Bytes(), a.second);
+        else if (a.first->role == Name::PrefixDeclaration)
+            bind(a.first->local, a.second);
+    }
+    Element element = Element::createNew(m_Tag->local, namespaceOf(*m_Tag));
+    for (const auto& a : m_Attributes) {
+        Name& attribute = *a.first;
+        if (attribute.role != Name::Plain) continue;
+        const Bytes& ns = attribute.prefix.isNull() ? Bytes() : namespaceOf(attribute);
+        element.setAttribute(attribute.local, Normalize(a.second), ns);
+    }
+    m_Attributes.clear();
+    if (m_Current.isNull())
+        m_Root = element;
+    else
+        m_Current.appendChild(element);
+    m_Current = element;
+    m_Leaf = true;
+    m_TextBuffer.clear();
+}
+
+void Parser::Machine::closeElement() {
+    if (m_Leaf) m_Current.setText(trimmedCopy(m_TextBuffer));
+    m_Leaf = false;
+    const size_t before = m_Bindings.size();
+    while (!m_Bindings.empty() && m_Bindings.back().depth == m_Depth) m_Bindings.pop_back();
+    if (m_Bindings.size() != before) ++m_BindingsVersion;
+    --m_Depth;
+    m_Current = m_Current.ParentNode();
+}
+
+// A second declaration of a prefix on one element replaces the first.
+void Parser::Machine::bind(const Bytes& prefix, const Bytes& ns) {
+    ++m_BindingsVersion;
+    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend() && it->depth == m_Depth; ++it) {
+        if (it->prefix == prefix) {
+            it->ns = ns;
+            return;
+        }
+    }
+    m_Bindings.push_back({prefix, ns, m_Depth});
+}
+
+// The innermost non-empty binding of the name's prefix wins: an empty one
+// hands the prefix on to the enclosing elements' bindings. "xml" needs no
+// binding.
+const Bytes& Parser::Machine::namespaceOf(Name& name) {
+    if (name.m_Resolved == m_BindingsVersion) return name.ns;
+    name.m_Resolved = m_BindingsVersion;
+    name.ns = Bytes();
+    if (name.prefix == "xml") {
+        name.ns = name.prefix;
+        return name.ns;
+    }
+    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend(); ++it) {
+        if (it->prefix == name.prefix && !it->ns.isEmpty()) {
+            name.ns = it->ns;
+            break;
+        }
+    }
+    return name.ns;
 }
 
 Parser::Machine::Result Parser::Machine::run() {
@@ -509,7 +592,7 @@ Parser::Machine::Result Parser::Machine::run() {
     }
 
     TRY(element());
-    if (m_P.m_Depth == 0) return Complete;  // an empty-element root
+    if (m_Depth == 0) return Complete;  // an empty-element root
 
     for (;;) {
         NEED();
@@ -526,9 +609,8 @@ Parser::Machine::Result Parser::Machine::run() {
                 skipNameChars();
                 NEED();
                 if (!isSpace(s[p]) && s[p] != '>') return Error;
-                finishText();
-                m_P.pop_namespaces();
-                if (--m_P.m_Depth == 0) return Complete;
+                closeElement();
+                if (m_Depth == 0) return Complete;
                 skipSpace();
                 NEED();
                 if (s[p] != '>') return Error;
@@ -567,19 +649,13 @@ Parser::Machine::Result Parser::Machine::run() {
         } else {
             // Character data up to the next markup; "]]>" may not occur in it.
             const size_t run = p;
-            int brackets = 0;
             for (; p < n; ++p) {
                 const Unit d = s[p];
                 if (d == '<' || d == '&') break;
-                if (d == ']') {
-                    ++brackets;
-                } else {
-                    if (d == '>' && brackets >= 2) return Error;
-                    brackets = 0;
-                }
+                if (d == '>' && p - run >= 2 && s[p - 1] == ']' && s[p - 2] == ']') return Error;
             }
             // Only an element without children keeps its text.
-            if (!m_P.m_Current.hasChildren()) m_TextBuffer.append(chars(run), p - run);
+            if (m_Leaf) m_TextBuffer.append(chars(run), p - run);
         }
     }
 }
@@ -589,30 +665,11 @@ Parser::Machine::Result Parser::Machine::run() {
 
 // Parser ----------------------------------------------------------------------
 
-Parser::Parser() : m_Depth(0), m_Scopes(nullptr), m_Machine(nullptr) {}
+Parser::Parser() = default;
 
-Parser::~Parser() { reset(); }
-
-void Parser::reset() {
-    while (m_Scopes && m_Scopes->m_Inner) m_Scopes = m_Scopes->m_Inner;
-    while (m_Scopes) {
-        Scope* outer = m_Scopes->m_Outer;
-        delete m_Scopes;
-        m_Scopes = outer;
-    }
-    m_Depth = 0;
-    m_TagName = Bytes();
-    m_AttributeName = Bytes();
-    m_AttributeValue = Bytes();
-    m_Text = Bytes();
-    m_Current = Element();
-}
+Parser::~Parser() = default;
 
 Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) {
-    reset();
-    m_Root = Element();
-    m_Scopes = new Scope;
-
     // Other encodings go through UTF-16 to UTF-8; input the decoder refuses
     // leaves nothing to read.
     Bytes utf8 = text;
@@ -621,14 +678,11 @@ Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) 
     const long length = Strings::Encodings::validUtf8Length(utf8.Ptr(), utf8.Length());
     Machine machine(*this, reinterpret_cast<const Unit*>(utf8.Ptr()),
                     length > 0 ? static_cast<size_t>(length) : 0);
-    m_Machine = &machine;
     const Machine::Result result = machine.run();
-    m_Machine = nullptr;
-    reset();
 
     switch (result) {
         case Machine::Complete:
-            return m_Root;
+            return machine.m_Root;
         case Machine::Incomplete:
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo) << "Incomplete";
             break;
@@ -645,7 +699,6 @@ Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) 
                 << "Elements nested deeper than " << kMaxDepth << " levels";
             break;
     }
-    m_Root = Element();
     return Element();
 }
 
@@ -693,82 +746,6 @@ void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
     }
     prefix = name.subString(0, colon);
     local = name.subString(static_cast<unsigned long>(colon) + 1);
-}
-
-void Parser::push_namespaces() {
-    if (!m_Scopes->m_Inner) {
-        m_Scopes->m_Inner = new Scope;
-        m_Scopes->m_Inner->m_Outer = m_Scopes;
-    }
-    m_Scopes->m_Inner->m_Map = m_Scopes->m_Map;
-    m_Scopes = m_Scopes->m_Inner;
-}
-
-void Parser::pop_namespaces() {
-    m_Scopes->m_Map = Container::Map<Bytes, Bytes>();
-    if (m_Scopes->m_Outer) m_Scopes = m_Scopes->m_Outer;
-    m_Current = m_Current.ParentNode();
-}
-
-void Parser::initial_element() {
-    Element element = Element::createNew(m_TagName, Bytes());
-    if (m_Current.isNull()) {
-        m_Root = element;
-    } else {
-        m_Current.appendChild(element);
-    }
-    m_Current = element;
-}
-
-Bytes Parser::resolve_namespace_prefix(const Bytes& prefix) const {
-    if (prefix == "xml") return prefix;
-    // Each scope starts as a copy of the enclosing one, so a prefix missing
-    // here is missing outside too; only an empty binding sends us outwards.
-    // The fallback's own buffer marks a missing key, so one lookup serves.
-    const Bytes& missing = m_Machine->m_Missing;
-    for (const Scope* scope = m_Scopes; scope; scope = scope->m_Outer) {
-        const Bytes value = scope->m_Map.Value(prefix, missing);
-        if (value.Ptr() == missing.Ptr()) return Bytes();
-        if (!value.isEmpty()) return value;
-    }
-    return Bytes();
-}
-
-void Parser::handle_attribute(const Bytes& name, const Bytes& value, bool declarations) {
-    Bytes prefix;
-    Bytes local;
-    m_Machine->split(name, prefix, local);
-    const bool isDeclaration = local == "xmlns" || prefix == "xmlns";
-    if (declarations != isDeclaration) return;
-    if (local == "xmlns") {
-        m_Scopes->m_Map.Set(defaultPrefix(), value);
-    } else if (prefix.isEmpty()) {
-        m_Current.setAttribute(local, Normalize(value), Bytes());
-    } else if (prefix == "xmlns") {
-        m_Scopes->m_Map.Set(local, value);
-    } else {
-        m_Current.setAttribute(local, Normalize(value), resolve_namespace_prefix(prefix));
-    }
-}
-
-void Parser::finalize_element() {
-    Bytes prefix;
-    Bytes local;
-    m_Machine->split(m_TagName, prefix, local);
-    if (prefix.isEmpty()) {
-        m_Current.setNamespace(resolve_namespace_prefix(defaultPrefix()));
-    } else {
-        m_Current.setNamespace(resolve_namespace_prefix(prefix));
-        m_Current.setName(local);
-    }
-}
-
-void Parser::restart_cdata() { m_Text = Bytes(); }
-
-void Parser::add_cdata(const Bytes& text) { m_Text << text; }
-
-void Parser::finish_cdata() {
-    if (!m_Current.hasChildren()) m_Current.setText(Normalize(m_Text));
 }
 
 Bytes Parser::decode_reference(const Bytes& reference) {
