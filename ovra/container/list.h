@@ -1,14 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
+#include "ovra/core/memory.h"
 
 namespace Ovra {
 namespace Container {
+
+// Lists of a value type that sets this take their cells and records from
+// the per-thread block cache: lists of tree nodes are built and dropped by
+// the hundred.
+template <class T>
+struct CachedListStorage : std::false_type {};
+
+namespace Detail {
+
+template <class T>
+void* allocateListRecord(std::size_t size) noexcept {
+    if constexpr (CachedListStorage<T>::value)
+        return ovra_cached_alloc(size);
+    else
+        return ::operator new(size, std::nothrow);
+}
+
+template <class T>
+void releaseListRecord(void* p, std::size_t size) noexcept {
+    if constexpr (CachedListStorage<T>::value)
+        ovra_cached_free(p, size);
+    else
+        ::operator delete(p);
+}
+
+}  // namespace Detail
 
 template <class T>
 struct ListElement {
@@ -17,6 +45,16 @@ struct ListElement {
         OVRA_ASSERT_AT("ovra/container/list", !m_Previous || m_Previous->m_Next == 0,
                        "Illegal use");
         if (m_Previous) m_Previous->m_Next = this;
+    }
+
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return Detail::allocateListRecord<T>(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        Detail::releaseListRecord<T>(p, size);
+    }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept {
+        Detail::releaseListRecord<T>(p, sizeof(ListElement));
     }
 
     T m_Value;
@@ -36,6 +74,16 @@ struct ListData {
     }
     ListData(const ListData&) = delete;
     ListData& operator=(const ListData&) = delete;
+
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return Detail::allocateListRecord<T>(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        Detail::releaseListRecord<T>(p, size);
+    }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept {
+        Detail::releaseListRecord<T>(p, sizeof(ListData));
+    }
 
     void Reference() { ++m_Refcount; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -123,9 +124,9 @@ struct Parser::Machine {
         Bytes local;
         Role role = Plain;
         // The namespace the prefix (or, without one, the default) stood for
-        // at m_Resolved; refreshed when the bindings have changed since.
+        // at bindings version resolvedAt; looked up again once they change.
         Bytes ns;
-        unsigned m_Resolved = 0;
+        unsigned resolvedAt = 0;
     };
 
     // A prefix bound by an open element; the null prefix is the default
@@ -161,15 +162,15 @@ struct Parser::Machine {
     // stored.
     std::string m_TextBuffer;
     std::string m_ValueBuffer;
-    std::string m_Scratch;
-    std::unordered_map<std::string, Name> m_Names;
+    // Keyed by the names' bytes in the text, which outlives the pass.
+    std::unordered_map<std::string_view, Name> m_Names;
 
     Name& name(size_t from) {
-        m_Scratch.assign(chars(from), p - from);
-        auto found = m_Names.find(m_Scratch);
+        const std::string_view key(chars(from), p - from);
+        auto found = m_Names.find(key);
         if (found != m_Names.end()) return found->second;
-        Name& entry = m_Names[m_Scratch];
-        const Bytes qname = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
+        Name& entry = m_Names[key];
+        const Bytes qname = Bytes::Copy(chars(from), static_cast<int>(p - from));
         Parser::split(qname, entry.prefix, entry.local);
         if (entry.local == "xmlns")
             entry.role = Name::DefaultDeclaration;
@@ -179,7 +180,6 @@ struct Parser::Machine {
     }
 
     Result run();
-
 
     // The error position in UTF-16 units, and the unit there (0 at the end).
     size_t unitPosition() const {
@@ -536,8 +536,8 @@ void Parser::Machine::bind(const Bytes& prefix, const Bytes& ns) {
 // hands the prefix on to the enclosing elements' bindings. "xml" needs no
 // binding.
 const Bytes& Parser::Machine::namespaceOf(Name& name) {
-    if (name.m_Resolved == m_BindingsVersion) return name.ns;
-    name.m_Resolved = m_BindingsVersion;
+    if (name.resolvedAt == m_BindingsVersion) return name.ns;
+    name.resolvedAt = m_BindingsVersion;
     name.ns = Bytes();
     if (name.prefix == "xml") {
         name.ns = name.prefix;
