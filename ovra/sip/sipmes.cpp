@@ -1,0 +1,171 @@
+#include "ovra/sip/sipmes.h"
+
+#include "ovra/core/assert.h"
+#include "ovra/random/random.h"
+
+OVRA_LOG_SOURCE("ovra/sip/sipmes")
+
+namespace Ovra {
+namespace Sip {
+
+namespace {
+
+const Bytes kProxyAuthorization("proxy-authorization");
+const Bytes kAuthorization("authorization");
+
+}  // namespace
+
+ContactsList::~ContactsList() = default;
+
+MessagePtr::MessagePtr() : m_MaxForwards(70), m_CSeq(0), m_Expires(-1), m_MinExpires(-1) {}
+
+MessagePtr::~MessagePtr() = default;
+
+Bytes MessagePtr::ReasonPhrase() const { return Bytes(); }
+
+unsigned short MessagePtr::StatusCode() const { return 0; }
+
+unsigned int MessagePtr::generateCSeq() {
+    m_CSeq = Random::Source::Next() & 0x7fffffffu;
+    return m_CSeq;
+}
+
+const Bytes& MessagePtr::generateCallId() {
+    m_CallId = Random::hexString(32);
+    return m_CallId;
+}
+
+void MessagePtr::ResetVias() { m_Vias.Clear(); }
+
+void MessagePtr::AppendVia(SmartPtr<Headers::ViaPtr> via) {
+    OVRA_ASSERT(!via.isNull(), "Invalid via!");
+    if (via.isNull()) return;
+    m_Vias.Append(via);
+}
+
+void MessagePtr::addCustomHeader(const Bytes& name, const Bytes& value) {
+    const Bytes key = name.toLower();
+    Bytes trimmed = value;
+    trimmed.trimWhiteSpace();
+    // Taking the list out of the map first leaves it with a single holder,
+    // so the append below copies nothing. Set() makes the map our own.
+    BytesList values = m_CustomHeaders.Value(key);
+    if (!values.isEmpty()) m_CustomHeaders.Set(key, BytesList());
+    values.Append(trimmed);
+    m_CustomHeaders.Set(key, values);
+}
+
+BytesList MessagePtr::getCustomHeaderValue(const Bytes& name) const {
+    return m_CustomHeaders.Value(name.toLower());
+}
+
+void MessagePtr::CloneBase(MessagePtr* target) const {
+    if (!target || target == this) return;
+    target->m_Method = m_Method;
+    target->m_MaxForwards = m_MaxForwards;
+    target->m_CSeq = m_CSeq;
+    target->m_Expires = m_Expires;
+    target->m_CallId = m_CallId;
+    target->m_Etag = m_Etag;
+    target->m_IfMatch = m_IfMatch;
+    target->m_Body = m_Body;
+    target->m_Subject = m_Subject;
+    target->m_Server = m_Server;
+    target->m_SubscriptionState = m_SubscriptionState;
+    target->m_Event = m_Event;
+    target->m_ContentType = m_ContentType;
+    target->m_SessionExpires = m_SessionExpires;
+
+    target->m_AllowEvents = m_AllowEvents;
+    target->m_Require = m_Require;
+    target->m_Supported = m_Supported;
+    target->m_Allow = m_Allow;
+    target->m_Privacy = m_Privacy;
+    target->m_AcceptContact = m_AcceptContact;
+    target->m_RejectContact = m_RejectContact;
+    target->m_CustomHeaders = m_CustomHeaders;
+
+    target->m_From = m_From;
+    target->m_To = m_To;
+    target->m_Vias = m_Vias;
+    target->m_Routes = m_Routes;
+    target->m_RecordRoutes = m_RecordRoutes;
+    target->m_ServiceRoutes = m_ServiceRoutes;
+    target->m_HistoryInfo = m_HistoryInfo;
+    target->m_AssociatedUris = m_AssociatedUris;
+    target->m_Contacts = m_Contacts;
+}
+
+ResponsePtr::ResponsePtr() : m_StatusCode(0), m_RSeq(-1) {}
+
+ResponsePtr::~ResponsePtr() = default;
+
+ResponsePtr* ResponsePtr::Clone() const {
+    auto* copy = new ResponsePtr;
+    CloneBase(copy);
+    copy->setMinExpires(getMinExpires());
+    copy->m_ReasonPhrase = ReasonPhrase();
+    copy->m_StatusCode = StatusCode();
+    copy->m_RSeq = m_RSeq;
+    copy->setUserAgent(UserAgent());
+    return copy;
+}
+
+RequestPtr::RequestPtr() = default;
+
+RequestPtr::~RequestPtr() = default;
+
+RequestPtr* RequestPtr::Clone() const {
+    auto* copy = new RequestPtr;
+    CloneBase(copy);
+    copy->m_Uri = m_Uri;
+    copy->setUserAgent(UserAgent());
+    return copy;
+}
+
+MessagePtr::SmartPtr<ResponsePtr> RequestPtr::generateResponse() const {
+    SmartPtr<ResponsePtr> response(new ResponsePtr);
+    response->setMethod(getMethod());
+    response->setTo(getTo());
+    response->setFrom(getFrom());
+    response->setCallId(getCallId());
+    response->setCSeq(getCSeq());
+    response->setMaxForwards(getMaxForwards());
+    response->setVias(getVias());
+    response->setUserAgent(UserAgent());
+    return response;
+}
+
+void RequestPtr::cloneAuthenticationResponses(const SmartPtr<RequestPtr>& from) {
+    if (from.isNull()) return;
+    // Snapshots: copying from this request itself then ends.
+    const BytesList proxy = from->getCustomHeaderValue(kProxyAuthorization);
+    const BytesList plain = from->getCustomHeaderValue(kAuthorization);
+    for (const Bytes& value : proxy) addCustomHeader(kProxyAuthorization, value);
+    for (const Bytes& value : plain) addCustomHeader(kAuthorization, value);
+}
+
+HeaderAdapter::HeaderAdapter(MessagePtr* message, const Bytes& name)
+    : m_Message(message), m_Name(name) {}
+
+HeaderAdapter::HeaderAdapter(MessagePtr* message, const char* name)
+    : m_Message(message), m_Name(Bytes::Use(name)) {}
+
+int HeaderAdapter::count() const {
+    if (!m_Message) return 0;
+    return static_cast<int>(m_Message->getCustomHeaderValue(m_Name).Count());
+}
+
+Bytes HeaderAdapter::getValue(int n) const {
+    if (!m_Message || n < 0) return Bytes();
+    const BytesList values = m_Message->getCustomHeaderValue(m_Name);
+    if (static_cast<unsigned int>(n) >= values.Count()) return Bytes();
+    return values[static_cast<unsigned int>(n)];
+}
+
+void HeaderAdapter::addValue(const Bytes& value) {
+    if (m_Message) m_Message->addCustomHeader(m_Name, value);
+}
+
+}  // namespace Sip
+}  // namespace Ovra
