@@ -1,17 +1,50 @@
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "ovra/container/detail.h"
 #include "ovra/core/assert.h"
+#include "ovra/core/memory.h"
 
 namespace Ovra {
 namespace Container {
 
+// Lists of a value type that sets this take their cells and records from
+// the per-thread block cache: lists of tree nodes are built and dropped by
+// the hundred.
 template <class T>
-struct ListElement {
+struct CachedListStorage : std::false_type {};
+
+namespace Detail {
+
+// The allocation functions of a list's cells and records (Record) holding
+// values of type T.
+template <class T, class Record>
+struct ListRecordStorage {
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        if constexpr (CachedListStorage<T>::value)
+            return ovra_cached_alloc(size);
+        else
+            return ::operator new(size, std::nothrow);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if constexpr (CachedListStorage<T>::value)
+            ovra_cached_free(p, size);
+        else
+            ::operator delete(p);
+    }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept {
+        operator delete(p, sizeof(Record));
+    }
+};
+
+}  // namespace Detail
+
+template <class T>
+struct ListElement : Detail::ListRecordStorage<T, ListElement<T>> {
     ListElement(const T& value, ListElement* previous)
         : m_Value(value), m_Next(nullptr), m_Previous(previous) {
         OVRA_ASSERT_AT("ovra/container/list", !m_Previous || m_Previous->m_Next == 0,
@@ -26,7 +59,7 @@ struct ListElement {
 
 // The shared storage of a list and its copies.
 template <class T>
-struct ListData {
+struct ListData : Detail::ListRecordStorage<T, ListData<T>> {
     ListData() : m_First(nullptr), m_Last(nullptr), m_Count(0), m_Refcount(1) {}
     ~ListData() {
         OVRA_ASSERT_AT("ovra/container/list", m_Count == 0, "Count should be zero");

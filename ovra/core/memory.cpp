@@ -2,14 +2,98 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace Ovra {
+namespace {
+
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 8;  // blocks of up to 128 bytes
+// Enough for the nodes of a large document; further blocks go back.
+constexpr unsigned kKeptPerClass = 4096;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Trivially destructible, so it stays usable until the thread is gone.
+struct Shelves {
+    FreeBlock* top[kClasses];
+    unsigned count[kClasses];
+    bool drainArmed;
+    bool closed;  // the thread is ending: nothing more is kept
+};
+OVRA_FAST_THREAD_LOCAL Shelves tShelves;
+
+// Hands the kept blocks back when the thread ends.
+struct Drain {
+    ~Drain() {
+        for (size_t c = 0; c < kClasses; ++c) {
+            while (FreeBlock* block = tShelves.top[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kGrain);
+                tShelves.top[c] = block->next;
+                ::operator delete(block);
+            }
+            tShelves.count[c] = 0;
+        }
+        tShelves.closed = true;
+    }
+    void arm() {}
+};
+thread_local Drain tDrain;
+
+bool cached(size_t size) { return size > 0 && size <= kGrain * kClasses; }
+size_t classOf(size_t size) { return (size - 1) / kGrain; }
+
+}  // namespace
 
 void* ovra_calloc(size_t count, size_t size) { return std::calloc(count, size); }
 void* ovra_malloc(size_t size) { return std::malloc(size); }
 void ovra_free(void* p) { std::free(p); }
 void* ovra_realloc(void* p, size_t size) { return std::realloc(p, size); }
 char* ovra_strdup(const char* text) { return ::strdup(text); }
+
+void* ovra_cached_alloc(size_t size) {
+    if (!cached(size)) return ::operator new(size, std::nothrow);
+    const size_t c = classOf(size);
+    Shelves& shelves = tShelves;
+    if (FreeBlock* block = shelves.top[c]) {
+        ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kGrain);
+        shelves.top[c] = block->next;
+        --shelves.count[c];
+        return block;
+    }
+    return ::operator new((c + 1) * kGrain, std::nothrow);
+}
+
+void ovra_cached_free(void* p, size_t size) {
+    if (!p) return;
+    Shelves& shelves = tShelves;
+    const size_t c = classOf(size);
+    if (!cached(size) || shelves.closed || shelves.count[c] >= kKeptPerClass) {
+        ::operator delete(p);
+        return;
+    }
+    if (!shelves.drainArmed) {
+        tDrain.arm();  // the first use sets up its destructor for this thread
+        shelves.drainArmed = true;
+    }
+    auto* block = static_cast<FreeBlock*>(p);
+    block->next = shelves.top[c];
+    shelves.top[c] = block;
+    ++shelves.count[c];
+    ASAN_POISON_MEMORY_REGION(block, (c + 1) * kGrain);
+}
 
 }  // namespace Ovra
 

@@ -12,8 +12,18 @@ void ovra_free(void* p);
 void* ovra_realloc(void* p, size_t size);
 char* ovra_strdup(const char* text);
 
+// Small records made and dropped by the hundred (tree nodes, list cells):
+// each thread keeps released blocks for the next request of their size.
+// Null when memory ran out; release with the size the block was taken for.
+void* ovra_cached_alloc(size_t size);
+void ovra_cached_free(void* p, size_t size);
+
 }  // namespace Ovra
 
 // Copies at most n bytes of text and terminates the copy; null for null text
 // or when allocation fails.
 char* ovra_strndup(const char* text, size_t n);
+
+// Thread variables on hot paths: the library is linked at start, never
+// loaded late, so they can sit at a fixed offset from the thread pointer.
+#define OVRA_FAST_THREAD_LOCAL thread_local __attribute__((tls_model("initial-exec")))

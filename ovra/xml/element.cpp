@@ -1,7 +1,10 @@
 #include "ovra/xml/element.h"
 
+#include <new>
+
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
+#include "ovra/core/memory.h"
 #include "ovra/core/refcount.h"
 #include "ovra/xml/index.h"
 
@@ -10,7 +13,12 @@ OVRA_LOG_SOURCE("ovra/xml/element")
 namespace Ovra {
 namespace Xml {
 
+// Nodes come from the block cache: a parse builds hundreds and a tree is
+// dropped whole.
 struct AttributeData {
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
+
     int m_RefCount = 0;
     Bytes m_Namespace;
     Bytes m_Name;
@@ -18,6 +26,9 @@ struct AttributeData {
 };
 
 struct ElementData {
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
+
     ~ElementData();
     void ReindexAll(int idx);
 
@@ -33,11 +44,16 @@ struct ElementData {
 
 namespace {
 
+void* takeBlock(size_t size) {
+    if (void* p = ovra_cached_alloc(size)) return p;
+    throw std::bad_alloc();
+}
+
 // Nodes whose last handle went while another node was being destroyed. They
 // wait here (linked through their dead parent field) so that freeing a deep
 // tree is a loop instead of a recursion as deep as the tree.
-thread_local ElementData* tPending = nullptr;
-thread_local bool tDestroying = false;
+OVRA_FAST_THREAD_LOCAL ElementData* tPending = nullptr;
+OVRA_FAST_THREAD_LOCAL bool tDestroying = false;
 
 void destroyNode(ElementData* node) {
     if (tDestroying) {
@@ -59,6 +75,9 @@ void destroyNode(ElementData* node) {
 bool matches(const Bytes& wanted, const Bytes& value) { return wanted.isEmpty() || wanted == value; }
 
 }  // namespace
+
+void* AttributeData::operator new(size_t size) { return takeBlock(size); }
+void* ElementData::operator new(size_t size) { return takeBlock(size); }
 
 ElementData::~ElementData() {
     // Children that other handles keep become parentless; a clone shares its

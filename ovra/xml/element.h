@@ -110,4 +110,11 @@ Bytes Escape(const Bytes& text);
 Bytes Normalize(const Bytes& text);
 
 }  // namespace Xml
+
+namespace Container {
+template <>
+struct CachedListStorage<Xml::Element> : std::true_type {};
+template <>
+struct CachedListStorage<Xml::Attribute> : std::true_type {};
+}  // namespace Container
 }  // namespace Ovra

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ovra/container/map.h"
 #include "ovra/string/bytes.h"
 #include "ovra/xml/element.h"
 
@@ -36,31 +35,9 @@ public:
     static void split(const Bytes& name, Bytes& prefix, Bytes& local);
 
 private:
-    struct Scope;
     struct Machine;
-    friend struct Machine;
 
-    void reset();
-    void push_namespaces();
-    void pop_namespaces();
-    void initial_element();
-    Bytes resolve_namespace_prefix(const Bytes& prefix) const;
-    void handle_attribute(const Bytes& name, const Bytes& value, bool declarations);
-    void finalize_element();
-    void restart_cdata();
-    void add_cdata(const Bytes& text);
-    void finish_cdata();
     Bytes decode_reference(const Bytes& reference);
-
-    int m_Depth;
-    Bytes m_TagName;
-    Bytes m_AttributeName;
-    Bytes m_AttributeValue;
-    Bytes m_Text;
-    Scope* m_Scopes;
-    Element m_Current;
-    Element m_Root;
-    Machine* m_Machine;  // the pass in progress, null between parses
 };
 
 }  // namespace Xml

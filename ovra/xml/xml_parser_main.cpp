@@ -1,7 +1,9 @@
 #include "ovra/xml/parser.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@ namespace Xml {
 
 namespace {
 
-using Unit = uint16_t;
+using Unit = unsigned char;  // the pass reads UTF-8
 
 enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kHex = 8, kDigit = 16 };
 
@@ -52,55 +54,7 @@ inline bool isNameStart(Unit c) { return c < 128 && (kAscii.flags[c] & kNameStar
 inline bool isDigit(Unit c) { return c < 128 && (kAscii.flags[c] & kDigit); }
 inline bool isHex(Unit c) { return c < 128 && (kAscii.flags[c] & kHex); }
 
-inline bool isNameChar(Unit c) { return c < 128 ? (kAscii.flags[c] & kNameChar) != 0 : isNameCode(c); }
-
 inline Unit lower(Unit c) { return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + 32) : c; }
-
-// Appends UTF-16 units as UTF-8 the way the library's own encoder does: an
-// unpaired surrogate becomes U+FFFD.
-template <class Out>
-void appendUtf8(Out& out, const Unit* s, size_t n) {
-    char buffer[512];
-    size_t k = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (k > sizeof(buffer) - 4) {
-            out.append(buffer, k);
-            k = 0;
-        }
-        const Unit c = s[i];
-        if (c < 0x80) {
-            buffer[k++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-            buffer[k++] = static_cast<char>(0xC0 | (c >> 6));
-            buffer[k++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else if ((c & 0xFC00) == 0xD800 && i + 1 < n && (s[i + 1] & 0xFC00) == 0xDC00) {
-            const uint32_t cp = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (s[++i] - 0xDC00);
-            buffer[k++] = static_cast<char>(0xF0 | (cp >> 18));
-            buffer[k++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            const Unit u = (c & 0xF800) == 0xD800 ? 0xFFFD : c;
-            buffer[k++] = static_cast<char>(0xE0 | (u >> 12));
-            buffer[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            buffer[k++] = static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    if (k) out.append(buffer, k);
-}
-
-// Lets appendUtf8 write into a byte string as into a std::string.
-struct BytesOut {
-    Bytes& b;
-    void append(const char* p, size_t n) { b.Append(p, n); }
-};
-
-Bytes toUtf8(const Unit* s, size_t n) {
-    Bytes out;
-    BytesOut sink{out};
-    if (n) appendUtf8(sink, s, n);
-    return out;
-}
 
 // Without the white space the tree never keeps at either end; null when
 // nothing is left.
@@ -111,6 +65,22 @@ Bytes trimmedCopy(const std::string& text) {
     while (begin < end && white(text[begin])) ++begin;
     while (end > begin && white(text[end - 1])) --end;
     return Bytes::Copy(text.data() + begin, static_cast<int>(end - begin));
+}
+
+// One of the five predefined entities by its name, 0 for any other name.
+char predefinedEntity(const char* name, size_t n) {
+    switch (n) {
+        case 2:
+            if (name[1] != 't') return 0;
+            return name[0] == 'l' ? '<' : name[0] == 'g' ? '>' : 0;
+        case 3:
+            return std::memcmp(name, "amp", 3) == 0 ? '&' : 0;
+        case 4:
+            if (std::memcmp(name, "quot", 4) == 0) return '"';
+            return std::memcmp(name, "apos", 4) == 0 ? '\'' : 0;
+        default:
+            return 0;
+    }
 }
 
 void appendCodePoint(Bytes& out, uint32_t cp) {
@@ -138,24 +108,34 @@ void appendCodePoint(Bytes& out, uint32_t cp) {
     out.Append(b, static_cast<unsigned long>(n));
 }
 
-// The default namespace's key in the scope maps.
-const Bytes& defaultPrefix() {
-    static const Bytes empty;
-    return empty;
-}
-
 }  // namespace
 
-struct Parser::Scope {
-    Container::Map<Bytes, Bytes> m_Map;
-    Scope* m_Outer = nullptr;
-    Scope* m_Inner = nullptr;
-};
-
-// One pass over the UTF-16 text; each grammar point calls the parser's step
-// for it. Nesting is a counter, so the call stack stays flat.
+// One pass over the text in UTF-8 (whole characters only); each grammar
+// point calls the parser's step for it. Nesting is a counter, so the call
+// stack stays flat. Positions in the log count UTF-16 units.
 struct Parser::Machine {
     enum Result { Complete, Error, Incomplete, TooDeep };
+
+    // A distinct name of the document, split and classified once per pass.
+    struct Name {
+        enum Role { Plain, DefaultDeclaration, PrefixDeclaration };
+
+        Bytes prefix;  // null without one
+        Bytes local;
+        Role role = Plain;
+        // The namespace the prefix (or, without one, the default) stood for
+        // at bindings version resolvedAt; looked up again once they change.
+        Bytes ns;
+        unsigned resolvedAt = 0;
+    };
+
+    // A prefix bound by an open element; the null prefix is the default
+    // namespace.
+    struct Binding {
+        Bytes prefix;
+        Bytes ns;
+        int depth;
+    };
 
     Machine(Parser& parser, const Unit* s, size_t n) : m_P(parser), s(s), n(n) {}
 
@@ -163,47 +143,58 @@ struct Parser::Machine {
     const Unit* s;
     size_t n;
     size_t p = 0;
-    std::vector<std::pair<Bytes, Bytes>> m_Pending;
+
+    // The tree so far; m_Current is the innermost open element, and m_Leaf
+    // says it has no children yet (only such an element keeps its text).
+    Element m_Root;
+    Element m_Current;
+    bool m_Leaf = false;
+    int m_Depth = 0;
+
+    std::vector<Binding> m_Bindings;
+    unsigned m_BindingsVersion = 1;  // moves on whenever m_Bindings changes
+
+    // The start tag being read: its name and its attributes in order.
+    Name* m_Tag = nullptr;
+    std::vector<std::pair<Name*, Bytes>> m_Attributes;
+
     // Text and attribute values grow here and become byte strings only when
-    // stored; names repeat, so each distinct one is converted once per parse.
+    // stored.
     std::string m_TextBuffer;
     std::string m_ValueBuffer;
-    std::string m_Scratch;
-    const Bytes m_Missing = Bytes::Copy("?", 1);
-    std::unordered_map<std::string, Bytes> m_Names;
-    struct Split {
-        Bytes qname;
-        Bytes prefix;
-        Bytes local;
-    };
-    std::unordered_map<const char*, Split> m_Splits;
+    // Keyed by the names' bytes in the text, which outlives the pass.
+    std::unordered_map<std::string_view, Name> m_Names;
 
-    Bytes name(size_t from) {
-        m_Scratch.clear();
-        appendUtf8(m_Scratch, s + from, p - from);
-        auto found = m_Names.find(m_Scratch);
+    Name& name(size_t from) {
+        const std::string_view key(chars(from), p - from);
+        auto found = m_Names.find(key);
         if (found != m_Names.end()) return found->second;
-        Bytes b = Bytes::Copy(m_Scratch.data(), static_cast<int>(m_Scratch.size()));
-        m_Names.emplace(m_Scratch, b);
-        Split& entry = m_Splits[b.Ptr()];
-        entry.qname = b;
-        Parser::split(b, entry.prefix, entry.local);
-        return b;
-    }
-
-    // Every name the pass hands out shares its buffer with its cache entry,
-    // so the buffer's address finds the split without hashing the text.
-    void split(const Bytes& qname, Bytes& prefix, Bytes& local) {
-        auto found = m_Splits.find(qname.Ptr());
-        if (found == m_Splits.end() || found->second.qname.Length() != qname.Length()) {
-            Parser::split(qname, prefix, local);
-            return;
-        }
-        prefix = found->second.prefix;
-        local = found->second.local;
+        Name& entry = m_Names[key];
+        const Bytes qname = Bytes::Copy(chars(from), static_cast<int>(p - from));
+        Parser::split(qname, entry.prefix, entry.local);
+        if (entry.local == "xmlns")
+            entry.role = Name::DefaultDeclaration;
+        else if (entry.prefix == "xmlns")
+            entry.role = Name::PrefixDeclaration;
+        return entry;
     }
 
     Result run();
+
+    // The error position in UTF-16 units, and the unit there (0 at the end).
+    size_t unitPosition() const {
+        size_t units = 0;
+        for (size_t i = 0; i < p; ++i) {
+            if ((s[i] & 0xC0) != 0x80) units += s[i] >= 0xF0 ? 2 : 1;
+        }
+        return units;
+    }
+    uint32_t unitAt() const {
+        if (p >= n) return 0;
+        size_t length;
+        const uint32_t c = codeAt(p, length);
+        return c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10);
+    }
 
 private:
     Result xmlDeclaration();
@@ -214,14 +205,48 @@ private:
     Result reference(std::string& out);
     Result eq();
     Result literal(const char* text, bool anyCase);
-    void finishText() {
-        if (!m_P.m_Current.hasChildren()) m_P.m_Text = trimmedCopy(m_TextBuffer);
-        m_P.finish_cdata();
-    }
+    void openElement();
+    void closeElement();
+    void bind(const Bytes& prefix, const Bytes& ns);
+    const Bytes& namespaceOf(Name& name);
     void skipSpace() {
         while (p < n && isSpace(s[p])) ++p;
     }
-    Bytes slice(size_t from) const { return toUtf8(s + from, p - from); }
+    const char* chars(size_t from) const { return reinterpret_cast<const char*>(s + from); }
+    Bytes slice(size_t from) const { return Bytes::Copy(chars(from), static_cast<int>(p - from)); }
+
+    uint32_t codeAt(size_t at, size_t& length) const {
+        const uint32_t c = s[at];
+        if (c < 0x80) {
+            length = 1;
+            return c;
+        }
+        if (c < 0xE0) {
+            length = 2;
+            return ((c & 0x1F) << 6) | (s[at + 1] & 0x3Fu);
+        }
+        if (c < 0xF0) {
+            length = 3;
+            return ((c & 0x0F) << 12) | ((s[at + 1] & 0x3Fu) << 6) | (s[at + 2] & 0x3Fu);
+        }
+        length = 4;
+        return ((c & 0x07) << 18) | ((s[at + 1] & 0x3Fu) << 12) | ((s[at + 2] & 0x3Fu) << 6) |
+               (s[at + 3] & 0x3Fu);
+    }
+    // Characters beyond the Basic Multilingual Plane are never name characters.
+    size_t nameCharLength(size_t at) const {
+        if (s[at] < 0x80) return (kAscii.flags[s[at]] & kNameChar) ? 1 : 0;
+        size_t length;
+        const uint32_t c = codeAt(at, length);
+        return c < 0x10000 && isNameCode(c) ? length : 0;
+    }
+    void skipNameChars() {
+        while (p < n) {
+            const size_t length = nameCharLength(p);
+            if (!length) return;
+            p += length;
+        }
+    }
 };
 
 #define NEED()                                     \
@@ -377,12 +402,16 @@ Parser::Machine::Result Parser::Machine::reference(std::string& out) {
         }
     } else {
         if (!isNameStart(s[p])) return Error;
-        for (++p; p < n && isNameChar(s[p]); ++p) {
-        }
+        ++p;
+        skipNameChars();
     }
     NEED();
     if (s[p] != ';') return Error;
     ++p;
+    if (const char c = predefinedEntity(chars(start + 1), p - start - 2)) {
+        out.push_back(c);
+        return Complete;
+    }
     const Bytes decoded = m_P.decode_reference(slice(start));
     out.append(decoded.isNull() ? "" : decoded.Ptr(), decoded.Length());
     return Complete;
@@ -391,22 +420,18 @@ Parser::Machine::Result Parser::Machine::reference(std::string& out) {
 // After "<" of a start or empty-element tag, at the name's first character.
 Parser::Machine::Result Parser::Machine::element() {
     const size_t start = p;
-    for (++p; p < n && isNameChar(s[p]); ++p) {
-    }
+    ++p;
+    skipNameChars();
     NEED();
     const Unit c = s[p];
     if (!isSpace(c) && c != '/' && c != '>') return Error;
-    if (m_P.m_Depth >= Parser::kMaxDepth) return TooDeep;
-    m_P.m_TagName = name(start);
-    m_P.push_namespaces();
-    m_P.initial_element();
-    m_P.restart_cdata();
-    m_TextBuffer.clear();
+    if (m_Depth >= Parser::kMaxDepth) return TooDeep;
+    m_Tag = &name(start);
     return startTagRest();
 }
 
 Parser::Machine::Result Parser::Machine::startTagRest() {
-    m_Pending.clear();
+    m_Attributes.clear();
     for (;;) {
         const size_t before = p;
         skipSpace();
@@ -420,26 +445,18 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
                 if (s[p] != '>') return Error;
                 ++p;
             }
-            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, true);
-            for (auto& a : m_Pending) m_P.handle_attribute(a.first, a.second, false);
-            m_Pending.clear();
-            m_P.finalize_element();
-            if (c == '>') {
-                ++m_P.m_Depth;
-            } else {
-                finishText();
-                m_P.pop_namespaces();
-            }
+            openElement();
+            if (c == '/') closeElement();
             return Complete;
         }
         if (!spaced || !isNameStart(c)) return Error;
 
         const size_t nameStart = p;
-        for (++p; p < n && isNameChar(s[p]); ++p) {
-        }
+        ++p;
+        skipNameChars();
         NEED();
         if (!isSpace(s[p]) && s[p] != '=') return Error;
-        m_P.m_AttributeName = name(nameStart);
+        Name& attribute = name(nameStart);
         TRY(eq());
         NEED();
         const Unit quote = s[p];
@@ -458,14 +475,81 @@ Parser::Machine::Result Parser::Machine::startTagRest() {
             }
             const size_t run = p;
             while (p < n && s[p] != quote && s[p] != '<' && s[p] != '&') ++p;
-            appendUtf8(m_ValueBuffer, s + run, p - run);
+            m_ValueBuffer.append(chars(run), p - run);
         }
         ++p;
-        m_P.m_AttributeValue =
-            Bytes::Copy(m_ValueBuffer.data(), static_cast<int>(m_ValueBuffer.size()));
-        m_Pending.emplace_back(m_P.m_AttributeName, m_P.m_AttributeValue);
-        m_P.m_AttributeValue = Bytes();
+        m_Attributes.emplace_back(
+            &attribute, Bytes::Copy(m_ValueBuffer.data(), static_cast<int>(m_ValueBuffer.size())));
     }
+}
+
+// The start tag is read: its declarations bind first, so they apply to
+// every attribute of the tag, then the element joins the tree whole.
+void Parser::Machine::openElement() {
+    ++m_Depth;
+    for (const auto& a : m_Attributes) {
+        if (a.first->role == Name::DefaultDeclaration)
+            bind(Bytes(), a.second);
+        else if (a.first->role == Name::PrefixDeclaration)
+            bind(a.first->local, a.second);
+    }
+    Element element = Element::createNew(m_Tag->local, namespaceOf(*m_Tag));
+    for (const auto& a : m_Attributes) {
+        Name& attribute = *a.first;
+        if (attribute.role != Name::Plain) continue;
+        const Bytes& ns = attribute.prefix.isNull() ? Bytes() : namespaceOf(attribute);
+        element.setAttribute(attribute.local, Normalize(a.second), ns);
+    }
+    m_Attributes.clear();
+    if (m_Current.isNull())
+        m_Root = element;
+    else
+        m_Current.appendChild(element);
+    m_Current = element;
+    m_Leaf = true;
+    m_TextBuffer.clear();
+}
+
+void Parser::Machine::closeElement() {
+    if (m_Leaf) m_Current.setText(trimmedCopy(m_TextBuffer));
+    m_Leaf = false;
+    const size_t before = m_Bindings.size();
+    while (!m_Bindings.empty() && m_Bindings.back().depth == m_Depth) m_Bindings.pop_back();
+    if (m_Bindings.size() != before) ++m_BindingsVersion;
+    --m_Depth;
+    m_Current = m_Current.ParentNode();
+}
+
+// A second declaration of a prefix on one element replaces the first.
+void Parser::Machine::bind(const Bytes& prefix, const Bytes& ns) {
+    ++m_BindingsVersion;
+    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend() && it->depth == m_Depth; ++it) {
+        if (it->prefix == prefix) {
+            it->ns = ns;
+            return;
+        }
+    }
+    m_Bindings.push_back({prefix, ns, m_Depth});
+}
+
+// The innermost non-empty binding of the name's prefix wins: an empty one
+// hands the prefix on to the enclosing elements' bindings. "xml" needs no
+// binding.
+const Bytes& Parser::Machine::namespaceOf(Name& name) {
+    if (name.resolvedAt == m_BindingsVersion) return name.ns;
+    name.resolvedAt = m_BindingsVersion;
+    name.ns = Bytes();
+    if (name.prefix == "xml") {
+        name.ns = name.prefix;
+        return name.ns;
+    }
+    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend(); ++it) {
+        if (it->prefix == name.prefix && !it->ns.isEmpty()) {
+            name.ns = it->ns;
+            break;
+        }
+    }
+    return name.ns;
 }
 
 Parser::Machine::Result Parser::Machine::run() {
@@ -508,7 +592,7 @@ Parser::Machine::Result Parser::Machine::run() {
     }
 
     TRY(element());
-    if (m_P.m_Depth == 0) return Complete;  // an empty-element root
+    if (m_Depth == 0) return Complete;  // an empty-element root
 
     for (;;) {
         NEED();
@@ -521,13 +605,12 @@ Parser::Machine::Result Parser::Machine::run() {
                 ++p;
                 NEED();
                 if (!isNameStart(s[p])) return Error;
-                for (++p; p < n && isNameChar(s[p]); ++p) {
-                }
+                ++p;
+                skipNameChars();
                 NEED();
                 if (!isSpace(s[p]) && s[p] != '>') return Error;
-                finishText();
-                m_P.pop_namespaces();
-                if (--m_P.m_Depth == 0) return Complete;
+                closeElement();
+                if (m_Depth == 0) return Complete;
                 skipSpace();
                 NEED();
                 if (s[p] != '>') return Error;
@@ -566,19 +649,13 @@ Parser::Machine::Result Parser::Machine::run() {
         } else {
             // Character data up to the next markup; "]]>" may not occur in it.
             const size_t run = p;
-            int brackets = 0;
             for (; p < n; ++p) {
                 const Unit d = s[p];
                 if (d == '<' || d == '&') break;
-                if (d == ']') {
-                    ++brackets;
-                } else {
-                    if (d == '>' && brackets >= 2) return Error;
-                    brackets = 0;
-                }
+                if (d == '>' && p - run >= 2 && s[p - 1] == ']' && s[p - 2] == ']') return Error;
             }
             // Only an element without children keeps its text.
-            if (!m_P.m_Current.hasChildren()) appendUtf8(m_TextBuffer, s + run, p - run);
+            if (m_Leaf) m_TextBuffer.append(chars(run), p - run);
         }
     }
 }
@@ -588,56 +665,40 @@ Parser::Machine::Result Parser::Machine::run() {
 
 // Parser ----------------------------------------------------------------------
 
-Parser::Parser() : m_Depth(0), m_Scopes(nullptr), m_Machine(nullptr) {}
+Parser::Parser() = default;
 
-Parser::~Parser() { reset(); }
-
-void Parser::reset() {
-    while (m_Scopes && m_Scopes->m_Inner) m_Scopes = m_Scopes->m_Inner;
-    while (m_Scopes) {
-        Scope* outer = m_Scopes->m_Outer;
-        delete m_Scopes;
-        m_Scopes = outer;
-    }
-    m_Depth = 0;
-    m_TagName = Bytes();
-    m_AttributeName = Bytes();
-    m_AttributeValue = Bytes();
-    m_Text = Bytes();
-    m_Current = Element();
-}
+Parser::~Parser() = default;
 
 Element Parser::parse(const Bytes& text, Strings::Encodings::Encoding encoding) {
-    reset();
-    m_Root = Element();
-    m_Scopes = new Scope;
-
-    const String units = text.isEmpty() ? String() : text.toUnicode(encoding);
-    const Unit* s = reinterpret_cast<const Unit*>(units.Ptr());
-    Machine machine(*this, s, units.Length());
-    m_Machine = &machine;
+    // Other encodings go through UTF-16 to UTF-8; input the decoder refuses
+    // leaves nothing to read.
+    Bytes utf8 = text;
+    if (encoding != Strings::Encodings::Utf8)
+        utf8 = text.isEmpty() ? Bytes() : text.toUnicode(encoding).fromUnicode(Strings::Encodings::Utf8);
+    const long length = Strings::Encodings::validUtf8Length(utf8.Ptr(), utf8.Length());
+    Machine machine(*this, reinterpret_cast<const Unit*>(utf8.Ptr()),
+                    length > 0 ? static_cast<size_t>(length) : 0);
     const Machine::Result result = machine.run();
-    m_Machine = nullptr;
-    reset();
 
     switch (result) {
         case Machine::Complete:
-            return m_Root;
+            return machine.m_Root;
         case Machine::Incomplete:
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo) << "Incomplete";
             break;
         case Machine::Error:
-            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError)
+                << "XML error at position " << machine.unitPosition();
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
-                << "p value is " << static_cast<char>(s[machine.p] & 0xFF);
+                << "p value is " << static_cast<char>(machine.unitAt() & 0xFF);
             break;
         case Machine::TooDeep:
-            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError) << "XML error at position " << machine.p;
+            OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelError)
+                << "XML error at position " << machine.unitPosition();
             OVRA_XML_GRAMMAR_LOG(Core::Logging::LevelInfo)
                 << "Elements nested deeper than " << kMaxDepth << " levels";
             break;
     }
-    m_Root = Element();
     return Element();
 }
 
@@ -685,82 +746,6 @@ void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
     }
     prefix = name.subString(0, colon);
     local = name.subString(static_cast<unsigned long>(colon) + 1);
-}
-
-void Parser::push_namespaces() {
-    if (!m_Scopes->m_Inner) {
-        m_Scopes->m_Inner = new Scope;
-        m_Scopes->m_Inner->m_Outer = m_Scopes;
-    }
-    m_Scopes->m_Inner->m_Map = m_Scopes->m_Map;
-    m_Scopes = m_Scopes->m_Inner;
-}
-
-void Parser::pop_namespaces() {
-    m_Scopes->m_Map = Container::Map<Bytes, Bytes>();
-    if (m_Scopes->m_Outer) m_Scopes = m_Scopes->m_Outer;
-    m_Current = m_Current.ParentNode();
-}
-
-void Parser::initial_element() {
-    Element element = Element::createNew(m_TagName, Bytes());
-    if (m_Current.isNull()) {
-        m_Root = element;
-    } else {
-        m_Current.appendChild(element);
-    }
-    m_Current = element;
-}
-
-Bytes Parser::resolve_namespace_prefix(const Bytes& prefix) const {
-    if (prefix == "xml") return prefix;
-    // Each scope starts as a copy of the enclosing one, so a prefix missing
-    // here is missing outside too; only an empty binding sends us outwards.
-    // The fallback's own buffer marks a missing key, so one lookup serves.
-    const Bytes& missing = m_Machine->m_Missing;
-    for (const Scope* scope = m_Scopes; scope; scope = scope->m_Outer) {
-        const Bytes value = scope->m_Map.Value(prefix, missing);
-        if (value.Ptr() == missing.Ptr()) return Bytes();
-        if (!value.isEmpty()) return value;
-    }
-    return Bytes();
-}
-
-void Parser::handle_attribute(const Bytes& name, const Bytes& value, bool declarations) {
-    Bytes prefix;
-    Bytes local;
-    m_Machine->split(name, prefix, local);
-    const bool isDeclaration = local == "xmlns" || prefix == "xmlns";
-    if (declarations != isDeclaration) return;
-    if (local == "xmlns") {
-        m_Scopes->m_Map.Set(defaultPrefix(), value);
-    } else if (prefix.isEmpty()) {
-        m_Current.setAttribute(local, Normalize(value), Bytes());
-    } else if (prefix == "xmlns") {
-        m_Scopes->m_Map.Set(local, value);
-    } else {
-        m_Current.setAttribute(local, Normalize(value), resolve_namespace_prefix(prefix));
-    }
-}
-
-void Parser::finalize_element() {
-    Bytes prefix;
-    Bytes local;
-    m_Machine->split(m_TagName, prefix, local);
-    if (prefix.isEmpty()) {
-        m_Current.setNamespace(resolve_namespace_prefix(defaultPrefix()));
-    } else {
-        m_Current.setNamespace(resolve_namespace_prefix(prefix));
-        m_Current.setName(local);
-    }
-}
-
-void Parser::restart_cdata() { m_Text = Bytes(); }
-
-void Parser::add_cdata(const Bytes& text) { m_Text << text; }
-
-void Parser::finish_cdata() {
-    if (!m_Current.hasChildren()) m_Current.setText(Normalize(m_Text));
 }
 
 Bytes Parser::decode_reference(const Bytes& reference) {

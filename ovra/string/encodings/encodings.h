@@ -75,6 +75,10 @@ Bytes fromUnicode(const String& in, Encoding e, OnInvalid policy);
 
 // UTF-8 to UTF-16; four-byte sequences become surrogate pairs.
 String parseFromUtf8(const Bytes& in, OnInvalid policy);
+// How many of the n bytes at p parseFromUtf8 reads as whole characters under
+// FailOnInvalid (an unfinished sequence at the end is not counted); -1 when
+// it would fail.
+long validUtf8Length(const char* p, unsigned long n);
 
 // The id of the single-byte page with that name (case and "_"/"-" ignored),
 // NoEncoding when there is none.

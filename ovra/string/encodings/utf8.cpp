@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 
 #include "ovra/string/bytes.h"
 #include "ovra/string/encodings/encodings.h"
@@ -14,6 +15,60 @@ constexpr uint16_t kReplacementCharacter = 0xFFFD;
 bool isHighSurrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// Reads UTF-8 a byte at a time: no overlong forms, no encoded surrogates,
+// nothing above U+10FFFF.
+class Utf8Decoder {
+public:
+    enum Step { Invalid, More, Whole };
+
+    // Whole: code() is the character just finished. Invalid drops the
+    // sequence in progress together with the byte that broke it.
+    Step feed(unsigned char b) {
+        if (m_Pending == 0) {
+            if (b < 0x80) {
+                m_Code = b;
+                return Whole;
+            }
+            m_Low = 0x80;
+            m_High = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_Pending = 1;
+                m_Code = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_Pending = 2;
+                m_Code = b & 0x0F;
+                if (b == 0xE0) m_Low = 0xA0;        // no overlong forms
+                else if (b == 0xED) m_High = 0x9F;  // no encoded surrogates
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_Pending = 3;
+                m_Code = b & 0x07;
+                if (b == 0xF0) m_Low = 0x90;        // no overlong forms
+                else if (b == 0xF4) m_High = 0x8F;  // nothing above U+10FFFF
+            } else {
+                return Invalid;
+            }
+            return More;
+        }
+        if (b < m_Low || b > m_High) {
+            m_Pending = 0;
+            return Invalid;
+        }
+        m_Low = 0x80;
+        m_High = 0xBF;
+        m_Code = (m_Code << 6) | (b & 0x3F);
+        return --m_Pending ? More : Whole;
+    }
+
+    bool midSequence() const { return m_Pending != 0; }
+    uint32_t code() const { return m_Code; }
+
+private:
+    unsigned m_Pending = 0;  // continuation bytes still to come
+    uint32_t m_Code = 0;
+    unsigned char m_Low = 0x80;  // the range the next continuation byte must lie in
+    unsigned char m_High = 0xBF;
+};
+
 }  // namespace
 
 String parseFromUtf8(const Bytes& in, OnInvalid policy) {
@@ -23,58 +78,50 @@ String parseFromUtf8(const Bytes& in, OnInvalid policy) {
     out.guaranteeRoomFor(static_cast<unsigned>(length));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(in.Ptr());
 
-    unsigned pending = 0;  // continuation bytes still to come
-    uint32_t code = 0;
-    unsigned char low = 0x80;  // the range the next continuation byte must lie in
-    unsigned char high = 0xBF;
+    Utf8Decoder decoder;
     for (unsigned long i = 0; i < length; ++i) {
-        const unsigned char b = p[i];
-        if (pending == 0) {
-            if (b < 0x80) {
-                out << Char(static_cast<short>(b));
-                continue;
-            }
-            low = 0x80;
-            high = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                pending = 1;
-                code = b & 0x1F;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                pending = 2;
-                code = b & 0x0F;
-                if (b == 0xE0) low = 0xA0;        // no overlong forms
-                else if (b == 0xED) high = 0x9F;  // no encoded surrogates
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                pending = 3;
-                code = b & 0x07;
-                if (b == 0xF0) low = 0x90;        // no overlong forms
-                else if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-            } else {
+        switch (decoder.feed(p[i])) {
+            case Utf8Decoder::Invalid:
                 if (policy == FailOnInvalid) return String();
-                continue;
+                break;
+            case Utf8Decoder::More:
+                break;
+            case Utf8Decoder::Whole: {
+                uint32_t code = decoder.code();
+                if (code < 0x10000) {
+                    out << Char(static_cast<short>(code));
+                } else {
+                    code -= 0x10000;
+                    out << Char(static_cast<short>(0xD800 | (code >> 10)));
+                    out << Char(static_cast<short>(0xDC00 | (code & 0x3FF)));
+                }
+                break;
             }
-            continue;
-        }
-        if (b < low || b > high) {
-            // The broken sequence and the byte that broke it are dropped together.
-            if (policy == FailOnInvalid) return String();
-            pending = 0;
-            continue;
-        }
-        low = 0x80;
-        high = 0xBF;
-        code = (code << 6) | (b & 0x3F);
-        if (--pending) continue;
-        if (code < 0x10000) {
-            out << Char(static_cast<short>(code));
-        } else {
-            code -= 0x10000;
-            out << Char(static_cast<short>(0xD800 | (code >> 10)));
-            out << Char(static_cast<short>(0xDC00 | (code & 0x3FF)));
         }
     }
     // An unfinished sequence at the end is dropped whatever the policy.
     return out;
+}
+
+long validUtf8Length(const char* text, unsigned long n) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    Utf8Decoder decoder;
+    unsigned long whole = 0;  // the end of the last complete character
+    unsigned long i = 0;
+    while (i < n) {
+        if (!decoder.midSequence()) {
+            // Runs of ASCII go eight bytes at a time.
+            uint64_t word;
+            while (n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
+            whole = i;
+            if (i == n) break;
+        }
+        const Utf8Decoder::Step step = decoder.feed(p[i++]);
+        if (step == Utf8Decoder::Invalid) return -1;
+        if (step == Utf8Decoder::Whole) whole = i;
+    }
+    return static_cast<long>(whole);
 }
 
 Bytes encodeToUtf8(const String& in) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,37 @@ TEST(Memory, AllocationFunctionsPassThrough) {
     ASSERT_NE(grown, nullptr);
     Owned owned(grown);
     EXPECT_EQ(std::string(Owned(Ovra::ovra_strdup("copy")).get()), "copy");
+}
+
+// Blocks of every size, taken in one thread and released in another, then
+// both threads end: the leak checker sees any block a thread's cache kept.
+TEST(Memory, CachedBlocksCrossThreadsAndGoBackWhenTheyEnd) {
+    struct Block {
+        void* p;
+        size_t size;
+    };
+    std::vector<Block> blocks;
+    std::thread taker([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (size_t size = 1; size <= 200; ++size) {
+                void* p = Ovra::ovra_cached_alloc(size);
+                ASSERT_NE(p, nullptr);
+                std::memset(p, 0x5A, size);  // the whole size is usable
+                blocks.push_back({p, size});
+            }
+            // Released here, the blocks wait in this thread for the next round.
+            if (round == 0) {
+                for (const Block& b : blocks) Ovra::ovra_cached_free(b.p, b.size);
+                blocks.clear();
+            }
+        }
+    });
+    taker.join();
+    std::thread releaser([&] {
+        for (const Block& b : blocks) Ovra::ovra_cached_free(b.p, b.size);
+    });
+    releaser.join();
+    Ovra::ovra_cached_free(nullptr, 16);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(TlsTimeout, SilentPeerFailsWithTimeoutAfterTheLimit) {
         ASSERT_TRUE(s->Connect(Address(Bytes(TlsServer::kServerName),
                                        QHostAddress(QHostAddress::LocalHost), silent.serverPort())));
         ASSERT_TRUE(spinUntil([&] { return rec.events.size() >= 2; }, kHandshakeMs));
-        EXPECT_GE(clock.elapsed(), 290);
+        // A coarse QTimer may fire up to 5% early.
+        EXPECT_GE(clock.elapsed(), 285);
         EXPECT_EQ(rec.events,
                   (std::vector<std::string>{
                       "connect-failed",

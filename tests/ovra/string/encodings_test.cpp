@@ -310,6 +310,35 @@ TEST(Utf8, Examples) {
     EXPECT_TRUE(fromUnicode(units({}), Utf8, FailOnInvalid).isNull());
 }
 
+TEST(Utf8, ValidLengthAgreesWithTheDecoder) {
+    struct Case {
+        Octets in;
+        long length;
+    } cases[] = {
+        {{}, 0},
+        {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0xC3, 0xA9, 'j'}, 12},
+        {{'a', 0xF0, 0x9F, 0x98, 0x80}, 5},
+        {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xE2, 0x82}, 8},  // unfinished at the end
+        {{'a', 0xC3}, 1},
+        {{'a', 0x80}, -1},
+        {{0xC0, 0xAF}, -1},  // overlong
+        {{0xED, 0xA0, 0x80}, -1},  // an encoded surrogate
+        {{0xF4, 0x90, 0x80, 0x80}, -1},  // above U+10FFFF
+        {{0xC3, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, -1},
+    };
+    for (const Case& c : cases) {
+        const Bytes in = bytes(c.in);
+        EXPECT_EQ(validUtf8Length(in.Ptr(), in.Length()), c.length) << in.Length();
+        const String decoded = parseFromUtf8(in, FailOnInvalid);
+        if (c.length < 0) {
+            EXPECT_TRUE(decoded.isNull());
+        } else {
+            const Bytes whole = bytes(Octets(c.in.begin(), c.in.begin() + c.length));
+            EXPECT_TRUE(decoded == parseFromUtf8(whole, FailOnInvalid));
+        }
+    }
+}
+
 TEST(Utf8, LoneSurrogatesEncodeAsReplacementCharacter) {
     const Octets replacement = {0xEF, 0xBF, 0xBD};
     EXPECT_EQ(values(fromUnicode(units({0xD83D}), Utf8, FailOnInvalid)), replacement);

@@ -101,6 +101,24 @@ TEST(XmlParser, NamespacesResolveWithinTheTag) {
     EXPECT_EQ(text(value.getAttribute("v", Bytes()).Value()), "<!x&unknown;");
 }
 
+TEST(XmlParser, BindingsEndWithTheirElement) {
+    Element r = parse(
+        "<r xmlns:p='urn:1' xmlns='urn:d'>"
+        "<p:a/><x xmlns:p='urn:2' xmlns:p='urn:3' xmlns='urn:e'><p:a/><b/></x><p:a/><b/>"
+        "<y xmlns:p=''><p:a/></y></r>");
+    ASSERT_FALSE(r.isNull());
+    const auto children = r.Children();
+    ASSERT_EQ(children.Count(), 5u);
+    EXPECT_EQ(text(children[0].Namespace()), "urn:1");
+    EXPECT_EQ(text(children[1].Namespace()), "urn:e");
+    EXPECT_EQ(text(children[1].getChild("a", Bytes()).Namespace()), "urn:3");
+    EXPECT_EQ(text(children[1].getChild("b", Bytes()).Namespace()), "urn:e");
+    EXPECT_EQ(text(children[2].Namespace()), "urn:1");
+    EXPECT_EQ(text(children[3].Namespace()), "urn:d");
+    // An empty binding leaves the enclosing one in force.
+    EXPECT_EQ(text(children[4].getChild("a", Bytes()).Namespace()), "urn:1");
+}
+
 TEST(XmlParser, ErrorsNameTheirPosition) {
     struct Case {
         std::string doc;
@@ -125,6 +143,9 @@ TEST(XmlParser, ErrorsNameTheirPosition) {
         {"<a\xc3\xa9/>", 2, '\xe9'},
         {"<a/ >", 3, ' '},
         {"<!DOCTYPE a><!DOCTYPE a><a/>", 14, 'D'},
+        // Characters beyond the Basic Multilingual Plane count two units.
+        {"<a>\xf0\x9f\x98\x80&#;</a>", 7, ';'},
+        {"<a\xf0\x9f\x98\x80/>", 2, '\x3d'},
     };
     for (const Case& c : cases) {
         LogCapture log;
