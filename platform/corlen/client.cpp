@@ -88,6 +88,7 @@ void Client::finishSignin(const QString& username) {
 
 void Client::signout() {
     if (!m_Session) return;
+    emit startingLogout();
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     closing->setState(SessionManagerBase::Closed);

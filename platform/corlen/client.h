@@ -109,6 +109,8 @@ signals:
     void pwdUpdateSuccessful();
     void pwdUpdateNetworkError();
     void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
+    // Signing out has begun.
+    void startingLogout();
 
 private:
     void finishSignin(const QString& username);

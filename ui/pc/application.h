@@ -15,6 +15,7 @@
 #include "ui/pc/Utils/windowmanager.h"
 
 class QByteArray;
+class QEvent;
 class QMessageLogContext;
 class QSessionManager;
 class QTranslator;
@@ -140,6 +141,18 @@ public:
                                       const QString& text);
     static void log_SSL_TLS_SupportedCiphers();
 
+    // A QML window lost its graphics context: tell the user, then sign out
+    // (or exit without a session).
+    void handleWindowContextFailure();
+
+    // Acts on a product ("vorq:") URL, now or when the session opens.
+    void handleVorqUrl(const QString& url);
+
+protected:
+    bool event(QEvent* event) override;
+
+public:
+
 signals:
     void basicLoggingEnabled(bool enable);
     void advancedLoggingEnabled(bool enable);
@@ -167,7 +180,7 @@ public slots:
     void cbActionPreferences();
     void cbActionUpdateEmergencyAddress();
     void cbUpdateEmergencyAddressFailed();
-    void cbActionHelp();
+    void cbActionHelp() const;
     void cbActionAddContact();
     void signin(QString username, QString password, QString teqaAddress);
     void cbAlwaysOnTop();
@@ -177,8 +190,8 @@ public slots:
     void deleteLogFiles();
     void checkIfPasswordUpdateNeeded(int days);
     void onLicenceAccepted(bool result);
-    void onRequestProxyCredentials(bool error, QString username, QString password, bool isSecured,
-                                   QObject* caller, QString callback);
+    void onRequestProxyCredentials(bool error, const QString& username, const QString& password,
+                                   bool isSecured, QObject* caller, const QString& callback);
     void onShowDisclaimerDialog();
     void startingLogout();
     void showForcedLogoutDialog();
@@ -209,6 +222,7 @@ private:
     void createAndShowMainWindow();
     void updateSessionActions();
     bool isWindowAlwaysOnTop() const;
+    void languageChanged();
     // Connects a sender's request to open the preferences at a place.
     void connectOpenPreferences(QObject* sender, const char* signalName);
 

@@ -34,6 +34,8 @@
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/about.h"
+#include "ui/pc/libqml/components/session_debug_window.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -483,6 +485,10 @@ Application::~Application() {
     delete m_Tray;
     m_Tray = nullptr;
     delete m_LoginWindow.data();
+    // The About and debug windows outlive sessions; they go with the process.
+    delete m_AboutWindow.data();
+    delete m_SessionDebugWindow.data();
+    delete m_XmppDebugConsole.data();
     delete m_Client;
     m_Client = nullptr;
     delete m_ConnectorNotification.data();

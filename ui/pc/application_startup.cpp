@@ -24,6 +24,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/application.h"
 #include "ui/pc/i18n.h"
 #include "ui/pc/libqml/components/eula_dialog.h"

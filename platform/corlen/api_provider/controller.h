@@ -42,9 +42,12 @@ public:
     // Control face.
     int clearLogsCount() const { return m_ClearLogsCount; }
     int uninitializeCount() const { return m_Uninitialized; }
+    int languageChangeCount() const { return m_LanguageChanges; }
 
 public slots:
     void preferencesChanged() {}
+    // Re-translates the texts it hands to add-ins.
+    void languageChanged() { ++m_LanguageChanges; }
 
 signals:
     void showClientWindowCommand();
@@ -64,6 +67,7 @@ private:
     bool m_SessionBound = false;
     int m_ClearLogsCount = 0;
     int m_Uninitialized = 0;
+    int m_LanguageChanges = 0;
 };
 
 }  // namespace ApiProvider

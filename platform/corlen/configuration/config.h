@@ -95,6 +95,8 @@ public:
         StopAfterSignin,
         LyncIntegrationEnabled,
         RaiseHiddenCallWindows,
+        // The web page where the user updates the emergency address.
+        EmergencyAddressPageUrl,
     };
     Q_ENUM(Attribute)
 

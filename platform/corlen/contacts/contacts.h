@@ -32,6 +32,10 @@ public:
 
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     QAbstractItemModel* getPendingPresenceRequestsModel() const { return m_PendingRequests; }
+    // Sorts the names again by the current reading aid (furigana).
+    void updateFuriganaSelected() { ++m_FuriganaUpdates; }
+    // Control face.
+    int furiganaUpdateCount() const { return m_FuriganaUpdates; }
 
 signals:
     void groupAdded();
@@ -41,6 +45,7 @@ signals:
 private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
+    int m_FuriganaUpdates = 0;
 };
 
 }  // namespace Contacts

@@ -103,12 +103,19 @@ class MyRoomController : public QObject {
 public:
     using QObject::QObject;
 
+    bool isReady() const { return m_Ready; }
+    // Control face.
+    void setReady(bool ready) { m_Ready = ready; }
+
 public slots:
     void startMyRoom(const QString& room) { Q_UNUSED(room) }
     void preferencesChanged() {}
 
 signals:
     void myRoomReady();
+
+private:
+    bool m_Ready = false;
 };
 
 }  // namespace MyRoom

@@ -31,7 +31,8 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_FtController(new Controllers::FtController(this)),
       m_PreferencesListener(new PreferencesListener(this)),
       m_PasswordExpiryNotifier(new PasswordExpiryNotifier(this)),
-      m_MwiHolder(new Sip::Utils::MwiHolder(this)) {}
+      m_MwiHolder(new Sip::Utils::MwiHolder(this)),
+      m_SessionModel(new SessionModel(QStringList{QStringLiteral("User: ") + userName}, this)) {}
 
 SessionManagerBase::~SessionManagerBase() = default;
 

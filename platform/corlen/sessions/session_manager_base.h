@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringListModel>
 
 #include "platform/corlen/utils/shared_pointer.h"
 
@@ -45,6 +46,10 @@ class MwiHolder;
 }
 }  // namespace Sip
 class BlfHolder;
+class SessionModel;
+namespace Xmpp {
+class Session;
+}
 class PasswordExpiryNotifier;
 
 // One service connection of a session (SIP, XMPP, ...).
@@ -80,12 +85,16 @@ class SessionManagerBase : public QObject {
 public:
     enum State { Closed = 0, Opening = 1, Open = 2, Closing = 3 };
     Q_ENUM(State)
+    // The numbers are the core's own; the program tells the user by them.
     enum Error {
         NoError = 0,
-        AuthenticationFailed = 1,
-        ServerUnreachable = 2,
-        ForcedLogout = 3,
-        UnknownError = 4,
+        ConnectionFailed = 1,
+        AuthenticationFailed = 2,
+        ServerUnreachable = 3,
+        ForcedLogout = 4,
+        ConfigurationError = 5,
+        DeviceNotRegistered = 6,
+        UnknownError = 7,
     };
     Q_ENUM(Error)
 
@@ -126,7 +135,10 @@ public:
         return m_PasswordExpiryNotifier;
     }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
-    Corlen::MyRoom::MyRoomController* myroomController() const { return nullptr; }
+    Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
+    // The local service speaks no XMPP: null unless a test hands a session in.
+    Corlen::Sessions::Xmpp::Session* getXmppSession() const { return m_XmppSession; }
+    Corlen::Sessions::SessionModel* getSessionModel() const { return m_SessionModel; }
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> getMwiHolder()
         const;
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> getBlfHolder() const;
@@ -140,6 +152,10 @@ public:
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
     void emitTeqaAuthorizationFailed();
+    void setMyRoomController(Corlen::MyRoom::MyRoomController* controller) {
+        m_MyRoomController = controller;
+    }
+    void setXmppSession(Corlen::Sessions::Xmpp::Session* session) { m_XmppSession = session; }
     int aboutToShutdownCount() const { return m_AboutToShutdown; }
 
 public slots:
@@ -167,6 +183,9 @@ private:
     Corlen::Sessions::PasswordExpiryNotifier* m_PasswordExpiryNotifier;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
+    Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
+    Corlen::Sessions::Xmpp::Session* m_XmppSession = nullptr;
+    Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     State m_State = Closed;
     bool m_Reconnecting = false;
@@ -174,10 +193,10 @@ private:
 };
 
 // The session's description as the debug window lists it.
-class SessionModel : public QObject {
+class SessionModel : public QStringListModel {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using QStringListModel::QStringListModel;
 };
 
 }  // namespace Sessions

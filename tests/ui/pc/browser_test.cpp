@@ -30,8 +30,7 @@ TEST(BrowserTest, OpensOnlyWebAddresses) {
         EXPECT_EQ(Utils::Browser::open(QUrl(QString::fromLatin1(c.url))), c.opened);
         EXPECT_EQ(opened.size(), c.opened ? 1 : 0);
     }
-    EXPECT_TRUE(log.contains(
-        "Refusing to open an address that is not http or https: file:///etc/passwd"));
+    EXPECT_TRUE(log.contains("Not opening the address file:///etc/passwd"));
     Utils::Browser::setOpener(nullptr);
 }
 

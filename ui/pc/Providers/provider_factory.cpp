@@ -20,3 +20,10 @@ Factory::Factory(Corlen::Sessions::SessionManagerBase* session,
 Factory::~Factory() = default;
 
 }  // namespace Providers
+
+namespace Providers {
+
+// Least form; completed with the contact card.
+void Factory::showContactCard(Corlen::Contacts::IContact*, bool) { ++m_ContactCards; }
+
+}  // namespace Providers

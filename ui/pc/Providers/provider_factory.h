@@ -7,6 +7,7 @@
 namespace Corlen {
 namespace Contacts {
 class Contacts;
+class IContact;
 }
 namespace Controllers {
 class FtController;
@@ -41,7 +42,11 @@ public:
         return m_CommsSessionUiHelper;
     }
     // Windows are not kept on top until the preferences say so.
-    bool isWindowAlwaysOnTop() const { return false; }
+    bool isWindowAlwaysOnTop() const { return m_AlwaysOnTop; }
+    void setAlwaysOnTop(bool onTop) { m_AlwaysOnTop = onTop; }
+    // Opens the contact card; a null contact gives a card for a new one.
+    void showContactCard(Corlen::Contacts::IContact* contact, bool edit);
+    int contactCardCount() const { return m_ContactCards; }
     Utils::AggregationEnabler* getCallSettingsEnabler() const { return nullptr; }
     Utils::PresenceHelper* getPresenceHelper() const { return nullptr; }
     void showOutlookFirstRunDialog() {}
@@ -50,6 +55,8 @@ public:
 private:
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
+    bool m_AlwaysOnTop = false;
+    int m_ContactCards = 0;
 };
 
 }  // namespace Providers

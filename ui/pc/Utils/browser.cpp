@@ -19,9 +19,8 @@ std::function<bool(const QUrl&)>& opener() {
 
 bool Browser::open(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        OVRA_WARN << "Refusing to open an address that is not http or https: "
-                  << url.toString(QUrl::RemoveUserInfo);
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        OVRA_ERROR << "Not opening the address " << url.toDisplayString();
         return false;
     }
     if (opener()) return opener()(url);

@@ -25,10 +25,11 @@ public:
     bool hasPassword() const { return !m_Password.isEmpty(); }
     bool useNewUrlFormat() const { return m_NewUrlFormat; }
     int startCount() const { return m_Starts; }
+    int updateCount() const { return m_Updates; }
 
 public slots:
     void start() { ++m_Starts; }
-    void update() {}
+    void update() { ++m_Updates; }
 
 signals:
     void verificationFailed();
@@ -39,6 +40,7 @@ private:
     QString m_Password;
     bool m_NewUrlFormat = false;
     int m_Starts = 0;
+    int m_Updates = 0;
 };
 
 }  // namespace Utils

@@ -1,7 +1,10 @@
 #include "tests/ui/pc/support/started_program.h"
 
 #include "platform/corlen/settings.h"
+#include "tests/support/event_loop_runner.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
 
 namespace PondrelTest {
 
@@ -19,6 +22,13 @@ bool StartedProgram::start(bool eulaAccepted, const QList<QByteArray>& arguments
         Corlen::Settings(Corlen::Settings::Application)
             .setValue(QStringLiteral("eulaAccepted"), true);
     return app().initialize();
+}
+
+Corlen::Sessions::SessionManagerBase* StartedProgram::signInAndWait() {
+    emit app().getLoginWindow()->signin(QStringLiteral("ann"), QStringLiteral("pw"),
+                                        QStringLiteral("https://dm.example"));
+    TestSupport::spinUntil([this] { return app().getMainWindow() != nullptr; });
+    return app().getSessionManager();
 }
 
 }  // namespace PondrelTest

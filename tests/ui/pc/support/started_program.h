@@ -12,6 +12,12 @@
 
 class Application;
 
+namespace Corlen {
+namespace Sessions {
+class SessionManagerBase;
+}
+}  // namespace Corlen
+
 namespace PondrelTest {
 
 // A program home, a log in memory, and the process object made on demand
@@ -27,6 +33,9 @@ protected:
     MessageBoxAnswerer& boxes() { return *m_Boxes; }
     // Scripts answers for boxes that come before start() returns.
     void answerBoxes(const QList<MessageBoxAnswerer::Answer>& answers) { m_Early += answers; }
+    // Signs in through the login window and waits for the main window;
+    // the session, or null when none opened.
+    Corlen::Sessions::SessionManagerBase* signInAndWait();
 
     ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;

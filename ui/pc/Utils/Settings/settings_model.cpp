@@ -14,6 +14,10 @@ void SettingsModel::configure(const Corlen::Sessions::SessionManagerBase* sessio
 void SettingsModel::activatePage(SettingsPageType::Value page, SettingsSectionType::Value section,
                                  SettingsItemTextId::Value item) {
     m_Page = page;
+    if (!m_ActivePage || m_ActivePage->getType() != page) {
+        delete m_ActivePage;
+        m_ActivePage = new SettingsPage(page, this);
+    }
     m_Section = section;
     m_Item = item;
 }

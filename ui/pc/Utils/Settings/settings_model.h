@@ -33,6 +33,18 @@ public:
     Q_ENUM(Value)
 };
 
+// One preference page.
+class SettingsPage : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsPage(SettingsPageType::Value type, QObject* parent = nullptr)
+        : QObject(parent), m_Type(type) {}
+    SettingsPageType::Value getType() const { return m_Type; }
+
+private:
+    SettingsPageType::Value m_Type;
+};
+
 // The preference pages of the process, signed out or for the open session.
 // Least form: records what it is asked; completed with the preferences.
 class SettingsModel : public QObject {
@@ -46,6 +58,8 @@ public:
                       SettingsSectionType::Value section = SettingsSectionType::None,
                       SettingsItemTextId::Value item = SettingsItemTextId::None);
 
+    // The active page, null before any page was activated.
+    QObject* getActivePage() const { return m_ActivePage; }
     QObject* connectorController() const { return m_ConnectorController; }
     const Corlen::Sessions::SessionManagerBase* configuredSession() const { return m_Session; }
     int configureCount() const { return m_Configured; }
@@ -55,6 +69,7 @@ public:
 
 private:
     QObject* m_ConnectorController;
+    SettingsPage* m_ActivePage = nullptr;
     const Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     int m_Configured = 0;
     SettingsPageType::Value m_Page = SettingsPageType::None;

@@ -38,6 +38,8 @@ public:
     bool isAutoLoginEnabled() const { return false; }
     bool getRememberPassword() const { return m_RememberPassword; }
     void setPreferencesAction(QAction* action);
+    // Shows the settings panel while signed out.
+    void showSettings() { ++m_ShowSettings; }
 
     Corlen::Utils::Credentials::CredentialsManager* credentialsManager() const {
         return m_Credentials;
@@ -51,6 +53,7 @@ public:
     int quitCount() const { return m_Quits; }
     bool lastQuitExisted() const { return m_LastQuitExisted; }
     int sessionClosedCount() const { return m_SessionClosed; }
+    int showSettingsCount() const { return m_ShowSettings; }
 
 public slots:
     void cbActionQuit(bool existed = true);
@@ -77,6 +80,7 @@ private:
     int m_Quits = 0;
     bool m_LastQuitExisted = false;
     int m_SessionClosed = 0;
+    int m_ShowSettings = 0;
 };
 
 }  // namespace QML

@@ -42,6 +42,9 @@ public:
     Corlen::Databases::Comms* commsDb() const { return m_CommsDb; }
     Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }
     int activateCount() const { return m_Activated; }
+    // Switches to the settings view.
+    void showSettings() { ++m_ShowSettings; }
+    int showSettingsCount() const { return m_ShowSettings; }
 
 public slots:
     void setDefaultAction(Corlen::Actions::Action::Id action) { m_DefaultAction = action; }
@@ -65,6 +68,7 @@ private:
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
     int m_Activated = 0;
+    int m_ShowSettings = 0;
 };
 
 }  // namespace QML

@@ -1,0 +1,248 @@
+#include <QAction>
+#include <QFileOpenEvent>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/xmpp/xmpp_session.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/external_service_verification.h"
+#include "ui/pc/Utils/vorq_url_handler.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/about.h"
+#include "ui/pc/libqml/components/session_debug_window.h"
+
+namespace {
+
+using Corlen::Sessions::SessionManagerBase;
+using Utils::Settings::SettingsItemTextId;
+using Utils::Settings::SettingsPageType;
+using Utils::Settings::SettingsSectionType;
+
+template <typename T>
+QList<T*> windowsOf() {
+    QList<T*> found;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* typed = qobject_cast<T*>(window)) found << typed;
+    return found;
+}
+
+class ApplicationEventsTest : public PondrelTest::StartedProgram {
+protected:
+    void SetUp() override { ASSERT_TRUE(start()); }
+
+    QAction* action(Providers::MenuActionId id) {
+        return app().getMenuActionProvider()->getAction(id);
+    }
+
+};
+
+TEST_F(ApplicationEventsTest, AboutIsCreatedOnceAndRaisedAgain) {
+    app().cbActionAbout();
+    ASSERT_EQ(windowsOf<QML::About>().size(), 1);
+    QML::About* about = windowsOf<QML::About>().first();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->flags().testFlag(Qt::WindowStaysOnTopHint));
+    about->hide();
+    app().cbActionAbout();
+    ASSERT_EQ(windowsOf<QML::About>().size(), 1);
+    EXPECT_EQ(windowsOf<QML::About>().first(), about);
+    EXPECT_TRUE(about->isVisible());
+}
+
+TEST_F(ApplicationEventsTest, DebugWindowsNeedASession) {
+    app().showSessionDebugWindow();
+    app().showXmppDebugConsole();
+    EXPECT_TRUE(m_Log.contains("Session not set!"));
+    EXPECT_TRUE(m_Log.contains("No XMPP available."));
+    EXPECT_TRUE(windowsOf<QML::SessionDebugWindow>().isEmpty());
+    EXPECT_TRUE(windowsOf<QML::XmppDebugConsole>().isEmpty());
+}
+
+TEST_F(ApplicationEventsTest, DebugWindowsShowTheSessionAndTheConsoleClosesAtSignOut) {
+    SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    app().showSessionDebugWindow();
+    app().showSessionDebugWindow();
+    ASSERT_EQ(windowsOf<QML::SessionDebugWindow>().size(), 1);
+    QML::SessionDebugWindow* debug = windowsOf<QML::SessionDebugWindow>().first();
+    EXPECT_TRUE(debug->isVisible());
+    EXPECT_EQ(debug->model(), session->getSessionModel());
+
+    session->setXmppSession(new Corlen::Sessions::Xmpp::Session(nullptr, session));
+    app().showXmppDebugConsole();
+    app().showXmppDebugConsole();
+    ASSERT_EQ(windowsOf<QML::XmppDebugConsole>().size(), 1);
+    QML::XmppDebugConsole* console = windowsOf<QML::XmppDebugConsole>().first();
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(console->client(), session->getXmppSession()->getClient());
+    EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
+    emit app().getClient()->startingLogout();
+    EXPECT_FALSE(console->isVisible());
+}
+
+TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
+    QFileOpenEvent empty{QUrl()};
+    QCoreApplication::sendEvent(&app(), &empty);
+    EXPECT_EQ(app().getUrlHandler(), nullptr);
+
+    QFileOpenEvent first{QUrl(QStringLiteral("vorq:call?number=1"))};
+    QCoreApplication::sendEvent(&app(), &first);
+    QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->initializeCount(), 1);
+    EXPECT_TRUE(m_Log.contains("vorq:call?number=1"));
+
+    app().handleVorqUrl(QStringLiteral("vorq:call?number=2"));
+    EXPECT_TRUE(handler.isNull());
+    ASSERT_NE(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:call?number=2"));
+}
+
+TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
+    Utils::Settings::SettingsModel* model = app().getSettingsModel();
+    ASSERT_NE(model, nullptr);
+    app().openPreferences(SettingsPageType::Advanced, SettingsSectionType::Credentials,
+                           SettingsItemTextId::MyRoomDialInNumber);
+    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
+    EXPECT_EQ(model->activeSection(), SettingsSectionType::Credentials);
+    EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
+
+    // The place was used up: a plain click opens the active page.
+    action(Providers::MenuActionPreferences)->trigger();
+    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
+    EXPECT_EQ(model->activeSection(), SettingsSectionType::None);
+    EXPECT_EQ(model->activeItem(), SettingsItemTextId::None);
+
+    // A value that is no key of its enumeration falls back.
+    QAction* preferences = action(Providers::MenuActionPreferences);
+    preferences->setProperty("SettingsPageTypeProperty", 12345);
+    preferences->setProperty("SettingsSectionTypeProperty", QStringLiteral("x"));
+    preferences->setProperty("SettingsItemTextIdProperty", 130);
+    preferences->trigger();
+    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
+    EXPECT_EQ(model->activeSection(), SettingsSectionType::None);
+    EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
+    // Signed out, the login window shows the settings.
+    EXPECT_EQ(app().getLoginWindow()->showSettingsCount(), 3);
+}
+
+TEST_F(ApplicationEventsTest, TheFirstLanguageChangeInitialisesFuriganaTheNextUpdate) {
+    // Installing the translators at start-up was the first change.
+    TestSupport::spinFor(20);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaInitializeCount(), 1);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaSelection(), QVariant(QStringLiteral("en")));
+    const int updated = Corlen::Contacts::IContact::furiganaUpdateCount();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&app(), &change);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaInitializeCount(), 1);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaUpdateCount(), updated + 1);
+
+    // With a session its contacts are updated instead.
+    SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    QCoreApplication::sendEvent(&app(), &change);
+    EXPECT_EQ(session->contactsManager()->furiganaUpdateCount(), 1);
+    EXPECT_EQ(Corlen::Contacts::IContact::furiganaUpdateCount(), updated + 1);
+}
+
+TEST_F(ApplicationEventsTest, FrontWindowIsTheLoginWindowWhileItExists) {
+    app().showAndActivateWindow();
+    EXPECT_TRUE(m_Log.contains("Showing login dialog"));
+}
+
+TEST_F(ApplicationEventsTest, EmergencyAddressOpensOnlyAWebPage) {
+    QList<QUrl> opened;
+    Utils::Browser::setOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    app().cbActionUpdateEmergencyAddress();  // no session: nothing
+    SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    using Config = Corlen::Configuration::Config;
+    for (const char* address : {"https://127.0.0.1/e911", "javascript:alert(1)"}) {
+        session->getConfig()->setValue(Config::EmergencyAddressPageUrl, QString::fromLatin1(address));
+        app().cbActionUpdateEmergencyAddress();
+        EXPECT_TRUE(m_Log.contains(std::string("Opening address in default browser: ") + address));
+    }
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1/e911"))});
+    Utils::Browser::setOpener(nullptr);
+}
+
+class EmergencyVerificationTest : public ApplicationEventsTest {
+protected:
+    void SetUp() override {
+        ApplicationEventsTest::SetUp();
+        using Config = Corlen::Configuration::Config;
+        Config* config = app().getClient()->getConfig();
+        config->setValue(Config::EmergencyVerificationEnabled, true);
+        config->setValue(Config::EmergencyVerificationOffered, true);
+        ASSERT_NE(signInAndWait(), nullptr);
+        ASSERT_NE(app().getExternalServiceVerification(), nullptr);
+    }
+};
+
+TEST_F(EmergencyVerificationTest, AFailureNotStartedByTheUserSignsOut) {
+    QSignalSpy signOuts(action(Providers::MenuActionSignOut), SIGNAL(triggered(bool)));
+    emit app().getExternalServiceVerification()->verificationFailed();
+    EXPECT_EQ(signOuts.count(), 1);
+    EXPECT_TRUE(m_Log.contains("throwing the user away"));
+}
+
+TEST_F(EmergencyVerificationTest, AFailureOfTheUsersUpdateKeepsTheSession) {
+    app().cbActionUpdateEmergencyAddress();
+    EXPECT_EQ(app().getExternalServiceVerification()->updateCount(), 1);
+    EXPECT_TRUE(m_Log.contains("Updating of emergency address started from actions menu"));
+    QSignalSpy signOuts(action(Providers::MenuActionSignOut), SIGNAL(triggered(bool)));
+    emit app().getExternalServiceVerification()->verificationFailed();
+    EXPECT_EQ(signOuts.count(), 0);
+}
+
+TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
+    app().cbActionAddContact();  // no factory: nothing
+    SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    Providers::Factory* factory = app().getProvidersFactory();
+    ASSERT_NE(factory, nullptr);
+    app().cbActionAddContact();
+    EXPECT_EQ(factory->contactCardCount(), 1);
+
+    factory->setAlwaysOnTop(true);
+    app().cbAlwaysOnTop();
+    EXPECT_TRUE(factory->isWindowAlwaysOnTop());
+
+    // A product link counts only while the own room is ready.
+    Corlen::MyRoom::MyRoomController room;
+    session->setMyRoomController(&room);
+    app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
+    EXPECT_EQ(app().getUrlHandler(), nullptr);
+    room.setReady(true);
+    app().cbVorqLinkClicked(QStringLiteral("vorq:room"));
+    ASSERT_NE(app().getUrlHandler(), nullptr);
+    EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:room"));
+    session->setMyRoomController(nullptr);
+
+    // With the login window gone, preferences open in the main window.
+    const int before = app().getMainWindow()->showSettingsCount();
+    action(Providers::MenuActionPreferences)->trigger();
+    if (!app().getLoginWindow()) {
+        EXPECT_EQ(app().getMainWindow()->showSettingsCount(), before + 1);
+    }
+}
+
+}  // namespace
