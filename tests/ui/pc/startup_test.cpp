@@ -253,7 +253,7 @@ TEST_F(StartupTest, TheDisclosureTakesThePathOfItsMode) {
     boxes().script({Answerer::press(QDialogButtonBox::Cancel)});
     app().onShowDisclaimerDialog();
     EXPECT_TRUE(browser.urls.isEmpty());
-    EXPECT_TRUE(m_Log.contains("Not opening the address file:///etc/passwd"));
+    EXPECT_TRUE(m_Log.contains("Refusing to open an address that is not http or https: file:///etc/passwd"));
 }
 
 TEST_F(StartupTest, DecliningAnExitDisclosureOpensTheAddressAndQuits) {
