@@ -1,0 +1,502 @@
+#include "ovra/sip/sip_writer.h"
+
+#include "ovra/core/assert.h"
+#include "ovra/sip/escaping.h"
+#include "ovra/sip/transport.h"
+
+OVRA_LOG_SOURCE("ovra/sip/sip_writer")
+
+namespace Ovra {
+namespace Sip {
+
+namespace {
+
+using Core::Refcounting::SmartPtr;
+
+bool gLogFiltering = true;
+
+const Container::List<Bytes> kMaskedNames = [] {
+    Container::List<Bytes> names;
+    for (const char* name : {"www-authenticate", "authentication-info", "proxy-authenticate",
+                             "authorization", "proxy-authorization"})
+        names.Append(Bytes(name));
+    return names;
+}();
+const Container::List<Bytes> kNoNames;
+
+// The assertion line of the library's convention, with the expression the
+// way the writer's callers know it.
+bool check(bool ok, const char* expression, const char* reason, const char* function, int line) {
+    if (!ok) {
+        Core::Logging::ApacheLogger(ovraLogFile, line, function, Core::Logging::LevelError,
+                                    ovraLogChannel)
+                .makeReference()
+            << "Assertion '" << expression << "' failed: \"" << reason << '"';
+        Core::Logging::do_backtrace();
+    }
+    return ok;
+}
+
+#define OVRA_WRITER_CHECK(ok, expression, reason) \
+    check((ok), expression, reason, __FUNCTION__, __LINE__)
+
+bool isMaskedName(const Bytes& name) {
+    for (const Bytes& masked : kMaskedNames)
+        if (name.caseInsensitiveAsciiCompare(masked)) return true;
+    return false;
+}
+
+// Whether text from `from` on holds a CR or LF that does not belong to a fold
+// (CRLF followed by a blank or a tab): such a break would end the header.
+bool breaksLine(const Bytes& text, unsigned long from, bool foldsAllowed) {
+    const char* p = text.Ptr();
+    const unsigned long n = text.Length();
+    for (unsigned long i = from; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n') continue;
+        if (foldsAllowed && c == '\r' && i + 2 < n && p[i + 1] == '\n' &&
+            (p[i + 2] == ' ' || p[i + 2] == '\t')) {
+            i += 2;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void appendStars(Bytes& out, unsigned long n) {
+    static const char kStars[] = "********************************";
+    constexpr unsigned long kChunk = sizeof(kStars) - 1;
+    for (; n > kChunk; n -= kChunk) out.Append(kStars, kChunk);
+    out.Append(kStars, n);
+}
+
+// Parameters of Event, Subscription-State, Content-Type and the like.
+void appendParams(Bytes& out, const ParamList& params) {
+    for (const Param& p : params) {
+        if (p.Key().isEmpty()) continue;
+        out << ';' << encodeParam(p.Key());
+        if (!p.Value().isEmpty()) out << '=' << encodeParam(p.Value());
+    }
+}
+
+const char* transportName(Net::Protocol::Type protocol) {
+    switch (protocol) {
+    case Net::Protocol::UDP: return "UDP";
+    case Net::Protocol::TCP: return "TCP";
+    case Net::Protocol::TLS: return "TLS";
+    case Net::Protocol::Undecided: break;
+    }
+    return "";
+}
+
+// The Request-URI differs from the URI's own text: conference values and
+// user=phone, no display name, password or URI headers, raw parameters.
+void appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
+    const Bytes& scheme = uri.Prefix();
+    out << scheme << ':';
+    const Bytes& user = uri.Username();
+    if (scheme == "sip" || scheme == "sips") {
+        const Bytes room = uri.RoomId();
+        const Bytes conference = uri.ConferenceId();
+        if (!user.isEmpty()) {
+            out << encodeUsername(user);
+            if (!room.isEmpty())
+                out << ";roomid=" << room;
+            else if (!conference.isEmpty())
+                out << ";confid=" << conference;
+            const Bytes pin = uri.SecurityPin();
+            if (!pin.isEmpty()) {
+                out << ";pin=";
+                if (mask)
+                    appendStars(out, pin.Length());
+                else
+                    out << pin;
+            }
+            out << '@';
+        }
+        out << uri.Domain();
+        if (uri.Port() > 0) out << ':' << uri.Port();
+        bool numeric = false;
+        user.toNumber(0, 10, &numeric);
+        if (numeric && (!room.isEmpty() || !conference.isEmpty())) out << ";user=phone";
+    } else if (scheme == "tel") {
+        out << encodeTelUriUsername(user);
+        if (!uri.Domain().isEmpty()) out << '@' << uri.Domain();
+        if (uri.Port() > 0) out << ':' << uri.Port();
+    } else if (uri.Port() > 0) {
+        out << ':' << uri.Port();
+    }
+    for (const Param& p : uri.Params()) {
+        if (p.Key().isEmpty()) continue;
+        out << ';' << p.Key();
+        if (!p.Value().isEmpty()) out << '=' << p.Value();
+    }
+}
+
+}  // namespace
+
+// The text being written and whether every value in it was safe to write.
+class Writer::Output {
+public:
+    Output(bool log, bool shortForms) : m_Mask(log && gLogFiltering), m_Short(shortForms) {}
+
+    Bytes text;
+
+    bool mask() const { return m_Mask; }
+    bool safe() const { return m_Safe; }
+
+    // A header line: its name (compact while short forms are on) now, the
+    // value by the caller, then close().
+    Bytes& open(const char* name, const char* compact = nullptr) {
+        m_Name = (compact && m_Short) ? compact : name;
+        text << m_Name;
+        m_ValueStart = text.Length();
+        return text;
+    }
+    void close() {
+        if (breaksLine(text, m_ValueStart, true)) {
+            const Bytes name(m_Name);
+            const int colon = name.Find(':');
+            refuse(colon < 0 ? name : name.subString(0, colon));
+        }
+        text << "\r\n";
+    }
+    // A start line, where no break belongs at all.
+    void closeStartLine(unsigned long start) {
+        if (breaksLine(text, start, false)) refuse(Bytes("the start line"));
+        text << "\r\n";
+    }
+    // A generic header: the name as stored, the value masked in the log form.
+    void custom(const Bytes& name, const Bytes& value) {
+        // A broken name is not repeated in the log either.
+        if (breaksLine(name, 0, false))
+            refuse(Bytes("a header name"));
+        else if (breaksLine(value, 0, true))
+            refuse(name);
+        text << name << ": ";
+        if (m_Mask && isMaskedName(name))
+            appendStars(text, value.Length());
+        else
+            text << value;
+        text << "\r\n";
+    }
+    // One line for a list of texts, nothing for an empty list.
+    void list(const char* name, const BytesList& values, const char* lead,
+              const char* separator) {
+        if (values.isEmpty()) return;
+        open(name);
+        for (const Bytes& value : values) {
+            text << lead << value;
+            lead = separator;
+        }
+        close();
+    }
+    void nameAddr(const UriHeaderPtr& value) {
+        text << (m_Mask ? value.toMaskedString() : static_cast<Bytes>(value));
+    }
+
+private:
+    void refuse(const Bytes& header) {
+        // Names only: the value may be a secret.
+        if (m_Safe)
+            OVRA_ERROR << "Not writing the message: a line break in " << header
+                       << " would start a header of its own";
+        m_Safe = false;
+    }
+
+    const bool m_Mask;
+    const bool m_Short;
+    bool m_Safe = true;
+    const char* m_Name = "";
+    unsigned long m_ValueStart = 0;
+};
+
+Writer::Writer() : m_ShortForms(false) {}
+
+Writer::Writer(const SmartPtr<RequestPtr>& request) : m_ShortForms(false), m_Message(request) {}
+
+Writer::Writer(const SmartPtr<ResponsePtr>& response)
+    : m_ShortForms(false), m_Message(response) {}
+
+Writer::Writer(const TransmissionQueue* q) : m_ShortForms(false) {
+    if (!OVRA_WRITER_CHECK(q, "q", "TransmissionQueue is 0")) return;
+    if (!q->m_Response.isNull())
+        m_Message = q->m_Response;
+    else if (!q->m_Request.isNull())
+        m_Message = q->m_Request;
+}
+
+void Writer::setMessage(const SmartPtr<RequestPtr>& request) { m_Message = request; }
+
+void Writer::setMessage(const SmartPtr<ResponsePtr>& response) { m_Message = response; }
+
+bool Writer::isLogFilteringEnabled() { return gLogFiltering; }
+
+void Writer::setLogFilteringEnabled(bool on) { gLogFiltering = on; }
+
+const Container::List<Bytes>& Writer::filteredFieldsForLogging() {
+    return gLogFiltering ? kMaskedNames : kNoNames;
+}
+
+Bytes Writer::write(bool log) const {
+    if (!OVRA_WRITER_CHECK(!m_Message.isNull(), "m_Message", "Message is 0")) return Bytes();
+    return m_Message->isResponse() ? writeResponse(log) : writeRequest(log);
+}
+
+Bytes Writer::writeRequest(bool log) const {
+    Output out(log, m_ShortForms);
+    if (!requestLine(out) || !top(out)) return Bytes();
+    rack(out);
+    return bottom(out) ? out.text : Bytes();
+}
+
+Bytes Writer::writeResponse(bool log) const {
+    Output out(log, m_ShortForms);
+    if (!statusLine(out) || !top(out)) return Bytes();
+    rseq(out);
+    return bottom(out) ? out.text : Bytes();
+}
+
+Bytes Writer::writeMessageTop(bool log) const {
+    Output out(log, m_ShortForms);
+    return top(out) ? out.text : Bytes();
+}
+
+Bytes Writer::writeMessageBottom(bool log) const {
+    Output out(log, m_ShortForms);
+    return bottom(out) ? out.text : Bytes();
+}
+
+bool Writer::requestLine(Output& out) const {
+    const RequestPtr* r = !m_Message.isNull() && !m_Message->isResponse()
+                                  ? static_cast<const RequestPtr*>(m_Message.Raw())
+                                  : nullptr;
+    if (!OVRA_WRITER_CHECK(r, "r", "Request is 0")) return false;
+    Bytes& text = out.text;
+    const unsigned long start = text.Length();
+    text << r->getMethod() << ' ';
+    const UriPtr* uri = r->getUri().Raw();
+    if (OVRA_WRITER_CHECK(uri, "uri", "Request uri is 0")) appendRequestUri(text, *uri, out.mask());
+    text << " SIP/2.0";
+    out.closeStartLine(start);
+    return out.safe();
+}
+
+void Writer::rack(Output& out) const {
+    const RAck& rack = static_cast<const RequestPtr*>(m_Message.Raw())->getRAck();
+    if (rack.ResponseNumber() == -1 || rack.CSeqNumber() == -1 || rack.Method().isEmpty()) return;
+    out.open("RAck: ") << rack.ResponseNumber() << ' ' << rack.CSeqNumber() << ' '
+                       << rack.Method();
+    out.close();
+}
+
+void Writer::rseq(Output& out) const {
+    const int rseq = static_cast<const ResponsePtr*>(m_Message.Raw())->getRSeq();
+    if (rseq == -1) return;
+    out.open("RSeq: ") << rseq;
+    out.close();
+}
+
+bool Writer::statusLine(Output& out) const {
+    const ResponsePtr* r = !m_Message.isNull() && m_Message->isResponse()
+                                   ? static_cast<const ResponsePtr*>(m_Message.Raw())
+                                   : nullptr;
+    if (!OVRA_WRITER_CHECK(r, "r", "Response is 0")) return false;
+    const unsigned long start = out.text.Length();
+    out.text << "SIP/2.0 " << r->StatusCode() << ' ' << encodeReasonPhrase(r->ReasonPhrase());
+    out.closeStartLine(start);
+    return out.safe();
+}
+
+bool Writer::top(Output& out) const {
+    const MessagePtr* m = m_Message.Raw();
+    if (!OVRA_WRITER_CHECK(m, "m", "Message is 0")) return false;
+
+    const struct {
+        const UriHeaderList& list;
+        const char* name;
+        const char* reason;
+    } routes[] = {
+        {m->getRoutes(), "Route: ", "Route is 0"},
+        {m->getRecordRoutes(), "Record-Route: ", "Record-Route is 0"},
+        {m->getServiceRoutes(), "Service-Route: ", "Service-Route is 0"},
+    };
+    for (const auto& kind : routes) {
+        for (const SmartPtr<UriHeaderPtr>& route : kind.list) {
+            if (!OVRA_WRITER_CHECK(!route.isNull(), "!route.isNull()", kind.reason)) continue;
+            out.open(kind.name);
+            out.nameAddr(*route.Raw());
+            out.close();
+        }
+    }
+    for (const SmartPtr<Headers::ViaPtr>& v : m->getVias()) {
+        if (!OVRA_WRITER_CHECK(!v.isNull(), "!v.isNull()", "Via is 0")) continue;
+        out.open("Via", "v") << ": SIP/2.0/" << transportName(v->Protocol()) << ' '
+                             << static_cast<Bytes>(*v.Raw());
+        out.close();
+    }
+    out.open("Max-Forwards: ") << m->getMaxForwards();
+    out.close();
+    if (!m->getTo().isNull()) {
+        out.open("To", "t") << ": ";
+        out.nameAddr(*m->getTo().Raw());
+        out.close();
+    }
+    if (!m->getFrom().isNull()) {
+        out.open("From", "f") << ": ";
+        out.nameAddr(*m->getFrom().Raw());
+        out.close();
+    }
+    out.open("CSeq: ") << m->getCSeq() << ' ' << m->getMethod();
+    out.close();
+    out.open("Call-ID", "i") << ": " << m->getCallId();
+    out.close();
+    if (!m->getEvent().Value().isEmpty()) {
+        appendParams(out.open("Event: ") << m->getEvent().Value(), m->getEvent().Params());
+        out.close();
+    }
+    if (!m->getHistoryInfo().isEmpty()) {
+        out.open("History-Info: ");
+        bool first = true;
+        for (const SmartPtr<UriHeaderPtr>& hi : m->getHistoryInfo()) {
+            if (!OVRA_WRITER_CHECK(!hi.isNull(), "!hi.isNull()", "History info is 0")) continue;
+            if (!first) out.text << ',';
+            out.nameAddr(*hi.Raw());
+            first = false;
+        }
+        out.close();
+    }
+    if (!m->getEtag().isEmpty()) {
+        out.open("SIP-Etag: ") << m->getEtag();
+        out.close();
+    }
+    if (!m->getIfMatch().isEmpty()) {
+        out.open("SIP-If-Match: ") << m->getIfMatch();
+        out.close();
+    }
+    out.list("Allow-Events: ", m->getAllowEvents(), "", ",");
+    const ParamHeader& state = m->getSubscriptionState();
+    if (!state.Value().isEmpty()) {
+        appendParams(out.open("Subscription-State: ") << state.Value(), state.Params());
+        out.close();
+    }
+    if (m->getContacts().isAsterisk()) {
+        out.open("Contact", "m") << ": *";
+        out.close();
+    } else {
+        for (const SmartPtr<UriHeaderPtr>& contact : m->getContacts()) {
+            if (!OVRA_WRITER_CHECK(!contact.isNull(), "!contact.isNull()", "Contact is 0"))
+                continue;
+            out.open("Contact", "m") << ": ";
+            out.nameAddr(*contact.Raw());
+            out.close();
+        }
+    }
+    if (!m->getServer().isEmpty()) {
+        out.open("Server: ") << m->getServer();
+        out.close();
+    }
+    const CustomHeaderMap& custom = m->getCustomHeaders();
+    for (auto it = custom.begin(); it != custom.end(); ++it)
+        for (const Bytes& value : it.value()) out.custom(it.key(), value);
+    if (!m->getSubject().isEmpty()) {
+        out.open("Subject", "s") << ": " << m->getSubject();
+        out.close();
+    }
+    if (!m->UserAgent().isEmpty()) {
+        out.open("User-Agent: ") << m->UserAgent();
+        out.close();
+    }
+    return out.safe();
+}
+
+bool Writer::bottom(Output& out) const {
+    const MessagePtr* m = m_Message.Raw();
+    if (!OVRA_WRITER_CHECK(m, "m", "Message is 0")) return false;
+
+    const auto contactPreferences = [&out](const char* name, const ParamHeaderList& list) {
+        if (list.isEmpty()) return;
+        out.open(name);
+        const char* separator = " ";
+        for (const ParamHeader& entry : list) {
+            appendParams(out.text << separator << entry.Value(), entry.Params());
+            separator = ", ";
+        }
+        out.close();
+    };
+    const auto nameAddrs = [&out](const char* name, const UriHeaderList& list,
+                                  const char* expression, const char* reason) {
+        for (const SmartPtr<UriHeaderPtr>& value : list) {
+            if (!OVRA_WRITER_CHECK(!value.isNull(), expression, reason)) continue;
+            out.open(name);
+            out.nameAddr(*value.Raw());
+            out.close();
+        }
+    };
+
+    out.list("Supported:", m->getSupported(), " ", ", ");
+    out.list("Require:", m->getRequire(), " ", ", ");
+    out.list("Privacy: ", m->getPrivacy(), "", ";");
+    if (m->getExpires() >= 0) {
+        out.open("Expires: ") << m->getExpires();
+        out.close();
+    }
+    if (m->getMinExpires() >= 0) {
+        out.open("Min-Expires: ") << m->getMinExpires();
+        out.close();
+    }
+    const ParamHeader& type = m->getContentType();
+    if (!type.Value().isEmpty()) {
+        appendParams(out.open("Content-Type: ") << type.Value(), type.Params());
+        out.close();
+    }
+    contactPreferences("Accept-Contact:", m->getAcceptContact());
+    contactPreferences("Reject-Contact:", m->getRejectContact());
+    nameAddrs("P-Associated-Uri: ", m->getAssociatedUris(), "!pauri.isNull()",
+              "P-Associated-Uri is 0");
+    nameAddrs("P-Asserted-Identity: ", m->getPAssertedIdentities(), "!paid.isNull()",
+              "P-Asserted-Identity is 0");
+    const SessionExpiresHeader& session = m->getSessionExpires();
+    if (session.Value() >= 0) {
+        Bytes& text = out.open("Session-Expires: ") << session.Value();
+        if (!session.Refresher().isEmpty()) text << ";refresher=" << session.Refresher();
+        appendParams(text, session.Params());
+        out.close();
+    }
+    if (!m->getReferredBy().isNull()) {
+        out.open("Referred-By", "b") << ": ";
+        out.nameAddr(*m->getReferredBy().Raw());
+        out.close();
+    }
+    out.list("Allow:", m->getAllow(), " ", ", ");
+    out.open("Content-Length", "l") << ": " << m->getContentLength();
+    out.close();
+    out.text << "\r\n" << m->getBody();
+    return out.safe();
+}
+
+Bytes Writer::filter(Bytes text) {
+    Bytes out;
+    for (const Bytes& piece : text.split(Bytes("\r\n"))) {
+        const int colon = piece.Find(':');
+        if (gLogFiltering && colon >= 0) {
+            const unsigned long after = piece.Length() - static_cast<unsigned long>(colon) - 1;
+            if (after > 1 && isMaskedName(piece.subString(0, colon))) {
+                out << piece.subString(0, colon) << ": ";
+                appendStars(out, after - 1);
+                out << "\r\n";
+                continue;
+            }
+        }
+        out << piece << "\r\n";
+    }
+    return out;
+}
+
+Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Writer& writer) {
+    return line << writer.write(true);
+}
+
+}  // namespace Sip
+}  // namespace Ovra
