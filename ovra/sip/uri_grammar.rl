@@ -1,6 +1,13 @@
 // The URI grammar of SIP (RFC 3261) and tel (RFC 3966) as the client accepts
 // it, without actions, so that other grammars can include it and attach their
 // own: include sip_uri_grammar "uri_grammar.rl";
+// Ragel refuses a second definition of a name, so an including grammar uses
+// these as they are: WSP line_break LWS alphanum hex mark unreserved escaped
+// token UTF8_CONT UTF8_NONASCII qdtext quoted_pair quoted_content
+// quoted_string sip_scheme tel_scheme user password domainlabel toplabel
+// hostname IPv4address hex4 hexseq hexpart IPv6address IPv6reference host
+// port paramchar pname pvalue hnvchar hname hvalue visual_separator
+// global_number local_digit local_number telephone_subscriber.
 %%{
     machine sip_uri_grammar;
     alphtype unsigned char;
@@ -56,6 +63,12 @@
     paramchar = unreserved | escaped | [\[\]/:&+$];
     pname = paramchar+;
     pvalue = paramchar+;
+
+    # ?name=value&... of sip and sips URIs; parseUri refuses them, the
+    # message parser's URIs may carry them.
+    hnvchar = unreserved | escaped | [\[\]/?:+$];
+    hname = hnvchar+;
+    hvalue = hnvchar*;
 
     # The number of a tel URI: global (with "+") or local.
     visual_separator = [\-.()];
