@@ -132,9 +132,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the runs.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const auto it = run.counters.find("items_per_second");
             if (it != run.counters.end() && !run.error_occurred)
-                m_Rate[run.benchmark_name()] = it->second.value;
+                m_Rate[run.run_name.function_name] = it->second.value;
         }
     }
 

@@ -198,8 +198,7 @@ const Words& words() {
     uri_param = ( paramchar+ >pname_start %pname_end ( '=' @pvalue_start paramchar+ )? )
                 %uri_param_end;
     uri_params = ( ';' uri_param )*;
-    hchar = [\[\]/?:+$] | unreserved | escaped;
-    uri_header = ( hchar+ >pname_start %pname_end '=' @pvalue_start hchar* ) %uri_header_end;
+    uri_header = ( hname >pname_start %pname_end '=' @pvalue_start hvalue ) %uri_header_end;
     uri_headers = '?' uri_header ( '&' uri_header )*;
 
     sip_prefix = 'sip'i ':' @scheme_sip | 'sips'i ':' @scheme_sips;
