@@ -48,11 +48,11 @@ public:
     Events::Signal2<Core::Refcounting::SmartPtr<ResponsePtr>, Bytes> responseNotValid;
     Events::Signal1<ParseError> parseFailed;
 
+private:
     // Which header value the machine is reading; decides where the shared
     // value rules store what they read.
     enum Target : unsigned char;
 
-private:
     bool parseHeaderSection();
     void completeMessage();
     void fail(const char* at);

@@ -473,6 +473,19 @@ TEST(SipParserHeaders, RequestUriOfAnotherScheme) {
     EXPECT_EQ(r->getUri()->Port(), 8080);
 }
 
+TEST(SipParserHeaders, ValidationNotesDoNotStopTheMessage) {
+    Parser parser;
+    Sink sink(parser);
+    ASSERT_TRUE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\nCSeq: 1 BYE\r\n\r\n")));
+    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(str(parser.validationNote()), "Request-URI and CSeq methods do not match");
+    parser.Reset();
+    EXPECT_TRUE(parser.validationNote().isEmpty());
+    ASSERT_TRUE(parser.Consume(bytes("SIP/2.0 099 x\r\nVia: SIP/2.0/SCTP h\r\n\r\n")));
+    EXPECT_EQ(sink.responses.size(), 1u);
+    EXPECT_EQ(str(parser.validationNote()), "Illegal Transport value in Via header");
+}
+
 TEST(SipParserLimits, OversizedSectionsFailInsteadOfWaiting) {
     Parser parser;
     EXPECT_TRUE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\n")));
