@@ -1,0 +1,274 @@
+// What the writer writes, the parser reads back: a few hundred messages built
+// at random (fixed seed) from every field the writer puts on the wire.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ovra/sip/mesparser.h"
+#include "ovra/sip/sip_writer.h"
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriheader.h"
+#include "tests/ovra/sip/message_summary.h"
+#include "tests/support/log_capture.h"
+
+namespace Ovra {
+namespace Sip {
+namespace {
+
+using Core::Refcounting::SmartPtr;
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : m_Random(seed) {}
+
+    SmartPtr<MessagePtr> message() {
+        SmartPtr<MessagePtr> m;
+        if (chance(2)) {
+            SmartPtr<ResponsePtr> r(new ResponsePtr());
+            r->setStatusCode(static_cast<unsigned short>(between(100, 699)));
+            r->setReasonPhrase(reason());
+            if (chance(4)) r->setRSeq(between(0, 100000));
+            m = r;
+        } else {
+            SmartPtr<RequestPtr> r(new RequestPtr());
+            r->setRequestUri(requestUri());
+            if (chance(4)) {
+                RAck rack;
+                rack.setResponseNumber(between(0, 99999));
+                rack.setCSeqNumber(between(0, 99999));
+                rack.setMethod(pick({"INVITE", "UPDATE"}));
+                r->setRAck(rack);
+            }
+            // A response never reads back a User-Agent.
+            if (chance(2)) r->setUserAgent(product());
+            m = r;
+        }
+        fill(*m.Raw());
+        return m;
+    }
+
+private:
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
+    bool chance(int oneIn) { return between(1, oneIn) == 1; }
+    Bytes pick(std::initializer_list<const char*> items) {
+        auto it = items.begin();
+        std::advance(it, between(0, static_cast<int>(items.size()) - 1));
+        return Bytes(*it);
+    }
+    Bytes from(const char* alphabet, int low, int high) {
+        const int n = between(low, high);
+        const int size = static_cast<int>(std::strlen(alphabet));
+        Bytes out("", -1);
+        for (int i = 0; i < n; ++i) out << alphabet[between(0, size - 1)];
+        return out;
+    }
+    Bytes token() { return from("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.!*_+~", 1, 10); }
+    Bytes hostname() {
+        Bytes host = from("abcdefghijklmnopqrstuvwxyz", 1, 8);
+        if (chance(2)) host << "." << from("abcdefghijklmnopqrstuvwxyz0123456789", 1, 6) << ".example";
+        return host;
+    }
+    Bytes host() {
+        if (chance(5)) {
+            Bytes ip;
+            ip << between(0, 255) << "." << between(0, 255) << "." << between(0, 255) << "." << between(0, 255);
+            return ip;
+        }
+        if (chance(8)) return Bytes("[2001:db8::") << between(1, 9999) << "]";
+        return hostname();
+    }
+    Bytes reason() {
+        Bytes text = from("abcdefghijklmnopqrstuvwxyz \"%<>", 0, 15);
+        if (chance(3)) text << "\xc3\xa9t\xc3\xa9";
+        return text;
+    }
+    Bytes product() {
+        Bytes text = token();
+        if (chance(2)) text << "/" << token();
+        if (chance(2)) text << " (" << from("abcdefgh ;:,", 1, 10) << ")";
+        return text;
+    }
+    Bytes text() { return from("abcdefghijklmnopqrstuvwxyz0123456789 ,;:<>\"'", 0, 20).trimWhiteSpace(); }
+
+    void params(ParamList& list, int most) {
+        for (int i = between(0, most); i > 0; --i) {
+            if (chance(3))
+                list.Set(token());
+            else
+                list.Set(token(), token(), false);
+        }
+    }
+
+    SmartPtr<UriPtr> uri(bool nameAddr) {
+        SmartPtr<UriPtr> u(new UriPtr());
+        if (chance(6)) {
+            u->setPrefix(Bytes("tel"));
+            u->setUsername(Bytes("+") << from("0123456789-.()", 1, 12) << between(0, 9));
+            params(u->Params(), 2);
+        } else {
+            u->setPrefix(pick({"sip", "sips"}));
+            if (chance(4) == false) {
+                u->setUsername(from("abcdefghij0123456789 @%:;?,$&+!'()*-._~/=", 1, 10));
+                if (chance(4)) u->setPassword(from("abcdef0123 @%:$&+,=", 1, 8));
+            }
+            u->setDomain(host());
+            if (chance(3)) u->setPort(between(1, 65535));
+            params(u->Params(), 3);
+            if (nameAddr && chance(5)) u->Headers().Set(token(), from("abc =&?%", 0, 6), false);
+        }
+        if (nameAddr && chance(2)) u->setDisplayName(from("abcdef ABC\"\\<>,;:@", 1, 12));
+        return u;
+    }
+
+    SmartPtr<UriPtr> requestUri() {
+        SmartPtr<UriPtr> u(new UriPtr());
+        if (chance(6)) {
+            u->setPrefix(Bytes("tel"));
+            u->setUsername(Bytes("+") << from("0123456789", 1, 12));
+        } else {
+            u->setPrefix(pick({"sip", "sips"}));
+            if (chance(4) == false) u->setUsername(from("abcdefghij0123456789 @%:;?,$&+!'()*-._~/=", 1, 10));
+            u->setDomain(host());
+            if (chance(3)) u->setPort(between(1, 65535));
+        }
+        // Request-URI parameters are written as stored.
+        params(u->Params(), 3);
+        return u;
+    }
+
+    // bracketed: the header needs the name-addr form, so the URI gets a
+    // parameter that forces the brackets.
+    SmartPtr<UriHeaderPtr> value(bool bracketed) {
+        SmartPtr<UriHeaderPtr> v(new UriHeaderPtr(uri(true)));
+        if (bracketed) v->getUri()->Params().Set(Bytes("lr"));
+        params(v->Params(), 2);
+        return v;
+    }
+
+    void values(UriHeaderList& list, bool bracketed) {
+        for (int i = between(0, 3); i > 0; --i) list.Append(value(bracketed));
+    }
+
+    void tokens(BytesList& list) {
+        for (int i = between(0, 3); i > 0; --i) list.Append(token());
+    }
+
+    ParamHeader paramHeader(const Bytes& v) {
+        ParamHeader h;
+        h.setValue(v);
+        params(h.Params(), 3);
+        return h;
+    }
+
+    // Media-type parameters always have a value.
+    ParamHeader contentType() {
+        ParamHeader h;
+        h.setValue(pick({"application/sdp", "text/plain", "multipart/mixed"}));
+        for (int i = between(0, 2); i > 0; --i) h.Params().Set(token(), token(), false);
+        return h;
+    }
+
+    void fill(MessagePtr& m) {
+        const Bytes method = pick({"INVITE", "ACK", "BYE", "OPTIONS", "SUBSCRIBE", "NOTIFY", "PRACK"});
+        m.setMethod(method);
+        m.setMaxForwards(static_cast<unsigned char>(between(0, 255)));
+        m.setCSeq(static_cast<unsigned int>(between(0, 2147483647)));
+        if (chance(3)) m.setExpires(between(0, 100000));
+        if (chance(4)) m.setMinExpires(between(0, 100000));
+        if (chance(8) == false) m.setFrom(value(false));
+        if (chance(8) == false) m.setTo(value(false));
+        for (int i = between(1, 3); i > 0; --i) {
+            SmartPtr<Headers::ViaPtr> via(new Headers::ViaPtr());
+            via->setProtocol(static_cast<Net::Protocol::Type>(between(1, 3)));
+            via->getUri()->setDomain(host());
+            if (chance(2)) via->getUri()->setPort(between(1, 65535));
+            via->generateBranch();
+            if (chance(2)) via->Params().Set(Bytes("rport"));
+            params(via->Params(), 2);
+            m.AppendVia(via);
+        }
+        m.setCallId(Bytes(from("abcdef0123456789-.!%*_+`'~()<>:\\\"/[]?{}", 1, 20)) << "@" << hostname());
+        values(m.getRoutes(), true);
+        values(m.getRecordRoutes(), true);
+        values(m.getServiceRoutes(), true);
+        values(m.getHistoryInfo(), true);
+        values(m.getPAssociatedUris(), true);
+        values(m.getPAssertedIdentities(), false);
+        if (chance(4)) m.setReferredBy(value(false));
+        if (chance(4)) m.setEtag(token());
+        if (chance(4)) m.setIfMatch(token());
+        if (chance(6))
+            m.getContacts().setAsterisk(true);
+        else
+            values(m.getContacts(), false);
+        for (int i = between(0, 2); i > 0; --i) m.getAllowEvents().Append(Bytes(pick({"presence", "dialog", "reg"})) << (chance(2) ? ".winfo" : ""));
+        if (chance(3)) m.setSubscriptionState(paramHeader(pick({"active", "pending", "terminated"})));
+        if (chance(3)) m.setEvent(paramHeader(pick({"presence", "dialog", "conference.x"})));
+        if (chance(2)) m.setContentType(contentType());
+        for (int i = between(0, 3); i > 0; --i) {
+            Bytes name("X-");
+            name << token();
+            Bytes v = text();
+            if (v.isEmpty()) v = token();
+            m.addCustomHeader(name, v);
+        }
+        if (chance(3)) m.setSubject(text());
+        tokens(m.getRequire());
+        tokens(m.getSupported());
+        tokens(m.getAllow());
+        tokens(m.getPrivacy());
+        if (chance(3)) m.setServer(product());
+        if (chance(3)) {
+            SessionExpiresHeader se;
+            se.setValue(between(0, 100000));
+            if (chance(2)) se.setRefresher(pick({"uac", "uas"}));
+            params(se.Params(), 2);
+            m.setSessionExpires(se);
+        }
+        for (int i = between(0, 2); i > 0; --i) m.getAcceptContact().Append(paramHeader(Bytes("*")));
+        for (int i = between(0, 2); i > 0; --i) m.getRejectContact().Append(paramHeader(Bytes("*")));
+        if (chance(2)) m.setBody(from("abc\r\n =:\x01\xff", 1, 200));
+    }
+
+    std::mt19937 m_Random;
+};
+
+class Collector : public Events::Object {
+public:
+    void onRequest(SmartPtr<RequestPtr> r) { parsed = SmartPtr<MessagePtr>(r.Raw()); }
+    void onResponse(SmartPtr<ResponsePtr> r) { parsed = SmartPtr<MessagePtr>(r.Raw()); }
+    SmartPtr<MessagePtr> parsed;
+};
+
+TEST(SipParserRoundTrip, ReadsBackEveryFieldTheWriterWrites) {
+    Ovra::Test::LogCapture log;
+    Generator generate(20261217);
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    Connect(parser.responseParsed, &collector, &Collector::onResponse);
+    for (int i = 0; i < 400; ++i) {
+        const SmartPtr<MessagePtr> original = generate.message();
+        Writer writer;
+        if (original->isResponse())
+            writer.setMessage(SmartPtr<ResponsePtr>(static_cast<ResponsePtr*>(original.Raw())));
+        else
+            writer.setMessage(SmartPtr<RequestPtr>(static_cast<RequestPtr*>(original.Raw())));
+        const Bytes wire = writer.write(false);
+        ASSERT_FALSE(wire.isEmpty()) << "message " << i;
+        const std::string text(wire.Ptr(), wire.Length());
+        collector.parsed = nullptr;
+        ASSERT_TRUE(parser.Consume(wire))
+            << "message " << i << ":\n" << text << testing::PrintToString(log.messages());
+        log.clear();
+        ASSERT_FALSE(collector.parsed.isNull()) << "message " << i << ":\n" << text;
+        EXPECT_EQ(Ovra::Test::summary(*collector.parsed.Raw()), Ovra::Test::summary(*original.Raw()))
+            << "message " << i << ":\n" << text;
+    }
+}
+
+}  // namespace
+}  // namespace Sip
+}  // namespace Ovra
