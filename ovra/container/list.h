@@ -18,6 +18,14 @@ namespace Container {
 template <class T>
 struct CachedListStorage : std::false_type {};
 
+}  // namespace Container
+class Bytes;
+namespace Container {
+// Lists of strings (parameter values, option tags) come and go with every
+// parsed message.
+template <>
+struct CachedListStorage<Bytes> : std::true_type {};
+
 namespace Detail {
 
 // The allocation functions of a list's cells and records (Record) holding

@@ -18,7 +18,7 @@ namespace Ovra {
 namespace {
 
 constexpr size_t kGrain = 16;
-constexpr size_t kClasses = 8;  // blocks of up to 128 bytes
+constexpr size_t kClasses = 16;  // blocks of up to 256 bytes (a SIP URI)
 // Enough for the nodes of a large document; further blocks go back.
 constexpr unsigned kKeptPerClass = 4096;
 
@@ -73,7 +73,18 @@ void* ovra_cached_alloc(size_t size) {
         --shelves.count[c];
         return block;
     }
+    if (!shelves.drainArmed) {
+        // Armed by the first fresh block, so that a static string released
+        // at exit finds the drain already gone instead of a shelf never emptied.
+        tDrain.arm();
+        shelves.drainArmed = true;
+    }
     return ::operator new((c + 1) * kGrain, std::nothrow);
+}
+
+void* ovra_cached_new(size_t size) {
+    if (void* p = ovra_cached_alloc(size)) return p;
+    throw std::bad_alloc();
 }
 
 void ovra_cached_free(void* p, size_t size) {

@@ -12,11 +12,14 @@ void ovra_free(void* p);
 void* ovra_realloc(void* p, size_t size);
 char* ovra_strdup(const char* text);
 
-// Small records made and dropped by the hundred (tree nodes, list cells):
+// Small records made and dropped by the hundred (tree nodes, list cells,
+// parsed SIP headers), up to 256 bytes:
 // each thread keeps released blocks for the next request of their size.
 // Null when memory ran out; release with the size the block was taken for.
 void* ovra_cached_alloc(size_t size);
 void ovra_cached_free(void* p, size_t size);
+// As ovra_cached_alloc, for class operator new: throws when memory ran out.
+void* ovra_cached_new(size_t size);
 
 }  // namespace Ovra
 

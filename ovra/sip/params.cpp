@@ -1,6 +1,7 @@
 #include "ovra/sip/params.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/core/memory.h"
 
 OVRA_LOG_SOURCE("ovra/sip/params")
 
@@ -25,6 +26,10 @@ Param& scratchParam() {
 }
 
 }  // namespace
+
+void* Param::operator new(size_t size) { return ovra_cached_new(size); }
+
+void Param::operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
 
 Param::Param() : m_Next(nullptr), m_Previous(nullptr), m_CaseSensitiveValue(false) {}
 

@@ -28,6 +28,10 @@ public:
     // Destroys the rest of the chain after this parameter too.
     ~Param();
 
+    // From the block cache: a parsed message makes and drops a dozen.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     // A copy of this parameter and of every one after it, linked both ways;
     // the caller owns it.
     Param* Clone() const;
@@ -192,4 +196,9 @@ private:
 };
 
 }  // namespace Sip
+
+namespace Container {
+template <>
+struct CachedListStorage<Sip::ParamHeader> : std::true_type {};
+}  // namespace Container
 }  // namespace Ovra

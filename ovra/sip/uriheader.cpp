@@ -1,6 +1,7 @@
 #include "ovra/sip/uriheader.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/core/memory.h"
 #include "ovra/net/qt/address.h"
 #include "ovra/random/random.h"
 #include "ovra/sip/escaping.h"
@@ -72,6 +73,9 @@ bool checkUri(const Core::Refcounting::SmartPtr<UriPtr>& uri, const char* functi
 }
 
 }  // namespace
+
+void* UriPtr::operator new(size_t size) { return ovra_cached_new(size); }
+void UriPtr::operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
 
 UriPtr::UriPtr() : m_Port(-1) {}
 
@@ -158,6 +162,9 @@ bool UriPtr::isAnonymous() const {
     return m_Username.caseInsensitiveAsciiCompare(Bytes("anonymous")) &&
            m_Domain.caseInsensitiveAsciiCompare(Bytes("anonymous.invalid"));
 }
+
+void* UriHeaderPtr::operator new(size_t size) { return ovra_cached_new(size); }
+void UriHeaderPtr::operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
 
 UriHeaderPtr::UriHeaderPtr() : m_Uri(new UriPtr) {}
 

@@ -19,6 +19,10 @@ public:
     UriPtr();
     ~UriPtr() override;
 
+    // From the block cache: every parsed message makes and drops several.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     const Bytes& Prefix() const { return m_Prefix; }
     void setPrefix(const Bytes& prefix) { m_Prefix = prefix; }
     const Bytes& DisplayName() const { return m_DisplayName; }
@@ -104,6 +108,10 @@ public:
     explicit UriHeaderPtr(const Core::Refcounting::SmartPtr<UriPtr>& uri);
     ~UriHeaderPtr() override;
 
+    // From the block cache: every parsed message makes and drops several.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     Core::Refcounting::SmartPtr<UriPtr>& getUri() { return m_Uri; }
     const Core::Refcounting::SmartPtr<UriPtr>& getUri() const { return m_Uri; }
     void setUri(const Core::Refcounting::SmartPtr<UriPtr>& uri) { m_Uri = uri; }
@@ -164,5 +172,13 @@ Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const UriPtr& uri
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const UriHeaderPtr& value);
 
 }  // namespace Sip
+
+namespace Container {
+// The header lists of a parsed message are built and dropped with it.
+template <>
+struct CachedListStorage<Core::Refcounting::SmartPtr<Sip::UriHeaderPtr>> : std::true_type {};
+template <>
+struct CachedListStorage<Core::Refcounting::SmartPtr<Sip::Headers::ViaPtr>> : std::true_type {};
+}  // namespace Container
 
 }  // namespace Ovra

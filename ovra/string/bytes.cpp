@@ -27,6 +27,10 @@ struct BytesData {
 namespace {
 
 constexpr uint8_t kBorrowed = 2;
+// The record came from the block cache: strings of a parsed message are made
+// and dropped by the dozen.
+constexpr uint8_t kCachedBlock = 4;
+constexpr size_t kCachedLimit = 256;
 constexpr size_t kHeader = sizeof(BytesData);
 constexpr unsigned long long kMaxSize = 0xffffffffULL;
 // Spare room of a first detach; later growth adds at least kMinGrowth.
@@ -49,9 +53,29 @@ unsigned long roomOf(const BytesData* d) {
     return d->m_Size - kHeader;
 }
 
+// A zeroed record of size bytes.
+BytesData* newRecord(size_t size) {
+    if (size <= kCachedLimit) {
+        void* p = ovra_cached_alloc(size);
+        if (!p) return nullptr;
+        std::memset(p, 0, size);
+        auto* d = static_cast<BytesData*>(p);
+        d->m_Flags = kCachedBlock;
+        return d;
+    }
+    return static_cast<BytesData*>(ovra_calloc(1, size));
+}
+
+void freeRecord(BytesData* d) {
+    if (d->m_Flags & kCachedBlock)
+        ovra_cached_free(d, d->m_Size);
+    else
+        ovra_free(d);
+}
+
 BytesData* newInlineBlock(unsigned long long room) {
     if (room > kMaxSize - kHeader) return nullptr;
-    auto* d = static_cast<BytesData*>(ovra_calloc(1, kHeader + room));
+    auto* d = newRecord(kHeader + room);
     if (!d) return nullptr;
     d->m_Shares = 1;
     d->m_Size = static_cast<uint32_t>(kHeader + room);
@@ -60,13 +84,13 @@ BytesData* newInlineBlock(unsigned long long room) {
 
 BytesData* newExternalBlock(char* p, unsigned long n, bool borrowed) {
     if (n > kMaxSize) return nullptr;
-    auto* d = static_cast<BytesData*>(ovra_calloc(1, kHeader));
+    auto* d = newRecord(kHeader);
     if (!d) return nullptr;
     d->m_External = p;
     d->m_Shares = 1;
     d->m_Size = static_cast<uint32_t>(kHeader);
     d->m_Pos = static_cast<uint32_t>(n);
-    d->m_Flags = borrowed ? kBorrowed : 0;
+    if (borrowed) d->m_Flags |= kBorrowed;
     return d;
 }
 
@@ -126,8 +150,6 @@ int compareBlocks(BytesData* a, BytesData* b) {
 
 // Construction ---------------------------------------------------------------
 
-Bytes::Bytes() : m_Data(nullptr) {}
-
 Bytes::Bytes(const char* p, int n) : m_Data(nullptr) {
     if (!p || n == 0 || n < -1) return;
     const unsigned long length = n == -1 ? std::strlen(p) : static_cast<unsigned long>(n);
@@ -168,10 +190,6 @@ void Bytes::share(const Bytes& other) {
     Append(other.Ptr(), other.Length());
 }
 
-Bytes::~Bytes() {
-    release();
-}
-
 Bytes Bytes::Copy(const char* p, int s) {
     OVRA_ASSERT(s >= -1, "Negative length");
     return Bytes(p, s);
@@ -200,7 +218,7 @@ void Bytes::release() {
     if (!m_Data) return;
     if (--m_Data->m_Shares == 0) {
         if (m_Data->m_External && !(m_Data->m_Flags & kBorrowed)) ovra_free(m_Data->m_External);
-        ovra_free(m_Data);
+        freeRecord(m_Data);
     }
     m_Data = nullptr;
 }
@@ -253,12 +271,28 @@ bool Bytes::Detach(unsigned long extra) {
     unsigned long long growth = extra + 1 > kMinGrowth ? extra + 1ULL : kMinGrowth;
     if (growth < roomOf(m_Data) / 2) growth = roomOf(m_Data) / 2;
     const unsigned long long size = m_Data->m_Size + growth;
-    auto* grown = size > kMaxSize ? nullptr : static_cast<BytesData*>(ovra_realloc(m_Data, size));
+    if (size > kMaxSize) {
+        release();
+        return false;
+    }
+    BytesData* grown;
+    if (m_Data->m_Flags & kCachedBlock) {
+        // Cached records cannot be reallocated: move to a fresh, zeroed one.
+        grown = newRecord(size);
+        if (grown) {
+            const uint8_t flags = grown->m_Flags;
+            std::memcpy(grown, m_Data, m_Data->m_Size);
+            grown->m_Flags = static_cast<uint8_t>((m_Data->m_Flags & ~kCachedBlock) | flags);
+            freeRecord(m_Data);
+        }
+    } else {
+        grown = static_cast<BytesData*>(ovra_realloc(m_Data, size));
+        if (grown) std::memset(reinterpret_cast<char*>(grown) + grown->m_Size, 0, growth);
+    }
     if (!grown) {
         release();
         return false;
     }
-    std::memset(reinterpret_cast<char*>(grown) + grown->m_Size, 0, growth);
     grown->m_Size = static_cast<uint32_t>(size);
     m_Data = grown;
     return true;

@@ -37,14 +37,17 @@ public:
 
     // Lengths of -1 mean up to the first zero byte; a null pointer or a
     // length of 0 gives the null string.
-    Bytes();
+    Bytes() : m_Data(nullptr) {}
     Bytes(const char* p, int n = -1);
     Bytes(const unsigned char* p, int n = -1);
     // As Adopt() when own is true, as Use() when it is false.
     Bytes(char* p, int n, bool own);
     Bytes(const Bytes& other);
     Bytes& operator=(const Bytes& other);
-    ~Bytes();
+    // Inline: most strings of a parsed record are null.
+    ~Bytes() {
+        if (m_Data) release();
+    }
 
     static Bytes Copy(const char* p, int n = -1);
     static Bytes Copy(const unsigned char* p, int n = -1);
