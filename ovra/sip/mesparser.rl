@@ -145,6 +145,12 @@ const Words& words() {
     return table;
 }
 
+// Most display names hold no escape: the text itself, without a rewrite.
+Bytes displayName(const Bytes& text) {
+    if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
+    return DecodeDisplayName(text);
+}
+
 }  // namespace
 
 %%{
@@ -249,7 +255,7 @@ const Words& words() {
     action display_end { m_DisplayEnd = AT(p); }
     action quote_open { m_DisplayStart = AT(p) + 1; }
     action quote_close { m_DisplayEnd = AT(p); }
-    action display_set { m_Uri->setDisplayName(DecodeDisplayName(text(m_DisplayStart, m_DisplayEnd))); }
+    action display_set { m_Uri->setDisplayName(displayName(text(m_DisplayStart, m_DisplayEnd))); }
     action value_new { newUriHeader(); }
     action value_end { endUriHeader(); }
 

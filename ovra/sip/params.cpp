@@ -1,5 +1,7 @@
 #include "ovra/sip/params.h"
 
+#include <cstring>
+
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
 
@@ -90,9 +92,10 @@ Param* Param::Clone() const {
 }
 
 void Param::setValue(const Bytes& v) {
-    if (v.isNull() || v.Find(',') < 0) {
+    if (v.isNull() || !std::memchr(v.Ptr(), ',', v.Length())) {
         m_Value = v;
-        for (const Bytes& known : m_Values)
+        const Container::List<Bytes>& values = m_Values;
+        for (const Bytes& known : values)
             if (known == v) return;
         m_Values.Append(v);
         return;
