@@ -3,8 +3,8 @@
 // its states (the machine is minimised, and the actions of a shared rule ask
 // m_Target where to store), so the machine stays small although every
 // recognised header has its own grammar. Where a piece of input fits more than
-// one reading (the text before "@" of a URI, a display name against an
-// addr-spec) every reading runs at once; the reading that "@" or the end
+// one reading (the text before "@" of a URI, a display name against a
+// bare address) every reading runs at once; the reading that "@" or the end
 // confirms overwrites what the others stored.
 #include "ovra/sip/mesparser.h"
 
