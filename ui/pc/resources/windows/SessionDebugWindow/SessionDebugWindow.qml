@@ -1,6 +1,7 @@
 import QtQuick 2.0
 
-// The session's description, one line per entry.
+// Least form: the list of the session's description comes with the
+// communication windows.
 Rectangle {
     width: 480
     height: 360
