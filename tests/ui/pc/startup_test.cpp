@@ -344,5 +344,3 @@ TEST_F(StartupTest, ThePasswordNoticeNeedsATeqaProfileAndIsShownOnce) {
 }
 
 }  // namespace
-
-#include "startup_test.moc"
