@@ -42,7 +42,7 @@ public:
 
     const Bytes& Key() const { return m_Key; }
     const Bytes& Value() const { return m_Value; }
-    const Container::List<Bytes>& Values() const { return m_Values; }
+    const Container::List<Bytes>& Values() const;
     bool caseSensitiveValue() const { return m_CaseSensitiveValue; }
     void setCaseSensitiveValue(bool on) { m_CaseSensitiveValue = on; }
 
@@ -63,12 +63,17 @@ private:
     friend class ParamList;
 
     void deleteChain();
+    // Writes the value that m_OnlyValue stands for into m_Values.
+    void spellValues() const;
 
     Param* m_Next;
     Param* m_Previous;
     Bytes m_Key;
     Bytes m_Value;
-    Container::List<Bytes> m_Values;
+    // Most parameters get one value: while m_OnlyValue is set the values are
+    // m_Value alone and m_Values is empty, so no list is built for them.
+    mutable Container::List<Bytes> m_Values;
+    mutable bool m_OnlyValue;
     bool m_CaseSensitiveValue;
 };
 
@@ -135,7 +140,8 @@ public:
 
     // The first parameter of that name, or NotFound().
     const Param& Get(const Bytes& key) const;
-    const Param& NotFound() const { return m_NotFound; }
+    // One unnamed, valueless parameter that every list hands out.
+    const Param& NotFound() const;
 
     bool containsKey(const Bytes& key) const;
     bool containsKey(const Param& p) const { return containsKey(p.Key()); }
@@ -159,7 +165,6 @@ private:
     void append(Param* p);
     Param* last() const;
 
-    Param m_NotFound;
     Param* m_First;
     unsigned short m_Count;
 };
