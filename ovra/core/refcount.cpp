@@ -13,7 +13,7 @@ RefCountable::RefCountable()
 RefCountable::RefCountable(const RefCountable&) : RefCountable() {}
 
 RefCountable::~RefCountable() {
-    ovra_free(m_Name);
+    if (m_Name) ovra_free(m_Name);
 }
 
 bool RefCountable::LessThan(const RefCountable* other) const {
