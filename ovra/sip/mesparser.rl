@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ovra/core/log.h"
@@ -800,17 +801,17 @@ bool Parser::target(Target t) {
 }
 
 void Parser::paramHeaderValue(long end) {
-    const Bytes value = word(m_Mark, end);
+    Bytes value = word(m_Mark, end);
     switch (m_Target) {
     case TEvent:
-        m_Base->getEvent().setValue(value);
+        m_Base->getEvent().setValue(std::move(value));
         break;
     case TSubscriptionState:
-        m_Base->getSubscriptionState().setValue(value);
+        m_Base->getSubscriptionState().setValue(std::move(value));
         break;
     case TContentType:
-        m_Base->getContentType().setValue(value);
-        OVRA_DEBUG << "Content-Type set to " << value;
+        m_Base->getContentType().setValue(std::move(value));
+        OVRA_DEBUG << "Content-Type set to " << m_Base->getContentType().Value();
         break;
     default:
         break;
@@ -910,19 +911,19 @@ void Parser::setUser(long at) {
 }
 
 void Parser::commitUriParam(long end, bool header) {
-    const Bytes name = decoded(m_NameStart, m_NameEnd);
+    Bytes name = decoded(m_NameStart, m_NameEnd);
     ParamList& list = header ? m_Uri->Headers() : m_Uri->Params();
     if (m_ValueStart < 0)
-        list.Set(name);
+        list.Set(std::move(name));
     else
-        list.Set(name, decoded(m_ValueStart, end), false);
+        list.Set(std::move(name), decoded(m_ValueStart, end), false);
 }
 
 // Header parameters keep their values as written; Content-Type unquotes
 // its values, and the refresher of Session-Expires has its own field.
 void Parser::commitHeaderParam(long end) {
     if (!m_ParamTarget) return;
-    const Bytes name = word(m_NameStart, m_NameEnd);
+    Bytes name = word(m_NameStart, m_NameEnd);
     Bytes value = m_ValueStart >= 0 ? word(m_ValueStart, end) : Bytes();
     if (m_Target == TSessionExpires && name.caseInsensitiveAsciiCompare(Bytes::Use("refresher", 9))) {
         if (value.caseInsensitiveAsciiCompare(Bytes::Use("uac", 3)))
@@ -934,34 +935,34 @@ void Parser::commitHeaderParam(long end) {
     if (m_Target == TContentType && value.Length() >= 2 && value[0] == '"')
         value = DecodeDisplayName(value.subString(1, static_cast<int>(value.Length()) - 2));
     if (m_ValueStart < 0)
-        m_ParamTarget->Set(name);
+        m_ParamTarget->Set(std::move(name));
     else
-        m_ParamTarget->Set(name, value, false);
+        m_ParamTarget->Set(std::move(name), std::move(value), false);
 }
 
 void Parser::storeToken(long end) {
-    const Bytes token = word(m_Mark, end);
+    Bytes token = word(m_Mark, end);
     switch (m_Target) {
     case TAllow:
-        m_Base->getAllow().Append(token);
+        m_Base->getAllow().Append(std::move(token));
         break;
     case TAllowEvents:
-        m_Base->getAllowEvents().Append(token);
+        m_Base->getAllowEvents().Append(std::move(token));
         break;
     case TRequire:
-        m_Base->getRequire().Append(token);
+        m_Base->getRequire().Append(std::move(token));
         break;
     case TSupported:
-        m_Base->getSupported().Append(token);
+        m_Base->getSupported().Append(std::move(token));
         break;
     case TPrivacy:
-        m_Base->getPrivacy().Append(token);
+        m_Base->getPrivacy().Append(std::move(token));
         break;
     case TEtag:
-        m_Base->setEtag(token);
+        m_Base->setEtag(std::move(token));
         break;
     case TIfMatch:
-        m_Base->setIfMatch(token);
+        m_Base->setIfMatch(std::move(token));
         break;
     default:
         break;
@@ -1024,11 +1025,11 @@ void Parser::flushPending() {
         m_ParamTarget = nullptr;
     }
     if (m_TextStart >= 0) {
-        const Bytes value = text(m_TextStart, m_TextEnd);
+        Bytes value = text(m_TextStart, m_TextEnd);
         switch (m_Target) {
         case TSubject:
-            m_Base->setSubject(value);
-            OVRA_DEBUG << "Subject set to '" << value << "'";
+            m_Base->setSubject(std::move(value));
+            OVRA_DEBUG << "Subject set to '" << m_Base->getSubject() << "'";
             break;
         case TOrganization:
             OVRA_DEBUG << "Organization " << value;
@@ -1037,10 +1038,10 @@ void Parser::flushPending() {
             m_Base->addCustomHeader(Bytes::Use("Recv-Info", 9), value);
             break;
         case TServer:
-            m_Base->setServer(value);
+            m_Base->setServer(std::move(value));
             break;
         case TUserAgent:
-            if (m_Request) m_Request->setUserAgent(value);
+            if (m_Request) m_Request->setUserAgent(std::move(value));
             break;
         default:
             break;

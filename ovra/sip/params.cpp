@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
@@ -146,6 +147,16 @@ void Param::setValue(const Bytes& v) {
     }
 }
 
+// The same as the copying form; a first plain value is moved in.
+void Param::setValue(Bytes&& v) {
+    if (!m_OnlyValue && m_Values.isEmpty() && (v.isNull() || !std::memchr(v.Ptr(), ',', v.Length()))) {
+        m_Value = std::move(v);
+        m_OnlyValue = true;
+        return;
+    }
+    setValue(static_cast<const Bytes&>(v));
+}
+
 void Param::setValues(const Container::List<Bytes>& list) {
     m_OnlyValue = false;
     m_Values = list;
@@ -221,6 +232,14 @@ bool ParamList::Set(const Bytes& key) {
     return true;
 }
 
+bool ParamList::Set(Bytes&& key) {
+    if (find(key)) return true;
+    auto* p = new Param;
+    p->m_Key = std::move(key);
+    append(p);
+    return true;
+}
+
 bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
     if (Param* p = find(key)) {
         p->setValue(value);
@@ -228,6 +247,21 @@ bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
     } else {
         append(new Param(key, value, caseSensitive));
     }
+    return true;
+}
+
+// As above, with the texts moved into a new parameter.
+bool ParamList::Set(Bytes&& key, Bytes&& value, bool caseSensitive) {
+    if (Param* p = find(key)) {
+        p->setValue(value);
+        p->m_CaseSensitiveValue = caseSensitive;
+        return true;
+    }
+    auto* p = new Param;
+    p->m_Key = std::move(key);
+    p->m_CaseSensitiveValue = caseSensitive;
+    if (!value.isEmpty()) p->setValue(std::move(value));
+    append(p);
     return true;
 }
 

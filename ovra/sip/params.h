@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "ovra/container/list.h"
 #include "ovra/string/bytes.h"
 
@@ -37,6 +39,7 @@ public:
     Param* Clone() const;
 
     void setValue(const Bytes& v);
+    void setValue(Bytes&& v);
     void setValues(const Container::List<Bytes>& list);
     void clearValue();
 
@@ -133,9 +136,11 @@ public:
 
     // Adds a flag parameter unless one of that name exists (its value stays).
     bool Set(const Bytes& key);
+    bool Set(Bytes&& key);
     // Updates the value and flag of the parameter of that name in place, or
     // appends a new one.
     bool Set(const Bytes& key, const Bytes& value, bool caseSensitive);
+    bool Set(Bytes&& key, Bytes&& value, bool caseSensitive);
     bool Set(const Param& p);
 
     // The first parameter of that name, or NotFound().
@@ -174,6 +179,7 @@ private:
 class ParamHeader {
 public:
     void setValue(const Bytes& value) { m_Value = value; }
+    void setValue(Bytes&& value) { m_Value = std::move(value); }
     const Bytes& Value() const { return m_Value; }
     ParamList& Params() { return m_Params; }
     const ParamList& Params() const { return m_Params; }
@@ -191,6 +197,7 @@ public:
     long long Value() const { return m_Value; }
     const Bytes& Refresher() const { return m_Refresher; }
     void setRefresher(const Bytes& refresher) { m_Refresher = refresher; }
+    void setRefresher(Bytes&& refresher) { m_Refresher = std::move(refresher); }
     ParamList& Params() { return m_Params; }
     const ParamList& Params() const { return m_Params; }
 
