@@ -121,11 +121,18 @@ public:
     const Bytes* find(const char* p, size_t n) const {
         if (n >= kLongest) return nullptr;
         for (short i = m_Slots[n][static_cast<unsigned char>(p[0]) & 0x7f]; i >= 0; i = m_Entries[i].next)
-            if (std::memcmp(m_Entries[i].text, p, n) == 0) return &m_Entries[i].shared;
+            if (same(m_Entries[i].text, p, n)) return &m_Entries[i].shared;
         return nullptr;
     }
 
 private:
+    // The words are short: a plain loop beats a call into memcmp.
+    static bool same(const char* a, const char* b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     static constexpr size_t kLongest = 24;
     static constexpr size_t kMaxWords = 96;
 
@@ -509,7 +516,8 @@ void Parser::clearBuild() {
     m_Uri = nullptr;
     m_ValueAttached = false;
     m_ParamTarget = nullptr;
-    m_Feature = ParamHeader();
+    // Most messages carry no Accept-Contact or Reject-Contact.
+    if (!m_Feature.Value().isNull() || m_Feature.Params().Count()) m_Feature = ParamHeader();
     m_FeaturePending = false;
     m_Target = TNone;
 }
@@ -755,9 +763,8 @@ bool Parser::newRequest(long methodEnd) {
     m_Base = m_Request;
     m_Held = SmartPtr<MessagePtr>(m_Base);
     m_Request->setMethod(word(m_Mark, methodEnd));
-    SmartPtr<UriPtr> uri(new UriPtr());
-    m_Request->setRequestUri(uri);
-    m_Uri = uri.Raw();
+    m_Uri = new UriPtr();
+    m_Request->setRequestUri(m_Uri);
     return true;
 }
 
@@ -819,9 +826,12 @@ void Parser::paramHeaderValue(long end) {
 }
 
 void Parser::newUriHeader() {
-    m_UriHeader = SmartPtr<UriHeaderPtr>(new UriHeaderPtr());
-    m_Uri = m_UriHeader->getUri().Raw();
-    m_ParamTarget = &m_UriHeader->Params();
+    auto* const header = new UriHeaderPtr();
+    // Constructed, not assigned: assigning a fresh object (count 0) writes a
+    // trace line.
+    m_UriHeader = SmartPtr<UriHeaderPtr>(header);
+    m_Uri = header->getUri().Raw();
+    m_ParamTarget = &header->Params();
     m_ValueAttached = false;
 }
 
@@ -867,9 +877,10 @@ void Parser::endUriHeader() {
 }
 
 void Parser::newVia() {
-    m_Via = SmartPtr<Headers::ViaPtr>(new Headers::ViaPtr());
-    m_Uri = m_Via->getUri().Raw();
-    m_ParamTarget = &m_Via->Params();
+    auto* const via = new Headers::ViaPtr();
+    m_Via = SmartPtr<Headers::ViaPtr>(via);
+    m_Uri = via->getUri().Raw();
+    m_ParamTarget = &via->Params();
     m_ValueAttached = false;
 }
 
