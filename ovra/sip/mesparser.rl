@@ -9,6 +9,7 @@
 #include "ovra/sip/mesparser.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -108,8 +109,7 @@ public:
         for (const char* word : kWords) {
             const size_t n = std::strlen(word);
             Entry& entry = m_Entries[m_Count];
-            entry.text = word;
-            entry.length = n;
+            std::memcpy(entry.text, word, n);
             entry.shared = Bytes::Use(word, static_cast<int>(n));
             short& slot = m_Slots[n][static_cast<unsigned char>(word[0]) & 0x7f];
             entry.next = slot;
@@ -126,19 +126,32 @@ public:
     }
 
 private:
-    // The words are short: a plain loop beats a call into memcmp.
+    // The words are short: two loads of 2, 4 or 8 bytes from either end (and
+    // one more in the middle past 16) cover them, with none of a byte loop's
+    // length-dependent branches and no call into memcmp.
+    template <class T>
+    static T load(const char* p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+    template <class T>
+    static bool ends(const char* a, const char* b, size_t n) {
+        return load<T>(a) == load<T>(b) && load<T>(a + n - sizeof(T)) == load<T>(b + n - sizeof(T));
+    }
     static bool same(const char* a, const char* b, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
+        if (n >= 8) return ends<uint64_t>(a, b, n) && (n <= 16 || load<uint64_t>(a + 8) == load<uint64_t>(b + 8));
+        if (n >= 4) return ends<uint32_t>(a, b, n);
+        if (n >= 2) return ends<uint16_t>(a, b, n);
+        return *a == *b;
     }
 
     static constexpr size_t kLongest = 24;
     static constexpr size_t kMaxWords = 96;
 
+    // The text is kept in the entry: no pointer to chase before comparing.
     struct Entry {
-        const char* text;
-        size_t length;
+        char text[kLongest];
         Bytes shared;
         short next;
     };
