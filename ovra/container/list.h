@@ -53,8 +53,10 @@ struct ListRecordStorage {
 
 template <class T>
 struct ListElement : Detail::ListRecordStorage<T, ListElement<T>> {
-    ListElement(const T& value, ListElement* previous)
-        : m_Value(value), m_Next(nullptr), m_Previous(previous) {
+    // A copy or a move of value.
+    template <class V>
+    ListElement(V&& value, ListElement* previous)
+        : m_Value(std::forward<V>(value)), m_Next(nullptr), m_Previous(previous) {
         OVRA_ASSERT_AT("ovra/container/list", !m_Previous || m_Previous->m_Next == 0,
                        "Illegal use");
         if (m_Previous) m_Previous->m_Next = this;
@@ -98,9 +100,10 @@ struct ListData : Detail::ListRecordStorage<T, ListData<T>> {
         m_First = m_Last = nullptr;
     }
 
-    // Appends a copy of value; null when memory ran out.
-    ListElement<T>* Add(const T& value) {
-        auto* e = new (std::nothrow) ListElement<T>(value, m_Last);
+    // Appends a copy (or a move) of value; null when memory ran out.
+    template <class V>
+    ListElement<T>* Add(V&& value) {
+        auto* e = new (std::nothrow) ListElement<T>(std::forward<V>(value), m_Last);
         if (!e) return nullptr;
         if (!m_First) m_First = e;
         m_Last = e;
@@ -181,6 +184,7 @@ public:
     }
 
     bool Append(const T& value) { return Detach() && m_Data->Add(value); }
+    bool Append(T&& value) { return Detach() && m_Data->Add(std::move(value)); }
     List& operator<<(const T& value) {
         Append(value);
         return *this;

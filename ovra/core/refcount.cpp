@@ -13,7 +13,7 @@ RefCountable::RefCountable()
 RefCountable::RefCountable(const RefCountable&) : RefCountable() {}
 
 RefCountable::~RefCountable() {
-    ovra_free(m_Name);
+    if (m_Name) ovra_free(m_Name);
 }
 
 bool RefCountable::LessThan(const RefCountable* other) const {
@@ -25,7 +25,7 @@ void RefCountable::setName(const char* name) {
     m_Name = name ? ovra_strdup(name) : nullptr;
 }
 
-void RefCountable::Reference() const {
+void RefCountable::Reference(Checked) const {
     const unsigned int before = m_RefCount++;
     if (m_Trace || before >= REFCOUNT_MAX) {
         OVRA_TRACE << static_cast<const void*>(this) << " Refcount upping to " << m_RefCount
@@ -35,7 +35,7 @@ void RefCountable::Reference() const {
     OVRA_ASSERT(m_RefCount > 0, "Refcount error!");
 }
 
-bool RefCountable::Unreference() const {
+bool RefCountable::Unreference(Checked) const {
     const unsigned int before = m_RefCount;
     OVRA_ASSERT(m_RefCount > 0, "Refcount error!");
     OVRA_ASSERT(m_RefCount < REFCOUNT_MAX, "Refcount error!");

@@ -21,10 +21,18 @@ public:
     virtual bool LessThan(const RefCountable* other) const;
     virtual ~RefCountable();
 
-    void Reference() const;
+    // Inline while the count is sound and nobody traces the object: a parsed
+    // message takes and drops dozens of references.
+    void Reference() const {
+        if (m_Trace || m_RefCount >= REFCOUNT_MAX) return Reference(Checked());
+        ++m_RefCount;
+    }
     // True when the count reached 0 and the object should be deleted; the
     // caller deletes it.
-    bool Unreference() const;
+    bool Unreference() const {
+        if (m_Trace || m_RefCount == 0 || m_RefCount >= REFCOUNT_MAX) return Unreference(Checked());
+        return --m_RefCount == 0 && m_DeleteOnZero;
+    }
     unsigned int ReferenceCount() const { return m_RefCount; }
 
     // Diagnostics: log every count change with a back-trace, under a label.
@@ -36,6 +44,11 @@ public:
     bool deleteOnZero() const { return m_DeleteOnZero; }
 
 private:
+    // The paths that log; same names, so their lines read as before.
+    struct Checked {};
+    void Reference(Checked) const;
+    bool Unreference(Checked) const;
+
     mutable unsigned int m_RefCount;
     bool m_DeleteOnZero;
     bool m_Trace;
@@ -66,7 +79,7 @@ public:
     SmartPtr(const SmartPtr<U>& other) : m_T(other.Raw()) {
         reference();
     }
-    virtual ~SmartPtr() {
+    ~SmartPtr() {
         if (m_T) release();
     }
 

@@ -9,7 +9,9 @@
 #include "ovra/sip/mesparser.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ovra/core/log.h"
@@ -107,8 +109,7 @@ public:
         for (const char* word : kWords) {
             const size_t n = std::strlen(word);
             Entry& entry = m_Entries[m_Count];
-            entry.text = word;
-            entry.length = n;
+            std::memcpy(entry.text, word, n);
             entry.shared = Bytes::Use(word, static_cast<int>(n));
             short& slot = m_Slots[n][static_cast<unsigned char>(word[0]) & 0x7f];
             entry.next = slot;
@@ -120,17 +121,37 @@ public:
     const Bytes* find(const char* p, size_t n) const {
         if (n >= kLongest) return nullptr;
         for (short i = m_Slots[n][static_cast<unsigned char>(p[0]) & 0x7f]; i >= 0; i = m_Entries[i].next)
-            if (std::memcmp(m_Entries[i].text, p, n) == 0) return &m_Entries[i].shared;
+            if (same(m_Entries[i].text, p, n)) return &m_Entries[i].shared;
         return nullptr;
     }
 
 private:
+    // The words are short: two loads of 2, 4 or 8 bytes from either end (and
+    // one more in the middle past 16) cover them, with none of a byte loop's
+    // length-dependent branches and no call into memcmp.
+    template <class T>
+    static T load(const char* p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+    template <class T>
+    static bool ends(const char* a, const char* b, size_t n) {
+        return load<T>(a) == load<T>(b) && load<T>(a + n - sizeof(T)) == load<T>(b + n - sizeof(T));
+    }
+    static bool same(const char* a, const char* b, size_t n) {
+        if (n >= 8) return ends<uint64_t>(a, b, n) && (n <= 16 || load<uint64_t>(a + 8) == load<uint64_t>(b + 8));
+        if (n >= 4) return ends<uint32_t>(a, b, n);
+        if (n >= 2) return ends<uint16_t>(a, b, n);
+        return *a == *b;
+    }
+
     static constexpr size_t kLongest = 24;
     static constexpr size_t kMaxWords = 96;
 
+    // The text is kept in the entry: no pointer to chase before comparing.
     struct Entry {
-        const char* text;
-        size_t length;
+        char text[kLongest];
         Bytes shared;
         short next;
     };
@@ -508,7 +529,8 @@ void Parser::clearBuild() {
     m_Uri = nullptr;
     m_ValueAttached = false;
     m_ParamTarget = nullptr;
-    m_Feature = ParamHeader();
+    // Most messages carry no Accept-Contact or Reject-Contact.
+    if (!m_Feature.Value().isNull() || m_Feature.Params().Count()) m_Feature = ParamHeader();
     m_FeaturePending = false;
     m_Target = TNone;
 }
@@ -754,9 +776,8 @@ bool Parser::newRequest(long methodEnd) {
     m_Base = m_Request;
     m_Held = SmartPtr<MessagePtr>(m_Base);
     m_Request->setMethod(word(m_Mark, methodEnd));
-    SmartPtr<UriPtr> uri(new UriPtr());
-    m_Request->setRequestUri(uri);
-    m_Uri = uri.Raw();
+    m_Uri = new UriPtr();
+    m_Request->setRequestUri(m_Uri);
     return true;
 }
 
@@ -800,17 +821,17 @@ bool Parser::target(Target t) {
 }
 
 void Parser::paramHeaderValue(long end) {
-    const Bytes value = word(m_Mark, end);
+    Bytes value = word(m_Mark, end);
     switch (m_Target) {
     case TEvent:
-        m_Base->getEvent().setValue(value);
+        m_Base->getEvent().setValue(std::move(value));
         break;
     case TSubscriptionState:
-        m_Base->getSubscriptionState().setValue(value);
+        m_Base->getSubscriptionState().setValue(std::move(value));
         break;
     case TContentType:
-        m_Base->getContentType().setValue(value);
-        OVRA_DEBUG << "Content-Type set to " << value;
+        m_Base->getContentType().setValue(std::move(value));
+        OVRA_DEBUG << "Content-Type set to " << m_Base->getContentType().Value();
         break;
     default:
         break;
@@ -818,9 +839,12 @@ void Parser::paramHeaderValue(long end) {
 }
 
 void Parser::newUriHeader() {
-    m_UriHeader = SmartPtr<UriHeaderPtr>(new UriHeaderPtr());
-    m_Uri = m_UriHeader->getUri().Raw();
-    m_ParamTarget = &m_UriHeader->Params();
+    auto* const header = new UriHeaderPtr();
+    // Constructed, not assigned: assigning a fresh object (count 0) writes a
+    // trace line.
+    m_UriHeader = SmartPtr<UriHeaderPtr>(header);
+    m_Uri = header->getUri().Raw();
+    m_ParamTarget = &header->Params();
     m_ValueAttached = false;
 }
 
@@ -866,9 +890,10 @@ void Parser::endUriHeader() {
 }
 
 void Parser::newVia() {
-    m_Via = SmartPtr<Headers::ViaPtr>(new Headers::ViaPtr());
-    m_Uri = m_Via->getUri().Raw();
-    m_ParamTarget = &m_Via->Params();
+    auto* const via = new Headers::ViaPtr();
+    m_Via = SmartPtr<Headers::ViaPtr>(via);
+    m_Uri = via->getUri().Raw();
+    m_ParamTarget = &via->Params();
     m_ValueAttached = false;
 }
 
@@ -910,19 +935,19 @@ void Parser::setUser(long at) {
 }
 
 void Parser::commitUriParam(long end, bool header) {
-    const Bytes name = decoded(m_NameStart, m_NameEnd);
+    Bytes name = decoded(m_NameStart, m_NameEnd);
     ParamList& list = header ? m_Uri->Headers() : m_Uri->Params();
     if (m_ValueStart < 0)
-        list.Set(name);
+        list.Set(std::move(name));
     else
-        list.Set(name, decoded(m_ValueStart, end), false);
+        list.Set(std::move(name), decoded(m_ValueStart, end), false);
 }
 
 // Header parameters keep their values as written; Content-Type unquotes
 // its values, and the refresher of Session-Expires has its own field.
 void Parser::commitHeaderParam(long end) {
     if (!m_ParamTarget) return;
-    const Bytes name = word(m_NameStart, m_NameEnd);
+    Bytes name = word(m_NameStart, m_NameEnd);
     Bytes value = m_ValueStart >= 0 ? word(m_ValueStart, end) : Bytes();
     if (m_Target == TSessionExpires && name.caseInsensitiveAsciiCompare(Bytes::Use("refresher", 9))) {
         if (value.caseInsensitiveAsciiCompare(Bytes::Use("uac", 3)))
@@ -934,34 +959,34 @@ void Parser::commitHeaderParam(long end) {
     if (m_Target == TContentType && value.Length() >= 2 && value[0] == '"')
         value = DecodeDisplayName(value.subString(1, static_cast<int>(value.Length()) - 2));
     if (m_ValueStart < 0)
-        m_ParamTarget->Set(name);
+        m_ParamTarget->Set(std::move(name));
     else
-        m_ParamTarget->Set(name, value, false);
+        m_ParamTarget->Set(std::move(name), std::move(value), false);
 }
 
 void Parser::storeToken(long end) {
-    const Bytes token = word(m_Mark, end);
+    Bytes token = word(m_Mark, end);
     switch (m_Target) {
     case TAllow:
-        m_Base->getAllow().Append(token);
+        m_Base->getAllow().Append(std::move(token));
         break;
     case TAllowEvents:
-        m_Base->getAllowEvents().Append(token);
+        m_Base->getAllowEvents().Append(std::move(token));
         break;
     case TRequire:
-        m_Base->getRequire().Append(token);
+        m_Base->getRequire().Append(std::move(token));
         break;
     case TSupported:
-        m_Base->getSupported().Append(token);
+        m_Base->getSupported().Append(std::move(token));
         break;
     case TPrivacy:
-        m_Base->getPrivacy().Append(token);
+        m_Base->getPrivacy().Append(std::move(token));
         break;
     case TEtag:
-        m_Base->setEtag(token);
+        m_Base->setEtag(std::move(token));
         break;
     case TIfMatch:
-        m_Base->setIfMatch(token);
+        m_Base->setIfMatch(std::move(token));
         break;
     default:
         break;
@@ -1024,11 +1049,11 @@ void Parser::flushPending() {
         m_ParamTarget = nullptr;
     }
     if (m_TextStart >= 0) {
-        const Bytes value = text(m_TextStart, m_TextEnd);
+        Bytes value = text(m_TextStart, m_TextEnd);
         switch (m_Target) {
         case TSubject:
-            m_Base->setSubject(value);
-            OVRA_DEBUG << "Subject set to '" << value << "'";
+            m_Base->setSubject(std::move(value));
+            OVRA_DEBUG << "Subject set to '" << m_Base->getSubject() << "'";
             break;
         case TOrganization:
             OVRA_DEBUG << "Organization " << value;
@@ -1037,10 +1062,10 @@ void Parser::flushPending() {
             m_Base->addCustomHeader(Bytes::Use("Recv-Info", 9), value);
             break;
         case TServer:
-            m_Base->setServer(value);
+            m_Base->setServer(std::move(value));
             break;
         case TUserAgent:
-            if (m_Request) m_Request->setUserAgent(value);
+            if (m_Request) m_Request->setUserAgent(std::move(value));
             break;
         default:
             break;

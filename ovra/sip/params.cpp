@@ -1,6 +1,8 @@
 #include "ovra/sip/params.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
@@ -33,10 +35,15 @@ void* Param::operator new(size_t size) { return ovra_cached_new(size); }
 
 void Param::operator delete(void* p, size_t size) noexcept { ovra_cached_free(p, size); }
 
-Param::Param() : m_Next(nullptr), m_Previous(nullptr), m_CaseSensitiveValue(false) {}
+Param::Param()
+    : m_Next(nullptr), m_Previous(nullptr), m_OnlyValue(false), m_CaseSensitiveValue(false) {}
 
 Param::Param(const Bytes& key, bool caseSensitiveValue)
-    : m_Next(nullptr), m_Previous(nullptr), m_Key(key), m_CaseSensitiveValue(caseSensitiveValue) {}
+    : m_Next(nullptr),
+      m_Previous(nullptr),
+      m_Key(key),
+      m_OnlyValue(false),
+      m_CaseSensitiveValue(caseSensitiveValue) {}
 
 Param::Param(const Bytes& key, const Bytes& value, bool caseSensitiveValue)
     : Param(key, caseSensitiveValue) {
@@ -78,6 +85,7 @@ Param* Param::Clone() const {
         auto* p = new Param(from.m_Key, from.m_CaseSensitiveValue);
         p->m_Value = from.m_Value;
         p->m_Values = from.m_Values;
+        p->m_OnlyValue = from.m_OnlyValue;
         return p;
     };
     Param* head = copyOf(*this);
@@ -91,8 +99,30 @@ Param* Param::Clone() const {
     return head;
 }
 
+void Param::spellValues() const {
+    if (!m_OnlyValue) return;
+    m_OnlyValue = false;
+    m_Values.Append(m_Value);
+}
+
+const Container::List<Bytes>& Param::Values() const {
+    spellValues();
+    return m_Values;
+}
+
 void Param::setValue(const Bytes& v) {
-    if (v.isNull() || !std::memchr(v.Ptr(), ',', v.Length())) {
+    const bool plain = v.isNull() || !std::memchr(v.Ptr(), ',', v.Length());
+    if (plain && m_OnlyValue && v == m_Value) {
+        m_Value = v;
+        return;
+    }
+    if (plain && !m_OnlyValue && m_Values.isEmpty()) {
+        m_Value = v;
+        m_OnlyValue = true;
+        return;
+    }
+    spellValues();
+    if (plain) {
         m_Value = v;
         const Container::List<Bytes>& values = m_Values;
         for (const Bytes& known : values)
@@ -117,11 +147,25 @@ void Param::setValue(const Bytes& v) {
     }
 }
 
-void Param::setValues(const Container::List<Bytes>& list) { m_Values = list; }
+// The same as the copying form; a first plain value is moved in.
+void Param::setValue(Bytes&& v) {
+    if (!m_OnlyValue && m_Values.isEmpty() && (v.isNull() || !std::memchr(v.Ptr(), ',', v.Length()))) {
+        m_Value = std::move(v);
+        m_OnlyValue = true;
+        return;
+    }
+    setValue(static_cast<const Bytes&>(v));
+}
+
+void Param::setValues(const Container::List<Bytes>& list) {
+    m_OnlyValue = false;
+    m_Values = list;
+}
 
 void Param::clearValue() {
     m_Value.Reset();
     m_Values.Clear();
+    m_OnlyValue = false;
 }
 
 bool Param::keyEquals(const Param& other) const { return namesMatch(m_Key, other.m_Key); }
@@ -188,6 +232,14 @@ bool ParamList::Set(const Bytes& key) {
     return true;
 }
 
+bool ParamList::Set(Bytes&& key) {
+    if (find(key)) return true;
+    auto* p = new Param;
+    p->m_Key = std::move(key);
+    append(p);
+    return true;
+}
+
 bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
     if (Param* p = find(key)) {
         p->setValue(value);
@@ -198,11 +250,35 @@ bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
     return true;
 }
 
+// As above, with the texts moved into a new parameter.
+bool ParamList::Set(Bytes&& key, Bytes&& value, bool caseSensitive) {
+    if (Param* p = find(key)) {
+        p->setValue(value);
+        p->m_CaseSensitiveValue = caseSensitive;
+        return true;
+    }
+    auto* p = new Param;
+    p->m_Key = std::move(key);
+    p->m_CaseSensitiveValue = caseSensitive;
+    if (!value.isEmpty()) p->setValue(std::move(value));
+    append(p);
+    return true;
+}
+
 bool ParamList::Set(const Param& p) { return Set(p.Key(), p.Value(), p.caseSensitiveValue()); }
 
 const Param& ParamList::Get(const Bytes& key) const {
     const Param* p = find(key);
-    return p ? *p : m_NotFound;
+    return p ? *p : NotFound();
+}
+
+// Shared, so that a list is two words: a parsed message holds a dozen lists,
+// most of them empty. Never destroyed: lists in static objects may still ask
+// for it while the program exits.
+const Param& ParamList::NotFound() const {
+    alignas(Param) static unsigned char storage[sizeof(Param)];
+    static const Param* const none = ::new (storage) Param;
+    return *none;
 }
 
 bool ParamList::containsKey(const Bytes& key) const { return find(key) != nullptr; }

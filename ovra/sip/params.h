@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "ovra/container/list.h"
 #include "ovra/string/bytes.h"
 
@@ -37,12 +39,13 @@ public:
     Param* Clone() const;
 
     void setValue(const Bytes& v);
+    void setValue(Bytes&& v);
     void setValues(const Container::List<Bytes>& list);
     void clearValue();
 
     const Bytes& Key() const { return m_Key; }
     const Bytes& Value() const { return m_Value; }
-    const Container::List<Bytes>& Values() const { return m_Values; }
+    const Container::List<Bytes>& Values() const;
     bool caseSensitiveValue() const { return m_CaseSensitiveValue; }
     void setCaseSensitiveValue(bool on) { m_CaseSensitiveValue = on; }
 
@@ -63,12 +66,17 @@ private:
     friend class ParamList;
 
     void deleteChain();
+    // Writes the value that m_OnlyValue stands for into m_Values.
+    void spellValues() const;
 
     Param* m_Next;
     Param* m_Previous;
     Bytes m_Key;
     Bytes m_Value;
-    Container::List<Bytes> m_Values;
+    // Most parameters get one value: while m_OnlyValue is set the values are
+    // m_Value alone and m_Values is empty, so no list is built for them.
+    mutable Container::List<Bytes> m_Values;
+    mutable bool m_OnlyValue;
     bool m_CaseSensitiveValue;
 };
 
@@ -128,14 +136,17 @@ public:
 
     // Adds a flag parameter unless one of that name exists (its value stays).
     bool Set(const Bytes& key);
+    bool Set(Bytes&& key);
     // Updates the value and flag of the parameter of that name in place, or
     // appends a new one.
     bool Set(const Bytes& key, const Bytes& value, bool caseSensitive);
+    bool Set(Bytes&& key, Bytes&& value, bool caseSensitive);
     bool Set(const Param& p);
 
     // The first parameter of that name, or NotFound().
     const Param& Get(const Bytes& key) const;
-    const Param& NotFound() const { return m_NotFound; }
+    // One unnamed, valueless parameter that every list hands out.
+    const Param& NotFound() const;
 
     bool containsKey(const Bytes& key) const;
     bool containsKey(const Param& p) const { return containsKey(p.Key()); }
@@ -159,7 +170,6 @@ private:
     void append(Param* p);
     Param* last() const;
 
-    Param m_NotFound;
     Param* m_First;
     unsigned short m_Count;
 };
@@ -169,6 +179,7 @@ private:
 class ParamHeader {
 public:
     void setValue(const Bytes& value) { m_Value = value; }
+    void setValue(Bytes&& value) { m_Value = std::move(value); }
     const Bytes& Value() const { return m_Value; }
     ParamList& Params() { return m_Params; }
     const ParamList& Params() const { return m_Params; }
@@ -186,6 +197,7 @@ public:
     long long Value() const { return m_Value; }
     const Bytes& Refresher() const { return m_Refresher; }
     void setRefresher(const Bytes& refresher) { m_Refresher = refresher; }
+    void setRefresher(Bytes&& refresher) { m_Refresher = std::move(refresher); }
     ParamList& Params() { return m_Params; }
     const ParamList& Params() const { return m_Params; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "ovra/container/list.h"
 #include "ovra/container/map.h"
 #include "ovra/core/refcount.h"
@@ -41,6 +43,7 @@ public:
     void setCSeqNumber(int number) { m_CSeqNumber = number; }
     const Bytes& Method() const { return m_Method; }
     void setMethod(const Bytes& method) { m_Method = method; }
+    void setMethod(Bytes&& method) { m_Method = std::move(method); }
 
 private:
     int m_ResponseNumber = -1;
@@ -69,6 +72,7 @@ public:
     // In a response, the method of its CSeq.
     const Bytes& getMethod() const { return m_Method; }
     void setMethod(const Bytes& method) { m_Method = method; }
+    void setMethod(Bytes&& method) { m_Method = std::move(method); }
     unsigned char getMaxForwards() const { return m_MaxForwards; }
     void setMaxForwards(unsigned char value) { m_MaxForwards = value; }
     unsigned int getCSeq() const { return m_CSeq; }
@@ -97,6 +101,7 @@ public:
 
     const Bytes& getCallId() const { return m_CallId; }
     void setCallId(const Bytes& id) { m_CallId = id; }
+    void setCallId(Bytes&& id) { m_CallId = std::move(id); }
     // 32 random lower-case hexadecimal digits, stored.
     const Bytes& generateCallId();
 
@@ -122,8 +127,10 @@ public:
 
     const Bytes& getEtag() const { return m_Etag; }
     void setEtag(const Bytes& tag) { m_Etag = tag; }
+    void setEtag(Bytes&& tag) { m_Etag = std::move(tag); }
     const Bytes& getIfMatch() const { return m_IfMatch; }
     void setIfMatch(const Bytes& tag) { m_IfMatch = tag; }
+    void setIfMatch(Bytes&& tag) { m_IfMatch = std::move(tag); }
 
     const ContactsList& getContacts() const { return m_Contacts; }
     ContactsList& getContacts() { return m_Contacts; }
@@ -157,6 +164,7 @@ public:
 
     const Bytes& getSubject() const { return m_Subject; }
     void setSubject(const Bytes& subject) { m_Subject = subject; }
+    void setSubject(Bytes&& subject) { m_Subject = std::move(subject); }
     const BytesList& getRequire() const { return m_Require; }
     BytesList& getRequire() { return m_Require; }
     void setRequire(const BytesList& list) { m_Require = list; }
@@ -171,6 +179,7 @@ public:
     void setPrivacy(const BytesList& list) { m_Privacy = list; }
     const Bytes& getServer() const { return m_Server; }
     void setServer(const Bytes& server) { m_Server = server; }
+    void setServer(Bytes&& server) { m_Server = std::move(server); }
     const SessionExpiresHeader& getSessionExpires() const { return m_SessionExpires; }
     SessionExpiresHeader& getSessionExpires() { return m_SessionExpires; }
     void setSessionExpires(const SessionExpiresHeader& value) { m_SessionExpires = value; }
@@ -185,6 +194,7 @@ public:
     void setCallInfo(const Bytes& info) { m_CallInfo = info; }
     const Bytes& UserAgent() const { return m_UserAgent; }
     void setUserAgent(const Bytes& agent) { m_UserAgent = agent; }
+    void setUserAgent(Bytes&& agent) { m_UserAgent = std::move(agent); }
 
     // The fields every kind of message shares, onto target: values copied,
     // header objects shared, lists and map copied on write.
@@ -237,6 +247,7 @@ public:
     bool isResponse() const override { return true; }
     Bytes ReasonPhrase() const override { return m_ReasonPhrase; }
     void setReasonPhrase(const Bytes& phrase) { m_ReasonPhrase = phrase; }
+    void setReasonPhrase(Bytes&& phrase) { m_ReasonPhrase = std::move(phrase); }
     unsigned short StatusCode() const override { return m_StatusCode; }
     void setStatusCode(unsigned short code) { m_StatusCode = code; }
     int getRSeq() const { return m_RSeq; }

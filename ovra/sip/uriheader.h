@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "ovra/core/refcount.h"
 #include "ovra/net/protocol.h"
 #include "ovra/sip/params.h"
@@ -25,14 +27,19 @@ public:
 
     const Bytes& Prefix() const { return m_Prefix; }
     void setPrefix(const Bytes& prefix) { m_Prefix = prefix; }
+    void setPrefix(Bytes&& prefix) { m_Prefix = std::move(prefix); }
     const Bytes& DisplayName() const { return m_DisplayName; }
     void setDisplayName(const Bytes& name) { m_DisplayName = name; }
+    void setDisplayName(Bytes&& name) { m_DisplayName = std::move(name); }
     const Bytes& Username() const { return m_Username; }
     void setUsername(const Bytes& user) { m_Username = user; }
+    void setUsername(Bytes&& user) { m_Username = std::move(user); }
     const Bytes& Password() const { return m_Password; }
     void setPassword(const Bytes& password) { m_Password = password; }
+    void setPassword(Bytes&& password) { m_Password = std::move(password); }
     const Bytes& Domain() const { return m_Domain; }
     void setDomain(const Bytes& domain) { m_Domain = domain; }
+    void setDomain(Bytes&& domain) { m_Domain = std::move(domain); }
     // The address's IP text; an IPv6 address gets its square brackets.
     void setDomain(const Net::Address& address);
     int Port() const { return m_Port; }

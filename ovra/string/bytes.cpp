@@ -153,10 +153,29 @@ int compareBlocks(BytesData* a, BytesData* b) {
 Bytes::Bytes(const char* p, int n) : m_Data(nullptr) {
     if (!p || n == 0 || n < -1) return;
     const unsigned long length = n == -1 ? std::strlen(p) : static_cast<unsigned long>(n);
-    m_Data = newInlineBlock(static_cast<unsigned long long>(length) + 3);
-    if (!m_Data) return;
-    std::memcpy(inlineStorage(m_Data), p, length);
-    m_Data->m_Pos = static_cast<uint32_t>(length);
+    constexpr unsigned long kSpare = 3;
+    const unsigned long long size = kHeader + static_cast<unsigned long long>(length) + kSpare;
+    BytesData* d;
+    if (size <= kCachedLimit) {
+        // The texts of a parsed message: the record is written field by
+        // field and only the spare bytes get zeroed, not the whole block.
+        d = static_cast<BytesData*>(ovra_cached_alloc(size));
+        if (!d) return;
+        d->m_External = nullptr;
+        d->m_Shares = 1;
+        d->m_Size = static_cast<uint32_t>(size);
+        d->m_Offset = 0;
+        d->m_Flags = kCachedBlock;
+    } else {
+        d = newInlineBlock(static_cast<unsigned long long>(length) + kSpare);
+        if (!d) return;
+    }
+    // One copy for both sizes, so that it stays the library's memcpy.
+    char* s = inlineStorage(d);
+    std::memcpy(s, p, length);
+    std::memset(s + length, 0, kSpare);
+    d->m_Pos = static_cast<uint32_t>(length);
+    m_Data = d;
 }
 
 Bytes::Bytes(const unsigned char* p, int n) : Bytes(reinterpret_cast<const char*>(p), n) {}

@@ -44,6 +44,16 @@ public:
     Bytes(char* p, int n, bool own);
     Bytes(const Bytes& other);
     Bytes& operator=(const Bytes& other);
+    // A moved-from string is null. Parsed texts go into their fields without
+    // a share taken and dropped on the way.
+    Bytes(Bytes&& other) noexcept : m_Data(other.m_Data) { other.m_Data = nullptr; }
+    Bytes& operator=(Bytes&& other) noexcept {
+        BytesData* const taken = other.m_Data;
+        other.m_Data = nullptr;
+        if (m_Data) release();
+        m_Data = taken;
+        return *this;
+    }
     // Inline: most strings of a parsed record are null.
     ~Bytes() {
         if (m_Data) release();

@@ -441,6 +441,38 @@ TEST(SipParserHeaders, ListsAppendAcrossLines) {
     EXPECT_EQ(str(r->getAllowEvents()[0]), "presence.winfo");
 }
 
+// Common words come out of a shared table; a text that differs from one in
+// any single byte must still come out as written.
+TEST(SipParserHeaders, TextsNearKnownWordsKeepTheirOwnBytes) {
+    std::vector<std::string> texts;
+    for (const std::string word : {"q", "lr", "id", "ACK", "tag", "INFO", "PRACK", "branch", "OPTIONS",
+                                   "REGISTER", "SUBSCRIBE", "conference", "from-change", "+sip.instance",
+                                   "message-summary", "application/sdp", "application/pidf+xml"}) {
+        texts.push_back(word);
+        for (size_t at : {size_t(0), word.size() / 2, word.size() - 1}) {
+            std::string near = word;
+            near[at] = near[at] == 'x' ? 'y' : 'x';
+            texts.push_back(near);
+        }
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const bool slash = text.find('/') != std::string::npos;
+        SmartPtr<RequestPtr> r = request(slash ? "Content-Type: " + text + "\r\n"
+                                               : "Supported: " + text + "\r\nEvent: e;" + text + "=" + text + "\r\n");
+        ASSERT_FALSE(r.isNull());
+        if (slash) {
+            EXPECT_EQ(str(r->getContentType().Value()), text);
+            continue;
+        }
+        ASSERT_EQ(r->getSupported().Count(), 1u);
+        EXPECT_EQ(str(r->getSupported()[0]), text);
+        ASSERT_EQ(r->getEvent().Params().Count(), 1);
+        EXPECT_EQ(str(r->getEvent().Params().begin()->Key()), text);
+        EXPECT_EQ(str(r->getEvent().Params().begin()->Value()), text);
+    }
+}
+
 TEST(SipParserHeaders, ViaValues) {
     SmartPtr<RequestPtr> r = request("Via: SIP / 2.0 / tls [2001:db8::1]:5061;maddr=192.0.2.1, SIP/2.0/SCTP h\r\n");
     ASSERT_FALSE(r.isNull());

@@ -189,6 +189,60 @@ TEST(SipParamList, SetAddsOrUpdatesInPlace) {
     EXPECT_EQ(list.Count(), 4);
 }
 
+// The moving forms of the setters leave the same parameters as the copying
+// ones, whatever the list held before.
+TEST(SipParamList, MovingAndCopyingSettersAgree) {
+    struct Call {
+        const char* key;
+        const char* value;  // nullptr: the flag form
+        bool caseSensitive;
+    };
+    const std::vector<std::vector<Call>> cases = {
+        {{"tag", "x", false}},
+        {{"lr", nullptr, false}, {"lr", nullptr, false}},
+        {{"tag", "y", false}, {"TAG", "x", true}, {"tag", "y", false}},
+        {{"methods", "INVITE, BYE", true}, {"methods", "ACK", false}},
+        {{"transport", "tcp", false}, {"transport", nullptr, false}},
+        {{"k", "", false}, {"k", "v", false}},
+        {{"", "v", false}, {"", "w", false}},
+    };
+    for (const auto& calls : cases) {
+        SCOPED_TRACE(calls.front().key);
+        ParamList copied;
+        ParamList moved;
+        for (const Call& c : calls) {
+            const Bytes key = b(c.key);
+            const Bytes value = c.value ? b(c.value) : Bytes();
+            if (c.value) {
+                copied.Set(key, value, c.caseSensitive);
+                moved.Set(Bytes(key), Bytes(value), c.caseSensitive);
+            } else {
+                copied.Set(key);
+                moved.Set(Bytes(key));
+            }
+        }
+        ASSERT_EQ(copied.Count(), moved.Count());
+        auto m = moved.begin();
+        for (const Param& p : copied) {
+            EXPECT_EQ(str(p.Key()), str(m->Key()));
+            EXPECT_EQ(str(p.Value()), str(m->Value()));
+            EXPECT_EQ(values(p), values(*m));
+            EXPECT_EQ(p.caseSensitiveValue(), m->caseSensitiveValue());
+            ++m;
+        }
+    }
+
+    Param copiedValue(b("methods"), false);
+    Param movedValue(b("methods"), false);
+    for (const char* v : {"a", "a", "b, c", "d"}) {
+        const Bytes value = b(v);
+        copiedValue.setValue(value);
+        movedValue.setValue(Bytes(value));
+        EXPECT_EQ(str(copiedValue.Value()), str(movedValue.Value()));
+        EXPECT_EQ(values(copiedValue), values(movedValue));
+    }
+}
+
 TEST(SipParamList, EmptyNamesAndMisses) {
     ParamList list;
     list.Set(Bytes(), b("v"), false);

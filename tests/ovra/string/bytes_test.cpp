@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ovra/container/list.h"
@@ -513,6 +514,37 @@ TEST(Bytes, CopiesShareUntilOneWrites) {
     alone[0] = 'x';
     EXPECT_EQ(alone.Ptr(), before);
     EXPECT_EQ(text(alone), "xbc");
+}
+
+TEST(Bytes, MovesTakeTheBlockAndLeaveTheSourceNull) {
+    Bytes a("moved");
+    const char* const block = a.Ptr();
+    Bytes b(std::move(a));
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(b.Ptr(), block);
+
+    Bytes c("old");
+    c = std::move(b);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(c.Ptr(), block);
+    Bytes& self = c;
+    c = std::move(self);
+    EXPECT_EQ(c.Ptr(), block);
+
+    // Moving one holder of a shared block keeps the block shared.
+    Bytes d(c);
+    Bytes e(std::move(d));
+    e << "!";
+    EXPECT_EQ(text(c), "moved");
+    EXPECT_EQ(text(e), "moved!");
+
+    Bytes null;
+    e = std::move(null);
+    EXPECT_TRUE(e.isNull());
+    Bytes empty("", -1);
+    e = std::move(empty);
+    EXPECT_FALSE(e.isNull());
+    EXPECT_TRUE(e.isEmpty());
 }
 
 TEST(Bytes, CopiesBeyondTheShareCountGetABlockOfTheirOwn) {
