@@ -99,15 +99,19 @@ Param* Param::Clone() const {
     return head;
 }
 
-void Param::spellValues() const {
+void Param::spellValues() {
     if (!m_OnlyValue) return;
     m_OnlyValue = false;
     m_Values.Append(m_Value);
 }
 
-const Container::List<Bytes>& Param::Values() const {
-    spellValues();
-    return m_Values;
+// Builds the one-value list on the fly rather than caching it, so reading a
+// shared parameter never writes to it.
+Container::List<Bytes> Param::Values() const {
+    if (!m_OnlyValue) return m_Values;
+    Container::List<Bytes> single;
+    single.Append(m_Value);
+    return single;
 }
 
 void Param::setValue(const Bytes& v) {

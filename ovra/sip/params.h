@@ -45,7 +45,7 @@ public:
 
     const Bytes& Key() const { return m_Key; }
     const Bytes& Value() const { return m_Value; }
-    const Container::List<Bytes>& Values() const;
+    Container::List<Bytes> Values() const;
     bool caseSensitiveValue() const { return m_CaseSensitiveValue; }
     void setCaseSensitiveValue(bool on) { m_CaseSensitiveValue = on; }
 
@@ -67,7 +67,7 @@ private:
 
     void deleteChain();
     // Writes the value that m_OnlyValue stands for into m_Values.
-    void spellValues() const;
+    void spellValues();
 
     Param* m_Next;
     Param* m_Previous;
@@ -75,8 +75,8 @@ private:
     Bytes m_Value;
     // Most parameters get one value: while m_OnlyValue is set the values are
     // m_Value alone and m_Values is empty, so no list is built for them.
-    mutable Container::List<Bytes> m_Values;
-    mutable bool m_OnlyValue;
+    Container::List<Bytes> m_Values;
+    bool m_OnlyValue;
     bool m_CaseSensitiveValue;
 };
 
