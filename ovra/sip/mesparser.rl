@@ -157,6 +157,8 @@ Bytes displayName(const Bytes& text) {
     machine mesparser;
     alphtype unsigned char;
     variable cs m_State;
+    variable stack m_Stack;
+    variable top m_Top;
 
     include sip_uri_grammar "uri_grammar.rl";
 
@@ -172,6 +174,16 @@ Bytes displayName(const Bytes& text) {
     reserved = [;/?:@&=+$,];
     token_nodot = ( alphanum | [\-!%*_+`'~] )+;
     word = ( alphanum | [\-.!%*_+`'~()<>:\\"/\[\]?{}] )+;
+
+    # ---- sub-machines ----------------------------------------------------
+    # A sub-machine reads its piece and returns on the first byte after it,
+    # which the caller then reads again.
+    action ret_hold { fhold; fret; }
+    # Blanks after a piece are read ahead to see whether the piece goes on;
+    # when it does not, the caller reads them again from m_Back.
+    action back_mark { m_Back = AT(p); }
+    action ret_back { fexec base + m_Back; fret; }
+    lws_ahead = WSP* ( '\r' | '\r'? '\n' WSP* )?;
 
     # ---- URIs ------------------------------------------------------------
     action host_start { m_HostStart = AT(p); }
@@ -235,7 +247,8 @@ Bytes displayName(const Bytes& text) {
 
     sip_version = 'SIP'i '/' digit '.' digit;
     request_uri = sip_uri | tel_uri | other_uri;
-    request_line = token >method_start %method_end ' ' request_uri %ruri_end ' ' sip_version CRLF;
+    action call_request_uri { fcall request_uri_m; }
+    request_line = token >method_start %method_end ' ' @call_request_uri ' ' @ruri_end sip_version CRLF;
     reason_c = reserved | unreserved | escaped | UTF8_NONASCII | WSP;
     status_line = sip_version ' ' ( digit{3} >status_start %status_end ) ' '
                   ( reason_c+ >reason_start %reason_end )? CRLF;
@@ -248,8 +261,9 @@ Bytes displayName(const Bytes& text) {
     gen_value = token | IPv6reference | IPv6address | quoted_string;
     generic_param = ( token >hparam_start %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
                     %hparam_end;
-    hparams = ( SEMI generic_param )*;
-    hparams1 = ( SEMI generic_param )+;
+    action call_param { fcall param_m; }
+    hparams = ( SWS ';' @call_param )*;
+    hparams1 = ( SWS ';' @call_param )+;
 
     action display_start { m_DisplayStart = AT(p); }
     action display_end { m_DisplayEnd = AT(p); }
@@ -262,7 +276,8 @@ Bytes displayName(const Bytes& text) {
     # A lone "*" is the wildcard Contact, never a display name.
     display_tokens = ( ( token - '*' ) >display_start %display_end ) ( LWS token %display_end )* LWS;
     display_quoted = '"' @quote_open ( qdtext | quoted_pair )* '"' @quote_close SWS;
-    name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' ( sip_uri | tel_uri ) '>';
+    action call_bracket_uri { fcall bracket_uri_m; }
+    name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' @call_bracket_uri '>';
     addr_spec = plain_sip_uri | plain_tel_uri;
     # Blanks may end a value only after its closing bracket.
     name_addr_value = ( name_addr ( WSP* | hparams1 ) ) >value_new %value_end;
@@ -458,6 +473,15 @@ Bytes displayName(const Bytes& text) {
     message_header = ( known_header | generic_header ) >header_begin CRLF;
     main := ( request_line | status_line ) message_header* ( CRLF >header_begin @done );
 
+    # The pieces that many headers embed, entered by fcall from the header
+    # rules: one set of states serves every header, so the code that runs
+    # stays small.
+    request_uri_m := request_uri ' ' @ret_hold;
+    bracket_uri_m := ( sip_uri | tel_uri ) '>' @ret_hold;
+    # A parameter after its ";"; what could still continue it wins over the
+    # return.
+    param_m := ( SWS generic_param %back_mark lws_ahead ) $1 . ( any >0 @ret_back );
+
     write data;
 }%%
 
@@ -466,6 +490,8 @@ Bytes displayName(const Bytes& text) {
 Parser::Parser(bool keep)
     : m_Phase(0),
       m_State(0),
+      m_Stack(),
+      m_Top(0),
       m_Start(0),
       m_Offset(0),
       m_Text(nullptr),
@@ -496,6 +522,7 @@ void Parser::clearMarks() {
     m_DisplayStart = m_DisplayEnd = -1;
     m_TextStart = m_TextEnd = -1;
     m_GenNameStart = m_GenNameEnd = m_GenValueStart = m_GenValueEnd = -1;
+    m_Back = -1;
 }
 
 void Parser::clearBuild() {
