@@ -333,145 +333,96 @@ Bytes displayName(const Bytes& text) {
 
     fraction = digit+ ( '.' digit* )?;
 
-    # ---- headers ---------------------------------------------------------
-    action t_accept_contact { if (!target(TAcceptContact)) fbreak; }
-    action t_allow { if (!target(TAllow)) fbreak; }
-    action t_allow_events { if (!target(TAllowEvents)) fbreak; }
-    action t_call_id { if (!target(TCallId)) fbreak; }
-    action t_contact { if (!target(TContact)) fbreak; }
-    action t_content_encoding { if (!target(TContentEncoding)) fbreak; }
-    action t_content_length { if (!target(TContentLength)) fbreak; }
-    action t_content_type { if (!target(TContentType)) fbreak; }
-    action t_cseq { if (!target(TCSeq)) fbreak; }
-    action t_event { if (!target(TEvent)) fbreak; }
-    action t_expires { if (!target(TExpires)) fbreak; }
-    action t_from { if (!target(TFrom)) fbreak; }
-    action t_history_info { if (!target(THistoryInfo)) fbreak; }
-    action t_max_forwards { if (!target(TMaxForwards)) fbreak; }
-    action t_min_expires { if (!target(TMinExpires)) fbreak; }
-    action t_organization { if (!target(TOrganization)) fbreak; }
-    action t_privacy { if (!target(TPrivacy)) fbreak; }
-    action t_p_asserted_identity { if (!target(TPAssertedIdentity)) fbreak; }
-    action t_p_associated_uri { if (!target(TPAssociatedUri)) fbreak; }
-    action t_rack { if (!target(TRAck)) fbreak; }
-    action t_record_route { if (!target(TRecordRoute)) fbreak; }
-    action t_recv_info { if (!target(TRecvInfo)) fbreak; }
-    action t_referred_by { if (!target(TReferredBy)) fbreak; }
-    action t_reject_contact { if (!target(TRejectContact)) fbreak; }
-    action t_require { if (!target(TRequire)) fbreak; }
-    action t_route { if (!target(TRoute)) fbreak; }
-    action t_rseq { if (!target(TRSeq)) fbreak; }
-    action t_server { if (!target(TServer)) fbreak; }
-    action t_service_route { if (!target(TServiceRoute)) fbreak; }
-    action t_session_expires { if (!target(TSessionExpires)) fbreak; }
-    action t_etag { if (!target(TEtag)) fbreak; }
-    action t_if_match { if (!target(TIfMatch)) fbreak; }
-    action t_subject { if (!target(TSubject)) fbreak; }
-    action t_subscription_state { if (!target(TSubscriptionState)) fbreak; }
-    action t_supported { if (!target(TSupported)) fbreak; }
-    action t_timestamp { if (!target(TTimestamp)) fbreak; }
-    action t_to { if (!target(TTo)) fbreak; }
-    action t_user_agent { if (!target(TUserAgent)) fbreak; }
-    action t_via { if (!target(TVia)) fbreak; }
+    # ---- header values ---------------------------------------------------
+    # The header machine reads a name and, after its colon, jumps to the
+    # machine of that name's value (dispatch). A value machine reads up to its
+    # line break and one byte on: a blank folds the line, anything else is the
+    # next header's, which goes back to the header machine.
+    action next_header { fhold; fgoto headers; }
+    next = any >(line,0) @next_header;
 
-    # The name, the colon (where the value's target is chosen) and the
-    # separator after it.
-    h_accept_contact = ( 'accept-contact'i | 'a'i ) WSP* ':' @t_accept_contact SWS
-                     feature_value ( COMMA feature_value )*;
-    h_allow = 'allow'i WSP* ':' @t_allow SWS token_list?;
-    h_allow_events = ( 'allow-events'i | 'u'i ) WSP* ':' @t_allow_events SWS
-                   ( event_type >token_start %token_end ) ( COMMA event_type >token_start %token_end )*;
-    h_call_id = ( 'call-id'i | 'i'i ) WSP* ':' @t_call_id SWS
-              ( word ( '@' word )? ) >call_id_start %call_id_end;
-    h_contact = ( 'contact'i | 'm'i ) WSP* ':' @t_contact SWS
-              ( '*' %asterisk | address_value ( COMMA address_value )* );
-    h_content_encoding = ( 'content-encoding'i | 'e'i ) WSP* ':' @t_content_encoding SWS token_list;
-    h_content_length = ( 'content-length'i | 'l'i ) WSP* ':' @t_content_length SWS number_value;
-    h_content_type = ( 'content-type'i | 'c'i ) WSP* ':' @t_content_type SWS
-                   ( token SLASH token ) >param_value_start %param_value_end
-                   ( SEMI ( token >hparam_start %hparam_name_end EQUAL
-                            ( token | quoted_string ) >hparam_value_start ) %hparam_end )*;
-    h_cseq = 'cseq'i WSP* ':' @t_cseq SWS digit+ >number_value_start %cseq_number LWS
-           token >cseq_method_start %cseq_method_end;
-    h_event = ( 'event'i | 'o'i ) WSP* ':' @t_event SWS
-            event_type >param_value_start %param_value_end hparams;
-    h_expires = 'expires'i WSP* ':' @t_expires SWS number_value;
-    h_from = ( 'from'i | 'f'i ) WSP* ':' @t_from SWS address_value;
-    h_history_info = 'history-info'i WSP* ':' @t_history_info SWS
-                   name_addr_value ( COMMA name_addr_value )*;
-    h_max_forwards = 'max-forwards'i WSP* ':' @t_max_forwards SWS number_value;
-    h_min_expires = 'min-expires'i WSP* ':' @t_min_expires SWS number_value;
-    h_organization = 'organization'i WSP* ':' @t_organization WSP* text_value?;
-    h_privacy = 'privacy'i WSP* ':' @t_privacy SWS list_token ( SEMI list_token )*;
-    h_p_asserted_identity = 'p-asserted-identity'i WSP* ':' @t_p_asserted_identity SWS
-                          address_value ( COMMA address_value )*;
-    h_p_associated_uri = 'p-associated-uri'i WSP* ':' @t_p_associated_uri SWS
-                       ( name_addr_value ( COMMA name_addr_value )* )?;
-    h_rack = 'rack'i WSP* ':' @t_rack SWS digit+ >number_value_start %rack_response LWS
-           digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method;
-    h_record_route = 'record-route'i WSP* ':' @t_record_route SWS
-                   name_addr_value ( COMMA name_addr_value )*;
-    h_recv_info = 'recv-info'i WSP* ':' @t_recv_info WSP* text_value?;
-    h_referred_by = ( 'referred-by'i | 'b'i ) WSP* ':' @t_referred_by SWS address_value;
-    h_reject_contact = ( 'reject-contact'i | 'j'i ) WSP* ':' @t_reject_contact SWS
-                     feature_value ( COMMA feature_value )*;
-    h_require = 'require'i WSP* ':' @t_require SWS token_list;
-    h_route = 'route'i WSP* ':' @t_route SWS name_addr_value ( COMMA name_addr_value )*;
-    h_rseq = 'rseq'i WSP* ':' @t_rseq SWS number_value;
-    h_server = 'server'i WSP* ':' @t_server SWS server_value;
-    h_service_route = 'service-route'i WSP* ':' @t_service_route SWS
-                    name_addr_value ( COMMA name_addr_value )*;
-    h_session_expires = ( 'session-expires'i | 'x'i ) WSP* ':' @t_session_expires SWS
-                      number_value hparams;
-    h_sip_etag = 'sip-etag'i WSP* ':' @t_etag SWS list_token;
-    h_sip_if_match = 'sip-if-match'i WSP* ':' @t_if_match SWS list_token;
-    h_subject = ( 'subject'i | 's'i ) WSP* ':' @t_subject WSP* text_value?;
-    h_subscription_state = 'subscription-state'i WSP* ':' @t_subscription_state SWS
-                         token >param_value_start %param_value_end hparams;
-    h_supported = ( 'supported'i | 'k'i ) WSP* ':' @t_supported SWS token_list?;
-    h_timestamp = 'timestamp'i WSP* ':' @t_timestamp SWS fraction ( LWS ( fraction | '.' digit* ) )?;
-    h_to = ( 'to'i | 't'i ) WSP* ':' @t_to SWS address_value;
+    via_v := ( SWS via_parm ( COMMA via_parm )* CRLF ) $(line,1) . next;
+    address_v := ( SWS address_value CRLF ) $(line,1) . next;
+    address_list_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
+    contact_v := ( SWS ( '*' %asterisk | address_value ( COMMA address_value )* ) CRLF ) $(line,1) . next;
+    name_addr_list_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
+    # P-Associated-URI may be empty.
+    name_addr_list0_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
+    feature_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
+    token_list_v := ( SWS token_list CRLF ) $(line,1) . next;
+    token_list0_v := ( SWS token_list? CRLF ) $(line,1) . next;
+    list_token_v := ( SWS list_token CRLF ) $(line,1) . next;
+    privacy_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
+    event_types_v := ( SWS ( event_type >token_start %token_end )
+                       ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
+    number_v := ( SWS number_value CRLF ) $(line,1) . next;
+    call_id_v := ( SWS ( word ( '@' word )? ) >call_id_start %call_id_end CRLF ) $(line,1) . next;
+    content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
+                        ( SEMI ( token >hparam_start %hparam_name_end EQUAL
+                                 ( token | quoted_string ) >hparam_value_start ) %hparam_end )*
+                        CRLF ) $(line,1) . next;
+    cseq_v := ( SWS digit+ >number_value_start %cseq_number LWS
+                token >cseq_method_start %cseq_method_end CRLF ) $(line,1) . next;
+    rack_v := ( SWS digit+ >number_value_start %rack_response LWS
+                digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method
+                CRLF ) $(line,1) . next;
+    event_v := ( SWS event_type >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    subscription_state_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    session_expires_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
+    timestamp_v := ( SWS fraction ( LWS ( fraction | '.' digit* ) )? CRLF ) $(line,1) . next;
+    text_v := ( WSP* text_value? CRLF ) $(line,1) . next;
+    server_v := ( SWS server_value CRLF ) $(line,1) . next;
     # Empty only when the line ends right after the colon.
-    h_user_agent = 'user-agent'i WSP* ':' @t_user_agent ( SWS server_value )?;
-    h_via = ( 'via'i | 'v'i ) WSP* ':' @t_via SWS via_parm ( COMMA via_parm )*;
+    user_agent_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
 
-    known_header = h_accept_contact | h_allow | h_allow_events | h_call_id | h_contact
-                 | h_content_encoding | h_content_length | h_content_type | h_cseq | h_event
-                 | h_expires | h_from | h_history_info | h_max_forwards | h_min_expires
-                 | h_organization | h_privacy | h_p_asserted_identity | h_p_associated_uri | h_rack
-                 | h_record_route | h_recv_info | h_referred_by | h_reject_contact | h_require
-                 | h_route | h_rseq | h_server | h_service_route | h_session_expires | h_sip_etag
-                 | h_sip_if_match | h_subject | h_subscription_state | h_supported | h_timestamp
-                 | h_to | h_user_agent | h_via;
-
-    known_name = 'accept-contact'i | 'a'i | 'allow'i | 'allow-events'i | 'u'i | 'call-id'i
-               | 'i'i | 'contact'i | 'm'i | 'content-encoding'i | 'e'i | 'content-length'i
-               | 'l'i | 'content-type'i | 'c'i | 'cseq'i | 'event'i | 'o'i | 'expires'i
-               | 'from'i | 'f'i | 'history-info'i | 'max-forwards'i | 'min-expires'i
-               | 'organization'i | 'privacy'i | 'p-asserted-identity'i
-               | 'p-associated-uri'i | 'rack'i | 'record-route'i | 'recv-info'i
-               | 'referred-by'i | 'b'i | 'reject-contact'i | 'j'i | 'require'i | 'route'i
-               | 'rseq'i | 'server'i | 'service-route'i | 'session-expires'i | 'x'i
-               | 'sip-etag'i | 'sip-if-match'i | 'subject'i | 's'i
-               | 'subscription-state'i | 'supported'i | 'k'i | 'timestamp'i | 'to'i
-               | 't'i | 'user-agent'i | 'via'i | 'v'i;
-
-    # ---- generic headers -------------------------------------------------
-    action generic_name_start { m_GenNameStart = AT(p); }
-    action generic_name_end { m_GenNameEnd = AT(p); }
     action generic_value_start { m_GenValueStart = AT(p); }
     action generic_value_end { m_GenValueEnd = AT(p); }
     generic_c = 0x20..0x7E | '\t' | UTF8_NONASCII | UTF8_CONT;
     generic_first = 0x21..0x7E | UTF8_NONASCII | UTF8_CONT;
-    generic_header = ( token - known_name ) >generic_name_start %generic_name_end WSP* ':' SWS
-                     ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end;
+    generic_v := ( SWS ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end
+                   CRLF ) $(line,1) . next;
 
     # ---- the header section ----------------------------------------------
     action header_begin { flushPending(); }
     action done { fbreak; }
+    action start_line_end { fgoto headers; }
+    action name_start { m_GenNameStart = AT(p); }
+    action name_end { m_GenNameEnd = AT(p); }
+    action dispatch {
+        const Target t = headerTarget(m_GenNameStart, m_GenNameEnd);
+        if (t != TNone && !target(t)) fbreak;
+        switch (t) {
+        case TNone: fgoto generic_v;
+        case TVia: fgoto via_v;
+        case TFrom: case TTo: case TReferredBy: fgoto address_v;
+        case TPAssertedIdentity: fgoto address_list_v;
+        case TContact: fgoto contact_v;
+        case THistoryInfo: case TRecordRoute: case TRoute: case TServiceRoute: fgoto name_addr_list_v;
+        case TPAssociatedUri: fgoto name_addr_list0_v;
+        case TAcceptContact: case TRejectContact: fgoto feature_v;
+        case TContentEncoding: case TRequire: fgoto token_list_v;
+        case TAllow: case TSupported: fgoto token_list0_v;
+        case TEtag: case TIfMatch: fgoto list_token_v;
+        case TPrivacy: fgoto privacy_v;
+        case TAllowEvents: fgoto event_types_v;
+        case TContentLength: case TExpires: case TMaxForwards: case TMinExpires: case TRSeq: fgoto number_v;
+        case TCallId: fgoto call_id_v;
+        case TContentType: fgoto content_type_v;
+        case TCSeq: fgoto cseq_v;
+        case TRAck: fgoto rack_v;
+        case TEvent: fgoto event_v;
+        case TSubscriptionState: fgoto subscription_state_v;
+        case TSessionExpires: fgoto session_expires_v;
+        case TTimestamp: fgoto timestamp_v;
+        case TOrganization: case TRecvInfo: case TSubject: fgoto text_v;
+        case TServer: fgoto server_v;
+        case TUserAgent: fgoto user_agent_v;
+        }
+    }
 
-    message_header = ( known_header | generic_header ) >header_begin CRLF;
-    main := ( request_line | status_line ) message_header* ( CRLF >header_begin @done );
+    main := ( request_line | status_line ) @start_line_end;
+    headers := token >header_begin >name_start %name_end WSP* ':' @dispatch
+             | CRLF >header_begin @done;
 
     # The pieces that many headers embed, entered by fcall from the header
     # rules: one set of states serves every header, so the code that runs
@@ -480,7 +431,7 @@ Bytes displayName(const Bytes& text) {
     bracket_uri_m := ( sip_uri | tel_uri ) '>' @ret_hold;
     # A parameter after its ";"; what could still continue it wins over the
     # return.
-    param_m := ( SWS generic_param %back_mark lws_ahead ) $1 . ( any >0 @ret_back );
+    param_m := ( SWS generic_param %back_mark lws_ahead ) $(param,1) . ( any >(param,0) @ret_back );
 
     write data;
 }%%
@@ -824,6 +775,71 @@ bool Parser::target(Target t) {
         break;
     }
     return true;
+}
+
+// The target of a known header name, either case, full or compact; TNone for
+// any other name, which is a generic header. The known names are lower-case
+// letters and "-", so OR-ing 0x20 into a token byte lowers it and never turns
+// another token byte into one of them.
+Parser::Target Parser::headerTarget(long from, long to) const {
+    struct Name {
+        const char* text;
+        Target target;
+    };
+    static constexpr Name kNames[] = {
+        {"accept-contact", TAcceptContact}, {"a", TAcceptContact}, {"allow", TAllow},
+        {"allow-events", TAllowEvents}, {"u", TAllowEvents}, {"call-id", TCallId}, {"i", TCallId},
+        {"contact", TContact}, {"m", TContact}, {"content-encoding", TContentEncoding},
+        {"e", TContentEncoding}, {"content-length", TContentLength}, {"l", TContentLength},
+        {"content-type", TContentType}, {"c", TContentType}, {"cseq", TCSeq}, {"event", TEvent},
+        {"o", TEvent}, {"expires", TExpires}, {"from", TFrom}, {"f", TFrom},
+        {"history-info", THistoryInfo}, {"max-forwards", TMaxForwards},
+        {"min-expires", TMinExpires}, {"organization", TOrganization}, {"privacy", TPrivacy},
+        {"p-asserted-identity", TPAssertedIdentity}, {"p-associated-uri", TPAssociatedUri},
+        {"rack", TRAck}, {"record-route", TRecordRoute}, {"recv-info", TRecvInfo},
+        {"referred-by", TReferredBy}, {"b", TReferredBy}, {"reject-contact", TRejectContact},
+        {"j", TRejectContact}, {"require", TRequire}, {"route", TRoute}, {"rseq", TRSeq},
+        {"server", TServer}, {"service-route", TServiceRoute},
+        {"session-expires", TSessionExpires}, {"x", TSessionExpires}, {"sip-etag", TEtag},
+        {"sip-if-match", TIfMatch}, {"subject", TSubject}, {"s", TSubject},
+        {"subscription-state", TSubscriptionState}, {"supported", TSupported},
+        {"k", TSupported}, {"timestamp", TTimestamp}, {"to", TTo}, {"t", TTo},
+        {"user-agent", TUserAgent}, {"via", TVia}, {"v", TVia},
+    };
+    // Length, first and last byte tell these names apart: one candidate.
+    constexpr auto slot = [](size_t n, unsigned char first, unsigned char last) {
+        return (3 * n + 7 * (first | 0x20u) + 5 * (last | 0x20u)) & 0xffu;
+    };
+    struct Slots {
+        signed char name[256];
+        bool unique;
+    };
+    static constexpr Slots kSlots = [slot] {
+        Slots slots{};
+        slots.unique = true;
+        for (signed char& s : slots.name) s = -1;
+        for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
+            size_t n = 0;
+            while (kNames[i].text[n]) ++n;
+            const char* text = kNames[i].text;
+            signed char& entry =
+                slots.name[slot(n, static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[n - 1]))];
+            if (entry >= 0) slots.unique = false;
+            entry = static_cast<signed char>(i);
+        }
+        return slots;
+    }();
+    static_assert(kSlots.unique, "two known header names share a slot");
+
+    const long n = to - from;
+    if (n <= 0) return TNone;
+    const auto* s = reinterpret_cast<const unsigned char*>(m_Text + from);
+    const int i = kSlots.name[slot(static_cast<size_t>(n), s[0], s[n - 1])];
+    if (i < 0) return TNone;
+    const char* name = kNames[i].text;
+    long k = 0;
+    while (k < n && name[k] && (s[k] | 0x20) == static_cast<unsigned char>(name[k])) ++k;
+    return k == n && !name[k] ? kNames[i].target : TNone;
 }
 
 void Parser::paramHeaderValue(long end) {
