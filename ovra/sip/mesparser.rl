@@ -145,6 +145,32 @@ const Words& words() {
     return table;
 }
 
+// The bytes of the grammar's token and word, for the loops that skip ahead.
+struct ByteClasses {
+    bool token[256];
+    bool word[256];
+};
+
+constexpr ByteClasses kClasses = [] {
+    ByteClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool alphanum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        bool token = alphanum, word = alphanum;
+        for (const char* extra = "-.!%*_+`'~"; *extra; ++extra) token = token || c == *extra;
+        for (const char* extra = "-.!%*_+`'~()<>:\\\"/[]?{}"; *extra; ++extra) word = word || c == *extra;
+        classes.token[c] = token;
+        classes.word[c] = word;
+    }
+    return classes;
+}();
+
+// Past the bytes after p that the class holds, short of pe: where a loop
+// state that reads them without actions would have left p.
+inline const unsigned char* skip(const unsigned char* p, const unsigned char* pe, const bool* in) {
+    while (p + 1 < pe && in[p[1]]) ++p;
+    return p;
+}
+
 // Most display names hold no escape: the text itself, without a rewrite.
 Bytes displayName(const Bytes& text) {
     if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
@@ -171,6 +197,10 @@ Bytes displayName(const Bytes& text) {
     SLASH = SWS '/' SWS;
 
     # ---- characters ------------------------------------------------------
+    # On the first byte of a token or word whose state then loops on its
+    # bytes without actions: the rest of it is read by a table.
+    action skip_token { p = skip(p, pe, kClasses.token); }
+    action skip_word { p = skip(p, pe, kClasses.word); }
     reserved = [;/?:@&=+$,];
     token_nodot = ( alphanum | [\-!%*_+`'~] )+;
     word = ( alphanum | [\-.!%*_+`'~()<>:\\"/\[\]?{}] )+;
@@ -259,7 +289,7 @@ Bytes displayName(const Bytes& text) {
     action hparam_value_start { m_ValueStart = AT(p); }
     action hparam_end { commitHeaderParam(AT(p)); }
     gen_value = token | IPv6reference | IPv6address | quoted_string;
-    generic_param = ( token >hparam_start %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
+    generic_param = ( token >hparam_start >skip_token %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
                     %hparam_end;
     action call_param { fcall param_m; }
     hparams = ( SWS ';' @call_param )*;
@@ -285,7 +315,7 @@ Bytes displayName(const Bytes& text) {
 
     action token_start { m_Mark = AT(p); }
     action token_end { storeToken(AT(p)); }
-    list_token = token >token_start %token_end;
+    list_token = token >token_start >skip_token %token_end;
     token_list = list_token ( COMMA list_token )*;
     event_type = token_nodot ( '.' token_nodot )*;
 
@@ -356,7 +386,7 @@ Bytes displayName(const Bytes& text) {
     event_types_v := ( SWS ( event_type >token_start %token_end )
                        ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
     number_v := ( SWS number_value CRLF ) $(line,1) . next;
-    call_id_v := ( SWS ( word ( '@' word )? ) >call_id_start %call_id_end CRLF ) $(line,1) . next;
+    call_id_v := ( SWS ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end CRLF ) $(line,1) . next;
     content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
                         ( SEMI ( token >hparam_start %hparam_name_end EQUAL
                                  ( token | quoted_string ) >hparam_value_start ) %hparam_end )*
@@ -421,7 +451,7 @@ Bytes displayName(const Bytes& text) {
     }
 
     main := ( request_line | status_line ) @start_line_end;
-    headers := token >header_begin >name_start %name_end WSP* ':' @dispatch
+    headers := token >header_begin >name_start >skip_token %name_end WSP* ':' @dispatch
              | CRLF >header_begin @done;
 
     # The pieces that many headers embed, entered by fcall from the header
@@ -837,9 +867,10 @@ Parser::Target Parser::headerTarget(long from, long to) const {
     const int i = kSlots.name[slot(static_cast<size_t>(n), s[0], s[n - 1])];
     if (i < 0) return TNone;
     const char* name = kNames[i].text;
-    long k = 0;
-    while (k < n && name[k] && (s[k] | 0x20) == static_cast<unsigned char>(name[k])) ++k;
-    return k == n && !name[k] ? kNames[i].target : TNone;
+    // A lowered byte is never 0, so a shorter name stops the loop at its end.
+    for (long k = 0; k < n; ++k)
+        if ((s[k] | 0x20) != static_cast<unsigned char>(name[k])) return TNone;
+    return name[n] ? TNone : kNames[i].target;
 }
 
 void Parser::paramHeaderValue(long end) {
