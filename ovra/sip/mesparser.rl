@@ -149,6 +149,9 @@ const Words& words() {
 struct ByteClasses {
     bool token[256];
     bool word[256];
+    bool alphanum[256];
+    bool alpha[256];
+    bool token_nonhex[256];  // a token byte that no IP address holds
 };
 
 constexpr ByteClasses kClasses = [] {
@@ -160,6 +163,10 @@ constexpr ByteClasses kClasses = [] {
         for (const char* extra = "-.!%*_+`'~()<>:\\\"/[]?{}"; *extra; ++extra) word = word || c == *extra;
         classes.token[c] = token;
         classes.word[c] = word;
+        classes.alphanum[c] = alphanum;
+        classes.alpha[c] = alphanum && !(c >= '0' && c <= '9');
+        const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9');
+        classes.token_nonhex[c] = token && !hex && c != '.';
     }
     return classes;
 }();
@@ -201,6 +208,10 @@ Bytes displayName(const Bytes& text) {
     # bytes without actions: the rest of it is read by a table.
     action skip_token { p = skip(p, pe, kClasses.token); }
     action skip_word { p = skip(p, pe, kClasses.word); }
+    # A letter leaves a host label (or a value) that only one reading holds:
+    # the state loops on the label's (the token's) bytes from there.
+    action skip_label { if (kClasses.alpha[*p]) p = skip(p, pe, kClasses.alphanum); }
+    action skip_value { if (kClasses.token_nonhex[*p]) p = skip(p, pe, kClasses.token); }
     reserved = [;/?:@&=+$,];
     token_nodot = ( alphanum | [\-!%*_+`'~] )+;
     word = ( alphanum | [\-.!%*_+`'~()<>:\\"/\[\]?{}] )+;
@@ -236,7 +247,8 @@ Bytes displayName(const Bytes& text) {
     action other_scheme_start { m_Mark = AT(p); }
     action other_scheme_end { m_Uri->setPrefix(text(m_Mark, AT(p))); }
 
-    hostport = host >host_start %host_end ( ':' port >port_start %port_end )?;
+    read_host = hostname $skip_label | IPv4address | IPv6reference;
+    hostport = read_host >host_start %host_end ( ':' port >port_start %port_end )?;
 
     userinfo = ( user ( ':' >password_colon password )? '@' ) >user_start @user_at;
     # Without brackets the URI ends at ";", "?" and ",".
@@ -288,7 +300,7 @@ Bytes displayName(const Bytes& text) {
     action hparam_name_end { m_NameEnd = AT(p); }
     action hparam_value_start { m_ValueStart = AT(p); }
     action hparam_end { commitHeaderParam(AT(p)); }
-    gen_value = token | IPv6reference | IPv6address | quoted_string;
+    gen_value = token $skip_value | IPv6reference | IPv6address | quoted_string;
     generic_param = ( token >hparam_start >skip_token %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
                     %hparam_end;
     action call_param { fcall param_m; }
@@ -347,7 +359,7 @@ Bytes displayName(const Bytes& text) {
     action transport_start { m_Mark = AT(p); }
     action transport_end { setTransport(AT(p)); }
     sent_protocol = token SLASH token SLASH ( token >transport_start %transport_end );
-    sent_by = host >host_start %host_end ( SWS ':' SWS port >port_start %port_end )?;
+    sent_by = read_host >host_start %host_end ( SWS ':' SWS port >port_start %port_end )?;
     via_parm = ( sent_protocol LWS sent_by hparams ) >via_new %via_end;
 
     action asterisk { m_Base->getContacts().setAsterisk(true); }
