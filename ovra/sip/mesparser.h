@@ -90,9 +90,9 @@ private:
     // collecting the body, 3 failed.
     int m_Phase;
     int m_State;
-    // The machine's calls: a header rule calls a shared piece, which calls
-    // nothing further.
-    int m_Stack[1];
+    // The machine's calls: a header rule calls a shared piece, which may
+    // call the host machine, which calls nothing.
+    int m_Stack[2];
     int m_Top;
     Bytes m_Buffer;
     long m_Start;   // where the current message begins in m_Buffer

@@ -251,7 +251,12 @@ Bytes displayName(const Bytes& text) {
     action other_scheme_end { m_Uri->setPrefix(text(m_Mark, AT(p))); }
 
     read_host = hostname $skip_label | IPv4address | IPv6reference;
-    hostport = read_host >host_start %host_end ( ':' port >port_start %port_end )?;
+    port_part = ':' port >port_start %port_end;
+    hostport = read_host >host_start %host_end port_part?;
+    # Where no other reading runs beside it (after "@", in Via) the host is
+    # the shared host machine's.
+    action call_host { fcall host_m; }
+    action call_host_here { fhold; fcall host_m; }
 
     userinfo = ( user ( ':' >password_colon password )? '@' ) >user_start @user_at;
     # Without brackets the URI ends at ";", "?" and ",".
@@ -265,7 +270,7 @@ Bytes displayName(const Bytes& text) {
     uri_headers = '?' uri_header ( '&' uri_header )*;
 
     sip_prefix = 'sip'i ':' @scheme_sip | 'sips'i ':' @scheme_sips;
-    sip_uri = sip_prefix userinfo? hostport uri_params uri_headers?;
+    sip_uri = sip_prefix ( userinfo @call_host port_part? | hostport ) uri_params uri_headers?;
     plain_sip_uri = sip_prefix plain_userinfo? hostport;
 
     tel_number = telephone_subscriber >number_start %number_end;
@@ -362,7 +367,7 @@ Bytes displayName(const Bytes& text) {
     action transport_start { m_Mark = AT(p); }
     action transport_end { setTransport(AT(p)); }
     sent_protocol = token SLASH token SLASH ( token >transport_start %transport_end );
-    sent_by = read_host >host_start %host_end ( SWS ':' SWS port >port_start %port_end )?;
+    sent_by = ( alphanum | '[' ) @call_host_here ( SWS ':' SWS port >port_start %port_end )?;
     via_parm = ( sent_protocol LWS sent_by hparams ) >via_new %via_end;
 
     action asterisk { m_Base->getContacts().setAsterisk(true); }
@@ -474,6 +479,8 @@ Bytes displayName(const Bytes& text) {
     # stays small.
     request_uri_m := request_uri ' ' @ret_hold;
     bracket_uri_m := ( sip_uri | tel_uri ) '>' @ret_hold;
+    # A host, left on the first byte that cannot go on with it.
+    host_m := ( read_host >host_start %host_end ) $(host,1) . ( any >(host,0) @ret_hold );
     # A parameter after its ";"; what could still continue it wins over the
     # return.
     param_m := ( SWS generic_param %back_mark lws_ahead ) $(param,1) . ( any >(param,0) @ret_back );
