@@ -12,6 +12,7 @@
 #include "ovra/sip/mesparser.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -185,6 +186,24 @@ inline const unsigned char* skip(const unsigned char* p, const unsigned char* pe
 Bytes displayName(const Bytes& text) {
     if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
     return DecodeDisplayName(text);
+}
+
+// Whether the n bytes at s, lowered, are the n bytes of name, compared in
+// (overlapping) words that both sides load alike.
+template <class Word>
+bool sameWord(const unsigned char* s, const char* name, long at) {
+    Word a, b;
+    std::memcpy(&a, s + at, sizeof a);
+    std::memcpy(&b, name + at, sizeof b);
+    return (a | static_cast<Word>(0x2020202020202020ull)) == b;
+}
+
+bool equalsLowered(const unsigned char* s, const char* name, long n) {
+    if (n >= 8) return sameWord<uint64_t>(s, name, 0) && sameWord<uint64_t>(s, name, n - 8) &&
+                       (n <= 16 || sameWord<uint64_t>(s, name, 8));
+    if (n >= 4) return sameWord<uint32_t>(s, name, 0) && sameWord<uint32_t>(s, name, n - 4);
+    if (n >= 2) return sameWord<uint16_t>(s, name, 0) && sameWord<uint16_t>(s, name, n - 2);
+    return (s[0] | 0x20) == static_cast<unsigned char>(name[0]);
 }
 
 }  // namespace
@@ -862,17 +881,20 @@ Parser::Target Parser::headerTarget(long from, long to) const {
     constexpr auto slot = [](size_t n, unsigned char first, unsigned char last) {
         return (3 * n + 7 * (first | 0x20u) + 5 * (last | 0x20u)) & 0xffu;
     };
+    constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
     struct Slots {
         signed char name[256];
+        unsigned char length[kCount];
         bool unique;
     };
     static constexpr Slots kSlots = [slot] {
         Slots slots{};
         slots.unique = true;
         for (signed char& s : slots.name) s = -1;
-        for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i) {
+        for (size_t i = 0; i < kCount; ++i) {
             size_t n = 0;
             while (kNames[i].text[n]) ++n;
+            slots.length[i] = static_cast<unsigned char>(n);
             const char* text = kNames[i].text;
             signed char& entry =
                 slots.name[slot(n, static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[n - 1]))];
@@ -887,12 +909,8 @@ Parser::Target Parser::headerTarget(long from, long to) const {
     if (n <= 0) return TNone;
     const auto* s = reinterpret_cast<const unsigned char*>(m_Text + from);
     const int i = kSlots.name[slot(static_cast<size_t>(n), s[0], s[n - 1])];
-    if (i < 0) return TNone;
-    const char* name = kNames[i].text;
-    // A lowered byte is never 0, so a shorter name stops the loop at its end.
-    for (long k = 0; k < n; ++k)
-        if ((s[k] | 0x20) != static_cast<unsigned char>(name[k])) return TNone;
-    return name[n] ? TNone : kNames[i].target;
+    if (i < 0 || kSlots.length[i] != n) return TNone;
+    return equalsLowered(s, kNames[i].text, n) ? kNames[i].target : TNone;
 }
 
 void Parser::paramHeaderValue(long end) {
