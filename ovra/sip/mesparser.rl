@@ -2,10 +2,10 @@
 // header section, resumable at any byte. It keeps the code that runs small:
 // the header machine reads a name as a plain token and jumps at its colon to
 // the machine of that name's value (a table tells known names, compact forms
-// and generic ones apart); the values call one shared machine for a request
-// URI, a bracketed URI and a header parameter, so every header walks the same
-// states for them; and the actions of a shared rule ask m_Target where to
-// store. Where a piece of input fits more than one reading (the text before
+// and generic ones apart); the values call one shared machine each for a
+// request URI, a bracketed URI, a host and a header parameter, so every header
+// walks the same states for them; and the actions of a shared rule ask
+// m_Target where to store. Where a piece of input fits more than one reading (the text before
 // "@" of a URI, a display name against a bare address) every reading runs at
 // once; the reading that "@" or the end confirms overwrites what the others
 // stored. Loops that only one reading is left in read their bytes by table.
