@@ -5,10 +5,11 @@
 // and generic ones apart); the values call one shared machine each for a
 // request URI, a bracketed URI, a host and a header parameter, so every header
 // walks the same states for them; and the actions of a shared rule ask
-// m_Target where to store. Where a piece of input fits more than one reading (the text before
-// "@" of a URI, a display name against a bare address) every reading runs at
-// once; the reading that "@" or the end confirms overwrites what the others
-// stored. Loops that only one reading is left in read their bytes by table.
+// m_Target where to store. Where a piece of input fits more than one reading
+// (the text before "@" of a URI, a display name against a bare address) every
+// reading runs at once; the reading that "@" or the end confirms overwrites
+// what the others stored. Loops that only one reading is left in read their
+// bytes by table.
 #include "ovra/sip/mesparser.h"
 
 #include <climits>
