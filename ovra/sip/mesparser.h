@@ -68,6 +68,7 @@ private:
     unsigned long long number(long from, long to) const;
     bool kindError();
     bool target(Target t);
+    Target headerTarget(long from, long to) const;
     bool newRequest(long methodEnd);
     bool newResponse();
     void paramHeaderValue(long end);
@@ -89,6 +90,10 @@ private:
     // collecting the body, 3 failed.
     int m_Phase;
     int m_State;
+    // The machine's calls: a header rule calls a shared piece, which may
+    // call the host machine, which calls nothing.
+    int m_Stack[2];
+    int m_Top;
     Bytes m_Buffer;
     long m_Start;   // where the current message begins in m_Buffer
     long m_Offset;  // where the machine resumes, from m_Start
@@ -130,6 +135,7 @@ private:
     long m_GenNameEnd;
     long m_GenValueStart;
     long m_GenValueEnd;
+    long m_Back;  // where read-ahead blanks begin
 };
 
 // One name-addr value (as a To header would carry it); null when the text is

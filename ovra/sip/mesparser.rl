@@ -1,11 +1,15 @@
 // The SIP message reader: one Ragel machine for the start line and the whole
-// header section, resumable at any byte. Header values that share a rule share
-// its states (the machine is minimised, and the actions of a shared rule ask
-// m_Target where to store), so the machine stays small although every
-// recognised header has its own grammar. Where a piece of input fits more than
-// one reading (the text before "@" of a URI, a display name against a
-// bare address) every reading runs at once; the reading that "@" or the end
-// confirms overwrites what the others stored.
+// header section, resumable at any byte. It keeps the code that runs small:
+// the header machine reads a name as a plain token and jumps at its colon to
+// the machine of that name's value (a table tells known names, compact forms
+// and generic ones apart); the values call one shared machine each for a
+// request URI, a bracketed URI, a host and a header parameter, so every header
+// walks the same states for them; and the actions of a shared rule ask
+// m_Target where to store. Where a piece of input fits more than one reading
+// (the text before "@" of a URI, a display name against a bare address) every
+// reading runs at once; the reading that "@" or the end confirms overwrites
+// what the others stored. Loops that only one reading is left in read their
+// bytes by table.
 #include "ovra/sip/mesparser.h"
 
 #include <climits>
@@ -166,10 +170,61 @@ const Words& words() {
     return table;
 }
 
+// The bytes of the grammar's token and word, for the loops that skip ahead.
+struct ByteClasses {
+    bool token[256];
+    bool word[256];
+    bool alphanum[256];
+    bool alpha[256];
+    bool token_nonhex[256];  // a token byte that no IP address holds
+};
+
+constexpr ByteClasses kClasses = [] {
+    ByteClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool alphanum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        bool token = alphanum, word = alphanum;
+        for (const char* extra = "-.!%*_+`'~"; *extra; ++extra) token = token || c == *extra;
+        for (const char* extra = "-.!%*_+`'~()<>:\\\"/[]?{}"; *extra; ++extra) word = word || c == *extra;
+        classes.token[c] = token;
+        classes.word[c] = word;
+        classes.alphanum[c] = alphanum;
+        classes.alpha[c] = alphanum && !(c >= '0' && c <= '9');
+        const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9');
+        classes.token_nonhex[c] = token && !hex && c != '.';
+    }
+    return classes;
+}();
+
+// Past the bytes after p that the class holds, short of pe: where a loop
+// state that reads them without actions would have left p.
+inline const unsigned char* skip(const unsigned char* p, const unsigned char* pe, const bool* in) {
+    while (p + 1 < pe && in[p[1]]) ++p;
+    return p;
+}
+
 // Most display names hold no escape: the text itself, without a rewrite.
 Bytes displayName(const Bytes& text) {
     if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
     return DecodeDisplayName(text);
+}
+
+// Whether the n bytes at s, lowered, are the n bytes of name, compared in
+// (overlapping) words that both sides load alike.
+template <class Word>
+bool sameWord(const unsigned char* s, const char* name, long at) {
+    Word a, b;
+    std::memcpy(&a, s + at, sizeof a);
+    std::memcpy(&b, name + at, sizeof b);
+    return (a | static_cast<Word>(0x2020202020202020ull)) == b;
+}
+
+bool equalsLowered(const unsigned char* s, const char* name, long n) {
+    if (n >= 8) return sameWord<uint64_t>(s, name, 0) && sameWord<uint64_t>(s, name, n - 8) &&
+                       (n <= 16 || sameWord<uint64_t>(s, name, 8));
+    if (n >= 4) return sameWord<uint32_t>(s, name, 0) && sameWord<uint32_t>(s, name, n - 4);
+    if (n >= 2) return sameWord<uint16_t>(s, name, 0) && sameWord<uint16_t>(s, name, n - 2);
+    return (s[0] | 0x20) == static_cast<unsigned char>(name[0]);
 }
 
 }  // namespace
@@ -178,6 +233,8 @@ Bytes displayName(const Bytes& text) {
     machine mesparser;
     alphtype unsigned char;
     variable cs m_State;
+    variable stack m_Stack;
+    variable top m_Top;
 
     include sip_uri_grammar "uri_grammar.rl";
 
@@ -190,9 +247,27 @@ Bytes displayName(const Bytes& text) {
     SLASH = SWS '/' SWS;
 
     # ---- characters ------------------------------------------------------
+    # On the first byte of a token or word whose state then loops on its
+    # bytes without actions: the rest of it is read by a table.
+    action skip_token { p = skip(p, pe, kClasses.token); }
+    action skip_word { p = skip(p, pe, kClasses.word); }
+    # A letter leaves a host label (or a value) that only one reading holds:
+    # the state loops on the label's (the token's) bytes from there.
+    action skip_label { if (kClasses.alpha[*p]) p = skip(p, pe, kClasses.alphanum); }
+    action skip_value { if (kClasses.token_nonhex[*p]) p = skip(p, pe, kClasses.token); }
     reserved = [;/?:@&=+$,];
     token_nodot = ( alphanum | [\-!%*_+`'~] )+;
     word = ( alphanum | [\-.!%*_+`'~()<>:\\"/\[\]?{}] )+;
+
+    # ---- sub-machines ----------------------------------------------------
+    # A sub-machine reads its piece and returns on the first byte after it,
+    # which the caller then reads again.
+    action ret_hold { fhold; fret; }
+    # Blanks after a piece are read ahead to see whether the piece goes on;
+    # when it does not, the caller reads them again from m_Back.
+    action back_mark { m_Back = AT(p); }
+    action ret_back { fexec base + m_Back; fret; }
+    lws_ahead = WSP* ( '\r' | '\r'? '\n' WSP* )?;
 
     # ---- URIs ------------------------------------------------------------
     action host_start { m_HostStart = AT(p); }
@@ -215,7 +290,13 @@ Bytes displayName(const Bytes& text) {
     action other_scheme_start { m_Mark = AT(p); }
     action other_scheme_end { m_Uri->setPrefix(text(m_Mark, AT(p))); }
 
-    hostport = host >host_start %host_end ( ':' port >port_start %port_end )?;
+    read_host = hostname $skip_label | IPv4address | IPv6reference;
+    port_part = ':' port >port_start %port_end;
+    hostport = read_host >host_start %host_end port_part?;
+    # Where no other reading runs beside it (after "@", in Via) the host is
+    # the shared host machine's.
+    action call_host { fcall host_m; }
+    action call_host_here { fhold; fcall host_m; }
 
     userinfo = ( user ( ':' >password_colon password )? '@' ) >user_start @user_at;
     # Without brackets the URI ends at ";", "?" and ",".
@@ -229,7 +310,7 @@ Bytes displayName(const Bytes& text) {
     uri_headers = '?' uri_header ( '&' uri_header )*;
 
     sip_prefix = 'sip'i ':' @scheme_sip | 'sips'i ':' @scheme_sips;
-    sip_uri = sip_prefix userinfo? hostport uri_params uri_headers?;
+    sip_uri = sip_prefix ( userinfo @call_host port_part? | hostport ) uri_params uri_headers?;
     plain_sip_uri = sip_prefix plain_userinfo? hostport;
 
     tel_number = telephone_subscriber >number_start %number_end;
@@ -256,7 +337,8 @@ Bytes displayName(const Bytes& text) {
 
     sip_version = 'SIP'i '/' digit '.' digit;
     request_uri = sip_uri | tel_uri | other_uri;
-    request_line = token >method_start %method_end ' ' request_uri %ruri_end ' ' sip_version CRLF;
+    action call_request_uri { fcall request_uri_m; }
+    request_line = token >method_start %method_end ' ' @call_request_uri ' ' @ruri_end sip_version CRLF;
     reason_c = reserved | unreserved | escaped | UTF8_NONASCII | WSP;
     status_line = sip_version ' ' ( digit{3} >status_start %status_end ) ' '
                   ( reason_c+ >reason_start %reason_end )? CRLF;
@@ -266,11 +348,12 @@ Bytes displayName(const Bytes& text) {
     action hparam_name_end { m_NameEnd = AT(p); }
     action hparam_value_start { m_ValueStart = AT(p); }
     action hparam_end { commitHeaderParam(AT(p)); }
-    gen_value = token | IPv6reference | IPv6address | quoted_string;
-    generic_param = ( token >hparam_start %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
+    gen_value = token $skip_value | IPv6reference | IPv6address | quoted_string;
+    generic_param = ( token >hparam_start >skip_token %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
                     %hparam_end;
-    hparams = ( SEMI generic_param )*;
-    hparams1 = ( SEMI generic_param )+;
+    action call_param { fcall param_m; }
+    hparams = ( SWS ';' @call_param )*;
+    hparams1 = ( SWS ';' @call_param )+;
 
     action display_start { m_DisplayStart = AT(p); }
     action display_end { m_DisplayEnd = AT(p); }
@@ -283,7 +366,8 @@ Bytes displayName(const Bytes& text) {
     # A lone "*" is the wildcard Contact, never a display name.
     display_tokens = ( ( token - '*' ) >display_start %display_end ) ( LWS token %display_end )* LWS;
     display_quoted = '"' @quote_open ( qdtext | quoted_pair )* '"' @quote_close SWS;
-    name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' ( sip_uri | tel_uri ) '>';
+    action call_bracket_uri { fcall bracket_uri_m; }
+    name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' @call_bracket_uri '>';
     addr_spec = plain_sip_uri | plain_tel_uri;
     # Blanks may end a value only after its closing bracket.
     name_addr_value = ( name_addr ( WSP* | hparams1 ) ) >value_new %value_end;
@@ -291,7 +375,7 @@ Bytes displayName(const Bytes& text) {
 
     action token_start { m_Mark = AT(p); }
     action token_end { storeToken(AT(p)); }
-    list_token = token >token_start %token_end;
+    list_token = token >token_start >skip_token %token_end;
     token_list = list_token ( COMMA list_token )*;
     event_type = token_nodot ( '.' token_nodot )*;
 
@@ -323,7 +407,7 @@ Bytes displayName(const Bytes& text) {
     action transport_start { m_Mark = AT(p); }
     action transport_end { setTransport(AT(p)); }
     sent_protocol = token SLASH token SLASH ( token >transport_start %transport_end );
-    sent_by = host >host_start %host_end ( SWS ':' SWS port >port_start %port_end )?;
+    sent_by = ( alphanum | '[' ) @call_host_here ( SWS ':' SWS port >port_start %port_end )?;
     via_parm = ( sent_protocol LWS sent_by hparams ) >via_new %via_end;
 
     action asterisk { m_Base->getContacts().setAsterisk(true); }
@@ -339,145 +423,107 @@ Bytes displayName(const Bytes& text) {
 
     fraction = digit+ ( '.' digit* )?;
 
-    # ---- headers ---------------------------------------------------------
-    action t_accept_contact { if (!target(TAcceptContact)) fbreak; }
-    action t_allow { if (!target(TAllow)) fbreak; }
-    action t_allow_events { if (!target(TAllowEvents)) fbreak; }
-    action t_call_id { if (!target(TCallId)) fbreak; }
-    action t_contact { if (!target(TContact)) fbreak; }
-    action t_content_encoding { if (!target(TContentEncoding)) fbreak; }
-    action t_content_length { if (!target(TContentLength)) fbreak; }
-    action t_content_type { if (!target(TContentType)) fbreak; }
-    action t_cseq { if (!target(TCSeq)) fbreak; }
-    action t_event { if (!target(TEvent)) fbreak; }
-    action t_expires { if (!target(TExpires)) fbreak; }
-    action t_from { if (!target(TFrom)) fbreak; }
-    action t_history_info { if (!target(THistoryInfo)) fbreak; }
-    action t_max_forwards { if (!target(TMaxForwards)) fbreak; }
-    action t_min_expires { if (!target(TMinExpires)) fbreak; }
-    action t_organization { if (!target(TOrganization)) fbreak; }
-    action t_privacy { if (!target(TPrivacy)) fbreak; }
-    action t_p_asserted_identity { if (!target(TPAssertedIdentity)) fbreak; }
-    action t_p_associated_uri { if (!target(TPAssociatedUri)) fbreak; }
-    action t_rack { if (!target(TRAck)) fbreak; }
-    action t_record_route { if (!target(TRecordRoute)) fbreak; }
-    action t_recv_info { if (!target(TRecvInfo)) fbreak; }
-    action t_referred_by { if (!target(TReferredBy)) fbreak; }
-    action t_reject_contact { if (!target(TRejectContact)) fbreak; }
-    action t_require { if (!target(TRequire)) fbreak; }
-    action t_route { if (!target(TRoute)) fbreak; }
-    action t_rseq { if (!target(TRSeq)) fbreak; }
-    action t_server { if (!target(TServer)) fbreak; }
-    action t_service_route { if (!target(TServiceRoute)) fbreak; }
-    action t_session_expires { if (!target(TSessionExpires)) fbreak; }
-    action t_etag { if (!target(TEtag)) fbreak; }
-    action t_if_match { if (!target(TIfMatch)) fbreak; }
-    action t_subject { if (!target(TSubject)) fbreak; }
-    action t_subscription_state { if (!target(TSubscriptionState)) fbreak; }
-    action t_supported { if (!target(TSupported)) fbreak; }
-    action t_timestamp { if (!target(TTimestamp)) fbreak; }
-    action t_to { if (!target(TTo)) fbreak; }
-    action t_user_agent { if (!target(TUserAgent)) fbreak; }
-    action t_via { if (!target(TVia)) fbreak; }
+    # ---- header values ---------------------------------------------------
+    # The header machine reads a name and, after its colon, jumps to the
+    # machine of that name's value (dispatch). A value machine reads up to its
+    # line break and one byte on: a blank folds the line, anything else is the
+    # next header's, which goes back to the header machine.
+    action next_header { fhold; fgoto headers; }
+    next = any >(line,0) @next_header;
 
-    # The name, the colon (where the value's target is chosen) and the
-    # separator after it.
-    h_accept_contact = ( 'accept-contact'i | 'a'i ) WSP* ':' @t_accept_contact SWS
-                     feature_value ( COMMA feature_value )*;
-    h_allow = 'allow'i WSP* ':' @t_allow SWS token_list?;
-    h_allow_events = ( 'allow-events'i | 'u'i ) WSP* ':' @t_allow_events SWS
-                   ( event_type >token_start %token_end ) ( COMMA event_type >token_start %token_end )*;
-    h_call_id = ( 'call-id'i | 'i'i ) WSP* ':' @t_call_id SWS
-              ( word ( '@' word )? ) >call_id_start %call_id_end;
-    h_contact = ( 'contact'i | 'm'i ) WSP* ':' @t_contact SWS
-              ( '*' %asterisk | address_value ( COMMA address_value )* );
-    h_content_encoding = ( 'content-encoding'i | 'e'i ) WSP* ':' @t_content_encoding SWS token_list;
-    h_content_length = ( 'content-length'i | 'l'i ) WSP* ':' @t_content_length SWS number_value;
-    h_content_type = ( 'content-type'i | 'c'i ) WSP* ':' @t_content_type SWS
-                   ( token SLASH token ) >param_value_start %param_value_end
-                   ( SEMI ( token >hparam_start %hparam_name_end EQUAL
-                            ( token | quoted_string ) >hparam_value_start ) %hparam_end )*;
-    h_cseq = 'cseq'i WSP* ':' @t_cseq SWS digit+ >number_value_start %cseq_number LWS
-           token >cseq_method_start %cseq_method_end;
-    h_event = ( 'event'i | 'o'i ) WSP* ':' @t_event SWS
-            event_type >param_value_start %param_value_end hparams;
-    h_expires = 'expires'i WSP* ':' @t_expires SWS number_value;
-    h_from = ( 'from'i | 'f'i ) WSP* ':' @t_from SWS address_value;
-    h_history_info = 'history-info'i WSP* ':' @t_history_info SWS
-                   name_addr_value ( COMMA name_addr_value )*;
-    h_max_forwards = 'max-forwards'i WSP* ':' @t_max_forwards SWS number_value;
-    h_min_expires = 'min-expires'i WSP* ':' @t_min_expires SWS number_value;
-    h_organization = 'organization'i WSP* ':' @t_organization WSP* text_value?;
-    h_privacy = 'privacy'i WSP* ':' @t_privacy SWS list_token ( SEMI list_token )*;
-    h_p_asserted_identity = 'p-asserted-identity'i WSP* ':' @t_p_asserted_identity SWS
-                          address_value ( COMMA address_value )*;
-    h_p_associated_uri = 'p-associated-uri'i WSP* ':' @t_p_associated_uri SWS
-                       ( name_addr_value ( COMMA name_addr_value )* )?;
-    h_rack = 'rack'i WSP* ':' @t_rack SWS digit+ >number_value_start %rack_response LWS
-           digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method;
-    h_record_route = 'record-route'i WSP* ':' @t_record_route SWS
-                   name_addr_value ( COMMA name_addr_value )*;
-    h_recv_info = 'recv-info'i WSP* ':' @t_recv_info WSP* text_value?;
-    h_referred_by = ( 'referred-by'i | 'b'i ) WSP* ':' @t_referred_by SWS address_value;
-    h_reject_contact = ( 'reject-contact'i | 'j'i ) WSP* ':' @t_reject_contact SWS
-                     feature_value ( COMMA feature_value )*;
-    h_require = 'require'i WSP* ':' @t_require SWS token_list;
-    h_route = 'route'i WSP* ':' @t_route SWS name_addr_value ( COMMA name_addr_value )*;
-    h_rseq = 'rseq'i WSP* ':' @t_rseq SWS number_value;
-    h_server = 'server'i WSP* ':' @t_server SWS server_value;
-    h_service_route = 'service-route'i WSP* ':' @t_service_route SWS
-                    name_addr_value ( COMMA name_addr_value )*;
-    h_session_expires = ( 'session-expires'i | 'x'i ) WSP* ':' @t_session_expires SWS
-                      number_value hparams;
-    h_sip_etag = 'sip-etag'i WSP* ':' @t_etag SWS list_token;
-    h_sip_if_match = 'sip-if-match'i WSP* ':' @t_if_match SWS list_token;
-    h_subject = ( 'subject'i | 's'i ) WSP* ':' @t_subject WSP* text_value?;
-    h_subscription_state = 'subscription-state'i WSP* ':' @t_subscription_state SWS
-                         token >param_value_start %param_value_end hparams;
-    h_supported = ( 'supported'i | 'k'i ) WSP* ':' @t_supported SWS token_list?;
-    h_timestamp = 'timestamp'i WSP* ':' @t_timestamp SWS fraction ( LWS ( fraction | '.' digit* ) )?;
-    h_to = ( 'to'i | 't'i ) WSP* ':' @t_to SWS address_value;
+    via_v := ( SWS via_parm ( COMMA via_parm )* CRLF ) $(line,1) . next;
+    address_v := ( SWS address_value CRLF ) $(line,1) . next;
+    address_list_v := ( SWS address_value ( COMMA address_value )* CRLF ) $(line,1) . next;
+    contact_v := ( SWS ( '*' %asterisk | address_value ( COMMA address_value )* ) CRLF ) $(line,1) . next;
+    name_addr_list_v := ( SWS name_addr_value ( COMMA name_addr_value )* CRLF ) $(line,1) . next;
+    # P-Associated-URI may be empty.
+    name_addr_list0_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
+    feature_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
+    token_list_v := ( SWS token_list CRLF ) $(line,1) . next;
+    token_list0_v := ( SWS token_list? CRLF ) $(line,1) . next;
+    list_token_v := ( SWS list_token CRLF ) $(line,1) . next;
+    privacy_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
+    event_types_v := ( SWS ( event_type >token_start %token_end )
+                       ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
+    number_v := ( SWS number_value CRLF ) $(line,1) . next;
+    call_id_v := ( SWS ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end CRLF ) $(line,1) . next;
+    content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
+                        ( SEMI ( token >hparam_start %hparam_name_end EQUAL
+                                 ( token | quoted_string ) >hparam_value_start ) %hparam_end )*
+                        CRLF ) $(line,1) . next;
+    cseq_v := ( SWS digit+ >number_value_start %cseq_number LWS
+                token >cseq_method_start %cseq_method_end CRLF ) $(line,1) . next;
+    rack_v := ( SWS digit+ >number_value_start %rack_response LWS
+                digit+ >number_value_start %rack_cseq LWS token >cseq_method_start %rack_method
+                CRLF ) $(line,1) . next;
+    event_v := ( SWS event_type >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    subscription_state_v := ( SWS token >param_value_start %param_value_end hparams CRLF ) $(line,1) . next;
+    session_expires_v := ( SWS number_value hparams CRLF ) $(line,1) . next;
+    timestamp_v := ( SWS fraction ( LWS ( fraction | '.' digit* ) )? CRLF ) $(line,1) . next;
+    text_v := ( WSP* text_value? CRLF ) $(line,1) . next;
+    server_v := ( SWS server_value CRLF ) $(line,1) . next;
     # Empty only when the line ends right after the colon.
-    h_user_agent = 'user-agent'i WSP* ':' @t_user_agent ( SWS server_value )?;
-    h_via = ( 'via'i | 'v'i ) WSP* ':' @t_via SWS via_parm ( COMMA via_parm )*;
+    user_agent_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
 
-    known_header = h_accept_contact | h_allow | h_allow_events | h_call_id | h_contact
-                 | h_content_encoding | h_content_length | h_content_type | h_cseq | h_event
-                 | h_expires | h_from | h_history_info | h_max_forwards | h_min_expires
-                 | h_organization | h_privacy | h_p_asserted_identity | h_p_associated_uri | h_rack
-                 | h_record_route | h_recv_info | h_referred_by | h_reject_contact | h_require
-                 | h_route | h_rseq | h_server | h_service_route | h_session_expires | h_sip_etag
-                 | h_sip_if_match | h_subject | h_subscription_state | h_supported | h_timestamp
-                 | h_to | h_user_agent | h_via;
-
-    known_name = 'accept-contact'i | 'a'i | 'allow'i | 'allow-events'i | 'u'i | 'call-id'i
-               | 'i'i | 'contact'i | 'm'i | 'content-encoding'i | 'e'i | 'content-length'i
-               | 'l'i | 'content-type'i | 'c'i | 'cseq'i | 'event'i | 'o'i | 'expires'i
-               | 'from'i | 'f'i | 'history-info'i | 'max-forwards'i | 'min-expires'i
-               | 'organization'i | 'privacy'i | 'p-asserted-identity'i
-               | 'p-associated-uri'i | 'rack'i | 'record-route'i | 'recv-info'i
-               | 'referred-by'i | 'b'i | 'reject-contact'i | 'j'i | 'require'i | 'route'i
-               | 'rseq'i | 'server'i | 'service-route'i | 'session-expires'i | 'x'i
-               | 'sip-etag'i | 'sip-if-match'i | 'subject'i | 's'i
-               | 'subscription-state'i | 'supported'i | 'k'i | 'timestamp'i | 'to'i
-               | 't'i | 'user-agent'i | 'via'i | 'v'i;
-
-    # ---- generic headers -------------------------------------------------
-    action generic_name_start { m_GenNameStart = AT(p); }
-    action generic_name_end { m_GenNameEnd = AT(p); }
     action generic_value_start { m_GenValueStart = AT(p); }
     action generic_value_end { m_GenValueEnd = AT(p); }
     generic_c = 0x20..0x7E | '\t' | UTF8_NONASCII | UTF8_CONT;
     generic_first = 0x21..0x7E | UTF8_NONASCII | UTF8_CONT;
-    generic_header = ( token - known_name ) >generic_name_start %generic_name_end WSP* ':' SWS
-                     ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end;
+    generic_v := ( SWS ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end
+                   CRLF ) $(line,1) . next;
 
     # ---- the header section ----------------------------------------------
     action header_begin { flushPending(); }
     action done { fbreak; }
+    action start_line_end { fgoto headers; }
+    action name_start { m_GenNameStart = AT(p); }
+    action name_end { m_GenNameEnd = AT(p); }
+    action dispatch {
+        const Target t = headerTarget(m_GenNameStart, m_GenNameEnd);
+        if (t != TNone && !target(t)) fbreak;
+        switch (t) {
+        case TNone: fgoto generic_v;
+        case TVia: fgoto via_v;
+        case TFrom: case TTo: case TReferredBy: fgoto address_v;
+        case TPAssertedIdentity: fgoto address_list_v;
+        case TContact: fgoto contact_v;
+        case THistoryInfo: case TRecordRoute: case TRoute: case TServiceRoute: fgoto name_addr_list_v;
+        case TPAssociatedUri: fgoto name_addr_list0_v;
+        case TAcceptContact: case TRejectContact: fgoto feature_v;
+        case TContentEncoding: case TRequire: fgoto token_list_v;
+        case TAllow: case TSupported: fgoto token_list0_v;
+        case TEtag: case TIfMatch: fgoto list_token_v;
+        case TPrivacy: fgoto privacy_v;
+        case TAllowEvents: fgoto event_types_v;
+        case TContentLength: case TExpires: case TMaxForwards: case TMinExpires: case TRSeq: fgoto number_v;
+        case TCallId: fgoto call_id_v;
+        case TContentType: fgoto content_type_v;
+        case TCSeq: fgoto cseq_v;
+        case TRAck: fgoto rack_v;
+        case TEvent: fgoto event_v;
+        case TSubscriptionState: fgoto subscription_state_v;
+        case TSessionExpires: fgoto session_expires_v;
+        case TTimestamp: fgoto timestamp_v;
+        case TOrganization: case TRecvInfo: case TSubject: fgoto text_v;
+        case TServer: fgoto server_v;
+        case TUserAgent: fgoto user_agent_v;
+        }
+    }
 
-    message_header = ( known_header | generic_header ) >header_begin CRLF;
-    main := ( request_line | status_line ) message_header* ( CRLF >header_begin @done );
+    main := ( request_line | status_line ) @start_line_end;
+    headers := token >header_begin >name_start >skip_token %name_end WSP* ':' @dispatch
+             | CRLF >header_begin @done;
+
+    # The pieces that many headers embed, entered by fcall from the header
+    # rules: one set of states serves every header, so the code that runs
+    # stays small.
+    request_uri_m := request_uri ' ' @ret_hold;
+    bracket_uri_m := ( sip_uri | tel_uri ) '>' @ret_hold;
+    # A host, left on the first byte that cannot go on with it.
+    host_m := ( read_host >host_start %host_end ) $(host,1) . ( any >(host,0) @ret_hold );
+    # A parameter after its ";"; what could still continue it wins over the
+    # return.
+    param_m := ( SWS generic_param %back_mark lws_ahead ) $(param,1) . ( any >(param,0) @ret_back );
 
     write data;
 }%%
@@ -487,6 +533,8 @@ Bytes displayName(const Bytes& text) {
 Parser::Parser(bool keep)
     : m_Phase(0),
       m_State(0),
+      m_Stack(),
+      m_Top(0),
       m_Start(0),
       m_Offset(0),
       m_Text(nullptr),
@@ -517,6 +565,7 @@ void Parser::clearMarks() {
     m_DisplayStart = m_DisplayEnd = -1;
     m_TextStart = m_TextEnd = -1;
     m_GenNameStart = m_GenNameEnd = m_GenValueStart = m_GenValueEnd = -1;
+    m_Back = -1;
 }
 
 void Parser::clearBuild() {
@@ -818,6 +867,71 @@ bool Parser::target(Target t) {
         break;
     }
     return true;
+}
+
+// The target of a known header name, either case, full or compact; TNone for
+// any other name, which is a generic header. The known names are lower-case
+// letters and "-", so OR-ing 0x20 into a token byte lowers it and never turns
+// another token byte into one of them.
+Parser::Target Parser::headerTarget(long from, long to) const {
+    struct Name {
+        const char* text;
+        Target target;
+    };
+    static constexpr Name kNames[] = {
+        {"accept-contact", TAcceptContact}, {"a", TAcceptContact}, {"allow", TAllow},
+        {"allow-events", TAllowEvents}, {"u", TAllowEvents}, {"call-id", TCallId}, {"i", TCallId},
+        {"contact", TContact}, {"m", TContact}, {"content-encoding", TContentEncoding},
+        {"e", TContentEncoding}, {"content-length", TContentLength}, {"l", TContentLength},
+        {"content-type", TContentType}, {"c", TContentType}, {"cseq", TCSeq}, {"event", TEvent},
+        {"o", TEvent}, {"expires", TExpires}, {"from", TFrom}, {"f", TFrom},
+        {"history-info", THistoryInfo}, {"max-forwards", TMaxForwards},
+        {"min-expires", TMinExpires}, {"organization", TOrganization}, {"privacy", TPrivacy},
+        {"p-asserted-identity", TPAssertedIdentity}, {"p-associated-uri", TPAssociatedUri},
+        {"rack", TRAck}, {"record-route", TRecordRoute}, {"recv-info", TRecvInfo},
+        {"referred-by", TReferredBy}, {"b", TReferredBy}, {"reject-contact", TRejectContact},
+        {"j", TRejectContact}, {"require", TRequire}, {"route", TRoute}, {"rseq", TRSeq},
+        {"server", TServer}, {"service-route", TServiceRoute},
+        {"session-expires", TSessionExpires}, {"x", TSessionExpires}, {"sip-etag", TEtag},
+        {"sip-if-match", TIfMatch}, {"subject", TSubject}, {"s", TSubject},
+        {"subscription-state", TSubscriptionState}, {"supported", TSupported},
+        {"k", TSupported}, {"timestamp", TTimestamp}, {"to", TTo}, {"t", TTo},
+        {"user-agent", TUserAgent}, {"via", TVia}, {"v", TVia},
+    };
+    // Length, first and last byte tell these names apart: one candidate.
+    constexpr auto slot = [](size_t n, unsigned char first, unsigned char last) {
+        return (3 * n + 7 * (first | 0x20u) + 5 * (last | 0x20u)) & 0xffu;
+    };
+    constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+    struct Slots {
+        signed char name[256];
+        unsigned char length[kCount];
+        bool unique;
+    };
+    static constexpr Slots kSlots = [slot] {
+        Slots slots{};
+        slots.unique = true;
+        for (signed char& s : slots.name) s = -1;
+        for (size_t i = 0; i < kCount; ++i) {
+            size_t n = 0;
+            while (kNames[i].text[n]) ++n;
+            slots.length[i] = static_cast<unsigned char>(n);
+            const char* text = kNames[i].text;
+            signed char& entry =
+                slots.name[slot(n, static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[n - 1]))];
+            if (entry >= 0) slots.unique = false;
+            entry = static_cast<signed char>(i);
+        }
+        return slots;
+    }();
+    static_assert(kSlots.unique, "two known header names share a slot");
+
+    const long n = to - from;
+    if (n <= 0) return TNone;
+    const auto* s = reinterpret_cast<const unsigned char*>(m_Text + from);
+    const int i = kSlots.name[slot(static_cast<size_t>(n), s[0], s[n - 1])];
+    if (i < 0 || kSlots.length[i] != n) return TNone;
+    return equalsLowered(s, kNames[i].text, n) ? kNames[i].target : TNone;
 }
 
 void Parser::paramHeaderValue(long end) {
