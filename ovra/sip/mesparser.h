@@ -68,7 +68,6 @@ private:
     unsigned long long number(long from, long to) const;
     bool kindError();
     bool target(Target t);
-    Target headerTarget(long from, long to) const;
     bool newRequest(long methodEnd);
     bool newResponse();
     void paramHeaderValue(long end);

@@ -1,8 +1,8 @@
 // The SIP message reader: one Ragel machine for the start line and the whole
 // header section, resumable at any byte. It keeps the code that runs small:
-// the header machine reads a name as a plain token and jumps at its colon to
-// the machine of that name's value (a table tells known names, compact forms
-// and generic ones apart); the values call one shared machine each for a
+// the header machine tells known names, compact forms and generic tokens
+// apart and jumps at the colon to the machine of that name's value; the
+// values call one shared machine each for a
 // request URI, a bracketed URI, a host and a header parameter, so every header
 // walks the same states for them; and the actions of a shared rule ask
 // m_Target where to store. Where a piece of input fits more than one reading
@@ -207,24 +207,6 @@ inline const unsigned char* skip(const unsigned char* p, const unsigned char* pe
 Bytes displayName(const Bytes& text) {
     if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
     return DecodeDisplayName(text);
-}
-
-// Whether the n bytes at s, lowered, are the n bytes of name, compared in
-// (overlapping) words that both sides load alike.
-template <class Word>
-bool sameWord(const unsigned char* s, const char* name, long at) {
-    Word a, b;
-    std::memcpy(&a, s + at, sizeof a);
-    std::memcpy(&b, name + at, sizeof b);
-    return (a | static_cast<Word>(0x2020202020202020ull)) == b;
-}
-
-bool equalsLowered(const unsigned char* s, const char* name, long n) {
-    if (n >= 8) return sameWord<uint64_t>(s, name, 0) && sameWord<uint64_t>(s, name, n - 8) &&
-                       (n <= 16 || sameWord<uint64_t>(s, name, 8));
-    if (n >= 4) return sameWord<uint32_t>(s, name, 0) && sameWord<uint32_t>(s, name, n - 4);
-    if (n >= 2) return sameWord<uint16_t>(s, name, 0) && sameWord<uint16_t>(s, name, n - 2);
-    return (s[0] | 0x20) == static_cast<unsigned char>(name[0]);
 }
 
 }  // namespace
@@ -478,8 +460,91 @@ bool equalsLowered(const unsigned char* s, const char* name, long n) {
     action start_line_end { fgoto headers; }
     action name_start { m_GenNameStart = AT(p); }
     action name_end { m_GenNameEnd = AT(p); }
+    # Known names, full and compact, in any case; the name's target is set
+    # as the name ends, and the colon jumps to its value's machine.
+    action n_accept_contact { m_Target = TAcceptContact; }
+    action n_allow { m_Target = TAllow; }
+    action n_allow_events { m_Target = TAllowEvents; }
+    action n_call_id { m_Target = TCallId; }
+    action n_contact { m_Target = TContact; }
+    action n_content_encoding { m_Target = TContentEncoding; }
+    action n_content_length { m_Target = TContentLength; }
+    action n_content_type { m_Target = TContentType; }
+    action n_cseq { m_Target = TCSeq; }
+    action n_event { m_Target = TEvent; }
+    action n_expires { m_Target = TExpires; }
+    action n_from { m_Target = TFrom; }
+    action n_history_info { m_Target = THistoryInfo; }
+    action n_max_forwards { m_Target = TMaxForwards; }
+    action n_min_expires { m_Target = TMinExpires; }
+    action n_organization { m_Target = TOrganization; }
+    action n_privacy { m_Target = TPrivacy; }
+    action n_p_asserted_identity { m_Target = TPAssertedIdentity; }
+    action n_p_associated_uri { m_Target = TPAssociatedUri; }
+    action n_rack { m_Target = TRAck; }
+    action n_record_route { m_Target = TRecordRoute; }
+    action n_recv_info { m_Target = TRecvInfo; }
+    action n_referred_by { m_Target = TReferredBy; }
+    action n_reject_contact { m_Target = TRejectContact; }
+    action n_require { m_Target = TRequire; }
+    action n_route { m_Target = TRoute; }
+    action n_rseq { m_Target = TRSeq; }
+    action n_server { m_Target = TServer; }
+    action n_service_route { m_Target = TServiceRoute; }
+    action n_session_expires { m_Target = TSessionExpires; }
+    action n_sip_etag { m_Target = TEtag; }
+    action n_sip_if_match { m_Target = TIfMatch; }
+    action n_subject { m_Target = TSubject; }
+    action n_subscription_state { m_Target = TSubscriptionState; }
+    action n_supported { m_Target = TSupported; }
+    action n_timestamp { m_Target = TTimestamp; }
+    action n_to { m_Target = TTo; }
+    action n_user_agent { m_Target = TUserAgent; }
+    action n_via { m_Target = TVia; }
+    known_name = ( 'accept-contact'i | 'a'i ) %n_accept_contact
+               | ( 'allow'i ) %n_allow
+               | ( 'allow-events'i | 'u'i ) %n_allow_events
+               | ( 'call-id'i | 'i'i ) %n_call_id
+               | ( 'contact'i | 'm'i ) %n_contact
+               | ( 'content-encoding'i | 'e'i ) %n_content_encoding
+               | ( 'content-length'i | 'l'i ) %n_content_length
+               | ( 'content-type'i | 'c'i ) %n_content_type
+               | ( 'cseq'i ) %n_cseq
+               | ( 'event'i | 'o'i ) %n_event
+               | ( 'expires'i ) %n_expires
+               | ( 'from'i | 'f'i ) %n_from
+               | ( 'history-info'i ) %n_history_info
+               | ( 'max-forwards'i ) %n_max_forwards
+               | ( 'min-expires'i ) %n_min_expires
+               | ( 'organization'i ) %n_organization
+               | ( 'privacy'i ) %n_privacy
+               | ( 'p-asserted-identity'i ) %n_p_asserted_identity
+               | ( 'p-associated-uri'i ) %n_p_associated_uri
+               | ( 'rack'i ) %n_rack
+               | ( 'record-route'i ) %n_record_route
+               | ( 'recv-info'i ) %n_recv_info
+               | ( 'referred-by'i | 'b'i ) %n_referred_by
+               | ( 'reject-contact'i | 'j'i ) %n_reject_contact
+               | ( 'require'i ) %n_require
+               | ( 'route'i ) %n_route
+               | ( 'rseq'i ) %n_rseq
+               | ( 'server'i ) %n_server
+               | ( 'service-route'i ) %n_service_route
+               | ( 'session-expires'i | 'x'i ) %n_session_expires
+               | ( 'sip-etag'i ) %n_sip_etag
+               | ( 'sip-if-match'i ) %n_sip_if_match
+               | ( 'subject'i | 's'i ) %n_subject
+               | ( 'subscription-state'i ) %n_subscription_state
+               | ( 'supported'i | 'k'i ) %n_supported
+               | ( 'timestamp'i ) %n_timestamp
+               | ( 'to'i | 't'i ) %n_to
+               | ( 'user-agent'i ) %n_user_agent
+               | ( 'via'i | 'v'i ) %n_via;
+    action n_generic { m_Target = TNone; }
+    header_name = known_name | ( token - known_name ) %n_generic;
+
     action dispatch {
-        const Target t = headerTarget(m_GenNameStart, m_GenNameEnd);
+        const Target t = m_Target;
         if (t != TNone && !target(t)) fbreak;
         switch (t) {
         case TNone: fgoto generic_v;
@@ -511,7 +576,7 @@ bool equalsLowered(const unsigned char* s, const char* name, long n) {
     }
 
     main := ( request_line | status_line ) @start_line_end;
-    headers := token >header_begin >name_start >skip_token %name_end WSP* ':' @dispatch
+    headers := header_name >header_begin >name_start %name_end WSP* ':' @dispatch
              | CRLF >header_begin @done;
 
     # The pieces that many headers embed, entered by fcall from the header
@@ -867,71 +932,6 @@ bool Parser::target(Target t) {
         break;
     }
     return true;
-}
-
-// The target of a known header name, either case, full or compact; TNone for
-// any other name, which is a generic header. The known names are lower-case
-// letters and "-", so OR-ing 0x20 into a token byte lowers it and never turns
-// another token byte into one of them.
-Parser::Target Parser::headerTarget(long from, long to) const {
-    struct Name {
-        const char* text;
-        Target target;
-    };
-    static constexpr Name kNames[] = {
-        {"accept-contact", TAcceptContact}, {"a", TAcceptContact}, {"allow", TAllow},
-        {"allow-events", TAllowEvents}, {"u", TAllowEvents}, {"call-id", TCallId}, {"i", TCallId},
-        {"contact", TContact}, {"m", TContact}, {"content-encoding", TContentEncoding},
-        {"e", TContentEncoding}, {"content-length", TContentLength}, {"l", TContentLength},
-        {"content-type", TContentType}, {"c", TContentType}, {"cseq", TCSeq}, {"event", TEvent},
-        {"o", TEvent}, {"expires", TExpires}, {"from", TFrom}, {"f", TFrom},
-        {"history-info", THistoryInfo}, {"max-forwards", TMaxForwards},
-        {"min-expires", TMinExpires}, {"organization", TOrganization}, {"privacy", TPrivacy},
-        {"p-asserted-identity", TPAssertedIdentity}, {"p-associated-uri", TPAssociatedUri},
-        {"rack", TRAck}, {"record-route", TRecordRoute}, {"recv-info", TRecvInfo},
-        {"referred-by", TReferredBy}, {"b", TReferredBy}, {"reject-contact", TRejectContact},
-        {"j", TRejectContact}, {"require", TRequire}, {"route", TRoute}, {"rseq", TRSeq},
-        {"server", TServer}, {"service-route", TServiceRoute},
-        {"session-expires", TSessionExpires}, {"x", TSessionExpires}, {"sip-etag", TEtag},
-        {"sip-if-match", TIfMatch}, {"subject", TSubject}, {"s", TSubject},
-        {"subscription-state", TSubscriptionState}, {"supported", TSupported},
-        {"k", TSupported}, {"timestamp", TTimestamp}, {"to", TTo}, {"t", TTo},
-        {"user-agent", TUserAgent}, {"via", TVia}, {"v", TVia},
-    };
-    // Length, first and last byte tell these names apart: one candidate.
-    constexpr auto slot = [](size_t n, unsigned char first, unsigned char last) {
-        return (3 * n + 7 * (first | 0x20u) + 5 * (last | 0x20u)) & 0xffu;
-    };
-    constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
-    struct Slots {
-        signed char name[256];
-        unsigned char length[kCount];
-        bool unique;
-    };
-    static constexpr Slots kSlots = [slot] {
-        Slots slots{};
-        slots.unique = true;
-        for (signed char& s : slots.name) s = -1;
-        for (size_t i = 0; i < kCount; ++i) {
-            size_t n = 0;
-            while (kNames[i].text[n]) ++n;
-            slots.length[i] = static_cast<unsigned char>(n);
-            const char* text = kNames[i].text;
-            signed char& entry =
-                slots.name[slot(n, static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[n - 1]))];
-            if (entry >= 0) slots.unique = false;
-            entry = static_cast<signed char>(i);
-        }
-        return slots;
-    }();
-    static_assert(kSlots.unique, "two known header names share a slot");
-
-    const long n = to - from;
-    if (n <= 0) return TNone;
-    const auto* s = reinterpret_cast<const unsigned char*>(m_Text + from);
-    const int i = kSlots.name[slot(static_cast<size_t>(n), s[0], s[n - 1])];
-    if (i < 0 || kSlots.length[i] != n) return TNone;
-    return equalsLowered(s, kNames[i].text, n) ? kNames[i].target : TNone;
 }
 
 void Parser::paramHeaderValue(long end) {
