@@ -1,33 +1,38 @@
 // The SIP message parser on any input, fed whole and then in chunks whose
 // sizes come from the input itself: no crash, no read outside the buffer, and
-// the same verdict either way. Also one name-addr read by parseUriHeader.
+// the same verdict and the same messages (as the writer writes them) either
+// way. Also one name-addr read by parseUriHeader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "ovra/sip/mesparser.h"
+#include "ovra/sip/sip_writer.h"
 #include "ovra/sip/sipmes.h"
 
 namespace {
 
-class Count : public Ovra::Events::Object {
+using Ovra::Core::Refcounting::SmartPtr;
+
+class Collect : public Ovra::Events::Object {
 public:
-    void onRequest(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::RequestPtr>) { ++messages; }
-    void onResponse(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::ResponsePtr>) { ++messages; }
-    int messages = 0;
+    void onRequest(SmartPtr<Ovra::Sip::RequestPtr> r) { messages.push_back(Ovra::Sip::Writer(r).write(false)); }
+    void onResponse(SmartPtr<Ovra::Sip::ResponsePtr> r) { messages.push_back(Ovra::Sip::Writer(r).write(false)); }
+    std::vector<Ovra::Bytes> messages;
 };
 
-int parse(const Ovra::Bytes& text, size_t chunk, bool* ok) {
+std::vector<Ovra::Bytes> parse(const Ovra::Bytes& text, size_t chunk, bool* ok) {
     Ovra::Sip::Parser parser;
-    Count count;
-    Connect(parser.requestParsed, &count, &Count::onRequest);
-    Connect(parser.responseParsed, &count, &Count::onResponse);
+    Collect collect;
+    Connect(parser.requestParsed, &collect, &Collect::onRequest);
+    Connect(parser.responseParsed, &collect, &Collect::onResponse);
     *ok = true;
     for (size_t at = 0; at < text.Length() && *ok; at += chunk) {
         const size_t n = text.Length() - at < chunk ? text.Length() - at : chunk;
         *ok = parser.Consume(text.subString(at, static_cast<int>(n)));
     }
-    return count.messages;
+    return collect.messages;
 }
 
 }  // namespace
@@ -38,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                static_cast<int>(size - 1));
     bool wholeOk = false;
     bool splitOk = false;
-    const int whole = parse(text, text.Length() + 1, &wholeOk);
-    const int split = parse(text, 1 + data[0] % 17, &splitOk);
+    const std::vector<Ovra::Bytes> whole = parse(text, text.Length() + 1, &wholeOk);
+    const std::vector<Ovra::Bytes> split = parse(text, 1 + data[0] % 17, &splitOk);
     if (whole != split || wholeOk != splitOk) std::abort();
     Ovra::Sip::parseUriHeader(text);
     return 0;
