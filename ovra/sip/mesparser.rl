@@ -2,10 +2,9 @@
 // header section, resumable at any byte. It keeps the code that runs small:
 // the header machine tells known names, compact forms and generic tokens
 // apart and jumps at the colon to the machine of that name's value; the
-// values call one shared machine each for a
-// request URI, a bracketed URI, a host and a header parameter, so every header
-// walks the same states for them; and the actions of a shared rule ask
-// m_Target where to store. Where a piece of input fits more than one reading
+// values call one shared machine each for a request URI, a bracketed URI, a
+// host and a header parameter, so every header walks the same states for
+// them; and the actions of a shared rule ask m_Target where to store. Where a piece of input fits more than one reading
 // (the text before "@" of a URI, a display name against a bare address) every
 // reading runs at once; the reading that "@" or the end confirms overwrites
 // what the others stored. Loops that only one reading is left in read their

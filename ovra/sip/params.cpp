@@ -231,10 +231,8 @@ void ParamList::append(Param* p) {
     ++m_Count;
 }
 
-bool ParamList::Set(const Bytes& key) {
-    if (!find(key)) append(new Param(key, false));
-    return true;
-}
+// The copying forms share the moving ones: a copy of a Bytes is one count.
+bool ParamList::Set(const Bytes& key) { return Set(Bytes(key)); }
 
 bool ParamList::Set(Bytes&& key) {
     if (find(key)) return true;
@@ -245,16 +243,9 @@ bool ParamList::Set(Bytes&& key) {
 }
 
 bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
-    if (Param* p = find(key)) {
-        p->setValue(value);
-        p->m_CaseSensitiveValue = caseSensitive;
-    } else {
-        append(new Param(key, value, caseSensitive));
-    }
-    return true;
+    return Set(Bytes(key), Bytes(value), caseSensitive);
 }
 
-// As above, with the texts moved into a new parameter.
 bool ParamList::Set(Bytes&& key, Bytes&& value, bool caseSensitive) {
     if (Param* p = find(key)) {
         p->setValue(value);
