@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
 #include "ui/pc/notification_manager.h"
 #include "ui/pc/tray.h"
@@ -91,7 +93,45 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(login->preferencesAction(),
               app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
+    EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
+}
+
+// The core offers a connector model; it outlives the program (TearDown ends
+// the program before the members of this fixture go).
+class ConnectorStartupTest : public StartedProgram {
+protected:
+    void provide(int kind) {
+        m_Kind = kind;
+        Corlen::ApiProvider::Controller::provideModel(kind, &m_Connectors);
+    }
+    ~ConnectorStartupTest() override { Corlen::ApiProvider::Controller::provideModel(m_Kind, nullptr); }
+
+    int m_Kind = 1;
+    QStringListModel m_Connectors{QStringList{QStringLiteral("Mail add-in")}};
+};
+
+TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
+    provide(1);
+    ASSERT_TRUE(start());
+    ASSERT_NE(app().getConnectorController(), nullptr);
+    EXPECT_EQ(app().getConnectorController()->getModel(1), &m_Connectors);
+
+    QML::ConnectorNotification* notification = app().getConnectorNotification();
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->addinsModel(), &m_Connectors);
+    EXPECT_EQ(notification->parent(), nullptr);
+    EXPECT_EQ(static_cast<QObject*>(notification)->parent(), nullptr);
+
+    // Signing in keeps the one window rather than making another.
+    ASSERT_NE(signInAndWait(), nullptr);
+    EXPECT_EQ(app().getConnectorNotification(), notification);
+}
+
+TEST_F(ConnectorStartupTest, AConnectorModelOfAnotherKindMakesNoNotification) {
+    provide(2);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app().getConnectorNotification(), nullptr);
 }
 
 TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
