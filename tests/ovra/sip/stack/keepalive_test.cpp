@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct Traffic {
     bool sendRequest;
     qint64 dueMs;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const Traffic& traffic, std::ostream* out) { *out << traffic.name; }
 
 class KeepAliveTraffic : public KeepAlive, public ::testing::WithParamInterface<Traffic> {};
 
