@@ -1,6 +1,7 @@
 #include "ovra/sip/stack.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/sessions/manager.h"
@@ -12,8 +13,6 @@
 #include "ovra/sip/utils/sip_base.h"
 
 OVRA_LOG_SOURCE("ovra/sip/stack")
-
-#define OVRA_SIP_LOG(level) OVRA_LOG_ON(::Ovra::Core::Logging::level, "SipLogger")
 
 namespace Ovra {
 namespace Sip {

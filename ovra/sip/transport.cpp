@@ -1,6 +1,7 @@
 #include "ovra/sip/transport.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/sipmes.h"
@@ -9,8 +10,6 @@
 #include "ovra/sip/transport_udp.h"
 
 OVRA_LOG_SOURCE("ovra/sip/transport")
-
-#define OVRA_SIP_LOG(level) OVRA_LOG_ON(::Ovra::Core::Logging::level, "SipLogger")
 
 namespace Ovra {
 namespace Sip {

@@ -1,6 +1,7 @@
 #include "ovra/sip/transport_udp.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/udp_socket.h"
 #include "ovra/sip/sip_writer.h"
@@ -8,8 +9,6 @@
 #include "ovra/sip/stack.h"
 
 OVRA_LOG_SOURCE("ovra/sip/transport_udp")
-
-#define OVRA_SIP_LOG(level) OVRA_LOG_ON(::Ovra::Core::Logging::level, "SipLogger")
 
 namespace Ovra {
 namespace Sip {

@@ -211,3 +211,29 @@ TEST_F(ResponseDestination, RportWithoutNumberMeansTheDefaultPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResponseDestination, KeepAliveDueAfterStopSendsNothing) {
+    ASSERT_TRUE(start());  // the stack's listening address is where the transport binds
+    SmartPtr<Ovra::Test::RecordingNetFactory> recording(new Ovra::Test::RecordingNetFactory);
+    SmartPtr<Ovra::Net::FactoryPtr> net(recording.Raw());
+    Ovra::Sip::TransportLayer standalone;
+    ASSERT_TRUE(standalone.Initialize(stack.Raw(), net));
+    Ovra::Sip::UdpTransport transport;
+    ASSERT_TRUE(transport.tryPort(&standalone, ports.port(3)));
+    ASSERT_TRUE(transport.Initialize());
+
+    // A timeout already queued when the entries went.
+    SmartPtr<Ovra::Sip::UdpTransport::KeepAlivePtr> stale(
+        new Ovra::Sip::UdpTransport::KeepAlivePtr(serverAddress(), 30, Bytes("stale")));
+    transport.cbSendKeepAlive(stale);
+    EXPECT_TRUE(recording->sent().empty());
+
+    transport.startKeepalive(30, Bytes("live"), serverAddress());
+    transport.cbSendKeepAlive(stale);
+    EXPECT_TRUE(recording->sent().empty());
+    transport.stopKeepalive();
+}
+
+}  // namespace
