@@ -22,9 +22,13 @@ MessagePtr::MessagePtr()
     OVRA_INFO << "MessagePtr()";
 }
 
-MessagePtr::~MessagePtr() { OVRA_INFO << "~MessagePtr()"; }
+MessagePtr::~MessagePtr() {
+    OVRA_INFO << "~MessagePtr()";
+}
 
-void MessagePtr::reportReceived(int) { OVRA_INFO << "Report received"; }
+void MessagePtr::reportReceived(int) {
+    OVRA_INFO << "Report received";
+}
 
 void MessagePtr::setContent(int64_t offset, const Bytes& data) {
     if (m_ResponseCode != kAccepted) return;
@@ -34,7 +38,9 @@ void MessagePtr::setContent(int64_t offset, const Bytes& data) {
         // Wide enough for any offset a peer may claim.
         const __int128 last = static_cast<__int128>(offset) + data.Length() - 1;
         const __int128 wide = last * 100 / m_TotalSize;
-        const int percent = wide > INT_MAX ? INT_MAX : wide < INT_MIN ? INT_MIN : static_cast<int>(wide);
+        const int percent = wide > INT_MAX   ? INT_MAX
+                            : wide < INT_MIN ? INT_MIN
+                                             : static_cast<int>(wide);
         if (percent != m_LastPercent) {
             m_LastPercent = percent;
             sigProgress(MessageRef(this), percent, Events::CallQueued);
@@ -51,9 +57,13 @@ void MessagePtr::chunkReceived(const Bytes& transactionId) {
                       Events::CallDirect);
 }
 
-void MessagePtr::setTotalSize(int64_t size) { m_TotalSize = size; }
+void MessagePtr::setTotalSize(int64_t size) {
+    m_TotalSize = size;
+}
 
-int64_t MessagePtr::getTotalSize() const { return m_TotalSize; }
+int64_t MessagePtr::getTotalSize() const {
+    return m_TotalSize;
+}
 
 void MessagePtr::abortMessage() {
     OVRA_INFO << "Aborting message";
@@ -67,7 +77,9 @@ void MessagePtr::Done() {
     askForSuccessReport();
 }
 
-void MessagePtr::reject(int code) { m_ResponseCode = code; }
+void MessagePtr::reject(int code) {
+    m_ResponseCode = code;
+}
 
 void MessagePtr::Terminate() {
     m_State = Received;

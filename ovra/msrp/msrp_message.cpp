@@ -14,7 +14,9 @@ MessageBasePtr::MessageBasePtr() : m_FailureReport(ReportYes), m_SuccessReport(R
     OVRA_INFO << "MSRP MessageBase()";
 }
 
-MessageBasePtr::~MessageBasePtr() { OVRA_INFO << "MSRP ~MessageBase()"; }
+MessageBasePtr::~MessageBasePtr() {
+    OVRA_INFO << "MSRP ~MessageBase()";
+}
 
 bool MessageBasePtr::Initialize(const Core::Refcounting::SmartPtr<ProcessorPtr>& processor,
                                 const Core::Refcounting::SmartPtr<SessionPtr>& session) {

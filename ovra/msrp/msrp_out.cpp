@@ -16,11 +16,17 @@ namespace Outgoing {
 
 BytesSource::BytesSource(const Bytes& data) : m_Data(data) {}
 
-int64_t BytesSource::Size() const { return static_cast<int64_t>(m_Data.Length()); }
+int64_t BytesSource::Size() const {
+    return static_cast<int64_t>(m_Data.Length());
+}
 
-int64_t BytesSource::dataRemaining() const { return Size() - m_Offset; }
+int64_t BytesSource::dataRemaining() const {
+    return Size() - m_Offset;
+}
 
-int64_t BytesSource::Offset() const { return m_Offset; }
+int64_t BytesSource::Offset() const {
+    return m_Offset;
+}
 
 Bytes BytesSource::getData(int64_t max) {
     const int64_t n = std::min(max, dataRemaining());
@@ -62,9 +68,13 @@ bool MessagePtr::Start() {
     return true;
 }
 
-int64_t MessagePtr::Size() const { return m_Source.isNull() ? 0 : m_Source->Size(); }
+int64_t MessagePtr::Size() const {
+    return m_Source.isNull() ? 0 : m_Source->Size();
+}
 
-int64_t MessagePtr::Offset() const { return m_Source.isNull() ? 0 : m_Source->Offset(); }
+int64_t MessagePtr::Offset() const {
+    return m_Source.isNull() ? 0 : m_Source->Offset();
+}
 
 int64_t MessagePtr::dataRemaining() const {
     return m_Source.isNull() ? 0 : m_Source->dataRemaining();

@@ -31,14 +31,18 @@ Frame::Frame(const Frame& other) = default;
 Frame& Frame::operator=(const Frame& other) = default;
 Frame::~Frame() = default;
 
-bool Frame::Active() const { return !m_Message.isNull(); }
+bool Frame::Active() const {
+    return !m_Message.isNull();
+}
 
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
 // A record without a path still gives a frame, with an empty path line.
-Bytes render(const SmartPtr<UriPtr>& path) { return path.isNull() ? Bytes::Use("") : path->Render(); }
+Bytes render(const SmartPtr<UriPtr>& path) {
+    return path.isNull() ? Bytes::Use("") : path->Render();
+}
 
 void writePaths(const SmartPtr<UriPtr>& toPath, const SmartPtr<UriPtr>& fromPath, Bytes& out) {
     out << "To-Path: " << render(toPath) << kCrLf;
@@ -83,7 +87,9 @@ bool ProcessorPtr::scheduleReport(const SmartPtr<Outgoing::ReportPtr>& report) {
     return true;
 }
 
-bool ProcessorPtr::haveMoreToSend() const { return !queuesEmpty(); }
+bool ProcessorPtr::haveMoreToSend() const {
+    return !queuesEmpty();
+}
 
 bool ProcessorPtr::queuesEmpty() const {
     return m_StatusQueue.isEmpty() && m_ReportQueue.isEmpty() && m_MessageQueue.isEmpty();
@@ -121,11 +127,13 @@ void ProcessorPtr::sendNext() {
 
 void ProcessorPtr::continueOpenChunk(Bytes& out) {
     const SmartPtr<MessagePtr> message = m_OpenChunk.m_Message;
-    const uint64_t defaultSize = static_cast<uint64_t>(std::max<int64_t>(m_Settings.defaultChunkSize, 0));
+    const uint64_t defaultSize =
+        static_cast<uint64_t>(std::max<int64_t>(m_Settings.defaultChunkSize, 0));
     const uint64_t maxSize = static_cast<uint64_t>(std::max<int64_t>(m_Settings.maxChunkSize, 0));
     uint64_t budget = defaultSize;
     if (maxSize != 0) {
-        const uint64_t left = maxSize > m_OpenChunk.m_BytesWritten ? maxSize - m_OpenChunk.m_BytesWritten : 0;
+        const uint64_t left =
+            maxSize > m_OpenChunk.m_BytesWritten ? maxSize - m_OpenChunk.m_BytesWritten : 0;
         if (left <= defaultSize) budget = left;
     }
 

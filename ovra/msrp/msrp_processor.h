@@ -58,7 +58,8 @@ public:
 class Frame {
 public:
     Frame();
-    Frame(const Bytes& transactionId, const Core::Refcounting::SmartPtr<Outgoing::MessagePtr>& message);
+    Frame(const Bytes& transactionId,
+          const Core::Refcounting::SmartPtr<Outgoing::MessagePtr>& message);
     Frame(const Frame& other);
     Frame& operator=(const Frame& other);
     ~Frame();

@@ -10,9 +10,13 @@ OVRA_LOG_SOURCE("ovra/msrp/msrp_session")
 namespace Ovra {
 namespace Msrp {
 
-SessionPtr::SessionPtr() { OVRA_INFO << "SessionPtr()"; }
+SessionPtr::SessionPtr() {
+    OVRA_INFO << "SessionPtr()";
+}
 
-SessionPtr::~SessionPtr() { OVRA_INFO << "~SessionPtr()"; }
+SessionPtr::~SessionPtr() {
+    OVRA_INFO << "~SessionPtr()";
+}
 
 void SessionPtr::setFromPath(const Core::Refcounting::SmartPtr<UriPtr>& path) {
     m_FromPath = path;
@@ -24,7 +28,9 @@ void SessionPtr::setToPath(const Core::Refcounting::SmartPtr<UriPtr>& path) {
     OVRA_INFO << "To path for this session is " << (path.isNull() ? Bytes() : path->Render());
 }
 
-bool SessionPtr::setupOutgoingMessage(OutgoingRef&) { return false; }
+bool SessionPtr::setupOutgoingMessage(OutgoingRef&) {
+    return false;
+}
 
 bool SessionPtr::prepareOutgoingMessage(OutgoingRef& message) {
     message->m_FromPath = m_FromPath;

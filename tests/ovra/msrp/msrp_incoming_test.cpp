@@ -30,7 +30,8 @@ public:
         statuses.push_back(str(tid) + " " + std::to_string(code) + " " + str(comment));
     }
     void report(const MessagePtr::IncomingRef& message, int code, Bytes comment) {
-        reports.push_back(str(message->m_MessageId) + " " + std::to_string(code) + " " + str(comment));
+        reports.push_back(str(message->m_MessageId) + " " + std::to_string(code) + " " +
+                          str(comment));
     }
     void data(int64_t offset, Bytes piece) { pieces.push_back({offset, str(piece)}); }
 
@@ -62,7 +63,8 @@ TEST_F(IncomingMessageTest, DeliversPiecesAndReportsProgressByTheirLastByte) {
     EXPECT_TRUE(listener.pieces.empty());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return listener.watcher.percents.size() == 2; }));
     EXPECT_EQ(listener.watcher.percents, (std::vector<int>{40, 100}));
-    EXPECT_EQ(listener.pieces, (std::vector<std::pair<int64_t, std::string> >{{1, "abcd"}, {5, "efghij"}}));
+    EXPECT_EQ(listener.pieces,
+              (std::vector<std::pair<int64_t, std::string> >{{1, "abcd"}, {5, "efghij"}}));
 }
 
 TEST_F(IncomingMessageTest, AnswersChunksByTheFailureReportMode) {
@@ -93,7 +95,8 @@ TEST_F(IncomingMessageTest, ARejectedMessageDropsContentAndAnswersWithItsCode) {
     m->chunkReceived(Bytes::Use("t1"));
     m->chunkReceived(Bytes::Use("t2"));
     m->Done();
-    EXPECT_EQ(listener.statuses, (std::vector<std::string>{"t1 481 Not acceptable", "t2 481 Not acceptable"}));
+    EXPECT_EQ(listener.statuses,
+              (std::vector<std::string>{"t1 481 Not acceptable", "t2 481 Not acceptable"}));
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_EQ(m->m_State, MessagePtr::Received);
     TestSupport::spinFor(30);
@@ -145,7 +148,8 @@ TEST_F(IncomingMessageTest, LogsItsLifeAndTerminatesQueued) {
         Listener listener(*m.Raw());
         m->Terminate();
         EXPECT_EQ(m->m_State, MessagePtr::Received);
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return listener.watcher.count("terminated") == 1; }));
+        ASSERT_TRUE(
+            TestSupport::spinUntil([&] { return listener.watcher.count("terminated") == 1; }));
         m->reportReceived(0);
     }
     EXPECT_TRUE(log.contains("MessagePtr()"));

@@ -90,7 +90,8 @@ TEST_F(OutgoingMessageTest, FollowsEveryReportModeToItsOutcome) {
         const std::vector<std::string> ids = pending(*m.Raw());
         ASSERT_EQ(ids.size(), 3u);
         EXPECT_EQ(m->m_SendState == MessagePtr::SendFinished, c.settledBeforeAnswers);
-        for (const std::string& id : ids) EXPECT_TRUE(m->chunkAcked(200, Bytes::Use("OK"), bytes(id)));
+        for (const std::string& id : ids)
+            EXPECT_TRUE(m->chunkAcked(200, Bytes::Use("OK"), bytes(id)));
         ASSERT_TRUE(TestSupport::spinUntil([&] { return watcher.count("terminated") == 1; }));
         TestSupport::spinFor(60);
         EXPECT_EQ(watcher.events, (std::vector<std::string>{c.outcome, "terminated"}));
@@ -160,9 +161,10 @@ TEST_F(OutgoingMessageTest, AFailureResponseFailsTheMessageAtOnce) {
     TestSupport::spinFor(20);
     EXPECT_EQ(watcher.events, (std::vector<std::string>{"failure", "terminated"}));
     const std::vector<Ovra::Test::CapturedLine> lines = log.lines();
-    const auto failure = std::find_if(lines.begin(), lines.end(), [](const Ovra::Test::CapturedLine& l) {
-        return l.message.find("Failure code 481") != std::string::npos;
-    });
+    const auto failure =
+        std::find_if(lines.begin(), lines.end(), [](const Ovra::Test::CapturedLine& l) {
+            return l.message.find("Failure code 481") != std::string::npos;
+        });
     ASSERT_NE(failure, lines.end());
     EXPECT_EQ(failure->level, LogCapture::error());
 }
@@ -182,7 +184,8 @@ TEST_F(OutgoingMessageTest, ArmsTheRealWaits) {
     {
         SmartPtr<MessagePtr> m = sendWhole(Yes, Yes);
         EXPECT_EQ(m->m_ReportTimer.GetTimeout(), 20000u);
-        for (const std::string& id : pending(*m.Raw())) m->chunkAcked(200, Bytes::Use("OK"), bytes(id));
+        for (const std::string& id : pending(*m.Raw()))
+            m->chunkAcked(200, Bytes::Use("OK"), bytes(id));
         EXPECT_TRUE(m->m_ReportTimer.IsRunning());
         EXPECT_EQ(m->m_ReportTimer.GetTimeout(), 15000u);
         EXPECT_TRUE(m->m_WaitingForSuccessReport);
@@ -223,8 +226,9 @@ TEST_F(OutgoingMessageTest, AStartedMessageLivesUntilItsOutcome) {
     ASSERT_TRUE(m->Start());
     EXPECT_TRUE(log.contains("MSRP outgoing message started"));
     ASSERT_EQ(wire.outputs.size(), 1u);
-    EXPECT_NE(wire.outputs[0].find(std::string("To-Path: ") + kPeerPath + "\r\nFrom-Path: " + kOurPath),
-              std::string::npos);
+    EXPECT_NE(
+        wire.outputs[0].find(std::string("To-Path: ") + kPeerPath + "\r\nFrom-Path: " + kOurPath),
+        std::string::npos);
     EXPECT_NE(wire.outputs[0].find("\r\n\r\nhello\r\n-------T1$\r\n"), std::string::npos);
 
     MessagePtr* const raw = m.Raw();
@@ -235,7 +239,8 @@ TEST_F(OutgoingMessageTest, AStartedMessageLivesUntilItsOutcome) {
 
     EXPECT_TRUE(raw->chunkAcked(200, Bytes::Use("OK"), bytes(wire.id("T1"))));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return log.contains("MSRP ~MessageBase()"); }));
-    EXPECT_EQ(watcher.events, (std::vector<std::string>{"started", "started", "success", "terminated"}));
+    EXPECT_EQ(watcher.events,
+              (std::vector<std::string>{"started", "started", "success", "terminated"}));
     EXPECT_TRUE(session->m_Outgoing.isEmpty());
 }
 
@@ -243,7 +248,8 @@ TEST_F(OutgoingMessageTest, ReportsEachPercentOnce) {
     ConnectionSettings settings;
     settings.defaultChunkSize = 300;
     processor->setConnectionSettings(settings);
-    SmartPtr<MessagePtr> m = outgoingMessage("m1", SmartPtr<Source>(new PatternSource(1000)), processor);
+    SmartPtr<MessagePtr> m =
+        outgoingMessage("m1", SmartPtr<Source>(new PatternSource(1000)), processor);
     MessageWatcher watcher(*m.Raw());
     processor->scheduleMessage(m);
     for (int i = 0; i < 5; ++i) processor->sendNext();

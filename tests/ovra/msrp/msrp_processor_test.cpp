@@ -27,14 +27,14 @@ using namespace Ovra::Test::Msrp;
 
 namespace {
 
-const std::string kPaths = std::string("To-Path: ") + kPeerPath + "\r\nFrom-Path: " + kOurPath + "\r\n";
+const std::string kPaths =
+    std::string("To-Path: ") + kPeerPath + "\r\nFrom-Path: " + kOurPath + "\r\n";
 
 // The lines before a chunk's data.
 std::string sendHead(const std::string& tid, const std::string& messageId, const std::string& range,
                      const std::string& reportHeaders = "") {
     return "MSRP " + tid + " SEND\r\n" + kPaths + "Message-ID: " + messageId +
-           "\r\nByte-Range: " + range + "\r\n" + reportHeaders +
-           "Content-Type: text/plain\r\n\r\n";
+           "\r\nByte-Range: " + range + "\r\n" + reportHeaders + "Content-Type: text/plain\r\n\r\n";
 }
 
 std::string endline(const std::string& tid, char flag) {
@@ -47,7 +47,9 @@ std::string chunk(const std::string& tid, const std::string& messageId, const st
     return sendHead(tid, messageId, range) + pattern(from, count) + "\r\n" + endline(tid, flag);
 }
 
-SmartPtr<Source> source(int64_t size) { return new PatternSource(size); }
+SmartPtr<Source> source(int64_t size) {
+    return new PatternSource(size);
+}
 
 SmartPtr<StatusPtr> status(const char* tid, int code, const char* comment) {
     SmartPtr<StatusPtr> s = new StatusPtr;
@@ -131,7 +133,8 @@ TEST_F(ProcessorTest, WritesFramesByteForByte) {
              t.queue(t.message("b", 5000));
          },
          7,
-         {chunk("T1", "a", "1-2048/5000", 0, 2048, '+'), chunk("T2", "b", "1-2048/5000", 0, 2048, '+'),
+         {chunk("T1", "a", "1-2048/5000", 0, 2048, '+'),
+          chunk("T2", "b", "1-2048/5000", 0, 2048, '+'),
           chunk("T3", "a", "2049-4096/5000", 2048, 2048, '+'),
           chunk("T4", "b", "2049-4096/5000", 2048, 2048, '+'),
           chunk("T5", "a", "4097-5000/5000", 4096, 904, '$'),
@@ -201,7 +204,8 @@ TEST_F(ProcessorTest, WritesFramesByteForByte) {
          {"MSRP p1 REPORT\r\n" + kPaths + "Message-ID: m9\r\nStatus: 000 200 OK\r\n" +
               endline("p1", '$'),
           "MSRP p2 REPORT\r\n" + kPaths +
-              "Message-ID: m9\r\nByte-Range: 1-10/10\r\nStatus: 000 200 OK\r\n" + endline("p2", '$')}},
+              "Message-ID: m9\r\nByte-Range: 1-10/10\r\nStatus: 000 200 OK\r\n" +
+              endline("p2", '$')}},
         {"a response, a REPORT and a chunk in one output",
          [](ProcessorTest& t) {
              t.queue(t.message("m1", 5));
@@ -280,7 +284,9 @@ TEST_F(ProcessorTest, ASourceThatGivesNothingWhileDataRemainsFailsTheMessage) {
         int64_t stallAfter;
         std::vector<std::string> outputs;
     } cases[] = {
-        {"at the first piece", 0, {"MSRP T1 SEND\r\n" + kPaths + "Message-ID: m1\r\n" + endline("T1", '#')}},
+        {"at the first piece",
+         0,
+         {"MSRP T1 SEND\r\n" + kPaths + "Message-ID: m1\r\n" + endline("T1", '#')}},
         {"in the open chunk",
          2048,
          {sendHead("T1", "m1", "1-*/5000") + pattern(0, 2048), "\r\n" + endline("T1", '#')}},

@@ -16,9 +16,13 @@ using Core::Refcounting::SmartPtr;
 const char kOurPath[] = "msrp://10.0.0.1:8500/ours;tcp";
 const char kPeerPath[] = "msrp://10.0.0.2:9000/theirs;tcp";
 
-std::string str(const Bytes& b) { return b.isNull() ? "" : std::string(b.Ptr(), b.Length()); }
+std::string str(const Bytes& b) {
+    return b.isNull() ? "" : std::string(b.Ptr(), b.Length());
+}
 
-Bytes bytes(const std::string& text) { return Bytes::Copy(text.data(), static_cast<int>(text.size())); }
+Bytes bytes(const std::string& text) {
+    return Bytes::Copy(text.data(), static_cast<int>(text.size()));
+}
 
 std::string pattern(int64_t from, int64_t count) {
     std::string out;
@@ -27,21 +31,32 @@ std::string pattern(int64_t from, int64_t count) {
     return out;
 }
 
-SmartPtr<Ovra::Msrp::UriPtr> ourPath() { return Ovra::Msrp::parseUri(Bytes::Use(kOurPath)); }
+SmartPtr<Ovra::Msrp::UriPtr> ourPath() {
+    return Ovra::Msrp::parseUri(Bytes::Use(kOurPath));
+}
 
-SmartPtr<Ovra::Msrp::UriPtr> peerPath() { return Ovra::Msrp::parseUri(Bytes::Use(kPeerPath)); }
+SmartPtr<Ovra::Msrp::UriPtr> peerPath() {
+    return Ovra::Msrp::parseUri(Bytes::Use(kPeerPath));
+}
 
-PatternSource::PatternSource(int64_t size, int64_t startOffset) : m_Size(size), m_Start(startOffset) {}
+PatternSource::PatternSource(int64_t size, int64_t startOffset)
+    : m_Size(size), m_Start(startOffset) {}
 
 PatternSource::~PatternSource() {
     if (destroyed) *destroyed = true;
 }
 
-int64_t PatternSource::Size() const { return sizeOverride == -2 ? m_Start + m_Size : sizeOverride; }
+int64_t PatternSource::Size() const {
+    return sizeOverride == -2 ? m_Start + m_Size : sizeOverride;
+}
 
-int64_t PatternSource::dataRemaining() const { return m_Size - m_Taken; }
+int64_t PatternSource::dataRemaining() const {
+    return m_Size - m_Taken;
+}
 
-int64_t PatternSource::Offset() const { return m_Start + m_Taken; }
+int64_t PatternSource::Offset() const {
+    return m_Start + m_Taken;
+}
 
 Bytes PatternSource::getData(int64_t max) {
     int64_t n = std::min(max, dataRemaining());
