@@ -257,7 +257,10 @@ TEST_F(HttpCredentials, WorkerThreadGetsItsOwnNetworkAccessManagerAndItsPromptsA
         distinct = workerManager && workerManager.data() != mainManager;
     }));
     worker->start();
+    // isFinished() turns true while finished() is still being emitted: wait
+    // for the thread's real end.
     ASSERT_TRUE(TestSupport::spinUntil([&] { return worker->isFinished(); }, 40000));
+    ASSERT_TRUE(worker->wait(10000));
     EXPECT_FALSE(failed);
     EXPECT_EQ(body, QByteArray("digest secret\n"));
     EXPECT_TRUE(distinct);
