@@ -1,25 +1,36 @@
 #pragma once
 
-#include <QObject>
+#include <QHash>
 #include <QVariant>
+
+#include "platform/corlen/actions/source.h"
 
 namespace Corlen {
 namespace Contacts {
 
-// One contact. Holds nothing yet; the contact list completes it.
-class IContact : public QObject {
+// One contact, an action source of the contact kind. Its properties are
+// read by property type (Properties::Type).
+class IContact : public Corlen::Actions::Source {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit IContact(QObject* parent = nullptr);
+
+    QVariant getProperty(int propertyType) const { return m_Properties.value(propertyType); }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
     static void updateFuriganaSelected();
 
     // Control face.
+    void setPropertyValue(int propertyType, const QVariant& value) {
+        m_Properties.insert(propertyType, value);
+    }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
+
+private:
+    QHash<int, QVariant> m_Properties;
 };
 
 }  // namespace Contacts
