@@ -5,11 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_message_capture.h"
+#include "tests/ui/pc/Models/Chat/known_contacts.h"
 #include "ui/pc/Models/Chat/chat_info_model.h"
 #include "ui/pc/Utils/string_helper.h"
 
@@ -21,18 +20,6 @@ using Participant = Corlen::Data::CommsSessionParticipant;
 // A contacts manager with two known chat addresses, and the model over it.
 class ChatInfoModelTest : public ::testing::Test {
 protected:
-    ChatInfoModelTest() {
-        addContact("anna@127.0.0.1", "Anna Lind");
-        addContact("nameless@127.0.0.1", "");
-    }
-
-    void addContact(const QString& jid, const QString& name) {
-        auto* contact = new Corlen::Contacts::IContact(m_Contacts.get());
-        contact->setJid(jid);
-        contact->setDisplayName(name);
-        m_Contacts->addToList(contact);
-    }
-
     QString text(int row) const { return m_Model->index(row).data().toString(); }
     QDateTime local(int row) const {
         return m_Model->index(row).data(ChatInfoModel::LocalTimeStampRole).toDateTime();
@@ -46,8 +33,7 @@ protected:
     }
 
     TestSupport::CoreApplication m_App;
-    std::unique_ptr<Corlen::Contacts::Contacts> m_Contacts =
-        std::make_unique<Corlen::Contacts::Contacts>();
+    PondrelTest::KnownContacts m_Contacts;
     std::unique_ptr<ChatInfoModel> m_Model =
         std::make_unique<ChatInfoModel>(m_Contacts.get(), nullptr);
 };

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/qt_message_capture.h"
+#include "tests/ui/pc/Models/Chat/known_contacts.h"
 #include "ui/pc/Models/Chat/room_members_model.h"
 
 namespace {
@@ -16,18 +15,6 @@ using Models::Chat::RoomMembersModel;
 
 class RoomMembersModelTest : public ::testing::Test {
 protected:
-    RoomMembersModelTest() {
-        addContact("anna@127.0.0.1", "Anna Lind");
-        addContact("nameless@127.0.0.1", "");
-    }
-
-    void addContact(const QString& jid, const QString& name) {
-        auto* contact = new Corlen::Contacts::IContact(m_Contacts.get());
-        contact->setJid(jid);
-        contact->setDisplayName(name);
-        m_Contacts->addToList(contact);
-    }
-
     QStringList names() const {
         QStringList shown;
         for (int row = 0; row < m_Model->rowCount(); ++row)
@@ -39,8 +26,7 @@ protected:
     }
 
     TestSupport::CoreApplication m_App;
-    std::unique_ptr<Corlen::Contacts::Contacts> m_Contacts =
-        std::make_unique<Corlen::Contacts::Contacts>();
+    PondrelTest::KnownContacts m_Contacts;
     std::unique_ptr<RoomMembersModel> m_Model =
         std::make_unique<RoomMembersModel>(m_Contacts.get(), nullptr);
 };
