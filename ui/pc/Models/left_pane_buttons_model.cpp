@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
-#include "ui/pc/Models/position_counter.h"
+#include "ui/pc/Models/configured_order.h"
 
 namespace Models {
 namespace {
@@ -122,15 +120,13 @@ QString LeftPaneButtonsModel::getConfDefaultButtonAsString() const {
 }
 
 int LeftPaneButtonsModel::confNameToButtonType(const QString& configName) const {
-    for (const LeftPaneButton& button : m_Buttons)
-        if (button.confName == configName) return button.type;
-    return ContactsButton;
+    const LeftPaneButton* button = entryNamed(m_Buttons, configName);
+    return button ? button->type : ContactsButton;
 }
 
 QString LeftPaneButtonsModel::buttonTypeToConfName(LeftPaneButtonType type) const {
-    for (const LeftPaneButton& button : m_Buttons)
-        if (button.type == type) return button.confName;
-    return QString();
+    const LeftPaneButton* button = entryOfType(m_Buttons, type);
+    return button ? button->confName : QString();
 }
 
 QString LeftPaneButtonsModel::getIconPathBase(LeftPaneButtonType type) {
@@ -139,9 +135,7 @@ QString LeftPaneButtonsModel::getIconPathBase(LeftPaneButtonType type) {
 }
 
 bool LeftPaneButtonsModel::getButtonExistsInConfig(const QString& configName) const {
-    for (const LeftPaneButton& button : m_Buttons)
-        if (button.confName == configName) return true;
-    return false;
+    return entryNamed(m_Buttons, configName) != nullptr;
 }
 
 QString LeftPaneButtonsModel::getDefaultButtonAsString() const {
@@ -180,9 +174,8 @@ void LeftPaneButtonsModel::loadOrderFromConfig(const Corlen::Configuration::Conf
         m_Buttons.append(LeftPaneButton(info.type, positions.take(config->getValue(info.position).toInt()),
                                         QLatin1String(info.confName)));
     }
-    // Stable, so equal positions keep the sequence: contacts before rooms.
-    std::stable_sort(m_Buttons.begin(), m_Buttons.end(),
-                     [](const LeftPaneButton& a, const LeftPaneButton& b) { return less(a, b); });
+    // Equal positions keep the sequence: contacts before rooms.
+    sortByPosition(m_Buttons);
 }
 
 bool LeftPaneButtonsModel::projectRoomsEnabled() const {

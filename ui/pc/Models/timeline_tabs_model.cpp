@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
-#include "ui/pc/Models/position_counter.h"
+#include "ui/pc/Models/configured_order.h"
 
 namespace Models {
 namespace {
@@ -98,22 +96,18 @@ TimeLineTabsModel::FilterType TimeLineTabsModel::getTimelineFilterFlag() const {
 }
 
 QString TimeLineTabsModel::tabTypeToConfName(FilterType type) const {
-    for (const TimeLineTab& tab : m_Tabs)
-        if (tab.type == type) return tab.confName;
-    return QString();
+    const TimeLineTab* tab = entryOfType(m_Tabs, type);
+    return tab ? tab->confName : QString();
 }
 
 TimeLineTabsModel::FilterType TimeLineTabsModel::confNameToTabType(
     const QString& configName) const {
-    for (const TimeLineTab& tab : m_Tabs)
-        if (tab.confName == configName) return tab.type;
-    return Filter::Chat;
+    const TimeLineTab* tab = entryNamed(m_Tabs, configName);
+    return tab ? tab->type : Filter::Chat;
 }
 
 bool TimeLineTabsModel::getTabExistsInConfig(const QString& configName) const {
-    for (const TimeLineTab& tab : m_Tabs)
-        if (tab.confName == configName) return true;
-    return false;
+    return entryNamed(m_Tabs, configName) != nullptr;
 }
 
 QString TimeLineTabsModel::getDefaultTabAsString() const {
@@ -134,9 +128,8 @@ void TimeLineTabsModel::loadOrderFromConfig(const Corlen::Configuration::Config*
         m_Tabs.append(TimeLineTab(info.type, positions.take(config->getValue(info.position).toInt()),
                                   QLatin1String(info.confName)));
     }
-    // Stable, so equal positions keep the sequence: calls before chat.
-    std::stable_sort(m_Tabs.begin(), m_Tabs.end(),
-                     [](const TimeLineTab& a, const TimeLineTab& b) { return less(a, b); });
+    // Equal positions keep the sequence: calls before chat.
+    sortByPosition(m_Tabs);
 }
 
 }  // namespace Models

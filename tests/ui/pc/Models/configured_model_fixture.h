@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,13 @@ protected:
 
     void set(Config::Attribute attribute, const QVariant& value) {
         m_Config.setValue(attribute, value);
+    }
+    // One role of every row, as ints.
+    static QList<int> column(const QAbstractItemModel& model, int role) {
+        QList<int> values;
+        for (int row = 0; row < model.rowCount(); ++row)
+            values << model.index(row, 0).data(role).toInt();
+        return values;
     }
     static QVariant stored(const QString& key) {
         return Corlen::Settings(Corlen::Settings::User).value(key);

@@ -106,12 +106,7 @@ protected:
         for (Config::Attribute attribute : kEditable) set(attribute, true);
         set(Config::WebCollaborationEnabled, true);
     }
-    static QList<int> types(const Model& model) {
-        QList<int> result;
-        for (int row = 0; row < model.rowCount(); ++row)
-            result << model.index(row).data(Model::FieldTypeRole).toInt();
-        return result;
-    }
+    static QList<int> types(const Model& model) { return column(model, Model::FieldTypeRole); }
     std::unique_ptr<Model> make() { return std::make_unique<Model>(&m_Config, nullptr); }
 };
 

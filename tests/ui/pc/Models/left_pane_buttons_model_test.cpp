@@ -18,19 +18,8 @@ protected:
             set(flag, true);
     }
 
-    // Button types in sorted order, as the view's proxy shows them.
-    static QList<int> types(const Model& model) {
-        QList<int> result;
-        for (int row = 0; row < model.rowCount(); ++row)
-            result << model.index(row).data(Model::ButtonTypeRole).toInt();
-        return result;
-    }
-    static QList<int> orders(const Model& model) {
-        QList<int> result;
-        for (int row = 0; row < model.rowCount(); ++row)
-            result << model.index(row).data(Model::OrderRole).toInt();
-        return result;
-    }
+    static QList<int> types(const Model& model) { return column(model, Model::ButtonTypeRole); }
+    static QList<int> orders(const Model& model) { return column(model, Model::OrderRole); }
     std::unique_ptr<Model> make() { return std::make_unique<Model>(&m_Config, nullptr); }
 };
 

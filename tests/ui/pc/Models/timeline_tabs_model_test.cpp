@@ -17,18 +17,8 @@ protected:
         set(Config::ChatEnabled, true);
         set(Config::VisualVoiceMailEnabled, true);
     }
-    static QList<int> types(const Model& model) {
-        QList<int> result;
-        for (int row = 0; row < model.rowCount(); ++row)
-            result << model.index(row).data(Model::FilterTypeRole).toInt();
-        return result;
-    }
-    static QList<int> orders(const Model& model) {
-        QList<int> result;
-        for (int row = 0; row < model.rowCount(); ++row)
-            result << model.index(row).data(Model::OrderRole).toInt();
-        return result;
-    }
+    static QList<int> types(const Model& model) { return column(model, Model::FilterTypeRole); }
+    static QList<int> orders(const Model& model) { return column(model, Model::OrderRole); }
     std::unique_ptr<Model> make() { return std::make_unique<Model>(&m_Config, nullptr); }
 };
 
