@@ -22,3 +22,50 @@ function(pondrel_add_gtest name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
+
+# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [TIMEOUT s])
+# A test executable against real peers on loopback: what pondrel_add_gtest
+# does, plus the label "interop", the harness's source folder in
+# PONDREL_INTEROP_DIR and a time-out for cases that wait in real time. With
+# KAMAILIO, one kamailio serves every case of the executable: a CTest
+# fixture starts it before the first case and stops it after the last, and
+# the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
+function(pondrel_add_interop_test name)
+  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  pondrel_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS)
+  set(_interop "${PROJECT_SOURCE_DIR}/tests/interop")
+  set(_env "QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV};PONDREL_INTEROP_DIR=${_interop}")
+  set(_fixture "")
+  if(ARG_KAMAILIO)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_kamailio.json")
+    add_test(NAME ${name}_kamailio_up
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}")
+    add_test(NAME ${name}_kamailio_down
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" down --state "${_state}")
+    set_tests_properties(${name}_kamailio_up PROPERTIES
+      FIXTURES_SETUP ${name}_kamailio LABELS interop TIMEOUT 60)
+    set_tests_properties(${name}_kamailio_down PROPERTIES
+      FIXTURES_CLEANUP ${name}_kamailio LABELS interop TIMEOUT 60)
+    string(APPEND _env ";PONDREL_KAMAILIO_STATE=${_state}")
+    set(_fixture "    FIXTURES_REQUIRED ${name}_kamailio\n")
+  endif()
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${_properties}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"${_env}\"\n"
+    "    LABELS interop\n"
+    "${_fixture}"
+    "    TIMEOUT ${ARG_TIMEOUT})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
+endfunction()
