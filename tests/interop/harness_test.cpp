@@ -19,6 +19,7 @@
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/interop/support/schedule_check.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ bool anyHas(const std::vector<std::string>& messages, const std::string& text) {
 class Harness : public Interop::InteropTest {};
 
 TEST_F(Harness, KamailioThatRefusesItsConfigurationFailsWithItsLog) {
-    const std::string state = Interop::makeRunFolder("pondrel-state-") + "/kamailio.json";
     PeerProcess launcher("kamailio-launcher");
+    const std::string state = launcher.folder() + "/kamailio.json";
     ASSERT_TRUE(launcher.start("python3",
                                {Interop::interopSourceDir() + "/peers/kamailio.py", "up", "--state",
                                 state, "--config", "broken.cfg"},
@@ -232,6 +233,62 @@ TEST_F(StackUnderTest, StackLogsPassTheSecretCheck) {
     EXPECT_TRUE(log.contains("Writing INVITE"));
     EXPECT_TRUE(Interop::findSecrets(log.messages(), {}).empty());
     driver.stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScheduleCheck, GapsWithinTheirWindowAndNothingExtra) {
+    const std::vector<double> timerE = {100, 200, 400, 400};  // T1 100, T2 400
+    const struct {
+        const char* name;
+        std::vector<double> arrivals;
+        double giveUp;
+        size_t problems;
+    } cases[] = {
+        {"on time", {100, 300, 700, 1100}, 5000, 0},
+        {"late within 200 ms", {290, 490, 890, 1480}, 5000, 0},
+        {"just early enough", {90, 270, 630, 990}, 5000, 0},
+        {"too early", {80, 280, 680, 1080}, 5000, 1},
+        {"too late", {100, 520, 920, 1320}, 5000, 1},
+        {"last missing close to the give-up", {100, 300, 700}, 1200, 0},
+        {"last missing long before the give-up", {100, 300, 700}, 1400, 1},
+        {"one extra", {100, 300, 700, 1100, 1500}, 5000, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.problems, Interop::scheduleProblems(0, c.arrivals, timerE, c.giveUp).size())
+            << c.name;
+    }
+}
+
+}  // namespace
+
+#include <QDateTime>
+#include <QSslCertificate>
+
+#include "tests/support/tls_server.h"
+
+namespace {
+
+TEST(HarnessCertificates, NamesPerCertificateAndAnExpiredVariant) {
+    TestSupport::TlsServer::Certificate harness;
+    harness.subjectAltNames = QStringList{QStringLiteral("DNS:example.test"), QStringLiteral("IP:127.0.0.1")};
+    TestSupport::TlsServer fresh;
+    ASSERT_TRUE(fresh.makeCertificates(harness));
+    const QList<QSslCertificate> made = QSslCertificate::fromPath(fresh.certificatePath());
+    ASSERT_EQ(1, made.size());
+    const auto names = made[0].subjectAlternativeNames();
+    EXPECT_EQ(QStringList{"example.test"}, QStringList(names.values(QSsl::DnsEntry)));
+    EXPECT_EQ(QStringList{"127.0.0.1"}, QStringList(names.values(QSsl::IpAddressEntry)));
+    EXPECT_GT(made[0].expiryDate(), QDateTime::currentDateTimeUtc());
+
+    harness.expired = true;
+    TestSupport::TlsServer old;
+    ASSERT_TRUE(old.makeCertificates(harness));
+    const QList<QSslCertificate> expired = QSslCertificate::fromPath(old.certificatePath());
+    ASSERT_EQ(1, expired.size());
+    EXPECT_LT(expired[0].expiryDate(), QDateTime::currentDateTimeUtc());
 }
 
 }  // namespace

@@ -184,6 +184,14 @@ def up(args):
 
     first, lock = portblock.claim()
     run = tempfile.mkdtemp(prefix="pondrel-kamailio-")
+    try:
+        start(args, first, lock, run)
+    except Exception:
+        shutil.rmtree(run, ignore_errors=True)
+        raise
+
+
+def start(args, first, lock, run):
     users = [u for u in args.users.split(",") if u]
     accounts = provision(run, users)
     make_certificate(run)

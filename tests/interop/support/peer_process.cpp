@@ -59,7 +59,16 @@ PeerProcess::PeerProcess(std::string name) : m_Name(std::move(name)) {}
 PeerProcess::~PeerProcess() {
     if (m_Pid > 0 && !stop())
         ADD_FAILURE() << m_Name << ": processes were left after stopping it\n" << report();
-    if (::testing::Test::HasFailure() && !m_LogPath.empty()) std::cerr << report();
+    if (::testing::Test::HasFailure()) {
+        if (!m_LogPath.empty()) std::cerr << report();
+    } else if (!m_Folder.empty()) {
+        QDir(QString::fromStdString(m_Folder)).removeRecursively();
+    }
+}
+
+const std::string& PeerProcess::folder() {
+    if (m_Folder.empty()) m_Folder = makeRunFolder("pondrel-" + m_Name + "-");
+    return m_Folder;
 }
 
 bool PeerProcess::start(const std::string& program, const std::vector<std::string>& arguments,
@@ -70,7 +79,7 @@ bool PeerProcess::start(const std::string& program, const std::vector<std::strin
                       << " (scripts/install-deps)";
         return false;
     }
-    const std::string folder = makeRunFolder("pondrel-" + m_Name + "-");
+    const std::string& folder = this->folder();
     if (folder.empty()) {
         ADD_FAILURE() << "no run folder for " << m_Name;
         return false;

@@ -38,6 +38,9 @@ public:
     pid_t pid() const { return m_Pid; }
     std::string log() const;
     const std::string& logPath() const { return m_LogPath; }
+    // The run folder of this program (made on first use); removed with the
+    // process unless the test failed, so a failure leaves its files to read.
+    const std::string& folder();
     // The log with a heading, for a failure message.
     std::string report() const;
 
@@ -45,6 +48,7 @@ private:
     void reap(bool block);
 
     std::string m_Name;
+    std::string m_Folder;
     std::string m_LogPath;
     pid_t m_Pid = -1;
     bool m_Exited = false;

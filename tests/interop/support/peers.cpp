@@ -32,8 +32,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
-    const std::string folder = makeRunFolder("pondrel-peer-records-");
-    m_RecordPath = folder + "/records.jsonl";
+    m_RecordPath = m_Process.folder() + "/records.jsonl";
     std::vector<std::string> arguments{peerScript("udp_peer.py"), "--port", std::to_string(port),
                                        "--record", m_RecordPath};
     if (answer) arguments.insert(arguments.end(), {"--answer", std::to_string(answer)});
@@ -121,7 +120,7 @@ std::string KamailioState::logTail() const {
 SippResult runSipp(const SippRun& run) {
     SippResult result;
     PeerProcess sipp("sipp");
-    const std::string folder = makeRunFolder("pondrel-sipp-");
+    const std::string folder = sipp.folder();
     const std::string errors = folder + "/errors.log";
     std::string scenario = readFile(interopSourceDir() + "/scenarios/" + run.scenario);
     if (scenario.empty()) {

@@ -1,4 +1,4 @@
-#include "tests/ovra/net/tls_server.h"
+#include "tests/support/tls_server.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "tests/support/event_loop_runner.h"
 
-namespace NetTest {
+namespace TestSupport {
 
 namespace {
 
@@ -27,6 +27,10 @@ QString openssl() {
 TlsServer::~TlsServer() { stop(); }
 
 QString TlsServer::caPath() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+
+QString TlsServer::certificatePath() const { return m_dir.filePath(QStringLiteral("server.pem")); }
+
+QString TlsServer::keyPath() const { return m_dir.filePath(QStringLiteral("server.key")); }
 
 bool TlsServer::run(const QStringList& arguments) {
     const QString program = openssl();
@@ -49,7 +53,7 @@ bool TlsServer::run(const QStringList& arguments) {
     return true;
 }
 
-bool TlsServer::makeCertificates() {
+bool TlsServer::makeCertificates(const Certificate& certificate) {
     if (!m_dir.isValid()) {
         ADD_FAILURE() << "no temporary folder";
         return false;
@@ -60,8 +64,8 @@ bool TlsServer::makeCertificates() {
     if (!ext.open(QIODevice::WriteOnly)) return false;
     ext.write(QByteArray("basicConstraints=CA:FALSE\n"
                          "extendedKeyUsage=serverAuth\n"
-                         "subjectAltName=DNS:") +
-              kServerName + ",IP:127.0.0.1,IP:::1\n");
+                         "subjectAltName=") +
+              certificate.subjectAltNames.join(',').toLatin1() + "\n");
     ext.close();
     const bool made =
         run({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "ca.key",
@@ -70,7 +74,9 @@ bool TlsServer::makeCertificates() {
         run({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "server.key", "-out",
              "server.csr", "-subj", QStringLiteral("/CN=") + kServerName}) &&
         run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
+             "-CAcreateserial", "-out", "server.pem", "-days",
+             certificate.expired ? QStringLiteral("-1") : QStringLiteral("2"), "-extfile",
+             "server.ext"});
     if (!made) return false;
 
     const QList<QSslCertificate> ca = QSslCertificate::fromPath(caPath());
@@ -84,8 +90,8 @@ bool TlsServer::makeCertificates() {
     return true;
 }
 
-bool TlsServer::start() {
-    if (!makeCertificates()) return false;
+bool TlsServer::start(const Certificate& certificate) {
+    if (!makeCertificates(certificate)) return false;
     const QString program = openssl();
     if (program.isEmpty()) return false;
     m_server.setProcessChannelMode(QProcess::MergedChannels);
@@ -124,4 +130,4 @@ void TlsServer::stop() {
     }
 }
 
-}  // namespace NetTest
+}  // namespace TestSupport
