@@ -22,6 +22,7 @@
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/credential_key_file.h"
+#include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/Utils/browser.h"
@@ -191,6 +192,8 @@ QString Application::credentialKeyPath() {
 // The key belongs to this installation: kept, so that stored credentials stay
 // readable.
 bool Application::keyCredentialCipher() {
+    // The folder holds the key, the stores and the logs: the owner's alone.
+    Utils::OwnerOnlyFiles::narrow(Corlen::Utils::Path::writableDataPath());
     const QString path = credentialKeyPath();
     const QByteArray key = Utils::CredentialKeyFile(path).load();
     if (key.isEmpty() ||

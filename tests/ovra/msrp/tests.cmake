@@ -1,0 +1,12 @@
+# MSRP: URIs, identifiers, settings, the byte-range tracker. Included by the
+# tests' CMakeLists of ovra/.
+pondrel_add_gtest(ovra_msrp_values_tests SOURCES
+  msrp/msrp_uri_test.cpp
+  msrp/identifiers_test.cpp
+  msrp/connection_settings_test.cpp
+  msrp/tracker_test.cpp
+  LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_im_interfaces_tests SOURCES
+  im/im_interfaces_test.cpp
+  LIBS ovra_test_support)
