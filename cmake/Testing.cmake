@@ -1,14 +1,19 @@
+# The executable and its discovered cases, shared by the two kinds of test.
+function(pondrel_gtest_executable name sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
+  pondrel_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS)
+endfunction()
+
 # pondrel_add_gtest(<name> SOURCES ... [LIBS ...])
 # One test executable per area; every case becomes its own CTest test, so each
 # runs in a fresh process (log4cxx and the library's globals start clean).
 function(pondrel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  pondrel_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    TEST_LIST ${name}_TESTS)
+  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
   # The discovered cases get their properties from a file read after the
   # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
   # is split into separate properties, so the sanitizer options and the
@@ -35,12 +40,7 @@ function(pondrel_add_interop_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  pondrel_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    TEST_LIST ${name}_TESTS)
+  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
   set(_interop "${PROJECT_SOURCE_DIR}/tests/interop")
   set(_env "QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV};PONDREL_INTEROP_DIR=${_interop}")
   set(_fixture "")

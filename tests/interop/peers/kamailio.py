@@ -114,24 +114,23 @@ def provision(run, users):
     return accounts
 
 
-def alive(pid):
+def exists(probe, target):
+    """Whether signal 0 through probe (os.kill, os.killpg) finds target."""
     try:
-        os.kill(pid, 0)
+        probe(target, 0)
         return True
     except ProcessLookupError:
         return False
     except PermissionError:
         return True
+
+
+def alive(pid):
+    return exists(os.kill, pid)
 
 
 def group_alive(pgid):
-    try:
-        os.killpg(pgid, 0)
-        return True
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        return True
+    return exists(os.killpg, pgid)
 
 
 def reap(pid):
