@@ -404,3 +404,67 @@ TEST_F(TcpConnection, KeepAliveOnlyOnConnectionsOpenedAfterwards) {
 }
 
 }  // namespace
+
+#include "tests/support/tls_server.h"
+
+namespace {
+
+// Which server certificates an outgoing TLS connection accepts.
+struct TlsCase {
+    const char* name;
+    std::vector<const char*> altNames;
+    bool expired;
+    const char* sipDomain;  // empty: none set
+    bool ignoreErrors;
+    bool comesUp;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* out) { *out << c.name; }
+
+class TlsVerification : public StackFixture, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(TlsVerification, ServerCertificateNamesTheAddressOrTheSipDomain) {
+    const TlsCase& c = GetParam();
+    TestSupport::TlsCertificate certificate;
+    certificate.subjectAltNames.clear();
+    for (const char* name : c.altNames) certificate.subjectAltNames << QString::fromLatin1(name);
+    certificate.expired = c.expired;
+    TestSupport::TlsServer server;
+    ASSERT_TRUE(server.start(certificate));
+
+    SmartPtr<TcpConnectionPtr> connection(new TcpConnectionPtr(0, Bytes()));
+    ASSERT_TRUE(connection->Initialize(Ovra::Net::Address(Bytes("127.0.0.1"), server.port()),
+                                       factory, true, c.ignoreErrors, Bytes(c.sipDomain)));
+    SmartPtr<RequestPtr> r = makeRequest("OPTIONS");
+    r->AppendVia(SmartPtr<ViaPtr>(new ViaPtr));
+    connection->transmitRequest(r);
+    // Once up, the queued request is written at once.
+    ASSERT_TRUE(spinUntil(
+        [&] { return log.contains("Writing request") || log.contains("Connect failed"); }, 15000));
+    EXPECT_EQ(!c.comesUp, log.contains("Connect failed"));
+    EXPECT_EQ(c.comesUp, log.contains("Writing request")) << [&] {
+        std::string all;
+        for (const std::string& m : log.messages()) all += m + "\n";
+        return all;
+    }();
+    // Certificate errors are reported unless the names settle them.
+    EXPECT_EQ(!c.comesUp || c.ignoreErrors, log.contains("SSL socket error(s): "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TlsVerification,
+    ::testing::Values(
+        TlsCase{"DomainNameWithThatDomain", {"DNS:example.test"}, false, "example.test", false, true},
+        TlsCase{"DomainNameWithItsCaseChanged", {"DNS:Example.TEST"}, false, "example.test", false, true},
+        TlsCase{"WildcardForTheDomain", {"DNS:*.test"}, false, "example.test", false, true},
+        TlsCase{"DomainNameWithAnotherDomain", {"DNS:example.test"}, false, "other.test", false, false},
+        TlsCase{"DomainNameWithoutDomain", {"DNS:example.test"}, false, "", false, false},
+        TlsCase{"AddressNameWithADomain", {"IP:127.0.0.1"}, false, "other.test", false, true},
+        TlsCase{"AddressNameWithoutDomain", {"IP:127.0.0.1"}, false, "", false, true},
+        TlsCase{"HarnessCertificate", {"DNS:example.test", "IP:127.0.0.1"}, false, "example.test", false, true},
+        TlsCase{"AnotherName", {"DNS:other.test"}, false, "example.test", false, false},
+        TlsCase{"Expired", {"DNS:example.test", "IP:127.0.0.1"}, true, "example.test", false, false},
+        TlsCase{"AnotherNameIgnoringErrors", {"DNS:other.test"}, false, "example.test", true, true}),
+    [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
