@@ -53,6 +53,7 @@ Ovra::Sip::ServerSettings Driver::settingsFor(const Description& d) {
     s.setSipTimerT4(d.t4);
     s.setUseRport(true);
     s.setUDPKeepalive(d.udpKeepaliveSeconds, bytes(d.udpKeepalivePayload));
+    s.setTCPKeepalive(d.tcpKeepaliveSeconds, bytes(d.tcpKeepalivePayload));
     return s;
 }
 

@@ -27,6 +27,8 @@ struct Description {
     unsigned int t4 = 500;
     int udpKeepaliveSeconds = -1;
     std::string udpKeepalivePayload = "\r\n\r\n";
+    int tcpKeepaliveSeconds = -1;
+    std::string tcpKeepalivePayload = "\r\n\r\n";
     std::string caPath;  // added to Qt's default TLS configuration
 };
 

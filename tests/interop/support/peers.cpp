@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <cstdlib>
 
 #include "tests/support/event_loop_runner.h"
@@ -32,11 +33,22 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
-    m_RecordPath = m_Process.folder() + "/records.jsonl";
-    std::vector<std::string> arguments{peerScript("udp_peer.py"), "--port", std::to_string(port),
-                                       "--record", m_RecordPath};
+    std::vector<std::string> arguments;
     if (answer) arguments.insert(arguments.end(), {"--answer", std::to_string(answer)});
     if (tcp) arguments.push_back("--tcp");
+    return launch("udp_peer.py", port, arguments);
+}
+
+bool PythonPeer::startTls(unsigned short port, const std::string& certificate,
+                          const std::string& key, int delayMs) {
+    return launch("tls_peer.py", port,
+                  {"--cert", certificate, "--key", key, "--delay-ms", std::to_string(delayMs)});
+}
+
+bool PythonPeer::launch(const char* script, unsigned short port, std::vector<std::string> arguments) {
+    m_RecordPath = m_Process.folder() + "/records.jsonl";
+    arguments.insert(arguments.begin(),
+                     {peerScript(script), "--port", std::to_string(port), "--record", m_RecordPath});
     if (!m_Process.start(python(), arguments, "python3")) return false;
     if (!m_Process.waitForLog("READY " + std::to_string(port), kReadyMs)) {
         ADD_FAILURE() << "the Python peer did not become ready on port " << port << "\n"
@@ -82,34 +94,49 @@ KamailioState KamailioState::load() {
     state.domain = o.value("domain").toString().toStdString();
     state.ctl = o.value("ctl").toString().toStdString();
     state.log = o.value("log").toString().toStdString();
+    state.ca = o.value("ca").toString().toStdString();
     for (const QJsonValue& u : o.value("users").toArray())
         state.users.emplace_back(u.toObject().value("user").toString().toStdString(),
                                  u.toObject().value("password").toString().toStdString());
     return state;
 }
 
-std::string KamailioState::tmRequest(const std::string& method, const std::string& uri,
-                                     const std::string& extraHeaders,
-                                     const std::string& body) const {
-    const std::string kamcmd = findProgram("kamcmd");
-    if (kamcmd.empty()) {
+std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) const {
+    const std::string program = findProgram("kamcmd");
+    if (program.empty()) {
         ADD_FAILURE() << "kamcmd is not installed: install the Debian package kamailio";
         return std::string();
     }
-    const std::string headers = "From: <sip:harness@" + domain + ">\r\nTo: <" + uri + ">\r\n" +
-                                extraHeaders + "Content-Type: text/plain\r\n";
+    QStringList all{"-s", QString::fromStdString(ctl)};
+    for (const std::string& a : arguments) all << QString::fromStdString(a);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString::fromStdString(kamcmd),
-            {"-s", QString::fromStdString(ctl), "tm.t_uac_wait_block",
-             QString::fromStdString(method), QString::fromStdString(uri), ".", ".",
-             QString::fromStdString(headers), QString::fromStdString(body)});
+    p.start(QString::fromStdString(program), all);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished(2000);
         ADD_FAILURE() << "kamcmd did not answer within 20 s";
     }
     return p.readAll().toStdString();
+}
+
+std::string KamailioState::tm(const char* command, const std::string& method,
+                              const std::string& uri, const std::string& extraHeaders,
+                              const std::string& body) const {
+    const std::string headers = "From: <sip:harness@" + domain + ">\r\nTo: <" + uri + ">\r\n" +
+                                extraHeaders + "Content-Type: text/plain\r\n";
+    return kamcmd({command, method, uri, ".", ".", headers, body});
+}
+
+std::string KamailioState::tmRequest(const std::string& method, const std::string& uri,
+                                     const std::string& extraHeaders,
+                                     const std::string& body) const {
+    return tm("tm.t_uac_wait_block", method, uri, extraHeaders, body);
+}
+
+std::string KamailioState::tmStart(const std::string& method, const std::string& uri,
+                                   const std::string& extraHeaders, const std::string& body) const {
+    return tm("tm.t_uac_start", method, uri, extraHeaders, body);
 }
 
 std::string KamailioState::logTail() const {

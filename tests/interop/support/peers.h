@@ -22,12 +22,18 @@ public:
 
     // Ready when it listens; false with its log otherwise.
     bool start(unsigned short port, int answer = 0, bool tcp = false);
+    // peers/tls_peer.py: TLS with the certificate and key, each handshake
+    // answered only after delayMs.
+    bool startTls(unsigned short port, const std::string& certificate, const std::string& key,
+                  int delayMs);
     std::vector<PeerRecord> records() const;
     // Until count records have arrived; false at the deadline.
     bool waitForRecords(size_t count, int deadlineMs) const;
     PeerProcess& process() { return m_Process; }
 
 private:
+    bool launch(const char* script, unsigned short port, std::vector<std::string> arguments);
+
     PeerProcess m_Process;
     std::string m_RecordPath;
 };
@@ -43,6 +49,7 @@ struct KamailioState {
     std::string domain;
     std::string ctl;
     std::string log;
+    std::string ca;  // the run's CA certificate
     std::vector<std::pair<std::string, std::string>> users;  // name, password
 
     static KamailioState load();
@@ -52,8 +59,18 @@ struct KamailioState {
     std::string tmRequest(const std::string& method, const std::string& uri,
                           const std::string& extraHeaders = "",
                           const std::string& body = "interop") const;
+    // The same without waiting for an answer (tm.t_uac_start).
+    std::string tmStart(const std::string& method, const std::string& uri,
+                        const std::string& extraHeaders = "",
+                        const std::string& body = "interop") const;
+    // Any RPC command; kamcmd's output.
+    std::string kamcmd(const std::vector<std::string>& arguments) const;
     // The kamailio log's tail, for a failure message.
     std::string logTail() const;
+
+private:
+    std::string tm(const char* command, const std::string& method, const std::string& uri,
+                   const std::string& extraHeaders, const std::string& body) const;
 };
 
 // A sipp run against loopback on ports of the case's block: it passes when
