@@ -4,6 +4,7 @@
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/tcp_listener.h"
 #include "ovra/net/qt/tcp_socket.h"
+#include "ovra/sip/received_checks.h"
 #include "ovra/sip/sip_log.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/sipmes.h"
@@ -203,32 +204,19 @@ void TcpConnectionPtr::recRequest(SmartPtr<RequestPtr> request) {
     const Net::Protocol::Type expected = m_Tls ? Net::Protocol::TLS : Net::Protocol::TCP;
     const Net::Address remote = getRemoteAddress();
     if (via.Protocol() == expected) {
-        via.Params().Set(Bytes("received"), remote.IP(), false);
-        Bytes port;
-        port << remote.getPort();
-        via.Params().Set(Bytes("rport"), port, false);
+        stampSource(via, remote);
         requestReceived(request, Events::CallDirect);
         return;
     }
     OVRA_ERROR << "Protocol mismatch Via says otherwise";
-    SmartPtr<ResponsePtr> response = request->generateResponse();
-    response->setStatusCode(480);
-    if (!response->getTo().isNull()) response->getTo()->generateTag();
-    response->setReasonPhrase(Bytes("Via protocol mismatch"));
     Bytes error("Received over TCP from ");
     error << remote.IP() << ':' << remote.getPort() << " but Via says UDP";
-    response->addCustomHeader(Bytes("X-Error"), error);
+    SmartPtr<ResponsePtr> response = viaMismatchAnswer(request, error);
     transmitResponse(response);
 }
 
 void TcpConnectionPtr::recResponse(SmartPtr<ResponsePtr> response) {
-    if (response.isNull()) return;
-    const unsigned int vias = response->getVias().Count();
-    if (vias != 1) {
-        OVRA_ERROR << "Response should contain exactly 1 Via, but " << vias
-                   << " found, dropping response";
-        return;
-    }
+    if (response.isNull() || !hasExactlyOneVia(*response.Raw(), "")) return;
     OVRA_SIP_LOG(LevelInfo) << "Received response\n" << Writer(response);
     responseReceived(SmartPtr<TcpConnectionPtr>(this), response, Events::CallDirect);
 }

@@ -24,10 +24,6 @@ using Ovra::Sip::Headers::ViaPtr;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -466,5 +462,21 @@ INSTANTIATE_TEST_SUITE_P(
         TlsCase{"Expired", {"DNS:example.test", "IP:127.0.0.1"}, true, "example.test", false, false},
         TlsCase{"AnotherNameIgnoringErrors", {"DNS:other.test"}, false, "example.test", true, true}),
     [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Waits in real time, beside the rest of the suite.
+TEST_F(TcpFraming, AcceptedConnectionIdlesOutAfterAMinuteWithoutKeepAlives) {
+    layer().startTCPKeepalive(1, Bytes("\r\n\r\n"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(spinUntil([&] { return log.contains("Closing idle TCP connection"); }, 70000));
+    EXPECT_GE(clock.elapsed(), static_cast<qint64>(Ovra::Sip::TcpTransport::kAcceptedIdleMs) - 100);
+    ASSERT_TRUE(spinUntil([&] { return log.contains("Removing TCP socket!"); }));
+    EXPECT_TRUE(peer.receivedOnce("\r\n", 10).empty());
+    EXPECT_TRUE(peer.closedByPeer());
+}
 
 }  // namespace
