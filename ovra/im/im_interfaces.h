@@ -132,15 +132,14 @@ public:
         Opening = 3,      // our invitation is under way
         Negotiating = 4,  // the carrier reported progress
         Open = 5,
-        Closing = 6,      // entered and left in one step
-        End = 7           // no implementation enters it
+        Closing = 6,  // entered and left in one step
+        End = 7       // no implementation enters it
     };
 
     // The name a state logs as; "UNKNOWN" beyond the last.
     static const char* StateName(int state) {
-        static const char* const kNames[] = {"Closed",      "Evaluating", "Answering",
-                                             "Opening",     "Negotiating", "Open",
-                                             "Closing",     "End"};
+        static const char* const kNames[] = {"Closed",      "Evaluating", "Answering", "Opening",
+                                             "Negotiating", "Open",       "Closing",   "End"};
         return state >= 0 && state <= static_cast<int>(ChatState::End) ? kNames[state] : "UNKNOWN";
     }
 

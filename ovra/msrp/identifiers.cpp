@@ -20,7 +20,9 @@ constexpr char kUriIdCharacters[] =
 constexpr unsigned int kUriIdCount = 67;
 
 // 20 to 31 further characters.
-unsigned int drawLength(Random::Source& source) { return source.Next() % 12 + 20; }
+unsigned int drawLength(Random::Source& source) {
+    return source.Next() % 12 + 20;
+}
 
 Bytes generateIdent() {
     Random::Source source;
@@ -34,9 +36,13 @@ Bytes generateIdent() {
 
 }  // namespace
 
-Bytes generateMessageId() { return generateIdent(); }
+Bytes generateMessageId() {
+    return generateIdent();
+}
 
-Bytes generateTransactionId() { return generateIdent(); }
+Bytes generateTransactionId() {
+    return generateIdent();
+}
 
 Bytes generateUriId() {
     Random::Source source;

@@ -114,8 +114,7 @@ void readUriFields(const char* text, size_t length, UriPtr& uri) {
             const char* semicolon = find(p, end, ';');
             while (semicolon != end) {
                 const char* transportEnd = find(semicolon + 1, end, ';');
-                if (isTransport(semicolon + 1, transportEnd) &&
-                    areUriParameters(transportEnd, end))
+                if (isTransport(semicolon + 1, transportEnd) && areUriParameters(transportEnd, end))
                     break;
                 semicolon = transportEnd;
             }

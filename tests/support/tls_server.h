@@ -45,8 +45,6 @@ public:
     QString keyPath() const;
 
 private:
-    bool run(const QStringList& arguments);
-
     QTemporaryDir m_dir;
     QProcess m_server;
     QByteArray m_output;

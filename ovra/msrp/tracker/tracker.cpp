@@ -16,7 +16,9 @@ namespace Util {
 namespace {
 
 // a + 1 >= b without wrapping at the top of the range.
-bool touchesFromBelow(uint32_t a, uint32_t b) { return uint64_t(a) + 1 >= b; }
+bool touchesFromBelow(uint32_t a, uint32_t b) {
+    return uint64_t(a) + 1 >= b;
+}
 
 // Lowers node's low end to first, absorbing every interval of its left
 // subtree that overlaps or touches the grown range. Those lie at the right
@@ -58,7 +60,9 @@ void extendUpwards(Node& node, uint32_t last) {
 
 Tracker::Tracker() = default;
 
-Tracker::~Tracker() { Node::destroyTree(m_Root); }
+Tracker::~Tracker() {
+    Node::destroyTree(m_Root);
+}
 
 bool Tracker::addInterval(uint32_t first, uint32_t last) {
     if (last < first) {
@@ -68,24 +72,24 @@ bool Tracker::addInterval(uint32_t first, uint32_t last) {
     Node** link = &m_Root;
     while (Node* node = *link) {
         switch (node->Overlap(first, last)) {
-        case Node::Below:
-            link = &node->left;
-            break;
-        case Node::Above:
-            link = &node->right;
-            break;
-        case Node::Inside:
-            return true;
-        case Node::ReachesBelow:
-            extendDownwards(*node, first);
-            return true;
-        case Node::Covers:
-            extendDownwards(*node, first);
-            extendUpwards(*node, last);
-            return true;
-        default:
-            extendUpwards(*node, last);
-            return true;
+            case Node::Below:
+                link = &node->left;
+                break;
+            case Node::Above:
+                link = &node->right;
+                break;
+            case Node::Inside:
+                return true;
+            case Node::ReachesBelow:
+                extendDownwards(*node, first);
+                return true;
+            case Node::Covers:
+                extendDownwards(*node, first);
+                extendUpwards(*node, last);
+                return true;
+            default:
+                extendUpwards(*node, last);
+                return true;
         }
     }
     *link = new (std::nothrow) Node(first, last);
@@ -120,7 +124,9 @@ int Tracker::Maximum() const {
     return static_cast<int>(node->high);
 }
 
-bool Tracker::Contiguous() const { return !m_Root || (!m_Root->left && !m_Root->right); }
+bool Tracker::Contiguous() const {
+    return !m_Root || (!m_Root->left && !m_Root->right);
+}
 
 }  // namespace Util
 }  // namespace Msrp

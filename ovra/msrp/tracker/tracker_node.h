@@ -19,7 +19,7 @@ public:
         Inside = 2,  // within [low, high]
         ReachesBelow = 3,
         ReachesAbove = 4,
-        Covers = 5   // reaches out on both sides
+        Covers = 5  // reaches out on both sides
     };
 
     Node(uint32_t low, uint32_t high);

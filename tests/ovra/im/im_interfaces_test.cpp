@@ -17,8 +17,8 @@ using Ovra::IM::MessengerPtr;
 using Ovra::IM::OutgoingMessagePtr;
 using Ovra::IM::ParticipantPtr;
 using Ovra::IM::ParticipantsPtr;
-using Ovra::Test::LogCapture;
 using Ovra::Sip::UriPtr;
+using Ovra::Test::LogCapture;
 using ParticipantList = Ovra::Container::List<SmartPtr<ParticipantPtr> >;
 
 namespace {
@@ -120,10 +120,12 @@ TEST(ImInterfaces, ChatDefaults) {
     SmartPtr<ParticipantsPtr> others = new ParticipantsPtr;
     EXPECT_FALSE(chat->addParticipants(others));
     EXPECT_FALSE(chat->removeParticipants(others));
-    chat->sendDispositionNotification(Bytes::Use("id"), Ovra::Date(), Ovra::IMDN::ImdnDelivery, true);
+    chat->sendDispositionNotification(Bytes::Use("id"), Ovra::Date(), Ovra::IMDN::ImdnDelivery,
+                                      true);
     // The very list, so that implementations can fill it.
     EXPECT_EQ(&chat->getPAssertedIdentities(), &chat->m_AssertedIdentities);
-    chat->getPAssertedIdentities().Append(SmartPtr<Ovra::Sip::UriHeaderPtr>(new Ovra::Sip::UriHeaderPtr));
+    chat->getPAssertedIdentities().Append(
+        SmartPtr<Ovra::Sip::UriHeaderPtr>(new Ovra::Sip::UriHeaderPtr));
     EXPECT_EQ(chat->m_AssertedIdentities.Count(), 1u);
 }
 
@@ -190,9 +192,8 @@ TEST(ImInterfaces, OnlyTheChatLogsItsLife) {
 }
 
 TEST(ImInterfaces, NamesTheChatStates) {
-    const char* const names[] = {"Closed",      "Evaluating", "Answering", "Opening",
-                                 "Negotiating", "Open",       "Closing",   "End",
-                                 "UNKNOWN"};
+    const char* const names[] = {"Closed", "Evaluating", "Answering", "Opening", "Negotiating",
+                                 "Open",   "Closing",    "End",       "UNKNOWN"};
     for (int state = 0; state <= 8; ++state) EXPECT_STREQ(ChatPtr::StateName(state), names[state]);
     EXPECT_STREQ(ChatPtr::StateName(1000), "UNKNOWN");
     EXPECT_STREQ(ChatPtr::StateName(-1), "UNKNOWN");
@@ -208,11 +209,15 @@ public:
     void watch(const SmartPtr<ParticipantPtr>& p) {
         Ovra::Events::Connect(p->sigContactModified, this, &ListWatcher::contactModified);
     }
-    void added(SmartPtr<ParticipantsPtr>, SmartPtr<ParticipantPtr> p) { events.push_back({"added", p.Raw()}); }
+    void added(SmartPtr<ParticipantsPtr>, SmartPtr<ParticipantPtr> p) {
+        events.push_back({"added", p.Raw()});
+    }
     void modified(SmartPtr<ParticipantsPtr>, SmartPtr<ParticipantPtr> p) {
         events.push_back({"list modified", p.Raw()});
     }
-    void contactModified(SmartPtr<ParticipantPtr> p) { events.push_back({"contact modified", p.Raw()}); }
+    void contactModified(SmartPtr<ParticipantPtr> p) {
+        events.push_back({"contact modified", p.Raw()});
+    }
 
     struct Event {
         std::string what;

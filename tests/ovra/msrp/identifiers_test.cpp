@@ -59,8 +59,9 @@ std::set<size_t> range(size_t from, size_t to) {
 }
 
 TEST(MsrpIdentifiers, MessageAndTransactionIdsAreIdentsOfEveryLength) {
-    for (const auto& generate : {std::function<Ovra::Bytes()>(&Ovra::Msrp::generateMessageId),
-                                 std::function<Ovra::Bytes()>(&Ovra::Msrp::generateTransactionId)}) {
+    for (const auto& generate :
+         {std::function<Ovra::Bytes()>(&Ovra::Msrp::generateMessageId),
+          std::function<Ovra::Bytes()>(&Ovra::Msrp::generateTransactionId)}) {
         const Draws draws = draw(generate, isIdent);
         EXPECT_EQ(draws.lengths, range(21, 32));
         for (char c : std::string(".-+%=")) EXPECT_EQ(draws.firstCharacters.count(c), 0u) << c;

@@ -25,7 +25,9 @@ Bytes bytes(const std::string& text) {
     return Bytes::Copy(text.data(), static_cast<int>(text.size()));
 }
 
-SmartPtr<UriPtr> parse(const std::string& text) { return parseUri(bytes(text)); }
+SmartPtr<UriPtr> parse(const std::string& text) {
+    return parseUri(bytes(text));
+}
 
 std::vector<std::string> messagesFrom(const LogCapture& log, const std::string& logger) {
     std::vector<std::string> out;
@@ -48,8 +50,7 @@ TEST(MsrpUri, ParsesIntoFieldsAndRendersBack) {
         {"msrp://192.0.2.7:12763/kjhd37s2s20w2a;tcp", "msrp", "", "192.0.2.7", 12763,
          "kjhd37s2s20w2a", "tcp", nullptr},
         {"MSRPS://user@host/x;TLS", "MSRPS", "user", "host", -1, "x", "TLS", nullptr},
-        {"msrp://[2001:db8::1]:2855/x;tcp", "msrp", "", "[2001:db8::1]", 2855, "x", "tcp",
-         nullptr},
+        {"msrp://[2001:db8::1]:2855/x;tcp", "msrp", "", "[2001:db8::1]", 2855, "x", "tcp", nullptr},
         {"msrp://[::1]/x;tcp", "msrp", "", "[::1]", -1, "x", "tcp", nullptr},
         {"msrp://h/x;tcp;foo=bar", "msrp", "", "h", -1, "x", "tcp", "msrp://h/x;tcp"},
         {"msrp://h/x;tcp;a;b=c", "msrp", "", "h", -1, "x", "tcp", "msrp://h/x;tcp"},
@@ -99,7 +100,9 @@ TEST(MsrpUri, RefusesWithOneErrorLineNamingTheText) {
         {"msrp://a@b@c/x;tcp", "Uri invalid: msrp://a@b@c/x;tcp"},
         {"msrp://h/x;tcp ", "Uri invalid: msrp://h/x;tcp "},
         // The log writes bytes above 0x7F as "?".
-        {"msrp://h\xc3\xa9/x;tcp", "Uri invalid: msrp://h?" "?/x;tcp"},
+        {"msrp://h\xc3\xa9/x;tcp",
+         "Uri invalid: msrp://h?"
+         "?/x;tcp"},
         {"msrp://h/x\x80;tcp", "Uri invalid: msrp://h/x?;tcp"},
     };
     for (const auto& c : cases) {

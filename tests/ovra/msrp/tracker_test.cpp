@@ -42,8 +42,12 @@ TEST(MsrpTracker, MergesRangesIntoTheFewestIntervals) {
         {"touching above", {{10, 20}, {21, 22}}, 13, 10, 22, true},
         {"apart", {{10, 20}, {22, 22}, {1, 8}}, 20, 1, 22, false},
         {"top and bottom", {{4294967295u, 4294967295u}, {0, 0}}, 2, 0, -1, false},
-        {"top meets its neighbour", {{4294967294u, 4294967294u}, {4294967295u, 4294967295u}},
-         2, -2, -1, true},
+        {"top meets its neighbour",
+         {{4294967294u, 4294967294u}, {4294967295u, 4294967295u}},
+         2,
+         -2,
+         -1,
+         true},
         {"bottom meets its neighbour", {{1, 1}, {0, 0}}, 2, 0, 1, true},
         {"everything", {{0, 4294967295u}}, INT_MAX, 0, -1, true},
         {"just INT_MAX bytes", {{0, 2147483646u}}, INT_MAX, 0, INT_MAX - 1, true},
@@ -166,10 +170,11 @@ TEST(MsrpTrackerNode, PlacesRangesAgainstTheNode) {
         uint32_t first, last;
         int position;
     } cases[] = {
-        {1, 8, Node::Below},     {1, 9, Node::ReachesBelow}, {22, 30, Node::Above},
-        {21, 30, Node::ReachesAbove}, {10, 20, Node::Inside}, {12, 15, Node::Inside},
-        {9, 20, Node::ReachesBelow}, {9, 21, Node::Covers},  {10, 21, Node::ReachesAbove},
-        {0, 4294967295u, Node::Covers},
+        {1, 8, Node::Below},          {1, 9, Node::ReachesBelow},
+        {22, 30, Node::Above},        {21, 30, Node::ReachesAbove},
+        {10, 20, Node::Inside},       {12, 15, Node::Inside},
+        {9, 20, Node::ReachesBelow},  {9, 21, Node::Covers},
+        {10, 21, Node::ReachesAbove}, {0, 4294967295u, Node::Covers},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last));
@@ -178,8 +183,7 @@ TEST(MsrpTrackerNode, PlacesRangesAgainstTheNode) {
     // The ends of the range are no neighbours of each other.
     EXPECT_EQ(Node(0, 0).Overlap(4294967295u, 4294967295u), Node::Above);
     EXPECT_EQ(Node(4294967295u, 4294967295u).Overlap(0, 0), Node::Below);
-    EXPECT_EQ(Node(4294967295u, 4294967295u).Overlap(4294967294u, 4294967294u),
-              Node::ReachesBelow);
+    EXPECT_EQ(Node(4294967295u, 4294967295u).Overlap(4294967294u, 4294967294u), Node::ReachesBelow);
 }
 
 }  // namespace

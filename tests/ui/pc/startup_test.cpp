@@ -103,6 +103,21 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(boxes().count(), 0);
 }
 
+// The application watches the settings store through the coalescing
+// watcher: a burst of writes reaches it once.
+TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
+    ASSERT_TRUE(start());
+    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().getPreferencesWatcher());
+    ASSERT_NE(watcher, nullptr);
+    QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
+    for (int i = 0; i < 3; ++i)
+        Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return changed.count() == 1; }));
+    TestSupport::spinFor(20);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 // The core offers a connector model; it outlives the program (TearDown ends
 // the program before the members of this fixture go).
 class ConnectorStartupTest : public StartedProgram {
