@@ -306,15 +306,8 @@ TcpTransport::TcpTransport(bool tls) : m_ReuseConnections(true), m_Tls(tls) {}
 TcpTransport::~TcpTransport() = default;
 
 bool TcpTransport::tryPort(TransportLayer* layer, unsigned short port) {
+    if (!layerCanBind(layer)) return false;
     TransportLayer* tl = layer;
-    if (!tl) {
-        OVRA_ASSERT(tl, "BUG");
-        return false;
-    }
-    if (tl->NetFactory().isNull()) {
-        OVRA_ASSERT(!tl->NetFactory().isNull(), "BUG");
-        return false;
-    }
     m_TransportLayer = layer;
     m_Port = port;
     const bool v6 = tl->getStack() && tl->getStack()->listeningAddress().Type() == 1;

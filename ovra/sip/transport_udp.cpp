@@ -52,15 +52,8 @@ UdpTransport::UdpTransport() : m_Parser(false) {}
 UdpTransport::~UdpTransport() { stopKeepalive(); }
 
 bool UdpTransport::tryPort(TransportLayer* layer, unsigned short port) {
+    if (!layerCanBind(layer)) return false;
     TransportLayer* tl = layer;
-    if (!tl) {
-        OVRA_ASSERT(tl, "BUG");
-        return false;
-    }
-    if (tl->NetFactory().isNull()) {
-        OVRA_ASSERT(!tl->NetFactory().isNull(), "BUG");
-        return false;
-    }
     if (!tl->getStack()) return false;
     Net::Address local = tl->getStack()->listeningAddress();
     local.setPort(port);
