@@ -97,7 +97,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_TRUE(login->isVisible());
     EXPECT_TRUE(login->lastAllowAutoSignIn());
     EXPECT_EQ(login->preferencesAction(),
-              app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
+              app().getMenuActionProvider()->getAction(Providers::MenuPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
     EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
@@ -556,7 +556,7 @@ TEST_F(StartupTest, WithoutAnAcceptedAgreementTheAgreementComesFirst) {
 
 TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
     ASSERT_TRUE(start(false));
-    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuActionExit);
+    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuExit);
     QSignalSpy exits(exitAction, &QAction::triggered);
     QSignalSpy quits(app().getClient(), &Corlen::Client::quit);
     QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();
