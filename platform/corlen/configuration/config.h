@@ -97,6 +97,10 @@ public:
         RaiseHiddenCallWindows,
         // The web page where the user updates the emergency address.
         EmergencyAddressPageUrl,
+        // Caller names (string lists) that stand for an unavailable or a
+        // private caller.
+        UnavailableCallerNames,
+        PrivateCallerNames,
     };
     Q_ENUM(Attribute)
 

@@ -16,6 +16,9 @@ public:
     explicit IContact(QObject* parent = nullptr);
 
     QVariant getProperty(int propertyType) const { return m_Properties.value(propertyType); }
+    // The kind of entry: a contact, or one of its numbers (20 work, 21
+    // mobile, 22 home, 23 extension, 49 conference).
+    int getKind() const { return m_Kind; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -25,12 +28,14 @@ public:
     void setPropertyValue(int propertyType, const QVariant& value) {
         m_Properties.insert(propertyType, value);
     }
+    void setKind(int kind) { m_Kind = kind; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
 
 private:
     QHash<int, QVariant> m_Properties;
+    int m_Kind = 0;
 };
 
 }  // namespace Contacts
