@@ -22,6 +22,14 @@ IContact* Contacts::getContact(const IContact* contact, int) const {
     return nullptr;
 }
 
+ContactPtr Contacts::getContactByJid(const QString& bareJid) const {
+    if (bareJid.isEmpty()) return ContactPtr();
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed && listed->getJid().compare(bareJid, Qt::CaseInsensitive) == 0)
+            return ContactPtr(listed.data());
+    return ContactPtr();
+}
+
 namespace {
 
 // The positions of the groups the user orders; the reserved groups keep

@@ -49,6 +49,9 @@ public:
     // The contact of the user's list that is this one, or null.
     Corlen::Contacts::IContact* getContact(const Corlen::Contacts::IContact* contact,
                                            int flags) const;
+    // The contact of the user's list with that bare chat address (compared
+    // without case, as chat addresses are), or null.
+    ContactPtr getContactByJid(const QString& bareJid) const;
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
     // Whether a group at that position is the first or the last of the list.

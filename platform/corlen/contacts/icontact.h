@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QString>
 #include <QVariant>
 
 #include "platform/corlen/actions/source.h"
@@ -19,6 +20,10 @@ public:
     // The kind of entry: a contact, or one of its numbers (20 work, 21
     // mobile, 22 home, 23 extension, 49 conference).
     int getKind() const { return m_Kind; }
+    // The name shown for the contact; may be empty.
+    QString getDisplayName() const { return m_DisplayName; }
+    // The contact's bare chat address.
+    QString getJid() const { return m_Jid; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -29,6 +34,8 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    void setDisplayName(const QString& name) { m_DisplayName = name; }
+    void setJid(const QString& jid) { m_Jid = jid; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -36,6 +43,8 @@ public:
 private:
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
+    QString m_DisplayName;
+    QString m_Jid;
 };
 
 }  // namespace Contacts
