@@ -1,6 +1,6 @@
 #include "ovra/sip/transactions/trans_base.h"
 
-#include "ovra/core/log.h"
+#include "ovra/core/assert.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 
@@ -14,6 +14,12 @@ BasePtr::BasePtr() { OVRA_TRACE << ""; }
 
 BasePtr::~BasePtr() { OVRA_TRACE << ""; }
 
+bool BasePtr::Initialize(const SmartPtr<StackPtr>& stack) {
+    OVRA_ASSERT(m_Stack.isNull(), "Double initialize");
+    m_Stack = stack;
+    return !m_Stack.isNull();
+}
+
 void BasePtr::receivedRequest(const SmartPtr<RequestPtr>&) {}
 
 void BasePtr::receivedResponse(const SmartPtr<ResponsePtr>&) {}
@@ -21,18 +27,6 @@ void BasePtr::receivedResponse(const SmartPtr<ResponsePtr>&) {}
 bool BasePtr::matchesRequest(const SmartPtr<RequestPtr>&) const { return false; }
 
 bool BasePtr::matchesResponse(const SmartPtr<ResponsePtr>&) const { return false; }
-
-NictPtr::NictPtr() = default;
-
-NictPtr::~NictPtr() = default;
-
-Bytes NictPtr::transactionIdentifyRequest() const {
-    if (m_Request.isNull()) return Bytes("No request to identify");
-    Bytes text("NICT request: ");
-    text << "\nMethod: " << m_Request->getMethod() << "\nCallId: " << m_Request->getCallId()
-         << "\nCSeq: " << m_Request->getCSeq();
-    return text;
-}
 
 }  // namespace Transactions
 }  // namespace Sip

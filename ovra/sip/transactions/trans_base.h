@@ -15,8 +15,9 @@ class StackPtr;
 namespace Transactions {
 
 // Base of the second-generation transactions, which the dialog usages and
-// the services use. Completed with those transactions: for now it holds
-// the stack and the terminated signal the stack's registry needs.
+// the services use: the stack they belong to and the queued terminated
+// signal through which the stack's registry lets them go. They read T1, T2
+// and T4 from the stack's settings at each use.
 class BasePtr : public Events::Object, public Core::RefCountable {
 public:
     template <class T>
@@ -24,6 +25,9 @@ public:
 
     BasePtr();
     ~BasePtr() override;
+
+    // Binds the stack; true when one is bound afterwards.
+    bool Initialize(const SmartPtr<StackPtr>& stack);
 
     // 0 base, 1 non-INVITE client, 2 non-INVITE server, 3 INVITE client.
     virtual int type() const { return 0; }
@@ -37,21 +41,7 @@ public:
     Events::Signal1<SmartPtr<BasePtr>> terminated;
 };
 
-// The non-INVITE client transaction. Completed with the second-generation
-// transactions: for now it only keeps its request.
-class NictPtr : public BasePtr {
-public:
-    NictPtr();
-    ~NictPtr() override;
-
-    int type() const override { return 1; }
-    Bytes transactionIdentifyRequest() const override;
-
-    SmartPtr<RequestPtr> m_Request;
-};
-
-// The non-INVITE server transaction. Completed with the second-generation
-// transactions.
+class NictPtr;
 class NistPtr;
 
 }  // namespace Transactions
