@@ -28,6 +28,31 @@ bool BasePtr::matchesRequest(const SmartPtr<RequestPtr>&) const { return false; 
 
 bool BasePtr::matchesResponse(const SmartPtr<ResponsePtr>&) const { return false; }
 
+Bytes BasePtr::identify(const char* title, const SmartPtr<RequestPtr>& request,
+                       const Bytes& state) {
+    if (request.isNull()) return Bytes("No request to identify");
+    Bytes text(title);
+    text << "\nMethod: " << request->getMethod() << "\nCallId: " << request->getCallId()
+         << "\nCSeq: " << request->getCSeq() << "\nState: " << state
+         << "\nBody: " << request->getBody();
+    return text;
+}
+
+bool BasePtr::responseMatches(const SmartPtr<RequestPtr>& request,
+                              const SmartPtr<ResponsePtr>& response) {
+    if (request.isNull() || response.isNull() || response->getVias().isEmpty() ||
+        request->getVias().isEmpty())
+        return false;
+    return (*response->getVias().begin())->Branch() == (*request->getVias().begin())->Branch() &&
+           response->getCSeq() == request->getCSeq() && response->getMethod() == request->getMethod();
+}
+
+void BasePtr::restart(Events::Timer& timer, unsigned int ms) {
+    timer.Stop(true);
+    timer.SetTimeout(ms);
+    timer.Start();
+}
+
 }  // namespace Transactions
 }  // namespace Sip
 }  // namespace Ovra

@@ -3,6 +3,7 @@
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
 #include "ovra/events/signal.h"
+#include "ovra/events/timer.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -39,6 +40,16 @@ public:
 
     SmartPtr<StackPtr> m_Stack;
     Events::Signal1<SmartPtr<BasePtr>> terminated;
+
+protected:
+    // The six lines of transactionIdentifyRequest under their title.
+    static Bytes identify(const char* title, const SmartPtr<RequestPtr>& request,
+                          const Bytes& state);
+    // A client transaction's rule: top-Via branch, CSeq number and method.
+    static bool responseMatches(const SmartPtr<RequestPtr>& request,
+                                const SmartPtr<ResponsePtr>& response);
+    // Stops the timer, dropping a queued expiry, and starts it anew.
+    static void restart(Events::Timer& timer, unsigned int ms);
 };
 
 class NictPtr;

@@ -47,12 +47,6 @@ void NictPtr::setState(State state) {
     m_State = state;
 }
 
-void NictPtr::restart(Events::Timer& timer, unsigned int ms) {
-    timer.Stop(true);
-    timer.SetTimeout(ms);
-    timer.Start();
-}
-
 bool NictPtr::sendRequest(const SmartPtr<RequestPtr>& request) {
     if (m_Stack.isNull()) {
         OVRA_ASSERT(!m_Stack.isNull(), "BUG");
@@ -153,21 +147,11 @@ void NictPtr::cbTimerK() {
 }
 
 bool NictPtr::matchesResponse(const SmartPtr<ResponsePtr>& response) const {
-    if (m_Request.isNull() || response.isNull() || response->getVias().isEmpty() ||
-        m_Request->getVias().isEmpty())
-        return false;
-    return (*response->getVias().begin())->Branch() == (*m_Request->getVias().begin())->Branch() &&
-           response->getCSeq() == m_Request->getCSeq() &&
-           response->getMethod() == m_Request->getMethod();
+    return responseMatches(m_Request, response);
 }
 
 Bytes NictPtr::transactionIdentifyRequest() const {
-    if (m_Request.isNull()) return Bytes("No request to identify");
-    Bytes text("NICT request: ");
-    text << "\nMethod: " << m_Request->getMethod() << "\nCallId: " << m_Request->getCallId()
-         << "\nCSeq: " << m_Request->getCSeq() << "\nState: " << currentStateName()
-         << "\nBody: " << m_Request->getBody();
-    return text;
+    return identify("NICT request: ", m_Request, currentStateName());
 }
 
 }  // namespace Transactions

@@ -59,7 +59,6 @@ public:
 
 private:
     void fail();
-    static void restart(Events::Timer& timer, unsigned int ms);
 
     State m_State;
 

@@ -120,12 +120,7 @@ void NistPtr::cbTimerJ() {
 }
 
 Bytes NistPtr::transactionIdentifyRequest() const {
-    if (m_Request.isNull()) return Bytes("No request to identify");
-    Bytes text("NIST request: ");
-    text << "\nMethod: " << m_Request->getMethod() << "\nCallId: " << m_Request->getCallId()
-         << "\nCSeq: " << m_Request->getCSeq() << "\nState: " << currentStateName()
-         << "\nBody: " << m_Request->getBody();
-    return text;
+    return identify("NIST request: ", m_Request, currentStateName());
 }
 
 }  // namespace Transactions

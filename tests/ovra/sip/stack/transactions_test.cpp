@@ -300,3 +300,118 @@ TEST_F(SecondGeneration, NistMatchesOnlyItsOwnRequest) {
 }
 
 }  // namespace
+
+#include "ovra/sip/transactions/trans_ict.h"
+
+namespace {
+
+using Ovra::Sip::Transactions::IctPtr;
+
+class IctOutcomes : public Ovra::Events::Object {
+public:
+    void watch(IctPtr& t) {
+        Ovra::Events::Connect(t.provisionalResponse, this, &IctOutcomes::onProvisional);
+        Ovra::Events::Connect(t.finalResponse, this, &IctOutcomes::onFinal);
+        Ovra::Events::Connect(t.failed, this, &IctOutcomes::onFailed);
+        Ovra::Events::Connect(t.terminated, this, &IctOutcomes::onTerminated);
+    }
+    void onProvisional(SmartPtr<IctPtr>, SmartPtr<ResponsePtr>) { events.push_back("provisional"); }
+    void onFinal(SmartPtr<IctPtr>, SmartPtr<ResponsePtr>) { events.push_back("final"); }
+    void onFailed(SmartPtr<IctPtr>) { events.push_back("failed"); }
+    void onTerminated(SmartPtr<BasePtr>) { events.push_back("terminated"); }
+    std::vector<std::string> events;
+};
+
+class InviteClient : public SecondGeneration {
+protected:
+    SmartPtr<IctPtr> invite() {
+        SmartPtr<IctPtr> t(new IctPtr);
+        EXPECT_TRUE(t->Initialize(stack));
+        ictOutcomes.watch(*t.Raw());
+        return t;
+    }
+    IctOutcomes ictOutcomes;
+};
+
+TEST_F(InviteClient, RetransmitsWithoutCapThenFails) {
+    SmartPtr<IctPtr> t = invite();
+    clock.start();
+    ASSERT_TRUE(t->sendRequest(makeRequest("INVITE")));
+    const std::vector<double> sends = arrivals(8, 3500);
+    ASSERT_TRUE(spinUntil([&] { return ictOutcomes.events.size() == 2; }, 3000));
+    // 0, T1, 3T1, 7T1, 15T1, 31T1, 63T1; failed at 64*T1.
+    const std::vector<double> gaps = {100, 200, 400, 800, 1600, 3200};
+    ASSERT_FALSE(sends.empty());
+    for (const std::string& p :
+         TestSupport::scheduleProblems(sends[0], {sends.begin() + 1, sends.end()}, gaps, 6400))
+        ADD_FAILURE() << p;
+    EXPECT_EQ((std::vector<std::string>{"failed", "terminated"}), ictOutcomes.events);
+}
+
+// Waits in real time for timer D, beside the rest of the suite.
+TEST_F(InviteClient, RejectionIsAcknowledgedAgainForEachCopyThenEndsAfterTimerD) {
+    SmartPtr<IctPtr> t = invite();
+    SmartPtr<RequestPtr> request = makeRequest("INVITE");
+    ASSERT_TRUE(t->sendRequest(request));
+    std::string text;
+    ASSERT_TRUE(server->receive(text));
+    t->receivedResponse(answer(request, 180));
+    t->receivedResponse(answer(request, 180));
+    SmartPtr<ResponsePtr> ok = answer(request, 200);
+    t->receivedResponse(ok);
+    EXPECT_EQ("Proceeding", str(t->currentStateName()));
+    SmartPtr<ResponsePtr> busy = answer(request, 486);
+    busy->getTo()->setTag(Bytes("busy-tag"));
+    t->receivedResponse(busy);
+    EXPECT_EQ("Completed", str(t->currentStateName()));
+    std::string ack;
+    ASSERT_TRUE(server->receive(ack));
+    EXPECT_EQ(0u, ack.find("ACK sip:bob@127.0.0.1 SIP/2.0\r\n")) << ack;
+    EXPECT_TRUE(has(ack, "branch=" + str((*request->getVias().begin())->Branch()))) << ack;
+    EXPECT_TRUE(has(ack, ";tag=busy-tag")) << ack;
+    EXPECT_TRUE(has(ack, "CSeq: " + std::to_string(request->getCSeq()) + " ACK\r\n")) << ack;
+    t->receivedResponse(busy);
+    std::string again;
+    ASSERT_TRUE(server->receive(again));
+    EXPECT_EQ(0u, again.find("ACK sip:"));
+    spinFor(50);
+    EXPECT_EQ((std::vector<std::string>{"provisional", "final"}), ictOutcomes.events);
+    ASSERT_TRUE(spinUntil([&] { return ictOutcomes.events.size() == 3; }, 40000));
+    EXPECT_EQ("terminated", ictOutcomes.events.back());
+    EXPECT_EQ("Terminated", str(t->currentStateName()));
+}
+
+}  // namespace
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+TEST_F(SecondGeneration, NictOverTcpSendsOnceAndFailsAt64T1) {
+    QTcpServer tcp;
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost, serverPort()));
+    SmartPtr<NictPtr> t = client();
+    SmartPtr<RequestPtr> request = makeRequest("OPTIONS");
+    SmartPtr<ViaPtr> via(new ViaPtr);
+    via->setProtocol(Ovra::Net::Protocol::TCP);
+    via->generateBranch();
+    request->AppendVia(via);
+    clock.start();
+    ASSERT_TRUE(t->sendRequest(request));
+    ASSERT_TRUE(spinUntil([&] { return tcp.hasPendingConnections(); }));
+    QTcpSocket* peer = tcp.nextPendingConnection();
+    std::string got;
+    ASSERT_TRUE(spinUntil([&] {
+        got += peer->readAll().toStdString();
+        return outcomes.has("terminated");
+    }, 9000));
+    EXPECT_GE(clock.elapsed(), 0.9 * 6400);
+    size_t sends = 0;
+    for (size_t at = got.find("OPTIONS sip:"); at != std::string::npos; at = got.find("OPTIONS sip:", at + 1))
+        ++sends;
+    EXPECT_EQ(1u, sends);
+    EXPECT_EQ((std::vector<std::string>{"failed", "terminated"}), outcomes.events);
+}
+
+}  // namespace
