@@ -51,6 +51,8 @@ public:
     Corlen::Contacts::IContact* getContact() const {
         return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
     }
+    // Whether the entry holds communications the user has not seen.
+    bool hasNewComms() const { return m_NewComms; }
     Type getType() const { return m_Type; }
     Direction direction() const { return m_Direction; }
     bool isMissed() const { return m_Missed; }
@@ -59,6 +61,7 @@ public:
 
     // Control face.
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
+    void setHasNewComms(bool newComms) { m_NewComms = newComms; }
     void setType(Type type) { m_Type = type; }
     void setDirection(Direction direction) { m_Direction = direction; }
     void setMissed(bool missed) { m_Missed = missed; }
@@ -66,6 +69,7 @@ public:
 
 private:
     QPointer<QObject> m_Contact;
+    bool m_NewComms = false;
     Type m_Type = CallEntry;
     Direction m_Direction = Outgoing;
     bool m_Missed = false;
