@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -299,6 +300,11 @@ TEST_F(QmlWindowTest, MenusCloseWhenTheWindowMovesOrIsLeft) {
              QCoreApplication::sendEvent(&window, &out);
          }},
     };
+    // Without a position the menu opens at the cursor.
+    QCursor::setPos(QPoint(40, 60));
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(menu.pos(), QCursor::pos());
+    menu.close();
     for (const auto& closer : closers) {
         SCOPED_TRACE(closer.first);
         ASSERT_TRUE(reopen());
