@@ -2,10 +2,13 @@
 // benchmark named "<What>_Ours[/args]" is compared with every
 // "<What>_<Peer>[/args]" of the same run, and a table of rates and
 // ours/peer ratios follows the usual output (ratio > 1: ours is faster).
+// The table gives the median of the repetitions and their best (the run
+// least disturbed by the rest of a busy machine).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,32 +19,40 @@ namespace BenchSupport {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            // With repetitions, the median stands for the runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate) {
+                shown.push_back(run);
+                continue;
+            }
+            if (run.error_occurred) {
+                shown.push_back(run);
+                continue;
+            }
             const double rate = rateOf(run);
-            if (rate <= 0) continue;
             const std::string& function = run.run_name.function_name;
             const size_t cut = function.rfind('_');
-            if (cut == std::string::npos) continue;
+            if (rate <= 0 || cut == std::string::npos) continue;
             std::string what = function.substr(0, cut);
             if (!run.run_name.args.empty()) what += "/" + run.run_name.args;
-            m_Rates[what][function.substr(cut + 1)] = rate;
+            m_Rates[what][function.substr(cut + 1)].push_back(rate);
         }
+        // The console shows the aggregates only (or the single run).
+        ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
     }
 
     void PrintRatios() const {
-        std::printf("\n%-34s %-8s %16s %10s\n", "comparison", "side", "rate", "ours/them");
+        std::printf("\n%-28s %-8s %12s %12s %10s %10s\n", "comparison", "side", "median",
+                    "best", "ours/them", "(best)");
         for (const auto& [what, sides] : m_Rates) {
             const auto ours = sides.find("Ours");
-            for (const auto& [side, rate] : sides) {
-                if (ours == sides.end() || side == "Ours")
-                    std::printf("%-34s %-8s %16s\n", what.c_str(), side.c_str(), text(rate).c_str());
-                else
-                    std::printf("%-34s %-8s %16s %10.2f\n", what.c_str(), side.c_str(),
-                                text(rate).c_str(), ours->second / rate);
+            for (const auto& [side, rates] : sides) {
+                const double median = medianOf(rates), best = bestOf(rates);
+                std::printf("%-28s %-8s %12.4g %12.4g", what.c_str(), side.c_str(), median, best);
+                if (ours != sides.end() && side != "Ours")
+                    std::printf(" %10.2f %10.2f", medianOf(ours->second) / median,
+                                bestOf(ours->second) / best);
+                std::printf("\n");
             }
         }
     }
@@ -54,27 +65,28 @@ private:
         }
         return 0;
     }
-    static std::string text(double rate) {
-        char out[32];
-        std::snprintf(out, sizeof out, "%.4g", rate);
-        return out;
+    static double medianOf(std::vector<double> rates) {
+        std::sort(rates.begin(), rates.end());
+        const size_t n = rates.size();
+        return n % 2 ? rates[n / 2] : (rates[n / 2 - 1] + rates[n / 2]) / 2;
+    }
+    static double bestOf(const std::vector<double>& rates) {
+        return *std::max_element(rates.begin(), rates.end());
     }
 
-    // what -> side -> rate per second (bytes or items)
-    std::map<std::string, std::map<std::string, double>> m_Rates;
+    // what -> side -> the rate per second (bytes or items) of each repetition
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_Rates;
 };
 
 // Runs every benchmark with the reporter above. On a shared machine the rate
 // drifts over seconds, so by default each runs in short repetitions,
-// interleaved at random, and the median stands for it; flags given on the
-// command line come later and win.
+// interleaved at random; flags given on the command line come later and win.
 inline int RunInterleaved(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=10";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     static char minTime[] = "--benchmark_min_time=0.1";
-    static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
+    args.insert(args.begin() + 1, {repetitions, interleaving, minTime});
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

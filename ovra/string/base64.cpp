@@ -16,7 +16,7 @@
 namespace Ovra {
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The six-bit value of every byte, -1 for a character to skip.
 constexpr std::array<int8_t, 256> makeSextets(bool urlSafe) {
