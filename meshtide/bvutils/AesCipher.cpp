@@ -134,55 +134,42 @@ quint32 InvMixColumn(quint32 w) {
            kTd3[kSBox[Byte(w, 3)]];
 }
 
-// The cipher on 32-bit columns. Encryption takes column c's row r from
-// column c + r (ShiftRows), decryption from column c - r.
-void EncryptPortable(const quint32* rk, int rounds, quint8* block) {
-    quint32 s0 = LoadColumn(block) ^ rk[0], s1 = LoadColumn(block + 4) ^ rk[1],
-            s2 = LoadColumn(block + 8) ^ rk[2], s3 = LoadColumn(block + 12) ^ rk[3];
+struct TRoundTables {
+    const std::array<quint32, 256>* columns[4];
+    const std::array<quint8, 256>* box;  // for the last round
+};
+
+constexpr TRoundTables kEncryptTables = {{&kTe0, &kTe1, &kTe2, &kTe3}, &kSBox};
+constexpr TRoundTables kDecryptTables = {{&kTd0, &kTd1, &kTd2, &kTd3}, &kInverseSBox};
+
+// The cipher on 32-bit columns with the key schedule rk (the equivalent
+// inverse cipher's for decryption). Row r of column c comes from column
+// c + r * step: step 1 is ShiftRows, step 3 (that is, -1) its inverse.
+template <int step>
+void CipherPortable(const TRoundTables& tables, const quint32* rk, int rounds, quint8* block) {
+    const std::array<quint32, 256>& t0 = *tables.columns[0];
+    const std::array<quint32, 256>& t1 = *tables.columns[1];
+    const std::array<quint32, 256>& t2 = *tables.columns[2];
+    const std::array<quint32, 256>& t3 = *tables.columns[3];
+    quint32 s[4];
+    for (int c = 0; c < 4; ++c) s[c] = LoadColumn(block + 4 * c) ^ rk[c];
     for (int round = 1; round < rounds; ++round) {
         rk += 4;
-        const quint32 t0 = kTe0[Byte(s0, 0)] ^ kTe1[Byte(s1, 1)] ^ kTe2[Byte(s2, 2)] ^ kTe3[Byte(s3, 3)] ^ rk[0];
-        const quint32 t1 = kTe0[Byte(s1, 0)] ^ kTe1[Byte(s2, 1)] ^ kTe2[Byte(s3, 2)] ^ kTe3[Byte(s0, 3)] ^ rk[1];
-        const quint32 t2 = kTe0[Byte(s2, 0)] ^ kTe1[Byte(s3, 1)] ^ kTe2[Byte(s0, 2)] ^ kTe3[Byte(s1, 3)] ^ rk[2];
-        const quint32 t3 = kTe0[Byte(s3, 0)] ^ kTe1[Byte(s0, 1)] ^ kTe2[Byte(s1, 2)] ^ kTe3[Byte(s2, 3)] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
+        quint32 t[4];
+        for (int c = 0; c < 4; ++c) {
+            t[c] = t0[Byte(s[c], 0)] ^ t1[Byte(s[(c + step) & 3], 1)] ^
+                   t2[Byte(s[(c + 2 * step) & 3], 2)] ^ t3[Byte(s[(c + 3 * step) & 3], 3)] ^ rk[c];
+        }
+        for (int c = 0; c < 4; ++c) s[c] = t[c];
     }
     rk += 4;
-    auto last = [](quint32 a, quint32 b, quint32 c, quint32 d, quint32 key) {
-        return Column(kSBox[Byte(a, 0)], kSBox[Byte(b, 1)], kSBox[Byte(c, 2)], kSBox[Byte(d, 3)]) ^ key;
-    };
-    StoreColumn(block, last(s0, s1, s2, s3, rk[0]));
-    StoreColumn(block + 4, last(s1, s2, s3, s0, rk[1]));
-    StoreColumn(block + 8, last(s2, s3, s0, s1, rk[2]));
-    StoreColumn(block + 12, last(s3, s0, s1, s2, rk[3]));
-}
-
-void DecryptPortable(const quint32* dk, int rounds, quint8* block) {
-    quint32 s0 = LoadColumn(block) ^ dk[0], s1 = LoadColumn(block + 4) ^ dk[1],
-            s2 = LoadColumn(block + 8) ^ dk[2], s3 = LoadColumn(block + 12) ^ dk[3];
-    for (int round = 1; round < rounds; ++round) {
-        dk += 4;
-        const quint32 t0 = kTd0[Byte(s0, 0)] ^ kTd1[Byte(s3, 1)] ^ kTd2[Byte(s2, 2)] ^ kTd3[Byte(s1, 3)] ^ dk[0];
-        const quint32 t1 = kTd0[Byte(s1, 0)] ^ kTd1[Byte(s0, 1)] ^ kTd2[Byte(s3, 2)] ^ kTd3[Byte(s2, 3)] ^ dk[1];
-        const quint32 t2 = kTd0[Byte(s2, 0)] ^ kTd1[Byte(s1, 1)] ^ kTd2[Byte(s0, 2)] ^ kTd3[Byte(s3, 3)] ^ dk[2];
-        const quint32 t3 = kTd0[Byte(s3, 0)] ^ kTd1[Byte(s2, 1)] ^ kTd2[Byte(s1, 2)] ^ kTd3[Byte(s0, 3)] ^ dk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
+    const std::array<quint8, 256>& box = *tables.box;
+    for (int c = 0; c < 4; ++c) {
+        StoreColumn(block + 4 * c,
+                    Column(box[Byte(s[c], 0)], box[Byte(s[(c + step) & 3], 1)],
+                           box[Byte(s[(c + 2 * step) & 3], 2)], box[Byte(s[(c + 3 * step) & 3], 3)]) ^
+                        rk[c]);
     }
-    dk += 4;
-    auto last = [](quint32 a, quint32 b, quint32 c, quint32 d, quint32 key) {
-        return Column(kInverseSBox[Byte(a, 0)], kInverseSBox[Byte(b, 1)], kInverseSBox[Byte(c, 2)],
-                      kInverseSBox[Byte(d, 3)]) ^ key;
-    };
-    StoreColumn(block, last(s0, s3, s2, s1, dk[0]));
-    StoreColumn(block + 4, last(s1, s0, s3, s2, dk[1]));
-    StoreColumn(block + 8, last(s2, s1, s0, s3, dk[2]));
-    StoreColumn(block + 12, last(s3, s2, s1, s0, dk[3]));
 }
 
 #ifdef MESHTIDE_AES_NI
@@ -319,7 +306,7 @@ bool TAesCipher::Encrypt(void* block) {
         return true;
     }
 #endif
-    EncryptPortable(fSchedule, fRounds, bytes);
+    CipherPortable<1>(kEncryptTables, fSchedule, fRounds, bytes);
     return true;
 }
 
@@ -332,6 +319,6 @@ bool TAesCipher::Decrypt(void* block) {
         return true;
     }
 #endif
-    DecryptPortable(fDecryptSchedule, fRounds, bytes);
+    CipherPortable<3>(kDecryptTables, fDecryptSchedule, fRounds, bytes);
     return true;
 }
