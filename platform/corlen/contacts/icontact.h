@@ -21,6 +21,10 @@ public:
     QString getDisplayName() const { return m_DisplayName; }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The contact's number in the store; 0 for a contact without one.
+    int getId() const { return m_Id; }
+    // Whether the contact is a hit of a directory search, not of the list.
+    bool isSearchResult() const { return m_SearchResult; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -32,6 +36,8 @@ public:
     }
     void setDisplayName(const QString& name) { m_DisplayName = name; }
     void setJid(const QString& jid) { m_Jid = jid; }
+    void setId(int id) { m_Id = id; }
+    void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -40,6 +46,8 @@ private:
     QHash<int, QVariant> m_Properties;
     QString m_DisplayName;
     QString m_Jid;
+    int m_Id = 0;
+    bool m_SearchResult = false;
 };
 
 }  // namespace Contacts

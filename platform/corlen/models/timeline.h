@@ -43,11 +43,15 @@ public:
     Corlen::Contacts::IContact* getContact() const {
         return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
     }
+    // Whether the entry holds communications the user has not seen.
+    bool hasNewComms() const { return m_NewComms; }
     // Control face.
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
+    void setHasNewComms(bool newComms) { m_NewComms = newComms; }
 
 private:
     QPointer<QObject> m_Contact;
+    bool m_NewComms = false;
 };
 
 }  // namespace Models
