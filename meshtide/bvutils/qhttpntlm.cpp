@@ -20,22 +20,11 @@ const int kAuthenticateHeaderSize = 64;
 const quint16 kAvIdEnd = 0;
 const quint16 kAvIdTimestamp = 7;
 
-void appendUInt16(QByteArray& out, quint16 value) {
-    char bytes[2];
+template <typename T>
+void appendLittleEndian(QByteArray& out, T value) {
+    char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void appendUInt32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void appendUInt64(QByteArray& out, quint64 value) {
-    char bytes[8];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 8);
+    out.append(bytes, int(sizeof(T)));
 }
 
 quint16 readUInt16(const QByteArray& in, int at) { return qFromLittleEndian<quint16>(in.constData() + at); }
@@ -44,7 +33,7 @@ quint32 readUInt32(const QByteArray& in, int at) { return qFromLittleEndian<quin
 QByteArray utf16Le(const QString& text) {
     QByteArray out;
     out.reserve(text.size() * 2);
-    for (const QChar c : text) appendUInt16(out, c.unicode());
+    for (const QChar c : text) appendLittleEndian<quint16>(out, c.unicode());
     return out;
 }
 
@@ -104,13 +93,13 @@ QByteArray hmacMd5(QByteArray key, const QByteArray& message) { return qEncodeHm
 // payload starts on an even offset after the previous one.
 class TAuthenticateWriter {
 public:
-    TAuthenticateWriter() : fHeader(kSignature) { appendUInt32(fHeader, 3); }
+    TAuthenticateWriter() : fHeader(kSignature) { appendLittleEndian<quint32>(fHeader, 3); }
 
     void addPayload(const QByteArray& payload) {
         if ((kAuthenticateHeaderSize + fPayload.size()) % 2) fPayload.append('\0');
-        appendUInt16(fFields[fCount], quint16(payload.size()));
-        appendUInt16(fFields[fCount], quint16(payload.size()));
-        appendUInt32(fFields[fCount], quint32(kAuthenticateHeaderSize + fPayload.size()));
+        appendLittleEndian<quint16>(fFields[fCount], quint16(payload.size()));
+        appendLittleEndian<quint16>(fFields[fCount], quint16(payload.size()));
+        appendLittleEndian<quint32>(fFields[fCount], quint32(kAuthenticateHeaderSize + fPayload.size()));
         fPayload += payload;
         ++fCount;
     }
@@ -121,7 +110,7 @@ public:
         QByteArray out = fHeader;
         out += fFields[3] + fFields[4] + fFields[0] + fFields[1] + fFields[2];
         out += QByteArray(8, '\0');  // no session key
-        appendUInt32(out, flags);
+        appendLittleEndian<quint32>(out, flags);
         return out + fPayload;
     }
 
@@ -144,8 +133,8 @@ QByteArray responseKeyV2(const QString& password, const QString& user, const QSt
 
 QByteArray negotiateMessage() {
     QByteArray message(kSignature);
-    appendUInt32(message, 1);
-    appendUInt32(message, kNegotiateUnicode | kRequestTarget | kNegotiateNtlm);
+    appendLittleEndian<quint32>(message, 1);
+    appendLittleEndian<quint32>(message, kNegotiateUnicode | kRequestTarget | kNegotiateNtlm);
     message.append(QByteArray(16, '\0'));  // empty domain and workstation
     return message;
 }
@@ -174,7 +163,7 @@ QByteArray authenticateMessage(const QHttpAuthenticatorPrivate& record,
 
     QByteArray blob("\x01\x01", 2);
     blob.append(QByteArray(6, '\0'));
-    appendUInt64(blob, blobTimestamp(challenge.fTargetInfo));
+    appendLittleEndian<quint64>(blob, blobTimestamp(challenge.fTargetInfo));
     blob += clientChallenge;
     blob.append(QByteArray(4, '\0'));
     blob += challenge.fTargetInfo;
