@@ -44,6 +44,7 @@ ParserHarness::ParserHarness(bool answer) : answerMessages(answer) {
     Events::Connect(parser.sigReceivedStatus, this, &ParserHarness::receivedStatus);
     Events::Connect(parser.sigAnnounceIncomingMessage, this, &ParserHarness::announce);
     Events::Connect(parser.sigParsingError, this, &ParserHarness::parsingError);
+    Events::Connect(m_Marker, this, &ParserHarness::markerArrived);
 }
 
 bool ParserHarness::feed(const std::string& text, const std::vector<size_t>& cuts) {

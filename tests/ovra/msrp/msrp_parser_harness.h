@@ -40,8 +40,10 @@ public:
     // parser refused a block.
     bool feed(const std::string& text, const std::vector<size_t>& cuts = {});
     bool feedBytewise(const std::string& text);
-    // Runs the event loop until the queued signals have arrived.
+    // Runs the event loop until the signals queued so far have arrived: a
+    // marker queued behind them comes back last.
     void settle();
+    void markerArrived() { m_MarkerArrived = true; }
 
     // The events with consecutive content pieces joined: what does not
     // depend on where the data was cut.
@@ -61,6 +63,10 @@ public:
     std::vector<std::string> events;
     std::map<std::string, Core::Refcounting::SmartPtr<RecordingMessage> > messages;
     size_t largestBuffer = 0;
+
+private:
+    Events::Signal0 m_Marker;
+    bool m_MarkerArrived = false;
 };
 
 // Lines joined with CR LF, each line ended by it.
