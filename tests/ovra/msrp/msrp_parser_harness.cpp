@@ -68,7 +68,9 @@ bool ParserHarness::feedBytewise(const std::string& text) {
 }
 
 void ParserHarness::settle() {
-    TestSupport::spinFor(1);
+    m_MarkerArrived = false;
+    m_Marker(Events::CallQueued);
+    TestSupport::spinUntil([this] { return m_MarkerArrived; });
 }
 
 std::vector<std::string> ParserHarness::joined() const {
