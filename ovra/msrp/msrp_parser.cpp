@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ovra/core/log.h"
+#include "ovra/core/memory.h"
 #include "ovra/msrp/frame_syntax.h"
 #include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_uri.h"
@@ -36,6 +37,21 @@ bool equalsIgnoringCase(const char* p, size_t n, const char* word) {
     return true;
 }
 
+// The first CR LF and dashes in [p, p + n), whole; null when none. Content
+// is skipped by CR, which most content lacks or holds seldom.
+const char* findEndlineStart(const char* p, size_t n) {
+    const char* end = p + n;
+    while (n >= kEndlineStartLength) {
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', n - (kEndlineStartLength - 1)));
+        if (!cr) return nullptr;
+        if (std::memcmp(cr + 1, kEndlineStart + 1, kEndlineStartLength - 1) == 0) return cr;
+        p = cr + 1;
+        n = static_cast<size_t>(end - p);
+    }
+    return nullptr;
+}
+
 bool isFlag(char c) {
     return c == '$' || c == '+' || c == '#';
 }
@@ -46,6 +62,18 @@ int flagNumber(char flag) {
 
 Bytes copy(const char* p, size_t n) {
     return Bytes::Copy(p, static_cast<int>(n));
+}
+
+// Content pieces: one pass over the bytes, into memory that is not zeroed
+// first.
+Bytes joinedPiece(const char* a, size_t na, const char* b, size_t nb) {
+    if (na + nb == 0) return Bytes();
+    char* p = static_cast<char*>(ovra_malloc(na + nb + 1));
+    if (!p) return Bytes();
+    if (na) std::memcpy(p, a, na);
+    if (nb) std::memcpy(p + na, b, nb);
+    p[na + nb] = 0;
+    return Bytes::Adopt(p, static_cast<int>(na + nb));
 }
 
 }  // namespace
@@ -72,7 +100,8 @@ Parser::~Parser() = default;
 
 bool Parser::Consume(const Bytes& data) {
     if (!m_Alive) return false;
-    if (!data.isEmpty()) m_Buffer.Append(data.Ptr(), data.Length());
+    if (m_State == Content && streamThrough(data)) return true;
+    if (!data.isEmpty()) m_Buffer.append(data.Ptr(), data.Length());
     for (;;) {
         const Step step = m_State == Content ? readContent() : readLine();
         if (step == Failed) return fail();
@@ -82,7 +111,7 @@ bool Parser::Consume(const Bytes& data) {
         deliverWaitingContent();
     } else if (m_State != EmptyLine) {
         // A line this long is no end-line: it counts as header.
-        const size_t partial = m_Buffer.Length() - m_Mark;
+        const size_t partial = m_Buffer.size() - m_Mark;
         if (partial > kLongestEndline && headersTooLong(partial)) return fail();
     }
     dropConsumedBytes();
@@ -90,8 +119,8 @@ bool Parser::Consume(const Bytes& data) {
 }
 
 Parser::Step Parser::readLine() {
-    const char* base = m_Buffer.Ptr();
-    const size_t length = m_Buffer.Length();
+    const char* base = m_Buffer.data();
+    const size_t length = m_Buffer.size();
     if (m_Mark >= length) return NeedMore;
     if (m_State == EmptyLine) {
         // Only CR LF may follow a Content-Type: refuse anything else at once.
@@ -271,8 +300,8 @@ void Parser::endOfHeaders() {
 }
 
 Parser::Step Parser::readContent() {
-    const char* base = m_Buffer.Ptr();
-    const size_t length = m_Buffer.Length();
+    const char* base = m_Buffer.data();
+    const size_t length = m_Buffer.size();
     char flag;
     size_t frameEnd;
     if (m_AtContentBegin && m_Resume == m_ContentStart) {
@@ -293,9 +322,7 @@ Parser::Step Parser::readContent() {
     }
     size_t from = m_Resume;
     for (;;) {
-        const void* hit =
-            from < length ? memmem(base + from, length - from, kEndlineStart, kEndlineStartLength)
-                          : nullptr;
+        const char* hit = from < length ? findEndlineStart(base + from, length - from) : nullptr;
         if (!hit) {
             // A candidate may begin in the last bytes: search them again.
             const size_t again =
@@ -304,7 +331,7 @@ Parser::Step Parser::readContent() {
             if (m_Resume < m_ContentStart) m_Resume = m_ContentStart;
             return NeedMore;
         }
-        const size_t crlf = static_cast<size_t>(static_cast<const char*>(hit) - base);
+        const size_t crlf = static_cast<size_t>(hit - base);
         switch (matchEndline(crlf + 2, &flag, &frameEnd)) {
             case Undecided:
                 m_Resume = crlf;
@@ -323,8 +350,8 @@ Parser::Step Parser::readContent() {
 }
 
 Parser::Candidate Parser::matchEndline(size_t at, char* flag, size_t* end) const {
-    const char* base = m_Buffer.Ptr();
-    const size_t length = m_Buffer.Length();
+    const char* base = m_Buffer.data();
+    const size_t length = m_Buffer.size();
     const size_t idLength = m_TransactionId.Length();
     const size_t full = kDashes + idLength + 3;
     const size_t available = length > at ? length - at : 0;
@@ -350,7 +377,7 @@ Parser::Candidate Parser::matchEndline(size_t at, char* flag, size_t* end) const
 }
 
 bool Parser::confirmed(size_t end) const {
-    return end == m_Buffer.Length() || m_Buffer.Ptr()[end] == 'M';
+    return end == m_Buffer.size() || m_Buffer.data()[end] == 'M';
 }
 
 void Parser::completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_t frameEnd) {
@@ -377,14 +404,42 @@ void Parser::completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_
 
 void Parser::deliver(size_t from, size_t to) {
     const size_t n = to - from;
-    if (!m_Message.isNull()) m_Message->setContent(m_ContentOffset, copy(m_Buffer.Ptr() + from, n));
+    if (!m_Message.isNull())
+        m_Message->setContent(m_ContentOffset, joinedPiece(m_Buffer.data() + from, n, nullptr, 0));
     m_ContentOffset += static_cast<int64_t>(n);
     m_ContentStart = to;
     m_AtContentBegin = false;
 }
 
+bool Parser::streamThrough(const Bytes& data) {
+    const size_t tail = m_TransactionId.Length() + 12;
+    const size_t held = m_Buffer.size() - m_ContentStart;
+    const size_t n = data.Length();
+    if (m_AtContentBegin || held > tail || n <= tail + kContentPiece) return false;
+    // No candidate may begin in the held bytes or anywhere in the block.
+    char seam[64];
+    const size_t seamLength = held + kEndlineStartLength - 1;
+    std::memcpy(seam, m_Buffer.data() + m_ContentStart, held);
+    std::memcpy(seam + held, data.Ptr(), kEndlineStartLength - 1);
+    if (findEndlineStart(seam, seamLength) || findEndlineStart(data.Ptr(), n)) return false;
+
+    // All but the tail is content; the tail stays for the next block.
+    const size_t pieceLength = n - tail;
+    if (!m_Message.isNull())
+        m_Message->setContent(m_ContentOffset, joinedPiece(m_Buffer.data() + m_ContentStart, held,
+                                                           data.Ptr(), pieceLength));
+    m_ContentOffset += static_cast<int64_t>(held + pieceLength);
+    m_Buffer.assign(data.Ptr() + pieceLength, tail);
+    m_ContentStart = 0;
+    m_Mark = 0;
+    // A candidate can only begin in the last bytes, which the next search
+    // reads again.
+    m_Resume = tail - (kEndlineStartLength - 1);
+    return true;
+}
+
 void Parser::deliverWaitingContent() {
-    const size_t length = m_Buffer.Length();
+    const size_t length = m_Buffer.size();
     // Room for CR LF and a whole end-line stays behind.
     const size_t tail = m_TransactionId.Length() + 12;
     if (length < m_ContentStart + tail + kContentPiece + 1) return;
@@ -401,11 +456,7 @@ bool Parser::headersTooLong(size_t moreBytes) {
 void Parser::dropConsumedBytes() {
     const size_t keep = m_State == Content ? m_ContentStart : m_Mark;
     if (keep == 0) return;
-    if (keep >= m_Buffer.Length()) {
-        m_Buffer = Bytes();
-    } else {
-        m_Buffer.eatFromBeginning(keep);
-    }
+    m_Buffer.erase(0, keep);
     m_Mark -= m_Mark >= keep ? keep : m_Mark;
     m_Resume -= m_Resume >= keep ? keep : m_Resume;
     m_ContentStart -= m_ContentStart >= keep ? keep : m_ContentStart;
@@ -434,7 +485,8 @@ void Parser::clearFrame() {
 
 bool Parser::fail() {
     m_Alive = false;
-    m_Buffer = Bytes();
+    m_Buffer.clear();
+    m_Buffer.shrink_to_fit();
     m_Message = MessageRef();
     sigParsingError(Events::CallQueued);
     return false;

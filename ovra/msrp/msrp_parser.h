@@ -2,15 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "ovra/core/refcount.h"
 #include "ovra/events/signal.h"
+// The signals carry URIs by value: every receiver needs the whole class.
+#include "ovra/msrp/msrp_uri.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Msrp {
 
-class UriPtr;
 namespace Incoming {
 class MessagePtr;
 }
@@ -41,7 +43,7 @@ public:
     bool Consume(const Bytes& data);
 
     // Received bytes still held, for tests of the buffer's bound.
-    size_t bufferedBytes() const { return m_Buffer.Length(); }
+    size_t bufferedBytes() const { return m_Buffer.size(); }
 
     // From-Path, To-Path, Message-ID and the slot for the frame's message:
     // at the end of the headers of every request but a REPORT.
@@ -74,6 +76,9 @@ private:
     bool confirmed(size_t end) const;
     void completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_t frameEnd);
     void deliver(size_t from, size_t to);
+    // Content that holds no end-line candidate passes straight from the
+    // block to the message; false when the block needs the full reading.
+    bool streamThrough(const Bytes& data);
     void deliverWaitingContent();
     bool headersTooLong(size_t moreBytes);
     void dropConsumedBytes();
@@ -82,7 +87,9 @@ private:
 
     Phase m_State;
     int m_EndlineFlag;
-    Bytes m_Buffer;
+    // A plain byte buffer: appending and dropping the front must not zero or
+    // move what content streams through.
+    std::string m_Buffer;
     // Start of the line being read, and how far it was searched for its LF.
     size_t m_Mark;
     size_t m_Resume;

@@ -497,3 +497,31 @@ TEST_F(ParserTest, KeepsOffsetsBeyondTwoGigabytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large blocks of plain content pass straight through to the message;
+// a block that holds an end-line candidate takes the full reading.
+TEST_F(ParserTest, StreamsLargeBlocksStraightThrough) {
+    const std::string tid = "tx0006";
+    std::string content = pattern(0, 300000);
+    content.replace(200000, 20, "\r\n-------othertid$\r\n");
+    content.replace(131070, 9, "\r\n-------");  // across a block edge
+    const std::string frame = send(tid, content, "1-300000/300000");
+    std::vector<size_t> cuts;
+    for (size_t at = 65536; at < frame.size(); at += 65536) cuts.push_back(at);
+    ParserHarness h;
+    ASSERT_TRUE(h.feed(frame, cuts));
+    std::string joined;
+    int64_t offset = 1;
+    for (const auto& piece : h.pieces()) {
+        EXPECT_EQ(piece.first, offset);
+        offset += static_cast<int64_t>(piece.second.size());
+        joined += piece.second;
+    }
+    EXPECT_EQ(joined, content);
+    EXPECT_EQ(h.events.back(), "done m001");
+    EXPECT_LE(h.largestBuffer, 65536u + tid.size() + 12);
+}
+
+}  // namespace
