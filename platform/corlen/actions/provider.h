@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 
@@ -16,10 +18,13 @@ namespace Actions {
 
 class Source;
 
-// Offers the actions of one source, limited to the accepted ids.
-class Provider : public QObject {
+// Offers the actions of one source, limited to the accepted ids, as a list
+// model with one action per row (the Action in ActionRole).
+class Provider : public QAbstractListModel {
     Q_OBJECT
 public:
+    enum Roles { ActionRole = 333 };
+
     explicit Provider(const Corlen::Configuration::Config* config = nullptr,
                       QObject* parent = nullptr);
     ~Provider() override;
@@ -33,13 +38,25 @@ public:
     int getActionCount() const { return m_Actions.size(); }
     void registerActionEnabler(const Enabler* enabler);
     void unregisterActionEnabler(const Enabler* enabler);
+    // The QAction runs the action of that id, also one offered later.
     void linkQAction(QAction* action, int id);
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
+    // The call kind the main call button uses.
+    void setDefaultAction(Action::Id id);
+    // Control face: ids this provider never offers, as a configuration that
+    // switches them off would have it.
+    void setWithheldActions(const QList<int>& ids);
+    Action::Id getDefaultAction() const { return m_DefaultAction; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void actionTriggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source);
     void actionConfirmationRequired(Corlen::Actions::Action& action,
                                     Corlen::Actions::ActionData& data);
+    void defaultActionChanged(Corlen::Actions::Action::Id id);
 
 private slots:
     void rebuild();
@@ -51,6 +68,9 @@ private:
     bool m_LimitToAccepted = false;
     QList<Action*> m_Actions;
     QList<QPointer<const Enabler>> m_Enablers;
+    Action::Id m_DefaultAction = Action::None;
+    QList<int> m_Withheld;
+    QList<QPair<QPointer<QAction>, int>> m_Links;
 };
 
 // Makes providers; the program's provider factory derives from it.
@@ -62,16 +82,37 @@ public:
     ~ActionsProviderFactory() override;
 
     // A new provider owned by parent.
-    Provider* createActionsProvider(QObject* parent, bool flag) const;
+    virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
     CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const {
         return m_CommsSessionWatcherEnabler;
     }
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
+    // Allows the call actions while the account's call services are usable.
+    Enabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
+    // Control face: ids that the providers made from now on never offer.
+    void setWithheldActions(const QList<int>& ids) { m_Withheld = ids; }
 
 private:
     const Corlen::Configuration::Config* m_Config;
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
+    Enabler* m_CallServicesEnabler;
+    QList<int> m_Withheld;
+};
+
+// Questions about actions that the configuration answers.
+class Helper {
+public:
+    explicit Helper(const Corlen::Configuration::Config* config) : m_Config(config) {}
+
+    // Whether the configuration enables the feature group of the action: the
+    // call, video, chat and call-from-phone actions have groups of their own;
+    // every other action is enabled. Without a configuration nothing is. The
+    // stand-in answers the same whatever the two flags.
+    bool isEnabledForGroup(int id, bool first, bool second) const;
+
+private:
+    const Corlen::Configuration::Config* m_Config;
 };
 
 }  // namespace Actions

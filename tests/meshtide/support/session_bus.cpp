@@ -1,6 +1,7 @@
 #include "tests/meshtide/support/session_bus.h"
 
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peer_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
-
-#include <signal.h>
 
 namespace Meshtide {
 namespace Test {
@@ -22,19 +20,15 @@ constexpr int kStartMs = 10000;
 const QString kUnlockPassword = QStringLiteral("meshtide-test-keyring");
 
 QString findProgram(const QString& name, const char* package) {
-    const QString path = QStandardPaths::findExecutable(name);
+    const QString path = TestSupport::PeerProcess::findProgram(name);
     if (path.isEmpty()) ADD_FAILURE() << qPrintable(name) << " is missing (Debian package " << package << ")";
     return path;
 }
 
-// SIGTERM, then SIGKILL when the program does not end in time.
 void stop(std::unique_ptr<QProcess>& process) {
     if (!process || process->state() == QProcess::NotRunning) return;
-    ::kill(pid_t(process->processId()), SIGTERM);
-    if (!process->waitForFinished(3000)) {
-        ::kill(pid_t(process->processId()), SIGKILL);
-        process->waitForFinished(3000);
-    }
+    TestSupport::PeerProcess::stopPid(process->processId());
+    process->waitForFinished(3000);
 }
 
 }  // namespace

@@ -334,6 +334,10 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         {&subSession, "stateChanged(const Corlen::Sessions::SubSession*,Corlen::Sessions::SubSession::State)",
          true},
         {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
+        {&session,
+         "subSessionStateChanged( Corlen::Sessions::SessionManagerBase*, const "
+         "Corlen::Sessions::SubSession *, Corlen::Sessions::SubSession::State )",
+         true},
         {&session, "reconnectingFinished()", true},
         {&session, "aboutToShutdown()", true},
         {&provider, "actionTriggered( Corlen::Actions::ActionData &, Corlen::Actions::Source & )",

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
@@ -16,11 +18,13 @@
 #include "platform/corlen/utils/crash_reporter.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -93,10 +97,25 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_TRUE(login->isVisible());
     EXPECT_TRUE(login->lastAllowAutoSignIn());
     EXPECT_EQ(login->preferencesAction(),
-              app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
+              app().getMenuActionProvider()->getAction(Providers::MenuPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
     EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
+}
+
+// The application watches the settings store through the coalescing
+// watcher: a burst of writes reaches it once.
+TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
+    ASSERT_TRUE(start());
+    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().getPreferencesWatcher());
+    ASSERT_NE(watcher, nullptr);
+    QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
+    for (int i = 0; i < 3; ++i)
+        Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return changed.count() == 1; }));
+    TestSupport::spinFor(20);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 // The core offers a connector model; it outlives the program (TearDown ends
@@ -230,8 +249,7 @@ TEST_F(StartupTest, AKeyFolderInPlaceOfTheKeyStopsStartUpVisibly) {
 // at this start: the key that made the store, none, or a damaged one.
 enum class KeyFound { Right, Missing, Damaged };
 
-class StoredCredentialsStartupTest : public StartedProgram,
-                                     public ::testing::WithParamInterface<KeyFound> {
+class StoredCredentials : public StartedProgram {
 protected:
     QString dataFile(const QString& name) const {
         return m_Environment.dataFolder() + QLatin1Char('/') + name;
@@ -296,6 +314,9 @@ protected:
     QByteArray m_OldKey = QByteArray(56, '\x5a');
     QByteArray m_OldStore;
 };
+
+class StoredCredentialsStartupTest : public StoredCredentials,
+                                     public ::testing::WithParamInterface<KeyFound> {};
 
 TEST_P(StoredCredentialsStartupTest, AStoreTheKeyCannotReadIsKeptAsideAndSignInWorks) {
     storeEarlierCredentials();
@@ -368,6 +389,55 @@ INSTANTIATE_TEST_SUITE_P(KeyFound, StoredCredentialsStartupTest,
                              }
                              return std::string();
                          });
+
+// An installation from before keys and folders were private: both are
+// narrowed to their owner, each with one line, and the key still serves.
+TEST_F(StoredCredentials, AKeyAndFolderOthersCouldReadAreNarrowedAndStillServe) {
+    TestSupport::ScopedUmask umask(022);
+    storeEarlierCredentials();
+    writeKey(m_OldKey);
+    const QString key = dataFile(QStringLiteral("credentials.key"));
+    const QString folder = m_Environment.dataFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(key).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(boxes().count(), 0);
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(key).constData()), mode_t(0600));
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(folder).constData()), mode_t(0700));
+    EXPECT_EQ(m_Log.count("Narrowed " + key.toStdString() + " to its owner"), 1u);
+    EXPECT_EQ(m_Log.count("Narrowed " + folder.toStdString() + " to its owner"), 1u);
+    EXPECT_EQ(m_Log.count("Narrowed "), 2u);
+    EXPECT_EQ(readAll(key), m_OldKey);
+    ASSERT_NE(app().getClient()->getCredentialsManager(), nullptr);
+    EXPECT_TRUE(app().getClient()->getCredentialsManager()->hasCredentials(
+        QStringLiteral("old@example.test")));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
+}
+
+// Under the usual umask a first start leaves the key 0600 and its folder
+// 0700; the key is owner-only already as the creating call hands it back.
+TEST_F(StartupTest, TheFirstStartMakesTheKeyOwnerOnlyFromItsCreation) {
+    TestSupport::ScopedUmask umask(022);
+    QList<QPair<QString, mode_t>> created;
+    Utils::OwnerOnlyFiles::setCreationObserver([&created](const QString& path, int descriptor) {
+        struct stat status;
+        created << qMakePair(path, ::fstat(descriptor, &status) == 0 ? status.st_mode & 07777
+                                                                     : mode_t(07777));
+    });
+    const bool started = start();
+    Utils::OwnerOnlyFiles::setCreationObserver(nullptr);
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().first, Application::credentialKeyPath());
+    EXPECT_EQ(created.first().second, mode_t(0600));
+    const QByteArray key = QFile::encodeName(Application::credentialKeyPath());
+    EXPECT_EQ(TestSupport::modeOf(key.constData()), mode_t(0600));
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(m_Environment.dataFolder()).constData()),
+              mode_t(0700));
+    EXPECT_EQ(m_Log.count("Narrowed "), 0u);  // private from birth: nothing to narrow
+}
 
 TEST_F(StartupTest, AStoreThatDoesNotDecryptWithTheRightKeyIsKeptAsideToo) {
     // A damaged store: the key is fine, the bytes are not.
@@ -486,7 +556,7 @@ TEST_F(StartupTest, WithoutAnAcceptedAgreementTheAgreementComesFirst) {
 
 TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
     ASSERT_TRUE(start(false));
-    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuActionExit);
+    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuExit);
     QSignalSpy exits(exitAction, &QAction::triggered);
     QSignalSpy quits(app().getClient(), &Corlen::Client::quit);
     QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();

@@ -1,12 +1,14 @@
 #include "ui/pc/Utils/credential_key_file.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include "ovra/core/log.h"
 #include "ovra/random/random.h"
+#include "ui/pc/Utils/owner_only_files.h"
 
 OVRA_LOG_SOURCE("ui/pc/credential_key")
 
@@ -18,7 +20,11 @@ QByteArray CredentialKeyFile::load() const {
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     const QByteArray key = file.read(kLength + 1);
     file.close();
-    if (key.size() == kLength) return key;
+    if (key.size() == kLength) {
+        // A key others could read is narrowed, not replaced: the stores need it.
+        OwnerOnlyFiles::narrow(m_Path);
+        return key;
+    }
 
     const QString aside =
         m_Path + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
@@ -37,13 +43,18 @@ QByteArray CredentialKeyFile::make() const {
         const uint32_t word = Ovra::Random::Source::Next();
         for (int j = 0; j < 4 && i + j < kLength; ++j) key[i + j] = static_cast<char>(word >> (8 * j));
     }
-    QDir().mkpath(QFileInfo(m_Path).absolutePath());
-    QFile out(m_Path);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                         out.write(key) == key.size() && out.flush();
+    if (!OwnerOnlyFiles::createFolder(QFileInfo(m_Path).absolutePath())) return QByteArray();
+    const int descriptor = OwnerOnlyFiles::createFile(m_Path);
+    if (descriptor < 0) return QByteArray();
+    QFile out;
+    if (!out.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        QFile::remove(m_Path);
+        return QByteArray();
+    }
+    const bool written = out.write(key) == key.size() && out.flush();
+    out.close();
     if (!written) {
-        out.close();
         QFile::remove(m_Path);
         return QByteArray();
     }

@@ -138,7 +138,7 @@ bool CredentialsManager::save() const {
     QMap<QString, UserCredentials> stored = m_Credentials;
     if (!m_SavePassword) {
         for (UserCredentials& entry : stored) {
-            for (int type : {Sip, Xmpp, Platform, Proxy}) {
+            for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
                 if (!entry.has(Type(type))) continue;
                 CredentialsData data = entry.get(Type(type));
                 data.setPassword(QString());
