@@ -8,4 +8,4 @@ target_compile_definitions(ovra_sdp_tests PRIVATE
   OVRA_SDP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/sdp/fixtures")
 # The baresip offer is captured by the interop harness and checked in beside it.
 target_compile_definitions(ovra_sdp_tests PRIVATE
-  OVRA_SDP_BARESIP_OFFER="${PROJECT_SOURCE_DIR}/tests/interop/baresip/baresip-1.0-offer.sdp")
+  OVRA_SDP_BARESIP_OFFER="${PROJECT_SOURCE_DIR}/tests/interop/peers/baresip-1.0-offer.sdp")
