@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
 #include "bench/rate_reporter.h"
 #include "bench/sdp_peers.h"
 #include "ovra/sdp/sdp_types.h"
@@ -89,19 +90,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Short interleaved repetitions with their medians keep the ratios steady
-    // on a shared machine; flags on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.2";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
     SdpRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runInterleaved(argc, argv, reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;

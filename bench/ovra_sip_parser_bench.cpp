@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sipmes.h"
 
@@ -161,20 +162,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // On a shared machine the rate drifts over seconds: short runs of each
-    // parser, interleaved at random, with the median of each, keep the ratio
-    // steady. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.2";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runInterleaved(argc, argv, reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
