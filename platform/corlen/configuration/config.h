@@ -157,6 +157,11 @@ public:
         ContactCardVtUserIdShown,
         ContactCardGroupIdShown,
         ContactCardGroupIdEditable,
+
+        // Caller names (string lists) that stand for an unavailable or a
+        // private caller.
+        UnavailableCallerNames,
+        PrivateCallerNames,
     };
     Q_ENUM(Attribute)
 

@@ -17,6 +17,9 @@ public:
     explicit IContact(QObject* parent = nullptr);
 
     QVariant getProperty(int propertyType) const { return m_Properties.value(propertyType); }
+    // The kind of entry: a contact, or one of its numbers (20 work, 21
+    // mobile, 22 home, 23 extension, 49 conference).
+    int getKind() const { return m_Kind; }
     // The name shown for the contact; may be empty.
     QString getDisplayName() const { return m_DisplayName; }
     // The contact's bare chat address.
@@ -34,6 +37,7 @@ public:
     void setPropertyValue(int propertyType, const QVariant& value) {
         m_Properties.insert(propertyType, value);
     }
+    void setKind(int kind) { m_Kind = kind; }
     void setDisplayName(const QString& name) { m_DisplayName = name; }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
@@ -44,6 +48,7 @@ public:
 
 private:
     QHash<int, QVariant> m_Properties;
+    int m_Kind = 0;
     QString m_DisplayName;
     QString m_Jid;
     int m_Id = 0;
