@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <set>
 #include <utility>
 
 #include "ovra/core/assert.h"
@@ -193,28 +194,92 @@ bool Param::fullEquals(const Bytes& key, const Bytes& value, bool caseSensitive)
     return false;
 }
 
+// The names of a long list, ordered without ASCII case, and its last
+// parameter. A tree rather than a hash: a peer cannot make its lookups slow
+// by choosing names that collide.
+class ParamList::Index {
+public:
+    explicit Index(Param* first) {
+        for (Param* p = first; p; p = p->Next()) add(p);
+    }
+
+    Param* find(const Bytes& key) const {
+        const auto found = m_Names.find(key);
+        return found == m_Names.end() ? nullptr : *found;
+    }
+
+    // p is the list's new last parameter.
+    void add(Param* p) {
+        m_Last = p;
+        // Unnamed parameters are never found; the first of a name is the one
+        // lookups return.
+        if (!p->Key().isEmpty()) m_Names.insert(p);
+    }
+
+    Param* last() const { return m_Last; }
+
+private:
+    struct NameOrder {
+        using is_transparent = void;
+        static int compare(const Bytes& a, const Bytes& b) {
+            const unsigned long n = a.Length() < b.Length() ? a.Length() : b.Length();
+            for (unsigned long i = 0; i < n; ++i) {
+                const int x = lower(a.Ptr()[i]);
+                const int y = lower(b.Ptr()[i]);
+                if (x != y) return x < y ? -1 : 1;
+            }
+            return a.Length() < b.Length() ? -1 : a.Length() > b.Length() ? 1 : 0;
+        }
+        static int lower(char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+        }
+        bool operator()(const Param* a, const Param* b) const {
+            return compare(a->Key(), b->Key()) < 0;
+        }
+        bool operator()(const Param* a, const Bytes& b) const { return compare(a->Key(), b) < 0; }
+        bool operator()(const Bytes& a, const Param* b) const { return compare(a, b->Key()) < 0; }
+    };
+
+    std::set<Param*, NameOrder> m_Names;
+    Param* m_Last = nullptr;
+};
+
+namespace {
+
+// Short lists are walked: most hold a handful of parameters.
+constexpr size_t kIndexedFrom = 16;
+
+}  // namespace
+
 ParamList::ParamList() : m_First(nullptr), m_Count(0) {}
 
 ParamList::ParamList(const ParamList& other)
-    : m_First(other.m_First ? other.m_First->Clone() : nullptr), m_Count(other.m_Count) {}
+    : m_First(other.m_First ? other.m_First->Clone() : nullptr), m_Count(other.m_Count) {
+    if (m_Count >= kIndexedFrom) m_Index = std::make_unique<Index>(m_First);
+}
 
 ParamList& ParamList::operator=(const ParamList& other) {
     if (&other == this) return *this;
+    m_Index.reset();
     delete m_First;
     m_First = other.m_First ? other.m_First->Clone() : nullptr;
     m_Count = other.m_Count;
+    if (m_Count >= kIndexedFrom) m_Index = std::make_unique<Index>(m_First);
     return *this;
 }
 
 ParamList::~ParamList() { delete m_First; }
 
 Param* ParamList::find(const Bytes& key) const {
+    if (m_Index) return key.isEmpty() ? nullptr : m_Index->find(key);
     for (Param* p = m_First; p; p = p->m_Next)
         if (p->keyEquals(key)) return p;
     return nullptr;
 }
 
 Param* ParamList::last() const {
+    if (m_Index) return m_Index->last();
     Param* p = m_First;
     while (p && p->m_Next) p = p->m_Next;
     return p;
@@ -229,6 +294,10 @@ void ParamList::append(Param* p) {
         m_First = p;
     }
     ++m_Count;
+    if (m_Index)
+        m_Index->add(p);
+    else if (m_Count >= kIndexedFrom)
+        m_Index = std::make_unique<Index>(m_First);
 }
 
 // The copying forms share the moving ones: a copy of a Bytes is one count.
