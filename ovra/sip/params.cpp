@@ -1,5 +1,6 @@
 #include "ovra/sip/params.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <set>
@@ -196,7 +197,8 @@ bool Param::fullEquals(const Bytes& key, const Bytes& value, bool caseSensitive)
 
 // The names of a long list, ordered without ASCII case, and its last
 // parameter. A tree rather than a hash: a peer cannot make its lookups slow
-// by choosing names that collide.
+// by choosing names that collide. Each entry carries the start of its name
+// lowered, so most comparisons touch neither the parameter nor its text.
 class ParamList::Index {
 public:
     explicit Index(Param* first) {
@@ -204,44 +206,84 @@ public:
     }
 
     Param* find(const Bytes& key) const {
-        const auto found = m_Names.find(key);
-        return found == m_Names.end() ? nullptr : *found;
+        const auto found = m_Names.find(Name(key, nullptr));
+        return found == m_Names.end() ? nullptr : found->param;
+    }
+
+    // As find, and on a miss keeps the place of the name, so that the add()
+    // that follows need not look for it again.
+    Param* findBeforeAdd(const Bytes& key) {
+        const Name probe(key, nullptr);
+        m_Place = m_Names.lower_bound(probe);
+        if (m_Place != m_Names.end() && !(probe < *m_Place)) return m_Place->param;
+        return nullptr;
     }
 
     // p is the list's new last parameter.
     void add(Param* p) {
         m_Last = p;
         // Unnamed parameters are never found; the first of a name is the one
-        // lookups return.
-        if (!p->Key().isEmpty()) m_Names.insert(p);
+        // lookups return. A place kept for another name only costs time.
+        if (!p->Key().isEmpty()) m_Place = m_Names.emplace_hint(m_Place, p->Key(), p);
     }
 
     Param* last() const { return m_Last; }
 
 private:
-    struct NameOrder {
-        using is_transparent = void;
-        static int compare(const Bytes& a, const Bytes& b) {
-            const unsigned long n = a.Length() < b.Length() ? a.Length() : b.Length();
-            for (unsigned long i = 0; i < n; ++i) {
-                const int x = lower(a.Ptr()[i]);
-                const int y = lower(b.Ptr()[i]);
-                if (x != y) return x < y ? -1 : 1;
-            }
-            return a.Length() < b.Length() ? -1 : a.Length() > b.Length() ? 1 : 0;
+    struct Name {
+        Name(const Bytes& key, Param* owner)
+            : head(0), text(key.Ptr()), length(key.Length()), param(owner) {
+            // Big-endian, so that the number orders as the bytes do.
+            for (unsigned long i = 0; i < sizeof head; ++i)
+                head = head << 8 | (i < length ? lower(text[i]) : 0u);
         }
-        static int lower(char c) {
+
+        bool operator<(const Name& other) const {
+            if (head != other.head) return head < other.head;
+            const unsigned long n = length < other.length ? length : other.length;
+            for (unsigned long i = sizeof head; i < n; ++i) {
+                const unsigned x = lower(text[i]);
+                const unsigned y = lower(other.text[i]);
+                if (x != y) return x < y;
+            }
+            return length < other.length;
+        }
+
+        static unsigned lower(char c) {
             const auto u = static_cast<unsigned char>(c);
             return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
         }
-        bool operator()(const Param* a, const Param* b) const {
-            return compare(a->Key(), b->Key()) < 0;
-        }
-        bool operator()(const Param* a, const Bytes& b) const { return compare(a->Key(), b) < 0; }
-        bool operator()(const Bytes& a, const Param* b) const { return compare(a, b->Key()) < 0; }
+
+        uint64_t head;
+        const char* text;
+        unsigned long length;
+        Param* param;
     };
 
-    std::set<Param*, NameOrder> m_Names;
+    // Tree nodes come from the block cache, as the parameters do.
+    template <class T>
+    struct CachedNodes {
+        using value_type = T;
+        CachedNodes() = default;
+        template <class U>
+        CachedNodes(const CachedNodes<U>&) {}
+        T* allocate(size_t n) {
+            return static_cast<T*>(n == 1 ? ovra_cached_new(sizeof(T))
+                                          : ::operator new(n * sizeof(T)));
+        }
+        void deallocate(T* p, size_t n) {
+            if (n == 1)
+                ovra_cached_free(p, sizeof(T));
+            else
+                ::operator delete(p);
+        }
+        bool operator==(const CachedNodes&) const { return true; }
+        bool operator!=(const CachedNodes&) const { return false; }
+    };
+    using Names = std::set<Name, std::less<Name>, CachedNodes<Name>>;
+
+    Names m_Names;
+    Names::iterator m_Place = m_Names.end();
     Param* m_Last = nullptr;
 };
 
@@ -304,7 +346,7 @@ void ParamList::append(Param* p) {
 bool ParamList::Set(const Bytes& key) { return Set(Bytes(key)); }
 
 bool ParamList::Set(Bytes&& key) {
-    if (find(key)) return true;
+    if (m_Index ? m_Index->findBeforeAdd(key) : find(key)) return true;
     auto* p = new Param;
     p->m_Key = std::move(key);
     append(p);
@@ -316,7 +358,7 @@ bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
 }
 
 bool ParamList::Set(Bytes&& key, Bytes&& value, bool caseSensitive) {
-    if (Param* p = find(key)) {
+    if (Param* p = m_Index ? m_Index->findBeforeAdd(key) : find(key)) {
         p->setValue(value);
         p->m_CaseSensitiveValue = caseSensitive;
         return true;
