@@ -17,19 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "meshtide/bvutils/Zip.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/xml/parser.h"
-#include "meshtide/bvutils/Zip.h"
 
 namespace {
 
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
 
-Bytes bytes(const std::string& text) { return Bytes::Copy(text.data(), static_cast<int>(text.size())); }
+Bytes bytes(const std::string& text) {
+    return Bytes::Copy(text.data(), static_cast<int>(text.size()));
+}
 
 // SIP: one MESSAGE of about 59 KB, either with 10,000 distinct parameters on
 // its Contact or with 1,500 ordinary Record-Route lines.
@@ -123,8 +125,10 @@ const std::string& ordinaryXml() {
             "<presence xmlns='urn:ietf:params:xml:ns:pidf' entity='sip:alice@example.com'>";
         for (int i = 0; doc.size() < kXmlSize; ++i) {
             const std::string n = std::to_string(i);
-            doc += "<tuple id='t" + n + "'><status><basic>open</basic></status>"
-                   "<contact priority='0.8'>sip:user" + n + "@example.com</contact></tuple>";
+            doc += "<tuple id='t" + n +
+                   "'><status><basic>open</basic></status>"
+                   "<contact priority='0.8'>sip:user" +
+                   n + "@example.com</contact></tuple>";
         }
         return doc + "</presence>";
     }();
@@ -184,8 +188,8 @@ public:
 private:
     QString Make(const QString& name, int count, int size) {
         const QString path = fDir.filePath(name);
-        QProcess::execute("python3", {"-c", kPythonWrite, path, QString::number(count),
-                                      QString::number(size)});
+        QProcess::execute(
+            "python3", {"-c", kPythonWrite, path, QString::number(count), QString::number(size)});
         return path;
     }
     QTemporaryDir fDir;
