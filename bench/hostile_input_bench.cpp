@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved.h"
 #include "meshtide/bvutils/Zip.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sipmes.h"
@@ -48,12 +49,16 @@ std::string sipMessage(const std::string& headers) {
     return kSipStart + headers + "Content-Length: 0\r\n\r\n";
 }
 
+// ";p0;p1;..." : 10,000 distinct parameters in about 59 KB.
+std::string crowdedParams() {
+    std::string params;
+    for (int i = 0; i < 10000; ++i) params += ";p" + std::to_string(i);
+    return params;
+}
+
 const std::string& crowdedSip() {
-    static const std::string text = [] {
-        std::string contact = "Contact: <sip:alice@192.0.2.1>";
-        for (int i = 0; i < 10000; ++i) contact += ";p" + std::to_string(i);
-        return sipMessage(contact + "\r\n");
-    }();
+    static const std::string text =
+        sipMessage("Contact: <sip:alice@192.0.2.1>" + crowdedParams() + "\r\n");
     return text;
 }
 
@@ -88,11 +93,7 @@ BENCHMARK_CAPTURE(BM_SipMessage, crowded, crowdedSip);
 
 // parseUri: about 59 KB, 10,000 parameters or 60 long ones.
 const std::string& crowdedUri() {
-    static const std::string text = [] {
-        std::string uri = "sip:alice@example.com";
-        for (int i = 0; i < 10000; ++i) uri += ";p" + std::to_string(i);
-        return uri;
-    }();
+    static const std::string text = "sip:alice@example.com" + crowdedParams();
     return text;
 }
 
@@ -135,21 +136,20 @@ const std::string& ordinaryXml() {
     return text;
 }
 
+// One element with count attributes named prefix and a number.
+std::string crowdedElement(const std::string& prefix, const std::string& value, int count) {
+    std::string doc = "<e";
+    for (int i = 0; i < count; ++i) doc += " " + prefix + std::to_string(i) + "='" + value + "'";
+    return doc + "/>";
+}
+
 const std::string& attributesXml() {
-    static const std::string text = [] {
-        std::string doc = "<e";
-        for (int i = 0; i < 100000; ++i) doc += " a" + std::to_string(i) + "='v'";
-        return doc + "/>";
-    }();
+    static const std::string text = crowdedElement("a", "v", 100000);
     return text;
 }
 
 const std::string& declarationsXml() {
-    static const std::string text = [] {
-        std::string doc = "<e";
-        for (int i = 0; i < 50000; ++i) doc += " xmlns:p" + std::to_string(i) + "='urn:x'";
-        return doc + "/>";
-    }();
+    static const std::string text = crowdedElement("xmlns:p", "urn:x", 50000);
     return text;
 }
 
@@ -222,54 +222,33 @@ void BM_Zip(benchmark::State& state, bool crowded) {
 BENCHMARK_CAPTURE(BM_Zip, large, false);
 BENCHMARK_CAPTURE(BM_Zip, crowded, true);
 
-// The usual table, then each crowded input's time over its ordinary twin's.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each crowded input's time over its ordinary twin's.
+class RatioReporter : public Bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            if (run.error_occurred) continue;
-            // A captured benchmark's name is "family/input".
-            m_Time[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void PrintRatios() const {
+    void PrintRatios() const override {
         std::printf("\n%-28s %14s %14s %8s\n", "input", "ordinary", "crowded", "ratio");
-        // Times in the benchmark's unit.
-        for (const auto& [name, time] : m_Time) {
+        // A captured benchmark's name is "family/input"; times in its unit.
+        for (const auto& [name, time] : m_Figures) {
             const std::string family = name.substr(0, name.find('/'));
             const std::string kind = name.substr(name.find('/') + 1);
             if (kind == "ordinary" || kind == "large") continue;
-            const auto twin = m_Time.find(family + (family == "BM_Zip" ? "/large" : "/ordinary"));
-            if (twin == m_Time.end()) continue;
+            const auto twin =
+                m_Figures.find(family + (family == "BM_Zip" ? "/large" : "/ordinary"));
+            if (twin == m_Figures.end()) continue;
             std::printf("%-28s %14.3f %14.3f %8.2f\n", name.c_str(), twin->second, time,
                         time / twin->second);
         }
     }
 
-private:
-    std::map<std::string, double> m_Time;
+protected:
+    std::optional<double> Figure(const Run& run) const override {
+        return run.GetAdjustedRealTime();
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Short interleaved repetitions with their medians, as the parser
-    // benchmark runs, so that a busy machine moves both twins alike.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.2";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunInterleaved(argc, argv, 5, reporter);
 }

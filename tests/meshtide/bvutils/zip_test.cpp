@@ -191,6 +191,14 @@ protected:
         return QJsonObject();
     }
 
+    // The "out" folder, emptied.
+    QString freshOut() {
+        const QString out = path("out");
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        return out;
+    }
+
     QString extractTo(const QString& name) {
         const QString folder = path(name);
         EXPECT_TRUE(QDir().mkpath(folder));
@@ -434,9 +442,7 @@ TEST_F(ZipArchive, FailedExtractionLeavesNeitherPartialFilesNorLostOriginals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString out = path("out");
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
+        const QString out = freshOut();
         write("out/a.txt", "keep me");
         write("bad.zip", c.bytes);
         EXPECT_FALSE(TZip().UnZip(path("bad.zip"), QDir(out), QString()));
@@ -607,9 +613,7 @@ TEST_F(ZipArchive, FailuresPartWayThroughALargeEntryLeaveNoPartialFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString out = path("out");
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
+        const QString out = freshOut();
         write("out/big.bin", "keep me");
         TArchiveBuilder builder;
         builder.Add({"first.txt", Text(10), true, -1});
