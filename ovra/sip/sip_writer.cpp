@@ -4,6 +4,7 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/sip/escaping.h"
+#include "ovra/sip/sdp_key_masking.h"
 #include "ovra/sip/transport.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sip_writer")
@@ -496,7 +497,7 @@ bool Writer::bottom(Output& out) const {
     out.list("Allow:", m->getAllow(), " ", ", ");
     out.open("Content-Length", "l") << ": " << m->getContentLength();
     out.close();
-    out.text << "\r\n" << m->getBody();
+    out.text << "\r\n" << (out.mask() ? maskSdpKeys(m->getBody()) : m->getBody());
     return out.safe();
 }
 
@@ -551,7 +552,7 @@ Bytes Writer::filter(Bytes text) {
         out.Append(p + contentEnd, next - contentEnd);
         at = next;
     }
-    return out;
+    return maskSdpKeys(out);
 }
 
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Writer& writer) {
