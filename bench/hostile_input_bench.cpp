@@ -241,9 +241,9 @@ public:
     }
 
 protected:
-    std::optional<double> Figure(const Run& run) const override {
-        return run.GetAdjustedRealTime();
-    }
+    // Processor time: on a busy machine it moves less than wall time, and
+    // each reader runs on one thread.
+    std::optional<double> Figure(const Run& run) const override { return run.GetAdjustedCPUTime(); }
 };
 
 }  // namespace

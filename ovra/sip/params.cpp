@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <set>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
@@ -195,95 +196,149 @@ bool Param::fullEquals(const Bytes& key, const Bytes& value, bool caseSensitive)
     return false;
 }
 
-// The names of a long list, ordered without ASCII case, and its last
-// parameter. A tree rather than a hash: a peer cannot make its lookups slow
-// by choosing names that collide. Each entry carries the start of its name
-// lowered, so most comparisons touch neither the parameter nor its text.
+namespace {
+
+unsigned lowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+}
+
+// Up to 8 bytes of a name, lowered, as a little-endian word.
+uint64_t lowerWord(const char* p, unsigned long n) {
+    uint64_t word = 0;
+    for (unsigned long i = 0; i < n; ++i) word |= uint64_t(lowerAscii(p[i])) << (8 * i);
+    return word;
+}
+
+uint64_t rotate(uint64_t x, int bits) {
+    return (x << bits) | (x >> (64 - bits));
+}
+
+// SipHash-1-3 of the lowered name under a key drawn once per process: a peer
+// that cannot know the key cannot choose names that collide.
+uint64_t nameHash(const Bytes& name) {
+    static const std::pair<uint64_t, uint64_t> key = [] {
+        std::random_device random;
+        const auto draw = [&random] { return uint64_t(random()) << 32 | random(); };
+        const uint64_t k0 = draw();
+        return std::make_pair(k0, draw());
+    }();
+    uint64_t v0 = 0x736f6d6570736575ULL ^ key.first;
+    uint64_t v1 = 0x646f72616e646f6dULL ^ key.second;
+    uint64_t v2 = 0x6c7967656e657261ULL ^ key.first;
+    uint64_t v3 = 0x7465646279746573ULL ^ key.second;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = rotate(v1, 13) ^ v0;
+        v0 = rotate(v0, 32);
+        v2 += v3;
+        v3 = rotate(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = rotate(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = rotate(v1, 17) ^ v2;
+        v2 = rotate(v2, 32);
+    };
+    const char* p = name.Ptr();
+    const unsigned long n = name.Length();
+    unsigned long at = 0;
+    for (; at + 8 <= n; at += 8) {
+        const uint64_t word = lowerWord(p + at, 8);
+        v3 ^= word;
+        round();
+        v0 ^= word;
+    }
+    const uint64_t last = uint64_t(n) << 56 | lowerWord(p + at, n - at);
+    v3 ^= last;
+    round();
+    v0 ^= last;
+    v2 ^= 0xff;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+}  // namespace
+
+// The names of a long list in an open-addressing table, and its last
+// parameter. The hash is keyed per process, so a peer cannot make lookups
+// slow by choosing names that collide.
 class ParamList::Index {
 public:
     explicit Index(Param* first) {
         for (Param* p = first; p; p = p->Next()) add(p);
     }
 
-    Param* find(const Bytes& key) const {
-        const auto found = m_Names.find(Name(key, nullptr));
-        return found == m_Names.end() ? nullptr : found->param;
-    }
+    Param* find(const Bytes& key) const { return find(key, nameHash(key)); }
 
-    // As find, and on a miss keeps the place of the name, so that the add()
-    // that follows need not look for it again.
+    // As find, for a writer: keeps the hash of the name for the add() that
+    // usually follows with that very text. Readers never write.
     Param* findBeforeAdd(const Bytes& key) {
-        const Name probe(key, nullptr);
-        m_Place = m_Names.lower_bound(probe);
-        if (m_Place != m_Names.end() && !(probe < *m_Place)) return m_Place->param;
-        return nullptr;
+        m_Missed = {nameHash(key), key.Ptr(), key.Length()};
+        return find(key, m_Missed.hash);
     }
 
     // p is the list's new last parameter.
     void add(Param* p) {
         m_Last = p;
         // Unnamed parameters are never found; the first of a name is the one
-        // lookups return. A place kept for another name only costs time.
-        if (!p->Key().isEmpty()) m_Place = m_Names.emplace_hint(m_Place, p->Key(), p);
+        // lookups return.
+        const Bytes& key = p->Key();
+        if (key.isEmpty()) return;
+        if (2 * (m_Used + 1) > m_Slots.size()) grow();
+        const bool missed = key.Ptr() == m_Missed.text && key.Length() == m_Missed.length;
+        place({missed ? m_Missed.hash : nameHash(key), p});
     }
 
     Param* last() const { return m_Last; }
 
 private:
-    struct Name {
-        Name(const Bytes& key, Param* owner)
-            : head(0), text(key.Ptr()), length(key.Length()), param(owner) {
-            // Big-endian, so that the number orders as the bytes do.
-            for (unsigned long i = 0; i < sizeof head; ++i)
-                head = head << 8 | (i < length ? lower(text[i]) : 0u);
-        }
+    struct Slot {
+        uint64_t hash;
+        Param* param;  // null: free
+    };
 
-        bool operator<(const Name& other) const {
-            if (head != other.head) return head < other.head;
-            const unsigned long n = length < other.length ? length : other.length;
-            for (unsigned long i = sizeof head; i < n; ++i) {
-                const unsigned x = lower(text[i]);
-                const unsigned y = lower(other.text[i]);
-                if (x != y) return x < y;
+    size_t mask() const { return m_Slots.size() - 1; }
+
+    Param* find(const Bytes& key, uint64_t hash) const {
+        if (m_Slots.empty()) return nullptr;
+        for (size_t at = hash & mask();; at = (at + 1) & mask()) {
+            const Slot& slot = m_Slots[at];
+            if (!slot.param) return nullptr;
+            if (slot.hash == hash && slot.param->keyEquals(key)) return slot.param;
+        }
+    }
+
+    void place(const Slot& entry) {
+        for (size_t at = entry.hash & mask();; at = (at + 1) & mask()) {
+            Slot& slot = m_Slots[at];
+            if (!slot.param) {
+                slot = entry;
+                ++m_Used;
+                return;
             }
-            return length < other.length;
+            if (slot.hash == entry.hash && slot.param->keyEquals(*entry.param)) return;
         }
+    }
 
-        static unsigned lower(char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
-        }
+    void grow() {
+        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size(), Slot{0, nullptr});
+        old.swap(m_Slots);
+        m_Used = 0;
+        for (const Slot& slot : old)
+            if (slot.param) place(slot);
+    }
 
-        uint64_t head;
+    struct Missed {
+        uint64_t hash;
         const char* text;
         unsigned long length;
-        Param* param;
     };
 
-    // Tree nodes come from the block cache, as the parameters do.
-    template <class T>
-    struct CachedNodes {
-        using value_type = T;
-        CachedNodes() = default;
-        template <class U>
-        CachedNodes(const CachedNodes<U>&) {}
-        T* allocate(size_t n) {
-            return static_cast<T*>(n == 1 ? ovra_cached_new(sizeof(T))
-                                          : ::operator new(n * sizeof(T)));
-        }
-        void deallocate(T* p, size_t n) {
-            if (n == 1)
-                ovra_cached_free(p, sizeof(T));
-            else
-                ::operator delete(p);
-        }
-        bool operator==(const CachedNodes&) const { return true; }
-        bool operator!=(const CachedNodes&) const { return false; }
-    };
-    using Names = std::set<Name, std::less<Name>, CachedNodes<Name>>;
-
-    Names m_Names;
-    Names::iterator m_Place = m_Names.end();
+    std::vector<Slot> m_Slots;  // a power of two, at most half used
+    size_t m_Used = 0;
+    Missed m_Missed = {0, nullptr, 0};
     Param* m_Last = nullptr;
 };
 
