@@ -55,7 +55,8 @@ QList<qint64> processesUsing(const QString& folder) {
         const qint64 pid = entry.toLongLong(&number);
         if (!number) continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder.toUtf8()) &&
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().contains(QDir(folder).filePath(QString()).toUtf8() + '/') &&
             PeerProcess::isAlive(pid)) {
             found << pid;
         }

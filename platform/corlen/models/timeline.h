@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/icontact.h"
 
 namespace Corlen {
 namespace Models {
@@ -25,6 +29,25 @@ signals:
 
 private:
     int m_NewComms = 0;
+};
+
+// One entry of the communications history, an action source of the contact
+// kind for the contact it was with.
+class TimelineEntry : public Corlen::Actions::Source {
+    Q_OBJECT
+public:
+    explicit TimelineEntry(QObject* parent = nullptr) : Corlen::Actions::Source(parent) {
+        setSourceType(ContactSource);
+    }
+
+    Corlen::Contacts::IContact* getContact() const {
+        return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
+    }
+    // Control face.
+    void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
+
+private:
+    QPointer<QObject> m_Contact;
 };
 
 }  // namespace Models
