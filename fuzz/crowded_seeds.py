@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes crowded inputs, one folder per fuzz target, into the folder given:
-a SIP message and a URI with 10,000 parameters, XML elements with 100,000
-attributes or 50,000 namespace declarations, a ZIP archive of 131,072
-entries. Run beside the seed corpus with a timeout, they fail a reader whose
-work grows with the square of its input."""
+a SIP message with 10,000 parameters (about what its 64 KiB header section
+holds), a URI with 100,000 (parseUri has no size limit), XML elements with
+100,000 attributes or 50,000 namespace declarations, a ZIP archive of
+131,072 entries. Run through their targets with a timeout, they fail a
+reader whose work grows with the square of its input."""
 import io
 import os
 import sys
@@ -23,7 +24,7 @@ def sip_message():
 
 
 def sip_uri():
-    return ("sip:alice@example.com" + "".join(";p%d" % i for i in range(10000))).encode()
+    return ("sip:alice@example.com" + "".join(";p%d" % i for i in range(100000))).encode()
 
 
 def xml_attributes():
