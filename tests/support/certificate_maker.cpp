@@ -80,13 +80,14 @@ bool CertificateMaker::makeCa(const QString& commonName) {
 }
 
 bool CertificateMaker::makeServer(const QString& base, const QString& commonName,
-                                  const QStringList& subjectAltNames) {
+                                  const QStringList& subjectAltNames, bool expired) {
     const QString ext = base + QStringLiteral(".ext");
     return writeExtensions(ext, subjectAltNames) &&
            run({"req", "-newkey", kKeyType, "-pkeyopt", kCurve, "-nodes", "-keyout",
                 base + ".key", "-out", base + ".csr", "-subj", subject(commonName, QString())}) &&
            run({"x509", "-req", "-in", base + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                "-CAcreateserial", "-out", base + ".pem", "-days", kDays, "-extfile", ext});
+                "-CAcreateserial", "-out", base + ".pem", "-days",
+                expired ? QStringLiteral("-1") : kDays, "-extfile", ext});
 }
 
 bool CertificateMaker::makeSelfSigned(const QString& base, const QString& commonName,

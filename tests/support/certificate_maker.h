@@ -16,9 +16,10 @@ public:
 
     // "ca.pem" and "ca.key".
     bool makeCa(const QString& commonName);
-    // "<base>.pem" and "<base>.key", signed by the CA made before.
+    // "<base>.pem" and "<base>.key", signed by the CA made before; an
+    // expired one ended yesterday.
     bool makeServer(const QString& base, const QString& commonName,
-                    const QStringList& subjectAltNames);
+                    const QStringList& subjectAltNames, bool expired = false);
     // "<base>.pem" and "<base>.key", signed by their own key.
     bool makeSelfSigned(const QString& base, const QString& commonName,
                         const QStringList& subjectAltNames,
