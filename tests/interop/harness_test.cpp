@@ -19,7 +19,7 @@
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
-#include "tests/interop/support/schedule_check.h"
+#include "tests/support/schedule_check.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST(ScheduleCheck, GapsWithinTheirWindowAndNothingExtra) {
         {"one extra", {100, 300, 700, 1100, 1500}, 5000, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.problems, Interop::scheduleProblems(0, c.arrivals, timerE, c.giveUp).size())
+        EXPECT_EQ(c.problems, TestSupport::scheduleProblems(0, c.arrivals, timerE, c.giveUp).size())
             << c.name;
     }
 }

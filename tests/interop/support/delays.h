@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ovra/net/qt/tcp_socket.h"
+#include "ovra/sip/transactions/trans_ict.h"
 
 namespace Interop {
 
@@ -8,7 +9,7 @@ namespace Interop {
 // Only timer D and the idle time of accepted connections are ever waited
 // for, by the few cases that run in real time beside the rest.
 namespace Delays {
-constexpr int kTimerDMs = 32000;
+constexpr int kTimerDMs = Ovra::Sip::Transactions::IctPtr::kTimerDUnreliableMs;
 constexpr int kIdleWithReuseMs = 3600000;
 constexpr int kIdleWithoutReuseMs = 35000;
 constexpr int kIdleAcceptedMs = 60000;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Interop {
+namespace TestSupport {
 
 // The one check of a timer's schedule, on a peer's records: every gap
 // between sends (the first from startMs) is no shorter than 0.9 times its
@@ -15,4 +15,4 @@ std::vector<std::string> scheduleProblems(double startMs, const std::vector<doub
                                           const std::vector<double>& nominalGapsMs,
                                           double giveUpMs);
 
-}  // namespace Interop
+}  // namespace TestSupport

@@ -1,6 +1,6 @@
-#include "tests/interop/support/schedule_check.h"
+#include "tests/support/schedule_check.h"
 
-namespace Interop {
+namespace TestSupport {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::vector<std::string> scheduleProblems(double startMs, const std::vector<doub
     return problems;
 }
 
-}  // namespace Interop
+}  // namespace TestSupport
