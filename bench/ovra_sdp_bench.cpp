@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/interleaved_runs.h"
-#include "bench/rate_reporter.h"
+#include "bench/support/ratio_reporter.h"
 #include "bench/sdp_peers.h"
 #include "ovra/sdp/sdp_types.h"
 
@@ -61,38 +60,6 @@ BENCHMARK(BM_Sdp_Ours)->Arg(0)->Arg(1);
 BENCHMARK(BM_Sdp_Peer<sofiaSdpParseAndPrint>)->Name("BM_Sdp_Sofia")->Arg(0)->Arg(1);
 BENCHMARK(BM_Sdp_Peer<osipSdpParseAndPrint>)->Name("BM_Sdp_Osip")->Arg(0)->Arg(1);
 
-class SdpRatioReporter : public RateReporter {
-public:
-    void PrintRatios() const {
-        const char* texts[] = {"RFC 4566 example", "baresip offer"};
-        for (int which = 0; which < 2; ++which) {
-            const double ours = rate("BM_Sdp_Ours", which);
-            const double sofia = rate("BM_Sdp_Sofia", which);
-            const double osip = rate("BM_Sdp_Osip", which);
-            std::printf("\n%s (%zu bytes): texts/s ours %.0f, sofia-sip %.0f, libosip2 %.0f\n",
-                        texts[which], text(which).size(), ours / text(which).size(),
-                        sofia / text(which).size(), osip / text(which).size());
-            if (sofia > 0 && osip > 0)
-                std::printf("  ours/sofia-sip %.2f, ours/libosip2 %.2f\n", ours / sofia, ours / osip);
-        }
-    }
-
-private:
-    double rate(const std::string& name, int which) const {
-        // With repetitions, the median stands for the runs.
-        const std::string run = name + "/" + std::to_string(which);
-        auto it = Rates().find(run + "_median");
-        if (it == Rates().end()) it = Rates().find(run);
-        return it == Rates().end() ? 0 : it->second;
-    }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    SdpRatioReporter reporter;
-    runInterleaved(argc, argv, reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return BenchSupport::RunInterleaved(argc, argv); }
