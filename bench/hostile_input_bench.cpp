@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/interleaved.h"
+#include "bench/support/ratio_reporter.h"
 #include "meshtide/bvutils/Zip.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sipmes.h"
@@ -222,33 +222,40 @@ void BM_Zip(benchmark::State& state, bool crowded) {
 BENCHMARK_CAPTURE(BM_Zip, large, false);
 BENCHMARK_CAPTURE(BM_Zip, crowded, true);
 
-// Each crowded input's time over its ordinary twin's.
-class RatioReporter : public Bench::MedianReporter {
+// The usual table, then each crowded input's median processor time over its
+// ordinary twin's. Processor time moves less than wall time on a busy
+// machine, and each reader runs on one thread.
+class SlowdownReporter : public benchmark::ConsoleReporter {
 public:
-    void PrintRatios() const override {
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                m_Time[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+
+    void PrintRatios() const {
         std::printf("\n%-28s %14s %14s %8s\n", "input", "ordinary", "crowded", "ratio");
         // A captured benchmark's name is "family/input"; times in its unit.
-        for (const auto& [name, time] : m_Figures) {
+        for (const auto& [name, time] : m_Time) {
             const std::string family = name.substr(0, name.find('/'));
             const std::string kind = name.substr(name.find('/') + 1);
             if (kind == "ordinary" || kind == "large") continue;
-            const auto twin =
-                m_Figures.find(family + (family == "BM_Zip" ? "/large" : "/ordinary"));
-            if (twin == m_Figures.end()) continue;
+            const auto twin = m_Time.find(family + (family == "BM_Zip" ? "/large" : "/ordinary"));
+            if (twin == m_Time.end()) continue;
             std::printf("%-28s %14.3f %14.3f %8.2f\n", name.c_str(), twin->second, time,
                         time / twin->second);
         }
     }
 
-protected:
-    // Processor time: on a busy machine it moves less than wall time, and
-    // each reader runs on one thread.
-    std::optional<double> Figure(const Run& run) const override { return run.GetAdjustedCPUTime(); }
+private:
+    std::map<std::string, double> m_Time;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter;
-    return Bench::RunInterleaved(argc, argv, 5, reporter);
+    SlowdownReporter reporter;
+    return BenchSupport::RunInterleavedWith(argc, argv, reporter);
 }

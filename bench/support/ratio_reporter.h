@@ -78,10 +78,12 @@ private:
     std::map<std::string, std::map<std::string, std::vector<double>>> m_Rates;
 };
 
-// Runs every benchmark with the reporter above. On a shared machine the rate
-// drifts over seconds, so by default each runs in short repetitions,
-// interleaved at random; flags given on the command line come later and win.
-inline int RunInterleaved(int argc, char** argv) {
+// Runs every benchmark with the given reporter, which then prints its table
+// (PrintRatios()). On a shared machine the rate drifts over seconds, so by
+// default each runs in short repetitions, interleaved at random; flags given
+// on the command line come later and win.
+template <class Reporter>
+int RunInterleavedWith(int argc, char** argv, Reporter& reporter) {
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=10";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
@@ -91,11 +93,16 @@ inline int RunInterleaved(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
+}
+
+// The same with the reporter above.
+inline int RunInterleaved(int argc, char** argv) {
+    RatioReporter reporter;
+    return RunInterleavedWith(argc, argv, reporter);
 }
 
 }  // namespace BenchSupport
