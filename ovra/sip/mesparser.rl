@@ -1031,8 +1031,10 @@ void Parser::setTransport(long end) {
         m_Via->setProtocol(Net::Protocol::TCP);
     else if (lowerEquals(m_Mark, end, "tls"))
         m_Via->setProtocol(Net::Protocol::TLS);
-    else
+    else {
+        m_Via->setTransport(text(m_Mark, end));
         m_ValidationNote = "Illegal Transport value in Via header";
+    }
 }
 
 // "@" confirms the text before it as user (and password); what was read
