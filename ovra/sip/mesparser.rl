@@ -697,6 +697,8 @@ bool Parser::Consume(const Bytes& data) {
             m_Offset = 0;
             m_ContentLength = 0;
             m_Body.Reset();
+            // A note belongs to the message that drew it.
+            if (!m_ValidationNote.isNull()) m_ValidationNote.Reset();
             clearMarks();
             %% write init;
             m_Phase = 1;
