@@ -110,10 +110,11 @@ bool Date::parseRFC2822(const char* p, const char* pe) {
     }
     int tz = negative ? -static_cast<int>(zone) : static_cast<int>(zone);
     if (zoneName) tz = namedZoneOffset(zoneName, pe);
-    return set(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
-               static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
-               static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
-               static_cast<short>(tz), 0);
+    // Zones here always carry their minutes.
+    return setExact(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
+                    static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
+                    static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
+                    tz, 0);
 }
 
 }  // namespace Ovra
