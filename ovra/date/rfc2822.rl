@@ -91,7 +91,7 @@ bool Date::parseRFC2822(const char* p, const char* pe) {
     if (!p) p = pe = "";
     const char* const text = p;
     const size_t length = static_cast<size_t>(pe - p);
-    (OVRA_DEBUG << "Parsing: ").append(text, length);
+    OVRA_DEBUG.append("Parsing: ", 9).append(text, length);
     unsigned int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
     bool negative = false;
     const char* zoneName = nullptr;

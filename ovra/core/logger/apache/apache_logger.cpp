@@ -12,7 +12,10 @@
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/xml/domconfigurator.h>
 
+#include <mutex>
+
 #include "ovra/core/logger/apache/apache_logger_impl.h"
+#include "ovra/core/logger/apache/channel_gate.h"
 #include "ovra/core/logger/trace_scope.h"
 
 namespace Ovra {
@@ -25,6 +28,10 @@ constexpr int kLevelOff = 2147483647;
 
 bool gConfigurationPending = false;
 bool gConfigured = false;
+
+// The channel gates statements have used, told of every change of the above.
+std::mutex gGatesMutex;
+ChannelGate* gGates = nullptr;
 
 log4cxx::LevelPtr toLog4cxxLevel(unsigned short level) {
     switch (level) {
@@ -121,6 +128,11 @@ void ApacheLogger::log() {
     }
 }
 
+void ApacheLogger::publishState() {
+    std::lock_guard<std::mutex> lock(gGatesMutex);
+    for (ChannelGate* gate = gGates; gate; gate = gate->m_next) gate->refresh();
+}
+
 bool ApacheLogger::Start() {
     if (!gConfigurationPending) return gConfigured;
     gConfigurationPending = false;
@@ -138,22 +150,24 @@ bool ApacheLogger::Start() {
     } else {
         repository->setThreshold(log4cxx::Level::getOff());
     }
+    publishState();
     return gConfigured;
 }
 
 void ApacheLogger::ReStart() {
     gConfigurationPending = !gConfigured;
+    publishState();
     if (!gConfigured) Start();
 }
 
 bool ApacheLogger::Stop() {
     const bool wasConfigured = gConfigured;
+    gConfigured = false;
+    publishState();
     try {
         log4cxx::LogManager::shutdown();
-        gConfigured = false;
         return true;
     } catch (const log4cxx::helpers::Exception&) {
-        gConfigured = false;
         return !wasConfigured;
     }
 }
@@ -187,6 +201,33 @@ int ApacheLogger::getLevel(const char* loggerName) { return ApacheLoggerImpl(log
 bool ApacheLogger::isEnabled(const char* loggerName, unsigned short level) {
     if (!Start()) return false;
     return ApacheLoggerImpl(loggerName).logger()->isEnabledFor(toLog4cxxLevel(level));
+}
+
+void ChannelGate::refresh() {
+    unsigned char state = kOff;
+    if (gConfigured)
+        state = m_attached ? kOn : kUnknown;
+    else if (gConfigurationPending)
+        state = kUnknown;
+    m_state.store(state, std::memory_order_release);
+}
+
+bool ChannelGate::attachAndAllow(unsigned short level) {
+    // A waiting configuration runs first, as the line itself would run it.
+    const bool on = ApacheLogger::Start();
+    std::lock_guard<std::mutex> lock(gGatesMutex);
+    if (!m_listed) {
+        m_next = gGates;
+        gGates = this;
+        m_listed = true;
+    }
+    // Without file logging log4cxx is never asked for a logger.
+    if (on && !m_attached) {
+        new (m_logger) log4cxx::LoggerPtr(ApacheLoggerImpl(m_channel).logger());
+        m_attached = true;
+    }
+    refresh();
+    return m_state.load(std::memory_order_relaxed) == kOn && levelOn(level);
 }
 
 }  // namespace Logging
