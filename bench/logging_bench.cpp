@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
 #include "ovra/core/log.h"
 
 // This file's statements go to the channel whose level is off.
@@ -127,55 +128,33 @@ void BM_EnabledChannel_Log4cxx(benchmark::State& state) {
 }
 BENCHMARK(BM_EnabledChannel_Log4cxx);
 
-// Prints the usual table and keeps each run's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each statement's time and ours over log4cxx's.
+class RatioReporter : public Ovra::Bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With repetitions, the median stands for the runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            if (!run.error_occurred) m_Time[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
     // "BM_<case>_Ours<rest>" beside "BM_<case>_Log4cxx<rest>".
     void PrintRatios() const {
+        std::map<std::string, double> times;
+        for (const auto& [name, run] : medians()) times[name] = run.GetAdjustedRealTime();
         std::printf("\n%-42s %10s %12s %12s\n", "statement", "ours ns", "log4cxx ns", "ours/log4cxx");
-        for (const auto& [name, ours] : m_Time) {
+        for (const auto& [name, ours] : times) {
             const size_t at = name.find("_Ours");
             if (at == std::string::npos) continue;
             std::string peer = name;
             peer.replace(at, 5, "_Log4cxx");
-            const auto them = m_Time.find(peer);
-            if (them == m_Time.end() || them->second <= 0) continue;
+            const auto them = times.find(peer);
+            if (them == times.end() || them->second <= 0) continue;
             std::string label = name.substr(3, at - 3) + name.substr(at + 5);
             std::printf("%-42s %10.2f %12.2f %12.2f\n", label.c_str(), ours, them->second,
                         ours / them->second);
         }
     }
-
-private:
-    std::map<std::string, double> m_Time;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Short runs of each statement, interleaved at random, with the median of
-    // each, keep the ratio steady on a shared machine. Flags given on the
-    // command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.1";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Ovra::Bench::runInterleaved(argc, argv, "--benchmark_min_time=0.1", reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_runs.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sipmes.h"
 
@@ -127,54 +128,33 @@ void BM_SipParse_Osip(benchmark::State& state) {
 BENCHMARK(BM_SipParse_Osip);
 #endif
 
-// Prints the usual table and keeps each run's rate for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The parsers' rates and ours over each of theirs.
+class RatioReporter : public Ovra::Bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With repetitions, the median stands for the runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred)
-                m_Rate[run.run_name.function_name] = it->second.value;
-        }
-    }
-
     void PrintRatios() const {
-        const auto ours = m_Rate.find("BM_SipParse_Ours");
+        std::map<std::string, double> rates;
+        for (const auto& [name, run] : medians()) {
+            const auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end()) rates[name] = it->second.value;
+        }
+        const auto ours = rates.find("BM_SipParse_Ours");
         std::printf("\n%-10s %16s %12s\n", "parser", "messages/s", "ours/them");
-        for (const auto& [name, rate] : m_Rate) {
+        for (const auto& [name, rate] : rates) {
             const std::string label = name.substr(name.rfind('_') + 1);
-            if (ours == m_Rate.end() || name == ours->first)
+            if (ours == rates.end() || name == ours->first)
                 std::printf("%-10s %16.0f\n", label.c_str(), rate);
             else
                 // ratio > 1: ours parses that many times as many messages.
                 std::printf("%-10s %16.0f %12.2f\n", label.c_str(), rate, ours->second / rate);
         }
     }
-
-private:
-    std::map<std::string, double> m_Rate;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // On a shared machine the rate drifts over seconds: short runs of each
-    // parser, interleaved at random, with the median of each, keep the ratio
-    // steady. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=10";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.2";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving, minTime, aggregates});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Ovra::Bench::runInterleaved(argc, argv, "--benchmark_min_time=0.2", reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
