@@ -175,11 +175,12 @@ QDomDocument TFileUtils::ParseIniFile(const QString& path) {
 
 namespace {
 
-// The first child element named by its "name" attribute that has children.
-QDomElement namedChildWithChildren(const QDomElement& parent, const QString& name) {
+// The first child element named by its "name" attribute that passes the test.
+template <typename Test>
+QDomElement firstNamedChild(const QDomElement& parent, const QString& name, Test passes) {
     for (QDomElement child = parent.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
-        if (child.attribute(QStringLiteral("name")) == name && child.hasChildNodes()) return child;
+        if (child.attribute(QStringLiteral("name")) == name && passes(child)) return child;
     }
     return QDomElement();
 }
@@ -190,11 +191,16 @@ bool TFileUtils::GetIniValue(QDomDocument& doc, const QString& section, const QS
                              QString& value) {
     const QDomElement root = doc.firstChildElement(QStringLiteral("INI"));
     if (root.isNull() || !root.hasChildNodes() || section.isEmpty() || key.isEmpty()) return false;
-    const QDomElement sectionElement = namedChildWithChildren(root, section);
+    const QDomElement sectionElement = firstNamedChild(
+        root, section, [](const QDomElement& element) { return element.hasChildNodes(); });
     if (sectionElement.isNull()) return false;
 
-    const QDomElement parameter = namedChildWithChildren(sectionElement, key);
-    if (parameter.isNull() || !parameter.firstChild().isText()) return false;
+    // A same-named parameter whose first child is no text is passed over.
+    const QDomElement parameter =
+        firstNamedChild(sectionElement, key, [](const QDomElement& element) {
+            return element.hasChildNodes() && element.firstChild().isText();
+        });
+    if (parameter.isNull()) return false;
     value = parameter.firstChild().toText().data();
     return true;
 }

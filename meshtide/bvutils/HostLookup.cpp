@@ -7,6 +7,7 @@ namespace {
 
 QMutex fgResolverLock;
 THostLookup::TResolver fgResolver;
+QString fgLocalHostName;
 
 }  // namespace
 
@@ -22,4 +23,17 @@ QHostInfo THostLookup::Lookup(const QString& host) {
 void THostLookup::SetResolver(TResolver resolver) {
     QMutexLocker lock(&fgResolverLock);
     fgResolver = std::move(resolver);
+}
+
+QString THostLookup::LocalHostName() {
+    {
+        QMutexLocker lock(&fgResolverLock);
+        if (!fgLocalHostName.isEmpty()) return fgLocalHostName;
+    }
+    return QHostInfo::localHostName();
+}
+
+void THostLookup::SetLocalHostName(const QString& name) {
+    QMutexLocker lock(&fgResolverLock);
+    fgLocalHostName = name;
 }

@@ -16,4 +16,10 @@ public:
     // An empty resolver restores the system's. Meant for tests: set it before
     // other threads look names up.
     static void SetResolver(TResolver resolver);
+
+    // This machine's name, as the library asks for it (then resolved through
+    // Lookup like any other name). Tests set their own; an empty name
+    // restores the system's.
+    static QString LocalHostName();
+    static void SetLocalHostName(const QString& name);
 };

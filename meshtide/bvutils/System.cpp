@@ -2,11 +2,22 @@
 
 #include <QGuiApplication>
 
+#include <atomic>
+
 #include <time.h>
 
 bool TSystem::fApplicationActive = false;
 
+namespace {
+
+std::atomic<TSystem::TTickSource> fgTickSource{nullptr};
+
+}  // namespace
+
+void TSystem::SetTickSource(TTickSource source) { fgTickSource.store(source); }
+
 quint64 TSystem::GetTicks() {
+    if (const TTickSource source = fgTickSource.load()) return source();
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
     const quint64 microseconds = quint64(now.tv_sec) * 1000000u + quint64(now.tv_nsec) / 1000u;

@@ -17,6 +17,10 @@ public:
     // Milliseconds since system start-up from a monotonic clock. Callers keep
     // the low 32 bits and compare differences modulo 2^32.
     static quint64 GetTicks();
+    // Replaces the clock behind GetTicks, so tests can move time to an exact
+    // boundary; nullptr restores the monotonic clock. Production never sets it.
+    using TTickSource = quint64 (*)();
+    static void SetTickSource(TTickSource source);
     // The tick count for a microsecond up-time, kept in 64 bits throughout so
     // the low 32 bits wrap only at 2^32 milliseconds.
     static quint64 TicksFromMicroseconds(quint64 microseconds);

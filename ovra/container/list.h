@@ -221,6 +221,12 @@ public:
         return removed;
     }
 
+    bool Contains(const T& value) const {
+        for (const ListElement<T>* e = m_Data ? m_Data->m_First : nullptr; e; e = e->m_Next)
+            if (Detail::equalValues(e->m_Value, value)) return true;
+        return false;
+    }
+
     void Clear() {
         if (m_Data) m_Data->Unreference();
         m_Data = nullptr;

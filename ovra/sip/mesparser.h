@@ -31,6 +31,11 @@ public:
     // Appends the bytes and parses as far as they go. False when they cannot
     // be SIP; the parser then stays failed until Reset.
     bool Consume(const Bytes& data);
+    // One whole datagram, which carries one message: without Content-Length
+    // the rest of the datagram is the body, bytes after the message are
+    // dropped, and a datagram that ends inside its message fails. Starts
+    // from a reset parser.
+    bool ConsumeDatagram(const Bytes& datagram);
     void Reset();
 
     // In keep mode, the message parsed since the last Reset (else null).
@@ -98,6 +103,8 @@ private:
     long m_Offset;  // where the machine resumes, from m_Start
     const char* m_Text;  // m_Buffer at m_Start while the machine runs
     int m_ContentLength;
+    bool m_ContentLengthSeen;
+    bool m_Datagram;
     Bytes m_Body;
     bool m_Keep;
     bool m_ActionFailed;

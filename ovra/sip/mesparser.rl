@@ -603,6 +603,8 @@ Parser::Parser(bool keep)
       m_Offset(0),
       m_Text(nullptr),
       m_ContentLength(0),
+      m_ContentLengthSeen(false),
+      m_Datagram(false),
       m_Keep(keep),
       m_ActionFailed(false),
       m_Request(nullptr),
@@ -662,6 +664,19 @@ void Parser::Reset() {
     clearMarks();
 }
 
+bool Parser::ConsumeDatagram(const Bytes& datagram) {
+    Reset();
+    m_Datagram = true;
+    bool ok = Consume(datagram);
+    if (ok && m_Phase != 0) {
+        OVRA_ERROR << "Datagram ends inside its message";
+        m_Phase = 3;
+        ok = false;
+    }
+    m_Datagram = false;
+    return ok;
+}
+
 bool Parser::Consume(const Bytes& data) {
     if (m_Phase == 3) return false;
     if (!data.isEmpty()) {
@@ -696,6 +711,7 @@ bool Parser::Consume(const Bytes& data) {
             }
             m_Offset = 0;
             m_ContentLength = 0;
+            m_ContentLengthSeen = false;
             m_Body.Reset();
             // A note belongs to the message that drew it.
             if (!m_ValidationNote.isNull()) m_ValidationNote.Reset();
@@ -708,7 +724,14 @@ bool Parser::Consume(const Bytes& data) {
             if (!parseHeaderSection()) return m_Phase != 3;
             break;
         case 2:
-            if (available < m_ContentLength) return true;
+            if (m_Datagram && !m_ContentLengthSeen) m_ContentLength = static_cast<int>(available);
+            if (available < m_ContentLength) {
+                if (!m_Datagram) return true;
+                OVRA_ERROR << "Datagram ends " << (m_ContentLength - available)
+                           << " bytes before its Content-Length";
+                m_Phase = 3;
+                return false;
+            }
             if (m_ContentLength > 0) {
                 if (m_Start == 0 && available == m_ContentLength)
                     m_Body = m_Buffer;
@@ -720,8 +743,14 @@ bool Parser::Consume(const Bytes& data) {
                 m_Buffer.Reset();
                 m_Start = 0;
             }
+            if (m_Datagram && m_Start < static_cast<long>(m_Buffer.Length())) {
+                OVRA_DEBUG << "Dropping " << (static_cast<long>(m_Buffer.Length()) - m_Start)
+                           << " bytes after the message in a datagram";
+                m_Buffer.Reset();
+                m_Start = 0;
+            }
             completeMessage();
-            if (m_Keep) return true;
+            if (m_Keep || m_Datagram) return true;
             break;
         default:
             return false;
@@ -1120,6 +1149,7 @@ bool Parser::storeNumber(long end) {
             return false;
         }
         m_ContentLength = static_cast<int>(value);
+        m_ContentLengthSeen = true;
         break;
     case TMaxForwards:
         m_Base->setMaxForwards(clamped<unsigned char>(value, 255));

@@ -2,6 +2,7 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/sip/escaping.h"
+#include "ovra/sip/sdp_key_masking.h"
 #include "ovra/sip/transport.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sip_writer")
@@ -499,7 +500,7 @@ bool Writer::bottom(Output& out) const {
     out.list("Allow:", m->getAllow(), " ", ", ");
     out.open("Content-Length", "l") << ": " << m->getContentLength();
     out.close();
-    out.text << "\r\n" << m->getBody();
+    out.text << "\r\n" << (out.mask() ? maskSdpKeys(m->getBody()) : m->getBody());
     return out.safe();
 }
 
@@ -518,7 +519,7 @@ Bytes Writer::filter(Bytes text) {
         }
         out << piece << "\r\n";
     }
-    return out;
+    return gLogFiltering ? maskSdpKeys(out) : out;
 }
 
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Writer& writer) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDrag>
+#include <QIcon>
 #include <QMimeData>
 #include <QPixmap>
 #include <QSessionManager>
@@ -17,6 +18,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/drag_data.h"
 #include "ui/pc/Utils/image_provider_helper.h"
+#include "ui/pc/Utils/program_icon.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/i18n.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -42,6 +44,7 @@ bool gDragInProgress = false;
 static void initializeResources() {
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(translations);
+    Q_INIT_RESOURCE(icon);
 }
 
 Application::Application(int& argc, char** argv)
@@ -73,6 +76,7 @@ void Application::setupApplicationInfo() {
     setOrganizationName(QStringLiteral("Halcyra"));
     setOrganizationDomain(QStringLiteral(PONDREL_ORGANIZATION_DOMAIN));
     setApplicationName(QStringLiteral("Pondrel"));
+    setWindowIcon(QIcon(Utils::programIconPath()));
 }
 
 const Corlen::Configuration::Config* Application::getConfig() const {

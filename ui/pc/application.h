@@ -102,6 +102,7 @@ public:
     QML::LoginWindow* getLoginWindow() const;
     QML::MainWindow* getMainWindow() const;
     QML::PresenceRequestDialog* getPresenceRequestDialog() const;
+    QML::ConnectorNotification* getConnectorNotification() const;
     Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
     Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
         return m_CommunicationsWindowManager;

@@ -59,6 +59,10 @@ QML::PresenceRequestDialog* Application::getPresenceRequestDialog() const {
     return m_PresenceRequestDialog;
 }
 
+QML::ConnectorNotification* Application::getConnectorNotification() const {
+    return m_ConnectorNotification;
+}
+
 Dialogs::PasswordChangeNotification* Application::getPasswordChangeNotification() const {
     return m_PasswordChangeNotification;
 }

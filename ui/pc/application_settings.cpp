@@ -6,6 +6,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/path.h"
 #include "ui/pc/Utils/folder_name.h"
+#include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/application.h"
 
 OVRA_LOG_SOURCE("ui/pc/application")
@@ -33,6 +34,8 @@ void renameBool(QSettings& settings, const char* oldKey, const char* newKey, boo
 
 void Application::createSettingsPaths() {
     const QString folder = Corlen::Utils::Path::writableDataPath();
+    // Private from birth; an older, wider folder is narrowed once logging is up.
+    Utils::OwnerOnlyFiles::createFolder(folder);
     migrateApplicationSettings(QLatin1String(kBuiltInSettings), folder);
     Corlen::Settings::setPath(Corlen::Settings::Application, folder);
     Corlen::Settings::setPath(Corlen::Settings::Proxy, folder);

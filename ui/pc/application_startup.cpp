@@ -4,7 +4,6 @@
 #include <QUrl>
 
 #include "ovra/core/log.h"
-#include "ovra/random/random.h"
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
@@ -22,6 +21,8 @@
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/credential_key_file.h"
+#include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/Utils/browser.h"
@@ -41,7 +42,6 @@ using Providers::MenuActionId;
 namespace {
 
 constexpr char kVersion[] = "21.5.1.342";
-constexpr int kCredentialKeyLength = 56;
 
 }  // namespace
 
@@ -189,33 +189,13 @@ QString Application::credentialKeyPath() {
     return Corlen::Utils::Path::writableDataPath() + QStringLiteral("/credentials.key");
 }
 
-// The key belongs to this installation: made once from random bytes and kept,
-// so that stored credentials stay readable. It is never logged.
+// The key belongs to this installation: kept, so that stored credentials stay
+// readable.
 bool Application::keyCredentialCipher() {
+    // The folder holds the key, the stores and the logs: the owner's alone.
+    Utils::OwnerOnlyFiles::narrow(Corlen::Utils::Path::writableDataPath());
     const QString path = credentialKeyPath();
-    QByteArray key;
-    QFile file(path);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly)) key = file.read(kCredentialKeyLength + 1);
-        if (key.size() != kCredentialKeyLength) key.clear();
-    } else {
-        key.resize(kCredentialKeyLength);
-        for (int i = 0; i < kCredentialKeyLength; i += 4) {
-            const uint32_t word = Ovra::Random::Source::Next();
-            for (int j = 0; j < 4 && i + j < kCredentialKeyLength; ++j)
-                key[i + j] = static_cast<char>(word >> (8 * j));
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        const bool written = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                             out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                             out.write(key) == key.size() && out.flush();
-        if (!written) {
-            out.close();
-            QFile::remove(path);
-            key.clear();
-        }
-    }
+    const QByteArray key = Utils::CredentialKeyFile(path).load();
     if (key.isEmpty() ||
         !m_CredentialCipher.Initialize(Ovra::Bytes::Copy(key.constData(), key.size()),
                                        Ovra::Crypto::Blowfish::CFB)) {

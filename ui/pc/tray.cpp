@@ -8,6 +8,7 @@
 
 #include "ovra/core/log.h"
 #include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/program_icon.h"
 
 OVRA_LOG_SOURCE("ui/pc/tray")
 
@@ -48,7 +49,7 @@ void Tray::retranslate() { m_TrayIcon->setToolTip(QCoreApplication::applicationN
 
 void Tray::reloadIcon() {
     QPixmap pixmap;
-    if (pixmap.load(QStringLiteral(":/app_icon.ico"))) m_TrayIcon->setIcon(QIcon(pixmap));
+    if (pixmap.load(Utils::programIconPath())) m_TrayIcon->setIcon(QIcon(pixmap));
 }
 
 void Tray::activated(QSystemTrayIcon::ActivationReason ar) {

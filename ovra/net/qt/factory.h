@@ -28,8 +28,9 @@ class FactoryPtr : public Ovra::Events::Object, public Ovra::Core::RefCountable 
 public:
     FactoryPtr() = default;
 
-    // Bound to local; null when the bind fails.
-    Core::Refcounting::SmartPtr<Udp::SocketPtr> createUdpSocket(const Address& local);
+    // Bound to local; null when the bind fails. Virtual so that tests can
+    // record what a transport would send.
+    virtual Core::Refcounting::SmartPtr<Udp::SocketPtr> createUdpSocket(const Address& local);
     Core::Refcounting::SmartPtr<Tcp::SocketPtr> createTcpSocket();
     Core::Refcounting::SmartPtr<Tls::SocketPtr> createTlsSocket();
     // Listening on local; null when listening fails.

@@ -32,7 +32,8 @@ public:
     void enableReading(bool on);
     void readAll();
     // One datagram; false unbound, for empty data, port 0 or a send error.
-    bool Send(const Address& to, const Ovra::Bytes& data);
+    // Virtual beside readDatagram, as a test seam.
+    virtual bool Send(const Address& to, const Ovra::Bytes& data);
     bool Close();
     int Status() const { return m_Status; }
 

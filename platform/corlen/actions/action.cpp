@@ -18,39 +18,69 @@ void Enabler::setEnabled(bool enabled) {
     emit enable(this);
 }
 
+void Enabler::setEnabled(int actionId, bool enabled) {
+    if (m_ByAction.contains(actionId) && m_ByAction.value(actionId) == enabled) return;
+    m_ByAction.insert(actionId, enabled);
+    emit enable(this);
+}
+
 Action::Action(const ActionData& data, Source* source, QObject* parent)
-    : QObject(parent), m_Data(data), m_Source(source) {}
+    : QObject(parent),
+      m_Data(data),
+      m_Source(source),
+      m_Enabled(data.isEnabled()),
+      m_MayRun(data.isEnabled()) {}
 
 bool Action::isEnabledByEnablers() const {
     for (const QPointer<const Enabler>& enabler : m_Enablers)
-        if (enabler && !enabler->isEnabled()) return false;
+        if (enabler && !enabler->isEnabled(getId())) return false;
     return true;
 }
 
 void Action::registerEnabler(const Enabler* enabler) {
-    if (enabler && !m_Enablers.contains(enabler)) m_Enablers.append(enabler);
+    if (!enabler || m_Enablers.contains(enabler)) return;
+    m_Enablers.append(enabler);
+    connect(enabler, &Enabler::enable, this, &Action::reevaluate);
+    connect(enabler, &QObject::destroyed, this, &Action::reevaluate);
+    reevaluate();
 }
 
-void Action::unregisterEnabler(const Enabler* enabler) { m_Enablers.removeAll(enabler); }
+void Action::unregisterEnabler(const Enabler* enabler) {
+    if (m_Enablers.removeAll(enabler) == 0) return;
+    disconnect(enabler, nullptr, this, nullptr);
+    reevaluate();
+}
 
 void Action::linkQAction(QAction* action, bool track) {
     if (!action) return;
     connect(action, &QAction::triggered, this, QOverload<>::of(&Action::trigger));
     if (track) {
-        action->setEnabled(m_Enabled);
+        action->setEnabled(m_MayRun);
         connect(this, &Action::enabled, action, &QAction::setEnabled);
     }
 }
 
 bool Action::isCommunicationAction(int id) {
+    // The actions that start, answer or move calls, chats and shares.
     switch (id) {
         case AnswerCall:
-        case EndCall:
-        case Hold:
-        case Call:
+        case AnswerCallFromPhone:
         case Chat:
+        case Call:
+        case CallFromPhone:
         case VideoCall:
-        case StartSharing: return true;
+        case Share:
+        case JoinRoom:
+        case JoinHangout:
+        case CallPark:
+        case RetrieveParkedCall:
+        case RetrieveParkedCallWithPhone:
+        case PullCall:
+        case TestCall:
+        case EndAllCalls:
+        case EndAllChats:
+        case Conference:
+        case Transfer: return true;
         default: return false;
     }
 }
@@ -63,13 +93,19 @@ QString Action::enumToString(int id) {
 void Action::setEnabled(bool enabled) {
     if (enabled == m_Enabled) return;
     m_Enabled = enabled;
-    emit this->enabled(enabled);
+    reevaluate();
+}
+
+void Action::reevaluate() {
+    if (mayRun() == m_MayRun) return;
+    m_MayRun = !m_MayRun;
+    emit enabled(m_MayRun);
 }
 
 void Action::trigger() { trigger(m_Data); }
 
 void Action::trigger(const ActionData& data) {
-    if (!m_Source || !m_Enabled || !isEnabledByEnablers()) return;
+    if (!m_Source || !mayRun()) return;
     ActionData copy(data);
     emit triggered(copy, *m_Source);
 }

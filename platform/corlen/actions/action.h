@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,28 +22,36 @@ public:
     int getPropertyType() const { return m_PropertyType; }
     const QList<ActionData>& getSubActions() const { return m_SubActions; }
     void addSubAction(const ActionData& action) { m_SubActions.append(action); }
+    // Whether the source allows the action; an action made from it starts so.
+    bool isEnabled() const { return m_Enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
 
 private:
     int m_Id;
     int m_PropertyType;
     QList<ActionData> m_SubActions;
+    bool m_Enabled = true;
 };
 
-// Votes on whether actions may run; emits enable() when its verdict changes.
+// Votes on whether actions may run: one verdict for every action, which a
+// verdict for one action id overrides. Emits enable() when a verdict changes.
 class Enabler : public QObject {
     Q_OBJECT
 public:
     explicit Enabler(bool enabled = true, QObject* parent = nullptr);
 
     bool isEnabled() const { return m_Enabled; }
+    bool isEnabled(int actionId) const { return m_ByAction.value(actionId, m_Enabled); }
     // Control face.
     void setEnabled(bool enabled);
+    void setEnabled(int actionId, bool enabled);
 
 signals:
     void enable(const Corlen::Actions::Enabler* enabler);
 
 private:
     bool m_Enabled;
+    QHash<int, bool> m_ByAction;
 };
 
 // Watches how many communication sessions run; says when one too many does.
@@ -59,24 +68,40 @@ signals:
 class Action : public QObject {
     Q_OBJECT
 public:
+    // The core's numbers; 10 and 21 are left free, menu-bar ids begin at 34.
     enum Id {
         None = 0,
         AnswerCall = 1,
-        EndCall = 2,
-        Hold = 3,
+        AnswerCallFromPhone = 2,
+        Chat = 3,
         Call = 4,
-        Chat = 5,
+        CallFromPhone = 5,
         VideoCall = 6,
-        StartSharing = 7,
+        Share = 7,
+        JoinRoom = 8,
+        JoinHangout = 9,
+        Email = 11,
         CopyPhoneNumber = 12,
-        SetAsFavorite = 13,
-        RemoveFromFavorites = 14,
+        SetFavorite = 13,
+        RemoveFavorite = 14,
         ViewProfile = 15,
         EditProfile = 16,
         AddContact = 17,
         Subscribe = 18,
         Unsubscribe = 19,
         DeleteContact = 20,
+        CallPark = 22,
+        RetrieveParkedCall = 23,
+        RetrieveParkedCallWithPhone = 24,
+        PullCall = 25,
+        TestCall = 26,
+        EndAllCalls = 27,
+        EndAllChats = 28,
+        Conference = 29,
+        Transfer = 30,
+        CopyGuestJoinLink = 31,
+        ResetGuestJoinLink = 32,
+        CallCenter = 33,
     };
     Q_ENUM(Id)
 
@@ -91,7 +116,7 @@ public:
     void registerEnabler(const Enabler* enabler);
     void unregisterEnabler(const Enabler* enabler);
     // The QAction's trigger runs this action; with `track` its enabled state
-    // follows this action's.
+    // follows whether the action may run (its own state and its enablers').
     void linkQAction(QAction* action, bool track);
 
     static bool isCommunicationAction(int id);
@@ -105,14 +130,21 @@ public slots:
     void trigger(const Corlen::Actions::ActionData& data);
 
 signals:
+    // Whether the action may run, on every change.
     void enabled(bool enabled);
     void triggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source);
 
+private slots:
+    void reevaluate();
+
 private:
+    bool mayRun() const { return m_Enabled && isEnabledByEnablers(); }
+
     ActionData m_Data;
     QPointer<Source> m_Source;
     QList<QPointer<const Enabler>> m_Enablers;
-    bool m_Enabled = true;
+    bool m_Enabled;
+    bool m_MayRun;
 };
 
 }  // namespace Actions

@@ -3,12 +3,13 @@
 #include <QAction>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/configuration/config.h"
 
 namespace Corlen {
 namespace Actions {
 
 Provider::Provider(const Configuration::Config* config, QObject* parent)
-    : QObject(parent), m_Config(config) {}
+    : QAbstractListModel(parent), m_Config(config) {}
 
 Provider::~Provider() = default;
 
@@ -21,7 +22,10 @@ void Provider::setAcceptedActions(const QList<int>& ids, bool accept) {
 void Provider::setActionSource(Source* source) {
     if (m_Source) disconnect(m_Source, nullptr, this, nullptr);
     m_Source = source;
-    if (source) connect(source, &Source::actionsChanged, this, &Provider::rebuild);
+    if (source) {
+        connect(source, &Source::actionsChanged, this, &Provider::rebuild);
+        connect(source, &QObject::destroyed, this, &Provider::rebuild);
+    }
     rebuild();
 }
 
@@ -48,17 +52,40 @@ void Provider::linkQAction(QAction* qaction, int id) {
     if (Action* action = getActionById(id)) action->linkQAction(qaction, true);
 }
 
+void Provider::setDefaultAction(Action::Id id) {
+    if (id == m_DefaultAction) return;
+    m_DefaultAction = id;
+    emit defaultActionChanged(id);
+}
+
+int Provider::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_Actions.size();
+}
+
+QVariant Provider::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    if (role != ActionRole) return QVariant();
+    return QVariant::fromValue<QObject*>(m_Actions.at(index.row()));
+}
+
+QHash<int, QByteArray> Provider::roleNames() const { return {{ActionRole, "action"}}; }
+
 void Provider::rebuild() {
+    beginResetModel();
     qDeleteAll(m_Actions);
     m_Actions.clear();
-    if (!m_Source) return;
-    for (const ActionData& data : m_Source->getActions()) {
-        if (m_LimitToAccepted && !m_Accepted.contains(data.getId())) continue;
-        Action* action = new Action(data, m_Source, this);
-        for (const QPointer<const Enabler>& enabler : m_Enablers) action->registerEnabler(enabler);
-        connect(action, &Action::triggered, this, &Provider::actionTriggered);
-        m_Actions.append(action);
+    if (m_Source) {
+        for (const ActionData& data : m_Source->getActions()) {
+            if (m_LimitToAccepted && !m_Accepted.contains(data.getId())) continue;
+            Action* action = new Action(data, m_Source, this);
+            for (const QPointer<const Enabler>& enabler : m_Enablers)
+                action->registerEnabler(enabler);
+            connect(action, &Action::triggered, this, &Provider::actionTriggered);
+            m_Actions.append(action);
+        }
     }
+    endResetModel();
 }
 
 ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* config,
@@ -66,12 +93,28 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
     : QObject(parent),
       m_Config(config),
       m_CommsSessionWatcherEnabler(new CommsSessionWatcherEnabler(true, this)),
-      m_DefaultEmailAppEnabler(new Enabler(true, this)) {}
+      m_DefaultEmailAppEnabler(new Enabler(true, this)),
+      m_CallServicesEnabler(new Enabler(true, this)) {}
 
 ActionsProviderFactory::~ActionsProviderFactory() = default;
 
 Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool) const {
     return new Provider(m_Config, parent);
+}
+
+bool Helper::isEnabledForGroup(int id, bool, bool) const {
+    if (!m_Config) return false;
+    using Configuration::Config;
+    switch (id) {
+        case Action::Call:
+        case Action::AnswerCall: return m_Config->getValue(Config::AudioEnabled).toBool();
+        case Action::VideoCall: return m_Config->getValue(Config::VideoEnabled).toBool();
+        case Action::CallFromPhone:
+        case Action::AnswerCallFromPhone:
+            return m_Config->getValue(Config::CallFromPhoneEnabled).toBool();
+        case Action::Chat: return m_Config->getValue(Config::ChatEnabled).toBool();
+        default: return true;
+    }
 }
 
 }  // namespace Actions

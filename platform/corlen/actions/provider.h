@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,10 +17,13 @@ namespace Actions {
 
 class Source;
 
-// Offers the actions of one source, limited to the accepted ids.
-class Provider : public QObject {
+// Offers the actions of one source, limited to the accepted ids, as a list
+// model with one action per row (the Action in ActionRole).
+class Provider : public QAbstractListModel {
     Q_OBJECT
 public:
+    enum Roles { ActionRole = 333 };
+
     explicit Provider(const Corlen::Configuration::Config* config = nullptr,
                       QObject* parent = nullptr);
     ~Provider() override;
@@ -35,11 +39,19 @@ public:
     void unregisterActionEnabler(const Enabler* enabler);
     void linkQAction(QAction* action, int id);
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
+    // The call kind the main call button uses.
+    void setDefaultAction(Action::Id id);
+    Action::Id getDefaultAction() const { return m_DefaultAction; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void actionTriggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source);
     void actionConfirmationRequired(Corlen::Actions::Action& action,
                                     Corlen::Actions::ActionData& data);
+    void defaultActionChanged(Corlen::Actions::Action::Id id);
 
 private slots:
     void rebuild();
@@ -51,6 +63,7 @@ private:
     bool m_LimitToAccepted = false;
     QList<Action*> m_Actions;
     QList<QPointer<const Enabler>> m_Enablers;
+    Action::Id m_DefaultAction = Action::None;
 };
 
 // Makes providers; the program's provider factory derives from it.
@@ -62,16 +75,34 @@ public:
     ~ActionsProviderFactory() override;
 
     // A new provider owned by parent.
-    Provider* createActionsProvider(QObject* parent, bool flag) const;
+    virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
     CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const {
         return m_CommsSessionWatcherEnabler;
     }
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
+    // Allows the call actions while the account's call services are usable.
+    Enabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
 
 private:
     const Corlen::Configuration::Config* m_Config;
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
+    Enabler* m_CallServicesEnabler;
+};
+
+// Questions about actions that the configuration answers.
+class Helper {
+public:
+    explicit Helper(const Corlen::Configuration::Config* config) : m_Config(config) {}
+
+    // Whether the configuration enables the feature group of the action: the
+    // call, video, chat and call-from-phone actions have groups of their own;
+    // every other action is enabled. Without a configuration nothing is. The
+    // stand-in answers the same whatever the two flags.
+    bool isEnabledForGroup(int id, bool first, bool second) const;
+
+private:
+    const Corlen::Configuration::Config* m_Config;
 };
 
 }  // namespace Actions

@@ -7,7 +7,7 @@ Source::~Source() { emit sourceDestroyed(); }
 
 QList<ActionData> Source::getActions() const { return m_Actions; }
 
-int Source::getSourceType() const { return 0; }
+int Source::getSourceType() const { return m_Type; }
 
 bool Source::supportsIntersectedActions() const { return false; }
 
@@ -31,7 +31,50 @@ void SourceComposite::addSource(Source* source) {
 }
 
 void SourceComposite::removeSource(Source* source) {
-    if (m_Sources.removeAll(source) > 0) emit actionsChanged();
+    if (m_Sources.removeAll(source) == 0) return;
+    disconnect(source, nullptr, this, nullptr);
+    emit actionsChanged();
+}
+
+void SourceComposite::clearSources() {
+    if (m_Sources.isEmpty()) return;
+    for (const QPointer<Source>& source : m_Sources)
+        if (source) disconnect(source, nullptr, this, nullptr);
+    m_Sources.clear();
+    emit actionsChanged();
+}
+
+ContactSourceComposite::ContactSourceComposite(QObject* parent) : SourceComposite(parent) {
+    setSourceType(ContactSource);
+}
+
+ActiveCommsSourceComposite::ActiveCommsSourceComposite(QObject* parent) : SourceComposite(parent) {
+    setSourceType(ActiveCommsSource);
+}
+
+MixedSourceComposite::MixedSourceComposite(const Configuration::Config* config,
+                                           ContactSourceComposite* contacts,
+                                           ActiveCommsSourceComposite* activeComms,
+                                           QObject* parent)
+    : SourceComposite(parent), m_Config(config), m_Contacts(contacts), m_ActiveComms(activeComms) {
+    setSourceType(MixedSource);
+    for (Source* source : {static_cast<Source*>(contacts), static_cast<Source*>(activeComms)})
+        if (source) connect(source, &Source::actionsChanged, this, &Source::actionsChanged);
+}
+
+QList<ActionData> MixedSourceComposite::getActions() const {
+    QList<ActionData> actions;
+    QList<int> ids;
+    for (const Source* source : {static_cast<const Source*>(m_Contacts.data()),
+                                 static_cast<const Source*>(m_ActiveComms.data())}) {
+        if (!source) continue;
+        for (const ActionData& data : source->getActions()) {
+            if (ids.contains(data.getId())) continue;
+            ids.append(data.getId());
+            actions.append(data);
+        }
+    }
+    return actions;
 }
 
 }  // namespace Actions

@@ -7,12 +7,27 @@
 #include "platform/corlen/actions/action.h"
 
 namespace Corlen {
+namespace Configuration {
+class Config;
+}
 namespace Actions {
 
 // What actions apply to (a contact, a session, the application).
 class Source : public QObject {
     Q_OBJECT
 public:
+    // The kinds of source, by the core's numbers.
+    enum Type {
+        UnknownSource = 0,
+        ContactSource = 1,
+        SessionSource = 2,
+        ApplicationMenuSource = 3,
+        DefaultCallSource = 4,
+        MixedSource = 5,
+        ActiveCommsSource = 6,
+    };
+    Q_ENUM(Type)
+
     using QObject::QObject;
     ~Source() override;
 
@@ -22,8 +37,9 @@ public slots:
     virtual bool supportsIntersectedActions() const;
 
 public:
-    // Control face: what a plain source offers.
+    // Control face: what a plain source offers and of which kind it is.
     void setActions(const QList<ActionData>& actions);
+    void setSourceType(int type) { m_Type = type; }
 
 signals:
     void actionsChanged();
@@ -31,9 +47,10 @@ signals:
 
 private:
     QList<ActionData> m_Actions;
+    int m_Type = UnknownSource;
 };
 
-// A source made of other sources.
+// A source made of other sources; it offers what it is scripted to offer.
 class SourceComposite : public Source {
     Q_OBJECT
 public:
@@ -42,9 +59,42 @@ public:
     QList<Source*> getSources() const;
     void addSource(Source* source);
     void removeSource(Source* source);
+    void clearSources();
 
 private:
     QList<QPointer<Source>> m_Sources;
+};
+
+// The main window's selection of contacts and history entries.
+class ContactSourceComposite : public SourceComposite {
+    Q_OBJECT
+public:
+    explicit ContactSourceComposite(QObject* parent = nullptr);
+};
+
+// The main window's selection of active communication sessions.
+class ActiveCommsSourceComposite : public SourceComposite {
+    Q_OBJECT
+public:
+    explicit ActiveCommsSourceComposite(QObject* parent = nullptr);
+};
+
+// Both selections at once: offers the actions of the contacts and of the
+// sessions together, each id once, contacts' first.
+class MixedSourceComposite : public SourceComposite {
+    Q_OBJECT
+public:
+    MixedSourceComposite(const Corlen::Configuration::Config* config,
+                         ContactSourceComposite* contacts, ActiveCommsSourceComposite* activeComms,
+                         QObject* parent = nullptr);
+
+    QList<Corlen::Actions::ActionData> getActions() const override;
+    const Corlen::Configuration::Config* getConfig() const { return m_Config; }
+
+private:
+    const Corlen::Configuration::Config* m_Config;
+    QPointer<ContactSourceComposite> m_Contacts;
+    QPointer<ActiveCommsSourceComposite> m_ActiveComms;
 };
 
 }  // namespace Actions

@@ -36,10 +36,14 @@ public:
                     const Corlen::Configuration::Config* config);
     void Uninitialize();
     bool hasSession() const { return m_SessionBound; }
-    // No connector models exist yet.
+    // The connector model of that kind (1: the connectors known to the
+    // client), or null; not owned.
     QAbstractItemModel* getModel(int kind) const;
     void clearLogs() { ++m_ClearLogsCount; }
     // Control face.
+    // The model every controller answers with for that kind, from now on
+    // (not owned; null takes it away again).
+    static void provideModel(int kind, QAbstractItemModel* model);
     int clearLogsCount() const { return m_ClearLogsCount; }
     int uninitializeCount() const { return m_Uninitialized; }
     int languageChangeCount() const { return m_LanguageChanges; }

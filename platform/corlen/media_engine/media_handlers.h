@@ -58,6 +58,9 @@ public:
         QSharedPointer<Device> m_Device;
     };
 
+    // Capture sizes as H.264 level numbers times ten.
+    enum ProfileLevel { Level1_2 = 12, Level2 = 20, Level3 = 30, Level3_1 = 31 };
+
     using QObject::QObject;
 
     virtual int defaultProfileLevel() const = 0;

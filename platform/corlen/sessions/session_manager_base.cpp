@@ -10,7 +10,8 @@
 namespace Corlen {
 namespace Sessions {
 
-SubSession::SubSession(const QString& name, QObject* parent) : QObject(parent), m_Name(name) {}
+SubSession::SubSession(const QString& name, QObject* parent, Kind kind)
+    : QObject(parent), m_Name(name), m_Kind(kind) {}
 
 void SubSession::setState(State state) {
     if (state == m_State) return;
@@ -60,6 +61,18 @@ void SessionManagerBase::setReconnecting(bool reconnecting) {
     m_Reconnecting = reconnecting;
     emit reconnectionStateChanged(this, reconnecting);
     if (!reconnecting) emit reconnectingFinished();
+}
+
+void SessionManagerBase::setSubSession(SubSession* subSession) {
+    if (!subSession) return;
+    QPointer<SubSession>& slot =
+        subSession->getKind() == SubSession::XMPP ? m_XmppSubSession : m_SipSubSession;
+    if (slot) disconnect(slot, nullptr, this, nullptr);
+    slot = subSession;
+    connect(subSession, &SubSession::stateChanged, this,
+            [this](const SubSession* changed, SubSession::State state) {
+                emit subSessionStateChanged(this, changed, state);
+            });
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringListModel>
 
@@ -58,10 +59,13 @@ class SubSession : public QObject {
 public:
     enum State { Idle = 0, Connecting = 1, Disconnecting = 2, Connected = 3, Failed = 4 };
     Q_ENUM(State)
+    enum Kind { SIP = 0, XMPP = 1 };
+    Q_ENUM(Kind)
 
-    explicit SubSession(const QString& name, QObject* parent = nullptr);
+    explicit SubSession(const QString& name, QObject* parent = nullptr, Kind kind = SIP);
 
     QString name() const { return m_Name; }
+    Kind getKind() const { return m_Kind; }
     State getState() const { return m_State; }
     // Control face.
     void setState(State state);
@@ -72,6 +76,7 @@ signals:
 
 private:
     QString m_Name;
+    Kind m_Kind;
     State m_State = Idle;
 };
 
@@ -139,6 +144,9 @@ public:
     // The local service speaks no XMPP: null unless a test hands a session in.
     Corlen::Sessions::Xmpp::Session* getXmppSession() const { return m_XmppSession; }
     Corlen::Sessions::SessionModel* getSessionModel() const { return m_SessionModel; }
+    // The service connections; the local service has none of its own.
+    const Corlen::Sessions::SubSession* getSipSubSession() const { return m_SipSubSession; }
+    const Corlen::Sessions::SubSession* getXmppSubSession() const { return m_XmppSubSession; }
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> getMwiHolder()
         const;
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> getBlfHolder() const;
@@ -156,6 +164,9 @@ public:
         m_MyRoomController = controller;
     }
     void setXmppSession(Corlen::Sessions::Xmpp::Session* session) { m_XmppSession = session; }
+    // Hands in a sub-session of its kind, whose state changes the manager
+    // announces; the manager does not own it.
+    void setSubSession(Corlen::Sessions::SubSession* subSession);
     int aboutToShutdownCount() const { return m_AboutToShutdown; }
 
 public slots:
@@ -165,6 +176,9 @@ signals:
     void forceLogout();
     void teqaAuthorizationFailed();
     void reconnectionStateChanged(Corlen::Sessions::SessionManagerBase* session, bool reconnecting);
+    void subSessionStateChanged(Corlen::Sessions::SessionManagerBase* session,
+                                const Corlen::Sessions::SubSession* subSession,
+                                Corlen::Sessions::SubSession::State state);
     void reconnectingFinished();
     void aboutToShutdown();
     void callStarting(int callId, bool accepted);
@@ -187,6 +201,8 @@ private:
     Corlen::Sessions::Xmpp::Session* m_XmppSession = nullptr;
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
+    QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
+    QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     State m_State = Closed;
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;

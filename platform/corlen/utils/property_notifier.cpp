@@ -19,16 +19,18 @@ PropertyNotifier::PropertyNotifier(PropertyNotifier* parentNotifier, const char*
 
 PropertyNotifier::~PropertyNotifier() = default;
 
+QVariant PropertyNotifier::getAsVariant() const { return m_Value; }
+
+QObject* PropertyNotifier::getAsObject() const { return getAsVariant().value<QObject*>(); }
+
+QString PropertyNotifier::getAsString() const { return getAsVariant().toString(); }
+
+int PropertyNotifier::getAsInt() const { return getAsVariant().toInt(); }
+
 bool PropertyNotifier::getAsBool() const {
     if (m_Type == QMetaType::QObjectStar) return getAsObject() != nullptr;
-    return m_Value.toBool();
+    return getAsVariant().toBool();
 }
-
-QObject* PropertyNotifier::getAsObject() const { return m_Value.value<QObject*>(); }
-
-QString PropertyNotifier::getAsString() const { return m_Value.toString(); }
-
-int PropertyNotifier::getAsInt() const { return m_Value.toInt(); }
 
 void PropertyNotifier::connectNotifier(const PropertyNotifier* other) {
     if (!other) {
@@ -81,7 +83,7 @@ void PropertyNotifier::emitChanged() {
     emit changed(getAsObject());
     emit changed(getAsString());
     emit changed(getAsInt());
-    emit changed(m_Value);
+    emit changed(getAsVariant());
 }
 
 PropertySetter::PropertySetter(QObject* target, const char* property,
@@ -103,7 +105,7 @@ void PropertySetter::setProperty() {
 }
 
 void PropertySetter::copyFromNotifier() {
-    if (m_Target && m_Notifier) m_Target->setProperty(m_Property.constData(), m_Notifier->getValue());
+    if (m_Target && m_Notifier) m_Target->setProperty(m_Property.constData(), m_Notifier->getAsVariant());
 }
 
 }  // namespace Utils

@@ -20,12 +20,15 @@ public:
                      QMetaType::Type type, QObject* parent = nullptr);
     ~PropertyNotifier() override;
 
-    QVariant getValue() const { return m_Value; }
+    // Every reading of the value, the emitted ones and a setter's copy
+    // included, goes through these getters, so a subclass that transforms
+    // one changes it everywhere.
+    virtual QVariant getAsVariant() const;
+    virtual QObject* getAsObject() const;
+    virtual QString getAsString() const;
+    virtual int getAsInt() const;
     // An object-typed value reads true while it is set.
     virtual bool getAsBool() const;
-    virtual QObject* getAsObject() const;
-    QString getAsString() const;
-    int getAsInt() const;
     QMetaType::Type type() const { return m_Type; }
 
     // Makes this notifier follow the object that `other` holds.

@@ -94,6 +94,33 @@ TEST_F(IniFile, LookupUsesTheFirstSameNamedSectionThatHasParameters) {
     EXPECT_EQ(value(doc, "A", "y"), "<none>");
 }
 
+// A document built by hand can hold what no INI file gives: a parameter whose
+// first child is an element. The lookup passes it over for the next of that name.
+TEST_F(IniFile, LookupTakesTheFirstSameNamedParameterThatStartsWithText) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement("INI");
+    doc.appendChild(root);
+    QDomElement section = doc.createElement("Section");
+    section.setAttribute("name", "A");
+    root.appendChild(section);
+    auto addParameter = [&](QDomNode first) {
+        QDomElement parameter = doc.createElement("Parameter");
+        parameter.setAttribute("name", "x");
+        parameter.appendChild(first);
+        section.appendChild(parameter);
+        return parameter;
+    };
+    addParameter(doc.createElement("nested")).appendChild(doc.createTextNode("after element"));
+    addParameter(doc.createTextNode("second"));
+    addParameter(doc.createTextNode("third"));
+    EXPECT_EQ(value(doc, "A", "x"), "second");
+
+    // With no text-first parameter of that name the lookup fails and leaves the value.
+    section.removeChild(section.lastChild());
+    section.removeChild(section.lastChild());
+    EXPECT_EQ(value(doc, "A", "x"), "<none>");
+}
+
 TEST_F(IniFile, LookupRefusesEmptyNamesAndNullDocuments) {
     QDomDocument doc = parse("[A]\nx=1\n");
     EXPECT_EQ(value(doc, "", "x"), "<none>");

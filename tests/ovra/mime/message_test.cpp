@@ -226,15 +226,21 @@ TEST(MimeMessage, RenderedPartsParseBack) {
 }
 
 // The Python program re-reads what we render; its lines describe the parts.
-std::vector<std::string> reparseWithPython(const Bytes& body, const Bytes& boundary, bool& ran) {
-    ran = false;
+// The install script installs python3, so a missing one is a failure.
+std::vector<std::string> reparseWithPython(const Bytes& body, const Bytes& boundary) {
     const QString python = QStringLiteral(OVRA_TEST_PYTHON);
-    if (python.isEmpty() || !QFileInfo(python).isExecutable()) return {};
+    if (python.isEmpty() || !QFileInfo(python).isExecutable()) {
+        ADD_FAILURE() << "python3 is missing (Debian package python3): \"" << OVRA_TEST_PYTHON << '"';
+        return {};
+    }
     QProcess process;
     process.start(python, QStringList{QStringLiteral(OVRA_MIME_REPARSE_SCRIPT),
                                       QString::fromUtf8(boundary.Ptr(), static_cast<int>(boundary.Length()))});
-    if (!process.waitForStarted(30000)) return {};
-    ran = true;
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "python3 did not start: " << OVRA_TEST_PYTHON << ": "
+                      << process.errorString().toStdString();
+        return {};
+    }
     process.write(body.Ptr(), static_cast<qint64>(body.Length()));
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -276,9 +282,7 @@ TEST(MimeMessage, RenderedMultipartReadsWithPythonEmail) {
         message.getParts().Append(part({header("Content-Type", "message/cpim")}, "From: <sip:a@h>\r\n\r\nhello"));
         message.getParts().Append(
             part({header("Content-Type", "text/plain", {{"charset", "UTF-8"}, {"format", "flowed"}})}, "\xc3\xa9"));
-        bool ran = false;
-        const std::vector<std::string> lines = reparseWithPython(message.Render(), message.getBoundary(), ran);
-        if (!ran) GTEST_SKIP() << "python3 is not available to re-read the multipart body";
+        const std::vector<std::string> lines = reparseWithPython(message.Render(), message.getBoundary());
         EXPECT_EQ(lines, expected) << "boundary " << str(message.getBoundary());
     }
 }

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/types.h>
 
+#include "tests/support/certificate_maker.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace NetTest {
@@ -28,60 +26,17 @@ TlsServer::~TlsServer() { stop(); }
 
 QString TlsServer::caPath() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
 
-bool TlsServer::run(const QStringList& arguments) {
-    const QString program = openssl();
-    if (program.isEmpty()) return false;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setWorkingDirectory(m_dir.path());
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        ADD_FAILURE() << "openssl " << qPrintable(arguments.join(' ')) << " did not finish";
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "openssl " << qPrintable(arguments.join(' ')) << " failed:\n"
-                      << p.readAll().constData();
-        return false;
-    }
-    return true;
-}
-
 bool TlsServer::makeCertificates() {
     if (!m_dir.isValid()) {
         ADD_FAILURE() << "no temporary folder";
         return false;
     }
-    const QString ec = QStringLiteral("ec");
-    const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
-    QFile ext(m_dir.filePath(QStringLiteral("server.ext")));
-    if (!ext.open(QIODevice::WriteOnly)) return false;
-    ext.write(QByteArray("basicConstraints=CA:FALSE\n"
-                         "extendedKeyUsage=serverAuth\n"
-                         "subjectAltName=DNS:") +
-              kServerName + ",IP:127.0.0.1,IP:::1\n");
-    ext.close();
-    const bool made =
-        run({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "ca.key",
-             "-out", "ca.pem", "-days", "2", "-subj", "/CN=Ovra Test CA", "-addext",
-             "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
-        run({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", "server.key", "-out",
-             "server.csr", "-subj", QStringLiteral("/CN=") + kServerName}) &&
-        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
-    if (!made) return false;
-
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(caPath());
-    if (ca.size() != 1) {
-        ADD_FAILURE() << "the CA certificate does not load";
-        return false;
-    }
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(ca);
-    QSslConfiguration::setDefaultConfiguration(configuration);
-    return true;
+    TestSupport::CertificateMaker maker(m_dir.path());
+    return maker.makeCa(QStringLiteral("Ovra Test CA")) &&
+           maker.makeServer(QStringLiteral("server"), QString::fromLatin1(kServerName),
+                            {QStringLiteral("DNS:") + kServerName, QStringLiteral("IP:127.0.0.1"),
+                             QStringLiteral("IP:::1")}) &&
+           maker.trustCa();
 }
 
 bool TlsServer::start() {

@@ -32,8 +32,6 @@ public:
     QString caPath() const;
 
 private:
-    bool run(const QStringList& arguments);
-
     QTemporaryDir m_dir;
     QProcess m_server;
     QByteArray m_output;

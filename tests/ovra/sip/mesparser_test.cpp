@@ -614,6 +614,74 @@ TEST(SipParserLog, StreamErrorShowsTheByteAndMasksCredentials) {
         << testing::PrintToString(log.messages());
 }
 
+// A datagram carries one message: the UDP transport reads it whole.
+const std::string kDatagramHead =
+    "MESSAGE sip:bob@127.0.0.1 SIP/2.0\r\n"
+    "Via: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bKd1\r\n"
+    "From: <sip:alice@127.0.0.1>;tag=a1\r\n"
+    "To: <sip:bob@127.0.0.1>\r\n"
+    "Call-ID: datagram@127.0.0.1\r\n"
+    "CSeq: 1 MESSAGE\r\n";
+
+struct DatagramCase {
+    const char* name;
+    std::string datagram;
+    bool ok;
+    int messages;
+    std::string body;  // of the first message
+    const char* logged;
+};
+
+TEST(ParserDatagram, OneDatagramIsOneMessage) {
+    const std::string second = kDatagramHead + "Content-Length: 0\r\n\r\n";
+    const std::vector<DatagramCase> cases = {
+        {"no Content-Length: the rest is the body", kDatagramHead + "\r\nhello\r\nworld", true, 1,
+         "hello\r\nworld", nullptr},
+        {"no Content-Length and no body", kDatagramHead + "\r\n", true, 1, "", nullptr},
+        {"Content-Length bounds the body", kDatagramHead + "Content-Length: 5\r\n\r\nhello", true, 1,
+         "hello", nullptr},
+        {"bytes after the message are dropped",
+         kDatagramHead + "Content-Length: 2\r\n\r\nhi" + second, true, 1, "hi",
+         " bytes after the message in a datagram"},
+        {"a second message without Content-Length becomes the body's tail",
+         kDatagramHead + "\r\n" + second, true, 1, second, nullptr},
+        {"ends before its Content-Length", kDatagramHead + "Content-Length: 50\r\n\r\nshort", false, 0,
+         "", "bytes before its Content-Length"},
+        {"ends inside the header section", kDatagramHead, false, 0, "", "Datagram ends inside its message"},
+        {"only line ends", "\r\n\r\n\r\n\r\n\r\n", true, 0, "", nullptr},
+        {"junk", "@@@@@@@@@@", false, 0, "", "Stream error at "},
+    };
+    for (const DatagramCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ovra::Test::LogCapture log;
+        Parser parser(false);
+        Sink sink(parser);
+        EXPECT_EQ(c.ok, parser.ConsumeDatagram(bytes(c.datagram)));
+        ASSERT_EQ(static_cast<size_t>(c.messages), sink.messages.size());
+        if (c.messages) {
+            EXPECT_EQ(c.body, str(sink.messages[0]->getBody()));
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+    }
+}
+
+TEST(ParserDatagram, EachDatagramStartsAfresh) {
+    Parser parser(false);
+    Sink sink(parser);
+    EXPECT_FALSE(parser.ConsumeDatagram(bytes(kDatagramHead)));
+    EXPECT_TRUE(parser.ConsumeDatagram(bytes(kDatagramHead + "Content-Length: 2\r\n\r\nok")));
+    ASSERT_EQ(1u, sink.messages.size());
+    EXPECT_EQ("ok", str(sink.messages[0]->getBody()));
+
+    // The stream framing is unchanged afterwards.
+    parser.Reset();
+    EXPECT_TRUE(parser.Consume(bytes(kDatagramHead + "\r\nrest")));
+    EXPECT_EQ(2u, sink.messages.size());
+    EXPECT_TRUE(sink.messages[1]->getBody().isEmpty());
+}
+
 }  // namespace
 }  // namespace Sip
 }  // namespace Ovra

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ovra/crypto/blowfish/blowfish.h"
@@ -215,6 +217,37 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
     EXPECT_EQ(quit.count(), 1);
 }
 
+// Two unreadable stores on one day: the second is kept beside the first,
+// which stays as it was.
+TEST_F(CorlenTest, UnreadableStoresAreKeptAsideWithoutOverwritingEachOther) {
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(cipher.Initialize(Ovra::Bytes(QByteArray(56, 'k').constData()),
+                                  Ovra::Crypto::Blowfish::CFB));
+    const QString store = m_Dir.filePath(QStringLiteral("store.db"));
+    const QString plain = m_Dir.filePath(QStringLiteral("store.dat"));
+    const QByteArray contents[] = {QByteArray(40, 'x'), QByteArray(24, 'y')};
+    for (const QByteArray& content : contents) {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Corlen::Utils::Credentials::CredentialsManager manager(store, plain, &cipher);
+        EXPECT_TRUE(manager.load());
+        EXPECT_FALSE(QFile::exists(store));
+    }
+    QStringList aside = QDir(m_Dir.path()).entryList({QStringLiteral("store.db.unreadable-*")});
+    ASSERT_EQ(aside.size(), 2);
+    std::sort(aside.begin(), aside.end());  // "<date>" sorts before "<date>-2"
+    EXPECT_TRUE(aside.at(1).endsWith(QStringLiteral("-2")));
+    for (int i = 0; i < 2; ++i) {
+        QFile file(m_Dir.filePath(aside.at(i)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), contents[i]);
+    }
+    // No address list existed, so none was moved.
+    EXPECT_TRUE(QDir(m_Dir.path()).entryList({QStringLiteral("store.dat*")}).isEmpty());
+}
+
 TEST_F(CorlenTest, ProviderOffersAcceptedActionsAndAnnouncesTriggers) {
     Corlen::Actions::Source source;
     source.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Call),
@@ -301,6 +334,10 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         {&subSession, "stateChanged(const Corlen::Sessions::SubSession*,Corlen::Sessions::SubSession::State)",
          true},
         {&session, "reconnectionStateChanged( Corlen::Sessions::SessionManagerBase*, bool )", true},
+        {&session,
+         "subSessionStateChanged( Corlen::Sessions::SessionManagerBase*, const "
+         "Corlen::Sessions::SubSession *, Corlen::Sessions::SubSession::State )",
+         true},
         {&session, "reconnectingFinished()", true},
         {&session, "aboutToShutdown()", true},
         {&provider, "actionTriggered( Corlen::Actions::ActionData &, Corlen::Actions::Source & )",

@@ -1,10 +1,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "ovra/crypto/blowfish/blowfish.h"
 #include "platform/corlen/api_provider/controller.h"
@@ -12,16 +16,20 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/crash_reporter.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/owner_only_files.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
 #include "ui/pc/notification_manager.h"
 #include "ui/pc/tray.h"
@@ -91,7 +99,45 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_EQ(login->preferencesAction(),
               app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
+    EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
+}
+
+// The core offers a connector model; it outlives the program (TearDown ends
+// the program before the members of this fixture go).
+class ConnectorStartupTest : public StartedProgram {
+protected:
+    void provide(int kind) {
+        m_Kind = kind;
+        Corlen::ApiProvider::Controller::provideModel(kind, &m_Connectors);
+    }
+    ~ConnectorStartupTest() override { Corlen::ApiProvider::Controller::provideModel(m_Kind, nullptr); }
+
+    int m_Kind = 1;
+    QStringListModel m_Connectors{QStringList{QStringLiteral("Mail add-in")}};
+};
+
+TEST_F(ConnectorStartupTest, TheConnectorModelGetsItsNotificationWindow) {
+    provide(1);
+    ASSERT_TRUE(start());
+    ASSERT_NE(app().getConnectorController(), nullptr);
+    EXPECT_EQ(app().getConnectorController()->getModel(1), &m_Connectors);
+
+    QML::ConnectorNotification* notification = app().getConnectorNotification();
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->addinsModel(), &m_Connectors);
+    EXPECT_EQ(notification->parent(), nullptr);
+    EXPECT_EQ(static_cast<QObject*>(notification)->parent(), nullptr);
+
+    // Signing in keeps the one window rather than making another.
+    ASSERT_NE(signInAndWait(), nullptr);
+    EXPECT_EQ(app().getConnectorNotification(), notification);
+}
+
+TEST_F(ConnectorStartupTest, AConnectorModelOfAnotherKindMakesNoNotification) {
+    provide(2);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app().getConnectorNotification(), nullptr);
 }
 
 TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
@@ -102,12 +148,8 @@ TEST_F(StartupTest, DisableBreakpadCreatesNoCrashReporter) {
 }
 
 TEST_F(StartupTest, AFailedClientInitializationIsShownAndStartUpGoesOn) {
-    // A store the key cannot read makes the client's initialisation fail.
-    QDir().mkpath(m_Environment.dataFolder());
-    QFile store(m_Environment.dataFolder() + QStringLiteral("/credentials_encrypted.db"));
-    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
-    store.write(QByteArray(40, 'x'));
-    store.close();
+    // A store that cannot even be opened makes the client's initialisation fail.
+    QDir().mkpath(m_Environment.dataFolder() + QStringLiteral("/credentials_encrypted.db"));
 
     answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
     ASSERT_TRUE(start());
@@ -176,7 +218,7 @@ TEST_F(StartupTest, TheFirstStartMakesAPrivateRandomKey) {
     EXPECT_NE(keyFile.readAll(), QByteArray(56, '\0'));
 }
 
-// A key file that exists but gives no key: a folder, or a file too short.
+// A key file that cannot be opened at all: a folder.
 TEST_F(StartupTest, AKeyFolderInPlaceOfTheKeyStopsStartUpVisibly) {
     QDir().mkpath(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
     answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
@@ -188,16 +230,218 @@ TEST_F(StartupTest, AKeyFolderInPlaceOfTheKeyStopsStartUpVisibly) {
     EXPECT_EQ(app().getClient(), nullptr);
 }
 
-TEST_F(StartupTest, AShortKeyFileStopsStartUpAndIsKept) {
+// Stored credentials from an earlier start, and the key file as it is found
+// at this start: the key that made the store, none, or a damaged one.
+enum class KeyFound { Right, Missing, Damaged };
+
+class StoredCredentials : public StartedProgram {
+protected:
+    QString dataFile(const QString& name) const {
+        return m_Environment.dataFolder() + QLatin1Char('/') + name;
+    }
+    // The one file kept aside for that name, or empty text.
+    QString asideName(const QString& name) const {
+        const QStringList found = QDir(m_Environment.dataFolder())
+                                      .entryList({name + QStringLiteral(".unreadable-*")}, QDir::Files);
+        if (found.size() != 1) return QString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.unreadable-\\d{4}-\\d{2}-\\d{2}$"))
+                        .match(found.first().mid(name.size()))
+                        .hasMatch())
+            << found.first().toStdString();
+        return dataFile(found.first());
+    }
+    static Ovra::Crypto::Blowfish cipherFor(const QByteArray& key) {
+        Ovra::Crypto::Blowfish cipher;
+        EXPECT_TRUE(cipher.Initialize(Ovra::Bytes::Copy(key.constData(), key.size()),
+                                      Ovra::Crypto::Blowfish::CFB));
+        return cipher;
+    }
+    static Corlen::Utils::Credentials::UserCredentials credentialsOf(const QString& user) {
+        Corlen::Utils::Credentials::CredentialsData data;
+        data.setUsername(user);
+        Corlen::Utils::Credentials::UserCredentials credentials;
+        credentials.set(Corlen::Utils::Credentials::Platform, data);
+        return credentials;
+    }
+    void writeKey(const QByteArray& key) {
+        QFile file(dataFile(QStringLiteral("credentials.key")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(key);
+    }
+    // The stores as an earlier start with m_OldKey left them.
+    void storeEarlierCredentials() {
+        QDir().mkpath(m_Environment.dataFolder());
+        Ovra::Crypto::Blowfish cipher = cipherFor(m_OldKey);
+        Corlen::Utils::Credentials::CredentialsManager earlier(
+            dataFile(QStringLiteral("credentials_encrypted.db")),
+            dataFile(QStringLiteral("credentials.dat")), &cipher);
+        earlier.addCredentials(credentialsOf(QStringLiteral("old@example.test")));
+        ASSERT_TRUE(QFile::exists(dataFile(QStringLiteral("credentials_encrypted.db"))));
+        m_OldStore = readAll(dataFile(QStringLiteral("credentials_encrypted.db")));
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Whether the store on disk holds the user, read with the program's cipher.
+    bool storeHolds(const QString& user) {
+        Ovra::Crypto::Blowfish cipher = app().getCredentialCipher();
+        Corlen::Utils::Credentials::CredentialsManager reader(
+            dataFile(QStringLiteral("credentials_encrypted.db")),
+            dataFile(QStringLiteral("credentials.dat")), &cipher);
+        return reader.load() && reader.hasCredentials(user);
+    }
+    static QFileDevice::Permissions ownerOnly() {
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+               QFileDevice::WriteUser;
+    }
+
+    QByteArray m_OldKey = QByteArray(56, '\x5a');
+    QByteArray m_OldStore;
+};
+
+class StoredCredentialsStartupTest : public StoredCredentials,
+                                     public ::testing::WithParamInterface<KeyFound> {};
+
+TEST_P(StoredCredentialsStartupTest, AStoreTheKeyCannotReadIsKeptAsideAndSignInWorks) {
+    storeEarlierCredentials();
+    if (GetParam() == KeyFound::Right) writeKey(m_OldKey);
+    if (GetParam() == KeyFound::Damaged) writeKey("short");
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(boxes().count(), 0);
+    Corlen::Utils::Credentials::CredentialsManager* manager =
+        app().getClient()->getCredentialsManager();
+    ASSERT_NE(manager, nullptr);
+    const QString store = dataFile(QStringLiteral("credentials_encrypted.db"));
+    const QString storeAside = asideName(QStringLiteral("credentials_encrypted.db"));
+    const QString plainAside = asideName(QStringLiteral("credentials.dat"));
+    const QString keyAside = asideName(QStringLiteral("credentials.key"));
+    const QByteArray key = readAll(dataFile(QStringLiteral("credentials.key")));
+    EXPECT_EQ(key.size(), 56);
+
+    if (GetParam() == KeyFound::Right) {
+        // Nothing is renamed and the remembered user is there.
+        EXPECT_EQ(key, m_OldKey);
+        EXPECT_TRUE(manager->hasCredentials(QStringLiteral("old@example.test")));
+        EXPECT_EQ(readAll(store), m_OldStore);
+        const QStringList aside = QDir(m_Environment.dataFolder())
+                                      .entryList({QStringLiteral("*.unreadable-*")}, QDir::AllEntries);
+        EXPECT_TRUE(aside.isEmpty()) << aside.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(m_Log.count("does not decrypt"), 0u);
+    } else {
+        EXPECT_NE(key, m_OldKey);
+        EXPECT_FALSE(manager->hasCredentials(QStringLiteral("old@example.test")));
+        // The store is kept aside as it was, with its address list, owner-only.
+        EXPECT_FALSE(QFile::exists(store));
+        EXPECT_EQ(readAll(storeAside), m_OldStore);
+        EXPECT_TRUE(QFile::exists(plainAside));
+        EXPECT_EQ(QFile::permissions(storeAside), ownerOnly());
+        EXPECT_EQ(QFile::permissions(plainAside), ownerOnly());
+        // One warning names it; neither the key nor the store's bytes are logged.
+        size_t warnings = 0;
+        for (const Ovra::Test::CapturedLine& line : m_Log.lines())
+            if (line.level == Ovra::Test::LogCapture::warn() &&
+                line.message.find(store.toStdString()) != std::string::npos)
+                ++warnings;
+        EXPECT_EQ(warnings, 1u);
+        EXPECT_TRUE(m_Log.contains(storeAside.toStdString()));
+        EXPECT_FALSE(m_Log.contains(m_OldKey.toHex().toStdString()));
+        EXPECT_FALSE(m_Log.contains(key.toHex().toStdString()));
+        // A damaged key is kept aside too, never overwritten.
+        EXPECT_EQ(readAll(keyAside), GetParam() == KeyFound::Damaged ? QByteArray("short")
+                                                                     : QByteArray());
+        if (GetParam() == KeyFound::Damaged) {
+            EXPECT_EQ(QFile::permissions(keyAside), ownerOnly());
+        }
+    }
+
+    // Sign-in opens a session, and what it stores reads back with the key in use.
+    ASSERT_NE(signInAndWait(), nullptr);
+    const QString user = manager->m_UserUri;
+    ASSERT_FALSE(user.isEmpty());
+    EXPECT_TRUE(storeHolds(user));
+    EXPECT_EQ(storeHolds(QStringLiteral("old@example.test")), GetParam() == KeyFound::Right);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyFound, StoredCredentialsStartupTest,
+                         ::testing::Values(KeyFound::Right, KeyFound::Missing, KeyFound::Damaged),
+                         [](const ::testing::TestParamInfo<KeyFound>& info) {
+                             switch (info.param) {
+                             case KeyFound::Right: return std::string("RightKey");
+                             case KeyFound::Missing: return std::string("MissingKey");
+                             case KeyFound::Damaged: return std::string("DamagedKey");
+                             }
+                             return std::string();
+                         });
+
+// An installation from before keys and folders were private: both are
+// narrowed to their owner, each with one line, and the key still serves.
+TEST_F(StoredCredentials, AKeyAndFolderOthersCouldReadAreNarrowedAndStillServe) {
+    TestSupport::ScopedUmask umask(022);
+    storeEarlierCredentials();
+    writeKey(m_OldKey);
+    const QString key = dataFile(QStringLiteral("credentials.key"));
+    const QString folder = m_Environment.dataFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(key).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(boxes().count(), 0);
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(key).constData()), mode_t(0600));
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(folder).constData()), mode_t(0700));
+    EXPECT_EQ(m_Log.count("Narrowed " + key.toStdString() + " to its owner"), 1u);
+    EXPECT_EQ(m_Log.count("Narrowed " + folder.toStdString() + " to its owner"), 1u);
+    EXPECT_EQ(m_Log.count("Narrowed "), 2u);
+    EXPECT_EQ(readAll(key), m_OldKey);
+    ASSERT_NE(app().getClient()->getCredentialsManager(), nullptr);
+    EXPECT_TRUE(app().getClient()->getCredentialsManager()->hasCredentials(
+        QStringLiteral("old@example.test")));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
+}
+
+// Under the usual umask a first start leaves the key 0600 and its folder
+// 0700; the key is owner-only already as the creating call hands it back.
+TEST_F(StartupTest, TheFirstStartMakesTheKeyOwnerOnlyFromItsCreation) {
+    TestSupport::ScopedUmask umask(022);
+    QList<QPair<QString, mode_t>> created;
+    Utils::OwnerOnlyFiles::setCreationObserver([&created](const QString& path, int descriptor) {
+        struct stat status;
+        created << qMakePair(path, ::fstat(descriptor, &status) == 0 ? status.st_mode & 07777
+                                                                     : mode_t(07777));
+    });
+    const bool started = start();
+    Utils::OwnerOnlyFiles::setCreationObserver(nullptr);
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().first, Application::credentialKeyPath());
+    EXPECT_EQ(created.first().second, mode_t(0600));
+    const QByteArray key = QFile::encodeName(Application::credentialKeyPath());
+    EXPECT_EQ(TestSupport::modeOf(key.constData()), mode_t(0600));
+    EXPECT_EQ(TestSupport::modeOf(QFile::encodeName(m_Environment.dataFolder()).constData()),
+              mode_t(0700));
+    EXPECT_EQ(m_Log.count("Narrowed "), 0u);  // private from birth: nothing to narrow
+}
+
+TEST_F(StartupTest, AStoreThatDoesNotDecryptWithTheRightKeyIsKeptAsideToo) {
+    // A damaged store: the key is fine, the bytes are not.
     QDir().mkpath(m_Environment.dataFolder());
-    QFile file(m_Environment.dataFolder() + QStringLiteral("/credentials.key"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("short");
-    file.close();
-    answerBoxes({Answerer::press(QDialogButtonBox::Ok)});
-    EXPECT_FALSE(start());
-    EXPECT_EQ(boxes().count(), 1);
-    EXPECT_EQ(file.size(), 5);  // never replaced, so stored credentials are not lost
+    QFile store(m_Environment.dataFolder() + QStringLiteral("/credentials_encrypted.db"));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray(40, 'x'));
+    store.close();
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(boxes().count(), 0);
+    ASSERT_NE(app().getClient()->getCredentialsManager(), nullptr);
+    EXPECT_FALSE(store.exists());
+    EXPECT_EQ(QDir(m_Environment.dataFolder())
+                  .entryList({QStringLiteral("credentials_encrypted.db.unreadable-*")})
+                  .size(),
+              1);
+    EXPECT_EQ(m_Log.count("does not decrypt with this installation's key"), 1u);
+    ASSERT_NE(signInAndWait(), nullptr);
 }
 
 // The emergency-calling disclosure, by configured mode and answer.

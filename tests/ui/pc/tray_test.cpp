@@ -9,6 +9,11 @@
 #include "tests/support/gui_application.h"
 #include "ui/pc/tray.h"
 
+// The program's icon lives in the resources of the program's library; these
+// take it away and bring it back (outside any namespace, as Qt asks).
+static void removeProgramIconResource() { Q_CLEANUP_RESOURCE(icon); }
+static void addProgramIconResource() { Q_INIT_RESOURCE(icon); }
+
 namespace {
 
 // The menu as text: action texts, "-" for separators, ">name" for submenus.
@@ -97,9 +102,28 @@ TEST_F(TrayTest, DoubleClickOpensTheApplicationUntilTheActionIsGone) {
     m_Tray->activated(QSystemTrayIcon::DoubleClick);  // must not crash
 }
 
+TEST_F(TrayTest, ShowsTheProgramIconsLargestImage) {
+    addProgramIconResource();
+    m_Tray->reloadIcon();
+    const QIcon icon = m_Tray->trayIcon()->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(256, 256)});
+}
+
 TEST_F(TrayTest, WithoutTheIconImageTheIconStaysEmpty) {
-    EXPECT_TRUE(m_Tray->trayIcon()->icon().isNull());
-    EXPECT_EQ(entries(m_Tray->menu()), kSignedOut);
+    removeProgramIconResource();
+    Tray tray(m_SignOut, m_Exit, m_About, m_Open, nullptr);
+    EXPECT_TRUE(tray.trayIcon()->icon().isNull());
+    EXPECT_EQ(entries(tray.menu()), kSignedOut);
+
+    // A later reload that fails keeps the icon it has.
+    addProgramIconResource();
+    tray.reloadIcon();
+    ASSERT_FALSE(tray.trayIcon()->icon().isNull());
+    removeProgramIconResource();
+    tray.reloadIcon();
+    EXPECT_FALSE(tray.trayIcon()->icon().isNull());
+    addProgramIconResource();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace Utils {
 namespace Credentials {
 
 // The kinds of credentials a user holds; the platform credentials are the
-// Vantrel ID the session signs in with.
-enum Type { Sip = 0, Xmpp = 1, Platform = 2, Proxy = 3 };
+// Vantrel ID the session signs in with, Ldap those of the corporate directory
+// and Meshtide those of web collaboration.
+enum Type { Sip = 0, Xmpp = 1, Platform = 2, Ldap = 3, Meshtide = 4 };
 
 // One credentials entry.
 class CredentialsData {

@@ -1,10 +1,14 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 
 #include <QDataStream>
+#include <QDate>
 #include <QFile>
 #include <QSaveFile>
 
+#include "ovra/core/log.h"
 #include "ovra/crypto/blowfish/blowfish.h"
+
+OVRA_LOG_SOURCE("corlen/utils/credentials")
 
 namespace Corlen {
 namespace Utils {
@@ -26,6 +30,18 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
         return false;
     }
     return file.commit();
+}
+
+// Renames the file beside itself with a dated suffix, owner-only; the path it
+// got, or empty text when it could not be moved.
+QString moveAside(const QString& path) {
+    const QString base =
+        path + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
+    QString target = base;
+    for (int n = 2; QFile::exists(target); ++n) target = base + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target)) return QString();
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
 }
 
 }  // namespace
@@ -79,15 +95,41 @@ bool CredentialsManager::load() {
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray encrypted = file.readAll();
+    file.close();
+    QMap<QString, UserCredentials> credentials;
+    if (!decrypt(encrypted, credentials)) return setAsideUnreadableStores();
+    m_Credentials = credentials;
+    return true;
+}
+
+bool CredentialsManager::decrypt(const QByteArray& encrypted,
+                                 QMap<QString, UserCredentials>& credentials) const {
     const Ovra::Bytes plain = m_Cipher->Decrypt(
         Ovra::Bytes::Copy(encrypted.constData(), static_cast<int>(encrypted.size())));
     if (plain.isNull()) return false;
     QDataStream in(QByteArray(plain.Ptr(), static_cast<int>(plain.Length())));
     quint32 magic = 0;
-    QMap<QString, UserCredentials> credentials;
     in >> magic >> credentials;
-    if (in.status() != QDataStream::Ok || magic != kStoreMagic) return false;
-    m_Credentials = credentials;
+    return in.status() == QDataStream::Ok && magic == kStoreMagic;
+}
+
+// A store this key cannot read (a lost or new key, a damaged file) would
+// fail every start; it is kept aside instead, never deleted, with the
+// address list written beside it, and the user signs in afresh.
+bool CredentialsManager::setAsideUnreadableStores() {
+    const QString encryptedAside = moveAside(m_EncryptedStorePath);
+    if (encryptedAside.isEmpty()) {
+        OVRA_ERROR << "The credential store " << m_EncryptedStorePath
+                   << " does not decrypt with this installation's key and cannot be moved aside";
+        return false;
+    }
+    const QString plainAside = QFile::exists(m_StorePath) ? moveAside(m_StorePath) : QString();
+    OVRA_WARN << "The credential store " << m_EncryptedStorePath
+              << " does not decrypt with this installation's key; kept aside as "
+              << encryptedAside
+              << (plainAside.isEmpty() ? QString() : QStringLiteral(" with ") + plainAside)
+              << ", remembered sign-in data starts empty";
+    m_Credentials.clear();
     return true;
 }
 
@@ -96,7 +138,7 @@ bool CredentialsManager::save() const {
     QMap<QString, UserCredentials> stored = m_Credentials;
     if (!m_SavePassword) {
         for (UserCredentials& entry : stored) {
-            for (int type : {Sip, Xmpp, Platform, Proxy}) {
+            for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
                 if (!entry.has(Type(type))) continue;
                 CredentialsData data = entry.get(Type(type));
                 data.setPassword(QString());

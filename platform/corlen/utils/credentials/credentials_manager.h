@@ -44,8 +44,10 @@ public:
     bool getSavePassword() const { return m_SavePassword; }
     void setSavePassword(bool save) { m_SavePassword = save; }
 
-    // Reads the stores; false when the encrypted one exists but cannot be
-    // read with the cipher (nothing is then loaded).
+    // Reads the stores. An encrypted store that does not decrypt with the
+    // cipher is moved aside (suffix ".unreadable-<date>", with the address
+    // list beside it) and the manager starts empty. False, with nothing
+    // loaded, when the store cannot be opened or moved aside.
     bool load();
 
     // The address of the user signing in or signed in.
@@ -57,6 +59,8 @@ public slots:
 
 private:
     bool save() const;
+    bool decrypt(const QByteArray& encrypted, QMap<QString, UserCredentials>& credentials) const;
+    bool setAsideUnreadableStores();
 
     QString m_EncryptedStorePath;
     QString m_StorePath;

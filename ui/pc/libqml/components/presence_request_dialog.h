@@ -29,6 +29,8 @@ class ConnectorNotification : public Window {
 public:
     ConnectorNotification(QAbstractItemModel* connectorModel, QWindow* parent = nullptr);
 
+    QAbstractItemModel* addinsModel() const { return m_Model; }
+
 private:
     QAbstractItemModel* m_Model;
 };

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QHttpHeaderPrivate;
+class QHttpResponseHeaderPrivate;
+class QHttpRequestHeaderPrivate;
+
+// The head of an HTTP/1.1 message: an ordered list of fields and a first line
+// the subclasses own. Values, not handles: every header owns its private part,
+// so a change made through one header is never seen through another. Keys
+// keep the case they were given and match without regard to case.
+//
+// A header that never got a first line reports 0 as its status code and
+// versions.
+class QHttpHeader {
+public:
+    using TFields = QList<QPair<QString, QString>>;
+
+    QHttpHeader& operator=(const QHttpHeader& other);
+    virtual ~QHttpHeader();
+    // The fields as "key: value" lines, each ending in CR LF; empty text when
+    // the header is invalid.
+    virtual QString toString() const;
+    virtual int majorVersion() const = 0;
+    virtual int minorVersion() const = 0;
+
+    // Null text when no field matches; lookups walk the list from its start.
+    QString value(const QString& key) const;
+    QStringList allValues(const QString& key) const;
+    // One key per distinct key, written as it first appears.
+    QStringList keys() const;
+    bool hasKey(const QString& key) const;
+    TFields values() const;
+
+    void addValue(const QString& key, const QString& value);
+    // Replaces the first match, whose key keeps its case; appends otherwise.
+    void setValue(const QString& key, const QString& value);
+    void setValues(const TFields& values);
+    void removeValue(const QString& key);
+    void removeAllValues(const QString& key);
+
+    bool hasContentLength() const;
+    // 0 when absent or not an unsigned 32-bit decimal number.
+    uint contentLength() const;
+    void setContentLength(uint length);
+    bool hasContentType() const;
+    // The media type before any ";" parameters; null text when absent or empty.
+    QString contentType() const;
+    void setContentType(const QString& type);
+
+    bool isValid() const;
+    void setValid(bool valid);
+
+    // Reads a block of lines into the fields and the first line. Never clears
+    // the fields and never makes the header valid; the first line that fails
+    // makes it invalid and ends the parse, keeping what came before.
+    bool parse(const QString& text);
+
+protected:
+    // Parses text with the field rule for every line.
+    explicit QHttpHeader(const QString& text = QString());
+    // Takes the subclass's private part; parses text only when it is not empty,
+    // so the subclass parses afterwards with its own first-line rule.
+    QHttpHeader(QHttpHeaderPrivate* privatePart, const QString& text);
+    QHttpHeader(const QHttpHeader& other) = delete;
+
+    virtual bool parseLine(const QString& line, int number);
+
+    std::unique_ptr<QHttpHeaderPrivate> d;
+};
+
+class QHttpResponseHeader : public QHttpHeader {
+public:
+    QHttpResponseHeader();
+    explicit QHttpResponseHeader(const QString& text);
+    QHttpResponseHeader(int code, const QString& reasonPhrase = QString(), int majorVersion = 1,
+                        int minorVersion = 1);
+    QHttpResponseHeader(const QHttpResponseHeader& other);
+    QHttpResponseHeader& operator=(const QHttpResponseHeader& other);
+    ~QHttpResponseHeader() override;
+
+    // "HTTP/major.minor code reason" CR LF, the fields, CR LF; the status line
+    // and the closing blank line are written even for an invalid header.
+    QString toString() const override;
+    int majorVersion() const override;
+    int minorVersion() const override;
+
+    void setStatusLine(int code, const QString& reasonPhrase = QString(), int majorVersion = 1,
+                       int minorVersion = 1);
+    int statusCode() const;
+    QString reasonPhrase() const;
+
+protected:
+    bool parseLine(const QString& line, int number) override;
+
+private:
+    QHttpResponseHeaderPrivate* fields();
+    const QHttpResponseHeaderPrivate* fields() const;
+};
+
+class QHttpRequestHeader : public QHttpHeader {
+public:
+    QHttpRequestHeader();
+    explicit QHttpRequestHeader(const QString& text);
+    QHttpRequestHeader(const QString& method, const QString& path, int majorVersion = 1,
+                       int minorVersion = 1);
+    QHttpRequestHeader(const QHttpRequestHeader& other);
+    QHttpRequestHeader& operator=(const QHttpRequestHeader& other);
+    ~QHttpRequestHeader() override;
+
+    // "method path HTTP/major.minor" CR LF, the fields, CR LF. The path is
+    // written as given, percent signs included.
+    QString toString() const override;
+    int majorVersion() const override;
+    int minorVersion() const override;
+
+    void setRequest(const QString& method, const QString& path, int majorVersion = 1,
+                    int minorVersion = 1);
+    QString method() const;
+    QString path() const;
+
+protected:
+    bool parseLine(const QString& line, int number) override;
+
+private:
+    QHttpRequestHeaderPrivate* fields();
+    const QHttpRequestHeaderPrivate* fields() const;
+};
+
+Q_DECLARE_METATYPE(QHttpResponseHeader)

@@ -1,0 +1,20 @@
+# MSRP: URIs and identifiers, the byte-range tracker, messages and the
+# processor that writes them. Included by the
+# library's CMakeLists, so paths are relative to ovra/.
+ovra_ragel(OVRA_MSRP_URI_PARSER msrp/msrp_uri_parser.rl FLAGS -T0)
+add_custom_command(OUTPUT "${OVRA_MSRP_URI_PARSER}" APPEND
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/msrp/msrp_uri_grammar.rl")
+target_sources(ovra PRIVATE
+  msrp/msrp_uri.cpp
+  msrp/msrp_uri_fields.cpp
+  "${OVRA_MSRP_URI_PARSER}"
+  msrp/identifiers.cpp
+  msrp/tracker/tracker.cpp
+  msrp/tracker/tracker_node.cpp
+  msrp/msrp_timing.cpp
+  msrp/msrp_message.cpp
+  msrp/msrp_out.cpp
+  msrp/msrp_in.cpp
+  msrp/msrp_processor.cpp
+  msrp/msrp_session.cpp
+)

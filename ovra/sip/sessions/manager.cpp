@@ -1,0 +1,23 @@
+#include "ovra/sip/sessions/manager.h"
+
+#include "ovra/core/assert.h"
+
+OVRA_LOG_SOURCE("ovra/sip/sessions/manager")
+
+namespace Ovra {
+namespace Sip {
+namespace Dialogs {
+
+ManagerPtr::ManagerPtr() : m_Stack(nullptr) {}
+
+ManagerPtr::~ManagerPtr() = default;
+
+bool ManagerPtr::Initialize(StackPtr* stack) {
+    OVRA_ASSERT(stack, "Stack is not 0");
+    m_Stack = stack;
+    return true;
+}
+
+}  // namespace Dialogs
+}  // namespace Sip
+}  // namespace Ovra

@@ -1,0 +1,304 @@
+#include "ovra/sip/stack.h"
+
+#include "ovra/core/assert.h"
+#include "ovra/sip/sip_log.h"
+#include "ovra/net/qt/factory.h"
+#include "ovra/sip/dialog.h"
+#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/stack_observer.h"
+#include "ovra/sip/transaction.h"
+#include "ovra/sip/transactions/trans_base.h"
+#include "ovra/sip/transport.h"
+#include "ovra/sip/utils/sip_base.h"
+
+OVRA_LOG_SOURCE("ovra/sip/stack")
+
+namespace Ovra {
+namespace Sip {
+
+using Core::Refcounting::SmartPtr;
+
+namespace {
+
+constexpr unsigned short kPortsTried = 20;
+
+}  // namespace
+
+StackPtr::StackPtr()
+    : m_TransportLayer(nullptr),
+      m_Observer(nullptr),
+      m_RportPort(0),
+      m_DialogManager(nullptr) {}
+
+StackPtr::~StackPtr() {
+    OVRA_SIP_LOG(LevelInfo) << "SIP stack destroyed";
+    delete m_DialogManager;
+    m_DialogManager = nullptr;
+    deleteTransportLayer();
+}
+
+void StackPtr::deleteTransportLayer() {
+    delete m_TransportLayer;
+    m_TransportLayer = nullptr;
+}
+
+bool StackPtr::Initialize(SmartPtr<Net::FactoryPtr>& factory, bool tls, int port) {
+    m_NetFactory = factory;
+    deleteTransportLayer();
+    m_TransportLayer = new TransportLayer;
+    if (!m_TransportLayer->Initialize(this, factory) ||
+        !m_TransportLayer->InitializeNetwork(static_cast<unsigned short>(port), kPortsTried, tls)) {
+        deleteTransportLayer();
+        return false;
+    }
+    if (!m_ServerSettings.reuseTCPConnections()) m_TransportLayer->setReuseTCPConnections(false);
+    if (!m_ServerSettings.useRport()) m_TransportLayer->setDisableRport(true);
+    Events::Connect(m_TransportLayer->responseReceived, this, &StackPtr::incomingResponse);
+    Events::Connect(m_TransportLayer->requestReceived, this, &StackPtr::incomingRequest);
+    // A second Initialize without Terminate starts a fresh manager too.
+    delete m_DialogManager;
+    m_DialogManager = new Dialogs::ManagerPtr;
+    m_DialogManager->Initialize(this);
+    OVRA_SIP_LOG(LevelInfo) << "SIP stack initialized";
+    return true;
+}
+
+void StackPtr::Terminate() {
+    m_RportHost = Bytes();
+    m_RportPort = 0;
+    // Nothing ended from here on counts as a lost proxy.
+    m_UnansweredTransactions.Clear();
+
+    const auto activeTransactions = m_ActiveTransactions;
+    for (const SmartPtr<Transactions::BasePtr>& t : activeTransactions)
+        t->terminated(t, Events::CallDirect);
+    m_ActiveTransactions.Clear();
+
+    const auto transactions = m_Transactions;
+    for (const SmartPtr<Transaction>& t : transactions) {
+        t->terminated(t.Raw(), Events::CallDirect);
+        t->Terminate();
+    }
+    m_Transactions.Clear();
+
+    const auto usages = m_ActiveDialogs;
+    for (const SmartPtr<Utils::BasePtr>& u : usages) u->terminated(u, Events::CallDirect);
+    m_ActiveDialogs.Clear();
+
+    m_Dialogs.Clear();
+    m_ServiceRoutes.Clear();
+
+    delete m_DialogManager;
+    m_DialogManager = nullptr;
+
+    if (m_TransportLayer) {
+        m_TransportLayer->stopTCPKeepalive();
+        m_TransportLayer->stopUDPKeepalive();
+        deleteTransportLayer();
+    }
+}
+
+void StackPtr::setServerSettings(const ServerSettings& settings) {
+    m_ServerSettings = settings;
+    if (!m_TransportLayer) return;
+    m_TransportLayer->setReuseTCPConnections(m_ServerSettings.reuseTCPConnections());
+    m_TransportLayer->setDisableRport(!m_ServerSettings.useRport());
+}
+
+void StackPtr::setIdentity(const Identity& identity) { m_Identity = identity; }
+
+void StackPtr::addAuthenticator(const SmartPtr<AuthenticatorPtr>& authenticator) {
+    m_Authenticators.Append(authenticator);
+}
+
+SmartPtr<AuthenticatorPtr> StackPtr::getAuthenticator(const Bytes& realm, AuthType kind) const {
+    for (const SmartPtr<AuthenticatorPtr>& a : m_Authenticators)
+        if (!a.isNull() && a->Kind() == kind && a->Realm() == realm) return a;
+    for (const SmartPtr<AuthenticatorPtr>& a : m_Authenticators)
+        if (!a.isNull() && a->Kind() == kind && a->Realm() == "*") return a;
+    return SmartPtr<AuthenticatorPtr>();
+}
+
+void StackPtr::startKeepalive() {
+    if (!m_TransportLayer) return;
+    const ServerSettings& s = m_ServerSettings;
+    if (s.useTCPKeepalive())
+        m_TransportLayer->startTCPKeepalive(s.getTCPKeepaliveInterval(),
+                                            s.getTCPKeepalivePayload());
+    if (s.useUDPKeepalive())
+        m_TransportLayer->startUDPKeepalive(s.getUDPKeepaliveInterval(),
+                                            s.getUDPKeepalivePayload(), s.getAddress());
+}
+
+void StackPtr::stopKeepalive() {
+    if (!m_TransportLayer) return;
+    m_TransportLayer->stopTCPKeepalive();
+    m_TransportLayer->stopUDPKeepalive();
+}
+
+Net::Address StackPtr::listeningAddress() const {
+    if (!m_TransportLayer) return Net::Address();
+    return m_TransportLayer->listeningAddress(m_ServerSettings.getAddress());
+}
+
+void StackPtr::emitProxyLost(const Bytes& identification) {
+    OVRA_ERROR << "Emitting proxy lost due to proxy not responding to: " << identification;
+    proxyLost(SmartPtr<StackPtr>(this), Events::CallDirect);
+}
+
+void StackPtr::addTransaction(SmartPtr<Transaction> transaction) {
+    if (transaction.isNull() || m_Transactions.Contains(transaction)) return;
+    m_Transactions.Append(transaction);
+    const int kind = transaction->type();
+    if (kind == 0 || kind == 2) m_UnansweredTransactions.Append(transaction.Raw());
+    Events::Connect(transaction->terminated, this, &StackPtr::removeTransaction);
+    if (m_Observer) m_Observer->transaction_added(transaction.Raw());
+}
+
+void StackPtr::removeTransaction(Transaction* transaction) {
+    if (transaction)
+        OVRA_TRACE << "Type: " << transaction->type();
+    else
+        OVRA_TRACE << "Type: NULL";
+    // Held while it leaves: the registry may hold its last reference.
+    const SmartPtr<Transaction> held(transaction);
+    if (m_Transactions.Remove(held) == 0) return;
+    OVRA_SIP_LOG(LevelInfo) << "Removing transaction from SIP stack";
+    if (m_Observer) m_Observer->transaction_removed(transaction);
+    if (m_UnansweredTransactions.Remove(transaction) > 0)
+        emitProxyLost(transaction->transactionIdentifyRequest());
+}
+
+void StackPtr::registerTransaction(const SmartPtr<Transactions::BasePtr>& transaction) {
+    const SmartPtr<Transactions::BasePtr>& b = transaction;
+    OVRA_ASSERT(!m_ActiveTransactions.Contains(b), "DOUBLE");
+    if (b.isNull()) return;
+    m_ActiveTransactions.Append(b);
+    const int kind = b->type();
+    if (kind == 3 || kind == 1) m_UnansweredTransactions.Append(b.Raw());
+    Events::Connect(b->terminated, this, &StackPtr::cbTransactionTerminated);
+}
+
+void StackPtr::cbTransactionTerminated(SmartPtr<Transactions::BasePtr> transaction) {
+    if (transaction.isNull()) {
+        OVRA_TRACE << "Type: NULL";
+        return;
+    }
+    OVRA_TRACE << "Type: " << transaction->type();
+    if (m_ActiveTransactions.Remove(transaction) == 0) OVRA_ERROR << "Transaction does not exist!";
+    if (m_UnansweredTransactions.Remove(transaction.Raw()) == 0) return;
+    if (transaction->type() == 1) {
+        const auto* nict = static_cast<const Transactions::NictPtr*>(transaction.Raw());
+        if (!nict->m_Request.isNull() && nict->m_Request->getMethod() == "PUBLISH") {
+            OVRA_INFO << "PUBLISH terminated, not emitting proxyLost";
+            return;
+        }
+    }
+    emitProxyLost(transaction->transactionIdentifyRequest());
+}
+
+void StackPtr::registerDialog(const SmartPtr<Utils::BasePtr>& usage) {
+    const SmartPtr<Utils::BasePtr>& b = usage;
+    OVRA_ASSERT(!m_ActiveDialogs.Contains(b), "DOUBLE");
+    if (b.isNull()) return;
+    m_ActiveDialogs.Append(b);
+    Events::Connect(b->terminated, this, &StackPtr::cbDialogTerminated);
+}
+
+void StackPtr::cbDialogTerminated(SmartPtr<Utils::BasePtr> usage) {
+    if (m_ActiveDialogs.Remove(usage) == 0) OVRA_ERROR << "Dialog does not exist!";
+}
+
+void StackPtr::addDialog(SmartPtr<Dialog> dialog) { m_Dialogs.Append(dialog); }
+
+void StackPtr::removeDialog(SmartPtr<Dialog> dialog) {
+    if (m_Dialogs.Remove(dialog) > 0) OVRA_SIP_LOG(LevelInfo) << "Removing dialog binding";
+}
+
+void StackPtr::requestFailover() {
+    OVRA_INFO << "Failover requested!";
+    proxyLost(SmartPtr<StackPtr>(this), Events::CallDirect);
+}
+
+void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
+    if (!request.isNull()) OVRA_DEBUG << "Incoming request " << request->getMethod();
+}
+
+void StackPtr::incomingResponse(SmartPtr<ResponsePtr> response) {
+    if (!response.isNull()) OVRA_DEBUG << "Incoming response " << response->StatusCode();
+}
+
+namespace {
+
+bool sameUri(const SmartPtr<UriPtr>& a, const SmartPtr<UriPtr>& b) { return !(a < b) && !(b < a); }
+
+const Bytes& userOf(const SmartPtr<UriPtr>& uri) {
+    static const Bytes kNone;
+    return uri.isNull() ? kNone : uri.Raw()->Username();
+}
+
+}  // namespace
+
+bool StackPtr::belongsToUs(const SmartPtr<UriPtr>& uri) const {
+    return sameUri(uri, m_Identity.m_Uri) || sameUri(uri, m_Identity.getAssocSip()) ||
+           sameUri(uri, m_Identity.m_AssocTelUri);
+}
+
+bool StackPtr::addressedToUs(const SmartPtr<RequestPtr>& request) const {
+    if (request.isNull()) return false;
+    const Bytes& user = userOf(request->getUri());
+    if (user == userOf(m_Identity.m_Uri)) return true;
+    for (const SmartPtr<UriHeaderPtr>& associated : m_Identity.m_AssociatedUris)
+        if (!associated.isNull() && user == userOf(associated->getUri())) return true;
+    return false;
+}
+
+SmartPtr<RequestPtr> StackPtr::createRequest(const Bytes& method) {
+    SmartPtr<RequestPtr> request(new RequestPtr);
+    request->setMethod(method);
+    if (m_ServerSettings.useMediasec()) addSecurityHeaders(request);
+    return request;
+}
+
+void StackPtr::addSecurityHeaders(SmartPtr<RequestPtr>& request) const {
+    if (request.isNull()) return;
+    if (request->getMethod() == "REGISTER")
+        request->addCustomHeader(Bytes("Security-Client"), Bytes("sdes-srtp;mediasec"));
+    request->getRequire().Append(Bytes("mediasec"));
+    request->addCustomHeader(Bytes("Proxy-Require"), Bytes("mediasec"));
+    addSecurityVerifyHeaders(request);
+}
+
+void StackPtr::addSecurityVerifyHeaders(SmartPtr<RequestPtr>& request) const {
+    if (request.isNull()) return;
+    for (const Bytes& value : m_SecurityServerValues)
+        request->addCustomHeader(Bytes("Security-Verify"), value);
+}
+
+void StackPtr::setSecurityServerValues(const Container::List<Bytes>& values) {
+    m_SecurityServerValues = values;
+}
+
+void StackPtr::setRportAddress(const Bytes& host, int port) {
+    m_RportHost = host;
+    m_RportPort = port;
+}
+
+SmartPtr<UriHeaderPtr> StackPtr::getOurContactHeader() const {
+    SmartPtr<UriHeaderPtr> contact(new UriHeaderPtr);
+    UriPtr& uri = *contact->getUri().Raw();
+    uri.setUsername(userOf(m_Identity.m_Uri));
+    uri.setPrefix(Bytes("sip"));
+    const Net::Address local = listeningAddress();
+    OVRA_DEBUG << "dbg-rport12 host: " << m_RportHost << ", port: " << m_RportPort;
+    uri.setPort(m_RportPort > 0 ? m_RportPort : local.getPort());
+    if (!m_RportHost.isEmpty())
+        uri.setDomain(m_RportHost);
+    else
+        uri.setDomain(local);
+    return contact;
+}
+
+}  // namespace Sip
+}  // namespace Ovra

@@ -1,0 +1,786 @@
+#!/usr/bin/python3
+"""A conference server for tests: its web services, file service and session
+transport under /bv/bv.dll/, on loopback only.
+
+Prints its HTTP port as its first line, then one JSON line per request, per
+decoded message and per control command (also written to --log). Reads
+control commands as JSON lines on standard input and ends when that closes,
+or after --max-seconds.
+
+Written from the protocol alone: it shares no code or table with the client.
+"""
+
+import argparse
+import base64
+import email.utils
+import hashlib
+import http.server
+import ipaddress
+import json
+import mimetypes
+import os
+import queue
+import secrets
+import socket
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import session_message as sm  # noqa: E402
+
+BASE = "/bv/bv.dll/"
+
+DEFAULT_SCENARIO = {
+    "users": {},                      # user name -> password, for Login
+    "enum_services": {"status": 200, "delay": 0.0},
+    "authenticate": {"repeat_nonce": None, "cache_control": False},
+    "join_reply": {},                 # key -> value over the defaults, null drops a key
+    "join_reply_lines": None,         # the whole reply, line by line, instead
+    "class": 12,
+    "first_user": 34,
+    "server_version": "12.0.5.0",
+    "aes_key": None,                  # None: a fresh key; "": no key
+    "keep_alive_seconds": 1.0,
+    "channels": {"refuse": [], "max_packet_size": 65000},
+    "files": None,                    # folder of the file service
+    "rsclist_extra_lines": [],
+    "answers": [],                    # canned answers to the next requests to a path
+}
+
+
+class Output:
+    """The JSON lines of standard output and of the log file, one writer at a time."""
+
+    def __init__(self, log_path):
+        self._lock = threading.Lock()
+        self._log = open(log_path, "a", encoding="utf-8") if log_path else None
+
+    def line(self, text):
+        with self._lock:
+            sys.stdout.write(text + "\n")
+            sys.stdout.flush()
+            if self._log:
+                self._log.write(text + "\n")
+                self._log.flush()
+
+    def port(self, port):
+        with self._lock:
+            sys.stdout.write("%d\n" % port)
+            sys.stdout.flush()
+
+    def event(self, **fields):
+        self.line(json.dumps(fields, sort_keys=True))
+
+
+def quit_now(code=0):
+    sys.stdout.flush()
+    os._exit(code)
+
+
+def parse_query(query):
+    """Percent-decoding only: the client's URL library sends "+" as it is."""
+    items = []
+    for part in query.split("&"):
+        if not part:
+            continue
+        key, _, value = part.partition("=")
+        items.append((urllib.parse.unquote(key), urllib.parse.unquote(value)))
+    return items
+
+
+def b64_md5(text):
+    return base64.b64encode(hashlib.md5(text.encode("latin-1")).digest()).decode("ascii")
+
+
+def login_digest(user, password, nonce):
+    return b64_md5("%s:%s:%s" % (user, password, nonce))
+
+
+# --- the session -------------------------------------------------------------------
+
+class Client:
+    def __init__(self, user_id, guid, query):
+        self.user_id = user_id
+        self.guid = guid
+        self.query = dict(query)
+        self.role = {"l": 4, "a": 2}.get(self.query.get("pwr"), 1)
+        self.connection_id = 0
+        self.outbox = queue.Queue()
+        self.polling = False
+        self.announced = False
+        self.stream_generation = 0
+        self.left = False
+
+
+class Session:
+    """Every client of the one session, their channels and variables."""
+
+    def __init__(self, server):
+        self.server = server
+        self.lock = threading.RLock()
+        self.clients = {}
+        self.next_user = None
+        self.next_connection = 100
+        self.stamp = 0
+        self.channels = {}           # name -> (number, packet size)
+        self.variables = {}          # (scope, name) -> value
+        self.cipher = None
+        self.key = None
+
+    # Keys, ids and replies.
+
+    def ensure_key(self):
+        scenario = self.server.scenario
+        if self.key is None:
+            configured = scenario.get("aes_key")
+            self.key = secrets.token_hex(16) if configured is None else configured
+            self.cipher = sm.SessionCipher(self.key) if self.key else None
+        return self.key
+
+    def join(self, query):
+        scenario = self.server.scenario
+        with self.lock:
+            self.ensure_key()
+            if self.next_user is None:
+                self.next_user = int(scenario.get("first_user", 34))
+            user_id = self.next_user
+            self.next_user += 1
+            client = Client(user_id, "g%d-%s" % (user_id, secrets.token_hex(4)), query)
+            self.clients[user_id] = client
+        lines = scenario.get("join_reply_lines")
+        if lines is None:
+            reply = {"Class": str(scenario.get("class", 12)), "User": str(user_id),
+                     "GUID": client.guid}
+            if self.key:
+                reply["AesKey"] = self.key
+            reply["ServerVersion"] = scenario.get("server_version", "12.0.5.0")
+            for key, value in scenario.get("join_reply", {}).items():
+                if value is None:
+                    reply.pop(key, None)
+                else:
+                    reply[key] = str(value)
+            lines = ["%s=%s" % item for item in reply.items()]
+        return client, "\r\n".join(lines) + "\r\n"
+
+    def client_by_guid(self, guid):
+        with self.lock:
+            for client in self.clients.values():
+                if client.guid == guid and not client.left:
+                    return client
+        return None
+
+    def client_by_connection(self, connection_id):
+        with self.lock:
+            for client in self.clients.values():
+                if client.connection_id == connection_id and not client.left:
+                    return client
+        return None
+
+    def connect(self, client, polling):
+        """Command 1 with a fresh connection id; the first time also the
+        participant announcements."""
+        with self.lock:
+            client.connection_id = self.next_connection
+            self.next_connection += 1
+            client.polling = polling
+            self.send(client, sm.build(sm.RECEIVE_CONNECTION_ID, sm.u16(client.connection_id)))
+            if not client.announced:
+                client.announced = True
+                self.announce_join(client)
+
+    def participant(self, command, client):
+        q = client.query
+        params = (sm.u32(client.user_id) + sm.u32(int(q.get("uid", "0") or 0) & 0xFFFFFFFF) +
+                  sm.u16(0) + sm.u8(client.role) + sm.text(q.get("fn", "")) +
+                  sm.text(q.get("dn", "")) + sm.text(q.get("ph", "")))
+        return sm.build(command, params)
+
+    def announce_join(self, newcomer):
+        for other in list(self.clients.values()):
+            if other is newcomer or other.left:
+                continue
+            self.send(other, self.participant(sm.USER_JOINED_SESSION, newcomer))
+            self.send(newcomer, self.participant(sm.USER_WAS_IN_SESSION, other))
+
+    def leave(self, client):
+        with self.lock:
+            if client.left:
+                return
+            client.left = True
+            client.outbox.put(None)
+            for other in self.clients.values():
+                if not other.left:
+                    self.send(other, sm.build(sm.USER_LEFT_SESSION, sm.u32(client.user_id)))
+
+    # Sending.
+
+    def send(self, client, message, encrypt=True):
+        """Queues a message for a client; participant commands go encrypted
+        when the session has a key."""
+        if client.left:
+            return
+        self.server.log_message("out", client, message)
+        if encrypt and self.cipher and message[4] in sm.PARTICIPANT_FAMILY:
+            message = self.cipher.encrypt(message)
+        client.outbox.put(message)
+
+    def drain(self, client):
+        messages = []
+        while True:
+            try:
+                message = client.outbox.get_nowait()
+            except queue.Empty:
+                return messages
+            if message is not None:
+                messages.append(message)
+
+    # Scopes: bit 31 clear names one participant; set, the flags choose by
+    # role (1 self, 2 leaders, 4 assistants, 8 others), bit 30 all groups,
+    # every client being in the main group 0.
+
+    def in_scope(self, scope, client, sender):
+        if not scope & 0x80000000:
+            return client.user_id == scope
+        group = (scope >> 4) & 0x3FFFFFF
+        if not scope & 0x40000000 and group != 0:
+            return False
+        flags = scope & 0xF
+        if client is sender and flags & 1:
+            return True
+        return bool(flags & {4: 2, 2: 4}.get(client.role, 8))
+
+    # Incoming messages.
+
+    def sender_of(self, message, known):
+        if known is not None:
+            return known
+        try:
+            command = message[4]
+            if command in sm.CHANNEL_FAMILY or command in sm.PLAIN_OF or command == sm.ECHO_PROBE:
+                return self.clients.get(sm.channel_header(message)["user"])
+            if command == sm.LEAVE_SESSION:
+                return self.clients.get(sm.Reader(message).u32())
+            if command == sm.REQUEST_CHANNEL:
+                r = sm.Reader(message)
+                r.u8()
+                return self.client_by_connection(r.u16())
+        except IndexError:
+            return None
+        return None
+
+    def handle(self, message, known_sender=None):
+        with self.lock:
+            sender = self.sender_of(message, known_sender)
+            self.server.log_message("in", sender, message)
+            try:
+                self.dispatch(message, sender)
+            except IndexError:
+                self.server.output.event(event="dropped", reason="short message",
+                                         client=sender.user_id if sender else None,
+                                         code=message[4])
+
+    def dispatch(self, message, sender):
+        command = message[4]
+        if command == sm.REQUEST_CHANNEL:
+            self.request_channel(message, sender)
+        elif command in sm.CHANNEL_FAMILY or command in (sm.ENCRYPTED_CHANNEL_DATA,
+                                                          sm.ENCRYPTED_CHANNEL_TEXT,
+                                                          sm.ENCRYPTED_NAMED_CHANNEL_DATA):
+            self.channel_data(message, sender)
+        elif command == sm.ECHO_PROBE:
+            if sender:
+                self.stamp += 1
+                self.send(sender, sm.with_stamp(message, self.stamp))
+        elif command in (sm.SET_VARIABLE, sm.ADD_VARIABLE):
+            r = sm.Reader(message)
+            scope, name, value = r.u32(), r.text(), r.text()
+            r.u8()
+            if command == sm.ADD_VARIABLE and (scope, name) in self.variables:
+                return
+            self.variables[(scope, name)] = value
+            self.broadcast(sm.build(sm.SET_VARIABLE, sm.u32(scope) + sm.text(name) + sm.text(value)))
+        elif command == sm.REMOVE_VARIABLE:
+            r = sm.Reader(message)
+            scope, name = r.u32(), r.text()
+            self.remove_variables([(scope, name)])
+        elif command == sm.REMOVE_VARIABLE_ALL_SCOPES:
+            name = sm.Reader(message).text()
+            self.remove_variables([key for key in self.variables if key[1] == name])
+        elif command == sm.REMOVE_ALL_VARIABLES:
+            scope = sm.Reader(message).u32()
+            self.remove_variables([key for key in self.variables if key[0] == scope])
+        elif command == sm.LEAVE_SESSION:
+            sm.Reader(message).u32()
+            if sender:
+                self.leave(sender)
+
+    def broadcast(self, message):
+        for client in list(self.clients.values()):
+            self.send(client, message)
+
+    def remove_variables(self, keys):
+        for scope, name in keys:
+            if self.variables.pop((scope, name), None) is not None:
+                self.broadcast(sm.build(sm.REMOVE_VARIABLE, sm.u32(scope) + sm.text(name)))
+
+    def request_channel(self, message, sender):
+        r = sm.Reader(message)
+        r.u8()
+        r.u16()
+        packet_size, name = r.u16(), r.text()
+        if sender is None:
+            return
+        rules = self.server.scenario.get("channels", {})
+        if name in rules.get("refuse", []):
+            self.send(sender, sm.build(sm.CHANNEL_REFUSED, sm.text(name)))
+            return
+        if name not in self.channels:
+            size = min(packet_size or 65000, int(rules.get("max_packet_size", 65000)))
+            self.channels[name] = (len(self.channels) + 1, size)
+        number, size = self.channels[name]
+        self.send(sender, sm.build(sm.CHANNEL_OPENED, sm.u8(number) + sm.u16(size) + sm.text(name)))
+
+    ECHO_OF = {sm.CHANNEL_DATA: sm.CHANNEL_DATA_ECHO, sm.ENCRYPTED_CHANNEL_DATA: sm.CHANNEL_DATA_ECHO,
+               sm.CHANNEL_TEXT: sm.CHANNEL_TEXT_ECHO, sm.ENCRYPTED_CHANNEL_TEXT: sm.CHANNEL_TEXT_ECHO,
+               sm.NAMED_CHANNEL_DATA: sm.NAMED_CHANNEL_DATA_ECHO,
+               sm.ENCRYPTED_NAMED_CHANNEL_DATA: sm.NAMED_CHANNEL_DATA_ECHO}
+
+    def channel_data(self, message, sender):
+        header = sm.channel_header(message)
+        self.stamp += 1
+        stamped = sm.with_stamp(message, self.stamp)
+        for client in list(self.clients.values()):
+            if client.left or not self.in_scope(header["scope"], client, sender):
+                continue
+            if client is sender:
+                self.send(client, sm.echo_of(stamped, self.ECHO_OF[message[4]]))
+            else:
+                self.send(client, stamped)
+
+
+# --- HTTP ------------------------------------------------------------------------
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "FakeConference/1.0"
+
+    def log_message(self, *args):  # our own JSON lines instead
+        pass
+
+    @property
+    def app(self):
+        return self.server.app
+
+    def do_GET(self):
+        self.serve(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.serve(self.rfile.read(length) if length else b"")
+
+    def reply(self, status, body=b"", fields=None, reason=None):
+        self.send_response(status, reason)
+        for key, value in (fields or {}).items():
+            self.send_header(key, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def serve(self, body):
+        url = urllib.parse.urlsplit(self.path)
+        query = parse_query(url.query)
+        path = urllib.parse.unquote(url.path)
+        method = path[len(BASE):] if path.startswith(BASE) else None
+        self.app.output.event(event="request", http=self.command, path=path, query=query,
+                              fields={k: v for k, v in self.headers.items()},
+                              body_lines=body.decode("latin-1").split("\n") if body and
+                              method is not None and method.endswith("JoinSession") else None,
+                              body_size=len(body))
+        canned = self.app.take_answer(method)
+        if canned is not None:
+            time.sleep(float(canned.get("delay", 0)))
+            self.reply(int(canned.get("status", 200)), canned.get("body", "").encode("utf-8"),
+                       canned.get("fields", {}))
+            return
+        if method is None:
+            self.reply(404, b"not a conference server path")
+            return
+        prefix, _, last = method.rpartition("/")
+        handlers = {"EnumServices": self.enum_services, "Authenticate": self.authenticate,
+                    "Login": self.login, "Logout": self.logout, "JoinSession": self.join_session,
+                    "r": self.stream, "CreateConnection": self.create_connection,
+                    "s": self.post_streaming, "t": self.post_polling, "Get": self.file_get}
+        handler = handlers.get(last)
+        if handler is None:
+            self.reply(404, b"unknown method")
+            return
+        handler(dict(query), query, body, prefix)
+
+    # Web services.
+
+    def enum_services(self, query, items, body, prefix):
+        settings = self.app.scenario.get("enum_services", {})
+        time.sleep(float(settings.get("delay", 0)))
+        self.reply(int(settings.get("status", 200)), b"Services=F\r\n")
+
+    def authenticate(self, query, items, body, prefix):
+        settings = self.app.scenario.get("authenticate", {})
+        with self.app.lock:
+            repeat = settings.get("repeat_nonce")
+            if repeat is True and self.app.last_nonce:
+                nonce = self.app.last_nonce
+            elif isinstance(repeat, str) and repeat:
+                nonce = repeat
+            else:
+                nonce = secrets.token_hex(8)
+            self.app.last_nonce = nonce
+            self.app.nonces.add(nonce)
+        fields = {"Cache-Control": "max-age=60"} if settings.get("cache_control") else {}
+        self.reply(200, nonce.encode("ascii"), fields)
+
+    def login(self, query, items, body, prefix):
+        user, nonce, digest = query.get("u", ""), query.get("n", ""), query.get("d", "")
+        password = self.app.scenario.get("users", {}).get(user)
+        with self.app.lock:
+            known = nonce in self.app.nonces
+        if password is None or not known or digest != login_digest(user, password, nonce):
+            self.reply(403, b"login refused")
+            return
+        self.reply(200, ("S" + hashlib.md5(user.encode("utf-8")).hexdigest()[:8]).encode("ascii"))
+
+    def logout(self, query, items, body, prefix):
+        self.reply(200, b"")
+
+    # Session.
+
+    def join_session(self, query, items, body, prefix):
+        client, text = self.app.session.join(items)
+        self.app.output.event(event="joined", client=client.user_id, guid=client.guid)
+        self.reply(200, text.encode("utf-8"), {"Content-Type": "text/plain"})
+
+    def stream(self, query, items, body, prefix):
+        client = self.app.session.client_by_guid(query.get("guid", ""))
+        if client is None:
+            self.reply(404, b"no such client")
+            return
+        with self.app.session.lock:
+            client.stream_generation += 1
+            generation = client.stream_generation
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        self.app.session.connect(client, polling=False)
+        interval = float(self.app.scenario.get("keep_alive_seconds", 1.0))
+        try:
+            while True:
+                try:
+                    message = client.outbox.get(timeout=interval)
+                except queue.Empty:
+                    message = sm.build(sm.KEEP_ALIVE)
+                if message is None or client.stream_generation != generation:
+                    break
+                self.wfile.write(message)
+                self.wfile.flush()
+        except OSError:
+            pass
+        self.app.output.event(event="stream-closed", client=client.user_id)
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def create_connection(self, query, items, body, prefix):
+        client = self.app.session.client_by_guid(query.get("guid", ""))
+        if client is None:
+            self.reply(404, b"no such client")
+            return
+        self.app.session.connect(client, polling=True)
+        self.reply(200, b"".join(self.app.session.drain(client)),
+                   {"Content-Type": "application/octet-stream"})
+
+    def take_messages(self, body, sender):
+        try:
+            messages, rest = sm.split(body)
+        except sm.OutOfStep as fault:
+            self.app.output.event(event="out-of-step", detail=str(fault))
+            return False
+        for message in messages:
+            self.app.session.handle(message, sender)
+        if rest:
+            self.app.output.event(event="partial", size=len(rest))
+        return True
+
+    def post_streaming(self, query, items, body, prefix):
+        ok = self.take_messages(body, None)
+        self.reply(200 if ok else 400, b"")
+
+    def post_polling(self, query, items, body, prefix):
+        try:
+            client = self.app.session.client_by_connection(int(query.get("id", "")))
+        except ValueError:
+            client = None
+        if client is None:
+            self.reply(400, b"no such connection")
+            return
+        ok = self.take_messages(body, client)
+        self.reply(200 if ok else 400, b"".join(self.app.session.drain(client)),
+                   {"Content-Type": "application/octet-stream"})
+
+    # The file service.
+
+    def file_get(self, query, items, body, prefix):
+        folder = self.app.scenario.get("files")
+        kind = query.get("t")
+        if kind == "rsclist":
+            self.reply(200, self.resource_list(folder).encode("utf-8"),
+                       {"Content-Type": "text/plain"})
+            return
+        if kind != "rsc" or not folder:
+            self.reply(404, b"Unable to locate")
+            return
+        found = self.find_resource(folder, query.get("n", ""))
+        if found is None:
+            self.reply(404, b"Unable to locate")
+            return
+        relative = os.path.relpath(os.path.dirname(found), folder)
+        found_path = "RSC-ROOT" if relative == "." else urllib.parse.quote(relative + "/")
+        modified = int(os.path.getmtime(found))
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            parsed = email.utils.parsedate_tz(since)
+            if parsed and email.utils.mktime_tz(parsed) >= modified:
+                self.send_response(304)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+        with open(found, "rb") as data:
+            content = data.read()
+        self.reply(200, content, {
+            "Content-Type": mimetypes.guess_type(found)[0] or "application/octet-stream",
+            "X-Found-Path": found_path,
+            "Last-Modified": email.utils.formatdate(modified, usegmt=True)})
+
+    @staticmethod
+    def files_below(folder):
+        for root, _, names in os.walk(folder):
+            for name in sorted(names):
+                yield os.path.join(root, name)
+
+    def find_resource(self, folder, name):
+        if not name:
+            return None
+        for path in self.files_below(folder):
+            base = os.path.basename(path)
+            if base == name or os.path.splitext(base)[0] == name:
+                return path
+        return None
+
+    def resource_list(self, folder):
+        lines = []
+        for path in (self.files_below(folder) if folder else []):
+            with open(path, "rb") as data:
+                digest = hashlib.md5(data.read()).hexdigest()
+            relative = os.path.relpath(path, folder).replace(os.sep, "/")
+            lines.append("n=%s&d=%s&h=%s" % (urllib.parse.quote(relative),
+                                            email.utils.formatdate(int(os.path.getmtime(path)),
+                                                                   usegmt=True), digest))
+        lines.extend(self.app.scenario.get("rsclist_extra_lines", []))
+        return "\n".join(lines)
+
+
+class LoopbackServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+class App:
+    def __init__(self, scenario, output):
+        self.scenario = dict(DEFAULT_SCENARIO)
+        self.merge(scenario)
+        self.output = output
+        self.lock = threading.Lock()
+        self.last_nonce = None
+        self.nonces = set()
+        self.session = Session(self)
+
+    def merge(self, changes):
+        for key, value in changes.items():
+            if isinstance(value, dict) and isinstance(self.scenario.get(key), dict):
+                merged = dict(self.scenario[key])
+                merged.update(value)
+                self.scenario[key] = merged
+            else:
+                self.scenario[key] = value
+
+    def take_answer(self, method):
+        if method is None:
+            return None
+        with self.lock:
+            for answer in self.scenario.get("answers", []):
+                if method == answer.get("path") or method.endswith("/" + answer.get("path", "")):
+                    answers = list(self.scenario["answers"])
+                    answers.remove(answer)
+                    self.scenario["answers"] = answers
+                    return answer
+        return None
+
+    def log_message(self, direction, client, message):
+        fields = describe(message, self.session.cipher)
+        self.output.event(event="message", dir=direction,
+                          client=client.user_id if client else None,
+                          code=message[4], command=sm.command_name(message[4]), fields=fields)
+
+    # Control commands.
+
+    def control(self, line):
+        try:
+            command = json.loads(line)
+            name = command.get("cmd")
+            if name == "push":
+                self.push(command)
+            elif name == "answer":
+                with self.lock:
+                    self.scenario["answers"] = list(self.scenario.get("answers", [])) + [
+                        {k: v for k, v in command.items() if k != "cmd"}]
+            elif name == "scenario":
+                with self.lock:
+                    self.merge(command.get("set", {}))
+            elif name == "drop":
+                client = self.session.clients.get(int(command["client"]))
+                if client:
+                    with self.session.lock:
+                        client.stream_generation += 1
+                    client.outbox.put(sm.build(sm.KEEP_ALIVE))
+            else:
+                raise ValueError("unknown command %r" % name)
+            self.output.event(event="control", cmd=name, ok=True)
+        except (ValueError, KeyError, TypeError, AttributeError) as fault:
+            self.output.event(event="control", ok=False, error=str(fault))
+
+    def push(self, command):
+        if "hex" in command:
+            message = bytes.fromhex(command["hex"])
+        else:
+            message = sm.build(int(command["command"]), encode_params(command.get("params", [])))
+        targets = list(self.session.clients.values())
+        if command.get("client", "all") != "all":
+            targets = [self.session.clients[int(command["client"])]]
+        with self.session.lock:
+            for client in targets:
+                out = message
+                if command.get("encrypt") and self.session.cipher:
+                    out = self.session.cipher.encrypt(message) or message
+                self.session.send(client, out, encrypt=False)
+
+
+def encode_params(params):
+    out = b""
+    for param in params:
+        (kind, value), = param.items()
+        if kind == "raw":
+            out += bytes.fromhex(value)
+        elif kind == "str":
+            out += sm.text(value)
+        else:
+            out += getattr(sm, kind)(int(value))
+    return out
+
+
+def describe(message, cipher):
+    """The decoded fields of a message for the log; encrypted forms decrypted."""
+    plain = message
+    if cipher and (message[4] in sm.PLAIN_OF or message[4] in sm.CAPTIONS):
+        plain = cipher.decrypt(message) or message
+    command = plain[4]
+    fields = {"length": len(message)}
+    if plain is not message:
+        fields["decrypted"] = sm.command_name(command)
+    try:
+        r = sm.Reader(plain)
+        if command == sm.RECEIVE_CONNECTION_ID:
+            fields["connection"] = r.u16()
+        elif command in (sm.LEAVE_SESSION, sm.USER_LEFT_SESSION):
+            fields["user"] = r.u32()
+        elif command == sm.REQUEST_CHANNEL:
+            fields.update(priority=r.u8(), connection=r.u16(), packet_size=r.u16(), name=r.text())
+        elif command == sm.CHANNEL_OPENED:
+            fields.update(channel=r.u8(), packet_size=r.u16(), name=r.text())
+        elif command == sm.CHANNEL_REFUSED:
+            fields["name"] = r.text()
+        elif command in sm.CHANNEL_FAMILY or command in (sm.CHANNEL_DATA_ECHO, sm.CHANNEL_TEXT_ECHO,
+                                                          sm.NAMED_CHANNEL_DATA_ECHO, sm.ECHO_PROBE):
+            fields.update(sm.channel_header(plain))
+            if command in sm.CHANNEL_FAMILY:
+                fields["payload"] = plain[sm.CHANNEL_HEADER_END:].hex()
+        elif command in (sm.USER_JOINED_SESSION, sm.USER_WAS_IN_SESSION):
+            fields.update(user=r.u32(), database_id=r.u32(), group=r.u16(), role=r.u8(),
+                          display_name=r.text(), user_name=r.text(), phone=r.text())
+        elif command in (sm.SET_VARIABLE, sm.ADD_VARIABLE):
+            fields.update(scope=r.u32(), name=r.text(), value=r.text())
+        elif command == sm.REMOVE_VARIABLE:
+            fields.update(scope=r.u32(), name=r.text())
+        elif command == sm.REMOVE_VARIABLE_ALL_SCOPES:
+            fields["name"] = r.text()
+        elif command == sm.REMOVE_ALL_VARIABLES:
+            fields["scope"] = r.u32()
+        elif command != sm.KEEP_ALIVE:
+            fields["params"] = r.rest().hex()
+    except IndexError:
+        fields["truncated"] = True
+    return fields
+
+
+def loopback(address):
+    try:
+        return ipaddress.ip_address(address) in ipaddress.ip_network("127.0.0.0/8")
+    except ValueError:
+        return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bind", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--scenario")
+    parser.add_argument("--log")
+    parser.add_argument("--max-seconds", type=float, default=300.0)
+    args = parser.parse_args()
+    if not loopback(args.bind):
+        sys.stderr.write("refusing to listen on %s: loopback (127.0.0.0/8) only\n" % args.bind)
+        return 2
+
+    scenario = {}
+    if args.scenario:
+        with open(args.scenario, encoding="utf-8") as data:
+            scenario = json.load(data)
+    output = Output(args.log)
+    app = App(scenario, output)
+    server = LoopbackServer((args.bind, args.port), Handler)
+    server.app = app
+
+    output.port(server.server_address[1])
+
+    # Whatever happens to the test, the server does not outlive it.
+    deadline = threading.Timer(args.max_seconds, quit_now)
+    deadline.daemon = True
+    deadline.start()
+
+    def read_controls():
+        for line in sys.stdin:
+            if line.strip():
+                app.control(line)
+        quit_now()
+
+    threading.Thread(target=read_controls, daemon=True).start()
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,435 @@
+"""The fake conference server's own tests: the protocol's vectors from its
+own code, its life cycle and a scripted session in both receive modes."""
+
+import hashlib
+import http.client
+import json
+import os
+import queue
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import session_message as sm  # noqa: E402
+from client import FakeClient  # noqa: E402
+import server  # noqa: E402
+
+PYTHON = "/usr/bin/python3"
+SERVER = os.path.join(HERE, "server.py")
+
+
+def wait_until(condition, seconds=5.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.01)
+    return condition()
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A child that ended but was not reaped yet counts as gone.
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+class RunningServer:
+    """The server as a child, with its events read into a queue."""
+
+    def __init__(self, scenario=None, extra=()):
+        self.folder = tempfile.TemporaryDirectory()
+        self.log = os.path.join(self.folder.name, "server.log")
+        arguments = [PYTHON, SERVER, "--log", self.log, "--max-seconds", "60"] + list(extra)
+        if scenario is not None:
+            path = os.path.join(self.folder.name, "scenario.json")
+            with open(path, "w") as out:
+                json.dump(scenario, out)
+            arguments += ["--scenario", path]
+        self.process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True, bufsize=1)
+        self.port = int(self.process.stdout.readline())
+        self.events = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.events.put(json.loads(line))
+
+    def control(self, **command):
+        self.process.stdin.write(json.dumps(command) + "\n")
+        self.process.stdin.flush()
+        event = self.next_event(lambda e: e.get("event") == "control")
+        assert event["ok"], event
+
+    def next_event(self, match, seconds=5.0):
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no such event")
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                continue
+            if match(event):
+                return event
+
+    def get(self, path, headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        connection.request("GET", path, headers=headers or {})
+        response = connection.getresponse()
+        body = response.read()
+        connection.close()
+        return response, body
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(5)
+        self.process.stdout.close()
+        self.folder.cleanup()
+
+
+class Vectors(unittest.TestCase):
+    def test_keep_alive(self):
+        self.assertEqual(sm.build(sm.KEEP_ALIVE).hex(" "), "6c 00 00 05 f0")
+
+    def test_text_parameter(self):
+        self.assertEqual(sm.build(13, sm.text("abc")).hex(" "), "6c 00 00 0a 0d 03 00 61 62 63")
+
+    def test_leave_of_user_34(self):
+        self.assertEqual(sm.build(sm.LEAVE_SESSION, sm.u32(34)).hex(" "),
+                         "6c 00 00 09 03 22 00 00 00")
+
+    def test_encrypted_sizes(self):
+        cipher = sm.SessionCipher("00112233445566778899aabbccddeeff")
+        cases = [(sm.CHANNEL_DATA, 29, 46, sm.ENCRYPTED_CHANNEL_DATA),
+                 (sm.CHANNEL_DATA, 44, 46, sm.ENCRYPTED_CHANNEL_DATA),
+                 (sm.CHANNEL_DATA, 61, 78, sm.ENCRYPTED_CHANNEL_DATA),
+                 (sm.USER_JOINED_SESSION, 5, 21, sm.ENCRYPTED_USER_JOINED_SESSION),
+                 (sm.USER_JOINED_SESSION, 22, 37, sm.ENCRYPTED_USER_JOINED_SESSION),
+                 (sm.CAPTION_MODIFIED, 11, 28, sm.CAPTION_MODIFIED),
+                 (sm.CAPTION_SET_NAME, 27, 44, sm.CAPTION_SET_NAME)]
+        for command, size, encrypted_size, encrypted_command in cases:
+            # Offset 9 clear: a caption with it set counts as encrypted.
+            plain = sm.build(command, bytes(0 if i == 4 else i + 1 for i in range(size - 5)))
+            encrypted = cipher.encrypt(plain)
+            self.assertEqual(len(encrypted), encrypted_size, (command, size))
+            self.assertEqual(sm.header_length(encrypted), encrypted_size)
+            self.assertEqual(encrypted[4], encrypted_command)
+            back = cipher.decrypt(encrypted)
+            if command in sm.PARTICIPANT_FAMILY:
+                # No copy of the length travels: the filler stays.
+                self.assertEqual(sm.header_length(back), encrypted_size)
+                self.assertEqual(back[4:size], plain[4:], (command, size))
+            else:
+                self.assertEqual(back[:size], plain, (command, size))
+        self.assertIsNone(cipher.encrypt(sm.build(sm.CHANNEL_DATA, bytes(23))))  # 28 bytes
+        caption = cipher.encrypt(sm.build(sm.CAPTION_MODIFIED, bytes(6)))
+        self.assertIsNone(cipher.encrypt(caption))
+        self.assertIsNone(cipher.decrypt(sm.build(sm.KEEP_ALIVE)))
+
+    def test_login_digest(self):
+        self.assertEqual(server.login_digest("u1", "pw1", "N1"), "dJzEXDeyS5yJXa+/sCHWUQ==")
+
+    def test_split_waits_for_whole_messages_and_refuses_bytes_out_of_step(self):
+        messages, rest = sm.split(sm.build(1, sm.u16(5)) + sm.build(13, sm.text("abc"))[:6])
+        self.assertEqual(len(messages), 1)
+        self.assertEqual(len(rest), 6)
+        with self.assertRaises(sm.OutOfStep):
+            sm.split(b"\x6c\x10\x00\x05\xf0")
+
+
+class LifeCycle(unittest.TestCase):
+    def test_refuses_addresses_outside_loopback(self):
+        for address in ("10.0.0.1", "0.0.0.0", "::1", "localhost"):
+            result = subprocess.run([PYTHON, SERVER, "--bind", address], stdin=subprocess.DEVNULL,
+                                    capture_output=True, text=True, timeout=20)
+            self.assertEqual(result.returncode, 2, address)
+            self.assertIn("loopback", result.stderr)
+            self.assertEqual(result.stdout, "")
+
+    def test_prints_its_port_first_and_listens_on_another_loopback_address(self):
+        running = RunningServer(extra=["--bind", "127.0.0.2"])
+        try:
+            connection = http.client.HTTPConnection("127.0.0.2", running.port, timeout=5)
+            connection.request("GET", "/bv/bv.dll/EnumServices")
+            self.assertEqual(connection.getresponse().status, 200)
+        finally:
+            running.stop()
+
+    def test_ends_when_its_standard_input_closes(self):
+        running = RunningServer()
+        pid = running.process.pid
+        running.process.stdin.close()
+        started = time.monotonic()
+        running.process.wait(5)
+        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertFalse(alive(pid))
+
+    def test_ends_at_max_seconds(self):
+        process = subprocess.Popen([PYTHON, SERVER, "--max-seconds", "0.5"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.assertTrue(process.stdout.readline().strip().isdigit())
+        process.wait(5)
+        process.stdin.close()
+
+    def test_is_gone_when_the_process_that_started_it_is_killed(self):
+        starter = subprocess.Popen(
+            [PYTHON, "-c",
+             "import subprocess, sys, time\n"
+             "p = subprocess.Popen([%r, %r], stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
+             "print(p.pid, flush=True)\n"
+             "time.sleep(60)\n" % (PYTHON, SERVER)],
+            stdout=subprocess.PIPE, text=True)
+        pid = int(starter.stdout.readline())
+        self.assertTrue(alive(pid))
+        os.kill(starter.pid, signal.SIGKILL)
+        starter.wait(5)
+        started = time.monotonic()
+        self.assertTrue(wait_until(lambda: not alive(pid), 1.0))
+        self.assertLess(time.monotonic() - started, 1.0)
+
+
+class CannedReplies(unittest.TestCase):
+    """Each canned reply, set once by the scenario file and once by a command."""
+
+    def both_ways(self, changes, check, command=None):
+        running = RunningServer(scenario=changes)
+        try:
+            check(running)
+        finally:
+            running.stop()
+        running = RunningServer()
+        try:
+            running.control(**(command or {"cmd": "scenario", "set": changes}))
+            check(running)
+        finally:
+            running.stop()
+
+    def test_enum_services_status_and_delay(self):
+        def check(running):
+            started = time.monotonic()
+            response, _ = running.get("/bv/bv.dll/EnumServices")
+            self.assertEqual(response.status, 503)
+            self.assertGreaterEqual(time.monotonic() - started, 0.3)
+        self.both_ways({"enum_services": {"status": 503, "delay": 0.3}}, check)
+
+    def test_repeated_nonce_and_cache_control(self):
+        def check(running):
+            first, body1 = running.get("/bv/bv.dll/Authenticate")
+            _, body2 = running.get("/bv/bv.dll/Authenticate")
+            self.assertEqual(body1, b"N1")
+            self.assertEqual(body2, b"N1")
+            self.assertEqual(first.getheader("Cache-Control"), "max-age=60")
+        self.both_ways({"authenticate": {"repeat_nonce": "N1", "cache_control": True}}, check)
+
+    def test_fresh_nonces_by_default_and_login(self):
+        running = RunningServer(scenario={"users": {"u1": "pw1"}})
+        try:
+            _, nonce1 = running.get("/bv/bv.dll/Authenticate")
+            _, nonce2 = running.get("/bv/bv.dll/Authenticate")
+            self.assertNotEqual(nonce1, nonce2)
+            digest = server.login_digest("u1", "pw1", nonce1.decode())
+            # "+" in the digest travels as it is and must not read as a blank.
+            query = "u=u1&n=%s&d=%s" % (nonce1.decode(), digest.replace("/", "%2F"))
+            response, prefix = running.get("/bv/bv.dll/Login?" + query)
+            self.assertEqual(response.status, 200)
+            self.assertTrue(prefix.startswith(b"S"))
+            response, _ = running.get("/bv/bv.dll/Login?u=u1&n=%s&d=wrong" % nonce1.decode())
+            self.assertEqual(response.status, 403)
+            response, _ = running.get("/bv/bv.dll/%s/Logout" % prefix.decode())
+            self.assertEqual(response.status, 200)
+        finally:
+            running.stop()
+
+    def test_join_reply_lines(self):
+        def check(running):
+            client = FakeClient(running.port, "ann")
+            client.join()
+            self.assertEqual(client.reply["Class"], "99")
+            self.assertEqual(client.reply["Extra"], "1")
+            self.assertNotIn("AesKey", client.reply)
+            self.assertEqual(client.reply["ServerVersion"], "12.0.5.0")
+        self.both_ways({"join_reply": {"Class": "99", "AesKey": None, "Extra": "1"}}, check)
+
+    def test_answer_to_the_next_request_to_a_path(self):
+        answer = {"path": "EnumServices", "status": 302, "fields": {"Location": "/x"},
+                  "body": "moved"}
+
+        def check(running):
+            response, body = running.get("/bv/bv.dll/EnumServices")
+            self.assertEqual(response.status, 302)
+            self.assertEqual(response.getheader("Location"), "/x")
+            self.assertEqual(body, b"moved")
+            response, _ = running.get("/bv/bv.dll/EnumServices")
+            self.assertEqual(response.status, 200)
+
+        self.both_ways({"answers": [answer]}, check, dict(answer, cmd="answer"))
+
+
+class FileService(unittest.TestCase):
+    def test_resources_and_the_resource_list(self):
+        files = tempfile.TemporaryDirectory()
+        os.makedirs(os.path.join(files.name, "7", "a"))
+        with open(os.path.join(files.name, "7", "a", "logo.png"), "wb") as out:
+            out.write(b"\x89PNG image")
+        with open(os.path.join(files.name, "top.jpg"), "wb") as out:
+            out.write(b"jpeg")
+        os.utime(os.path.join(files.name, "top.jpg"), (784111777, 784111777))
+        running = RunningServer(scenario={"files": files.name, "rsclist_extra_lines": ["odd"]})
+        try:
+            response, body = running.get("/bv/bv.dll/@F/Get?t=rsc&n=logo")
+            self.assertEqual(response.status, 200)
+            self.assertEqual(body, b"\x89PNG image")
+            self.assertEqual(response.getheader("Content-Type"), "image/png")
+            self.assertEqual(response.getheader("X-Found-Path"), "7/a/")
+            response, _ = running.get("/bv/bv.dll/@F/Get?t=rsc&n=top")
+            self.assertEqual(response.getheader("X-Found-Path"), "RSC-ROOT")
+            self.assertEqual(response.getheader("Last-Modified"), "Sun, 06 Nov 1994 08:49:37 GMT")
+            response, _ = running.get("/bv/bv.dll/@F/Get?t=rsc&n=top", {
+                "If-Modified-Since": "Sun, 06 Nov 1994 08:49:37 GMT"})
+            self.assertEqual(response.status, 304)
+            response, _ = running.get("/bv/bv.dll/@F/Get?t=rsc&n=missing")
+            self.assertEqual(response.status, 404)
+            response, body = running.get("/bv/bv.dll/@F/Get?t=rsclist&cid=1")
+            lines = body.decode().split("\n")
+            self.assertEqual(lines[-1], "odd")
+            logo = next(line for line in lines if line.startswith("n=7/a/logo.png&d="))
+            self.assertTrue(logo.endswith("&h=" + hashlib.md5(b"\x89PNG image").hexdigest()))
+            self.assertIn("n=top.jpg&d=Sun, 06 Nov 1994 08:49:37 GMT&h=" +
+                          hashlib.md5(b"jpeg").hexdigest(), lines)
+        finally:
+            running.stop()
+            files.cleanup()
+
+
+class ScriptedSession(unittest.TestCase):
+    """Two clients: join, command 1, a channel grant, channel data reaching the
+    other client while the sender gets its echo, a variable set announced to
+    both, leave; every step in the log."""
+
+    def run_session(self, polling):
+        running = RunningServer(scenario={"channels": {"refuse": ["closed"], "max_packet_size": 1500}})
+        try:
+            ann = FakeClient(running.port, "ann", polling=polling)
+            bob = FakeClient(running.port, "bob", polling=polling)
+            ann.join()
+            ann.connect()
+            bob.join()
+            bob.connect()
+            self.assertNotEqual(ann.connection_id, bob.connection_id)
+
+            # The participant commands of the join travel encrypted (46 and 63).
+            joined = ann.next_message()
+            self.assertEqual(joined[4], sm.USER_JOINED_SESSION)
+            self.assertEqual(sm.Reader(joined).u32(), bob.user_id)
+            was = bob.next_message()
+            self.assertEqual(was[4], sm.USER_WAS_IN_SESSION)
+            self.assertEqual(sm.Reader(was).u32(), ann.user_id)
+
+            ann.send(sm.build(sm.REQUEST_CHANNEL, sm.u8(3) + sm.u16(ann.connection_id) +
+                              sm.u16(2048) + sm.text("share")))
+            grant = ann.next_message()
+            self.assertEqual(grant[4], sm.CHANNEL_OPENED)
+            r = sm.Reader(grant)
+            channel, packet_size, name = r.u8(), r.u16(), r.text()
+            self.assertEqual((packet_size, name), (1500, "share"))
+            ann.send(sm.build(sm.REQUEST_CHANNEL, sm.u8(3) + sm.u16(ann.connection_id) +
+                              sm.u16(0) + sm.text("closed")))
+            refused = ann.next_message()
+            self.assertEqual(refused[4], sm.CHANNEL_REFUSED)
+
+            payload = b"channel payload, long enough to be encrypted"
+            data = sm.build(sm.CHANNEL_DATA, sm.u8(channel) + sm.u32(0xC000400F) +
+                            sm.u32(ann.class_id) + sm.u32(ann.user_id) + sm.u16(1) + sm.u16(0) +
+                            sm.u16(1) + sm.u32(0) + payload)
+            ann.send(data)
+            arrived = bob.next_message()
+            self.assertEqual(arrived[4], sm.CHANNEL_DATA)
+            self.assertEqual(arrived[sm.CHANNEL_HEADER_END:], payload)
+            header = sm.channel_header(arrived)
+            self.assertNotEqual(header["stamp"], 0)
+            echo = ann.next_message()
+            self.assertEqual(echo[4], sm.CHANNEL_DATA_ECHO)
+            self.assertEqual(sm.channel_header(echo)["stamp"], header["stamp"])
+            self.assertEqual(len(echo), sm.CHANNEL_HEADER_END)
+
+            ann.send(sm.build(sm.SET_VARIABLE, sm.u32(0xC000400F) + sm.text("Topic") +
+                              sm.text("news") + sm.u8(1)))
+            for client in (ann, bob):
+                announced = client.next_message()
+                self.assertEqual(announced[4], sm.SET_VARIABLE)
+                r = sm.Reader(announced)
+                self.assertEqual((r.u32(), r.text(), r.text()), (0xC000400F, "Topic", "news"))
+
+            ann.send(sm.build(sm.LEAVE_SESSION, sm.u32(ann.user_id)))
+            left = bob.next_message()
+            self.assertEqual(left[4], sm.USER_LEFT_SESSION)
+            self.assertEqual(sm.Reader(left).u32(), ann.user_id)
+            ann.close()
+            bob.close()
+
+            with open(running.log) as log:
+                events = [json.loads(line) for line in log]
+            decoded = [(e["dir"], e["client"], e["command"]) for e in events
+                       if e.get("event") == "message"]
+            for step in [("out", ann.user_id, "kCmd_ReceiveConnectionID"),
+                         ("out", ann.user_id, "kCmd_UserJoinedSession"),
+                         ("out", bob.user_id, "kCmd_UserWasInSession"),
+                         ("in", ann.user_id, "kCmd_RequestChannel"),
+                         ("out", ann.user_id, "kCmd_ChannelOpened"),
+                         ("out", ann.user_id, "kCmd_ChannelRefused"),
+                         ("in", ann.user_id, "kCmd_EncryptedChannelData"),
+                         ("out", bob.user_id, "kCmd_EncryptedChannelData"),
+                         ("out", ann.user_id, "kCmd_ChannelDataEcho"),
+                         ("out", bob.user_id, "kCmd_SetVariable"),
+                         ("in", ann.user_id, "kCmd_LeaveSession"),
+                         ("out", bob.user_id, "kCmd_UserLeftSession")]:
+                self.assertIn(step, decoded)
+            data_in = next(e for e in events if e.get("command") == "kCmd_EncryptedChannelData")
+            self.assertEqual(data_in["fields"]["payload"], payload.hex())
+            join = next(e for e in events if e.get("event") == "request" and
+                        e["path"].endswith("JoinSession"))
+            self.assertIn(["dn", "ann"], join["query"])
+            self.assertEqual(join["body_lines"][0], "Type=7&Name=RG9j&Path=YS9i")
+        finally:
+            running.stop()
+
+    def test_streaming(self):
+        self.run_session(polling=False)
+
+    def test_polling(self):
+        self.run_session(polling=True)
+
+    def test_drop_closes_a_stream(self):
+        running = RunningServer()
+        try:
+            ann = FakeClient(running.port, "ann")
+            ann.join()
+            ann.connect()
+            running.control(cmd="push", client=ann.user_id, command=13, params=[{"u8": 1}])
+            locked = ann.next_message()
+            self.assertEqual(locked.hex(), "6c0000060d01")
+            running.control(cmd="drop", client=ann.user_id)
+            running.next_event(lambda e: e.get("event") == "stream-closed")
+        finally:
+            running.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,19 @@
+# MSRP: URIs, identifiers, settings, the byte-range tracker. Included by the
+# tests' CMakeLists of ovra/.
+pondrel_add_gtest(ovra_msrp_values_tests SOURCES
+  msrp/msrp_uri_test.cpp
+  msrp/identifiers_test.cpp
+  msrp/connection_settings_test.cpp
+  msrp/tracker_test.cpp
+  LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_im_interfaces_tests SOURCES
+  im/im_interfaces_test.cpp
+  LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_msrp_messages_tests SOURCES
+  msrp/msrp_test_support.cpp
+  msrp/msrp_processor_test.cpp
+  msrp/msrp_outgoing_test.cpp
+  msrp/msrp_incoming_test.cpp
+  LIBS ovra_test_support)

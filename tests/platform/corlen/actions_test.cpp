@@ -1,0 +1,185 @@
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/configuration/config.h"
+#include "tests/support/qt_message_capture.h"
+
+namespace {
+
+using Corlen::Actions::Action;
+using Corlen::Actions::ActionData;
+using Corlen::Actions::Enabler;
+using Corlen::Actions::Provider;
+using Corlen::Actions::Source;
+
+class CoreActionsTest : public ::testing::Test {
+protected:
+    CoreActionsTest() {
+        m_Source.setActions({ActionData(Action::Call), ActionData(Action::Chat),
+                             ActionData(Action::VideoCall)});
+        m_Provider = m_Factory.createActionsProvider(&m_Owner, true);
+    }
+
+    int m_Argc = 1;
+    char m_Name[8] = "actions";
+    char* m_Argv[2] = {m_Name, nullptr};
+    QCoreApplication m_App{m_Argc, m_Argv};
+    Source m_Source;
+    Corlen::Actions::ActionsProviderFactory m_Factory;
+    QObject m_Owner;
+    Provider* m_Provider = nullptr;
+};
+
+TEST_F(CoreActionsTest, IdsKeepTheCoreNumbersAndNames) {
+    const struct {
+        int id;
+        const char* name;
+    } cases[] = {{1, "AnswerCall"},  {3, "Chat"},         {4, "Call"},          {5, "CallFromPhone"},
+                 {6, "VideoCall"},   {7, "Share"},        {8, "JoinRoom"},      {9, "JoinHangout"},
+                 {11, "Email"},      {12, "CopyPhoneNumber"}, {13, "SetFavorite"},
+                 {14, "RemoveFavorite"}, {15, "ViewProfile"}, {16, "EditProfile"},
+                 {17, "AddContact"}, {18, "Subscribe"},   {19, "Unsubscribe"}, {20, "DeleteContact"}};
+    for (const auto& c : cases) EXPECT_EQ(Action::enumToString(c.id), QLatin1String(c.name));
+    EXPECT_EQ(Action::enumToString(10), QStringLiteral("10"));
+    EXPECT_EQ(Action::enumToString(21), QStringLiteral("21"));
+    EXPECT_TRUE(Action::isCommunicationAction(Action::Chat));
+    EXPECT_TRUE(Action::isCommunicationAction(Action::Share));
+    EXPECT_FALSE(Action::isCommunicationAction(Action::ViewProfile));
+    EXPECT_FALSE(Action::isCommunicationAction(Action::CopyGuestJoinLink));
+}
+
+TEST_F(CoreActionsTest, ALinkedQActionRunsItsActionOnTheSourceOnce) {
+    m_Provider->setActionSource(&m_Source);
+    ActionData sub(Action::Call, 2);
+    QSignalSpy triggered(m_Provider, &Provider::actionTriggered);
+    const Source* seenSource = nullptr;
+    int seenId = 0;
+    QObject::connect(m_Provider, &Provider::actionTriggered,
+                     [&](ActionData& data, Source& source) {
+                         seenSource = &source;
+                         seenId = data.getId();
+                     });
+    QAction qaction(nullptr);
+    m_Provider->linkQAction(&qaction, Action::Chat);
+    qaction.trigger();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(seenSource, &m_Source);
+    EXPECT_EQ(seenId, static_cast<int>(Action::Chat));
+}
+
+TEST_F(CoreActionsTest, AcceptedIdsLimitTheOfferedActions) {
+    m_Provider->setActionSource(&m_Source);
+    EXPECT_EQ(m_Provider->getActionCount(), 3);
+    m_Provider->setAcceptedActions({Action::VideoCall, Action::Call, Action::Email}, true);
+    ASSERT_EQ(m_Provider->getActionCount(), 2);
+    EXPECT_EQ(m_Provider->getAction(0)->getId(), static_cast<int>(Action::Call));
+    EXPECT_EQ(m_Provider->getAction(1)->getId(), static_cast<int>(Action::VideoCall));
+    EXPECT_EQ(m_Provider->getActionById(Action::Chat), nullptr);
+    EXPECT_EQ(m_Provider->getActionById(Action::Email), nullptr);
+    EXPECT_EQ(m_Provider->getAction(2), nullptr);
+}
+
+TEST_F(CoreActionsTest, AScriptedSourceGivesStatesAndSubActions) {
+    ActionData call(Action::Call);
+    call.addSubAction(ActionData(Action::Call, 1));
+    call.addSubAction(ActionData(Action::Call, 2));
+    ActionData chat(Action::Chat);
+    chat.setEnabled(false);
+    m_Source.setActions({call, chat});
+    m_Source.setSourceType(Source::ContactSource);
+    m_Provider->setActionSource(&m_Source);
+    EXPECT_EQ(m_Provider->getActionSource()->getSourceType(), 1);
+    EXPECT_EQ(m_Provider->getActionById(Action::Call)->getActionData().getSubActions().size(), 2);
+    EXPECT_TRUE(m_Provider->getActionById(Action::Call)->isEnabled());
+    EXPECT_FALSE(m_Provider->getActionById(Action::Chat)->isEnabled());
+}
+
+TEST_F(CoreActionsTest, EnablerVerdictsReachTheActionsAndTheirQActions) {
+    m_Provider->setActionSource(&m_Source);
+    Enabler enabler;
+    m_Provider->registerActionEnabler(&enabler);
+    Action* call = m_Provider->getActionById(Action::Call);
+    Action* chat = m_Provider->getActionById(Action::Chat);
+    QAction qaction(nullptr);
+    call->linkQAction(&qaction, true);
+    QList<const Enabler*> verdicts;
+    QObject::connect(&enabler, &Enabler::enable,
+                     [&verdicts](const Enabler* sender) { verdicts << sender; });
+
+    enabler.setEnabled(Action::Call, false);
+    ASSERT_EQ(verdicts.count(), 1);
+    EXPECT_EQ(verdicts.at(0), &enabler);
+    EXPECT_FALSE(call->isEnabledByEnablers());
+    EXPECT_TRUE(chat->isEnabledByEnablers());
+    EXPECT_FALSE(qaction.isEnabled());
+
+    enabler.setEnabled(false);
+    EXPECT_FALSE(chat->isEnabledByEnablers());
+    enabler.setEnabled(Action::Call, true);
+    EXPECT_TRUE(call->isEnabledByEnablers());
+    EXPECT_TRUE(qaction.isEnabled());
+    EXPECT_EQ(verdicts.count(), 3);
+
+    m_Provider->unregisterActionEnabler(&enabler);
+    EXPECT_TRUE(chat->isEnabledByEnablers());
+    EXPECT_NE(m_Factory.getCallServicesEnabler(), nullptr);
+}
+
+TEST_F(CoreActionsTest, TheProviderIsASoundModelOfItsActions) {
+    TestSupport::QtMessageCapture messages;
+    QAbstractItemModelTester tester(m_Provider,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    m_Provider->setActionSource(&m_Source);
+    ASSERT_EQ(m_Provider->rowCount(), 3);
+    EXPECT_EQ(m_Provider->data(m_Provider->index(1), Provider::ActionRole).value<QObject*>(),
+              m_Provider->getAction(1));
+    EXPECT_EQ(m_Provider->roleNames().value(333), QByteArray("action"));
+    m_Provider->setAcceptedActions({Action::Chat}, true);
+    m_Source.setActions({ActionData(Action::Chat), ActionData(Action::Email)});
+    Source other;
+    other.setActions({ActionData(Action::Chat)});
+    m_Provider->setActionSource(&other);
+    m_Provider->setAcceptedActions({}, false);
+    m_Provider->setActionSource(nullptr);
+    EXPECT_EQ(m_Provider->rowCount(), 0);
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
+    EXPECT_TRUE(messages.texts(QtCriticalMsg).isEmpty());
+
+    QSignalSpy defaults(m_Provider, &Provider::defaultActionChanged);
+    m_Provider->setDefaultAction(Action::VideoCall);
+    m_Provider->setDefaultAction(Action::VideoCall);
+    EXPECT_EQ(m_Provider->getDefaultAction(), Action::VideoCall);
+    EXPECT_EQ(defaults.count(), 1);
+}
+
+TEST_F(CoreActionsTest, CompositesAndTheGroupHelper) {
+    Corlen::Actions::ContactSourceComposite contacts;
+    Corlen::Actions::ActiveCommsSourceComposite sessions;
+    EXPECT_EQ(sessions.getSourceType(), 6);
+    contacts.setActions({ActionData(Action::Call), ActionData(Action::Chat)});
+    sessions.setActions({ActionData(Action::Chat), ActionData(Action::Share)});
+    Corlen::Configuration::Config config;
+    Corlen::Actions::MixedSourceComposite mixed(&config, &contacts, &sessions);
+    QList<int> ids;
+    for (const ActionData& data : mixed.getActions()) ids << data.getId();
+    EXPECT_EQ(ids, (QList<int>{Action::Call, Action::Chat, Action::Share}));
+    QSignalSpy changed(&mixed, &Source::actionsChanged);
+    sessions.setActions({});
+    EXPECT_EQ(changed.count(), 1);
+
+    contacts.addSource(&m_Source);
+    EXPECT_EQ(contacts.getSources(), QList<Source*>{&m_Source});
+
+    Corlen::Actions::Helper helper(&config);
+    EXPECT_FALSE(helper.isEnabledForGroup(Action::Call, true, false));
+    config.setValue(Corlen::Configuration::Config::AudioEnabled, true);
+    EXPECT_TRUE(helper.isEnabledForGroup(Action::Call, true, false));
+    EXPECT_FALSE(Corlen::Actions::Helper(nullptr).isEnabledForGroup(Action::Call, true, false));
+}
+
+}  // namespace
