@@ -33,6 +33,18 @@ bool gConfigured = false;
 std::mutex gGatesMutex;
 ChannelGate* gGates = nullptr;
 
+// Stands for every channel while file logging is off: its level is off, so
+// the gates' inline test refuses at once. Outside log4cxx's hierarchy (which
+// stays untouched without a configuration); never freed.
+log4cxx::Logger* offLogger() {
+    static log4cxx::Logger* const off = [] {
+        auto* logger = new log4cxx::Logger(*new log4cxx::helpers::Pool, LOG4CXX_STR("ovra.off"));
+        logger->setLevel(log4cxx::Level::getOff());
+        return logger;
+    }();
+    return off;
+}
+
 log4cxx::LevelPtr toLog4cxxLevel(unsigned short level) {
     switch (level) {
         case LevelTrace: return log4cxx::Level::getTrace();
@@ -204,12 +216,12 @@ bool ApacheLogger::isEnabled(const char* loggerName, unsigned short level) {
 }
 
 void ChannelGate::refresh() {
-    unsigned char state = kOff;
+    log4cxx::Logger* current = nullptr;
     if (gConfigured)
-        state = m_attached ? kOn : kUnknown;
-    else if (gConfigurationPending)
-        state = kUnknown;
-    m_state.store(state, std::memory_order_release);
+        current = m_logger ? m_logger->get() : nullptr;
+    else if (!gConfigurationPending)
+        current = offLogger();
+    m_current.store(current, std::memory_order_release);
 }
 
 bool ChannelGate::attachAndAllow(unsigned short level) {
@@ -221,13 +233,11 @@ bool ChannelGate::attachAndAllow(unsigned short level) {
         gGates = this;
         m_listed = true;
     }
-    // Without file logging log4cxx is never asked for a logger.
-    if (on && !m_attached) {
-        new (m_logger) log4cxx::LoggerPtr(ApacheLoggerImpl(m_channel).logger());
-        m_attached = true;
-    }
+    // Without file logging the hierarchy is never asked for a logger.
+    if (on && !m_logger) m_logger = new log4cxx::LoggerPtr(ApacheLoggerImpl(m_channel).logger());
     refresh();
-    return m_state.load(std::memory_order_relaxed) == kOn && levelOn(level);
+    log4cxx::Logger* const current = m_current.load(std::memory_order_relaxed);
+    return on && current && levelOn(current, level);
 }
 
 }  // namespace Logging
