@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "ovra/crypto/blowfish/blowfish.h"
 #include "ovra/crypto/md5.h"
 #include "ovra/crypto/sha1.h"
@@ -114,29 +115,19 @@ BENCHMARK(BM_BlowfishCBC_OpenSsl)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_BlowfishCFB_Ours)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_BlowfishCFB_OpenSsl)->Arg(1024)->Arg(16384);
 
-// Prints the usual table and keeps each run's throughput for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the usual table, then ours beside OpenSSL for each pair of runs.
+class RatioReporter : public RateReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && !run.error_occurred) {
-                m_Throughput[run.benchmark_name()] = it->second.value;
-            }
-        }
-    }
-
     void PrintRatios() const {
         std::printf("\n%-28s %14s %14s %8s\n", "comparison", "ours MB/s", "OpenSSL MB/s",
                     "ratio");
-        for (const auto& [name, ours] : m_Throughput) {
+        for (const auto& [name, ours] : Rates()) {
             const size_t at = name.find("_Ours");
             if (at == std::string::npos) continue;
             std::string peer = name;
             peer.replace(at, 5, "_OpenSsl");
-            const auto it = m_Throughput.find(peer);
-            if (it == m_Throughput.end()) continue;
+            const auto it = Rates().find(peer);
+            if (it == Rates().end()) continue;
             std::string label = name;
             label.erase(at, 5);
             // ratio > 1: ours is that many times slower.
@@ -144,9 +135,6 @@ public:
                         it->second / 1e6, it->second / ours);
         }
     }
-
-private:
-    std::map<std::string, double> m_Throughput;
 };
 
 }  // namespace

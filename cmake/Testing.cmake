@@ -1,3 +1,13 @@
+# The executable and its discovered cases, shared by the two kinds of test.
+function(pondrel_gtest_executable name sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
+  pondrel_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS)
+endfunction()
+
 # pondrel_add_gtest(<name> SOURCES ... [LIBS ...] [PEERS ...])
 # One test executable per area; every case becomes its own CTest test, so each
 # runs in a fresh process (log4cxx and the library's globals start clean).
@@ -6,12 +16,7 @@
 # fixture, and its cleanup test stops it.
 function(pondrel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PEERS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  pondrel_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    TEST_LIST ${name}_TESTS)
+  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
   # The discovered cases get their properties from a file read after the
   # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
   # is split into separate properties, so the sanitizer options and the
@@ -34,6 +39,48 @@ function(pondrel_add_gtest name)
     "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV}\"\n"
     "    FIXTURES_REQUIRED \"${_fixtures}\"\n"
     "    TIMEOUT 120)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
+endfunction()
+
+# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [TIMEOUT s])
+# A test executable against real peers on loopback: what pondrel_add_gtest
+# does, plus the label "interop", the harness's source folder in
+# PONDREL_INTEROP_DIR and a time-out for cases that wait in real time. With
+# KAMAILIO, one kamailio serves every case of the executable: a CTest
+# fixture starts it before the first case and stops it after the last, and
+# the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
+function(pondrel_add_interop_test name)
+  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
+  set(_interop "${PROJECT_SOURCE_DIR}/tests/interop")
+  set(_env "QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV};PONDREL_INTEROP_DIR=${_interop}")
+  set(_fixture "")
+  if(ARG_KAMAILIO)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_kamailio.json")
+    add_test(NAME ${name}_kamailio_up
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}")
+    add_test(NAME ${name}_kamailio_down
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" down --state "${_state}")
+    set_tests_properties(${name}_kamailio_up PROPERTIES
+      FIXTURES_SETUP ${name}_kamailio LABELS interop TIMEOUT 60)
+    set_tests_properties(${name}_kamailio_down PROPERTIES
+      FIXTURES_CLEANUP ${name}_kamailio LABELS interop TIMEOUT 60)
+    string(APPEND _env ";PONDREL_KAMAILIO_STATE=${_state}")
+    set(_fixture "    FIXTURES_REQUIRED ${name}_kamailio\n")
+  endif()
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${_properties}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT \"${_env}\"\n"
+    "    LABELS interop\n"
+    "${_fixture}"
+    "    TIMEOUT ${ARG_TIMEOUT})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()

@@ -1,20 +1,102 @@
 #pragma once
 
+#include "meshtide/bvutils/WebAddress.h"
+#include "meshtide/bvutils/qhttp.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
+#include <QObject>
+#include <QSslError>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
 
 class QDateTime;
+class VHttpRequestAuthenticationHandler;
+class VHttpRequestHelper;
 class VSecureCredentialStore;
 struct TSecureCredentialKey;
 
-// The library's HTTP request. So far its process-wide services: the stored
-// credentials and the HTTP date texts; the request operations join it with
-// the back-ends they drive.
-class THttpRequest {
+// The library's one way to make an HTTP or HTTPS request. A caller creates it
+// as a child, initialises it with the proxy to use (or none), prepares a
+// request, submits it and learns the outcome through the signals, emitted on
+// the caller's thread; the same object then serves the next request. The work
+// is done by a reference-counted back-end from gHttpRequestManager, deleted
+// through the event loop, so a caller may shut the request down from a slot of
+// its own signals. Without a back-end every operation is a harmless default.
+class THttpRequest : public QObject {
+    Q_OBJECT
+
+public:
+    enum EHttpRequestType { eGet = 0, eHead = 1, ePost = 2, ePut = 3, eDelete = 4 };
+
+    explicit THttpRequest(QObject* parent = nullptr);
+    ~THttpRequest() override;
+
+    // False when a back-end is attached already or none could be made.
+    bool Initialize(const TWebAddress& proxy);
+    // Drops the back-end; nothing of a running request reaches the owner.
+    void Shutdown();
+
+    // Refuses invalid, relative and empty URLs, schemes other than http(s),
+    // and a busy request. Empties the body; headers set before are dropped.
+    bool SetUrl(const QUrl& url, EHttpRequestType type);
+    void SetHeader(const QString& name, const QString& value);
+    // An existing value gets the separator, one blank and the new value.
+    void AppendHeader(const QString& name, const QString& value, QChar separator);
+    void RemoveHeader(const QString& name);
+    void SetAuthParams(const QString& user, const QString& password, bool proxy);
+
+    void ResetRequestData();
+    bool AddRequestDataFromFile(const QString& path);
+    bool ReadRequestDataFromFile(const QString& path);
+    void AddRequestData(const QByteArray& data);
+    void SetRequestData(const QByteArray& data);
+
+    // An empty file name keeps the body for GetResponseData; otherwise it is
+    // a conditional download into that file.
+    bool SubmitRequest(const QString& responseFile);
+    // The request still ends with sigDone(true).
+    void CancelRequest();
+    bool IsBusy() const;
+
+    QHttpResponseHeader GetResponseHeaders() const;
+    QByteArray GetResponseData();
+    QString GetResponseFileName() const;
+    unsigned long GetResponseTotalLength() const;
+    unsigned long GetResponseBytesReceived() const;
+    // The back-end's error code of the last request; 500 without a back-end.
+    int GetResponseError() const;
+    bool GetResponseSslErrors(QList<QSslError>& errors) const;
+    bool WasCancelled() const;
+    void SetProxyCacheAvoidance(bool enable);
+    QUrl GetUrl() const;
+    TWebAddress GetProxyAddress() const;
+
+    // The one handler of the process; null removes it. It may be called on
+    // any thread that makes requests.
+    static void SetAuthenticationHandler(VHttpRequestAuthenticationHandler* handler);
+    static void DisableLib(int type);
+    static int GetLibType();
+    static void ShutdownLib();
+
+    static bool fgEnablePCA;
+    static bool fgIgnoreCertErrors;
+
+signals:
+    void sigStopTimeoutForUserPrompt();
+    void sigResponseHeaderReceived(const QHttpResponseHeader& resp);
+    void sigReadyRead(const QHttpResponseHeader& resp);
+    void sigDone(bool error);
+    void sigDataSendProgress(int done, int total);
+    void sigDataReadProgress(int done, int total);
+
+private:
+    VHttpRequestHelper* fHelper = nullptr;
+
 public:
     // Credentials that worked or were entered for a host and realm, so later
     // prompts of servers and proxies are answered without asking again. The

@@ -1,11 +1,57 @@
 #include "ovra/sip/dialog.h"
 
+#include "ovra/core/log.h"
+#include "ovra/sip/sip_writer.h"
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/stack.h"
+
+OVRA_LOG_SOURCE("ovra/sip/dialog")
+
 namespace Ovra {
 namespace Sip {
 
-Dialog::Dialog() = default;
+namespace {
+
+// An absent tag and an empty one are the same.
+bool sameTag(const Bytes& a, const Bytes& b) { return (a.isEmpty() && b.isEmpty()) || a == b; }
+
+}  // namespace
+
+Dialog::Dialog() { Reset(); }
 
 Dialog::~Dialog() = default;
+
+void Dialog::Reset() {
+    m_RemoteTarget = new UriHeaderPtr;
+    m_LocalParty = new UriHeaderPtr;
+    m_RemoteParty = new UriHeaderPtr;
+    m_RemoteCSeq = 0;
+    m_RouteSet.Clear();
+    m_CallId = Bytes();
+}
+
+bool Dialog::Matches(const SmartPtr<RequestPtr>& request) const {
+    if (request.isNull()) return false;
+    const Bytes localTag = m_LocalParty->Tag();
+    const Bytes remoteTag = m_RemoteParty->Tag();
+    // The log form: secrets of the request stay masked.
+    OVRA_INFO << Writer(request) << "Dialog matching:\n  " << localTag << "\n  " << remoteTag
+              << "\n  " << m_RemoteCSeq << "\n  " << m_CallId;
+    const Bytes toTag = request->getTo().isNull() ? Bytes() : request->getTo()->Tag();
+    const Bytes fromTag = request->getFrom().isNull() ? Bytes() : request->getFrom()->Tag();
+    if (!sameTag(toTag, localTag) || !sameTag(fromTag, remoteTag)) return false;
+    if (m_RemoteCSeq != 0) {
+        const Bytes& method = request->getMethod();
+        const bool atLeast = method == "ACK" || method == "CANCEL";
+        if (atLeast ? request->getCSeq() < m_RemoteCSeq : request->getCSeq() <= m_RemoteCSeq)
+            return false;
+    }
+    return request->getCallId() == m_CallId;
+}
+
+void Dialog::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
+    if (!request.isNull()) m_RemoteCSeq = request->getCSeq();
+}
 
 }  // namespace Sip
 }  // namespace Ovra

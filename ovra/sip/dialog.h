@@ -1,17 +1,44 @@
 #pragma once
 
+#include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
+#include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Sip {
 
-// The dialog record the INVITE dialogs derive from. Completed with the
-// dialog: for now the stack only lists dialogs.
+class RequestPtr;
+class StackPtr;
+class UriHeaderPtr;
+
+// The identifiers of one dialog of an INVITE session, and whether an
+// incoming request belongs to it. The INVITE sessions derive from it and
+// fill the fields themselves.
 class Dialog : public Events::Object, public Core::RefCountable {
 public:
+    template <class T>
+    using SmartPtr = Core::Refcounting::SmartPtr<T>;
+    using RouteSet = Container::List<SmartPtr<UriHeaderPtr>>;
+
     Dialog();
     ~Dialog() override;
+
+    void Reset();
+    // To tag our local tag, From tag the remote one, the CSeq above the last
+    // (ACK and CANCEL at it), the same Call-ID.
+    bool Matches(const SmartPtr<RequestPtr>& request) const;
+    // Records the request's CSeq as the remote CSeq.
+    virtual void newRequestWithinDialog(const SmartPtr<RequestPtr>& request);
+    void setRouteSet(const RouteSet& routes) { m_RouteSet = routes; }
+
+    RouteSet m_RouteSet;
+    SmartPtr<UriHeaderPtr> m_RemoteTarget;
+    SmartPtr<UriHeaderPtr> m_LocalParty;
+    SmartPtr<UriHeaderPtr> m_RemoteParty;
+    unsigned int m_RemoteCSeq;
+    Bytes m_CallId;
+    SmartPtr<StackPtr> m_Stack;
 };
 
 }  // namespace Sip

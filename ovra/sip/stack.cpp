@@ -9,6 +9,7 @@
 #include "ovra/sip/stack_observer.h"
 #include "ovra/sip/transaction.h"
 #include "ovra/sip/transactions/trans_base.h"
+#include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transport.h"
 #include "ovra/sip/utils/sip_base.h"
 

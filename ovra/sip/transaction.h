@@ -41,8 +41,12 @@ public:
     Events::Signal1<Transaction*> terminated;
 };
 
-// The INVITE server transaction. Completed with the server transactions.
-class IST;
+// The INVITE server transaction. Completed with the server transactions:
+// for now only its kind.
+class IST : public Transaction {
+public:
+    int type() const override { return 3; }
+};
 
 }  // namespace Sip
 }  // namespace Ovra

@@ -18,6 +18,18 @@ using Core::Refcounting::SmartPtr;
 
 Transport::~Transport() = default;
 
+bool Transport::layerCanBind(TransportLayer* tl) {
+    if (!tl) {
+        OVRA_ASSERT(tl, "BUG");
+        return false;
+    }
+    if (tl->NetFactory().isNull()) {
+        OVRA_ASSERT(!tl->NetFactory().isNull(), "BUG");
+        return false;
+    }
+    return true;
+}
+
 TransportLayer::TransportLayer()
     : m_Udp(nullptr), m_TcpOrTls(nullptr), m_DisableRport(false), m_Stack(nullptr) {}
 

@@ -64,6 +64,10 @@ public:
     Events::Signal2<int, Transport*> socketFailed;
 
 protected:
+    // A layer with a network factory, as binding needs; logs the assertion
+    // otherwise.
+    static bool layerCanBind(TransportLayer* tl);
+
     bool m_RegistrationSent = false;
     unsigned short m_Port = 0;
     TransportLayer* m_TransportLayer = nullptr;

@@ -1,6 +1,7 @@
 #include "ovra/sip/transport_udp.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/received_checks.h"
 #include "ovra/sip/sip_log.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/udp_socket.h"
@@ -51,15 +52,8 @@ UdpTransport::UdpTransport() : m_Parser(false) {}
 UdpTransport::~UdpTransport() { stopKeepalive(); }
 
 bool UdpTransport::tryPort(TransportLayer* layer, unsigned short port) {
+    if (!layerCanBind(layer)) return false;
     TransportLayer* tl = layer;
-    if (!tl) {
-        OVRA_ASSERT(tl, "BUG");
-        return false;
-    }
-    if (tl->NetFactory().isNull()) {
-        OVRA_ASSERT(!tl->NetFactory().isNull(), "BUG");
-        return false;
-    }
     if (!tl->getStack()) return false;
     Net::Address local = tl->getStack()->listeningAddress();
     local.setPort(port);
@@ -110,34 +104,19 @@ void UdpTransport::recRequest(SmartPtr<RequestPtr> request) {
     OVRA_SIP_LOG(LevelInfo) << "Received request\n" << Writer(request);
     Headers::ViaPtr& via = *request->getVias().begin()->Raw();
     if (via.Protocol() == Net::Protocol::UDP) {
-        // Always the real source, whatever the request asked for: its
-        // responses go back exactly there.
-        via.Params().Set(Bytes("received"), m_CurrentSource.IP(), false);
-        Bytes port;
-        port << m_CurrentSource.getPort();
-        via.Params().Set(Bytes("rport"), port, false);
+        // Always the real source, whatever the request asked for.
+        stampSource(via, m_CurrentSource);
         requestReceived(request, Events::CallDirect);
         return;
     }
     OVRA_ERROR << "Protocol mismatch, received over Udp, Via says otherwise";
-    SmartPtr<ResponsePtr> response = request->generateResponse();
-    response->setStatusCode(480);
-    if (!response->getTo().isNull()) response->getTo()->generateTag();
-    response->setReasonPhrase(Bytes("Via protocol mismatch"));
     Bytes error("Received over UDP from ");
     error << m_CurrentSource.IP() << ':' << m_CurrentSource.getPort() << " but Via says TCP";
-    response->addCustomHeader(Bytes("X-Error"), error);
-    transmitItem(Writer(response), m_CurrentSource);
+    transmitItem(Writer(viaMismatchAnswer(request, error)), m_CurrentSource);
 }
 
 void UdpTransport::recResponse(SmartPtr<ResponsePtr> response) {
-    if (response.isNull()) return;
-    const unsigned int vias = response->getVias().Count();
-    if (vias != 1) {
-        OVRA_ERROR << "Response should contain exactly 1 Via, but " << vias
-                   << " found, dropping response.";
-        return;
-    }
+    if (response.isNull() || !hasExactlyOneVia(*response.Raw(), ".")) return;
     OVRA_SIP_LOG(LevelInfo) << "Received response\n" << Writer(response);
     responseReceived(response, Events::CallDirect);
 }

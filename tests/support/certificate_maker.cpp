@@ -13,6 +13,12 @@ namespace TestSupport {
 
 namespace {
 
+// Inside a test a failure fails it; a fixture tool outside gtest reads error().
+void report(QString& error, const QString& text) {
+    error = text;
+    if (::testing::UnitTest::GetInstance()->current_test_info()) ADD_FAILURE() << qPrintable(text);
+}
+
 const QString kKeyType = QStringLiteral("ec");
 const QString kCurve = QStringLiteral("ec_paramgen_curve:prime256v1");
 const QString kDays = QStringLiteral("2");
@@ -32,7 +38,7 @@ QString CertificateMaker::path(const QString& file) const { return QDir(m_folder
 bool CertificateMaker::run(const QStringList& arguments) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (program.isEmpty()) {
-        ADD_FAILURE() << "openssl is not installed (Debian package openssl, scripts/install-deps)";
+        report(m_error, QStringLiteral("openssl is not installed (Debian package openssl, scripts/install-deps)"));
         return false;
     }
     QProcess p;
@@ -42,12 +48,12 @@ bool CertificateMaker::run(const QStringList& arguments) {
     if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished(5000);
-        ADD_FAILURE() << "openssl " << qPrintable(arguments.join(' ')) << " did not finish";
+        report(m_error, QStringLiteral("openssl ") + arguments.join(' ') + QStringLiteral(" did not finish"));
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "openssl " << qPrintable(arguments.join(' ')) << " failed:\n"
-                      << p.readAll().constData();
+        report(m_error, QStringLiteral("openssl ") + arguments.join(' ') + QStringLiteral(" failed:\n") +
+                            QString::fromLocal8Bit(p.readAll()));
         return false;
     }
     return true;
@@ -56,7 +62,7 @@ bool CertificateMaker::run(const QStringList& arguments) {
 bool CertificateMaker::writeExtensions(const QString& file, const QStringList& subjectAltNames) {
     QFile ext(path(file));
     if (!ext.open(QIODevice::WriteOnly)) {
-        ADD_FAILURE() << "cannot write " << qPrintable(ext.fileName());
+        report(m_error, QStringLiteral("cannot write ") + ext.fileName());
         return false;
     }
     QByteArray text("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
@@ -74,13 +80,14 @@ bool CertificateMaker::makeCa(const QString& commonName) {
 }
 
 bool CertificateMaker::makeServer(const QString& base, const QString& commonName,
-                                  const QStringList& subjectAltNames) {
+                                  const QStringList& subjectAltNames, bool expired) {
     const QString ext = base + QStringLiteral(".ext");
     return writeExtensions(ext, subjectAltNames) &&
            run({"req", "-newkey", kKeyType, "-pkeyopt", kCurve, "-nodes", "-keyout",
                 base + ".key", "-out", base + ".csr", "-subj", subject(commonName, QString())}) &&
            run({"x509", "-req", "-in", base + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                "-CAcreateserial", "-out", base + ".pem", "-days", kDays, "-extfile", ext});
+                "-CAcreateserial", "-out", base + ".pem", "-days",
+                expired ? QStringLiteral("-1") : kDays, "-extfile", ext});
 }
 
 bool CertificateMaker::makeSelfSigned(const QString& base, const QString& commonName,
@@ -95,10 +102,10 @@ bool CertificateMaker::makeSelfSigned(const QString& base, const QString& common
     return run(arguments);
 }
 
-bool CertificateMaker::trustCa() const {
+bool CertificateMaker::trustCa() {
     const QList<QSslCertificate> ca = QSslCertificate::fromPath(caPath());
     if (ca.size() != 1) {
-        ADD_FAILURE() << "the CA certificate does not load";
+        report(m_error, QStringLiteral("the CA certificate does not load"));
         return false;
     }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

@@ -1,7 +1,15 @@
 #include "tests/support/peer_recipes.h"
 
+#include "tests/support/certificate_maker.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -14,6 +22,30 @@ bool writeFile(const QString& path, const QByteArray& content, QString& error) {
     return false;
 }
 
+// lighttpd on 127.0.0.1:port serving folder/www, with its pid file, error
+// log and access log in folder; modules and settings are the recipe's own.
+bool lighttpd(const QString& folder, quint16 port, const QString& modules, const QString& settings,
+              PeerProcess::TSpec& spec, QString& error) {
+    const QDir dir(folder);
+    const QByteArray config = QStringLiteral(
+        "server.document-root = \"%1/www\"\n"
+        "server.bind = \"127.0.0.1\"\n"
+        "server.port = %2\n"
+        "server.pid-file = \"%1/lighttpd.pid\"\n"
+        "server.errorlog = \"%1/error.log\"\n"
+        "server.modules = (%3\"mod_accesslog\")\n"
+        "accesslog.filename = \"%1/access.log\"\n"
+        "mimetype.assign = (\".html\" => \"text/html\", \".txt\" => \"text/plain\")\n")
+        .arg(folder).arg(port).arg(modules).toUtf8() + settings.toUtf8();
+    if (!writeFile(dir.filePath(QStringLiteral("lighttpd.conf")), config, error)) return false;
+    spec.program = QStringLiteral("lighttpd");
+    spec.package = QStringLiteral("lighttpd");
+    spec.arguments = QStringList{QStringLiteral("-D"), QStringLiteral("-f"),
+                                 dir.filePath(QStringLiteral("lighttpd.conf"))};
+    spec.pidFile = dir.filePath(QStringLiteral("lighttpd.pid"));
+    return true;
+}
+
 bool lighttpdStatic(const QString& folder, quint16 port, PeerProcess::TSpec& spec,
                     QString& error) {
     const QDir dir(folder);
@@ -21,33 +53,189 @@ bool lighttpdStatic(const QString& folder, quint16 port, PeerProcess::TSpec& spe
         error = QStringLiteral("cannot make the document folder");
         return false;
     }
-    const QByteArray config = QStringLiteral(
-        "server.document-root = \"%1\"\n"
-        "server.bind = \"127.0.0.1\"\n"
-        "server.port = %2\n"
-        "server.pid-file = \"%3\"\n"
-        "server.errorlog = \"%4\"\n"
-        "server.modules = (\"mod_accesslog\")\n"
-        "accesslog.filename = \"%5\"\n"
-        "mimetype.assign = (\".html\" => \"text/html\", \".txt\" => \"text/plain\")\n"
-        "index-file.names = (\"index.html\")\n")
-        .arg(dir.filePath(QStringLiteral("www")))
-        .arg(port)
-        .arg(dir.filePath(QStringLiteral("lighttpd.pid")), dir.filePath(QStringLiteral("error.log")),
-             dir.filePath(QStringLiteral("access.log")))
-        .toUtf8();
-    if (!writeFile(dir.filePath(QStringLiteral("lighttpd.conf")), config, error) ||
-        !writeFile(dir.filePath(QStringLiteral("www/index.html")),
-                   "<html><body>peer fixture</body></html>\n", error) ||
-        !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello from lighttpd\n", error)) {
+    return writeFile(dir.filePath(QStringLiteral("www/index.html")),
+                     "<html><body>peer fixture</body></html>\n", error) &&
+           writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello from lighttpd\n", error) &&
+           lighttpd(folder, port, QString(), QStringLiteral("index-file.names = (\"index.html\")\n"),
+                    spec, error);
+}
+
+// squid drops to its own user: its folder must be its own.
+bool giveToProxyUser(const QString& folder, QString& error) {
+    const passwd* user = ::getpwnam("proxy");
+    if (!user) {
+        error = QStringLiteral("no user proxy (Debian package squid)");
         return false;
     }
-    spec.program = QStringLiteral("lighttpd");
-    spec.package = QStringLiteral("lighttpd");
-    spec.arguments = QStringList{QStringLiteral("-D"), QStringLiteral("-f"),
-                                 dir.filePath(QStringLiteral("lighttpd.conf"))};
-    spec.pidFile = dir.filePath(QStringLiteral("lighttpd.pid"));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::chmod(path.constData(), 0755) != 0 || ::chown(path.constData(), user->pw_uid, user->pw_gid) != 0) {
+        error = QStringLiteral("cannot give ") + folder + QStringLiteral(" to the user proxy");
+        return false;
+    }
     return true;
+}
+
+bool runTool(const QString& program, const QStringList& arguments, QString& error) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(PeerProcess::findProgram(program), arguments);
+    if (tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) {
+        return true;
+    }
+    error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(tool.readAll());
+    return false;
+}
+
+// Requests to loopback origins are allowed (squid's usual rules refuse them),
+// and access.log keeps the whole query. No name server is ever asked.
+bool squid(const QString& folder, quint16 port, bool withAuth, PeerProcess::TSpec& spec,
+           QString& error) {
+    const QDir dir(folder);
+    if (!giveToProxyUser(folder, error)) return false;
+    QString auth;
+    QString allow = QStringLiteral("http_access allow loopback\n");
+    if (withAuth) {
+        const QString passwords = dir.filePath(QStringLiteral("passwd"));
+        if (!runTool(QStringLiteral("htpasswd"),
+                     {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
+                      QString::fromLatin1(kSquidUser), QString::fromLatin1(kSquidPassword)},
+                     error)) {
+            return false;
+        }
+        ::chmod(QFile::encodeName(passwords).constData(), 0644);
+        auth = QStringLiteral("auth_param basic program /usr/lib/squid/basic_ncsa_auth %1\n"
+                              "auth_param basic realm Proxy\n"
+                              "acl authenticated proxy_auth REQUIRED\n")
+                   .arg(passwords);
+        allow = QStringLiteral("http_access allow loopback authenticated\n");
+    }
+    const QByteArray config =
+        (QStringLiteral("http_port 127.0.0.1:%1\n"
+                        "pid_filename %2/squid.pid\n"
+                        "access_log stdio:%2/access.log\n"
+                        "cache_log %2/cache.log\n"
+                        "cache_store_log none\n"
+                        "cache deny all\n"
+                        "coredump_dir %2\n"
+                        "cache_effective_user proxy\n"
+                        "dns_nameservers 127.0.0.1\n"
+                        "strip_query_terms off\n"
+                        "shutdown_lifetime 0 seconds\n"
+                        "logfile_rotate 0\n"
+                        "netdb_filename none\n"
+                        "pinger_enable off\n"
+                        "acl loopback src 127.0.0.0/8\n")
+             .arg(port)
+             .arg(folder) +
+         auth + allow + QStringLiteral("http_access deny all\n"))
+            .toUtf8();
+    if (!writeFile(dir.filePath(QStringLiteral("squid.conf")), config, error)) return false;
+    spec.program = QStringLiteral("squid");
+    spec.package = QStringLiteral("squid");
+    spec.arguments = QStringList{QStringLiteral("-N"), QStringLiteral("-f"),
+                                 dir.filePath(QStringLiteral("squid.conf"))};
+    spec.pidFile = dir.filePath(QStringLiteral("squid.pid"));
+    return true;
+}
+
+QByteArray nginxFrame(const QString& folder, const QString& servers) {
+    return QStringLiteral(
+               "daemon off;\n"
+               "master_process off;\n"
+               "pid %1/nginx.pid;\n"
+               "error_log %1/error.log;\n"
+               "events {}\n"
+               "http {\n"
+               "  log_format withconnection '$server_addr $connection $request $status';\n"
+               "  access_log %1/access.log withconnection;\n"
+               "  client_body_temp_path %1/body; proxy_temp_path %1/proxy;\n"
+               "  fastcgi_temp_path %1/fcgi; uwsgi_temp_path %1/uwsgi; scgi_temp_path %1/scgi;\n"
+               "  default_type application/octet-stream;\n"
+               "%2"
+               "}\n")
+        .arg(folder, servers)
+        .toUtf8();
+}
+
+bool nginx(const QString& folder, const QByteArray& config, PeerProcess::TSpec& spec,
+           QString& error) {
+    const QDir dir(folder);
+    if (!writeFile(dir.filePath(QStringLiteral("nginx.conf")), config, error)) return false;
+    spec.program = QStringLiteral("nginx");
+    spec.package = QStringLiteral("nginx");
+    spec.arguments = QStringList{QStringLiteral("-c"), dir.filePath(QStringLiteral("nginx.conf")),
+                                 QStringLiteral("-p"), folder};
+    spec.pidFile = dir.filePath(QStringLiteral("nginx.pid"));
+    return true;
+}
+
+// Every request makes a new handshake: no keep-alive, no session reuse.
+bool nginxTls(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+    const QDir dir(folder);
+    CertificateMaker maker(folder);
+    if (!maker.makeSelfSigned(QStringLiteral("server"), QString::fromLatin1(kTlsCommonName),
+                              {QStringLiteral("IP:127.0.0.1")}, QString::fromLatin1(kTlsOrganisation))) {
+        error = maker.error();
+        return false;
+    }
+    if (!dir.mkpath(QStringLiteral("www")) ||
+        !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error)) {
+        return false;
+    }
+    const QString server = QStringLiteral(
+        "  server {\n"
+        "    listen 127.0.0.1:%1 ssl;\n"
+        "    listen 127.0.0.2:%1 ssl;\n"
+        "    ssl_certificate %2/server.pem;\n"
+        "    ssl_certificate_key %2/server.key;\n"
+        "    ssl_session_tickets off;\n"
+        "    ssl_session_cache off;\n"
+        "    keepalive_timeout 0;\n"
+        "    root %2/www;\n"
+        "  }\n").arg(port).arg(folder);
+    return nginx(folder, nginxFrame(folder, server), spec, error);
+}
+
+// Serves "big.bin" (4 MiB) at 64 KiB a second.
+bool nginxSlow(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("www")) ||
+        !writeFile(dir.filePath(QStringLiteral("www/big.bin")), QByteArray(4 << 20, 'b'), error)) {
+        return false;
+    }
+    const QString server = QStringLiteral(
+        "  server {\n"
+        "    listen 127.0.0.1:%1;\n"
+        "    root %2/www;\n"
+        "    limit_rate 64k;\n"
+        "  }\n").arg(port).arg(folder);
+    return nginx(folder, nginxFrame(folder, server), spec, error);
+}
+
+// "/basic/" and "/digest/" need the one user of realm "Files".
+bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("www/basic")) || !dir.mkpath(QStringLiteral("www/digest"))) {
+        error = QStringLiteral("cannot make the document folders");
+        return false;
+    }
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray(kFilesUser) + ":" + kFilesRealm + ":" + kFilesPassword,
+                                 QCryptographicHash::Md5)
+            .toHex();
+    const QByteArray users = QByteArray(kFilesUser) + ":" + kFilesRealm + ":" + hash + "\n";
+    const QString settings = QStringLiteral(
+        "auth.backend = \"htdigest\"\n"
+        "auth.backend.htdigest.userfile = \"%1/htdigest\"\n"
+        "auth.require = (\n"
+        "  \"/basic/\" => (\"method\" => \"basic\", \"realm\" => \"%2\", \"require\" => \"valid-user\"),\n"
+        "  \"/digest/\" => (\"method\" => \"digest\", \"realm\" => \"%2\", \"require\" => \"valid-user\")\n"
+        ")\n").arg(folder, QLatin1String(kFilesRealm));
+    return writeFile(dir.filePath(QStringLiteral("htdigest")), users, error) &&
+           writeFile(dir.filePath(QStringLiteral("www/basic/secret.txt")), "basic secret\n", error) &&
+           writeFile(dir.filePath(QStringLiteral("www/digest/secret.txt")), "digest secret\n", error) &&
+           lighttpd(folder, port, QStringLiteral("\"mod_auth\", \"mod_authn_file\", "), settings, spec,
+                    error);
 }
 
 }  // namespace
@@ -57,6 +245,11 @@ bool MakePeerSpec(const QString& name, const QString& folder, quint16 port,
     spec.folder = folder;
     spec.port = port;
     if (name == QLatin1String("lighttpd-static")) return lighttpdStatic(folder, port, spec, error);
+    if (name == QLatin1String("lighttpd-auth")) return lighttpdAuth(folder, port, spec, error);
+    if (name == QLatin1String("squid")) return squid(folder, port, false, spec, error);
+    if (name == QLatin1String("squid-auth")) return squid(folder, port, true, spec, error);
+    if (name == QLatin1String("nginx-tls")) return nginxTls(folder, port, spec, error);
+    if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, spec, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;
 }

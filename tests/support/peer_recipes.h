@@ -10,8 +10,27 @@ namespace TestSupport {
 // folder and fills the spec for a peer on 127.0.0.1:port. False, with error,
 // for an unknown name or a file that cannot be written.
 //
-// "lighttpd-static": lighttpd serving the fixed folder "www" (index.html and
-// hello.txt), access log "access.log".
+// - "lighttpd-static": lighttpd serving the fixed folder "www" (index.html and
+//   hello.txt), access log "access.log".
+// - "lighttpd-auth": lighttpd with "/basic/secret.txt" and
+//   "/digest/secret.txt" behind Basic and Digest authentication of realm
+//   kFilesRealm for kFilesUser.
+// - "squid", "squid-auth": squid as a forward proxy for loopback origins
+//   without a cache, whole queries in "access.log"; "squid-auth" asks for
+//   Basic proxy credentials of realm "Proxy" (kSquidUser).
+// - "nginx-tls": nginx over TLS on 127.0.0.1 and 127.0.0.2 with the
+//   self-signed "server.pem" (SAN IP:127.0.0.1 only, organisation
+//   kTlsOrganisation), a new handshake per request; "access.log" shows the
+//   connection number of each request; serves "hello.txt".
+// - "nginx-slow": nginx serving "big.bin" (4 MiB) at 64 KiB a second.
+constexpr const char* kFilesRealm = "Files";
+constexpr const char* kFilesUser = "fileuser";
+constexpr const char* kFilesPassword = "Files-pa55";
+constexpr const char* kSquidUser = "proxyuser";
+constexpr const char* kSquidPassword = "Proxy-pa55";
+constexpr const char* kTlsOrganisation = "Meshtide Test";
+constexpr const char* kTlsCommonName = "127.0.0.1";
+
 bool MakePeerSpec(const QString& name, const QString& folder, quint16 port,
                   PeerProcess::TSpec& spec, QString& error);
 

@@ -55,7 +55,8 @@ QList<qint64> processesUsing(const QString& folder) {
         const qint64 pid = entry.toLongLong(&number);
         if (!number) continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder.toUtf8()) &&
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().contains(QDir(folder).filePath(QString()).toUtf8() + '/') &&
             PeerProcess::isAlive(pid)) {
             found << pid;
         }
@@ -128,6 +129,9 @@ bool SharedPeer::Cleanup(const QString& executable, const QString& name, QString
     PeerProcess::stopPid(state.pid);
     PeerProcess::stopPid(state.wrapperPid);
     QFile::remove(path);
+    // A peer's own children can outlive it for a moment on a loaded machine:
+    // stop them the same way before calling anything left over.
+    for (const qint64 pid : processesUsing(state.folder)) PeerProcess::stopPid(pid);
     const QList<qint64> left = processesUsing(state.folder);
     if (!left.isEmpty()) {
         error = QStringLiteral("%1 process(es) of the peer are left, the first %2")

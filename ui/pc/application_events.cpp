@@ -63,7 +63,7 @@ bool Application::event(QEvent* event) {
     case QEvent::Close: {
         OVRA_INFO << "Close event";
         QAction* exit =
-            m_MenuActionProvider ? m_MenuActionProvider->getAction(Providers::MenuActionExit)
+            m_MenuActionProvider ? m_MenuActionProvider->getAction(Providers::MenuExit)
                                  : nullptr;
         if (exit) {
             // Quitting always takes the exit path of the session.
@@ -161,7 +161,7 @@ void Application::openPreferences(Utils::Settings::SettingsPageType::Value page,
                                   Utils::Settings::SettingsSectionType::Value section,
                                   Utils::Settings::SettingsItemTextId::Value item) {
     QAction* action = m_MenuActionProvider
-                          ? m_MenuActionProvider->getAction(Providers::MenuActionPreferences)
+                          ? m_MenuActionProvider->getAction(Providers::MenuPreferences)
                           : nullptr;
     if (!action) return;
     action->setProperty(kPageProperty, static_cast<int>(page));
@@ -204,7 +204,7 @@ void Application::cbUpdateEmergencyAddressFailed() {
     OVRA_INFO << "Updating of emergency address canceled and action not started by user, "
                  "throwing the user away";
     if (QAction* signOut = m_MenuActionProvider
-                               ? m_MenuActionProvider->getAction(Providers::MenuActionSignOut)
+                               ? m_MenuActionProvider->getAction(Providers::MenuSignOut)
                                : nullptr)
         signOut->activate(QAction::Trigger);
 }

@@ -211,7 +211,7 @@ void Application::handleWindowContextFailure() {
                                                      isWindowAlwaysOnTop(), QDialogButtonBox::Ok,
                                                      nullptr, nullptr);
     if (result == 0 || !m_MenuActionProvider) return;
-    QAction* action = m_MenuActionProvider->getAction(inSession ? Providers::MenuActionSignOut
-                                                                : Providers::MenuActionExit);
+    QAction* action = m_MenuActionProvider->getAction(inSession ? Providers::MenuSignOut
+                                                                : Providers::MenuExit);
     if (action) action->activate(QAction::Trigger);
 }

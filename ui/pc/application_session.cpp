@@ -207,12 +207,12 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
         PONDREL_CONNECT_CHECK(3, connect(m_PreferencesWatcher, SIGNAL(preferencesChanged()),
                                          listener, SLOT(preferencesChanged())));
 
-    PONDREL_CONNECT_CHECK(3, connect(m_MenuActionProvider->getAction(Providers::MenuActionAlwaysOnTop),
+    PONDREL_CONNECT_CHECK(3, connect(m_MenuActionProvider->getAction(Providers::MenuAlwaysOnTop),
                                      SIGNAL(triggered()), this, SLOT(cbAlwaysOnTop())));
 
     if (Utils::AggregationEnabler* callSettings = m_ProvidersFactory->getCallSettingsEnabler()) {
         for (Providers::MenuActionId id :
-             {Providers::MenuActionIncomingCalls, Providers::MenuActionOutgoingCalls}) {
+             {Providers::MenuIncomingCalls, Providers::MenuOutgoingCalls}) {
             if (QAction* action = m_MenuActionProvider->getAction(id)) callSettings->aggregate(action);
         }
     }
@@ -226,7 +226,7 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
         // Both ends of this and of the attempt connection below outlive the
         // session: one connection, not one more per sign-in.
         QAction* openApplication =
-            m_MenuActionProvider->getAction(Providers::MenuActionOpenApplication);
+            m_MenuActionProvider->getAction(Providers::MenuOpenApplication);
         disconnect(m_ConnectorController, SIGNAL(showClientWindowCommand()), openApplication,
                    SIGNAL(triggered()));
         PONDREL_CONNECT_CHECK(3, connect(m_ConnectorController, SIGNAL(showClientWindowCommand()),
@@ -357,7 +357,7 @@ void Application::createAndShowMainWindow() {
     PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(vorqLinkClicked(const QString&)), this,
                                      SLOT(cbVorqLinkClicked(QString))));
     PONDREL_CONNECT_CHECK(
-        3, connect(m_MenuActionProvider->getAction(Providers::MenuActionOpenApplication),
+        3, connect(m_MenuActionProvider->getAction(Providers::MenuOpenApplication),
                    SIGNAL(triggered(bool)), window, SLOT(showAndActivate())));
     PONDREL_CONNECT_CHECK(3, connect(m_PreferencesWatcher, SIGNAL(preferencesChanged()), window,
                                      SLOT(preferencesChanged())));
@@ -413,7 +413,7 @@ void Application::startingLogout() {
 
     const bool existed = !m_LoginWindow.isNull();
     if (!existed) m_LoginWindow = createLoginWindow();
-    if (sender() == m_MenuActionProvider->getAction(Providers::MenuActionExit))
+    if (sender() == m_MenuActionProvider->getAction(Providers::MenuExit))
         m_LoginWindow->cbActionQuit(existed);
     else
         m_LoginWindow->cbActionSignout();
@@ -462,7 +462,7 @@ void Application::cbSessionClosed(SessionManagerBase&) {
 
     if (m_LoginWindow) {
         m_LoginWindow->setPreferencesAction(
-            m_MenuActionProvider->getAction(Providers::MenuActionPreferences));
+            m_MenuActionProvider->getAction(Providers::MenuPreferences));
         m_MenuActionProvider->resetApplicationMenubar(false);
     } else {
         m_LoginWindow = createLoginWindow();

@@ -62,19 +62,19 @@ bool Application::isWindowAlwaysOnTop() const {
 void Application::createMenuProviderAndActions() {
     m_MenuActionProvider = Providers::MenuActionProvider::createMenuActionProvider(this);
     auto action = [this](MenuActionId id) { return m_MenuActionProvider->getAction(id); };
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionAbout), SIGNAL(triggered()), this,
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuAbout), SIGNAL(triggered()), this,
                                      SLOT(cbActionAbout())));
-    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuActionHelp), SIGNAL(triggered()), this,
+    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuHelp), SIGNAL(triggered()), this,
                                      SLOT(cbActionHelp()), Qt::QueuedConnection));
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionAddContact), SIGNAL(triggered()),
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuAddContact), SIGNAL(triggered()),
                                      this, SLOT(cbActionAddContact())));
-    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuActionSignOut), SIGNAL(triggered()),
+    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuSignOut), SIGNAL(triggered()),
                                      this, SLOT(startingLogout()), Qt::QueuedConnection));
-    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuActionExit), SIGNAL(triggered()), this,
+    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuExit), SIGNAL(triggered()), this,
                                      SLOT(startingLogout()), Qt::QueuedConnection));
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionPreferences), SIGNAL(triggered()),
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuPreferences), SIGNAL(triggered()),
                                      this, SLOT(cbActionPreferences())));
-    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuActionUpdateEmergencyAddress),
+    PONDREL_CONNECT_CHECK(4, connect(action(Providers::MenuUpdateEmergencyAddress),
                                      SIGNAL(triggered()), this,
                                      SLOT(cbActionUpdateEmergencyAddress()),
                                      Qt::QueuedConnection));
@@ -97,16 +97,16 @@ bool Application::initialize() {
     m_ConnectorController = new Corlen::ApiProvider::Controller(this);
     m_ConnectorController->InitializeController();
 
-    QAction* signOut = m_MenuActionProvider->getAction(Providers::MenuActionSignOut);
-    QAction* exitAction = m_MenuActionProvider->getAction(Providers::MenuActionExit);
+    QAction* signOut = m_MenuActionProvider->getAction(Providers::MenuSignOut);
+    QAction* exitAction = m_MenuActionProvider->getAction(Providers::MenuExit);
     PONDREL_CONNECT_CHECK(4, connect(signOut, SIGNAL(triggered(bool)), &m_WindowManager,
                                      SLOT(cbSigningOut()), Qt::QueuedConnection));
     PONDREL_CONNECT_CHECK(4, connect(exitAction, SIGNAL(triggered(bool)), &m_WindowManager,
                                      SLOT(cbSigningOut()), Qt::QueuedConnection));
 
     m_Tray = new Tray(signOut, exitAction,
-                      m_MenuActionProvider->getAction(Providers::MenuActionAbout),
-                      m_MenuActionProvider->getAction(Providers::MenuActionOpenApplication), this);
+                      m_MenuActionProvider->getAction(Providers::MenuAbout),
+                      m_MenuActionProvider->getAction(Providers::MenuOpenApplication), this);
     PONDREL_CONNECT_CHECK(4, connect(m_PreferencesWatcher, SIGNAL(preferencesChanged()),
                                      m_ConnectorController, SLOT(preferencesChanged())));
     if (QAbstractItemModel* model = m_ConnectorController->getModel(1))
@@ -211,8 +211,8 @@ bool Application::keyCredentialCipher() {
 }
 
 bool Application::createClient() {
-    m_Client = new Corlen::Client(m_MenuActionProvider->getAction(Providers::MenuActionSignOut),
-                                  m_MenuActionProvider->getAction(Providers::MenuActionExit),
+    m_Client = new Corlen::Client(m_MenuActionProvider->getAction(Providers::MenuSignOut),
+                                  m_MenuActionProvider->getAction(Providers::MenuExit),
                                   applicationDirPath(), false);
     const QString folder = Corlen::Utils::Path::writableDataPath();
     if (!m_Client->Initialize(folder + QStringLiteral("/credentials_encrypted.db"),
@@ -273,16 +273,16 @@ QML::LoginWindow* Application::createLoginWindow() {
     auto action = [this](MenuActionId id) { return m_MenuActionProvider->getAction(id); };
     PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(signin(QString, QString, QString)), this,
                                      SLOT(signin(QString, QString, QString))));
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionOpenApplication),
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuOpenApplication),
                                      SIGNAL(triggered()), window, SLOT(showAndActivate())));
     PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(signoutClicked()),
-                                     action(Providers::MenuActionSignOut), SLOT(trigger())));
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionExit), SIGNAL(triggered()),
+                                     action(Providers::MenuSignOut), SLOT(trigger())));
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuExit), SIGNAL(triggered()),
                                      window, SLOT(cbActionQuit())));
     if (m_Client)
         PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(windowClosed()), m_Client,
                                          SLOT(maybeQuit())));
-    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuActionSignOut), SIGNAL(triggered()),
+    PONDREL_CONNECT_CHECK(3, connect(action(Providers::MenuSignOut), SIGNAL(triggered()),
                                      window, SLOT(cbActionSignout())));
     if (m_Client) {
         PONDREL_CONNECT_CHECK(
@@ -318,14 +318,14 @@ void Application::showLoginWindow(bool allowAutoSignIn) {
         return;
     }
     m_LoginWindow->setPreferencesAction(
-        m_MenuActionProvider->getAction(Providers::MenuActionPreferences));
+        m_MenuActionProvider->getAction(Providers::MenuPreferences));
     m_MenuActionProvider->resetApplicationMenubar(false);
     m_LoginWindow->showLoginDialog(allowAutoSignIn, false);
 }
 
 void Application::onLicenceAccepted(bool result) {
     if (!result) {
-        m_MenuActionProvider->getAction(Providers::MenuActionExit)->trigger();
+        m_MenuActionProvider->getAction(Providers::MenuExit)->trigger();
         return;
     }
     Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);

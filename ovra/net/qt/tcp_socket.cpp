@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMetaEnum>
+#include <QSslCertificate>
 #include <QSslSocket>
 #include <QStringList>
 
@@ -27,6 +28,29 @@ const char* modeName(QSslSocket::SslMode mode) {
         case QSslSocket::SslServerMode: return "server";
     }
     return "unknown";
+}
+
+// RFC 6125 6.4: whole labels without letter case, a wildcard only as the
+// whole left-most label of the presented name.
+bool nameMatches(const QString& presented, const QString& wanted) {
+    const QString p = presented.toLower();
+    const QString w = wanted.toLower();
+    if (!p.startsWith(QLatin1String("*."))) return p == w;
+    const int dot = w.indexOf(QLatin1Char('.'));
+    return dot > 0 && w.mid(dot) == p.mid(1);
+}
+
+bool onlyHostNameMismatch(const QList<QSslError>& errors) {
+    if (errors.isEmpty()) return false;
+    for (const QSslError& e : errors)
+        if (e.error() != QSslError::HostNameMismatch) return false;
+    return true;
+}
+
+bool certificateNames(const QSslCertificate& certificate, const QString& name) {
+    for (const QString& dns : certificate.subjectAlternativeNames().values(QSsl::DnsEntry))
+        if (nameMatches(dns, name)) return true;
+    return false;
 }
 
 }  // namespace
@@ -195,6 +219,15 @@ void SocketPtr::disconnected() {
 }
 
 void SocketPtr::sslErrors(QList<QSslError> errors) {
+    if (m_Socket && !m_AlternativePeerName.isEmpty() && onlyHostNameMismatch(errors)) {
+        const QString name = QString::fromUtf8(m_AlternativePeerName.Ptr(),
+                                               static_cast<int>(m_AlternativePeerName.Length()));
+        if (certificateNames(m_Socket->peerCertificate(), name)) {
+            OVRA_DEBUG << "Server certificate names " << name;
+            m_Socket->ignoreSslErrors(errors);
+            return;
+        }
+    }
     QStringList texts;
     for (const QSslError& e : errors) texts << e.errorString();
     OVRA_INFO << "SSL socket error(s): " << texts.join(QStringLiteral(", "));

@@ -43,6 +43,9 @@ public:
     bool InitializeConnected(QTcpSocket* accepted);
     // Certificate errors are then logged and ignored; set before Connect.
     void setIgnoreSslErrors(bool ignore) { m_IgnoreSslErrors = ignore; }
+    // A second name the server certificate may carry instead of the host
+    // text (a SIP domain, RFC 5922 7.2); set before Connect. Empty: none.
+    void setAlternativePeerName(const Ovra::Bytes& name) { m_AlternativePeerName = name; }
     // The limit of a connection attempt; set before Connect.
     void setConnectTimeout(int ms) { m_ConnectTimer.setInterval(ms); }
     int connectTimeout() const { return m_ConnectTimer.interval(); }
@@ -84,6 +87,7 @@ private:
     bool m_Reading;
     bool m_Tls;
     bool m_IgnoreSslErrors;
+    Ovra::Bytes m_AlternativePeerName;
 };
 
 }  // namespace Tcp

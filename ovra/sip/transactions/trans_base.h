@@ -3,6 +3,7 @@
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
 #include "ovra/events/signal.h"
+#include "ovra/events/timer.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -15,8 +16,9 @@ class StackPtr;
 namespace Transactions {
 
 // Base of the second-generation transactions, which the dialog usages and
-// the services use. Completed with those transactions: for now it holds
-// the stack and the terminated signal the stack's registry needs.
+// the services use: the stack they belong to and the queued terminated
+// signal through which the stack's registry lets them go. They read T1, T2
+// and T4 from the stack's settings at each use.
 class BasePtr : public Events::Object, public Core::RefCountable {
 public:
     template <class T>
@@ -24,6 +26,9 @@ public:
 
     BasePtr();
     ~BasePtr() override;
+
+    // Binds the stack; true when one is bound afterwards.
+    bool Initialize(const SmartPtr<StackPtr>& stack);
 
     // 0 base, 1 non-INVITE client, 2 non-INVITE server, 3 INVITE client.
     virtual int type() const { return 0; }
@@ -35,23 +40,19 @@ public:
 
     SmartPtr<StackPtr> m_Stack;
     Events::Signal1<SmartPtr<BasePtr>> terminated;
+
+protected:
+    // The six lines of transactionIdentifyRequest under their title.
+    static Bytes identify(const char* title, const SmartPtr<RequestPtr>& request,
+                          const Bytes& state);
+    // A client transaction's rule: top-Via branch, CSeq number and method.
+    static bool responseMatches(const SmartPtr<RequestPtr>& request,
+                                const SmartPtr<ResponsePtr>& response);
+    // Stops the timer, dropping a queued expiry, and starts it anew.
+    static void restart(Events::Timer& timer, unsigned int ms);
 };
 
-// The non-INVITE client transaction. Completed with the second-generation
-// transactions: for now it only keeps its request.
-class NictPtr : public BasePtr {
-public:
-    NictPtr();
-    ~NictPtr() override;
-
-    int type() const override { return 1; }
-    Bytes transactionIdentifyRequest() const override;
-
-    SmartPtr<RequestPtr> m_Request;
-};
-
-// The non-INVITE server transaction. Completed with the second-generation
-// transactions.
+class NictPtr;
 class NistPtr;
 
 }  // namespace Transactions

@@ -51,13 +51,24 @@ void Action::unregisterEnabler(const Enabler* enabler) {
     reevaluate();
 }
 
-void Action::linkQAction(QAction* action, bool track) {
+void Action::linkQAction(QAction* action, bool track) const {
     if (!action) return;
-    connect(action, &QAction::triggered, this, QOverload<>::of(&Action::trigger));
+    // Linking changes only connections, which the core counts as no change.
+    auto* self = const_cast<Action*>(this);
+    connect(action, &QAction::triggered, self, [self, action] { self->triggerFrom(action); });
     if (track) {
         action->setEnabled(m_MayRun);
-        connect(this, &Action::enabled, action, &QAction::setEnabled);
+        connect(self, &Action::enabled, action, &QAction::setEnabled);
     }
+}
+
+void Action::triggerFrom(QAction* action) {
+    const QVariant index = action->property("SUBMENU_ACTION");
+    const QList<ActionData>& subActions = m_Data.getSubActions();
+    if (index.isValid() && index.toInt() >= 0 && index.toInt() < subActions.size())
+        trigger(subActions.at(index.toInt()));
+    else
+        trigger();
 }
 
 bool Action::isCommunicationAction(int id) {

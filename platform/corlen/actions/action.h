@@ -115,9 +115,10 @@ public:
     bool isEnabledByEnablers() const;
     void registerEnabler(const Enabler* enabler);
     void unregisterEnabler(const Enabler* enabler);
-    // The QAction's trigger runs this action; with `track` its enabled state
+    // The QAction's trigger runs this action, or the sub-action whose index
+    // its "SUBMENU_ACTION" property holds; with `track` its enabled state
     // follows whether the action may run (its own state and its enablers').
-    void linkQAction(QAction* action, bool track);
+    void linkQAction(QAction* action, bool track) const;
 
     static bool isCommunicationAction(int id);
     static QString enumToString(int id);
@@ -139,6 +140,7 @@ private slots:
 
 private:
     bool mayRun() const { return m_Enabled && isEnabledByEnablers(); }
+    void triggerFrom(QAction* action);
 
     ActionData m_Data;
     QPointer<Source> m_Source;

@@ -49,6 +49,8 @@ void Provider::unregisterActionEnabler(const Enabler* enabler) {
 }
 
 void Provider::linkQAction(QAction* qaction, int id) {
+    if (!qaction) return;
+    m_Links.append({qaction, id});
     if (Action* action = getActionById(id)) action->linkQAction(qaction, true);
 }
 
@@ -56,6 +58,11 @@ void Provider::setDefaultAction(Action::Id id) {
     if (id == m_DefaultAction) return;
     m_DefaultAction = id;
     emit defaultActionChanged(id);
+}
+
+void Provider::setWithheldActions(const QList<int>& ids) {
+    m_Withheld = ids;
+    rebuild();
 }
 
 int Provider::rowCount(const QModelIndex& parent) const {
@@ -78,11 +85,14 @@ void Provider::rebuild() {
     if (m_Source) {
         for (const ActionData& data : m_Source->getActions()) {
             if (m_LimitToAccepted && !m_Accepted.contains(data.getId())) continue;
+            if (m_Withheld.contains(data.getId())) continue;
             Action* action = new Action(data, m_Source, this);
             for (const QPointer<const Enabler>& enabler : m_Enablers)
                 action->registerEnabler(enabler);
             connect(action, &Action::triggered, this, &Provider::actionTriggered);
             m_Actions.append(action);
+            for (const auto& link : qAsConst(m_Links))
+                if (link.first && link.second == data.getId()) action->linkQAction(link.first, true);
         }
     }
     endResetModel();
@@ -99,7 +109,9 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
 ActionsProviderFactory::~ActionsProviderFactory() = default;
 
 Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool) const {
-    return new Provider(m_Config, parent);
+    auto* provider = new Provider(m_Config, parent);
+    provider->setWithheldActions(m_Withheld);
+    return provider;
 }
 
 bool Helper::isEnabledForGroup(int id, bool, bool) const {

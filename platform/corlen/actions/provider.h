@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 
@@ -37,10 +38,14 @@ public:
     int getActionCount() const { return m_Actions.size(); }
     void registerActionEnabler(const Enabler* enabler);
     void unregisterActionEnabler(const Enabler* enabler);
+    // The QAction runs the action of that id, also one offered later.
     void linkQAction(QAction* action, int id);
     const Corlen::Configuration::Config* getConfig() const { return m_Config; }
     // The call kind the main call button uses.
     void setDefaultAction(Action::Id id);
+    // Control face: ids this provider never offers, as a configuration that
+    // switches them off would have it.
+    void setWithheldActions(const QList<int>& ids);
     Action::Id getDefaultAction() const { return m_DefaultAction; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -64,6 +69,8 @@ private:
     QList<Action*> m_Actions;
     QList<QPointer<const Enabler>> m_Enablers;
     Action::Id m_DefaultAction = Action::None;
+    QList<int> m_Withheld;
+    QList<QPair<QPointer<QAction>, int>> m_Links;
 };
 
 // Makes providers; the program's provider factory derives from it.
@@ -82,12 +89,15 @@ public:
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
     // Allows the call actions while the account's call services are usable.
     Enabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
+    // Control face: ids that the providers made from now on never offer.
+    void setWithheldActions(const QList<int>& ids) { m_Withheld = ids; }
 
 private:
     const Corlen::Configuration::Config* m_Config;
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
     Enabler* m_CallServicesEnabler;
+    QList<int> m_Withheld;
 };
 
 // Questions about actions that the configuration answers.

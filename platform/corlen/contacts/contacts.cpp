@@ -2,6 +2,8 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/presence/presence_data.h"
 
 namespace Corlen {
@@ -13,6 +15,55 @@ Contacts::Contacts(QObject* parent)
       m_PendingRequests(new QStandardItemModel(this)) {}
 
 Contacts::~Contacts() = default;
+
+IContact* Contacts::getContact(const IContact* contact, int) const {
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed && listed == contact) return listed;
+    return nullptr;
+}
+
+ContactPtr Contacts::getContactByJid(const QString& bareJid) const {
+    if (bareJid.isEmpty()) return ContactPtr();
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed && listed->getJid().compare(bareJid, Qt::CaseInsensitive) == 0)
+            return ContactPtr(listed.data());
+    return ContactPtr();
+}
+
+namespace {
+
+// The positions of the groups the user orders; the reserved groups keep
+// their places.
+QList<int> orderedPositions(const QList<QPointer<IGroup>>& groups) {
+    QList<int> positions;
+    for (const QPointer<IGroup>& group : groups)
+        if (group && group->getId() != IGroup::kMyContactsId &&
+            group->getId() != IGroup::kFavoritesId)
+            positions << group->getPosition();
+    return positions;
+}
+
+}  // namespace
+
+bool Contacts::isFirstGroup(int position) const {
+    for (int other : orderedPositions(m_Groups))
+        if (other < position) return false;
+    return true;
+}
+
+bool Contacts::isLastGroup(int position) const {
+    for (int other : orderedPositions(m_Groups))
+        if (other > position) return false;
+    return true;
+}
+
+void Contacts::addToList(IContact* contact) {
+    if (contact && !m_List.contains(contact)) m_List.append(contact);
+}
+
+void Contacts::addGroup(IGroup* group) {
+    if (group && !m_Groups.contains(group)) m_Groups.append(group);
+}
 
 }  // namespace Contacts
 }  // namespace Corlen

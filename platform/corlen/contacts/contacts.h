@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include "platform/corlen/utils/shared_pointer.h"
 
@@ -20,7 +22,17 @@ using ContactPtr = Corlen::Utils::Const::SharedPointer<Corlen::Contacts::IContac
 namespace Properties {
 // The contact fields an address can be taken from.
 enum Key { None = 0, Uri = 1, PhoneNumber = 2, MobileNumber = 3 };
-}
+// The property types of a contact's numbers, as actions' sub-actions name them.
+enum Type {
+    WorkNumberProperty = 11,
+    MobileNumberProperty = 12,
+    PersonalNumberProperty = 13,
+    ExtensionProperty = 14,
+    ConferenceNumberProperty = 15,
+};
+}  // namespace Properties
+
+class IGroup;
 
 // The signed-in user's contact store with the own presence and the pending
 // presence requests. Holds no contacts yet; the contact list fills it.
@@ -34,8 +46,23 @@ public:
     QAbstractItemModel* getPendingPresenceRequestsModel() const { return m_PendingRequests; }
     // Sorts the names again by the current reading aid (furigana).
     void updateFuriganaSelected() { ++m_FuriganaUpdates; }
+    // The contact of the user's list that is this one, or null.
+    Corlen::Contacts::IContact* getContact(const Corlen::Contacts::IContact* contact,
+                                           int flags) const;
+    // The contact of the user's list with that bare chat address (compared
+    // without case, as chat addresses are), or null.
+    ContactPtr getContactByJid(const QString& bareJid) const;
+    // Whether the user may not change the list (a list the directory keeps).
+    bool isReadOnly() const { return m_ReadOnly; }
+    // Whether a group at that position is the first or the last of the list.
+    bool isFirstGroup(int position) const;
+    bool isLastGroup(int position) const;
+
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
+    void addToList(Corlen::Contacts::IContact* contact);
+    void addGroup(Corlen::Contacts::IGroup* group);
+    void setReadOnly(bool readOnly) { m_ReadOnly = readOnly; }
 
 signals:
     void groupAdded();
@@ -46,6 +73,9 @@ private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
+    QList<QPointer<Corlen::Contacts::IContact>> m_List;
+    QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
+    bool m_ReadOnly = false;
 };
 
 }  // namespace Contacts

@@ -10,6 +10,10 @@ int gUpdateCount = 0;
 
 }  // namespace
 
+IContact::IContact(QObject* parent) : Corlen::Actions::Source(parent) {
+    setSourceType(ContactSource);
+}
+
 void IContact::initializeFuriganaSelected(const QVariant& selection) {
     gSelection = selection;
     ++gInitializeCount;

@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
 
 // The session's controllers as the program drives them. Each records what it
@@ -39,7 +41,14 @@ class CommsSessionController : public QObject {
 public:
     using QObject::QObject;
 
+    // The session's running communication sessions.
+    QList<Corlen::Controllers::CommunicationSession*> commsList() const;
+
     int requests() const { return m_Requests; }
+    // Control face.
+    void addSession(Corlen::Controllers::CommunicationSession* session) {
+        m_Sessions.append(session);
+    }
 
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
@@ -65,6 +74,7 @@ signals:
 
 private:
     int m_Requests = 0;
+    QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
 };
 
 // File transfers of the session.

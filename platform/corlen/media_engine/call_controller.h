@@ -12,11 +12,19 @@ class IMediaHandlerVideo;
 // A call of the media engine, by id.
 class Call {
 public:
-    explicit Call(int id = -1) : m_Id(id) {}
+    explicit Call(int id = -1, bool video = false) : m_Id(id), m_Video(video) {}
     int id() const { return m_Id; }
+    // Whether the call carries video.
+    bool isVideo() const { return m_Video; }
+    // The call's state by the core's numbers; 3 is an active call.
+    int getCallState() const { return m_State; }
+    // Control face.
+    void setCallState(int state) { m_State = state; }
 
 private:
     int m_Id;
+    bool m_Video;
+    int m_State = 0;
 };
 
 // The session's calls and the media handlers they run on.

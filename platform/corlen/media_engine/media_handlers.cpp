@@ -3,6 +3,16 @@
 namespace Corlen {
 namespace MediaEngine {
 
+void MediaHandlerAudio::setOutputVolume(int volume) {
+    m_Volume = volume;
+    emit outputVolumeChanged();
+}
+
+void MediaHandlerAudio::setOutputMute(bool mute) {
+    m_Mute = mute;
+    emit outputMuteChanged();
+}
+
 IMediaHandlerVideo::Camera::Camera(const QByteArray& name, const QString& dispname)
     : m_Device(QSharedPointer<Device>::create()) {
     m_Device->name = name;

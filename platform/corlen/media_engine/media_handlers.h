@@ -20,6 +20,16 @@ public:
     virtual void reloadAudioDevices() = 0;
     virtual void setAutomaticGainControl(bool on) = 0;
     virtual void setRecordingFolder(const QString& folder) = 0;
+    // The output volume in percent and the output mute state; the signals
+    // follow every change, however it was made.
+    virtual int getOutputVolume() const = 0;
+    virtual void setOutputVolume(int volume) = 0;
+    virtual bool getOutputMute() const = 0;
+    virtual void setOutputMute(bool mute) = 0;
+
+signals:
+    void outputVolumeChanged();
+    void outputMuteChanged();
 };
 
 // The video side of the media engine: cameras and the capture camera.
@@ -85,6 +95,10 @@ public:
     void reloadAudioDevices() override { ++m_Reloads; }
     void setAutomaticGainControl(bool on) override { m_Agc = on; }
     void setRecordingFolder(const QString& folder) override { m_Folder = folder; }
+    int getOutputVolume() const override { return m_Volume; }
+    void setOutputVolume(int volume) override;
+    bool getOutputMute() const override { return m_Mute; }
+    void setOutputMute(bool mute) override;
 
     int reloads() const { return m_Reloads; }
     bool automaticGainControl() const { return m_Agc; }
@@ -94,6 +108,8 @@ private:
     int m_Reloads = 0;
     bool m_Agc = false;
     QString m_Folder;
+    int m_Volume = 50;
+    bool m_Mute = false;
 };
 
 class MediaHandlerVideo : public IMediaHandlerVideo {

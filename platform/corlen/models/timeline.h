@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/icontact.h"
 
 namespace Corlen {
 namespace Models {
@@ -25,6 +29,51 @@ signals:
 
 private:
     int m_NewComms = 0;
+};
+
+// One entry of the communications history, an action source of the contact
+// kind for the contact it was with.
+class TimelineEntry : public Corlen::Actions::Source {
+    Q_OBJECT
+public:
+    enum Type { CallEntry = 0, ChatEntry = 1, VoiceMailEntry = 2 };
+    Q_ENUM(Type)
+    enum Direction { Outgoing = 0, Incoming = 1 };
+    Q_ENUM(Direction)
+    // How a call entry came about; the history shows the name.
+    enum SubType { Regular = 0, Conference = 1, Forwarded = 2, Transferred = 3 };
+    Q_ENUM(SubType)
+
+    explicit TimelineEntry(QObject* parent = nullptr) : Corlen::Actions::Source(parent) {
+        setSourceType(ContactSource);
+    }
+
+    Corlen::Contacts::IContact* getContact() const {
+        return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
+    }
+    // Whether the entry holds communications the user has not seen.
+    bool hasNewComms() const { return m_NewComms; }
+    Type getType() const { return m_Type; }
+    Direction direction() const { return m_Direction; }
+    bool isMissed() const { return m_Missed; }
+    // A voice mail's medium: 0 audio, 1 video, others fax.
+    int getMedium() const { return m_Medium; }
+
+    // Control face.
+    void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
+    void setHasNewComms(bool newComms) { m_NewComms = newComms; }
+    void setType(Type type) { m_Type = type; }
+    void setDirection(Direction direction) { m_Direction = direction; }
+    void setMissed(bool missed) { m_Missed = missed; }
+    void setMedium(int medium) { m_Medium = medium; }
+
+private:
+    QPointer<QObject> m_Contact;
+    bool m_NewComms = false;
+    Type m_Type = CallEntry;
+    Direction m_Direction = Outgoing;
+    bool m_Missed = false;
+    int m_Medium = 0;
 };
 
 }  // namespace Models

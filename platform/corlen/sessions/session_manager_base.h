@@ -27,14 +27,16 @@ namespace MediaEngine {
 class CallControllerBase;
 }
 namespace MyRoom {
+class GuestHandler;
 class MyRoomController;
-}
+}  // namespace MyRoom
 namespace Outlook {
 class Integration;
 }
 namespace Services {
+class CallCenterAgentHandler;
 class ShortcutDialController;
-}
+}  // namespace Services
 namespace Utils {
 namespace Location {
 class Source;
@@ -141,6 +143,12 @@ public:
     }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
+    // The guest join links of the own room; null without the service.
+    Corlen::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
+    // The call-center agent service; null without it.
+    Corlen::Services::CallCenterAgentHandler* getCallCenterAgentHandler() const {
+        return m_CallCenterAgentHandler;
+    }
     // The local service speaks no XMPP: null unless a test hands a session in.
     Corlen::Sessions::Xmpp::Session* getXmppSession() const { return m_XmppSession; }
     Corlen::Sessions::SessionModel* getSessionModel() const { return m_SessionModel; }
@@ -164,6 +172,10 @@ public:
         m_MyRoomController = controller;
     }
     void setXmppSession(Corlen::Sessions::Xmpp::Session* session) { m_XmppSession = session; }
+    void setGuestHandler(Corlen::MyRoom::GuestHandler* handler) { m_GuestHandler = handler; }
+    void setCallCenterAgentHandler(Corlen::Services::CallCenterAgentHandler* handler) {
+        m_CallCenterAgentHandler = handler;
+    }
     // Hands in a sub-session of its kind, whose state changes the manager
     // announces; the manager does not own it.
     void setSubSession(Corlen::Sessions::SubSession* subSession);
@@ -198,6 +210,8 @@ private:
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
+    Corlen::MyRoom::GuestHandler* m_GuestHandler = nullptr;
+    Corlen::Services::CallCenterAgentHandler* m_CallCenterAgentHandler = nullptr;
     Corlen::Sessions::Xmpp::Session* m_XmppSession = nullptr;
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;

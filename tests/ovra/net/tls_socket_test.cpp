@@ -10,7 +10,7 @@
 #include "ovra/net/qt/tcp_socket.h"
 #include "tests/ovra/net/net_test.h"
 #include "tests/ovra/net/socket_recorder.h"
-#include "tests/ovra/net/tls_server.h"
+#include "tests/support/tls_server.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Net::Address;
 using Ovra::Net::Tls::SocketPtr;
 using NetTest::SocketRecorder;
-using NetTest::TlsServer;
+using TestSupport::TlsServer;
 using TestSupport::spinUntil;
 
 // The handshake with a fresh key is quick, but sanitizers slow it down.

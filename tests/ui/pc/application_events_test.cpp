@@ -125,13 +125,13 @@ TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
 
     // The place was used up: a plain click opens the active page.
-    action(Providers::MenuActionPreferences)->trigger();
+    action(Providers::MenuPreferences)->trigger();
     EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
     EXPECT_EQ(model->activeSection(), SettingsSectionType::None);
     EXPECT_EQ(model->activeItem(), SettingsItemTextId::None);
 
     // A value that is no key of its enumeration falls back.
-    QAction* preferences = action(Providers::MenuActionPreferences);
+    QAction* preferences = action(Providers::MenuPreferences);
     preferences->setProperty("SettingsPageTypeProperty", 12345);
     preferences->setProperty("SettingsSectionTypeProperty", QStringLiteral("x"));
     preferences->setProperty("SettingsItemTextIdProperty", 130);
@@ -200,7 +200,7 @@ protected:
 };
 
 TEST_F(EmergencyVerificationTest, AFailureNotStartedByTheUserSignsOut) {
-    QSignalSpy signOuts(action(Providers::MenuActionSignOut), SIGNAL(triggered(bool)));
+    QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
     emit app().getExternalServiceVerification()->verificationFailed();
     EXPECT_EQ(signOuts.count(), 1);
     EXPECT_TRUE(m_Log.contains("throwing the user away"));
@@ -210,7 +210,7 @@ TEST_F(EmergencyVerificationTest, AFailureOfTheUsersUpdateKeepsTheSession) {
     app().cbActionUpdateEmergencyAddress();
     EXPECT_EQ(app().getExternalServiceVerification()->updateCount(), 1);
     EXPECT_TRUE(m_Log.contains("Updating of emergency address started from actions menu"));
-    QSignalSpy signOuts(action(Providers::MenuActionSignOut), SIGNAL(triggered(bool)));
+    QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
     emit app().getExternalServiceVerification()->verificationFailed();
     EXPECT_EQ(signOuts.count(), 0);
 }
@@ -241,7 +241,7 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
 
     // With the login window gone, preferences open in the main window.
     const int before = app().getMainWindow()->showSettingsCount();
-    action(Providers::MenuActionPreferences)->trigger();
+    action(Providers::MenuPreferences)->trigger();
     if (!app().getLoginWindow()) {
         EXPECT_EQ(app().getMainWindow()->showSettingsCount(), before + 1);
     }

@@ -268,7 +268,7 @@ TEST_F(ApplicationPromptsTest, VersionNoticesTakeTheUpdatePaths) {
 }
 
 TEST_F(ApplicationPromptsTest, AGraphicsFailureWithoutSessionOffersToExit) {
-    QSignalSpy exits(action(Providers::MenuActionExit), SIGNAL(triggered(bool)));
+    QSignalSpy exits(action(Providers::MenuExit), SIGNAL(triggered(bool)));
     boxes().script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     app().handleWindowContextFailure();
     ASSERT_EQ(boxes().count(), 1);
@@ -282,7 +282,7 @@ TEST_F(ApplicationPromptsTest, AGraphicsFailureWithoutSessionOffersToExit) {
 }
 
 TEST_F(ApplicationPromptsTest, ACloseEventTriggersExitOnceAndIsIgnored) {
-    QSignalSpy exits(action(Providers::MenuActionExit), SIGNAL(triggered(bool)));
+    QSignalSpy exits(action(Providers::MenuExit), SIGNAL(triggered(bool)));
     QCloseEvent close;
     close.setAccepted(true);
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &close));

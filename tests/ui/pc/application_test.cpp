@@ -50,9 +50,11 @@ TEST_F(ApplicationTest, NamesTheProcessAndRegistersTheSessionModelType) {
     EXPECT_NE(QMetaType::type("Corlen::Sessions::SessionModel*"), 0);
     EXPECT_EQ(m_App->getConfig(), nullptr);
     ASSERT_NE(m_App->getMenuActionProvider(), nullptr);
-    EXPECT_EQ(m_App->getMenuActionProvider()->getAction(Providers::MenuActionPreferences)->text(),
-              QStringLiteral("&Preferences..."));
     EXPECT_EQ(m_App->getDefaultCallActionProvider(), nullptr);
+    // The actions get their texts with the languages set up by initialize().
+    ASSERT_TRUE(m_App->initialize());
+    EXPECT_EQ(m_App->getMenuActionProvider()->getAction(Providers::MenuPreferences)->text(),
+              QStringLiteral("&Preferences..."));
 }
 
 TEST_F(ApplicationTest, EveryConnectionOfStartUpSucceeds) {

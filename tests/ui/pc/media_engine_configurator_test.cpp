@@ -15,6 +15,13 @@ namespace {
 
 using Camera = Corlen::MediaEngine::IMediaHandlerVideo::Camera;
 
+// A watcher the test fires itself.
+class ManualWatcher : public Preferences::Watcher {
+public:
+    void changed() override {}
+    void qualityDetectionEnabled() override {}
+};
+
 class MediaEngineConfiguratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +43,7 @@ protected:
 
     QTemporaryDir m_Dir;
     Ovra::Test::LogCapture m_Log;
-    Preferences::Watcher m_Watcher;
+    ManualWatcher m_Watcher;
     Corlen::MediaEngine::MediaHandlerAudio m_Audio;
     Corlen::MediaEngine::MediaHandlerVideo m_Video;
     std::unique_ptr<MediaEngineConfigurator> m_Configurator;

@@ -1,8 +1,11 @@
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include "platform/corlen/actions/provider.h"
 
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
@@ -58,6 +61,11 @@ protected:
     QAction* action(Providers::MenuActionId id) {
         return app().getMenuActionProvider()->getAction(id);
     }
+    // The dock offers Open Application only after a signed-in menu reset.
+    bool dockOffersOpenApplication() {
+        const QMenu* dock = app().getMenuActionProvider()->getDockMenu();
+        return dock && dock->actions().contains(action(Providers::MenuOpenApplication));
+    }
 
     Corlen::Client* m_Client = nullptr;
     Corlen::Utils::Credentials::CredentialsManager* m_Credentials = nullptr;
@@ -89,7 +97,7 @@ TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
         EXPECT_TRUE(m_Credentials->hasCredentials(QString::fromUtf8(c.fullAddress)));
         EXPECT_EQ(Corlen::Settings::getLoginUsername(), QString::fromUtf8(c.typed));
         ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
-        action(Providers::MenuActionSignOut)->trigger();
+        action(Providers::MenuSignOut)->trigger();
         ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
     }
 }
@@ -189,10 +197,13 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(app().hasSmileys());
     EXPECT_EQ(windows->session(), session);
     EXPECT_EQ(windows->factory(), factory.data());
-    EXPECT_EQ(defaultCalls->factory(), factory.data());
+    const auto* defaultCallCore = defaultCalls->findChild<Corlen::Actions::Provider*>();
+    ASSERT_NE(defaultCallCore, nullptr);
+    EXPECT_EQ(defaultCallCore->getActionSource(), defaultCalls.data());
     EXPECT_EQ(app().getSettingsModel()->configuredSession(), session);
-    EXPECT_EQ(app().getMenuActionProvider()->providersFactory(), factory.data());
-    EXPECT_TRUE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    EXPECT_EQ(app().getMenuActionProvider()->getDefaultEmailAppEnabler(),
+              factory->getDefaultEmailAppEnabler());
+    EXPECT_TRUE(dockOffersOpenApplication());
     EXPECT_EQ(session->getShortcutDialController(),
               app().findChild<Corlen::Services::ShortcutDialController*>());
     EXPECT_TRUE(mainWindow->isVisible());
@@ -214,7 +225,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     emit app().aboutToShutdown();
     EXPECT_EQ(session->aboutToShutdownCount(), 1);
 
-    action(Providers::MenuActionSignOut)->trigger();
+    action(Providers::MenuSignOut)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
     EXPECT_EQ(closedSeen, 1);
     EXPECT_TRUE(applicationFirst);
@@ -237,7 +248,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(app().hasSmileys());
     EXPECT_NE(app().getTray(), nullptr);
     EXPECT_NE(app().getSettingsModel(), nullptr);
-    EXPECT_FALSE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
     EXPECT_FALSE(app().getConnectorController()->hasSession());
 
@@ -280,7 +291,7 @@ TEST_F(SessionTest, WithoutVerificationOrChatNoneIsMade) {
 TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
     signInAndWait(QStringLiteral("gina"));
     QSignalSpy quits(m_Client, &Corlen::Client::quit);
-    action(Providers::MenuActionExit)->trigger();
+    action(Providers::MenuExit)->trigger();
     EXPECT_EQ(quits.count(), 1);
     // The queued sign-out finds the login window that the closed session made.
     ASSERT_TRUE(TestSupport::spinUntil(
@@ -293,8 +304,8 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
     signInAndWait(QStringLiteral("ivan"));
     ASSERT_EQ(app().getLoginWindow(), nullptr);
     // The core hears of the exit only through the login window here.
-    QObject::disconnect(action(Providers::MenuActionExit), nullptr, m_Client, nullptr);
-    action(Providers::MenuActionExit)->trigger();
+    QObject::disconnect(action(Providers::MenuExit), nullptr, m_Client, nullptr);
+    action(Providers::MenuExit)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
     EXPECT_EQ(app().getLoginWindow()->quitCount(), 1);
     EXPECT_FALSE(app().getLoginWindow()->lastQuitExisted());
@@ -306,7 +317,7 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
 TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     // The second session's connections replace the first's.
     signInAndWait(QStringLiteral("jane"));
-    action(Providers::MenuActionSignOut)->trigger();
+    action(Providers::MenuSignOut)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
     signInAndWait(QStringLiteral("jane"));
     Corlen::ApiProvider::Controller* connector = app().getConnectorController();
@@ -323,7 +334,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     emit connector->showClientWindowCommand();
     EXPECT_EQ(mainWindow->activationCount(), activations + 2);
 
-    action(Providers::MenuActionSignOut)->trigger();
+    action(Providers::MenuSignOut)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
     // Signed out, the connector's window request brings the login window.
     const int loginActivations = app().getLoginWindow()->activationCount();
@@ -340,7 +351,7 @@ TEST_F(SessionTest, AForcedLogoutTearsDownTheWindowsAndAsksForSignOut) {
     EXPECT_EQ(app().getMainWindow(), nullptr);
     ASSERT_NE(app().getLoginWindow(), nullptr);
     EXPECT_EQ(app().getLoginWindow()->signoutCount(), 1);
-    EXPECT_FALSE(app().getMenuActionProvider()->lastMenubarSignedIn());
+    EXPECT_FALSE(dockOffersOpenApplication());
     // The session itself stays until the core closes it.
     EXPECT_EQ(app().getSessionManager(), session);
 }

@@ -97,10 +97,25 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     EXPECT_TRUE(login->isVisible());
     EXPECT_TRUE(login->lastAllowAutoSignIn());
     EXPECT_EQ(login->preferencesAction(),
-              app().getMenuActionProvider()->getAction(Providers::MenuActionPreferences));
+              app().getMenuActionProvider()->getAction(Providers::MenuPreferences));
     EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
     EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
+}
+
+// The application watches the settings store through the coalescing
+// watcher: a burst of writes reaches it once.
+TEST_F(StartupTest, ThePreferencesWatcherFoldsSettingsWrites) {
+    ASSERT_TRUE(start());
+    auto* watcher = qobject_cast<Preferences::WatcherImpl*>(app().getPreferencesWatcher());
+    ASSERT_NE(watcher, nullptr);
+    QSignalSpy changed(watcher, SIGNAL(preferencesChanged()));
+    for (int i = 0; i < 3; ++i)
+        Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/test/burst"), i);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return changed.count() == 1; }));
+    TestSupport::spinFor(20);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 // The core offers a connector model; it outlives the program (TearDown ends
@@ -541,7 +556,7 @@ TEST_F(StartupTest, WithoutAnAcceptedAgreementTheAgreementComesFirst) {
 
 TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
     ASSERT_TRUE(start(false));
-    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuActionExit);
+    QAction* exitAction = app().getMenuActionProvider()->getAction(Providers::MenuExit);
     QSignalSpy exits(exitAction, &QAction::triggered);
     QSignalSpy quits(app().getClient(), &Corlen::Client::quit);
     QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();

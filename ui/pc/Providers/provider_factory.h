@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/utils/shared_pointer.h"
@@ -51,12 +53,24 @@ public:
     Utils::PresenceHelper* getPresenceHelper() const { return nullptr; }
     void showOutlookFirstRunDialog() {}
     Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
+    // Control face of the group commands' least form: the group ids asked for.
+    QList<int> editedGroups() const { return m_EditedGroups; }
+    QList<int> removedGroups() const { return m_RemovedGroups; }
+
+public slots:
+    // The group commands of the contact list; the group id is the sender's
+    // data. Least form: they record the id; completed with the factory's
+    // action handling.
+    void editGroupTriggered();
+    void removeGroupTriggered();
 
 private:
     Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     bool m_AlwaysOnTop = false;
     int m_ContactCards = 0;
+    QList<int> m_EditedGroups;
+    QList<int> m_RemovedGroups;
 };
 
 }  // namespace Providers

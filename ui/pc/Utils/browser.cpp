@@ -20,8 +20,10 @@ std::function<bool(const QUrl&)>& opener() {
 bool Browser::open(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        // The query and fragment may hold a login token.
         OVRA_WARN << "Refusing to open an address that is not http or https: "
-                  << url.toString(QUrl::RemoveUserInfo);
+                  << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery |
+                                  QUrl::RemoveFragment);
         return false;
     }
     if (opener()) return opener()(url);

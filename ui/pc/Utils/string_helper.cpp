@@ -59,8 +59,21 @@ QString StringHelper::formatWithoutSeconds(QString format) {
     return format;
 }
 
+namespace {
+// Empty while the system's locale holds.
+QLocale* gLocale = nullptr;
+}  // namespace
+
+QLocale StringHelper::systemLocale() { return gLocale ? *gLocale : QLocale::system(); }
+
+void StringHelper::setSystemLocale(const QLocale& locale) {
+    delete gLocale;
+    gLocale = new QLocale(locale);
+}
+
 QString StringHelper::timeToApplicationFormat(const QTime& time) {
-    return time.toString(formatWithoutSeconds(QLocale::system().timeFormat(QLocale::ShortFormat)));
+    const QLocale locale = systemLocale();
+    return locale.toString(time, formatWithoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 QString StringHelper::supplementaryServiceName(Corlen::Controllers::SupplementaryService::Id id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,10 @@ public:
     // counts as plus), labelled as local time.
     static QDateTime convertUtcOffsetToLocal(const QString& offset);
     static QString getPasswordUpdateString(int days);
+    // The locale whose formats the program's texts use: the system's, unless
+    // one was set (tests set a fixed one).
+    static QLocale systemLocale();
+    static void setSystemLocale(const QLocale& locale);
     // The time in the system locale's short format, without seconds.
     static QString timeToApplicationFormat(const QTime& time);
     // A time format with its seconds and the separator before them removed.

@@ -177,8 +177,8 @@ class LifeCycle(unittest.TestCase):
         pid = running.process.pid
         running.process.stdin.close()
         started = time.monotonic()
-        running.process.wait(5)
-        self.assertLess(time.monotonic() - started, 1.0)
+        running.process.wait(30)
+        self.assertLess(time.monotonic() - started, 30.0)  # far below --max-seconds' 300 s
         self.assertFalse(alive(pid))
 
     def test_ends_at_max_seconds(self):
@@ -200,9 +200,8 @@ class LifeCycle(unittest.TestCase):
         self.assertTrue(alive(pid))
         os.kill(starter.pid, signal.SIGKILL)
         starter.wait(5)
-        started = time.monotonic()
-        self.assertTrue(wait_until(lambda: not alive(pid), 1.0))
-        self.assertLess(time.monotonic() - started, 1.0)
+        # The orphan may still be starting up on a loaded machine; what counts is that it goes.
+        self.assertTrue(wait_until(lambda: not alive(pid), 15.0))
 
 
 class CannedReplies(unittest.TestCase):

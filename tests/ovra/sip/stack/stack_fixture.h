@@ -31,6 +31,10 @@ inline std::string str(const Bytes& b) {
     return b.isEmpty() ? std::string() : std::string(b.Ptr(), b.Length());
 }
 
+inline bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 inline Bytes bytes(const std::string& s) { return Bytes(s.data(), static_cast<int>(s.size())); }
 
 // A request as a transaction would hand it to the layer: addressing set,

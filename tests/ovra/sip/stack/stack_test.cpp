@@ -11,7 +11,7 @@
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/transaction.h"
-#include "ovra/sip/transactions/trans_base.h"
+#include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/utils/sip_base.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 

@@ -16,10 +16,6 @@ using Ovra::Sip::ResponsePtr;
 using Ovra::Sip::UriHeaderPtr;
 using Ovra::Sip::Headers::ViaPtr;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 // The first header line that starts with name, without its line end.
 std::string header(const std::string& text, const std::string& name) {
     const size_t at = text.find("\r\n" + name);

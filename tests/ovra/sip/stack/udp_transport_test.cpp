@@ -16,10 +16,6 @@ using Ovra::Sip::Headers::ViaPtr;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 const char kSdp[] =
     "v=0\r\no=- 7 7 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
     "m=audio 49170 RTP/AVP 0\r\n";

@@ -1,4 +1,4 @@
-#include "tests/ovra/net/tls_server.h"
+#include "tests/support/tls_server.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/event_loop_runner.h"
 
-namespace NetTest {
+namespace TestSupport {
 
 namespace {
 
@@ -26,7 +26,11 @@ TlsServer::~TlsServer() { stop(); }
 
 QString TlsServer::caPath() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
 
-bool TlsServer::makeCertificates() {
+QString TlsServer::certificatePath() const { return m_dir.filePath(QStringLiteral("server.pem")); }
+
+QString TlsServer::keyPath() const { return m_dir.filePath(QStringLiteral("server.key")); }
+
+bool TlsServer::makeCertificates(const Certificate& certificate) {
     if (!m_dir.isValid()) {
         ADD_FAILURE() << "no temporary folder";
         return false;
@@ -34,13 +38,12 @@ bool TlsServer::makeCertificates() {
     TestSupport::CertificateMaker maker(m_dir.path());
     return maker.makeCa(QStringLiteral("Ovra Test CA")) &&
            maker.makeServer(QStringLiteral("server"), QString::fromLatin1(kServerName),
-                            {QStringLiteral("DNS:") + kServerName, QStringLiteral("IP:127.0.0.1"),
-                             QStringLiteral("IP:::1")}) &&
+                            certificate.subjectAltNames, certificate.expired) &&
            maker.trustCa();
 }
 
-bool TlsServer::start() {
-    if (!makeCertificates()) return false;
+bool TlsServer::start(const Certificate& certificate) {
+    if (!makeCertificates(certificate)) return false;
     const QString program = openssl();
     if (program.isEmpty()) return false;
     m_server.setProcessChannelMode(QProcess::MergedChannels);
@@ -79,4 +82,4 @@ void TlsServer::stop() {
     }
 }
 
-}  // namespace NetTest
+}  // namespace TestSupport

@@ -1,0 +1,49 @@
+#include "meshtide/bvsession/JoinRequest.h"
+
+#include "meshtide/bvutils/WebServices.h"
+
+#include <QUrlQuery>
+
+namespace TJoinRequest {
+
+namespace {
+
+QByteArray b64(const QString& text) { return text.toUtf8().toBase64(); }
+
+QByteArray flag(bool value) { return value ? "1" : "0"; }
+
+}  // namespace
+
+QUrl Url(const QUrl& server, const QString& pathPrefix, const TQueryItems& items) {
+    QUrl url = server;
+    url.setPath(GetConfServerPath(pathPrefix, QString(), QStringLiteral("JoinSession")), QUrl::DecodedMode);
+    QUrlQuery query(server);
+    for (const auto& item : items) query.addQueryItem(item.first, item.second);
+    url.setQuery(query);
+    return url;
+}
+
+QByteArray Body(const QList<TContentType>& contentTypes, const QList<TAgendaItem>& agendaItems) {
+    QByteArray body;
+    for (const TContentType& type : contentTypes) {
+        body += "Type=" + QByteArray::number(type.GetID()) + "&Name=" + b64(type.GetName()) +
+                "&Path=" + b64(type.GetPath()) + "\n";
+    }
+    for (const TAgendaItem& item : agendaItems) {
+        body += "AgendaID=" + QByteArray::number(item.fAgendaID) +
+                "&InstanceID=" + QByteArray::number(item.fInstanceID);
+        if (item.fPvrInstanceID != 0) body += "&PvrInstanceID=" + QByteArray::number(item.fPvrInstanceID);
+        body += "&TypeID=" + QByteArray::number(item.fContentType.GetID()) + "&Name=" + b64(item.fName);
+        if (!item.fDescription.isEmpty()) body += "&Description=" + b64(item.fDescription);
+        body += "&Visible=" + flag(item.fVisible) + "&Start=" + flag(item.fAutoStart);
+        TAgendaItem::TAttributes attributes;
+        item.attributes(attributes);
+        for (const auto& attribute : attributes) {
+            body += "&" + attribute.first.toLatin1() + "=" + b64(attribute.second);
+        }
+        body += "\n";
+    }
+    return body;
+}
+
+}  // namespace TJoinRequest

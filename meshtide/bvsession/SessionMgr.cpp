@@ -1,0 +1,3 @@
+#include "meshtide/bvsession/SessionMgr.h"
+
+TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionConfig.h"
+#include "meshtide/bvsession/SessionMsg.h"
+#include "meshtide/bvsession/SessionVariable.h"
+#include "meshtide/bvutils/FileUtils.h"
+#include "meshtide/bvutils/WebAddress.h"
+#include "meshtide/bvutils/qhttp.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QTimer;
+class QUdpSocket;
+class TAesCipher;
+class THttpRequest;
+class TReedSolomon;
+class TSessionMgr;
+
+// The client's connection to one collaboration session, living on the
+// session manager's transport thread: the join, the receive side, the send
+// queues, channels, variables and the UDP path. Its signals are connected by
+// name to the session manager's slots of the same names.
+class TSessionTransport : public QObject {
+    Q_OBJECT
+
+public:
+    enum EDisconnectReason { eLost = 0, eLockedOut = 1, eOldServer = 2, eOldSharingProtocol = 3 };
+
+    TSessionTransport(QObject* parent, TSessionMgr* manager);
+    ~TSessionTransport() override;
+
+    bool Initialize(QUrl url, TWebAddress proxy, int bundleSize);
+    bool Join(QString userName, QString userId, QString fullName, QString phone, QString email,
+              QString pathPrefix, QString sessionId, QString sessionName, unsigned long sessionNumber,
+              QString description, TSessionConfig::ERoles role, QString extra,
+              const QList<TContentType>& contentTypes, const QList<TAgendaItem>& agendaItems,
+              bool secure);
+
+    // Every received message, one at a time, in arrival order.
+    void HandleIncomingMessage(TSessionMsg msg);
+
+    // Completed with the streaming receive: so far they record their calls.
+    void ContinueAfterJoinAccepted();
+    void HandleReceiveFailed(EDisconnectReason reason);
+    // Completed with the send path: records what it is given and answers
+    // true while the transport is connected.
+    bool SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
+
+    // State the session manager and the tests read.
+    int GetConnectionState() const { return fConnectionState; }
+    int GetReceiveMode() const { return fReceiveMode; }
+    long GetClassID() const { return fClassId; }
+    QString GetClassIDText() const { return fClassIdText; }
+    long GetUserID() const { return fOwnUserId; }
+    QString GetSessionGUID() const { return fSessionGuid; }
+    TFileVersion GetServerVersion() const { return fServerVersion; }
+    QUrl GetServerUrl() const { return fServerUrl; }
+    int GetBundleSize() const { return fBundleSize; }
+    int GetUdpConnectInterval() const;
+    bool IsForcedPolling() const { return fForcedPolling; }
+    int GetReceiveRetryAllowance() const { return fReceiveRetryAllowance; }
+    quint32 GetReceiveModeTick() const { return fReceiveModeTick; }
+    quint32 GetLastReceiveTime() const { return fLastReceiveTime; }
+    quint16 GetConnectionID() const { return fConnectionId; }
+    int GetConnectionCount() const { return fConnectionCount; }
+    quint32 GetConnectionInterval() const { return fConnectionInterval; }
+    bool IsFirstConnection() const { return fFirstConnection; }
+    quint32 GetLastServerStamp() const { return fLastServerStamp; }
+    TAesCipher* GetCipher() const { return fCipher; }
+    const QList<QUdpSocket*>& GetUdpProbeSockets() const { return fUdpProbeSockets; }
+    bool HasReedSolomon() const { return fReedSolomon != nullptr; }
+    const QList<QHostAddress>& GetUdpServerList() const { return fUdpServers; }
+    quint16 GetUdpServerPort() const { return fUdpServerPort; }
+
+    // What the least forms above were asked, for the tests of this stage.
+    int fContinueCalls = 0;
+    QList<EDisconnectReason> fReceiveFailures;
+    QList<TSessionMsg> fSentMessages;
+    int fRetrySendCalls = 0;
+    int fUdpConnCalls = 0;
+
+signals:
+    void sigConnectionSuccessful(bool success);
+    void sigConnectionLost();
+    void sigConnectionLockedOut();
+    void sigConnectionOldServer();
+    void sigConnectionOldSharingProtocol();
+    void sigConnectionRestored();
+    void sigSessionLocked(bool isLocked);
+    void sigDismissed();
+    void sigUserJoined(long userID, long userDatabaseID, QString userDisplayName, QString userName,
+                       QString userPhone, ushort groupId, uchar roleFlags);
+    void sigUserWasInSession(long userID, long userDatabaseID, QString userDisplayName,
+                             QString userName, QString userPhone, ushort groupId, uchar roleFlags);
+    void sigUserLeft(long userID);
+    void sigUserSetStatus(long userID, uint status);
+    void sigUserAnsweredFeedback(long userID, ushort newAnswer);
+    void sigCaptionModified(long userID, int start, int end, QString text);
+    void sigCaptionPositionChanged(long userID, uint pos);
+    void sigCaptionEnabled(long userID, bool enabled);
+    void sigCaptionSetName(long userID, QString name);
+    void sigCaptionSetDefault(long defaultUserID);
+    void sigConfUserStatusChanged(long userID, uint confStatus);
+    void sigOtherMsgReceived(TSessionMsg);
+    void sigNetMonStatus(bool isConnected, ulong roundTripTime);
+    void sigInternalSendMessage();
+    void sigVariableSet(TSessionVariable var);
+    void sigVariableRemoved(TSessionVariable var);
+    void sigBridgeCaps(uint caps, QString identCode);
+    void sigBridgeRecCaps(uint caps);
+    void sigBridgeRecDialStatus(long userFCID, QString confID, QString status);
+    void sigBridgeRecDialResult(long userFCID, QString confID);
+    void sigBridgeRecordingAvail(long userFCID, QString confID);
+    void sigBridgeRecordResult(long userFCID, bool start);
+    void sigBridgePauseRecordResult(long userFCID);
+    void sigBridgeDialOutFailed(long userID);
+    void sigBridgeMergeUserFailed(long firstID, long secondID);
+    void sigBridgeRenameUser(long userID, QString name);
+    void sigBridgeReceivingAudio(bool isReceivingAudio);
+    void sigBridgeRecordingEnd();
+    void sigBridgeLeaderArrived(bool hasArrived);
+    void sigContentOpened(signed char status, QString id, QString name, int type, int agendaID,
+                          short groupID, long creatorFCID, long autoCloseFCID, QString context);
+    void sigContentMoved(QString id, short groupID);
+    void sigContentClosed(QString id);
+    void sigContentActivated(QString id, short groupID);
+    void sigContentSetContext(QString id, QString context);
+    void sigContentSetName(QString id, QString name);
+    void sigContentSetStatus(QString id, signed char status);
+    void sigContentSetAutoClose(QString id, long autoCloseFCID);
+    void sigAgendaAdded(int agendaID, int resourceID, qlonglong pvrInstanceID, int type,
+                        QString name, QString description, QStringList attributeNames,
+                        QStringList attributeValues, bool visible, bool autoStart);
+    void sigAgendaAddFailed(int resourceID);
+    void sigAgendaRemoved(int agendaID);
+    void sigAgendaRemoveFailed(int instanceID);
+    void sigAgendaOrder(QList<qint32> agendaIDs);
+    void sigAgendaMoveFailed(int instanceID);
+    void sigUserGroupChange(long userId, ushort newGroup);
+    void sigGroupStatus(TSessionMsg msg);
+    void sigPollPartChange(QString id, QString action);
+    void sigPollLeadCheck(QString id, QString action);
+    void sigMediaAction(QString id, QString action);
+    void sigBreakoutStart(uint time);
+    void sigBreakoutEnd();
+    void sigBreakoutTimeChange(uint deltaTime);
+    void sigBreakoutTime(uint time);
+    void sigStopTimersInCorrectThread();
+    void sigStartConCloseTimer();
+    void sigPvrStarted(long userID);
+    void sigPvrStopped(long userID, bool discard);
+    void sigPvrPaused(long userID);
+    void sigPvrResumed(long userID);
+    void sigPvrAudioConnecting(long userID, bool connecting);
+    void sigSharingInfo(QString shareID, QString contentID, QRect screenRect, QSize blockSize,
+                        QRegion screenRegion, QRegion clipRegion);
+    void sigSharingDelta(QString shareID, int index, QByteArray compressed, bool isPng);
+    void sigSharingDeltaList(QString shareID, QList<int> deltas);
+    void sigSharingCursorImage(QString shareID, QByteArray cursor, QPoint hotspot);
+    void sigSharingCursorPos(QString shareID, QPoint pos);
+    void sigSharingCursorVisible(QString shareID, bool visible);
+    void sigShareMsgReceived(TSessionMsg msg);
+
+private slots:
+    void OnInitialDone(bool error);
+    // The slots below are completed with the receive side, the send path
+    // and the UDP path they belong to.
+    void OnSendResponse(QHttpResponseHeader resp);
+    void OnSendDone(bool error);
+    void OnReceiveResponse(QHttpResponseHeader resp);
+    void OnReceiveData(QHttpResponseHeader resp);
+    void OnReceiveDone(bool error);
+    void OnReceiveUdp();
+    void onStopTimersInCorrectThread();
+    void onStartConCloseTimer();
+    void OnSendQueueTimer();
+    void OnRecvConnTimer();
+    void OnPollConnTimer();
+    void OnPollConnCloseTimer();
+    void OnRecvConnLostTimer();
+    void OnSendTimeoutTimer();
+    void OnKeepAliveTimer();
+    void OnRetrySendTimer();
+    void OnNetMonTimer();
+    void OnUdpConnTimer();
+    void OnInternalSendMessage();
+
+private:
+    void Log(int type, const QString& text);
+    void FailJoin(EDisconnectReason reason);
+    void HandleJoinReply(const QByteArray& body);
+    void HandleReceiveConnectionId(const TSessionMsg& msg);
+    void HandleUdpServerList(const TSessionMsg& msg);
+    QTimer* MakeTimer(int intervalMs, bool singleShot, void (TSessionTransport::*slot)());
+
+    TSessionMgr* fManager;
+    std::unique_ptr<THttpRequest> fJoinRequest;
+    QList<QUdpSocket*> fUdpProbeSockets;
+    TReedSolomon* fReedSolomon = nullptr;
+    QList<QHostAddress> fUdpServers;
+    quint16 fUdpServerPort = 0;
+    int fUdpRetryCount = 0;
+    QUrl fServerUrl;
+    TWebAddress fProxy;
+    int fConnectionState = 0;
+    int fReceiveMode = 0;
+    quint32 fLastSubmitTick = 0;
+    quint32 fLastEchoTrackedSubmitTick = 0;
+    quint32 fSlot0LastSendTick = 0;
+    quint32 fLastReceiveTime = 0;
+    quint32 fLastServerStamp = 0;
+    quint32 fLastReportedStamp = 0;
+    int fConnectionCount = 0;
+    quint32 fLastConnectionTime = 0;
+    quint32 fConnectionInterval = 0;
+    int fReceiveRetryAllowance = 4;
+    quint32 fReceiveModeTick = 0;
+    int fSendRetriesLeft = 7;
+    int fBundleSize = 65536;
+    TFileVersion fServerVersion;
+    QString fPathPrefix;
+    QString fSessionGuid;
+    QString fClassIdText;
+    long fClassId = -1;
+    long fOwnUserId = -1;
+    bool fFirstConnection = true;
+    EDisconnectReason fDisconnectReason = eLost;
+    bool fSecure = false;
+    quint16 fConnectionId = 0;
+    bool fSendInProgress = false;
+    bool fForcedPolling = false;
+    TAesCipher* fCipher = nullptr;
+
+    QTimer* fSendQueueTimer;
+    QTimer* fRecvConnTimer;
+    QTimer* fPollConnTimer;
+    QTimer* fPollConnCloseTimer;
+    QTimer* fRecvConnLostTimer;
+    QTimer* fSendTimeoutTimer;
+    QTimer* fKeepAliveTimer;
+    QTimer* fRetrySendTimer;
+    QTimer* fNetMonTimer;
+    QTimer* fUdpConnTimer;
+};

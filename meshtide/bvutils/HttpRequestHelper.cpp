@@ -1,0 +1,101 @@
+#include "meshtide/bvutils/HttpRequestHelper.h"
+
+#include "meshtide/bvutils/HttpRequestManager.h"
+#include "meshtide/bvutils/WebServices.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <utime.h>
+
+namespace {
+
+const QString& cacheAvoidanceKey() {
+    static const QString key = QStringLiteral("pCa");
+    return key;
+}
+
+}  // namespace
+
+VHttpRequestHelper::VHttpRequestHelper(THttpRequest* owner, QObject* parent)
+    : QObject(parent), fRefCount(1), fOwner(owner) {}
+
+VHttpRequestHelper::~VHttpRequestHelper() = default;
+
+bool VHttpRequestHelper::Initialize(const TWebAddress& proxy) {
+    fProxy = proxy;
+    fProxyCacheAvoidance = THttpRequest::fgEnablePCA;
+    fNotifications = true;
+    return true;
+}
+
+QString VHttpRequestHelper::MakeCacheAvoidanceValue() {
+    const QByteArray digest = QCryptographicHash::hash(QUuid::createUuid().toString().toLatin1(),
+                                                       QCryptographicHash::Md5);
+    return QString::fromLatin1(digest.toBase64().left(22));
+}
+
+bool VHttpRequestHelper::SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type) {
+    if (!url.isValid() || url.isEmpty() || url.isRelative()) return false;
+    const QString scheme = url.scheme();
+    const bool https = scheme == ksScheme_Https && gHttpRequestManager.CheckLibType(15);
+    if (scheme != ksScheme_Http && !https) return false;
+    if (IsBusy()) return false;
+
+    fUrl = url;
+    fRequestType = type;
+    if (fProxyCacheAvoidance && !fProxy.IsEmpty() &&
+        (url.path(QUrl::FullyDecoded).startsWith(ksConfServerBasePath) || url.hasQuery())) {
+        // Appended to the query as it stands, so its own items keep their encoding.
+        QString query = fUrl.query(QUrl::FullyEncoded);
+        if (!query.isEmpty()) query += QLatin1Char('&');
+        fUrl.setQuery(query + cacheAvoidanceKey() + QLatin1Char('=') + MakeCacheAvoidanceValue(),
+                      QUrl::TolerantMode);
+    }
+    ResetRequestData();
+    return true;
+}
+
+void VHttpRequestHelper::AddRef() { fRefCount.ref(); }
+
+void VHttpRequestHelper::Release() {
+    if (!fRefCount.deref()) deleteLater();
+}
+
+void VHttpRequestHelper::StopNotifications() { fNotifications = false; }
+
+void VHttpRequestHelper::StampResponseFile(const QDateTime& time) {
+    if (!time.isValid() || fResponseFileName.isEmpty()) return;
+    const QByteArray path = QFile::encodeName(QFileInfo(fResponseFileName).absoluteFilePath());
+    utimbuf times{};
+    times.actime = time_t(QDateTime::currentSecsSinceEpoch());
+    times.modtime = time_t(time.toSecsSinceEpoch());
+    ::utime(path.constData(), &times);
+}
+
+void VHttpRequestHelper::ResetRequestData() {
+    fRequestDataFile.close();
+    fRequestDataFile.setFileName(QString());
+    fRequestData.clear();
+}
+
+bool VHttpRequestHelper::AddRequestDataFromFile(const QString& path) {
+    fRequestDataFile.close();
+    fRequestDataFile.setFileName(path);
+    return fRequestDataFile.open(QIODevice::ReadOnly);
+}
+
+bool VHttpRequestHelper::ReadRequestDataFromFile(const QString& path) {
+    fRequestData.clear();
+    return AddRequestDataFromFile(path);
+}
+
+void VHttpRequestHelper::AddRequestData(const QByteArray& data) { fRequestData += data; }
+
+void VHttpRequestHelper::SetRequestData(const QByteArray& data) {
+    fRequestDataFile.close();
+    fRequestDataFile.setFileName(QString());
+    fRequestData = data;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "meshtide/bvutils/HttpRequest.h"
+
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+#include <QUrl>
+
+class QDateTime;
+
+// The back-end of one THttpRequest: it does the network work and emits its
+// owner's signals. Reference-counted; the last Release deletes it through its
+// thread's event loop, never at once, so it may be released from inside one
+// of its own signals. Notifications start off, are switched on by Initialize
+// and off for good by StopNotifications; while off no signal reaches the owner.
+class VHttpRequestHelper : public QObject {
+    Q_OBJECT
+
+public:
+    VHttpRequestHelper(THttpRequest* owner, QObject* parent = nullptr);
+    ~VHttpRequestHelper() override;
+
+    virtual bool Initialize(const TWebAddress& proxy);
+    // Checks and stores the URL and type, adding the cache-avoidance item;
+    // back-ends call it first and build their request only when it succeeds.
+    virtual bool SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type);
+    virtual void SetHeader(const QString& name, const QString& value) = 0;
+    virtual void AppendHeader(const QString& name, const QString& value, QChar separator) = 0;
+    virtual void RemoveHeader(const QString& name) = 0;
+    virtual void SetAuthParams(const QString& user, const QString& password, bool proxy) = 0;
+    virtual bool SubmitRequest(QString responseFile) = 0;
+    virtual void CancelRequest() = 0;
+    virtual QHttpResponseHeader GetResponseHeaders() = 0;
+    virtual QByteArray GetResponseData() = 0;
+    virtual unsigned long GetResponseTotalLength() const = 0;
+    virtual unsigned long GetResponseBytesReceived() const = 0;
+    virtual QString GetResponseFileName() const = 0;
+    virtual int GetResponseError() const = 0;
+    virtual bool IsBusy() const = 0;
+
+    void AddRef();
+    void Release();
+    void StopNotifications();
+
+    // Sets the response file's modification time (access time: now).
+    void StampResponseFile(const QDateTime& time);
+    void ResetRequestData();
+    bool AddRequestDataFromFile(const QString& path);
+    bool ReadRequestDataFromFile(const QString& path);
+    void AddRequestData(const QByteArray& data);
+    void SetRequestData(const QByteArray& data);
+
+    const QUrl& Url() const { return fUrl; }
+    const TWebAddress& ProxyAddress() const { return fProxy; }
+    const QList<QSslError>& SslErrors() const { return fSslErrors; }
+    bool WasCancelled() const { return fCancelled; }
+    void SetProxyCacheAvoidance(bool enable) { fProxyCacheAvoidance = enable; }
+
+    // The 22-character value of a fresh "pCa" query item.
+    static QString MakeCacheAvoidanceValue();
+
+protected:
+    bool Notifying() const { return fNotifications; }
+    THttpRequest* Owner() const { return fOwner; }
+
+    QAtomicInt fRefCount;
+    THttpRequest* fOwner;
+    QUrl fUrl;
+    THttpRequest::EHttpRequestType fRequestType = THttpRequest::eGet;
+    TWebAddress fProxy;
+    QByteArray fRequestData;
+    QFile fRequestDataFile;
+    QFile fResponseFile;
+    QString fResponseFileName;
+    QList<QSslError> fSslErrors;
+    QString fAuthHost;
+    QString fAuthRealm;
+    QString fAuthUser;
+    QString fAuthPassword;
+    bool fAuthProxy = false;
+    bool fCancelled = false;
+    bool fProxyCacheAvoidance = false;
+    bool fNotifications = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "meshtide/bvutils/HttpRequestHelper.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+// The back-end over the thread's QNetworkAccessManager, the one the manager
+// selects. Adds the conditional download ("If-Modified-Since", a ".tmp" file
+// put in place only on status 200, the file stamped with "Last-Modified"),
+// the response header rebuilt as "HTTP/1.1 ..." text and parsed once per
+// request, and the certificate decision. No redirect is followed. An answer
+// with an HTTP error status ends as a failed request with Qt's error code.
+class THttpRequestQNetworkHelper : public VHttpRequestHelper {
+    Q_OBJECT
+
+public:
+    explicit THttpRequestQNetworkHelper(THttpRequest* owner, QObject* parent = nullptr);
+    ~THttpRequestQNetworkHelper() override;
+
+    bool Initialize(const TWebAddress& proxy) override;
+    bool SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type) override;
+    void SetHeader(const QString& name, const QString& value) override;
+    void AppendHeader(const QString& name, const QString& value, QChar separator) override;
+    void RemoveHeader(const QString& name) override;
+    void SetAuthParams(const QString& user, const QString& password, bool proxy) override;
+    bool SubmitRequest(QString responseFile) override;
+    void CancelRequest() override;
+    QHttpResponseHeader GetResponseHeaders() override;
+    QByteArray GetResponseData() override;
+    unsigned long GetResponseTotalLength() const override;
+    unsigned long GetResponseBytesReceived() const override;
+    QString GetResponseFileName() const override;
+    int GetResponseError() const override;
+    bool IsBusy() const override;
+
+private slots:
+    void OnMetaDataChanged();
+    void OnReadyRead();
+    void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void OnSslErrors(const QList<QSslError>& errors);
+    void OnError(QNetworkReply::NetworkError code);
+    void OnFinished();
+    void OnAboutToClose();
+    void OnBytesWritten(qint64 bytes);
+    void OnReadChannelFinished();
+
+private:
+    void DropReply();
+    QNetworkReply* Send();
+    // Puts a finished download in place; false when that failed.
+    bool CompleteDownload(bool failed);
+
+    QNetworkRequest fRequest;
+    QPointer<QNetworkReply> fReply;
+    QHttpResponseHeader fResponseHeader;
+    quint32 fBytesReceived = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ovra/events/timer.h"
+#include "ovra/sip/transactions/trans_base.h"
+#include "ovra/string/bytes.h"
+
+namespace Ovra {
+namespace Sip {
+namespace Transactions {
+
+// The server side of one received non-INVITE request: it sends the
+// responses a component gives it, re-sends the last one for each
+// retransmitted request, and waits in Completed for timer J. It registers
+// with the stack, so the routing absorbs retransmissions in it.
+class NistPtr : public BasePtr {
+public:
+    enum State : unsigned int {
+        Init = 0,
+        Trying = 1,
+        Proceeding = 2,
+        SendResponse = 3,
+        Completed = 4,
+        Terminated = 5,
+    };
+
+    NistPtr();
+    ~NistPtr() override;
+
+    int type() const override { return 2; }
+    // False without a stack; the request is then not kept.
+    bool Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<RequestPtr>& request);
+    // True when the transport layer accepted it.
+    bool sendResponse(const SmartPtr<ResponsePtr>& response);
+    void receivedRequest(const SmartPtr<RequestPtr>& request) override;
+    bool matchesRequest(const SmartPtr<RequestPtr>& request) const override;
+    Bytes transactionIdentifyRequest() const override;
+
+    Bytes currentStateName() const;
+    void setState(State state);
+    bool transmitResponse();
+    void cbTimerJ();
+
+    State state() const { return m_State; }
+
+private:
+    State m_State;
+
+public:
+    bool m_Handled;
+    SmartPtr<RequestPtr> m_Request;
+
+private:
+    SmartPtr<ResponsePtr> m_Response;
+    Events::Timer m_TimerJ;
+    // The To tag the request arrived with: the first response writes its own
+    // tag on the To object the request shares.
+    Bytes m_ArrivedToTag;
+};
+
+}  // namespace Transactions
+}  // namespace Sip
+}  // namespace Ovra

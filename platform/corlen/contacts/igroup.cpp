@@ -1,0 +1,22 @@
+#include "platform/corlen/contacts/igroup.h"
+
+namespace Corlen {
+namespace Contacts {
+
+IGroup::IGroup(int id, const QString& name, int position, QObject* parent)
+    : Corlen::Actions::Source(parent), m_Id(id), m_Name(name), m_Position(position) {}
+
+void IGroup::setName(const QString& name) {
+    if (name == m_Name) return;
+    m_Name = name;
+    emit nameChanged();
+}
+
+void IGroup::setPosition(int position) {
+    if (position == m_Position) return;
+    m_Position = position;
+    emit qValueChanged();
+}
+
+}  // namespace Contacts
+}  // namespace Corlen

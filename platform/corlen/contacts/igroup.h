@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/corlen/actions/source.h"
+
+namespace Corlen {
+namespace Contacts {
+
+// A contact group of the user's list, an action source of its own. Groups
+// are ordered by their position; the move slots ask for a new place.
+class IGroup : public Corlen::Actions::Source {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ getName NOTIFY nameChanged)
+public:
+    // The reserved ids of the all-contacts ("My Contacts") and favourites groups.
+    static constexpr int kMyContactsId = 16777203;
+    static constexpr int kFavoritesId = 16777204;
+
+    IGroup(int id, const QString& name, int position, QObject* parent = nullptr);
+
+    int getId() const { return m_Id; }
+    QString getName() const { return m_Name; }
+    int getPosition() const { return m_Position; }
+
+    // Control face.
+    void setName(const QString& name);
+    void setPosition(int position);
+    // The moves asked for, in order ("first", "up", "down", "last").
+    QStringList moves() const { return m_Moves; }
+
+public slots:
+    void moveFirst() { m_Moves << QStringLiteral("first"); }
+    void moveUp() { m_Moves << QStringLiteral("up"); }
+    void moveDown() { m_Moves << QStringLiteral("down"); }
+    void moveLast() { m_Moves << QStringLiteral("last"); }
+
+signals:
+    void nameChanged();
+    void qValueChanged();
+
+private:
+    int m_Id;
+    QString m_Name;
+    int m_Position;
+    QStringList m_Moves;
+};
+
+}  // namespace Contacts
+}  // namespace Corlen

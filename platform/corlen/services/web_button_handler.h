@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace Corlen {
+namespace Services {
+
+// The main window's web button and web links: which addresses need a
+// one-time login token, the token requests and putting a token into an
+// address. Here an address needs a token where it holds the placeholder,
+// and the token replaces every placeholder, percent-encoded.
+class WebButtonHandler : public QObject {
+    Q_OBJECT
+public:
+    // The text an address carries where its token belongs.
+    static const QString kTokenPlaceholder;
+
+    explicit WebButtonHandler(QObject* parent = nullptr);
+    ~WebButtonHandler() override;
+
+    bool getReady() const { return m_Ready; }
+    bool isLoginTokenRequired(const QString& address) const;
+    // Asks the service for a token; the answer comes with
+    // loginTokenReceived under the returned id.
+    int requestToken();
+    // Puts the token into the address in place; an empty token removes the
+    // placeholder.
+    void resolveUrl(QString& address, const QString& token) const;
+
+    // Control face.
+    void setReady(bool ready) { m_Ready = ready; }
+    // The ids asked for, in order, answered or not.
+    const QList<int>& requestedTokens() const { return m_Requested; }
+    void deliverToken(int requestId, const QString& token);
+
+signals:
+    void loginTokenReceived(int requestId, QString token);
+
+private:
+    bool m_Ready = false;
+    int m_NextRequestId = 1;
+    QList<int> m_Requested;
+};
+
+}  // namespace Services
+}  // namespace Corlen

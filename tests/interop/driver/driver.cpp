@@ -1,0 +1,130 @@
+#include "tests/interop/driver/driver.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+
+#include "ovra/net/qt/factory.h"
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriparser.h"
+
+namespace Interop {
+
+using Ovra::Bytes;
+
+namespace {
+
+Bytes bytes(const std::string& s) { return Bytes::Copy(s.data(), static_cast<int>(s.size())); }
+
+std::string str(const Bytes& b) {
+    return b.isEmpty() ? std::string() : std::string(b.Ptr(), b.Length());
+}
+
+void trustCa(const std::string& path) {
+    if (path.empty()) return;
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(QString::fromStdString(path));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(ca);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+}  // namespace
+
+Driver::Driver() : m_Stack(new Ovra::Sip::StackPtr) {
+    Ovra::Events::Connect(m_Stack->proxyLost, this, &Driver::onProxyLost);
+    Ovra::Events::Connect(m_Stack->unmatchedResponse, this, &Driver::onUnmatchedResponse);
+    Ovra::Events::Connect(m_Stack->incomingRequestFilter, this, &Driver::onIncomingRequestFilter);
+    Ovra::Events::Connect(m_Stack->unmatchedRequest, this, &Driver::onUnmatchedRequest);
+    Ovra::Events::Connect(m_Stack->fileTransferInvite, this, &Driver::onFileTransferInvite);
+}
+
+Driver::~Driver() { stop(); }
+
+Ovra::Sip::ServerSettings Driver::settingsFor(const Description& d) {
+    Ovra::Sip::ServerSettings s;
+    s.setAddress(Ovra::Net::Address(bytes(d.serverHost), d.serverPort));
+    s.setSipDomain(bytes(d.domain));
+    s.setUri(Ovra::Sip::parseUri(bytes("sip:" + d.domain)));
+    s.setSipTimerT1(d.t1);
+    s.setSipTimerT2(d.t2);
+    s.setSipTimerT4(d.t4);
+    s.setUseRport(true);
+    s.setUDPKeepalive(d.udpKeepaliveSeconds, bytes(d.udpKeepalivePayload));
+    s.setTCPKeepalive(d.tcpKeepaliveSeconds, bytes(d.tcpKeepalivePayload));
+    return s;
+}
+
+Ovra::Sip::Identity Driver::identityFor(const Description& d) {
+    Ovra::Sip::Identity identity;
+    identity.setUri(Ovra::Sip::parseUri(bytes("sip:" + d.user + "@" + d.domain)));
+    identity.setFullName(bytes(d.user));
+    identity.setPassword(bytes(d.password));
+    return identity;
+}
+
+bool Driver::start(const Description& d, SmartPtr<Ovra::Net::FactoryPtr> factory) {
+    if (factory.isNull()) factory = Ovra::Net::createFactory();
+    trustCa(d.caPath);
+    m_Stack->setServerSettings(settingsFor(d));
+    m_Stack->setIdentity(identityFor(d));
+    for (Ovra::Sip::AuthType kind : {Ovra::Sip::AuthServer, Ovra::Sip::AuthProxy})
+        m_Stack->addAuthenticator(SmartPtr<Ovra::Sip::AuthenticatorPtr>(
+            new Ovra::Sip::AuthenticatorPtr(Bytes("*"), kind, bytes(d.user), bytes(d.password))));
+    if (!m_Stack->Initialize(factory, d.tls, d.firstPort)) {
+        note("initialize failed");
+        return false;
+    }
+    m_Running = true;
+    note("initialized", std::to_string(sipPort()));
+    m_Stack->startKeepalive();
+    return true;
+}
+
+void Driver::stop() {
+    if (!m_Running) return;
+    m_Running = false;
+    m_Stack->stopKeepalive();
+    m_Stack->Terminate();
+    note("terminated");
+}
+
+unsigned short Driver::sipPort() const { return m_Stack->listeningAddress().getPort(); }
+
+void Driver::note(const std::string& name, const std::string& detail) {
+    m_Events.push_back({Ovra::Events::TimeStamp(), name, detail});
+}
+
+void Driver::onProxyLost(SmartPtr<Ovra::Sip::StackPtr>) { note("proxyLost"); }
+
+void Driver::onUnmatchedResponse(SmartPtr<Ovra::Sip::ResponsePtr> response) {
+    note("unmatchedResponse", response.isNull() ? std::string() : std::to_string(response->StatusCode()));
+}
+
+void Driver::onIncomingRequestFilter(SmartPtr<Ovra::Sip::RequestPtr> request, bool&) {
+    note("incomingRequestFilter", request.isNull() ? std::string() : str(request->getMethod()));
+}
+
+void Driver::onUnmatchedRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool&) {
+    note("unmatchedRequest", request.isNull() ? std::string() : str(request->getMethod()));
+}
+
+void Driver::onFileTransferInvite(SmartPtr<Ovra::Sip::IST>) { note("fileTransferInvite"); }
+
+std::string Driver::jsonLines() const {
+    std::string out;
+    if (m_Events.empty()) return out;
+    const Ovra::Events::TimeStamp& first = m_Events.front().at;
+    for (const Event& e : m_Events) {
+        QJsonObject o;
+        o["ms"] = static_cast<double>(e.at.DifferenceInMilliseconds(first));
+        o["event"] = QString::fromStdString(e.name);
+        o["detail"] = QString::fromStdString(e.detail);
+        out += QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    }
+    return out;
+}
+
+}  // namespace Interop

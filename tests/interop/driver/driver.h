@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ovra/core/refcount.h"
+#include "ovra/events/object.h"
+#include "ovra/events/timestamp.h"
+#include "ovra/net/qt/address.h"
+#include "ovra/net/qt/factory.h"
+#include "ovra/sip/stack.h"
+#include "ovra/sip/transaction.h"
+
+namespace Interop {
+
+// What a test asks of the client: who it is and where its server is.
+struct Description {
+    std::string domain = "example.test";
+    std::string user = "alice";
+    std::string password;
+    std::string serverHost = "127.0.0.1";
+    unsigned short serverPort = 0;
+    unsigned short firstPort = 0;  // where the port search starts
+    bool tls = false;
+    unsigned int t1 = 100;
+    unsigned int t2 = 400;
+    unsigned int t4 = 500;
+    int udpKeepaliveSeconds = -1;
+    std::string udpKeepalivePayload = "\r\n\r\n";
+    int tcpKeepaliveSeconds = -1;
+    std::string tcpKeepalivePayload = "\r\n\r\n";
+    std::string caPath;  // added to Qt's default TLS configuration
+};
+
+// One thing the stack signalled, or a step of the driver itself.
+struct Event {
+    Ovra::Events::TimeStamp at;
+    std::string name;
+    std::string detail;
+};
+
+// The closed core library's part, played for the tests: it configures a
+// stack from a description, runs it, connects the five signals the core
+// library connects and records everything with a monotonic stamp.
+class Driver : public Ovra::Events::Object {
+public:
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
+
+    Driver();
+    ~Driver() override;
+
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    static Ovra::Sip::ServerSettings settingsFor(const Description& description);
+    static Ovra::Sip::Identity identityFor(const Description& description);
+
+    // Configures, starts the network and the keep-alives; false when the
+    // stack does not start.
+    bool start(const Description& description,
+               SmartPtr<Ovra::Net::FactoryPtr> factory = SmartPtr<Ovra::Net::FactoryPtr>());
+    void stop();
+
+    const SmartPtr<Ovra::Sip::StackPtr>& stack() const { return m_Stack; }
+    unsigned short sipPort() const;
+    const std::vector<Event>& events() const { return m_Events; }
+    // One JSON object a line: milliseconds since the first event, name, detail.
+    std::string jsonLines() const;
+
+    void onProxyLost(SmartPtr<Ovra::Sip::StackPtr> stack);
+    void onUnmatchedResponse(SmartPtr<Ovra::Sip::ResponsePtr> response);
+    void onIncomingRequestFilter(SmartPtr<Ovra::Sip::RequestPtr> request, bool& accept);
+    void onUnmatchedRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool& handle);
+    void onFileTransferInvite(SmartPtr<Ovra::Sip::IST> transaction);
+
+private:
+    void note(const std::string& name, const std::string& detail = std::string());
+
+    SmartPtr<Ovra::Sip::StackPtr> m_Stack;
+    std::vector<Event> m_Events;
+    bool m_Running = false;
+};
+
+}  // namespace Interop

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Starts and stops the interop tests' kamailio on loopback.
+
+  kamailio.py up --state FILE [--users a,b] [--qop 0|1|2] [--config NAME]
+  kamailio.py down --state FILE
+
+"up" claims a port block, makes a run folder with a generated configuration,
+db_text tables, per-run passwords and a certificate, starts kamailio in the
+foreground in a process group of its own and waits until its control socket
+answers; then it writes the state file (JSON: pid, ports, run folder, users)
+and returns, leaving kamailio running. A state file left by an interrupted
+run is honoured first: the kamailio it names is stopped. "down" stops the
+kamailio of the state file by its pid and fails when any process of its group
+is left. Either command fails naming the package when a program is missing.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import secrets
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import portblock
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATES = os.path.join(os.path.dirname(HERE), "templates")
+DOMAIN = "example.test"
+MODULES = "/usr/lib/x86_64-linux-gnu/kamailio/modules/"
+TABLES = "/usr/share/kamailio/dbtext/kamailio/"
+TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
+               "watchers", "xcap", "pua"]
+READY_SECONDS = 20
+STOP_SECONDS = 5
+
+PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
+MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
+                   "presence_xml.so": "kamailio-presence-modules",
+                   "pua.so": "kamailio-presence-modules"}
+
+
+class Failure(Exception):
+    pass
+
+
+def require_programs():
+    for program, package in PROGRAMS.items():
+        if not shutil.which(program) and not os.path.exists("/usr/sbin/" + program):
+            raise Failure("%s is missing: install the Debian package %s (scripts/install-deps)"
+                          % (program, package))
+    for module, package in MODULE_PACKAGES.items():
+        if not os.path.exists(os.path.join(MODULES, module)):
+            raise Failure("kamailio module %s is missing: install %s (scripts/install-deps)"
+                          % (module, package))
+
+
+def program(name):
+    return shutil.which(name) or "/usr/sbin/" + name
+
+
+def fill(template, values):
+    with open(os.path.join(TEMPLATES, template)) as f:
+        text = f.read()
+    for key, value in values.items():
+        text = text.replace("@%s@" % key, str(value))
+    return text
+
+
+def run_checked(args, cwd):
+    result = subprocess.run(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=60)
+    if result.returncode != 0:
+        raise Failure("%s failed:\n%s" % (" ".join(args), result.stdout.decode(errors="replace")))
+
+
+def make_certificate(run):
+    """A CA and a server certificate for example.test and 127.0.0.1."""
+    with open(os.path.join(run, "server.ext"), "w") as f:
+        f.write("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
+                "subjectAltName=DNS:%s,IP:127.0.0.1\n" % DOMAIN)
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl = program("openssl")
+    run_checked([openssl, "req", "-x509"] + ec + ["-keyout", "ca.key", "-out", "ca.pem",
+                 "-days", "2", "-subj", "/CN=Interop Test CA"], run)
+    run_checked([openssl, "req"] + ec + ["-keyout", "server.key", "-out", "server.csr",
+                 "-subj", "/CN=" + DOMAIN], run)
+    run_checked([openssl, "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
+                 "ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
+                 "-extfile", "server.ext"], run)
+
+
+def md5(text):
+    return hashlib.md5(text.encode()).hexdigest()
+
+
+def provision(run, users):
+    db = os.path.join(run, "db")
+    os.mkdir(db)
+    for table in TABLE_NAMES:
+        shutil.copy(os.path.join(TABLES, table), os.path.join(db, table))
+    accounts = []
+    with open(os.path.join(db, "subscriber"), "a") as f:
+        for number, name in enumerate(users, start=1):
+            password = secrets.token_hex(12)
+            ha1 = md5("%s:%s:%s" % (name, DOMAIN, password))
+            ha1b = md5("%s@%s:%s:%s" % (name, DOMAIN, DOMAIN, password))
+            f.write("%d:%s:%s:%s:%s:%s\n" % (number, name, DOMAIN, password, ha1, ha1b))
+            accounts.append({"user": name, "password": password})
+    return accounts
+
+
+def exists(probe, target):
+    """Whether signal 0 through probe (os.kill, os.killpg) finds target."""
+    try:
+        probe(target, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def alive(pid):
+    return exists(os.kill, pid)
+
+
+def group_alive(pgid):
+    return exists(os.killpg, pgid)
+
+
+def reap(pid):
+    try:
+        os.waitpid(pid, os.WNOHANG)
+    except ChildProcessError:
+        pass
+
+
+def stop(pid, pgid):
+    """SIGTERM to kamailio, which ends its children; SIGKILL to the group
+    after STOP_SECONDS. True when nothing of the group is left."""
+    if alive(pid):
+        os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + STOP_SECONDS
+    while time.monotonic() < deadline and group_alive(pgid):
+        reap(pid)
+        time.sleep(0.05)
+    if group_alive(pgid):
+        os.killpg(pgid, signal.SIGKILL)
+        deadline = time.monotonic() + STOP_SECONDS
+        while time.monotonic() < deadline and group_alive(pgid):
+            reap(pid)
+            time.sleep(0.05)
+        return False
+    return True
+
+
+def tail(path, limit=8000):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()[-limit:]
+    except OSError:
+        return ""
+
+
+def kamcmd(run, *args):
+    return subprocess.run([program("kamcmd"), "-s", "unix:%s/ctl.sock" % run] + list(args),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=10)
+
+
+def up(args):
+    if os.path.exists(args.state):
+        with open(args.state) as f:
+            old = json.load(f)
+        print("stopping kamailio %d of an interrupted run" % old["pid"], file=sys.stderr)
+        stop(old["pid"], old["pgid"])
+        os.unlink(args.state)
+    require_programs()
+
+    first, lock = portblock.claim()
+    run = tempfile.mkdtemp(prefix="pondrel-kamailio-")
+    try:
+        start(args, first, lock, run)
+    except Exception:
+        shutil.rmtree(run, ignore_errors=True)
+        raise
+
+
+def start(args, first, lock, run):
+    users = [u for u in args.users.split(",") if u]
+    accounts = provision(run, users)
+    make_certificate(run)
+    values = {"DOMAIN": DOMAIN, "SIP_PORT": first, "TLS_PORT": first + 1, "RUN": run,
+              "MODULES": MODULES, "CHALLENGE_FLAGS": args.qop}
+    config = os.path.join(run, "kamailio.cfg")
+    with open(config, "w") as f:
+        f.write(fill(args.config, values))
+    with open(os.path.join(run, "tls.cfg"), "w") as f:
+        f.write(fill("tls.cfg", values))
+
+    log_path = os.path.join(run, "kamailio.log")
+    log = open(log_path, "w")
+    pid_file = os.path.join(run, "kamailio.pid")
+    # The lock file goes along, so the block stays claimed while kamailio runs.
+    process = subprocess.Popen(
+        [program("kamailio"), "-f", config, "-DD", "-E", "-Y", run, "-P", pid_file,
+         "-m", "32", "-M", "8"],
+        stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True,
+        pass_fds=(lock,))
+    os.close(lock)
+    log.close()
+    state = {"pid": process.pid, "pgid": process.pid, "sip_port": first, "tls_port": first + 1,
+             "block": first, "run": run, "domain": DOMAIN, "users": accounts,
+             "ctl": "unix:%s/ctl.sock" % run, "log": log_path, "ca": os.path.join(run, "ca.pem")}
+
+    deadline = time.monotonic() + READY_SECONDS
+    while True:
+        if process.poll() is not None:
+            raise Failure("kamailio exited with %d before it was ready; its log:\n%s"
+                          % (process.returncode, tail(log_path)))
+        if os.path.exists(os.path.join(run, "ctl.sock")) and kamcmd(run, "core.version").returncode == 0:
+            break
+        if time.monotonic() > deadline:
+            stop(process.pid, process.pid)
+            raise Failure("kamailio did not answer on its control socket within %d s; its log:\n%s"
+                          % (READY_SECONDS, tail(log_path)))
+        time.sleep(0.1)
+
+    with open(args.state + ".tmp", "w") as f:
+        json.dump(state, f, indent=1)
+    os.replace(args.state + ".tmp", args.state)
+    print("kamailio %d ready on 127.0.0.1:%d (run folder %s)" % (process.pid, first, run))
+
+
+def down(args):
+    if not os.path.exists(args.state):
+        raise Failure("no state file %s: was kamailio started?" % args.state)
+    with open(args.state) as f:
+        state = json.load(f)
+    clean = stop(state["pid"], state["pgid"])
+    os.unlink(args.state)
+    if not clean:
+        raise Failure("processes of kamailio %d were still running after SIGTERM; log:\n%s"
+                      % (state["pid"], tail(state["log"])))
+    shutil.rmtree(state["run"], ignore_errors=True)
+    print("kamailio %d stopped" % state["pid"])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("command", choices=["up", "down"])
+    parser.add_argument("--state", required=True)
+    parser.add_argument("--users", default="alice,bob,carol,dave")
+    parser.add_argument("--qop", default="0", choices=["0", "1", "2"])
+    parser.add_argument("--config", default="kamailio.cfg")
+    args = parser.parse_args()
+    try:
+        (up if args.command == "up" else down)(args)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

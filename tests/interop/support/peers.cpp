@@ -1,0 +1,191 @@
+#include "tests/interop/support/peers.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+
+#include "tests/support/event_loop_runner.h"
+
+namespace Interop {
+
+namespace {
+
+constexpr int kReadyMs = 10000;
+
+std::string python() { return "python3"; }
+
+std::string peerScript(const char* name) { return interopSourceDir() + "/peers/" + name; }
+
+std::string readFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return std::string();
+    return file.readAll().toStdString();
+}
+
+}  // namespace
+
+bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
+    std::vector<std::string> arguments;
+    if (answer) arguments.insert(arguments.end(), {"--answer", std::to_string(answer)});
+    if (tcp) arguments.push_back("--tcp");
+    return launch("udp_peer.py", port, arguments);
+}
+
+bool PythonPeer::startTls(unsigned short port, const std::string& certificate,
+                          const std::string& key, int delayMs) {
+    return launch("tls_peer.py", port,
+                  {"--cert", certificate, "--key", key, "--delay-ms", std::to_string(delayMs)});
+}
+
+bool PythonPeer::launch(const char* script, unsigned short port, std::vector<std::string> arguments) {
+    m_RecordPath = m_Process.folder() + "/records.jsonl";
+    arguments.insert(arguments.begin(),
+                     {peerScript(script), "--port", std::to_string(port), "--record", m_RecordPath});
+    if (!m_Process.start(python(), arguments, "python3")) return false;
+    if (!m_Process.waitForLog("READY " + std::to_string(port), kReadyMs)) {
+        ADD_FAILURE() << "the Python peer did not become ready on port " << port << "\n"
+                      << m_Process.report();
+        return false;
+    }
+    return true;
+}
+
+std::vector<PeerRecord> PythonPeer::records() const {
+    std::vector<PeerRecord> out;
+    for (const QByteArray& line : QByteArray::fromStdString(readFile(m_RecordPath)).split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        out.push_back({o.value("t").toDouble(), o.value("from").toInt(),
+                       o.value("data").toString().toLatin1().toStdString()});
+    }
+    return out;
+}
+
+bool PythonPeer::waitForRecords(size_t count, int deadlineMs) const {
+    return TestSupport::spinUntil([&] { return records().size() >= count; }, deadlineMs);
+}
+
+KamailioState KamailioState::load() {
+    KamailioState state;
+    const char* path = std::getenv("PONDREL_KAMAILIO_STATE");
+    if (!path) {
+        ADD_FAILURE() << "PONDREL_KAMAILIO_STATE is not set: run the case through ctest, "
+                         "whose fixture starts kamailio";
+        return state;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(readFile(path))).object();
+    if (o.isEmpty()) {
+        ADD_FAILURE() << "no kamailio state in " << path << ": did the fixture's setup fail?";
+        return state;
+    }
+    state.loaded = true;
+    state.pid = o.value("pid").toInt();
+    state.sipPort = static_cast<unsigned short>(o.value("sip_port").toInt());
+    state.tlsPort = static_cast<unsigned short>(o.value("tls_port").toInt());
+    state.run = o.value("run").toString().toStdString();
+    state.domain = o.value("domain").toString().toStdString();
+    state.ctl = o.value("ctl").toString().toStdString();
+    state.log = o.value("log").toString().toStdString();
+    state.ca = o.value("ca").toString().toStdString();
+    for (const QJsonValue& u : o.value("users").toArray())
+        state.users.emplace_back(u.toObject().value("user").toString().toStdString(),
+                                 u.toObject().value("password").toString().toStdString());
+    return state;
+}
+
+std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) const {
+    const std::string program = findProgram("kamcmd");
+    if (program.empty()) {
+        ADD_FAILURE() << "kamcmd is not installed: install the Debian package kamailio";
+        return std::string();
+    }
+    QStringList all{"-s", QString::fromStdString(ctl)};
+    for (const std::string& a : arguments) all << QString::fromStdString(a);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(program), all);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        ADD_FAILURE() << "kamcmd did not answer within 20 s";
+    }
+    return p.readAll().toStdString();
+}
+
+std::string KamailioState::tm(const char* command, const std::string& method,
+                              const std::string& uri, const std::string& extraHeaders,
+                              const std::string& body) const {
+    const std::string headers = "From: <sip:harness@" + domain + ">\r\nTo: <" + uri + ">\r\n" +
+                                extraHeaders + "Content-Type: text/plain\r\n";
+    return kamcmd({command, method, uri, ".", ".", headers, body});
+}
+
+std::string KamailioState::tmRequest(const std::string& method, const std::string& uri,
+                                     const std::string& extraHeaders,
+                                     const std::string& body) const {
+    return tm("tm.t_uac_wait_block", method, uri, extraHeaders, body);
+}
+
+std::string KamailioState::tmStart(const std::string& method, const std::string& uri,
+                                   const std::string& extraHeaders, const std::string& body) const {
+    return tm("tm.t_uac_start", method, uri, extraHeaders, body);
+}
+
+std::string KamailioState::logTail() const {
+    const std::string all = readFile(log);
+    return all.size() > 6000 ? all.substr(all.size() - 6000) : all;
+}
+
+SippResult runSipp(const SippRun& run) {
+    SippResult result;
+    PeerProcess sipp("sipp");
+    const std::string folder = sipp.folder();
+    const std::string errors = folder + "/errors.log";
+    std::string scenario = readFile(interopSourceDir() + "/scenarios/" + run.scenario);
+    if (scenario.empty()) {
+        ADD_FAILURE() << "no scenario " << run.scenario;
+        return result;
+    }
+    for (const auto& field : run.fields)
+        for (size_t at; (at = scenario.find("@" + field.first + "@")) != std::string::npos;)
+            scenario.replace(at, field.first.size() + 2, field.second);
+    const std::string scenarioPath = folder + "/" + run.scenario;
+    {
+        QFile file(QString::fromStdString(scenarioPath));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(scenario.data(), static_cast<qint64>(scenario.size())) !=
+                static_cast<qint64>(scenario.size())) {
+            ADD_FAILURE() << "cannot write " << scenarioPath;
+            return result;
+        }
+    }
+    std::vector<std::string> arguments{
+        run.remote,       "-sf", scenarioPath,
+        "-i",             "127.0.0.1", "-p", std::to_string(run.port),
+        "-mi",            "127.0.0.1", "-mp", std::to_string(run.mediaPort),
+        "-cp",            std::to_string(run.controlPort), "-nostdin",
+        "-m",             std::to_string(run.calls),
+        "-timeout",       std::to_string(run.timeoutSeconds) + "s", "-timeout_error",
+        "-trace_err",     "-error_file", errors};
+    arguments.insert(arguments.end(), run.extra.begin(), run.extra.end());
+    if (!sipp.start("sipp", arguments, "sip-tester")) return result;
+    // sipp ends by itself: its own timeout, plus a margin for starting.
+    if (!sipp.waitForExit((run.timeoutSeconds + 10) * 1000)) {
+        sipp.stop();
+        ADD_FAILURE() << "sipp did not end within its time-out";
+    }
+    result.exitCode = sipp.exitCode();
+    result.passed = result.exitCode == 0;
+    result.output = sipp.report() + "----- sipp error trace -----\n" + readFile(errors);
+    return result;
+}
+
+}  // namespace Interop

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/interop/support/peer_process.h"
+
+namespace Interop {
+
+// One datagram or piece of a stream that a Python peer received.
+struct PeerRecord {
+    double seconds;  // the peer's monotonic clock
+    int fromPort;
+    std::string data;
+};
+
+// tests/interop/peers/udp_peer.py on 127.0.0.1: records what arrives and,
+// when asked, answers every SIP request with a status code.
+class PythonPeer {
+public:
+    explicit PythonPeer(const std::string& name = "python-peer") : m_Process(name) {}
+
+    // Ready when it listens; false with its log otherwise.
+    bool start(unsigned short port, int answer = 0, bool tcp = false);
+    // peers/tls_peer.py: TLS with the certificate and key, each handshake
+    // answered only after delayMs.
+    bool startTls(unsigned short port, const std::string& certificate, const std::string& key,
+                  int delayMs);
+    std::vector<PeerRecord> records() const;
+    // Until count records have arrived; false at the deadline.
+    bool waitForRecords(size_t count, int deadlineMs) const;
+    PeerProcess& process() { return m_Process; }
+
+private:
+    bool launch(const char* script, unsigned short port, std::vector<std::string> arguments);
+
+    PeerProcess m_Process;
+    std::string m_RecordPath;
+};
+
+// The shared kamailio that the CTest fixture started, as its state file
+// (PONDREL_KAMAILIO_STATE) describes it.
+struct KamailioState {
+    bool loaded = false;
+    int pid = 0;
+    unsigned short sipPort = 0;
+    unsigned short tlsPort = 0;
+    std::string run;
+    std::string domain;
+    std::string ctl;
+    std::string log;
+    std::string ca;  // the run's CA certificate
+    std::vector<std::pair<std::string, std::string>> users;  // name, password
+
+    static KamailioState load();
+    // A request sent by kamailio's tm RPC, waiting for the final answer; the
+    // output of kamcmd. Kamailio refuses a request without Content-Type and
+    // body, so both are always added.
+    std::string tmRequest(const std::string& method, const std::string& uri,
+                          const std::string& extraHeaders = "",
+                          const std::string& body = "interop") const;
+    // The same without waiting for an answer (tm.t_uac_start).
+    std::string tmStart(const std::string& method, const std::string& uri,
+                        const std::string& extraHeaders = "",
+                        const std::string& body = "interop") const;
+    // Any RPC command; kamcmd's output.
+    std::string kamcmd(const std::vector<std::string>& arguments) const;
+    // The kamailio log's tail, for a failure message.
+    std::string logTail() const;
+
+private:
+    std::string tm(const char* command, const std::string& method, const std::string& uri,
+                   const std::string& extraHeaders, const std::string& body) const;
+};
+
+// A sipp run against loopback on ports of the case's block: it passes when
+// sipp exits with 0 before the deadline.
+struct SippRun {
+    std::string scenario;             // file name under tests/interop/scenarios
+    std::string remote;               // "127.0.0.1:port"
+    unsigned short port = 0;          // -p
+    unsigned short mediaPort = 0;     // -mp (and the two above it)
+    unsigned short controlPort = 0;   // -cp
+    int calls = 1;                    // -m
+    int timeoutSeconds = 10;          // -timeout with -timeout_error
+    std::vector<std::string> extra;   // more arguments
+    // "@NAME@" fields of the scenario and their values for this run.
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+struct SippResult {
+    bool passed = false;
+    int exitCode = -1;
+    std::string output;  // sipp's own output and its error trace
+};
+
+SippResult runSipp(const SippRun& run);
+
+}  // namespace Interop
