@@ -37,8 +37,9 @@ ChannelGate* gGates = nullptr;
 // the gates' inline test refuses at once. Outside log4cxx's hierarchy (which
 // stays untouched without a configuration); never freed.
 log4cxx::Logger* offLogger() {
+    static log4cxx::helpers::Pool* const pool = new log4cxx::helpers::Pool;
     static log4cxx::Logger* const off = [] {
-        auto* logger = new log4cxx::Logger(*new log4cxx::helpers::Pool, LOG4CXX_STR("ovra.off"));
+        auto* logger = new log4cxx::Logger(*pool, LOG4CXX_STR("ovra.off"));
         logger->setLevel(log4cxx::Level::getOff());
         return logger;
     }();
