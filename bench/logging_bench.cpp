@@ -12,10 +12,11 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench/interleaved_runs.h"
+#include "bench/interleaved.h"
 #include "ovra/core/log.h"
 
 // This file's statements go to the channel whose level is off.
@@ -129,12 +130,11 @@ void BM_EnabledChannel_Log4cxx(benchmark::State& state) {
 BENCHMARK(BM_EnabledChannel_Log4cxx);
 
 // Each statement's time and ours over log4cxx's.
-class RatioReporter : public Ovra::Bench::MedianReporter {
+class RatioReporter : public Bench::MedianReporter {
 public:
     // "BM_<case>_Ours<rest>" beside "BM_<case>_Log4cxx<rest>".
-    void PrintRatios() const {
-        std::map<std::string, double> times;
-        for (const auto& [name, run] : medians()) times[name] = run.GetAdjustedRealTime();
+    void PrintRatios() const override {
+        const std::map<std::string, double>& times = m_Figures;
         std::printf("\n%-42s %10s %12s %12s\n", "statement", "ours ns", "log4cxx ns", "ours/log4cxx");
         for (const auto& [name, ours] : times) {
             const size_t at = name.find("_Ours");
@@ -148,14 +148,14 @@ public:
                         ours / them->second);
         }
     }
+
+protected:
+    std::optional<double> Figure(const Run& run) const override { return run.GetAdjustedRealTime(); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RatioReporter reporter;
-    Ovra::Bench::runInterleaved(argc, argv, "--benchmark_min_time=0.1", reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunInterleaved(argc, argv, 10, reporter);
 }

@@ -1,16 +1,19 @@
 // The collaboration library's block cipher, datagram code and random numbers,
 // each beside the implementation it is measured against: OpenSSL's EVP AES
-// (with AES-NI masked, so both run in software), and std::mt19937.
+// and std::mt19937. The program runs twice: with the AES instructions on both
+// sides, then with them masked (OpenSSL through OPENSSL_ia32cap, ours through
+// the portable path).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <QByteArray>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <random>
 
+#include "bench/support/masked_rerun.h"
+#include "bench/support/ratio_reporter.h"
 #include "meshtide/bvutils/AesCipher.h"
+#include "meshtide/bvutils/CpuFeatures.h"
 #include "meshtide/bvutils/Random.h"
 #include "meshtide/bvutils/ReedSolomon.h"
 
@@ -116,15 +119,9 @@ BENCHMARK(BM_Random_StdMt19937);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // OpenSSL reads its capability mask when it is loaded, before main runs,
-    // so the process starts itself again with AES-NI masked.
-    if (std::getenv("OPENSSL_ia32cap") == nullptr) {
-        setenv("OPENSSL_ia32cap", "~0x200000000000000", 1);
-        execv("/proc/self/exe", argv);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // CPUID leaf 1's ECX bit 25 (AES-NI) sits at bit 57 of OpenSSL's mask.
+    BenchSupport::MaskedRerun rerun(argc, argv, "~0x200000000000000", "AES instructions");
+    TCpuFeatures::ForcePortable(BenchSupport::portableRun());
+    const int result = BenchSupport::RunInterleaved(argc, argv);
+    return result == 0 ? rerun.next() : result;
 }

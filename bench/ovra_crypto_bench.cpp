@@ -1,18 +1,22 @@
-// libovra's MD5, SHA-1 and Blowfish beside OpenSSL's on the same buffers
-// (Blowfish from OpenSSL 3's legacy provider). After the runs a table gives
-// both throughputs and their ratio, so the comparison holds on a busy machine.
+// libovra's MD5, SHA-1, HMAC-SHA1 and Blowfish beside OpenSSL's on the same
+// buffers (Blowfish from OpenSSL 3's legacy provider). After the runs a table
+// gives both throughputs and their ratio. The program then runs again with
+// the SHA instructions masked on both sides: OpenSSL through OPENSSL_ia32cap,
+// ours through the portable path.
 #include <benchmark/benchmark.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench/rate_reporter.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/masked_rerun.h"
+#include "ovra/core/cpu.h"
 #include "ovra/crypto/blowfish/blowfish.h"
+#include "ovra/crypto/hash/hmac.h"
 #include "ovra/crypto/md5.h"
 #include "ovra/crypto/sha1.h"
 
@@ -43,26 +47,74 @@ void HashOurs(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void HashOpenSsl(benchmark::State& state, const EVP_MD* md) {
+// The context and the digest are fetched once, outside the timed loop, as
+// ours needs no set-up either.
+void HashOpenSsl(benchmark::State& state, const char* name) {
     const std::string data = pattern(static_cast<size_t>(state.range(0)), 2);
+    EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     for (auto _ : state) {
-        EVP_Digest(data.data(), data.size(), out, &n, md, nullptr);
+        EVP_DigestInit_ex(ctx, md, nullptr);
+        EVP_DigestUpdate(ctx, data.data(), data.size());
+        EVP_DigestFinal_ex(ctx, out, &n);
         benchmark::DoNotOptimize(out);
     }
+    EVP_MD_CTX_free(ctx);
+    EVP_MD_free(md);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
 void BM_MD5_Ours(benchmark::State& state) { HashOurs<Ovra::Crypto::MD5>(state); }
-void BM_MD5_OpenSsl(benchmark::State& state) { HashOpenSsl(state, EVP_md5()); }
+void BM_MD5_OpenSsl(benchmark::State& state) { HashOpenSsl(state, "MD5"); }
 void BM_SHA1_Ours(benchmark::State& state) { HashOurs<Ovra::Crypto::SHA1>(state); }
-void BM_SHA1_OpenSsl(benchmark::State& state) { HashOpenSsl(state, EVP_sha1()); }
+void BM_SHA1_OpenSsl(benchmark::State& state) { HashOpenSsl(state, "SHA1"); }
+
+// A 20-byte key, as the authentication code uses.
+const std::string kMacKey = pattern(20, 4);
+
+void BM_HmacSHA1_Ours(benchmark::State& state) {
+    const Ovra::Bytes data = bytes(pattern(static_cast<size_t>(state.range(0)), 2));
+    Ovra::Crypto::Hmac mac;
+    mac.Initialize(Ovra::Crypto::Hmac::HMAC_SHA1, bytes(kMacKey));
+    for (auto _ : state) {
+        mac.Reset();
+        mac.Consume(data);
+        benchmark::DoNotOptimize(mac.Hash(true));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_HmacSHA1_OpenSsl(benchmark::State& state) {
+    const std::string data = pattern(static_cast<size_t>(state.range(0)), 2);
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(hmac);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+    const auto* key = reinterpret_cast<const unsigned char*>(kMacKey.data());
+    EVP_MAC_init(ctx, key, kMacKey.size(), params);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    size_t n = 0;
+    for (auto _ : state) {
+        // A null key starts a new message with the key already set.
+        EVP_MAC_init(ctx, nullptr, 0, nullptr);
+        EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        EVP_MAC_final(ctx, out, &n, sizeof out);
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(hmac);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
 
 BENCHMARK(BM_MD5_Ours)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_MD5_OpenSsl)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_SHA1_Ours)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_SHA1_OpenSsl)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_HmacSHA1_Ours)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_HmacSHA1_OpenSsl)->Arg(64)->Arg(1024)->Arg(16384);
 
 void BlowfishOurs(benchmark::State& state, Ovra::Crypto::Blowfish::Mode mode) {
     Ovra::Crypto::Blowfish cipher;
@@ -115,39 +167,16 @@ BENCHMARK(BM_BlowfishCBC_OpenSsl)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_BlowfishCFB_Ours)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_BlowfishCFB_OpenSsl)->Arg(1024)->Arg(16384);
 
-// Prints the usual table, then ours beside OpenSSL for each pair of runs.
-class RatioReporter : public RateReporter {
-public:
-    void PrintRatios() const {
-        std::printf("\n%-28s %14s %14s %8s\n", "comparison", "ours MB/s", "OpenSSL MB/s",
-                    "ratio");
-        for (const auto& [name, ours] : Rates()) {
-            const size_t at = name.find("_Ours");
-            if (at == std::string::npos) continue;
-            std::string peer = name;
-            peer.replace(at, 5, "_OpenSsl");
-            const auto it = Rates().find(peer);
-            if (it == Rates().end()) continue;
-            std::string label = name;
-            label.erase(at, 5);
-            // ratio > 1: ours is that many times slower.
-            std::printf("%-28s %14.1f %14.1f %8.2f\n", label.c_str(), ours / 1e6,
-                        it->second / 1e6, it->second / ours);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Leaf 7's EBX bit 29: the SHA extensions.
+    BenchSupport::MaskedRerun rerun(argc, argv, ":~0x20000000", "SHA instructions");
+    Ovra::Core::Cpu::forcePortable(BenchSupport::portableRun());
     OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
     OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    const int result = BenchSupport::RunInterleaved(argc, argv);
     if (legacy) OSSL_PROVIDER_unload(legacy);
     if (standard) OSSL_PROVIDER_unload(standard);
-    return 0;
+    return result == 0 ? rerun.next() : result;
 }

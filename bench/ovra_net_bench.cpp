@@ -1,5 +1,7 @@
 // Loopback TCP throughput in 1 KiB writes: libovra's stream socket (with its
-// 2 KiB read buffer and one signal per piece) against a plain QTcpSocket pair.
+// 2 KiB read buffer and one signal per piece) against a plain QTcpSocket pair
+// whose reading side has the same read buffer (argument: its size), and, for
+// reference, against one with Qt's unlimited buffer (argument 0).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/tcp_listener.h"
 #include "ovra/net/qt/tcp_socket.h"
+#include "bench/support/ratio_reporter.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ public:
     qint64 received = 0;
 };
 
-void BM_OvraTcpLoopback(benchmark::State& state) {
+void BM_TcpLoopback_Ours(benchmark::State& state) {
     ensureApplication();
     auto factory = Ovra::Net::createFactory();
     Sink sink;
@@ -87,9 +90,10 @@ void BM_OvraTcpLoopback(benchmark::State& state) {
     sink.accepted = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_OvraTcpLoopback)->Unit(benchmark::kMillisecond);
+// The argument names the socket's own fixed read buffer, so the table pairs it.
+BENCHMARK(BM_TcpLoopback_Ours)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-void BM_QtTcpLoopback(benchmark::State& state) {
+void BM_TcpLoopback_Qt(benchmark::State& state) {
     ensureApplication();
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
@@ -104,6 +108,7 @@ void BM_QtTcpLoopback(benchmark::State& state) {
         state.SkipWithError("no loopback connection");
         return;
     }
+    if (state.range(0) > 0) accepted->setReadBufferSize(state.range(0));
     qint64 received = 0;
     QObject::connect(accepted.get(), &QTcpSocket::readyRead,
                      [&] { received += accepted->readAll().size(); });
@@ -122,6 +127,8 @@ void BM_QtTcpLoopback(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kRoundBytes);
 }
-BENCHMARK(BM_QtTcpLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TcpLoopback_Qt)->Arg(2048)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return BenchSupport::RunInterleaved(argc, argv); }

@@ -6,6 +6,13 @@
 
 #include <cstring>
 
+#include "meshtide/bvutils/CpuFeatures.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MESHTIDE_AES_NI 1
+#endif
+
 namespace {
 
 constexpr quint8 Times2(quint8 v) {
@@ -71,65 +78,126 @@ quint32 RotWord(quint32 w) {
     return (w << 8) | (w >> 24);
 }
 
-// The state is the block itself: byte i is row i % 4 of column i / 4.
-using TState = quint8[16];
+// Round tables: each entry is one column of SubBytes followed by MixColumns
+// (or their inverses) for one input byte, in the four byte rotations.
+constexpr quint32 Column(quint8 a, quint8 b, quint8 c, quint8 d) {
+    return quint32(a) << 24 | quint32(b) << 16 | quint32(c) << 8 | d;
+}
 
-void AddRoundKey(TState& s, const quint32* words) {
+constexpr quint32 RotateRight(quint32 w, int n) {
+    return n == 0 ? w : (w >> n) | (w << (32 - n));
+}
+
+constexpr std::array<quint32, 256> MakeEncryptTable(int rotation) {
+    std::array<quint32, 256> table{};
+    for (int x = 0; x < 256; ++x) {
+        const quint8 s = kSBox[x];
+        table[x] = RotateRight(Column(Multiply(s, 2), s, s, Multiply(s, 3)), 8 * rotation);
+    }
+    return table;
+}
+
+constexpr std::array<quint32, 256> MakeDecryptTable(int rotation) {
+    std::array<quint32, 256> table{};
+    for (int x = 0; x < 256; ++x) {
+        const quint8 s = kInverseSBox[x];
+        table[x] = RotateRight(
+            Column(Multiply(s, 14), Multiply(s, 9), Multiply(s, 13), Multiply(s, 11)), 8 * rotation);
+    }
+    return table;
+}
+
+constexpr std::array<quint32, 256> kTe0 = MakeEncryptTable(0), kTe1 = MakeEncryptTable(1),
+                                   kTe2 = MakeEncryptTable(2), kTe3 = MakeEncryptTable(3);
+constexpr std::array<quint32, 256> kTd0 = MakeDecryptTable(0), kTd1 = MakeDecryptTable(1),
+                                   kTd2 = MakeDecryptTable(2), kTd3 = MakeDecryptTable(3);
+
+inline quint32 Byte(quint32 w, int n) {
+    return (w >> (24 - 8 * n)) & 0xff;
+}
+
+inline quint32 LoadColumn(const quint8* p) {
+    return Column(p[0], p[1], p[2], p[3]);
+}
+
+inline void StoreColumn(quint8* p, quint32 w) {
+    p[0] = quint8(w >> 24);
+    p[1] = quint8(w >> 16);
+    p[2] = quint8(w >> 8);
+    p[3] = quint8(w);
+}
+
+// InvMixColumns of one round-key column: the decryption tables undo the
+// S-box the lookups are made through.
+quint32 InvMixColumn(quint32 w) {
+    return kTd0[kSBox[Byte(w, 0)]] ^ kTd1[kSBox[Byte(w, 1)]] ^ kTd2[kSBox[Byte(w, 2)]] ^
+           kTd3[kSBox[Byte(w, 3)]];
+}
+
+struct TRoundTables {
+    const std::array<quint32, 256>* columns[4];
+    const std::array<quint8, 256>* box;  // for the last round
+};
+
+constexpr TRoundTables kEncryptTables = {{&kTe0, &kTe1, &kTe2, &kTe3}, &kSBox};
+constexpr TRoundTables kDecryptTables = {{&kTd0, &kTd1, &kTd2, &kTd3}, &kInverseSBox};
+
+// The cipher on 32-bit columns with the key schedule rk (the equivalent
+// inverse cipher's for decryption). Row r of column c comes from column
+// c + r * step: step 1 is ShiftRows, step 3 (that is, -1) its inverse.
+template <int step>
+void CipherPortable(const TRoundTables& tables, const quint32* rk, int rounds, quint8* block) {
+    const std::array<quint32, 256>& t0 = *tables.columns[0];
+    const std::array<quint32, 256>& t1 = *tables.columns[1];
+    const std::array<quint32, 256>& t2 = *tables.columns[2];
+    const std::array<quint32, 256>& t3 = *tables.columns[3];
+    quint32 s[4];
+    for (int c = 0; c < 4; ++c) s[c] = LoadColumn(block + 4 * c) ^ rk[c];
+    for (int round = 1; round < rounds; ++round) {
+        rk += 4;
+        quint32 t[4];
+        for (int c = 0; c < 4; ++c) {
+            t[c] = t0[Byte(s[c], 0)] ^ t1[Byte(s[(c + step) & 3], 1)] ^
+                   t2[Byte(s[(c + 2 * step) & 3], 2)] ^ t3[Byte(s[(c + 3 * step) & 3], 3)] ^ rk[c];
+        }
+        for (int c = 0; c < 4; ++c) s[c] = t[c];
+    }
+    rk += 4;
+    const std::array<quint8, 256>& box = *tables.box;
     for (int c = 0; c < 4; ++c) {
-        s[4 * c + 0] ^= quint8(words[c] >> 24);
-        s[4 * c + 1] ^= quint8(words[c] >> 16);
-        s[4 * c + 2] ^= quint8(words[c] >> 8);
-        s[4 * c + 3] ^= quint8(words[c]);
+        StoreColumn(block + 4 * c,
+                    Column(box[Byte(s[c], 0)], box[Byte(s[(c + step) & 3], 1)],
+                           box[Byte(s[(c + 2 * step) & 3], 2)], box[Byte(s[(c + 3 * step) & 3], 3)]) ^
+                        rk[c]);
     }
 }
 
-// Where ShiftRows takes each byte from: row r moves r columns to the left
-// (direction -1: to the right).
-constexpr std::array<quint8, 16> MakeShift(int direction) {
-    std::array<quint8, 16> from{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) from[r + 4 * c] = quint8(r + 4 * ((c + 4 + direction * r) % 4));
-    }
-    return from;
+#ifdef MESHTIDE_AES_NI
+
+// Round key r of a column schedule in the instructions' byte order.
+#define MESHTIDE_AES_KEY(schedule, r)                                                     \
+    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((schedule) + 4 * (r))), \
+                     _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12))
+
+__attribute__((target("aes,ssse3"))) void EncryptAesNi(const quint32* rk, int rounds, quint8* block) {
+    __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)),
+                              MESHTIDE_AES_KEY(rk, 0));
+    for (int round = 1; round < rounds; ++round) s = _mm_aesenc_si128(s, MESHTIDE_AES_KEY(rk, round));
+    s = _mm_aesenclast_si128(s, MESHTIDE_AES_KEY(rk, rounds));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), s);
 }
 
-constexpr std::array<quint8, 16> kShiftRows = MakeShift(1);
-constexpr std::array<quint8, 16> kInvShiftRows = MakeShift(-1);
-
-// SubBytes and ShiftRows (or their inverses) in one pass; they commute.
-void SubBytesShiftRows(TState& s, const std::array<quint8, 256>& box,
-                       const std::array<quint8, 16>& from) {
-    TState shifted;
-    for (int i = 0; i < 16; ++i) shifted[i] = box[s[from[i]]];
-    std::memcpy(s, shifted, sizeof shifted);
+__attribute__((target("aes,ssse3"))) void DecryptAesNi(const quint32* dk, int rounds, quint8* block) {
+    __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)),
+                              MESHTIDE_AES_KEY(dk, 0));
+    for (int round = 1; round < rounds; ++round) s = _mm_aesdec_si128(s, MESHTIDE_AES_KEY(dk, round));
+    s = _mm_aesdeclast_si128(s, MESHTIDE_AES_KEY(dk, rounds));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), s);
 }
 
-void MixColumns(TState& s) {
-    for (int c = 0; c < 4; ++c) {
-        quint8* col = s + 4 * c;
-        const quint8 all = col[0] ^ col[1] ^ col[2] ^ col[3];
-        const quint8 first = col[0];
-        col[0] ^= all ^ Times2(col[0] ^ col[1]);
-        col[1] ^= all ^ Times2(col[1] ^ col[2]);
-        col[2] ^= all ^ Times2(col[2] ^ col[3]);
-        col[3] ^= all ^ Times2(col[3] ^ first);
-    }
-}
+#undef MESHTIDE_AES_KEY
 
-// InvMixColumns is MixColumns after multiplying by {04}x^2 + {05}: a cheap
-// pre-step that keeps the inverse as fast as the forward direction.
-void InvMixColumns(TState& s) {
-    for (int c = 0; c < 4; ++c) {
-        quint8* col = s + 4 * c;
-        const quint8 u = Times2(Times2(col[0] ^ col[2]));
-        const quint8 v = Times2(Times2(col[1] ^ col[3]));
-        col[0] ^= u;
-        col[1] ^= v;
-        col[2] ^= u;
-        col[3] ^= v;
-    }
-    MixColumns(s);
-}
+#endif
 
 int HexDigit(QChar c) {
     const ushort u = c.unicode();
@@ -167,6 +235,7 @@ void TAesCipher::SetKey(EKeySize size, const void* key) {
     fRounds = size + 6;
     if (size == eKeyNone) {
         std::memset(fSchedule, 0, sizeof fSchedule);
+        std::memset(fDecryptSchedule, 0, sizeof fDecryptSchedule);
         return;
     }
     ExpandKey(static_cast<const quint8*>(key));
@@ -211,6 +280,13 @@ void TAesCipher::ExpandKey(const quint8* key) {
         }
         fSchedule[i] = fSchedule[i - fKeyWords] ^ temp;
     }
+    for (int round = 0; round <= fRounds; ++round) {
+        for (int c = 0; c < 4; ++c) {
+            const quint32 w = fSchedule[4 * (fRounds - round) + c];
+            const bool inner = round > 0 && round < fRounds;
+            fDecryptSchedule[4 * round + c] = inner ? InvMixColumn(w) : w;
+        }
+    }
 }
 
 bool TAesCipher::RefuseWithoutKey(const char* operation) {
@@ -223,32 +299,26 @@ bool TAesCipher::RefuseWithoutKey(const char* operation) {
 
 bool TAesCipher::Encrypt(void* block) {
     if (!HasKey()) return RefuseWithoutKey("encrypt");
-    TState s;
-    std::memcpy(s, block, sizeof s);
-    AddRoundKey(s, fSchedule);
-    for (int round = 1; round < fRounds; ++round) {
-        SubBytesShiftRows(s, kSBox, kShiftRows);
-        MixColumns(s);
-        AddRoundKey(s, fSchedule + 4 * round);
+    auto* bytes = static_cast<quint8*>(block);
+#ifdef MESHTIDE_AES_NI
+    if (TCpuFeatures::HasAesNi()) {
+        EncryptAesNi(fSchedule, fRounds, bytes);
+        return true;
     }
-    SubBytesShiftRows(s, kSBox, kShiftRows);
-    AddRoundKey(s, fSchedule + 4 * fRounds);
-    std::memcpy(block, s, sizeof s);
+#endif
+    CipherPortable<1>(kEncryptTables, fSchedule, fRounds, bytes);
     return true;
 }
 
 bool TAesCipher::Decrypt(void* block) {
     if (!HasKey()) return RefuseWithoutKey("decrypt");
-    TState s;
-    std::memcpy(s, block, sizeof s);
-    AddRoundKey(s, fSchedule + 4 * fRounds);
-    for (int round = fRounds - 1; round >= 1; --round) {
-        SubBytesShiftRows(s, kInverseSBox, kInvShiftRows);
-        AddRoundKey(s, fSchedule + 4 * round);
-        InvMixColumns(s);
+    auto* bytes = static_cast<quint8*>(block);
+#ifdef MESHTIDE_AES_NI
+    if (TCpuFeatures::HasAesNi()) {
+        DecryptAesNi(fDecryptSchedule, fRounds, bytes);
+        return true;
     }
-    SubBytesShiftRows(s, kInverseSBox, kInvShiftRows);
-    AddRoundKey(s, fSchedule);
-    std::memcpy(block, s, sizeof s);
+#endif
+    CipherPortable<3>(kDecryptTables, fDecryptSchedule, fRounds, bytes);
     return true;
 }

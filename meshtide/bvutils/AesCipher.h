@@ -45,5 +45,8 @@ private:
     int fKeyWords = 0;  // Nk
     int fRounds = 0;    // Nr = Nk + 6
     quint32 fSchedule[60] = {};
+    // The equivalent inverse cipher's schedule: fSchedule's round keys in
+    // reverse order, the inner ones through InvMixColumns.
+    quint32 fDecryptSchedule[60] = {};
     bool fMissingKeyLogged = false;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -247,6 +248,85 @@ bool Rename(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// The local header after its signature: fixed fields, name and extra field.
+bool ReadLocalHeader(QIODevice& in, TZip::TLocalFileHeader& h) {
+    const QByteArray fixed = in.read(TZip::TBaseLocalFileHeader::kSize - 4);
+    if (fixed.size() < TZip::TBaseLocalFileHeader::kSize - 4) return false;
+    TFieldReader r(fixed);
+    ReadShared(r, h);
+    h.fName = in.read(h.fNameLength);
+    h.fExtra = in.read(h.fExtraLength);
+    return h.fName.size() == h.fNameLength && h.fExtra.size() == h.fExtraLength;
+}
+
+QString EntryName(const TZip::TLocalFileHeader& h) {
+    return (h.fFlags & kFlagUtf8Name) ? QString::fromUtf8(h.fName) : QString::fromLatin1(h.fName);
+}
+
+quint32 DataLength(const TZip::TEntryFields& h) {
+    return h.fMethod == kMethodDeflated ? h.fCompressedSize : h.fUncompressedSize;
+}
+
+bool IsSelected(const QString& name, const QString& prefix) {
+    return prefix.isEmpty() || name.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// Folders are not created: a folder entry has nothing to write.
+bool IsFolderEntry(const QString& relative) {
+    return relative.isEmpty() || relative.endsWith('/');
+}
+
+// Refuses sizes deflate cannot produce, before anything is unpacked.
+bool CheckDeflatedSize(const TZip::TEntryFields& h, const QString& name) {
+    if (h.fUncompressedSize > TZip::kMaxEntrySize ||
+        quint64(h.fUncompressedSize) >
+            quint64(h.fCompressedSize) * TZip::kMaxDeflateRatio + TZip::kMaxDeflateRatio)
+        return Fail("declared size out of proportion", name);
+    return true;
+}
+
+// Inflates the entry's data from in to out in pieces, checking that exactly
+// the declared size comes out with the declared CRC-32. Null, or why not.
+const char* InflateEntry(QIODevice& in, const TZip::TEntryFields& h, QIODevice& out) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return "out of memory";
+    struct TEnd {
+        z_stream& fStream;
+        ~TEnd() { inflateEnd(&fStream); }
+    } end{z};
+    std::vector<unsigned char> packed(kPieceSize);
+    std::vector<unsigned char> unpacked(kPieceSize);
+    quint64 unread = h.fCompressedSize;
+    quint64 produced = 0;
+    quint32 crc = quint32(crc32(0, nullptr, 0));
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+        if (z.avail_in == 0) {
+            // The input ends before the stream does.
+            if (unread == 0) return "corrupt entry data";
+            const qint64 n = qint64(std::min<quint64>(unread, kPieceSize));
+            if (in.read(reinterpret_cast<char*>(packed.data()), n) != n)
+                return "entry data cut short";
+            unread -= quint64(n);
+            z.next_in = packed.data();
+            z.avail_in = uInt(n);
+        }
+        z.next_out = unpacked.data();
+        z.avail_out = uInt(unpacked.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) return "corrupt entry data";
+        const quint64 got = unpacked.size() - z.avail_out;
+        produced += got;
+        if (produced > h.fUncompressedSize) return "corrupt entry data";
+        crc = Crc32(crc, unpacked.data(), got);
+        if (!WriteFully(out, unpacked.data(), got)) return "short write";
+    }
+    if (produced != h.fUncompressedSize) return "corrupt entry data";
+    // Bytes after the end of the stream are passed over.
+    if (unread > 0 && !in.seek(in.pos() + qint64(unread))) return "entry data cut short";
+    if (crc != h.fCrc32) return "CRC-32 mismatch";
+    return nullptr;
+}
+
 }  // namespace
 
 // Files being extracted: written under temporary names beside their final
@@ -280,14 +360,14 @@ public:
             return Refuse("cannot write", final);
         if (QFileInfo::exists(final)) file->setPermissions(QFile::permissions(final));
         // A later entry of the same name wins, as it would when written in turn.
-        for (auto it = fPending.begin(); it != fPending.end(); ++it) {
-            if (it->fFinal == final) {
-                QFile::remove(it->fTemporary);
-                fPending.erase(it);
-                break;
-            }
+        const auto earlier = fSlotOfFinal.constFind(final);
+        if (earlier != fSlotOfFinal.constEnd()) {
+            QFile::remove(fPending[*earlier].fTemporary);
+            fPending[*earlier].fTemporary = file->fileName();
+        } else {
+            fSlotOfFinal.insert(final, fPending.size());
+            fPending.push_back({file->fileName(), final});
         }
-        fPending.push_back({file->fileName(), final});
         fOpen = std::move(file);
         return fOpen.get();
     }
@@ -323,6 +403,7 @@ public:
             }
         }
         fPending.clear();
+        fSlotOfFinal.clear();
         for (const auto& b : backups) QFile::remove(b.second);
         return true;
     }
@@ -334,6 +415,7 @@ private:
     };
     QString fRoot;
     std::vector<TPending> fPending;
+    QHash<QString, std::size_t> fSlotOfFinal;  // index in fPending of each final name
     std::unique_ptr<QFile> fOpen;
 };
 
@@ -514,6 +596,7 @@ bool TZip::UnZip(const QString& archive, const QDir& target, const QString& pref
     if (!in.open(QIODevice::ReadOnly)) return Fail("cannot read", archive);
     TExtraction extraction(target);
     if (!extraction.IsUsable()) return Fail("no target folder", target.path());
+    if (!CheckDeclaredContent(in, prefix, archive)) return false;
 
     quint64 localBytes = 0;
     quint64 centralBytes = 0;
@@ -549,59 +632,61 @@ bool TZip::UnZip(const QString& archive, const QDir& target, const QString& pref
     return extraction.Commit();
 }
 
+// A first pass over the local headers, before anything is written: what the
+// selected entries declare must stay within the limits. The end record counts
+// entries in 16 bits, so an archive with more can never be whole; it is
+// refused here rather than after unpacking every entry. Anything else wrong
+// with the structure is left to the reading itself.
+bool TZip::CheckDeclaredContent(QIODevice& in, const QString& prefix, const QString& archive) {
+    quint64 total = 0;
+    int count = 0;
+    for (;;) {
+        const QByteArray signature = in.read(4);
+        if (signature.size() < 4 ||
+            TFieldReader(signature).U32() != TBaseLocalFileHeader::kSignature)
+            break;
+        TLocalFileHeader h;
+        if (!ReadLocalHeader(in, h)) break;
+        if (++count > kMaxEntries) return Fail("too many entries", archive);
+        const QString name = EntryName(h);
+        if (IsSelected(name, prefix) && !IsFolderEntry(name.mid(prefix.size()))) {
+            if (h.fMethod == kMethodDeflated && !CheckDeflatedSize(h, name)) return false;
+            total += h.fUncompressedSize;
+            if (total > fMaxTotalSize) return Fail("declared content beyond the limit", archive);
+        }
+        if (!in.seek(in.pos() + DataLength(h))) break;
+    }
+    if (!in.seek(0)) return Fail("cannot read", archive);
+    return true;
+}
+
 bool TZip::ReadLocalEntry(QIODevice& in, quint32 offset, const QString& prefix,
                           TExtraction& extraction, quint32& length) {
-    const QByteArray fixed = in.read(TBaseLocalFileHeader::kSize - 4);
-    if (fixed.size() < TBaseLocalFileHeader::kSize - 4) return Fail("short local header");
     TLocalFileHeader h;
-    TFieldReader r(fixed);
-    ReadShared(r, h);
-    h.fName = in.read(h.fNameLength);
-    h.fExtra = in.read(h.fExtraLength);
-    if (h.fName.size() != h.fNameLength || h.fExtra.size() != h.fExtraLength)
-        return Fail("short local header");
+    if (!ReadLocalHeader(in, h)) return Fail("short local header");
     if (h.fMethod != kMethodStored && h.fMethod != kMethodDeflated)
         return Fail("unsupported method", QString::fromLatin1(h.fName));
     if (h.fFlags & (kFlagEncrypted | kFlagDataDescriptor))
         return Fail("encrypted or streamed entries are not supported", QString::fromLatin1(h.fName));
 
-    const quint32 dataLength = h.fMethod == kMethodDeflated ? h.fCompressedSize : h.fUncompressedSize;
+    const quint32 dataLength = DataLength(h);
     if (quint64(dataLength) > quint64(in.size() - in.pos())) return Fail("entry data cut short");
-    const QString name = (h.fFlags & kFlagUtf8Name) ? QString::fromUtf8(h.fName)
-                                                    : QString::fromLatin1(h.fName);
+    const QString name = EntryName(h);
 
-    if (!prefix.isEmpty() && !name.startsWith(prefix, Qt::CaseInsensitive)) {
+    if (!IsSelected(name, prefix)) {
         if (!in.seek(in.pos() + dataLength)) return Fail("entry data cut short");
     } else {
         const QString relative = name.mid(prefix.size());
         if (!IsSafeRelativeName(relative)) return Fail("unsafe entry name", name);
-        const bool folderEntry = relative.isEmpty() || relative.endsWith('/');
-        if (folderEntry) {
-            // Folders are not created; an empty folder entry has nothing to write.
+        if (IsFolderEntry(relative)) {
             if (h.fUncompressedSize != 0) return Fail("folder entry with data", name);
             if (!in.seek(in.pos() + dataLength)) return Fail("entry data cut short");
         } else if (h.fMethod == kMethodDeflated) {
-            // Refuse sizes deflate cannot produce before allocating for them.
-            if (h.fUncompressedSize > kMaxEntrySize ||
-                quint64(h.fUncompressedSize) >
-                    quint64(h.fCompressedSize) * kMaxDeflateRatio + kMaxDeflateRatio)
-                return Fail("declared size out of proportion", name);
-            TBuffer packed(h.fCompressedSize);
-            TBuffer unpacked(std::size_t(h.fUncompressedSize) + 1);
-            if (!packed.fData || !unpacked.fData) return Fail("out of memory", name);
-            if (!ReadFully(in, packed.fData.get(), h.fCompressedSize))
-                return Fail("entry data cut short", name);
-            std::size_t produced = unpacked.fSize;
-            if (RawUncompress(unpacked.fData.get(), &produced, packed.fData.get(), packed.fSize) !=
-                    Z_OK ||
-                produced != h.fUncompressedSize)
-                return Fail("corrupt entry data", name);
-            if (Crc32(quint32(crc32(0, nullptr, 0)), unpacked.fData.get(), produced) != h.fCrc32)
-                return Fail("CRC-32 mismatch", name);
+            if (!CheckDeflatedSize(h, name)) return false;
             QFile* out = extraction.Open(relative);
             if (!out) return false;
-            if (!WriteFully(*out, unpacked.fData.get(), produced) || !extraction.Close())
-                return Fail("short write", name);
+            if (const char* why = InflateEntry(in, h, *out)) return Fail(why, name);
+            if (!extraction.Close()) return Fail("short write", name);
         } else {
             QFile* out = extraction.Open(relative);
             if (!out) return false;
@@ -642,9 +727,12 @@ bool TZip::ReadCentralHeader(QIODevice& in, quint32& length) {
         c.fComment.size() != c.fCommentLength)
         return Fail("short central header");
 
-    const auto local = std::find_if(fLocalEntries.begin(), fLocalEntries.end(),
-                                    [&c](const auto& e) { return e.first == c.fLocalHeaderOffset; });
-    if (local == fLocalEntries.end()) return Fail("central header without its entry");
+    // Local entries are read in the order of their offsets.
+    const auto local =
+        std::lower_bound(fLocalEntries.begin(), fLocalEntries.end(), c.fLocalHeaderOffset,
+                         [](const auto& e, quint32 offset) { return e.first < offset; });
+    if (local == fLocalEntries.end() || local->first != c.fLocalHeaderOffset)
+        return Fail("central header without its entry");
     const TLocalFileHeader& h = local->second;
     if (h.fCrc32 != c.fCrc32 || h.fName != c.fName ||
         (h.fMethod == kMethodDeflated && (h.fCompressedSize != c.fCompressedSize ||

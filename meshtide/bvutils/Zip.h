@@ -92,8 +92,15 @@ public:
     static constexpr quint32 kMaxEntrySize = 1u << 30;
     static constexpr quint32 kMaxDeflateRatio = 1032;
 
+    // The most the selected entries of one archive may declare in all; an
+    // archive above it is refused before anything is written.
+    static constexpr quint64 kDefaultMaxTotalSize = quint64(2) << 30;
+
     explicit TZip(QObject* parent = nullptr);
     ~TZip() override;
+
+    void SetMaxTotalSize(quint64 bytes) { fMaxTotalSize = bytes; }
+    quint64 MaxTotalSize() const { return fMaxTotalSize; }
 
     // Writes the files, in order, into a new archive at the target path; an
     // empty path means "CSR_<ddMMyyyy>_<hms>.zip" on the desktop. An existing
@@ -102,12 +109,14 @@ public:
 
     // Extracts the entries whose names begin with the prefix (all when empty,
     // case ignored), prefix removed, into the folder. Nothing lands unless the
-    // whole archive checks out; existing files are then replaced.
+    // whole archive checks out; existing files are then replaced. Entries are
+    // unpacked in pieces, so memory stays small whatever their size.
     bool UnZip(const QString& archive, const QDir& target, const QString& prefix);
 
 private:
     class TExtraction;
 
+    bool CheckDeclaredContent(QIODevice& in, const QString& prefix, const QString& archive);
     bool ReadLocalEntry(QIODevice& in, quint32 offset, const QString& prefix,
                         TExtraction& extraction, quint32& length);
     bool ReadCentralHeader(QIODevice& in, quint32& length);
@@ -116,4 +125,5 @@ private:
     std::vector<std::pair<quint32, TLocalFileHeader>> fLocalEntries;
     std::vector<TCentralDirectoryHeader> fCentralHeaders;
     std::unique_ptr<TEndCentralDirHeader> fEndRecord;
+    quint64 fMaxTotalSize = kDefaultMaxTotalSize;
 };

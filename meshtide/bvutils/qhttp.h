@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
 class QHttpHeaderPrivate;
 class QHttpResponseHeaderPrivate;
 class QHttpRequestHeaderPrivate;
+class QHttpAuthenticatorPrivate;
+class QAuthenticator;
 
 // The head of an HTTP/1.1 message: an ordered list of fields and a first line
 // the subclasses own. Values, not handles: every header owns its private part,
@@ -132,6 +136,49 @@ protected:
 private:
     QHttpRequestHeaderPrivate* fields();
     const QHttpRequestHeaderPrivate* fields() const;
+};
+
+// The credentials and challenge state of one party, the server or the proxy,
+// of the HTTP client. An implicitly shared value: copies share one record
+// until either side changes it, and every change returns the record to its
+// start phase. The record itself (qhttpauthenticator_p.h) reads challenges
+// and computes the Authorization values.
+class QHttpAuthenticator {
+public:
+    // A null authenticator, without a record.
+    QHttpAuthenticator();
+    QHttpAuthenticator(const QHttpAuthenticator& other);
+    QHttpAuthenticator& operator=(const QHttpAuthenticator& other);
+    ~QHttpAuthenticator();
+
+    // Same record, or equal user, password, realm, method and options. A null
+    // authenticator equals only another null one.
+    bool operator==(const QHttpAuthenticator& other) const;
+    bool operator!=(const QHttpAuthenticator& other) const { return !(*this == other); }
+
+    // Takes user, password and options; keeps realm, method and challenge.
+    QHttpAuthenticator& operator=(const QAuthenticator& other);
+    // Empty for a null authenticator.
+    QAuthenticator toQAuthenticator() const;
+
+    QString user() const;
+    void setUser(const QString& user);
+    QString password() const;
+    void setPassword(const QString& password);
+    QString realm() const;
+
+    QVariant option(const QString& key) const;
+    QHash<QString, QVariant> options() const;
+    void setOption(const QString& key, const QVariant& value);
+
+    bool isNull() const;
+    // Makes the record this authenticator's own (creating one when null) and
+    // returns it to the start phase.
+    void detach();
+
+private:
+    friend class QHttpAuthenticatorPrivate;
+    QHttpAuthenticatorPrivate* d;
 };
 
 Q_DECLARE_METATYPE(QHttpResponseHeader)

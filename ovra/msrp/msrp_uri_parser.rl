@@ -17,23 +17,35 @@ namespace Msrp {
     write data;
 }%%
 
-Core::Refcounting::SmartPtr<UriPtr> parseUri(const Bytes& text) {
-    if (text.isEmpty()) return Core::Refcounting::SmartPtr<UriPtr>();
+namespace Detail {
 
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Ptr());
-    const unsigned char* const pe = p + text.Length();
+UriText recogniseUri(const char* text, size_t length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const pe = p + length;
     int cs;
 
     %% write init;
     %% write exec;
 
-    if (cs == msrp_uri_parser_error) {
+    if (cs == msrp_uri_parser_error) return UriText::Invalid;
+    if (cs < msrp_uri_parser_first_final) return UriText::Incomplete;
+    return UriText::Valid;
+}
+
+}  // namespace Detail
+
+Core::Refcounting::SmartPtr<UriPtr> parseUri(const Bytes& text) {
+    if (text.isEmpty()) return Core::Refcounting::SmartPtr<UriPtr>();
+
+    switch (Detail::recogniseUri(text.Ptr(), text.Length())) {
+    case Detail::UriText::Invalid:
         OVRA_ERROR << "Uri invalid: " << text;
         return Core::Refcounting::SmartPtr<UriPtr>();
-    }
-    if (cs < msrp_uri_parser_first_final) {
+    case Detail::UriText::Incomplete:
         OVRA_ERROR << "Uri incomplete: " << text;
         return Core::Refcounting::SmartPtr<UriPtr>();
+    case Detail::UriText::Valid:
+        break;
     }
     Core::Refcounting::SmartPtr<UriPtr> uri(new UriPtr);
     Detail::readUriFields(text.Ptr(), text.Length(), *uri.Raw());

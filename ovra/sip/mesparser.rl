@@ -176,6 +176,8 @@ struct ByteClasses {
     bool alphanum[256];
     bool alpha[256];
     bool token_nonhex[256];  // a token byte that no IP address holds
+    bool generic[256];       // a single-byte character of a generic value
+    bool quoted[256];        // a plain character inside double quotes
 };
 
 constexpr ByteClasses kClasses = [] {
@@ -191,6 +193,8 @@ constexpr ByteClasses kClasses = [] {
         classes.alpha[c] = alphanum && !(c >= '0' && c <= '9');
         const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9');
         classes.token_nonhex[c] = token && !hex && c != '.';
+        classes.generic[c] = (c >= 0x20 && c <= 0x7E) || c == '\t';
+        classes.quoted[c] = c == 0x21 || (c >= 0x23 && c <= 0x5B) || (c >= 0x5D && c <= 0x7E);
     }
     return classes;
 }();
@@ -236,6 +240,13 @@ Bytes displayName(const Bytes& text) {
     # the state loops on the label's (the token's) bytes from there.
     action skip_label { if (kClasses.alpha[*p]) p = skip(p, pe, kClasses.alphanum); }
     action skip_value { if (kClasses.token_nonhex[*p]) p = skip(p, pe, kClasses.token); }
+    # In the loops of quoted strings and generic values, a run of plain
+    # single-byte characters.
+    action skip_quoted { p = skip(p, pe, kClasses.quoted); }
+    action skip_generic { p = skip(p, pe, kClasses.generic); }
+    quoted_plain = ( 0x21 | 0x23..0x5B | 0x5D..0x7E ) @skip_quoted;
+    fast_qdtext = LWS | quoted_plain | UTF8_NONASCII;
+    fast_quoted_string = '"' ( fast_qdtext | quoted_pair )* '"';
     reserved = [;/?:@&=+$,];
     token_nodot = ( alphanum | [\-!%*_+`'~] )+;
     word = ( alphanum | [\-.!%*_+`'~()<>:\\"/\[\]?{}] )+;
@@ -329,7 +340,7 @@ Bytes displayName(const Bytes& text) {
     action hparam_name_end { m_NameEnd = AT(p); }
     action hparam_value_start { m_ValueStart = AT(p); }
     action hparam_end { commitHeaderParam(AT(p)); }
-    gen_value = token $skip_value | IPv6reference | IPv6address | quoted_string;
+    gen_value = token $skip_value | IPv6reference | IPv6address | fast_quoted_string;
     generic_param = ( token >hparam_start >skip_token %hparam_name_end ( EQUAL gen_value >hparam_value_start )? )
                     %hparam_end;
     action call_param { fcall param_m; }
@@ -346,7 +357,7 @@ Bytes displayName(const Bytes& text) {
 
     # A lone "*" is the wildcard Contact, never a display name.
     display_tokens = ( ( token - '*' ) >display_start %display_end ) ( LWS token %display_end )* LWS;
-    display_quoted = '"' @quote_open ( qdtext | quoted_pair )* '"' @quote_close SWS;
+    display_quoted = '"' @quote_open ( fast_qdtext | quoted_pair )* '"' @quote_close SWS;
     action call_bracket_uri { fcall bracket_uri_m; }
     name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' @call_bracket_uri '>';
     addr_spec = plain_sip_uri | plain_tel_uri;
@@ -430,7 +441,7 @@ Bytes displayName(const Bytes& text) {
     call_id_v := ( SWS ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end CRLF ) $(line,1) . next;
     content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
                         ( SEMI ( token >hparam_start %hparam_name_end EQUAL
-                                 ( token | quoted_string ) >hparam_value_start ) %hparam_end )*
+                                 ( token | fast_quoted_string ) >hparam_value_start ) %hparam_end )*
                         CRLF ) $(line,1) . next;
     cseq_v := ( SWS digit+ >number_value_start %cseq_number LWS
                 token >cseq_method_start %cseq_method_end CRLF ) $(line,1) . next;
@@ -448,7 +459,7 @@ Bytes displayName(const Bytes& text) {
 
     action generic_value_start { m_GenValueStart = AT(p); }
     action generic_value_end { m_GenValueEnd = AT(p); }
-    generic_c = 0x20..0x7E | '\t' | UTF8_NONASCII | UTF8_CONT;
+    generic_c = ( 0x20..0x7E | '\t' ) @skip_generic | UTF8_NONASCII | UTF8_CONT;
     generic_first = 0x21..0x7E | UTF8_NONASCII | UTF8_CONT;
     generic_v := ( SWS ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end
                    CRLF ) $(line,1) . next;

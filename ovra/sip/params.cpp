@@ -1,8 +1,11 @@
 #include "ovra/sip/params.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "ovra/core/assert.h"
 #include "ovra/core/memory.h"
@@ -193,28 +196,187 @@ bool Param::fullEquals(const Bytes& key, const Bytes& value, bool caseSensitive)
     return false;
 }
 
+namespace {
+
+unsigned lowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u;
+}
+
+// Up to 8 bytes of a name, lowered, as a little-endian word.
+uint64_t lowerWord(const char* p, unsigned long n) {
+    uint64_t word = 0;
+    for (unsigned long i = 0; i < n; ++i) word |= uint64_t(lowerAscii(p[i])) << (8 * i);
+    return word;
+}
+
+uint64_t rotate(uint64_t x, int bits) {
+    return (x << bits) | (x >> (64 - bits));
+}
+
+// SipHash-1-3 of the lowered name under a key drawn once per process: a peer
+// that cannot know the key cannot choose names that collide.
+uint64_t nameHash(const Bytes& name) {
+    static const std::pair<uint64_t, uint64_t> key = [] {
+        std::random_device random;
+        const auto draw = [&random] { return uint64_t(random()) << 32 | random(); };
+        const uint64_t k0 = draw();
+        return std::make_pair(k0, draw());
+    }();
+    uint64_t v0 = 0x736f6d6570736575ULL ^ key.first;
+    uint64_t v1 = 0x646f72616e646f6dULL ^ key.second;
+    uint64_t v2 = 0x6c7967656e657261ULL ^ key.first;
+    uint64_t v3 = 0x7465646279746573ULL ^ key.second;
+    const auto round = [&] {
+        v0 += v1;
+        v1 = rotate(v1, 13) ^ v0;
+        v0 = rotate(v0, 32);
+        v2 += v3;
+        v3 = rotate(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = rotate(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = rotate(v1, 17) ^ v2;
+        v2 = rotate(v2, 32);
+    };
+    const char* p = name.Ptr();
+    const unsigned long n = name.Length();
+    unsigned long at = 0;
+    for (; at + 8 <= n; at += 8) {
+        const uint64_t word = lowerWord(p + at, 8);
+        v3 ^= word;
+        round();
+        v0 ^= word;
+    }
+    const uint64_t last = uint64_t(n) << 56 | lowerWord(p + at, n - at);
+    v3 ^= last;
+    round();
+    v0 ^= last;
+    v2 ^= 0xff;
+    round();
+    round();
+    round();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+}  // namespace
+
+// The names of a long list in an open-addressing table, and its last
+// parameter. The hash is keyed per process, so a peer cannot make lookups
+// slow by choosing names that collide.
+class ParamList::Index {
+public:
+    explicit Index(Param* first) {
+        for (Param* p = first; p; p = p->Next()) add(p);
+    }
+
+    Param* find(const Bytes& key) const { return find(key, nameHash(key)); }
+
+    // As find, for a writer: keeps the hash of the name for the add() that
+    // usually follows with that very text. Readers never write.
+    Param* findBeforeAdd(const Bytes& key) {
+        m_Missed = {nameHash(key), key.Ptr(), key.Length()};
+        return find(key, m_Missed.hash);
+    }
+
+    // p is the list's new last parameter.
+    void add(Param* p) {
+        m_Last = p;
+        // Unnamed parameters are never found; the first of a name is the one
+        // lookups return.
+        const Bytes& key = p->Key();
+        if (key.isEmpty()) return;
+        if (2 * (m_Used + 1) > m_Slots.size()) grow();
+        const bool missed = key.Ptr() == m_Missed.text && key.Length() == m_Missed.length;
+        place({missed ? m_Missed.hash : nameHash(key), p});
+    }
+
+    Param* last() const { return m_Last; }
+
+private:
+    struct Slot {
+        uint64_t hash;
+        Param* param;  // null: free
+    };
+
+    size_t mask() const { return m_Slots.size() - 1; }
+
+    Param* find(const Bytes& key, uint64_t hash) const {
+        if (m_Slots.empty()) return nullptr;
+        for (size_t at = hash & mask();; at = (at + 1) & mask()) {
+            const Slot& slot = m_Slots[at];
+            if (!slot.param) return nullptr;
+            if (slot.hash == hash && slot.param->keyEquals(key)) return slot.param;
+        }
+    }
+
+    void place(const Slot& entry) {
+        for (size_t at = entry.hash & mask();; at = (at + 1) & mask()) {
+            Slot& slot = m_Slots[at];
+            if (!slot.param) {
+                slot = entry;
+                ++m_Used;
+                return;
+            }
+            if (slot.hash == entry.hash && slot.param->keyEquals(*entry.param)) return;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size(), Slot{0, nullptr});
+        old.swap(m_Slots);
+        m_Used = 0;
+        for (const Slot& slot : old)
+            if (slot.param) place(slot);
+    }
+
+    struct Missed {
+        uint64_t hash;
+        const char* text;
+        unsigned long length;
+    };
+
+    std::vector<Slot> m_Slots;  // a power of two, at most half used
+    size_t m_Used = 0;
+    Missed m_Missed = {0, nullptr, 0};
+    Param* m_Last = nullptr;
+};
+
+namespace {
+
+// Short lists are walked: most hold a handful of parameters.
+constexpr size_t kIndexedFrom = 16;
+
+}  // namespace
+
 ParamList::ParamList() : m_First(nullptr), m_Count(0) {}
 
 ParamList::ParamList(const ParamList& other)
-    : m_First(other.m_First ? other.m_First->Clone() : nullptr), m_Count(other.m_Count) {}
+    : m_First(other.m_First ? other.m_First->Clone() : nullptr), m_Count(other.m_Count) {
+    if (m_Count >= kIndexedFrom) m_Index = std::make_unique<Index>(m_First);
+}
 
 ParamList& ParamList::operator=(const ParamList& other) {
     if (&other == this) return *this;
+    m_Index.reset();
     delete m_First;
     m_First = other.m_First ? other.m_First->Clone() : nullptr;
     m_Count = other.m_Count;
+    if (m_Count >= kIndexedFrom) m_Index = std::make_unique<Index>(m_First);
     return *this;
 }
 
 ParamList::~ParamList() { delete m_First; }
 
 Param* ParamList::find(const Bytes& key) const {
+    if (m_Index) return key.isEmpty() ? nullptr : m_Index->find(key);
     for (Param* p = m_First; p; p = p->m_Next)
         if (p->keyEquals(key)) return p;
     return nullptr;
 }
 
 Param* ParamList::last() const {
+    if (m_Index) return m_Index->last();
     Param* p = m_First;
     while (p && p->m_Next) p = p->m_Next;
     return p;
@@ -229,13 +391,17 @@ void ParamList::append(Param* p) {
         m_First = p;
     }
     ++m_Count;
+    if (m_Index)
+        m_Index->add(p);
+    else if (m_Count >= kIndexedFrom)
+        m_Index = std::make_unique<Index>(m_First);
 }
 
 // The copying forms share the moving ones: a copy of a Bytes is one count.
 bool ParamList::Set(const Bytes& key) { return Set(Bytes(key)); }
 
 bool ParamList::Set(Bytes&& key) {
-    if (find(key)) return true;
+    if (m_Index ? m_Index->findBeforeAdd(key) : find(key)) return true;
     auto* p = new Param;
     p->m_Key = std::move(key);
     append(p);
@@ -247,7 +413,7 @@ bool ParamList::Set(const Bytes& key, const Bytes& value, bool caseSensitive) {
 }
 
 bool ParamList::Set(Bytes&& key, Bytes&& value, bool caseSensitive) {
-    if (Param* p = find(key)) {
+    if (Param* p = m_Index ? m_Index->findBeforeAdd(key) : find(key)) {
         p->setValue(value);
         p->m_CaseSensitiveValue = caseSensitive;
         return true;

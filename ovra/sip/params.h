@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <utility>
 
 #include "ovra/container/list.h"
@@ -81,7 +83,9 @@ private:
 };
 
 // The parameters of one URI or header value, in the order they were added.
-// A list only grows, or is replaced whole by assignment.
+// A list only grows, or is replaced whole by assignment. A long list (one a
+// peer may send) keeps an index of its names, so that adding n parameters
+// costs n steps, not n squared.
 class ParamList {
 public:
     class const_iterator;
@@ -155,7 +159,7 @@ public:
     bool containsFull(const Bytes& key, const Bytes& value, bool caseSensitive) const;
     bool containsFull(const Param& p) const;
 
-    unsigned short Count() const { return m_Count; }
+    size_t Count() const { return m_Count; }
 
     iterator begin() { return iterator(this, m_First); }
     iterator end() { return iterator(this, nullptr); }
@@ -166,12 +170,17 @@ private:
     friend class iterator;
     friend class const_iterator;
 
+    class Index;
+
     Param* find(const Bytes& key) const;
     void append(Param* p);
     Param* last() const;
 
     Param* m_First;
-    unsigned short m_Count;
+    size_t m_Count;
+    // Built once the list grows long; names and order never change after an
+    // append, so it stays true until the list is replaced.
+    std::unique_ptr<Index> m_Index;
 };
 
 // A header value with parameters: Event, Subscription-State, Content-Type,

@@ -1,5 +1,7 @@
 #include "ovra/sip/sip_writer.h"
 
+#include <cstring>
+
 #include "ovra/core/assert.h"
 #include "ovra/sip/escaping.h"
 #include "ovra/sip/sdp_key_masking.h"
@@ -47,22 +49,41 @@ bool isMaskedName(const Bytes& name) {
     return false;
 }
 
-// Whether text from `from` on holds a CR or LF that does not belong to a fold
-// (CRLF followed by a blank or a tab): such a break would end the header.
-bool breaksLine(const Bytes& text, unsigned long from, bool foldsAllowed) {
+// What in text from `from` on would spoil a header line: a CR or LF that does
+// not belong to a fold (CRLF followed by a blank or a tab) would end the
+// header, and a NUL byte is refused by the readers, ours included.
+enum class Spoiler { None, LineBreak, Nul };
+
+Spoiler spoilerIn(const Bytes& text, unsigned long from, bool foldsAllowed) {
     const char* p = text.Ptr();
     const unsigned long n = text.Length();
     for (unsigned long i = from; i < n; ++i) {
         const char c = p[i];
+        if (c == '\0') return Spoiler::Nul;
         if (c != '\r' && c != '\n') continue;
         if (foldsAllowed && c == '\r' && i + 2 < n && p[i + 1] == '\n' &&
             (p[i + 2] == ' ' || p[i + 2] == '\t')) {
             i += 2;
             continue;
         }
-        return true;
+        return Spoiler::LineBreak;
     }
-    return false;
+    return Spoiler::None;
+}
+
+// Request-URI parts written as stored: a NUL byte, which their grammar lets
+// escape, goes out as "%00".
+Bytes nulEscaped(const Bytes& text) {
+    if (text.isEmpty() || !std::memchr(text.Ptr(), '\0', text.Length())) return text;
+    Bytes out;
+    const char* p = text.Ptr();
+    for (unsigned long i = 0; i < text.Length(); ++i) {
+        if (p[i] == '\0')
+            out << "%00";
+        else
+            out << p[i];
+    }
+    return out;
 }
 
 void appendStars(Bytes& out, unsigned long n) {
@@ -106,16 +127,16 @@ bool appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
         if (!user.isEmpty()) {
             out << encodeUsername(user);
             if (!room.isEmpty())
-                out << ";roomid=" << room;
+                out << ";roomid=" << nulEscaped(room);
             else if (!conference.isEmpty())
-                out << ";confid=" << conference;
+                out << ";confid=" << nulEscaped(conference);
             const Bytes pin = uri.SecurityPin();
             if (!pin.isEmpty()) {
                 out << ";pin=";
                 if (mask)
                     appendStars(out, pin.Length());
                 else
-                    out << pin;
+                    out << nulEscaped(pin);
             }
             out << '@';
         }
@@ -134,7 +155,9 @@ bool appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
     bool unbroken = true;
     for (const Param& p : uri.Params()) {
         if (p.Key().isEmpty()) continue;
-        if (breaksLine(p.Key(), 0, false) || breaksLine(p.Value(), 0, false)) unbroken = false;
+        if (spoilerIn(p.Key(), 0, false) == Spoiler::LineBreak ||
+            spoilerIn(p.Value(), 0, false) == Spoiler::LineBreak)
+            unbroken = false;
         out << ';' << encodeUriParam(p.Key());
         if (!p.Value().isEmpty()) out << '=' << encodeUriParam(p.Value());
     }
@@ -162,25 +185,28 @@ public:
         return text;
     }
     void close() {
-        if (breaksLine(text, m_ValueStart, true)) {
+        if (const Spoiler spoiler = spoilerIn(text, m_ValueStart, true); spoiler != Spoiler::None) {
             const Bytes name(m_Name);
             const int colon = name.Find(':');
-            refuse(colon < 0 ? name : name.subString(0, colon));
+            refuse(colon < 0 ? name : name.subString(0, colon), spoiler);
         }
         text << "\r\n";
     }
     // A start line, where no break belongs at all.
     void closeStartLine(unsigned long start, bool unbroken = true) {
-        if (!unbroken || breaksLine(text, start, false)) refuse(Bytes("the start line"));
+        if (!unbroken)
+            refuse(Bytes("the start line"), Spoiler::LineBreak);
+        else if (const Spoiler spoiler = spoilerIn(text, start, false); spoiler != Spoiler::None)
+            refuse(Bytes("the start line"), spoiler);
         text << "\r\n";
     }
     // A generic header: the name as stored, the value masked in the log form.
     void custom(const Bytes& name, const Bytes& value) {
         // A broken name is not repeated in the log either.
-        if (breaksLine(name, 0, false))
-            refuse(Bytes("a header name"));
-        else if (breaksLine(value, 0, true))
-            refuse(name);
+        if (const Spoiler spoiler = spoilerIn(name, 0, false); spoiler != Spoiler::None)
+            refuse(Bytes("a header name"), spoiler);
+        else if (const Spoiler spoiler = spoilerIn(value, 0, true); spoiler != Spoiler::None)
+            refuse(name, spoiler);
         text << name << ": ";
         if (m_Mask && isMaskedName(name))
             appendStars(text, value.Length());
@@ -218,11 +244,13 @@ public:
     }
 
 private:
-    void refuse(const Bytes& header) {
+    void refuse(const Bytes& header, Spoiler spoiler) {
         // Names only: the value may be a secret.
-        if (m_Safe)
+        if (m_Safe && spoiler == Spoiler::LineBreak)
             OVRA_ERROR << "Not writing the message: a line break in " << header
                        << " would start a header of its own";
+        else if (m_Safe)
+            OVRA_ERROR << "Not writing the message: a NUL byte in " << header;
         m_Safe = false;
     }
 
@@ -504,22 +532,58 @@ bool Writer::bottom(Output& out) const {
     return out.safe();
 }
 
+// Reads lines as the parser does: a line ends at a LF, with or without a CR
+// before it; a line that opens with a blank or a tab continues the header
+// above; blanks and tabs may stand before the colon. Every line of a masked
+// header's value is masked, and the line ends stay as they were.
 Bytes Writer::filter(Bytes text) {
+    if (!gLogFiltering || text.isEmpty()) return text;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* const p = text.Ptr();
+    const unsigned long n = text.Length();
     Bytes out;
-    for (const Bytes& piece : text.split(Bytes("\r\n"))) {
-        const int colon = piece.Find(':');
-        if (gLogFiltering && colon >= 0) {
-            const unsigned long after = piece.Length() - static_cast<unsigned long>(colon) - 1;
-            if (after > 1 && isMaskedName(piece.subString(0, colon))) {
-                out << piece.subString(0, colon) << ": ";
-                appendStars(out, after - 1);
-                out << "\r\n";
-                continue;
+    out.Preallocate(n);
+    bool inMaskedValue = false;
+    for (unsigned long at = 0; at < n;) {
+        const void* lf = std::memchr(p + at, '\n', n - at);
+        const unsigned long next =
+            lf ? static_cast<unsigned long>(static_cast<const char*>(lf) - p) + 1 : n;
+        unsigned long contentEnd = next;
+        if (lf) {
+            --contentEnd;
+            if (contentEnd > at && p[contentEnd - 1] == '\r') --contentEnd;
+        }
+        if (inMaskedValue && contentEnd > at && isBlank(p[at])) {
+            unsigned long valueStart = at;
+            while (valueStart < contentEnd && isBlank(p[valueStart])) ++valueStart;
+            out.Append(p + at, valueStart - at);
+            appendStars(out, contentEnd - valueStart);
+        } else {
+            inMaskedValue = false;
+            const void* colon = std::memchr(p + at, ':', contentEnd - at);
+            unsigned long nameEnd =
+                colon ? static_cast<unsigned long>(static_cast<const char*>(colon) - p) : at;
+            const unsigned long colonAt = nameEnd;
+            while (nameEnd > at && isBlank(p[nameEnd - 1])) --nameEnd;
+            if (colon && isMaskedName(Bytes::Use(p + at, static_cast<int>(nameEnd - at)))) {
+                inMaskedValue = true;
+                unsigned long valueStart = colonAt + 1;
+                while (valueStart < contentEnd && isBlank(p[valueStart])) ++valueStart;
+                if (valueStart < contentEnd) {
+                    out.Append(p + at, nameEnd - at);
+                    out << ": ";
+                    appendStars(out, contentEnd - valueStart);
+                } else {
+                    out.Append(p + at, contentEnd - at);
+                }
+            } else {
+                out.Append(p + at, contentEnd - at);
             }
         }
-        out << piece << "\r\n";
+        out.Append(p + contentEnd, next - contentEnd);
+        at = next;
     }
-    return gLogFiltering ? maskSdpKeys(out) : out;
+    return maskSdpKeys(out);
 }
 
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Writer& writer) {

@@ -19,8 +19,10 @@ struct TransmissionQueue;
 // Writes one request or response as SIP text: the wire form for the
 // transports, or the log form, in which authentication values, conference
 // PINs and URI passwords are masked. A value holding a line break that is
-// not a fold would start a header of its own: such a message is not written
-// at all (empty text and an error line).
+// not a fold would start a header of its own, and one holding a NUL byte
+// where no escape can stand would be refused by its reader: such a message
+// is not written at all (empty text and an error line). Where the grammar has
+// escapes a NUL byte goes out as "%00".
 class Writer {
 public:
     Writer();

@@ -88,6 +88,7 @@ Bytes maskPasswords(const Bytes& text) {
         // The host reading was wrong: drop what it stored.
         u.setDomain(Bytes());
         u.setPort(-1);
+        portOutOfRange = false;
         u.Params() = ParamList();
         paramName = Bytes();
         paramValue = Bytes();
@@ -97,7 +98,14 @@ Bytes maskPasswords(const Bytes& text) {
     action host_start { hostMark = p; }
     action host { u.setDomain(slice(hostMark, p)); }
     action port_start { portMark = p; }
-    action port { u.setPort(static_cast<int>(slice(portMark, p).toNumber(0, 10))); }
+    action port {
+        // Read with a stop above the range, so that no length of digits wraps.
+        long value = 0;
+        for (Mark digit = portMark; digit < p && value <= 65535; ++digit)
+            value = value * 10 + (*digit - '0');
+        portOutOfRange = value > 65535;
+        u.setPort(portOutOfRange ? -1 : static_cast<int>(value));
+    }
 
     action param_mark { paramMark = p; }
     action param_name { paramName = UrlDecode(slice(paramMark, p)); }
@@ -139,12 +147,15 @@ Core::Refcounting::SmartPtr<UriPtr> parseUri(const Bytes& text) {
     Mark schemeMark = p, displayMark = p, displayEnd = p, userMark = p, hostMark = p;
     Mark portMark = p, paramMark = p, passwordColon = nullptr;
     Bytes paramName, paramValue;
+    // A port above 65535 makes the URI malformed, unless an "@" later shows
+    // that the digits were a password.
+    bool portOutOfRange = false;
     int cs;
 
     %% write init;
     %% write exec;
 
-    if (cs == uriparser_error) {
+    if (cs == uriparser_error || portOutOfRange) {
         OVRA_WARN << "URI Invalid: " << maskPasswords(text);
         return Core::Refcounting::SmartPtr<UriPtr>();
     }

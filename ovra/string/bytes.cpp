@@ -611,9 +611,17 @@ Bytes& Bytes::Replace(const char* oldval, const char* newval, case_sensitivity_t
 
 Bytes Bytes::repeated(unsigned int n) const {
     if (n == 0 || isEmpty()) return Bytes("", -1);
+    const unsigned long length = Length();
     Bytes result;
-    if (!result.Detach(static_cast<unsigned long long>(Length()) * n)) return result;
-    for (unsigned int i = 0; i < n; ++i) result.Append(Ptr(), Length());
+    if (!result.Detach(static_cast<unsigned long long>(length) * n)) return result;
+    // Written in place: masks of long secrets are made on every parse.
+    char* s = inlineStorage(result.m_Data);
+    if (length == 1) {
+        std::memset(s, Ptr()[0], n);
+    } else {
+        for (unsigned int i = 0; i < n; ++i) std::memcpy(s + static_cast<size_t>(i) * length, Ptr(), length);
+    }
+    result.m_Data->m_Pos = static_cast<uint32_t>(static_cast<unsigned long long>(length) * n);
     return result;
 }
 

@@ -120,6 +120,20 @@ bool String::guaranteeRoomFor(unsigned n) {
     return m_Data->AddRoomFor(n);
 }
 
+Char* String::extend(unsigned n) {
+    if (!guaranteeRoomFor(n)) return nullptr;
+    Char* const start = m_Data->m_Array + m_Data->m_Length;
+    m_Data->m_Length += n;
+    return start;
+}
+
+void String::truncate(unsigned n) {
+    if (!m_Data || n >= m_Data->m_Length) return;
+    // A shared buffer stays as its other holders know it.
+    if (!guaranteeRoomFor(0)) return;
+    m_Data->m_Length = n;
+}
+
 bool String::operator==(const String& other) const {
     if (!m_Data || !other.m_Data) return !m_Data && !other.m_Data;
     const unsigned length = Length();

@@ -112,6 +112,11 @@ public:
     bool guaranteeRoomFor(unsigned n);
     bool Preallocate(unsigned long n) { return guaranteeRoomFor(static_cast<unsigned>(n)); }
     bool Detach(unsigned) { return true; }
+    // For codecs that write their output in place: lengthens the (exclusive)
+    // buffer by n units, zero-filled, and gives the first of them; null when
+    // memory ran out. truncate() then cuts the text to its first n units.
+    Char* extend(unsigned n);
+    void truncate(unsigned n);
 
     bool operator==(const String& other) const;
     bool operator!=(const String& other) const { return !(*this == other); }

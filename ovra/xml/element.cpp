@@ -289,7 +289,12 @@ Attribute Element::getCreateAttribute(const Bytes& name, const Bytes& ns) {
     if (!m_Data) return Attribute();
     Attribute found = getAttribute(name, ns);
     if (!found.isNull()) return found;
-    Attribute created = Attribute::createNew(name, Bytes(), ns);
+    return appendAttribute(name, Bytes(), ns);
+}
+
+Attribute Element::appendAttribute(const Bytes& name, const Bytes& value, const Bytes& ns) {
+    if (!m_Data) return Attribute();
+    Attribute created = Attribute::createNew(name, value, ns);
     m_Data->m_Attributes.Append(created);
     return created;
 }

@@ -83,6 +83,9 @@ public:
     Attribute getCreateAttribute(const Bytes& name, const Bytes& ns);
     // The argument order is name, value, namespace.
     Attribute setAttribute(const Bytes& name, const Bytes& value, const Bytes& ns);
+    // Adds one without looking for an attribute of that name and namespace:
+    // for a reader that knows it is new.
+    Attribute appendAttribute(const Bytes& name, const Bytes& value, const Bytes& ns);
     bool removeAttribute(const Bytes& name, const Bytes& ns);
     bool removeAttribute(const Attribute& attribute);
 

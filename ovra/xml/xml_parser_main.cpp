@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,6 +109,112 @@ void appendCodePoint(Bytes& out, uint32_t cp) {
     out.Append(b, static_cast<unsigned long>(n));
 }
 
+// The namespace bindings of the open elements, by prefix (the null prefix
+// is the default namespace), so that a declaration and a lookup cost the
+// same however many prefixes are bound. Ordered maps: a peer cannot choose
+// prefixes that collide.
+class NamespaceScopes {
+public:
+    // A second declaration of a prefix on one element replaces the first.
+    void bind(const Bytes& prefix, const Bytes& ns, int depth) {
+        std::vector<Scope>& scopes = scopesOf(prefix);
+        if (!scopes.empty() && scopes.back().depth == depth) {
+            scopes.back().ns = ns;
+            return;
+        }
+        scopes.push_back({ns, depth});
+        m_Opened.push_back({prefix, depth});
+    }
+
+    // Drops the bindings of the element at depth; whether there were any.
+    bool close(int depth) {
+        const size_t before = m_Opened.size();
+        while (!m_Opened.empty() && m_Opened.back().depth == depth) {
+            scopesOf(m_Opened.back().prefix).pop_back();
+            m_Opened.pop_back();
+        }
+        return m_Opened.size() != before;
+    }
+
+    // The innermost non-empty binding of the prefix: an empty one hands the
+    // prefix on to the enclosing elements' bindings. Null when none.
+    const Bytes& lookup(const Bytes& prefix) const {
+        static const Bytes none;
+        const std::vector<Scope>* scopes = &m_Default;
+        if (!prefix.isNull()) {
+            const auto found = m_Prefixed.find(std::string_view(prefix.Ptr(), prefix.Length()));
+            if (found == m_Prefixed.end()) return none;
+            scopes = &found->second;
+        }
+        for (auto it = scopes->rbegin(); it != scopes->rend(); ++it)
+            if (!it->ns.isEmpty()) return it->ns;
+        return none;
+    }
+
+private:
+    struct Scope {
+        Bytes ns;
+        int depth;
+    };
+    struct Opened {
+        Bytes prefix;
+        int depth;
+    };
+
+    std::vector<Scope>& scopesOf(const Bytes& prefix) {
+        if (prefix.isNull()) return m_Default;
+        const std::string_view key(prefix.Ptr(), prefix.Length());
+        auto found = m_Prefixed.find(key);
+        if (found == m_Prefixed.end())
+            found = m_Prefixed.emplace(std::string(key), std::vector<Scope>()).first;
+        return found->second;
+    }
+
+    std::vector<Scope> m_Default;
+    std::map<std::string, std::vector<Scope>, std::less<>> m_Prefixed;
+    std::vector<Opened> m_Opened;  // in the order declared, for close()
+};
+
+// Tags with up to this many attributes place them through setAttribute.
+constexpr size_t kWalkedAttributes = 16;
+
+// The attributes of one start tag joining a new element, as setAttribute
+// would place them one by one: a name without namespace updates the first
+// attribute of that name, a name with one the first of that name and
+// namespace; anything else is appended. setAttribute itself walks the
+// attributes, which a long tag cannot afford.
+class StartTagAttributes {
+public:
+    explicit StartTagAttributes(Element& element) : m_Element(element) {}
+
+    // Names and namespaces must outlive this object.
+    void set(const Bytes& name, const Bytes& value, const Bytes& ns) {
+        const std::string_view local(name.Ptr(), name.Length());
+        const std::string_view space(ns.Ptr(), ns.Length());
+        if (ns.isEmpty()) {
+            const auto found = m_ByName.find(local);
+            if (found != m_ByName.end()) {
+                found->second.setValue(value);
+                return;
+            }
+        } else {
+            const auto found = m_ByNameAndNamespace.find({local, space});
+            if (found != m_ByNameAndNamespace.end()) {
+                found->second.setValue(value);
+                return;
+            }
+        }
+        const Attribute added = m_Element.appendAttribute(name, value, ns);
+        m_ByName.emplace(local, added);
+        m_ByNameAndNamespace.emplace(std::make_pair(local, space), added);
+    }
+
+private:
+    Element& m_Element;
+    std::map<std::string_view, Attribute> m_ByName;
+    std::map<std::pair<std::string_view, std::string_view>, Attribute> m_ByNameAndNamespace;
+};
+
 }  // namespace
 
 // One pass over the text in UTF-8 (whole characters only); each grammar
@@ -129,14 +236,6 @@ struct Parser::Machine {
         unsigned resolvedAt = 0;
     };
 
-    // A prefix bound by an open element; the null prefix is the default
-    // namespace.
-    struct Binding {
-        Bytes prefix;
-        Bytes ns;
-        int depth;
-    };
-
     Machine(Parser& parser, const Unit* s, size_t n) : m_P(parser), s(s), n(n) {}
 
     Parser& m_P;
@@ -151,7 +250,7 @@ struct Parser::Machine {
     bool m_Leaf = false;
     int m_Depth = 0;
 
-    std::vector<Binding> m_Bindings;
+    NamespaceScopes m_Bindings;
     unsigned m_BindingsVersion = 1;  // moves on whenever m_Bindings changes
 
     // The start tag being read: its name and its attributes in order.
@@ -495,11 +594,22 @@ void Parser::Machine::openElement() {
             bind(a.first->local, a.second);
     }
     Element element = Element::createNew(m_Tag->local, namespaceOf(*m_Tag));
-    for (const auto& a : m_Attributes) {
-        Name& attribute = *a.first;
-        if (attribute.role != Name::Plain) continue;
-        const Bytes& ns = attribute.prefix.isNull() ? Bytes() : namespaceOf(attribute);
-        element.setAttribute(attribute.local, Normalize(a.second), ns);
+    const Bytes noNamespace;
+    if (m_Attributes.size() <= kWalkedAttributes) {
+        for (const auto& a : m_Attributes) {
+            Name& attribute = *a.first;
+            if (attribute.role != Name::Plain) continue;
+            const Bytes& ns = attribute.prefix.isNull() ? noNamespace : namespaceOf(attribute);
+            element.setAttribute(attribute.local, Normalize(a.second), ns);
+        }
+    } else {
+        StartTagAttributes attributes(element);
+        for (const auto& a : m_Attributes) {
+            Name& attribute = *a.first;
+            if (attribute.role != Name::Plain) continue;
+            const Bytes& ns = attribute.prefix.isNull() ? noNamespace : namespaceOf(attribute);
+            attributes.set(attribute.local, Normalize(a.second), ns);
+        }
     }
     m_Attributes.clear();
     if (m_Current.isNull())
@@ -514,42 +624,21 @@ void Parser::Machine::openElement() {
 void Parser::Machine::closeElement() {
     if (m_Leaf) m_Current.setText(trimmedCopy(m_TextBuffer));
     m_Leaf = false;
-    const size_t before = m_Bindings.size();
-    while (!m_Bindings.empty() && m_Bindings.back().depth == m_Depth) m_Bindings.pop_back();
-    if (m_Bindings.size() != before) ++m_BindingsVersion;
+    if (m_Bindings.close(m_Depth)) ++m_BindingsVersion;
     --m_Depth;
     m_Current = m_Current.ParentNode();
 }
 
-// A second declaration of a prefix on one element replaces the first.
 void Parser::Machine::bind(const Bytes& prefix, const Bytes& ns) {
     ++m_BindingsVersion;
-    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend() && it->depth == m_Depth; ++it) {
-        if (it->prefix == prefix) {
-            it->ns = ns;
-            return;
-        }
-    }
-    m_Bindings.push_back({prefix, ns, m_Depth});
+    m_Bindings.bind(prefix, ns, m_Depth);
 }
 
-// The innermost non-empty binding of the name's prefix wins: an empty one
-// hands the prefix on to the enclosing elements' bindings. "xml" needs no
-// binding.
+// "xml" needs no binding.
 const Bytes& Parser::Machine::namespaceOf(Name& name) {
     if (name.resolvedAt == m_BindingsVersion) return name.ns;
     name.resolvedAt = m_BindingsVersion;
-    name.ns = Bytes();
-    if (name.prefix == "xml") {
-        name.ns = name.prefix;
-        return name.ns;
-    }
-    for (auto it = m_Bindings.rbegin(); it != m_Bindings.rend(); ++it) {
-        if (it->prefix == name.prefix && !it->ns.isEmpty()) {
-            name.ns = it->ns;
-            break;
-        }
-    }
+    name.ns = name.prefix == "xml" ? name.prefix : m_Bindings.lookup(name.prefix);
     return name.ns;
 }
 

@@ -74,12 +74,12 @@ bool PeerProcess::stopPid(qint64 pid, int graceMs) {
 }
 
 QString PeerProcess::log() const {
-    QFile file(QDir(m_spec.folder).filePath(kLogName));
+    QFile file(QDir(m_launch.folder).filePath(kLogName));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 bool PeerProcess::fail(const QString& reason) {
-    m_error = reason + QStringLiteral("\n--- ") + m_spec.program + QStringLiteral(" log ---\n") +
+    m_error = reason + QStringLiteral("\n--- ") + m_launch.program + QStringLiteral(" log ---\n") +
               log();
     stop();
     return false;
@@ -87,54 +87,54 @@ bool PeerProcess::fail(const QString& reason) {
 
 bool PeerProcess::running() const {
     if (m_child) return m_child->state() != QProcess::NotRunning;
-    return isAlive(m_wrapperPid) && (m_spec.pidFile.isEmpty() || m_pid == 0 || isAlive(m_pid));
+    return isAlive(m_wrapperPid) && (m_launch.pidFile.isEmpty() || m_pid == 0 || isAlive(m_pid));
 }
 
-bool PeerProcess::start(const TSpec& spec) {
-    m_spec = spec;
+bool PeerProcess::start(const TLaunch& launch) {
+    m_launch = launch;
     m_error.clear();
-    const QString program = findProgram(spec.program);
+    const QString program = findProgram(launch.program);
     if (program.isEmpty()) {
-        m_error = spec.program + QStringLiteral(" is missing (Debian package ") + spec.package +
+        m_error = launch.program + QStringLiteral(" is missing (Debian package ") + launch.package +
                   QStringLiteral(", scripts/install-deps)");
         return false;
     }
-    const QString logPath = QDir(spec.folder).filePath(kLogName);
+    const QString logPath = QDir(launch.folder).filePath(kLogName);
 
-    if (spec.lifetimeSeconds > 0) {
+    if (launch.lifetimeSeconds > 0) {
         QProcess detached;
         detached.setProgram(findProgram(QStringLiteral("timeout")));
-        detached.setArguments(QStringList{QString::number(spec.lifetimeSeconds), program} +
-                              spec.arguments);
-        detached.setWorkingDirectory(spec.folder);
+        detached.setArguments(QStringList{QString::number(launch.lifetimeSeconds), program} +
+                              launch.arguments);
+        detached.setWorkingDirectory(launch.folder);
         detached.setStandardInputFile(QProcess::nullDevice());
         detached.setStandardOutputFile(logPath, QIODevice::Append);
         detached.setStandardErrorFile(logPath, QIODevice::Append);
         if (!detached.startDetached(&m_wrapperPid)) return fail(QStringLiteral("could not start"));
-        m_pid = spec.pidFile.isEmpty() ? m_wrapperPid : 0;
+        m_pid = launch.pidFile.isEmpty() ? m_wrapperPid : 0;
     } else {
         m_child = std::make_unique<QProcess>();
-        m_child->setWorkingDirectory(spec.folder);
+        m_child->setWorkingDirectory(launch.folder);
         m_child->setStandardInputFile(QProcess::nullDevice());
         m_child->setStandardOutputFile(logPath, QIODevice::Append);
         m_child->setStandardErrorFile(logPath, QIODevice::Append);
-        m_child->start(program, spec.arguments);
-        if (!m_child->waitForStarted(spec.deadlineMs)) return fail(QStringLiteral("could not start"));
+        m_child->start(program, launch.arguments);
+        if (!m_child->waitForStarted(launch.deadlineMs)) return fail(QStringLiteral("could not start"));
         m_pid = m_child->processId();
     }
 
     const bool ready = spinUntil(
         [&] {
             if (!running()) return true;
-            if (m_pid == 0) m_pid = readPid(spec.pidFile);
-            return m_pid != 0 && accepts(spec.port);
+            if (m_pid == 0) m_pid = readPid(launch.pidFile);
+            return m_pid != 0 && accepts(launch.port);
         },
-        spec.deadlineMs);
+        launch.deadlineMs);
     if (!running()) return fail(QStringLiteral("ended before it answered"));
     if (!ready) {
         return fail(QStringLiteral("did not answer on 127.0.0.1:%1 within %2 ms")
-                        .arg(spec.port)
-                        .arg(spec.deadlineMs));
+                        .arg(launch.port)
+                        .arg(launch.deadlineMs));
     }
     return true;
 }

@@ -14,7 +14,7 @@ namespace TestSupport {
 // goes to "peer.log" in its folder, which error() quotes when it fails.
 class PeerProcess {
 public:
-    struct TSpec {
+    struct TLaunch {
         QString program;     // looked up on PATH (and /usr/sbin)
         QString package;     // the Debian package to name when it is missing
         QStringList arguments;
@@ -35,13 +35,13 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     // Starts and waits; false with error() naming why, with the peer's log.
-    bool start(const TSpec& spec);
+    bool start(const TLaunch& launch);
     // Stops it (also a detached one) and waits until it is gone.
     void stop();
     // Leaves a detached peer running when this object ends.
     void release() { m_released = true; }
 
-    quint16 port() const { return m_spec.port; }
+    quint16 port() const { return m_launch.port; }
     qint64 pid() const { return m_pid; }
     qint64 wrapperPid() const { return m_wrapperPid; }
     QString error() const { return m_error; }
@@ -59,7 +59,7 @@ private:
     bool fail(const QString& reason);
     bool running() const;
 
-    TSpec m_spec;
+    TLaunch m_launch;
     std::unique_ptr<QProcess> m_child;
     qint64 m_pid = 0;
     qint64 m_wrapperPid = 0;

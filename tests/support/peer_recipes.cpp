@@ -25,7 +25,7 @@ bool writeFile(const QString& path, const QByteArray& content, QString& error) {
 // lighttpd on 127.0.0.1:port serving folder/www, with its pid file, error
 // log and access log in folder; modules and settings are the recipe's own.
 bool lighttpd(const QString& folder, quint16 port, const QString& modules, const QString& settings,
-              PeerProcess::TSpec& spec, QString& error) {
+              PeerProcess::TLaunch& launch, QString& error) {
     const QDir dir(folder);
     const QByteArray config = QStringLiteral(
         "server.document-root = \"%1/www\"\n"
@@ -38,15 +38,15 @@ bool lighttpd(const QString& folder, quint16 port, const QString& modules, const
         "mimetype.assign = (\".html\" => \"text/html\", \".txt\" => \"text/plain\")\n")
         .arg(folder).arg(port).arg(modules).toUtf8() + settings.toUtf8();
     if (!writeFile(dir.filePath(QStringLiteral("lighttpd.conf")), config, error)) return false;
-    spec.program = QStringLiteral("lighttpd");
-    spec.package = QStringLiteral("lighttpd");
-    spec.arguments = QStringList{QStringLiteral("-D"), QStringLiteral("-f"),
+    launch.program = QStringLiteral("lighttpd");
+    launch.package = QStringLiteral("lighttpd");
+    launch.arguments = QStringList{QStringLiteral("-D"), QStringLiteral("-f"),
                                  dir.filePath(QStringLiteral("lighttpd.conf"))};
-    spec.pidFile = dir.filePath(QStringLiteral("lighttpd.pid"));
+    launch.pidFile = dir.filePath(QStringLiteral("lighttpd.pid"));
     return true;
 }
 
-bool lighttpdStatic(const QString& folder, quint16 port, PeerProcess::TSpec& spec,
+bool lighttpdStatic(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
                     QString& error) {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("www"))) {
@@ -57,7 +57,7 @@ bool lighttpdStatic(const QString& folder, quint16 port, PeerProcess::TSpec& spe
                      "<html><body>peer fixture</body></html>\n", error) &&
            writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello from lighttpd\n", error) &&
            lighttpd(folder, port, QString(), QStringLiteral("index-file.names = (\"index.html\")\n"),
-                    spec, error);
+                    launch, error);
 }
 
 // squid drops to its own user: its folder must be its own.
@@ -88,7 +88,7 @@ bool runTool(const QString& program, const QStringList& arguments, QString& erro
 
 // Requests to loopback origins are allowed (squid's usual rules refuse them),
 // and access.log keeps the whole query. No name server is ever asked.
-bool squid(const QString& folder, quint16 port, bool withAuth, PeerProcess::TSpec& spec,
+bool squid(const QString& folder, quint16 port, bool withAuth, PeerProcess::TLaunch& launch,
            QString& error) {
     const QDir dir(folder);
     if (!giveToProxyUser(folder, error)) return false;
@@ -130,11 +130,11 @@ bool squid(const QString& folder, quint16 port, bool withAuth, PeerProcess::TSpe
          auth + allow + QStringLiteral("http_access deny all\n"))
             .toUtf8();
     if (!writeFile(dir.filePath(QStringLiteral("squid.conf")), config, error)) return false;
-    spec.program = QStringLiteral("squid");
-    spec.package = QStringLiteral("squid");
-    spec.arguments = QStringList{QStringLiteral("-N"), QStringLiteral("-f"),
+    launch.program = QStringLiteral("squid");
+    launch.package = QStringLiteral("squid");
+    launch.arguments = QStringList{QStringLiteral("-N"), QStringLiteral("-f"),
                                  dir.filePath(QStringLiteral("squid.conf"))};
-    spec.pidFile = dir.filePath(QStringLiteral("squid.pid"));
+    launch.pidFile = dir.filePath(QStringLiteral("squid.pid"));
     return true;
 }
 
@@ -157,20 +157,20 @@ QByteArray nginxFrame(const QString& folder, const QString& servers) {
         .toUtf8();
 }
 
-bool nginx(const QString& folder, const QByteArray& config, PeerProcess::TSpec& spec,
+bool nginx(const QString& folder, const QByteArray& config, PeerProcess::TLaunch& launch,
            QString& error) {
     const QDir dir(folder);
     if (!writeFile(dir.filePath(QStringLiteral("nginx.conf")), config, error)) return false;
-    spec.program = QStringLiteral("nginx");
-    spec.package = QStringLiteral("nginx");
-    spec.arguments = QStringList{QStringLiteral("-c"), dir.filePath(QStringLiteral("nginx.conf")),
+    launch.program = QStringLiteral("nginx");
+    launch.package = QStringLiteral("nginx");
+    launch.arguments = QStringList{QStringLiteral("-c"), dir.filePath(QStringLiteral("nginx.conf")),
                                  QStringLiteral("-p"), folder};
-    spec.pidFile = dir.filePath(QStringLiteral("nginx.pid"));
+    launch.pidFile = dir.filePath(QStringLiteral("nginx.pid"));
     return true;
 }
 
 // Every request makes a new handshake: no keep-alive, no session reuse.
-bool nginxTls(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+bool nginxTls(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
     const QDir dir(folder);
     CertificateMaker maker(folder);
     if (!maker.makeSelfSigned(QStringLiteral("server"), QString::fromLatin1(kTlsCommonName),
@@ -193,11 +193,11 @@ bool nginxTls(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QSt
         "    keepalive_timeout 0;\n"
         "    root %2/www;\n"
         "  }\n").arg(port).arg(folder);
-    return nginx(folder, nginxFrame(folder, server), spec, error);
+    return nginx(folder, nginxFrame(folder, server), launch, error);
 }
 
 // Serves "big.bin" (4 MiB) at 64 KiB a second.
-bool nginxSlow(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+bool nginxSlow(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("www")) ||
         !writeFile(dir.filePath(QStringLiteral("www/big.bin")), QByteArray(4 << 20, 'b'), error)) {
@@ -209,11 +209,11 @@ bool nginxSlow(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QS
         "    root %2/www;\n"
         "    limit_rate 64k;\n"
         "  }\n").arg(port).arg(folder);
-    return nginx(folder, nginxFrame(folder, server), spec, error);
+    return nginx(folder, nginxFrame(folder, server), launch, error);
 }
 
 // "/basic/" and "/digest/" need the one user of realm "Files".
-bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TSpec& spec, QString& error) {
+bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("www/basic")) || !dir.mkpath(QStringLiteral("www/digest"))) {
         error = QStringLiteral("cannot make the document folders");
@@ -234,22 +234,22 @@ bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TSpec& spec,
     return writeFile(dir.filePath(QStringLiteral("htdigest")), users, error) &&
            writeFile(dir.filePath(QStringLiteral("www/basic/secret.txt")), "basic secret\n", error) &&
            writeFile(dir.filePath(QStringLiteral("www/digest/secret.txt")), "digest secret\n", error) &&
-           lighttpd(folder, port, QStringLiteral("\"mod_auth\", \"mod_authn_file\", "), settings, spec,
+           lighttpd(folder, port, QStringLiteral("\"mod_auth\", \"mod_authn_file\", "), settings, launch,
                     error);
 }
 
 }  // namespace
 
-bool MakePeerSpec(const QString& name, const QString& folder, quint16 port,
-                  PeerProcess::TSpec& spec, QString& error) {
-    spec.folder = folder;
-    spec.port = port;
-    if (name == QLatin1String("lighttpd-static")) return lighttpdStatic(folder, port, spec, error);
-    if (name == QLatin1String("lighttpd-auth")) return lighttpdAuth(folder, port, spec, error);
-    if (name == QLatin1String("squid")) return squid(folder, port, false, spec, error);
-    if (name == QLatin1String("squid-auth")) return squid(folder, port, true, spec, error);
-    if (name == QLatin1String("nginx-tls")) return nginxTls(folder, port, spec, error);
-    if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, spec, error);
+bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
+                  PeerProcess::TLaunch& launch, QString& error) {
+    launch.folder = folder;
+    launch.port = port;
+    if (name == QLatin1String("lighttpd-static")) return lighttpdStatic(folder, port, launch, error);
+    if (name == QLatin1String("lighttpd-auth")) return lighttpdAuth(folder, port, launch, error);
+    if (name == QLatin1String("squid")) return squid(folder, port, false, launch, error);
+    if (name == QLatin1String("squid-auth")) return squid(folder, port, true, launch, error);
+    if (name == QLatin1String("nginx-tls")) return nginxTls(folder, port, launch, error);
+    if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, launch, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;
 }

@@ -7,7 +7,7 @@
 namespace TestSupport {
 
 // The configurations of the shared peers, by name: each writes its files into
-// folder and fills the spec for a peer on 127.0.0.1:port. False, with error,
+// folder and fills the launch for a peer on 127.0.0.1:port. False, with error,
 // for an unknown name or a file that cannot be written.
 //
 // - "lighttpd-static": lighttpd serving the fixed folder "www" (index.html and
@@ -31,7 +31,7 @@ constexpr const char* kSquidPassword = "Proxy-pa55";
 constexpr const char* kTlsOrganisation = "Meshtide Test";
 constexpr const char* kTlsCommonName = "127.0.0.1";
 
-bool MakePeerSpec(const QString& name, const QString& folder, quint16 port,
-                  PeerProcess::TSpec& spec, QString& error);
+bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
+                  PeerProcess::TLaunch& launch, QString& error);
 
 }  // namespace TestSupport

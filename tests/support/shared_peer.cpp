@@ -76,10 +76,10 @@ QString SharedPeer::CurrentExecutable() {
 
 bool SharedPeer::Launch(const QString& name, const QString& folder, int lifetimeSeconds,
                         PeerProcess& process, QString& error) {
-    PeerProcess::TSpec spec;
-    if (!MakePeerSpec(name, folder, PeerProcess::freeLoopbackPort(), spec, error)) return false;
-    spec.lifetimeSeconds = lifetimeSeconds;
-    if (process.start(spec)) return true;
+    PeerProcess::TLaunch launch;
+    if (!MakePeerLaunch(name, folder, PeerProcess::freeLoopbackPort(), launch, error)) return false;
+    launch.lifetimeSeconds = lifetimeSeconds;
+    if (process.start(launch)) return true;
     error = process.error();
     return false;
 }

@@ -17,4 +17,11 @@ bool UseSuiteDisplay() {
     return true;
 }
 
+bool UseSuiteDisplayForQuick() {
+    if (!UseSuiteDisplay()) return false;
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}
+
 }  // namespace TestSupport

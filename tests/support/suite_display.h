@@ -7,5 +7,8 @@ namespace TestSupport {
 // render. Call it before the first QGuiApplication. False, with a test
 // failure, when the suite started no Xvfb.
 bool UseSuiteDisplay();
+// The same for Qt Quick windows, drawn by the software renderer and with no GL
+// driver loaded.
+bool UseSuiteDisplayForQuick();
 
 }  // namespace TestSupport

@@ -76,7 +76,7 @@ bool Application::event(QEvent* event) {
     case QEvent::FileOpen: {
         const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
         if (!url.isEmpty()) {
-            OVRA_INFO << url.toString();
+            OVRA_INFO << url;
             handleVorqUrl(url.toString());
         }
         break;

@@ -26,6 +26,9 @@ int runProgram(int& argc, char** argv) {
     Utils::MacHelper::addSslCertificatesFromKeyChainsToQSslSocket();
     Utils::MacHelper::disableUnneededMenuItems();
 
+    // The web engine shares its OpenGL context, which must exist before the
+    // application object does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<Application>(argc, argv);
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() +
                                      QStringLiteral("/../PlugIns"));

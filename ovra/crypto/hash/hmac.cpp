@@ -24,6 +24,25 @@ Bytes rawDigest(const Bytes& first, const Bytes& second) {
     return hash.Hash(true);
 }
 
+// H(outer pad | H(inner pad | message)), from the hashes of the two pads.
+template <class Hash>
+Bytes keyedDigest(const Hash& innerStart, const Hash& outerStart, const Bytes& message) {
+    Hash inner = innerStart;
+    inner.Consume(message);
+    Hash outer = outerStart;
+    outer.Consume(inner.Hash(true));
+    return outer.Hash(true);
+}
+
+template <class Hash>
+void hashPads(Hash& inner, Hash& outer, const unsigned char* innerPad,
+              const unsigned char* outerPad, unsigned long length) {
+    inner.Reset();
+    inner.Consume(reinterpret_cast<const char*>(innerPad), length);
+    outer.Reset();
+    outer.Consume(reinterpret_cast<const char*>(outerPad), length);
+}
+
 }  // namespace
 
 Hmac::Hmac()
@@ -52,9 +71,27 @@ bool Hmac::Initialize(HmacHashType type, const Bytes& key) {
     } else {
         m_Key = key;
     }
+    keyPads();
     m_Initialized = true;
     Reset();
     return true;
+}
+
+void Hmac::keyPads() {
+    unsigned char inner[kBlockLength];
+    unsigned char outer[kBlockLength];
+    std::memset(inner, 0x36, sizeof inner);
+    std::memset(outer, 0x5C, sizeof outer);
+    for (unsigned long i = 0; i < m_Key.Length(); ++i) {
+        inner[i] ^= static_cast<unsigned char>(m_Key[i]);
+        outer[i] ^= static_cast<unsigned char>(m_Key[i]);
+    }
+    if (m_Type == HMAC_MD5)
+        hashPads(m_Md5Inner, m_Md5Outer, inner, outer, kBlockLength);
+    else
+        hashPads(m_Sha1Inner, m_Sha1Outer, inner, outer, kBlockLength);
+    std::memset(inner, 0, sizeof inner);
+    std::memset(outer, 0, sizeof outer);
 }
 
 void Hmac::Reset() {
@@ -64,35 +101,28 @@ void Hmac::Reset() {
 }
 
 void Hmac::Consume(const char* data, unsigned long length) {
-    Consume(Bytes::Use(data, static_cast<int>(length)));
+    OVRA_ASSERT(m_Initialized, "Hmac is not initialized!");
+    // Caller memory is copied: the data outlives the call.
+    m_Data.Append(data, length);
+    m_Dirty = true;
 }
 
 void Hmac::Consume(const Bytes& data) {
     OVRA_ASSERT(m_Initialized, "Hmac is not initialized!");
-    m_Data << data;
+    // The first piece is shared rather than copied; appending detaches.
+    if (m_Data.isNull())
+        m_Data = data;
+    else
+        m_Data << data;
     m_Dirty = true;
-}
-
-Bytes Hmac::digest(const Bytes& pad, const Bytes& message) const {
-    return m_Type == HMAC_MD5 ? rawDigest<MD5>(pad, message) : rawDigest<SHA1>(pad, message);
 }
 
 Bytes Hmac::Hash(bool raw) {
     OVRA_ASSERT(m_Initialized, "Hmac is not initialized!");
     if (!m_Initialized) return Bytes();
     if (m_Dirty) {
-        unsigned char inner[kBlockLength];
-        unsigned char outer[kBlockLength];
-        std::memset(inner, 0x36, sizeof inner);
-        std::memset(outer, 0x5C, sizeof outer);
-        for (unsigned long i = 0; i < m_Key.Length(); ++i) {
-            inner[i] ^= static_cast<unsigned char>(m_Key[i]);
-            outer[i] ^= static_cast<unsigned char>(m_Key[i]);
-        }
-        const Bytes innerHash = digest(Bytes::Use(reinterpret_cast<const char*>(inner), kBlockLength), m_Data);
-        m_RawResult = digest(Bytes::Use(reinterpret_cast<const char*>(outer), kBlockLength), innerHash);
-        std::memset(inner, 0, sizeof inner);
-        std::memset(outer, 0, sizeof outer);
+        m_RawResult = m_Type == HMAC_MD5 ? keyedDigest(m_Md5Inner, m_Md5Outer, m_Data)
+                                         : keyedDigest(m_Sha1Inner, m_Sha1Outer, m_Data);
         m_Dirty = false;
     }
     return raw ? m_RawResult : Internal::toHex(m_RawResult);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ovra/crypto/md5.h"
+#include "ovra/crypto/sha1.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -17,14 +19,15 @@ public:
     // False for a null or empty key, which leaves the previous state in force.
     bool Initialize(HmacHashType type, const Bytes& key);
     void Reset();
-    // The memory is wrapped, not copied, on its way to the data.
+    // Caller memory is copied into the data; a Bytes is shared while it is
+    // the only piece.
     void Consume(const char* data, unsigned long length);
     void Consume(const Bytes& data);
     // The raw HMAC (16 or 20 bytes) or its lowercase hexadecimal text.
     Bytes Hash(bool raw);
 
 private:
-    Bytes digest(const Bytes& pad, const Bytes& message) const;
+    void keyPads();
 
     unsigned int m_DigestLength;
     unsigned int m_BlockLength;
@@ -34,6 +37,10 @@ private:
     Bytes m_Key;
     bool m_Dirty;
     bool m_Initialized;
+    // The hashes of the key's inner and outer pads, made once per key: each
+    // message's two hashes start from copies of them.
+    MD5 m_Md5Inner, m_Md5Outer;
+    SHA1 m_Sha1Inner, m_Sha1Outer;
 };
 
 }  // namespace Crypto

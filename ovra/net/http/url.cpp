@@ -1,6 +1,9 @@
 #include "ovra/net/http/url.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "ovra/core/log.h"
 #include "ovra/core/logger/logger.h"
@@ -81,13 +84,62 @@ Bytes Url::Decode(const Bytes& bytes) {
     return out;
 }
 
+namespace {
+
+enum class LogFate : unsigned char { Keep, Mask, Drop };
+
+// The fate of each byte of a URL in its log form.
+std::vector<LogFate> logFates(const char* p, unsigned long n) {
+    std::vector<LogFate> fate(n, LogFate::Keep);
+    const std::string_view text(p, n);
+    const size_t scheme = text.find("://");
+    const size_t authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+    size_t authorityEnd = text.find_first_of("/?#", authority);
+    if (authorityEnd == std::string_view::npos) authorityEnd = n;
+    const size_t at = text.substr(0, authorityEnd).rfind('@');
+    if (at != std::string_view::npos && at >= authority)
+        std::fill(fate.begin() + authority, fate.begin() + at + 1, LogFate::Drop);
+    // The query: "name=value" items, each value masked; an item without "="
+    // is all value. The fragment never leaves this side.
+    size_t queryEnd = text.find('#', authorityEnd);
+    if (queryEnd == std::string_view::npos) queryEnd = n;
+    const std::string_view query = text.substr(0, queryEnd);
+    for (size_t item = query.find('?', authorityEnd); item != std::string_view::npos;) {
+        const size_t start = item + 1;
+        size_t end = query.find_first_of("&;", start);
+        if (end == std::string_view::npos) end = queryEnd;
+        const size_t equals = query.substr(0, end).find('=', start);
+        const size_t value = equals == std::string_view::npos ? start : equals + 1;
+        std::fill(fate.begin() + value, fate.begin() + end, LogFate::Mask);
+        item = end < queryEnd ? end : std::string_view::npos;
+    }
+    return fate;
+}
+
+}  // namespace
+
+Bytes Url::LogForm(const Bytes& text, unsigned long from) {
+    const unsigned long n = text.Length();
+    if (from >= n) return Bytes("");
+    const std::vector<LogFate> fate = logFates(text.Ptr(), n);
+    Bytes out;
+    out.Preallocate(n - from);
+    for (unsigned long i = from; i < n; ++i) {
+        if (fate[i] == LogFate::Keep)
+            out << text.Ptr()[i];
+        else if (fate[i] == LogFate::Mask)
+            out << '*';
+    }
+    return out;
+}
+
 bool Url::Build(const Bytes& host, const Bytes& path, const Bytes& query, bool tls,
                 unsigned short port) {
     Bytes text(tls ? "https://" : "http://");
     text << host;
     if (port != (tls ? 443 : 80)) text << ':' << port;
     text << path << '?' << query;
-    OVRA_INFO << "Parsing '" << text << "'";
+    OVRA_INFO << "Parsing '" << LogForm(text) << "'";
     return Parse(text);
 }
 
@@ -110,7 +162,7 @@ Bytes Url::getHost(bool withPort) const {
 }
 
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Url& url) {
-    return line << url.AsString(true);
+    return line << Url::LogForm(url.AsString(true));
 }
 
 }  // namespace Http

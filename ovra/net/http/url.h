@@ -22,6 +22,12 @@ public:
     // that is invalid or cut off stays as written. "+" is kept.
     static Bytes Decode(const Bytes& bytes);
 
+    // A URL's text as log lines show it: without user information, and with
+    // each value of its query masked by "*". It reads loosely, so
+    // it serves text that failed to parse; from: only what follows that
+    // position of the text.
+    static Bytes LogForm(const Bytes& text, unsigned long from = 0);
+
     // True, and valid, when text is a complete URL. Parts the text lacks keep
     // their earlier values.
     bool Parse(const Bytes& text);
@@ -47,7 +53,7 @@ private:
     bool m_Valid;
 };
 
-// Writes AsString(true).
+// Writes the log form of AsString(true).
 Core::Logging::Logger& operator<<(Core::Logging::Logger& line, const Url& url);
 
 }  // namespace Http

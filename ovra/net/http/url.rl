@@ -64,7 +64,7 @@ bool Url::Parse(const Bytes& text) {
     m_Tls = false;
     m_Port = 80;
     m_Valid = false;
-    OVRA_DEBUG << "Parsing url '" << text << "'";
+    OVRA_DEBUG << "Parsing url '" << LogForm(text) << "'";
 
     const char* p = text.isNull() ? "" : text.Ptr();
     const char* const pe = p + text.Length();
@@ -81,7 +81,8 @@ bool Url::Parse(const Bytes& text) {
 
     if (cs == url_error) {
         OVRA_ERROR << "Ovra:HTTP::Url Invalid URL";
-        (OVRA_INFO << "Failed parsing at ").append(p, static_cast<size_t>(pe - p));
+        OVRA_INFO << "Failed parsing at "
+                  << LogForm(text, text.Length() - static_cast<unsigned long>(pe - p));
         return false;
     }
     if (cs < url_first_final) {

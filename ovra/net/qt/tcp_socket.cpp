@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "ovra/core/log.h"
+#include "ovra/core/memory.h"
 #include "ovra/core/logger/trace_scope.h"
 
 OVRA_LOG_SOURCE("ovra/net/qt/tcp_socket")
@@ -122,9 +123,17 @@ void SocketPtr::readAll() {
     Ptr self(this);
     // A handler may switch reading off; nothing is delivered after that.
     while (m_Reading && m_Socket && m_Socket->bytesAvailable() > 0) {
-        const QByteArray piece = m_Socket->read(m_Socket->bytesAvailable());
-        if (piece.isEmpty()) break;
-        sigDataReceived(self, Ovra::Bytes::Copy(piece.constData(), piece.size()), 0);
+        // Read straight into the piece's own block: no copy on the way.
+        const qint64 available = m_Socket->bytesAvailable();
+        auto* storage = static_cast<char*>(ovra_malloc(static_cast<size_t>(available) + 1));
+        if (!storage) break;
+        const qint64 got = m_Socket->read(storage, available);
+        if (got <= 0) {
+            ovra_free(storage);
+            break;
+        }
+        storage[got] = '\0';
+        sigDataReceived(self, Ovra::Bytes::Adopt(storage, static_cast<int>(got)), 0);
     }
 }
 

@@ -1,6 +1,11 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "ovra/core/memory.h"
 #include "ovra/string/bytes.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/string/encodings/encodings_internal.h"
@@ -69,6 +74,39 @@ private:
     unsigned char m_High = 0xBF;
 };
 
+// Writes one character as one unit or a surrogate pair.
+inline void putCharacter(Char*& out, uint32_t code) {
+    if (code < 0x10000) {
+        *out++ = Char(static_cast<short>(code));
+        return;
+    }
+    code -= 0x10000;
+    *out++ = Char(static_cast<short>(0xD800 | (code >> 10)));
+    *out++ = Char(static_cast<short>(0xDC00 | (code & 0x3FF)));
+}
+
+inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Widens the ASCII bytes at p: at least one, at most 16, and all of them
+// when the first 16 are ASCII. The caller leaves room for 16 units at out.
+inline unsigned widenAscii(const unsigned char* p, Char* out) {
+#ifdef __SSE2__
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return high ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
+#else
+    unsigned n = 0;
+    while (n < 16 && p[n] < 0x80) {
+        out[n] = Char(static_cast<short>(p[n]));
+        ++n;
+    }
+    return n;
+#endif
+}
+
 }  // namespace
 
 String parseFromUtf8(const Bytes& in, OnInvalid policy) {
@@ -76,30 +114,65 @@ String parseFromUtf8(const Bytes& in, OnInvalid policy) {
     const unsigned long length = in.Length();
     // Reserving creates the buffer, so even an empty input gives an empty string.
     out.guaranteeRoomFor(static_cast<unsigned>(length));
+    if (length == 0) return out;
+    // No character takes more units than it has bytes.
+    Char* const begin = out.extend(static_cast<unsigned>(length));
+    if (!begin) return String();
+    Char* d = begin;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(in.Ptr());
+    const unsigned char* const end = p + length;
 
-    Utf8Decoder decoder;
-    for (unsigned long i = 0; i < length; ++i) {
-        switch (decoder.feed(p[i])) {
-            case Utf8Decoder::Invalid:
-                if (policy == FailOnInvalid) return String();
-                break;
-            case Utf8Decoder::More:
-                break;
-            case Utf8Decoder::Whole: {
-                uint32_t code = decoder.code();
-                if (code < 0x10000) {
-                    out << Char(static_cast<short>(code));
-                } else {
-                    code -= 0x10000;
-                    out << Char(static_cast<short>(0xD800 | (code >> 10)));
-                    out << Char(static_cast<short>(0xDC00 | (code & 0x3FF)));
-                }
-                break;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (end - p >= 16) {
+                const unsigned n = widenAscii(p, d);
+                p += n;
+                d += n;
+            } else {
+                *d++ = Char(static_cast<short>(b));
+                ++p;
+            }
+            continue;
+        }
+        // Whole, well-formed sequences by their lead byte.
+        const long left = end - p;
+        if (b >= 0xC2 && b <= 0xDF && left >= 2 && isContinuation(p[1])) {
+            putCharacter(d, uint32_t(b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (b >= 0xE0 && b <= 0xEF && left >= 3) {
+            const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+            const unsigned char high = b == 0xED ? 0x9F : 0xBF;  // no encoded surrogates
+            if (p[1] >= low && p[1] <= high && isContinuation(p[2])) {
+                putCharacter(d, uint32_t(b & 0x0F) << 12 | uint32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+                p += 3;
+                continue;
             }
         }
+        if (b >= 0xF0 && b <= 0xF4 && left >= 4) {
+            const unsigned char low = b == 0xF0 ? 0x90 : 0x80;   // no overlong forms
+            const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+            if (p[1] >= low && p[1] <= high && isContinuation(p[2]) && isContinuation(p[3])) {
+                putCharacter(d, uint32_t(b & 0x07) << 18 | uint32_t(p[1] & 0x3F) << 12 |
+                                    uint32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F));
+                p += 4;
+                continue;
+            }
+        }
+        // Anything else goes a byte at a time until the decoder settles.
+        Utf8Decoder decoder;
+        while (p < end) {
+            const Utf8Decoder::Step step = decoder.feed(*p++);
+            if (step == Utf8Decoder::More) continue;
+            if (step == Utf8Decoder::Whole) putCharacter(d, decoder.code());
+            else if (policy == FailOnInvalid) return String();
+            break;
+        }
+        // An unfinished sequence at the end is dropped whatever the policy.
     }
-    // An unfinished sequence at the end is dropped whatever the policy.
+    out.truncate(static_cast<unsigned>(d - begin));
     return out;
 }
 
@@ -125,38 +198,78 @@ long validUtf8Length(const char* text, unsigned long n) {
 }
 
 Bytes encodeToUtf8(const String& in) {
-    ByteSink sink;
-    const Char* units = in.Ptr();
     const unsigned length = in.Length();
-    for (unsigned i = 0; i < length; ++i) {
-        uint32_t u = static_cast<uint16_t>(units[i]);
-        if (u < 0x80) {
-            sink.put(static_cast<unsigned char>(u));
-            continue;
+    if (length == 0) return Bytes();
+    // Short texts are written on the stack and copied into one small block.
+    constexpr unsigned kShortText = 128;
+    unsigned char onStack[3 * kShortText];
+    const size_t room = size_t(length) * 3;
+    unsigned char* const out =
+        length <= kShortText ? onStack : static_cast<unsigned char*>(ovra_malloc(room + 1));
+    if (!out) return Bytes();
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(in.Ptr());
+    unsigned char* o = out;
+    unsigned i = 0;
+    while (i < length) {
+        // Runs of ASCII go sixteen units at a time. At a block with other
+        // characters in it, the units up to its last such character go one
+        // at a time before the next block is tried.
+        unsigned scalarUntil = length;
+#ifdef __SSE2__
+        for (; length - i >= 16; i += 16, o += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(low, high));
+            const __m128i mask = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i wide = _mm_packs_epi16(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
+            const unsigned other = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128()))) ^ 0xFFFF;
+            if (other) {
+                scalarUntil = i + 32 - static_cast<unsigned>(__builtin_clz(other));
+                const unsigned ascii = static_cast<unsigned>(__builtin_ctz(other));
+                i += ascii;
+                o += ascii;
+                break;
+            }
         }
-        if (u < 0x800) {
-            sink.put(static_cast<unsigned char>(0xC0 | (u >> 6)));
-            sink.put(static_cast<unsigned char>(0x80 | (u & 0x3F)));
-            continue;
+#endif
+        while (i < scalarUntil) {
+            uint32_t u = units[i++];
+            if (u < 0x80) {
+                *o++ = static_cast<unsigned char>(u);
+                continue;
+            }
+            if (u < 0x800) {
+                o[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+                o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                o += 2;
+                continue;
+            }
+            if (isHighSurrogate(static_cast<uint16_t>(u)) && i < length && isLowSurrogate(units[i])) {
+                const uint32_t code = 0x10000 + (((u & 0x3FF) << 10) | (units[i++] & 0x3FF));
+                o[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
+                o[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+                o[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+                o[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+                o += 4;
+                continue;
+            }
+            // A surrogate without its partner has no UTF-8 form of its own.
+            if (isHighSurrogate(static_cast<uint16_t>(u)) || isLowSurrogate(static_cast<uint16_t>(u)))
+                u = kReplacementCharacter;
+            o[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+            o[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            o += 3;
         }
-        if (isHighSurrogate(static_cast<uint16_t>(u)) && i + 1 < length &&
-            isLowSurrogate(static_cast<uint16_t>(units[i + 1]))) {
-            const uint32_t lowUnit = static_cast<uint16_t>(units[++i]);
-            const uint32_t code = 0x10000 + (((u & 0x3FF) << 10) | (lowUnit & 0x3FF));
-            sink.put(static_cast<unsigned char>(0xF0 | (code >> 18)));
-            sink.put(static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F)));
-            sink.put(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
-            sink.put(static_cast<unsigned char>(0x80 | (code & 0x3F)));
-            continue;
-        }
-        // A surrogate without its partner has no UTF-8 form of its own.
-        if (isHighSurrogate(static_cast<uint16_t>(u)) || isLowSurrogate(static_cast<uint16_t>(u)))
-            u = kReplacementCharacter;
-        sink.put(static_cast<unsigned char>(0xE0 | (u >> 12)));
-        sink.put(static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F)));
-        sink.put(static_cast<unsigned char>(0x80 | (u & 0x3F)));
     }
-    return sink.take();
+    const size_t n = static_cast<size_t>(o - out);
+    if (out == onStack) return Bytes::Copy(reinterpret_cast<const char*>(out), static_cast<int>(n));
+    // Give back the room the text did not need.
+    auto* text = static_cast<char*>(ovra_realloc(out, n + 1));
+    if (!text) text = reinterpret_cast<char*>(out);
+    text[n] = '\0';
+    return Bytes::Adopt(text, static_cast<int>(n));
 }
 
 }  // namespace Encodings

@@ -1,4 +1,5 @@
 #include "meshtide/bvutils/AesCipher.h"
+#include "meshtide/bvutils/CpuFeatures.h"
 
 #include "tests/support/qt_message_capture.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -56,7 +58,20 @@ const TVector kVectors[] = {
      "f69f2445df4f9b17ad2b417be66c3710", "23304b7a39f9f3ff067d8d8f9e24ecc7"},
 };
 
-TEST(TAesCipher, PublishedVectorsEncryptAndDecrypt) {
+// Each case runs on the processor's AES instructions (where it has them) and
+// on the portable code.
+class TAesCipherPaths : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { TCpuFeatures::ForcePortable(GetParam()); }
+    void TearDown() override { TCpuFeatures::ForcePortable(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, TAesCipherPaths, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Portable" : "Processor");
+                         });
+
+TEST_P(TAesCipherPaths, PublishedVectorsEncryptAndDecrypt) {
     for (const TVector& v : kVectors) {
         SCOPED_TRACE(v.key);
         TAesCipher cipher;
@@ -85,7 +100,7 @@ QByteArray OpenSslEcb(const QByteArray& key, const QByteArray& block, bool encry
     return out;
 }
 
-TEST(TAesCipher, AgreesWithOpenSslOnRandomKeysAndBlocks) {
+TEST_P(TAesCipherPaths, AgreesWithOpenSslOnRandomKeysAndBlocks) {
     std::mt19937 random(20240611);
     auto bytes = [&](int n) {
         QByteArray out(n, '\0');

@@ -59,15 +59,15 @@ protected:
 class HttpConditionalDownload : public HttpRequestTest {
 protected:
     void SetUp() override {
-        PeerProcess::TSpec spec;
-        spec.program = QStringLiteral("/usr/bin/python3");
-        spec.package = QStringLiteral("python3");
-        spec.port = PeerProcess::freeLoopbackPort();
-        spec.folder = fFolder.path();
+        PeerProcess::TLaunch launch;
+        launch.program = QStringLiteral("/usr/bin/python3");
+        launch.package = QStringLiteral("python3");
+        launch.port = PeerProcess::freeLoopbackPort();
+        launch.folder = fFolder.path();
         QDir().mkpath(served(QString()));
-        spec.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                     served(QString()), QString::number(spec.port)};
-        ASSERT_TRUE(fServer.start(spec)) << qPrintable(fServer.error());
+        launch.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory",
+                                     served(QString()), QString::number(launch.port)};
+        ASSERT_TRUE(fServer.start(launch)) << qPrintable(fServer.error());
         ASSERT_TRUE(fRequest.Initialize(TWebAddress()));
     }
 

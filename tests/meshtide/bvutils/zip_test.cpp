@@ -17,6 +17,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "meshtide/bvutils/FileUtils.h"
@@ -68,19 +70,25 @@ public:
     void Add(const TEntry& e) {
         const QByteArray packed = e.deflate ? RawDeflate(e.data) : e.data;
         const quint32 size = e.declaredSize >= 0 ? quint32(e.declaredSize) : quint32(e.data.size());
+        AddPacked(e.name, packed, ZlibCrc(e.data), size, e.deflate);
+    }
+
+    // An entry whose data is given as it stands in the archive.
+    void AddPacked(const QByteArray& name, const QByteArray& packed, quint32 crc, quint32 size,
+                   bool deflate) {
         const quint32 offset = quint32(fLocal.size());
         QByteArray fields;
         Put16(fields, 20);
-        Put16(fields, e.deflate ? 2 : 0);
-        Put16(fields, e.deflate ? 8 : 0);
+        Put16(fields, deflate ? 2 : 0);
+        Put16(fields, deflate ? 8 : 0);
         Put16(fields, 0);
         Put16(fields, 0x21);
-        Put32(fields, ZlibCrc(e.data));
-        Put32(fields, e.deflate ? quint32(packed.size()) : size);
+        Put32(fields, crc);
+        Put32(fields, deflate ? quint32(packed.size()) : size);
         Put32(fields, size);
-        Put16(fields, quint16(e.name.size()));
+        Put16(fields, quint16(name.size()));
         Put16(fields, 0);
-        fLocal += QByteArray("PK\x03\x04", 4) + fields + e.name + packed;
+        fLocal += QByteArray("PK\x03\x04", 4) + fields + name + packed;
         QByteArray central("PK\x01\x02", 4);
         Put16(central, 0x0317);
         central += fields;
@@ -89,7 +97,7 @@ public:
         Put16(central, 0);
         Put32(central, 0);
         Put32(central, offset);
-        fCentral += central + e.name;
+        fCentral += central + name;
         ++fCount;
     }
 
@@ -181,6 +189,14 @@ protected:
         for (const QJsonValue& v : listing["entries"].toArray())
             if (v.toObject()["name"].toString() == name) return v.toObject();
         return QJsonObject();
+    }
+
+    // The "out" folder, emptied.
+    QString freshOut() {
+        const QString out = path("out");
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        return out;
     }
 
     QString extractTo(const QString& name) {
@@ -426,9 +442,7 @@ TEST_F(ZipArchive, FailedExtractionLeavesNeitherPartialFilesNorLostOriginals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString out = path("out");
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
+        const QString out = freshOut();
         write("out/a.txt", "keep me");
         write("bad.zip", c.bytes);
         EXPECT_FALSE(TZip().UnZip(path("bad.zip"), QDir(out), QString()));
@@ -504,6 +518,187 @@ TEST_F(ZipArchive, DeclaredSizesBeyondWhatDeflateCanProduceFailCheaply) {
         QDir(out).removeRecursively();
         QDir().mkpath(out);
     }
+}
+
+// Raw deflate of `size` bytes of zeros with a counter every 4 KiB, made in
+// pieces so that the plain content never sits in memory; crc gets its CRC-32.
+QByteArray DeflatedPattern(quint64 size, quint32& crc) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray packed;
+    QByteArray piece(1 << 20, '\0');
+    QByteArray out(1 << 20, '\0');
+    crc = quint32(crc32(0, nullptr, 0));
+    quint64 done = 0;
+    for (;;) {
+        const int n = int(std::min<quint64>(size - done, quint64(piece.size())));
+        for (int at = 0; at < n; at += 4096) {
+            const quint64 counter = done + quint64(at);
+            memcpy(piece.data() + at, &counter, std::min(8, n - at));
+        }
+        crc = quint32(crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(n)));
+        done += quint64(n);
+        const bool last = done == size;
+        z.next_in = reinterpret_cast<Bytef*>(piece.data());
+        z.avail_in = uInt(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out.constData(), out.size() - int(z.avail_out));
+        } while (z.avail_out == 0);
+        if (last) break;
+    }
+    deflateEnd(&z);
+    return packed;
+}
+
+// The peak resident size since the last reset, in KiB.
+qint64 PeakResidentKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression("VmHWM:\\s+(\\d+)").match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+bool ResetPeakResident() {
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+TEST_F(ZipArchive, LargeEntriesStreamInSmallMemory) {
+    const quint64 size = quint64(200) << 20;
+    quint32 crc = 0;
+    const QByteArray packed = DeflatedPattern(size, crc);
+    TArchiveBuilder builder;
+    builder.AddPacked("big.bin", packed, crc, quint32(size), true);
+    const QString archive = write("big.zip", builder.Bytes());
+    const QString out = extractTo("out");
+
+    ASSERT_TRUE(ResetPeakResident());
+    const qint64 start = PeakResidentKiB();
+    ASSERT_GT(start, 0);
+    ASSERT_TRUE(TZip().UnZip(archive, QDir(out), QString()));
+    const qint64 peak = PeakResidentKiB();
+    EXPECT_LT(peak - start, 64 * 1024) << "peak " << peak << " KiB, start " << start << " KiB";
+    EXPECT_EQ(QFileInfo(out + "/big.bin").size(), qint64(size));
+    QFile result(out + "/big.bin");
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    quint32 check = quint32(crc32(0, nullptr, 0));
+    for (QByteArray piece; !(piece = result.read(1 << 20)).isEmpty();)
+        check = quint32(
+            crc32(check, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size())));
+    EXPECT_EQ(check, crc);
+}
+
+// A failure after much of an entry was unpacked still leaves nothing behind,
+// and the file it would have replaced stays as it was.
+TEST_F(ZipArchive, FailuresPartWayThroughALargeEntryLeaveNoPartialFile) {
+    const quint64 size = quint64(40) << 20;
+    quint32 crc = 0;
+    const QByteArray packed = DeflatedPattern(size, crc);
+    QByteArray broken = packed;
+    broken.replace(broken.size() / 2, 64, QByteArray(64, '\xFF'));
+    const struct {
+        const char* what;
+        QByteArray data;
+        quint32 crc;
+        QString warning;
+    } cases[] = {
+        {"CRC-32 of the whole", packed, crc ^ 1, "TZip: CRC-32 mismatch: big.bin"},
+        {"stream broken half-way", broken, crc, "TZip: corrupt entry data: big.bin"},
+        {"stream cut half-way", packed.left(packed.size() / 2), crc,
+         "TZip: corrupt entry data: big.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = freshOut();
+        write("out/big.bin", "keep me");
+        TArchiveBuilder builder;
+        builder.Add({"first.txt", Text(10), true, -1});
+        builder.AddPacked("big.bin", c.data, c.crc, quint32(size), true);
+        write("bad.zip", builder.Bytes());
+        TestSupport::QtMessageCapture capture;
+        EXPECT_FALSE(TZip().UnZip(path("bad.zip"), QDir(out), QString()));
+        EXPECT_EQ(capture.texts(QtWarningMsg), QStringList({c.warning}));
+        EXPECT_EQ(entries(out), QStringList({"big.bin"}));
+        EXPECT_EQ(read(out + "/big.bin"), "keep me");
+    }
+}
+
+// What an archive declares in all is checked before anything is unpacked:
+// the entries' data here is noise that no inflation would accept, so a
+// refusal for another reason than the limit would show.
+TEST_F(ZipArchive, DeclaredContentBeyondTheLimitIsRefusedBeforeWriting) {
+    const QString out = extractTo("out");
+    const QString tooMuch = "TZip: declared content beyond the limit: " + path("bomb.zip");
+    const auto archive = [](int entries, int packedSize, quint32 declared) {
+        TArchiveBuilder builder;
+        for (int i = 0; i < entries; ++i)
+            builder.AddPacked("part" + QByteArray::number(i), RandomBytes(packedSize, unsigned(i)),
+                              0, declared, true);
+        return builder.Bytes();
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        quint64 limit;
+        QString warning;
+    } cases[] = {
+        // 1 MiB declaring 4 GiB: each entry beyond what deflate can make of it.
+        {"one MiB declaring four GiB", archive(4, 1 << 18, quint32(1) << 30),
+         TZip::kDefaultMaxTotalSize, "TZip: declared size out of proportion: part0"},
+        // Each entry possible on its own, four GiB in all.
+        {"four entries of one GiB", archive(4, 1040500, quint32(1) << 30),
+         TZip::kDefaultMaxTotalSize, tooMuch},
+        {"a smaller limit", archive(3, 1000, 500000), 1000000, tooMuch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("bomb.zip", c.bytes);
+        TestSupport::QtMessageCapture capture;
+        TZip zip;
+        zip.SetMaxTotalSize(c.limit);
+        EXPECT_FALSE(zip.UnZip(path("bomb.zip"), QDir(out), QString()));
+        EXPECT_EQ(capture.texts(QtWarningMsg), QStringList({c.warning}));
+        EXPECT_EQ(entries(out), QStringList());
+    }
+    // Only what the prefix selects counts; at the limit is still fine.
+    TArchiveBuilder builder;
+    builder.Add({"keep/a.txt", Text(100), true, -1});
+    builder.Add({"skip/b.txt", Text(1000), true, -1});
+    write("mixed.zip", builder.Bytes());
+    TZip zip;
+    zip.SetMaxTotalSize(quint64(Text(100).size()));
+    EXPECT_EQ(zip.MaxTotalSize(), quint64(Text(100).size()));
+    EXPECT_TRUE(zip.UnZip(path("mixed.zip"), QDir(out), "keep/"));
+    EXPECT_EQ(read(out + "/a.txt"), Text(100));
+    EXPECT_EQ(TZip().MaxTotalSize(), quint64(2) << 30);
+}
+
+// More entries than the end record can count are refused at once; many
+// entries, repeated names among them, extract with the last of each name.
+TEST_F(ZipArchive, EntryCountsAreCheckedAndManyEntriesExtract) {
+    const QString out = extractTo("out");
+    TArchiveBuilder tooMany;
+    for (int i = 0; i < 65536; ++i) tooMany.Add({"e" + QByteArray::number(i), "", false, -1});
+    write("many.zip", tooMany.Bytes());
+    {
+        TestSupport::QtMessageCapture capture;
+        EXPECT_FALSE(TZip().UnZip(path("many.zip"), QDir(out), QString()));
+        EXPECT_EQ(capture.texts(QtWarningMsg),
+                  QStringList({"TZip: too many entries: " + path("many.zip")}));
+        EXPECT_EQ(entries(out), QStringList());
+    }
+    TArchiveBuilder builder;
+    for (int i = 0; i < 3000; ++i)
+        builder.Add({"f" + QByteArray::number(i % 1000), QByteArray::number(i), i % 2 == 0, -1});
+    write("repeated.zip", builder.Bytes());
+    ASSERT_TRUE(TZip().UnZip(path("repeated.zip"), QDir(out), QString()));
+    EXPECT_EQ(entries(out).size(), 1000);
+    EXPECT_EQ(read(out + "/f0"), "2000");
+    EXPECT_EQ(read(out + "/f999"), "2999");
 }
 
 TEST(RawDeflate, WholeBuffersRoundTripAndReportZlibErrors) {

@@ -94,18 +94,18 @@ TEST_F(PeerStart, PeerThatEndsEarlyFailsWithItsLog) {
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("server.port = \"not a number\n");
     config.close();
-    PeerProcess::TSpec spec;
-    spec.program = "lighttpd";
-    spec.package = "lighttpd";
-    spec.arguments = QStringList{"-D", "-f", config.fileName()};
-    spec.folder = fFolder.path();
-    spec.port = PeerProcess::freeLoopbackPort();
-    spec.lifetimeSeconds = 60;
-    spec.deadlineMs = 5000;
+    PeerProcess::TLaunch launch;
+    launch.program = "lighttpd";
+    launch.package = "lighttpd";
+    launch.arguments = QStringList{"-D", "-f", config.fileName()};
+    launch.folder = fFolder.path();
+    launch.port = PeerProcess::freeLoopbackPort();
+    launch.lifetimeSeconds = 60;
+    launch.deadlineMs = 5000;
     PeerProcess peer;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(peer.start(spec));
+    EXPECT_FALSE(peer.start(launch));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(peer.error().contains("ended before it answered")) << qPrintable(peer.error());
     EXPECT_TRUE(peer.error().contains("lighttpd log")) << qPrintable(peer.error());
@@ -114,18 +114,18 @@ TEST_F(PeerStart, PeerThatEndsEarlyFailsWithItsLog) {
 }
 
 TEST_F(PeerStart, PeerThatNeverAnswersFailsAtItsDeadlineWithItsLog) {
-    PeerProcess::TSpec spec;
-    spec.program = "sh";
-    spec.package = "dash";
-    spec.arguments = QStringList{"-c", "echo listening nowhere; exec sleep 30"};
-    spec.folder = fFolder.path();
-    spec.port = PeerProcess::freeLoopbackPort();
-    spec.lifetimeSeconds = 60;
-    spec.deadlineMs = 400;
+    PeerProcess::TLaunch launch;
+    launch.program = "sh";
+    launch.package = "dash";
+    launch.arguments = QStringList{"-c", "echo listening nowhere; exec sleep 30"};
+    launch.folder = fFolder.path();
+    launch.port = PeerProcess::freeLoopbackPort();
+    launch.lifetimeSeconds = 60;
+    launch.deadlineMs = 400;
     PeerProcess peer;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(peer.start(spec));
+    EXPECT_FALSE(peer.start(launch));
     EXPECT_GE(clock.elapsed(), 400);
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_TRUE(peer.error().contains("did not answer")) << qPrintable(peer.error());
@@ -134,12 +134,12 @@ TEST_F(PeerStart, PeerThatNeverAnswersFailsAtItsDeadlineWithItsLog) {
 }
 
 TEST_F(PeerStart, MissingProgramNamesItsPackage) {
-    PeerProcess::TSpec spec;
-    spec.program = "no-such-peer-program";
-    spec.package = "no-such-package";
-    spec.folder = fFolder.path();
+    PeerProcess::TLaunch launch;
+    launch.program = "no-such-peer-program";
+    launch.package = "no-such-package";
+    launch.folder = fFolder.path();
     PeerProcess peer;
-    EXPECT_FALSE(peer.start(spec));
+    EXPECT_FALSE(peer.start(launch));
     EXPECT_TRUE(peer.error().contains("Debian package no-such-package")) << qPrintable(peer.error());
 }
 

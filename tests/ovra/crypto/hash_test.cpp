@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ovra/core/cpu.h"
 #include "ovra/crypto/hash/hmac.h"
 #include "ovra/crypto/md5.h"
 #include "ovra/crypto/sha1.h"
@@ -67,9 +68,23 @@ const Vector kVectors[] = {
     {kMillionA, "7707d6ae4e027c70eea2a935c2296f21", "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
 };
 
+// Each case runs on the processor's SHA instructions (where it has them) and
+// on the portable code.
+class DigestPaths : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Ovra::Core::Cpu::forcePortable(GetParam()); }
+    void TearDown() override { Ovra::Core::Cpu::forcePortable(false); }
+};
+
+std::string pathName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Portable" : "Processor";
+}
+
 }  // namespace
 
-TEST(Digests, PublishedVectorsAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Paths, DigestPaths, ::testing::Bool(), pathName);
+
+TEST_P(DigestPaths, PublishedVectorsAtOnce) {
     for (const Vector& v : kVectors) {
         Ovra::Crypto::MD5 md5;
         md5.Consume(bytes(v.message));
@@ -84,7 +99,7 @@ TEST(Digests, PublishedVectorsAtOnce) {
     }
 }
 
-TEST(Digests, PiecesThatStraddleBlocksGiveTheSameDigest) {
+TEST_P(DigestPaths, PiecesThatStraddleBlocksGiveTheSameDigest) {
     std::mt19937 rng(7);
     std::string data(1000, '\0');
     for (char& c : data) c = static_cast<char>(rng());
@@ -202,7 +217,7 @@ std::string hmac(Hmac::HmacHashType type, const std::string& key, const std::str
 
 }  // namespace
 
-TEST(Hmac, Rfc2202Vectors) {
+TEST_P(DigestPaths, HmacRfc2202Vectors) {
     for (const HmacCase& c : rfc2202()) {
         if (c.md5) {
             EXPECT_EQ(hmac(Hmac::HMAC_MD5, c.key, c.data, false), c.md5) << c.data;
@@ -265,6 +280,19 @@ TEST(Hmac, RecomputesOverAllDataAfterMoreInput) {
     h.Reset();
     h.Consume(bytes("what do ya "));
     EXPECT_EQ(h.Hash(true), partial);
+}
+
+TEST(Hmac, ANewKeyOrTypeReplacesTheKeyedStart) {
+    Hmac h;
+    ASSERT_TRUE(h.Initialize(Hmac::HMAC_SHA1, bytes("Jefe")));
+    h.Consume(bytes("what do ya want for nothing?"));
+    EXPECT_EQ(str(h.Hash(false)), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
+    ASSERT_TRUE(h.Initialize(Hmac::HMAC_MD5, bytes("Jefe")));
+    h.Consume("what do ya want for nothing?", 28);
+    EXPECT_EQ(str(h.Hash(false)), "750c783e6ab0b503eaa86e310a5db738");
+    ASSERT_TRUE(h.Initialize(Hmac::HMAC_SHA1, bytes(std::string(20, '\x0b'))));
+    h.Consume(bytes("Hi There"));
+    EXPECT_EQ(str(h.Hash(false)), "b617318655057264e28bc0b6fb378c8ef146be00");
 }
 
 TEST(Hmac, UninitialisedUseIsAnAssertion) {

@@ -17,3 +17,9 @@ pondrel_add_gtest(ovra_msrp_messages_tests SOURCES
   msrp/msrp_outgoing_test.cpp
   msrp/msrp_incoming_test.cpp
   LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_msrp_parser_tests SOURCES
+  msrp/msrp_test_support.cpp
+  msrp/msrp_parser_harness.cpp
+  msrp/msrp_parser_test.cpp
+  LIBS ovra_test_support)

@@ -73,8 +73,8 @@ TEST(UrlParse, RefusedAndIncompleteUrlsLog) {
         const char* text;
         const char* rest;  // null: incomplete
     } cases[] = {
-        {"http://user@host/", "@host/"},
-        {"http://user:pw@host/", "pw@host/"},
+        {"http://user@host/", "host/"},
+        {"http://user:pw@host/", "host/"},
         {"http://h/a b", " b"},
         {"ftp://h/", "ftp://h/"},
         {"http://a..b/", ".b/"},
@@ -84,7 +84,7 @@ TEST(UrlParse, RefusedAndIncompleteUrlsLog) {
         {"http://1.2.3/", "/"},
         {"http://ab.12/", "/"},
         {"http://1.2.3.4.5/", "/"},
-        {"http://h?x", "?x"},
+        {"http://h?x", "?*"},
         {"http://h:8x/", "x/"},
         {"http://h:65616/", "6/"},
         {"http://h:65536", "6"},
@@ -117,7 +117,8 @@ TEST(UrlParse, RefusedAndIncompleteUrlsLog) {
         // The capture shows bytes from 0x80 up as "?".
         bool ascii = true;
         for (const char* b = c.text; *b; ++b) ascii = ascii && static_cast<unsigned char>(*b) < 0x80;
-        if (ascii) {
+        const std::string text(c.text);
+        if (ascii && text.find('@') == std::string::npos && text.find('?') == std::string::npos) {
             EXPECT_NE(lines[0].message.find(std::string("Parsing url '") + c.text + "'"),
                       std::string::npos);
         }
@@ -140,6 +141,51 @@ TEST(UrlParse, RefusedAndIncompleteUrlsLog) {
                 << c.text;
             EXPECT_EQ(lines[1].level, LogCapture::warn());
         }
+    }
+}
+
+// Neither a reading that fails nor one that Build makes logs user
+// information or a query value, at any level.
+TEST(UrlLog, LinesHoldNoPasswordAndNoQueryValue) {
+    LogCapture capture;
+    Url url;
+    EXPECT_FALSE(url.Parse(Bytes("https://user:secret@example.org/p?session=abc&x")));
+    EXPECT_TRUE(url.Build(Bytes("example.org"), Bytes("/p"), Bytes("session=abc&lang=en;t=abc"),
+                          true, 443));
+    OVRA_INFO << url;
+    const auto lines = capture.lines();
+    ASSERT_GE(lines.size(), 5u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.message.find("secret"), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find("user"), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find("abc"), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find("en"), std::string::npos) << line.message;
+    }
+    EXPECT_TRUE(capture.contains("Parsing url 'https://example.org/p?session=***&*'"));
+    EXPECT_TRUE(capture.contains("Parsing 'https://example.org/p?session=***&lang=**;t=***'"));
+    // The parsed parts keep their values.
+    EXPECT_EQ(str(url.getQuery()), "session=abc&lang=en;t=abc");
+}
+
+TEST(UrlLog, LogFormDropsUserInformationAndMasksValues) {
+    const struct {
+        const char* text;
+        unsigned long from;
+        const char* logged;
+    } cases[] = {
+        {"http://u:p@h/x?a=1&b=22#f=3", 0, "http://h/x?a=*&b=**#f=3"},
+        {"http://h/a@b?q", 0, "http://h/a@b?*"},
+        {"http://a@b@h:8/", 0, "http://h:8/"},
+        {"u:p@h/?k=v", 0, "h/?k=*"},
+        {"http://u:p@h/?k=v", 9, "h/?k=*"},
+        {"http://u:p@h/?k=v", 15, "=*"},
+        {"http://h/?a==b&&c=", 0, "http://h/?a=**&&c="},
+        {"http://h", 8, ""},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(str(Url::LogForm(Bytes(c.text), c.from)), c.logged);
     }
 }
 
@@ -167,7 +213,7 @@ TEST(UrlBuild, ComposesAndParses) {
     LogCapture capture;
     Url url;
     ASSERT_TRUE(url.Build(Bytes("example.org"), Bytes("/a"), Bytes("b=1"), true, 443));
-    EXPECT_TRUE(capture.contains("Parsing 'https://example.org/a?b=1'"));
+    EXPECT_TRUE(capture.contains("Parsing 'https://example.org/a?b=*'"));
     EXPECT_EQ(str(url.AsString(true)), "https://example.org/a?b=1");
     ASSERT_TRUE(url.Build(Bytes("10.1.2.3"), Bytes("/"), Bytes(), false, 8080));
     EXPECT_TRUE(capture.contains("Parsing 'http://10.1.2.3:8080/?'"));

@@ -324,6 +324,121 @@ TEST(SipParserRoundTrip, PeerMessagesReadBackAfterWriting) {
     }
 }
 
+// A NUL byte in a value goes out escaped where the grammar has escapes, and
+// our parser reads the value back; elsewhere the message is refused with the
+// writer's error line. No NUL byte reaches the wire. Header parameters (Via,
+// Event) go out through the escaping every odd byte of theirs gets, and the
+// parser keeps such a value as written.
+TEST(SipParserRoundTrip, NulBytesAreEscapedOrRefused) {
+    using Set = void (*)(RequestPtr&, const Bytes&);
+    using Get = Bytes (*)(const MessagePtr&);
+    const auto withNul = [](const char* before, const char* after) {
+        Bytes value(before);
+        value.Append("\0", 1);
+        value << after;
+        return value;
+    };
+    const struct {
+        const char* place;
+        Set set;
+        Get get;  // null: the message is refused
+        bool readAsWritten;
+    } cases[] = {
+        {"display name",
+         [](RequestPtr& r, const Bytes& v) { r.getFrom()->getUri()->setDisplayName(v); }, nullptr,
+         false},
+        {"From user part",
+         [](RequestPtr& r, const Bytes& v) { r.getFrom()->getUri()->setUsername(v); },
+         [](const MessagePtr& m) { return m.getFrom()->getUri()->Username(); }, false},
+        {"Request-URI user part", [](RequestPtr& r, const Bytes& v) { r.getUri()->setUsername(v); },
+         [](const MessagePtr& m) { return static_cast<const RequestPtr&>(m).getUri()->Username(); },
+         false},
+        {"generic header value",
+         [](RequestPtr& r, const Bytes& v) { r.addCustomHeader(Bytes("X-A"), v); }, nullptr, false},
+        {"Subject", [](RequestPtr& r, const Bytes& v) { r.setSubject(v); }, nullptr, false},
+        {"Call-ID", [](RequestPtr& r, const Bytes& v) { r.setCallId(v); }, nullptr, false},
+        {"Contact URI parameter",
+         [](RequestPtr& r, const Bytes& v) {
+             r.getContacts()[0]->getUri()->Params().Set(Bytes("p"), v, false);
+         },
+         [](const MessagePtr& m) {
+             return m.getContacts()[0]->getUri()->Params().Get(Bytes("p")).Value();
+         },
+         false},
+        {"Request-URI parameter",
+         [](RequestPtr& r, const Bytes& v) { r.getUri()->Params().Set(Bytes("p"), v, false); },
+         [](const MessagePtr& m) {
+             return static_cast<const RequestPtr&>(m).getUri()->Params().Get(Bytes("p")).Value();
+         },
+         false},
+        {"Via parameter",
+         [](RequestPtr& r, const Bytes& v) { r.getVias()[0]->Params().Set(Bytes("p"), v, false); },
+         [](const MessagePtr& m) { return m.getVias()[0]->Params().Get(Bytes("p")).Value(); },
+         true},
+        {"From tag", [](RequestPtr& r, const Bytes& v) { r.getFrom()->setTag(v); }, nullptr, false},
+        {"Event parameter",
+         [](RequestPtr& r, const Bytes& v) { r.getEvent().Params().Set(Bytes("id"), v, false); },
+         [](const MessagePtr& m) { return m.getEvent().Params().Get(Bytes("id")).Value(); }, true},
+    };
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        SmartPtr<RequestPtr> r(new RequestPtr());
+        r->setMethod(Bytes("SUBSCRIBE"));
+        SmartPtr<UriPtr> target(new UriPtr);
+        target->setPrefix(Bytes("sip"));
+        target->setUsername(Bytes("bob"));
+        target->setDomain(Bytes("example.com"));
+        r->setRequestUri(target);
+        SmartPtr<Headers::ViaPtr> via(new Headers::ViaPtr);
+        via->setProtocol(Net::Protocol::UDP);
+        via->getUri()->setDomain(Bytes("192.0.2.1"));
+        via->setBranch(Bytes("z9hG4bK1"));
+        r->AppendVia(via);
+        for (auto* header : {&r->getFrom(), &r->getTo()}) {
+            SmartPtr<UriPtr> u(new UriPtr);
+            u->setPrefix(Bytes("sip"));
+            u->setUsername(Bytes("alice"));
+            u->setDomain(Bytes("example.com"));
+            *header = SmartPtr<UriHeaderPtr>(new UriHeaderPtr(u));
+        }
+        r->getFrom()->setTag(Bytes("t1"));
+        SmartPtr<UriPtr> contact(new UriPtr);
+        contact->setPrefix(Bytes("sip"));
+        contact->setDomain(Bytes("192.0.2.1"));
+        r->getContacts().Append(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(contact)));
+        r->setCallId(Bytes("call-1"));
+        r->setCSeq(1);
+        r->getEvent().setValue(Bytes("presence"));
+        const Bytes value = withNul("a", "b");
+        c.set(*r.Raw(), value);
+
+        Ovra::Test::LogCapture log;
+        const Writer writer(r);
+        const Bytes wire = writer.write(false);
+        const Bytes logged = writer.write(true);
+        for (const Bytes* text : {&wire, &logged})
+            EXPECT_EQ(std::string(text->Ptr(), text->Length()).find('\0'), std::string::npos);
+        if (!c.get) {
+            EXPECT_TRUE(wire.isEmpty());
+            EXPECT_TRUE(logged.isEmpty());
+            EXPECT_TRUE(log.contains(std::string("Not writing the message: a NUL byte in ")));
+            continue;
+        }
+        ASSERT_FALSE(wire.isEmpty()) << testing::PrintToString(log.messages());
+        collector.parsed = nullptr;
+        ASSERT_TRUE(parser.Consume(wire)) << std::string(wire.Ptr(), wire.Length());
+        ASSERT_FALSE(collector.parsed.isNull());
+        const Bytes read = c.get(*collector.parsed.Raw());
+        const std::string expected =
+            c.readAsWritten ? std::string("a%00b") : std::string(value.Ptr(), value.Length());
+        EXPECT_EQ(std::string(read.Ptr(), read.Length()), expected)
+            << std::string(wire.Ptr(), wire.Length());
+    }
+}
+
 }  // namespace
 }  // namespace Sip
 }  // namespace Ovra

@@ -244,6 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GenericControlByte", std::string("X-Custom: a\x01\r\n"), false},
         Case{"GenericByteFF", std::string("X-Custom: a\xff\r\n"), false},
         Case{"GenericUtf8", std::string("X-Custom: caf\xc3\xa9\r\n"), true},
+        // Long runs of plain characters are read ahead by table: what breaks
+        // a run must still be seen.
+        Case{"GenericRunThenControlByte", std::string("X-Custom: abcdefgh ijkl\tmnop\x01q\r\n"), false},
+        Case{"GenericRunThenBrokenUtf8", std::string("X-Custom: abcdefgh\xc3x\r\n"), false},
+        Case{"GenericRunsAroundUtf8", std::string("X-Custom: abc def \xc3\xa9 ghi\tjkl\r\n"), true},
+        Case{"QuotedRunThenControlByte", std::string("Contact: <sip:a@h>;x=\"abcdefgh\x01i\"\r\n"), false},
+        Case{"QuotedRunsAroundBlankAndEscape", "Contact: <sip:a@h>;x=\"ab cd\\\"ef gh\"\r\n", true},
+        Case{"QuotedRunUnclosed", "Contact: <sip:a@h>;x=\"abcdefgh\r\n", false},
+        Case{"DisplayNameRunThenControlByte", std::string("To: \"Alice Lid\x02" "dell\" <sip:a@h>\r\n"), false},
         Case{"RSeqInRequest", "RSeq: 1\r\n", false},
         Case{"RAckInRequest", "RAck: 1 2 INVITE\r\n", true},
         Case{"TimestampWithDelay", "Timestamp: 54.0 1\r\n", true},

@@ -396,6 +396,54 @@ TEST(SipParamList, IteratorMisuseIsLoggedAndSurvived) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+// Past a few dozen names a list looks names up through its index: the same
+// answers as the walk, in either case, for every copy.
+TEST(SipParamList, LongListsKeepTheLookupRulesAndTheOrder) {
+    const int n = 300;
+    ParamList list;
+    for (int i = 0; i < n; ++i)
+        list.Set(Bytes(("name" + std::to_string(i)).c_str()), b("v"), false);
+    list.Set(Bytes());  // unnamed: never found, still counted
+    list.Set(b("NAME7"), b("upper"), true);
+    list.Set(b("Name299"));
+    const ParamList copy(list);
+    ParamList assigned;
+    assigned = list;
+    for (const ParamList* l : std::vector<const ParamList*>{&list, &copy, &assigned}) {
+        EXPECT_EQ(l->Count(), static_cast<size_t>(n + 1));
+        EXPECT_EQ(str(l->Get(b("name7")).Value()), "upper");
+        EXPECT_TRUE(l->Get(b("name7")).caseSensitiveValue());
+        EXPECT_EQ(str(l->Get(b("name7")).Key()), "name7");
+        EXPECT_EQ(str(l->Get(b("NAME299")).Value()), "v");
+        EXPECT_TRUE(l->containsKey(b("nAmE0")));
+        EXPECT_FALSE(l->containsKey(b("name300")));
+        EXPECT_FALSE(l->containsKey(Bytes()));
+        EXPECT_FALSE(l->containsKey(b("name")));
+        EXPECT_EQ(&l->Get(b("name30x")), &l->NotFound());
+        const Strings order = keys(*l);
+        ASSERT_EQ(order.size(), static_cast<size_t>(n + 1));
+        EXPECT_EQ(order[0], "name0");
+        EXPECT_EQ(order[7], "name7");
+        EXPECT_EQ(order[n - 1], "name299");
+        EXPECT_EQ(order[n], "<null>");
+    }
+    // Appending after a copy goes on at the copy's own end.
+    assigned.Set(b("after"), b("1"), false);
+    EXPECT_EQ(keys(assigned).back(), "after");
+    auto last = assigned.end();
+    --last;
+    EXPECT_EQ(str(last->Key()), "after");
+    EXPECT_FALSE(list.containsKey(b("after")));
+}
+
+// The count is as wide as the chain: 65,536 parameters are not 0.
+TEST(SipParamList, CountsPastSixteenBits) {
+    ParamList list;
+    for (int i = 0; i < 65536; ++i) list.Set(Bytes(("p" + std::to_string(i)).c_str()));
+    EXPECT_EQ(list.Count(), 65536u);
+    EXPECT_TRUE(list.containsKey(b("p65535")));
+}
+
 // Long chains are copied and destroyed with loops: run on a small stack,
 // where a recursion over the chain would overflow.
 void* buildCopyAndDestroyLongChain(void* result) {
@@ -410,7 +458,8 @@ void* buildCopyAndDestroyLongChain(void* result) {
         int length = 0;
         for (const Param* p = clone; p; p = p->Next()) ++length;
         delete clone;
-        *static_cast<int*>(result) = copy.Count() == n && assigned.Count() == n && length == n;
+        *static_cast<int*>(result) = copy.Count() == static_cast<size_t>(n) &&
+                                     assigned.Count() == static_cast<size_t>(n) && length == n;
     }
     return nullptr;
 }

@@ -620,16 +620,53 @@ TEST_F(SipWriter, FilterMasksRawText) {
     EXPECT_EQ(str(Writer::filter(raw)),
               "SIP/2.0 407 Proxy Authentication Required\r\n"
               "Proxy-Authorization: **********\r\n"
-              "PROXY-AUTHENTICATE: *********\r\n"
-              "WWW-Authenticate:x\r\n"
+              "PROXY-AUTHENTICATE: **********\r\n"
+              "WWW-Authenticate: *\r\n"
               "Authentication-Info: *\r\n"
-              "Authorization :Digest kept\r\n"
+              "Authorization: ***********\r\n"
               "Subject: plain\r\n"
               "no colon here\r\n"
+              "\r\n"
               "body: Digest\r\n");
     Writer::setLogFilteringEnabled(false);
     EXPECT_NE(str(Writer::filter(raw)).find("Proxy-Authorization: Digest abc\r\n"),
               std::string::npos);
+}
+
+// A REGISTER in each form the parser accepts: the credential's letters
+// (upper case, used nowhere else in the text) never reach the log line.
+TEST_F(SipWriter, FilterMasksEveryFormTheParserAccepts) {
+    const std::string credential = "Digest username=\"QZ\", response=\"XJVK\"";
+    const std::string start = "REGISTER sip:example.com SIP/2.0";
+    const struct {
+        const char* form;
+        std::string text;
+    } cases[] = {
+        {"blank before the colon", start + "\r\nAuthorization : " + credential + "\r\n\r\n"},
+        {"tab before the colon", start + "\r\nProxy-Authorization\t:" + credential + "\r\n\r\n"},
+        {"bare LF line ends",
+         start + "\nCall-ID: a\nAuthorization: " + credential + "\nCSeq: 1 REGISTER\n\n"},
+        {"folded value",
+         start + "\r\nAuthorization: Digest\r\n username=\"QZ\",\r\n\t response=\"XJVK\"\r\n\r\n"},
+        {"folded with bare LF", start + "\nauthorization:\n  " + credential + "\n\n"},
+        {"no blank after the colon", start + "\r\nAuthorization:" + credential + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        LogCapture log;
+        OVRA_INFO << Writer::filter(b(c.text));
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& logged = lines[0].message;
+        EXPECT_NE(logged.find("REGISTER sip:example.com SIP/2.0"), std::string::npos);
+        for (const char secret : std::string("QZXJVK"))
+            EXPECT_EQ(logged.find(secret), std::string::npos) << logged;
+        EXPECT_NE(logged.find("uthorization:"), std::string::npos) << logged;
+        EXPECT_NE(logged.find('*'), std::string::npos) << logged;
+    }
+    // Lines after the masked value and their ends are kept as written.
+    EXPECT_EQ(str(Writer::filter(b("A: 1\nAuthorization: x\n y\nB: 2\n\nbody"))),
+              "A: 1\nAuthorization: *\n *\nB: 2\n\nbody");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ParseUri, AcceptsAndRefusesByTheGrammar) {
         {"sip:a@h-", Incomplete},
         {"sip:a@-h", Invalid},
         {"sip:a@h..x", Invalid},
-        {"sip:h:99999999", Accepted},
+        {"sip:h:99999999", Invalid},
         {"sip:a@h:", Incomplete},
         {"sip:a@h:5x", Invalid},
         {"sip:[::1]", Accepted},
@@ -176,7 +176,6 @@ TEST(ParseUri, FillsTheFieldsAndWritesBackCanonically) {
         {"sip:h:5060@i:7", "sip", "", "h", "5060", "i", 7, "", "sip:h:5060@i:7"},
         {"sip:a%41@h", "sip", "", "aA", "", "h", -1, "", "sip:aA@h"},
         {"sip:%61%20b@h", "sip", "", "a b", "", "h", -1, "", "sip:a%20b@h"},
-        {"sip:h:99999999", "sip", "", "", "", "h", 99999999, "", "sip:h"},
         {"sip:h:0065535", "sip", "", "", "", "h", 65535, "", "sip:h:65535"},
         {"sip:999.1.1.1", "sip", "", "", "", "999.1.1.1", -1, "", "sip:999.1.1.1"},
         {"sip:a@[2001:db8::1]:5060;maddr=[::1]", "sip", "", "a", "", "[2001:db8::1]", 5060,
@@ -256,6 +255,46 @@ TEST(ParseUri, FailuresLogTheTextWithPasswordsMasked) {
         ASSERT_GE(line.message.size(), tail.size()) << line.message;
         EXPECT_EQ(line.message.substr(line.message.size() - tail.size()), tail);
     }
+}
+
+// A port is 16 bits: anything above is malformed, however many digits it
+// takes, unless an "@" shows the digits were a password.
+TEST(ParseUri, PortsAboveSixteenBitsAreInvalid) {
+    for (const char* text : {"sip:a@h:65536", "sip:a@h:70000", "sip:a@h:4294967297",
+                             "sip:a@h:18446744073709551617", "<sip:h:99999;lr>"}) {
+        SCOPED_TRACE(text);
+        LogCapture log;
+        EXPECT_TRUE(parse(text).isNull());
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string tail = std::string("URI Invalid: ") + text;
+        const std::string& message = lines[0].message;
+        ASSERT_GE(message.size(), tail.size());
+        EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+    }
+    const SmartPtr<UriPtr> highest = parse("sip:a@h:65535");
+    ASSERT_FALSE(highest.isNull());
+    EXPECT_EQ(highest->Port(), 65535);
+    const SmartPtr<UriPtr> password = parse("sip:a:4294967297@h:5060");
+    ASSERT_FALSE(password.isNull());
+    EXPECT_EQ(str(password->Password()), "4294967297");
+    EXPECT_EQ(password->Port(), 5060);
+}
+
+// 65,536 parameters: read in time, counted in full, and written back inside
+// the angle brackets they need.
+TEST(ParseUri, SixtyFiveThousandParametersKeepTheirCountAndBrackets) {
+    std::string text = "<sip:a@h";
+    for (int i = 0; i < 65536; ++i) text += ";p" + std::to_string(i);
+    text += '>';
+    const SmartPtr<UriPtr> uri = parse(text);
+    ASSERT_FALSE(uri.isNull());
+    EXPECT_EQ(uri->Params().Count(), 65536u);
+    const std::string written = str(uri->toString(true));
+    EXPECT_EQ(written, text);
+    const SmartPtr<UriPtr> again = parseUri(uri->toString(true));
+    ASSERT_FALSE(again.isNull());
+    EXPECT_EQ(again->Params().Count(), 65536u);
 }
 
 TEST(ParseUri, EmptyTextGivesNullSilently) {

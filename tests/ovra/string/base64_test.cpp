@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "ovra/core/cpu.h"
 #include "ovra/string/bytes.h"
 #include "ovra/string/quoted_printable.h"
 
@@ -94,6 +96,45 @@ TEST(Base64, InPlaceDecodesBorrowedMemoryWhereItLies) {
     Base64::DecodeInPlace(borrowed);
     EXPECT_EQ(str(borrowed), "foobar");
     EXPECT_EQ(std::string(buffer, 6), "foobar");
+}
+
+// Both directions as the processor runs them and as the portable code does.
+struct Codings {
+    Bytes encoded, decoded, inPlace;
+};
+
+Codings codeBothWays(const Bytes& plain, const Bytes& text) {
+    Codings out{Base64::Encode(plain), Base64::Decode(text), Bytes::Copy(text.Ptr(), static_cast<int>(text.Length()))};
+    Base64::DecodeInPlace(out.inPlace);
+    return out;
+}
+
+TEST(Base64, PortableAndProcessorPathsAgreeOnEveryLengthAndJunk) {
+    std::mt19937 random(11);
+    const std::string junk = "=\r\n -_.*\x80\xFF";
+    for (int length = 1; length < 200; ++length) {
+        std::string plain(static_cast<size_t>(length), '\0');
+        for (char& c : plain) c = static_cast<char>(random());
+        const Bytes bytes(plain.data(), length);
+        std::string text = str(Base64::Encode(bytes));
+        // Every third text gets a character outside the alphabet somewhere,
+        // traded for an alphabet one so the length stays a multiple of 4.
+        if (length % 3 == 0) text[random() % text.size()] = junk[random() % junk.size()];
+        const Bytes textBytes(text.data(), static_cast<int>(text.size()));
+
+        const Codings fast = codeBothWays(bytes, textBytes);
+        Ovra::Core::Cpu::forcePortable(true);
+        const Codings portable = codeBothWays(bytes, textBytes);
+        Ovra::Core::Cpu::forcePortable(false);
+
+        EXPECT_EQ(str(fast.encoded), str(portable.encoded)) << length;
+        EXPECT_EQ(str(fast.decoded), str(portable.decoded)) << text;
+        EXPECT_EQ(str(fast.inPlace), str(portable.inPlace)) << text;
+        if (length % 3 != 0) {
+            EXPECT_EQ(str(fast.decoded), plain) << text;
+            EXPECT_EQ(str(fast.inPlace), plain) << text;
+        }
+    }
 }
 
 TEST(QuotedPrintable, Encode) {

@@ -484,6 +484,7 @@ TEST(Bytes, RepeatedAndCaseConversions) {
     EXPECT_EQ(text(Bytes("ab").repeated(3)), "ababab");
     EXPECT_EQ(text(Bytes("ab").repeated(0)), "");
     EXPECT_EQ(text(Bytes().repeated(2)), "");
+    EXPECT_EQ(text(Bytes("*", 1).repeated(300)), std::string(300, '*'));
     EXPECT_EQ(text(Bytes("Mixed \xc9t\xe9!").toLower()), "mixed \xc9t\xe9!");
     EXPECT_EQ(text(Bytes("Mixed \xc9t\xe9!").toUpper()), "MIXED \xc9T\xe9!");
     EXPECT_TRUE(Bytes().toLower().isNull());

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstring>
+
 #include <QByteArray>
 #include <QString>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -386,6 +389,68 @@ TEST(Utf8, MalformedInputUnderEachPolicy) {
     EXPECT_EQ(values(parseFromUtf8(bytes({0x41, 0xF0, 0x9F, 0x98}), SkipInvalid)), Units{0x41});
     // No log line for UTF-8.
     EXPECT_TRUE(capture.lines().empty());
+}
+
+// The decoding rules spelled out a byte at a time: a sequence that breaks is
+// dropped with the byte that broke it, an unfinished one at the end is dropped.
+std::vector<unsigned short> referenceSkipDecode(const std::vector<unsigned char>& in) {
+    std::vector<unsigned short> out;
+    size_t i = 0;
+    while (i < in.size()) {
+        const unsigned char b = in[i++];
+        if (b < 0x80) {
+            out.push_back(b);
+            continue;
+        }
+        int more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (more < 0) continue;
+        unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        uint32_t code = b & (more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07);
+        bool broken = false;
+        for (; more > 0 && i < in.size(); --more, low = 0x80, high = 0xBF) {
+            const unsigned char c = in[i++];
+            if (c < low || c > high) {
+                broken = true;
+                break;
+            }
+            code = code << 6 | (c & 0x3F);
+        }
+        if (broken || more > 0) continue;
+        if (code < 0x10000) {
+            out.push_back(static_cast<unsigned short>(code));
+        } else {
+            out.push_back(static_cast<unsigned short>(0xD800 | ((code - 0x10000) >> 10)));
+            out.push_back(static_cast<unsigned short>(0xDC00 | ((code - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+TEST(Utf8, LongMixedTextAgreesWithQtAndTheRulesWhenCorrupted) {
+    std::mt19937 random(3);
+    const char* pieces[] = {"plain ASCII text that runs on for a while, ", "caf\xC3\xA9 ",
+                            "\xE4\xBC\x9A\xE8\xAD\xB0", "\xF0\x9F\x98\x80", "\xE2\x80\x94",
+                            "x", "0123456789abcdef"};
+    for (int round = 1; round < 300; ++round) {
+        std::string text;
+        while (text.size() < static_cast<size_t>(round)) text += pieces[random() % 7];
+        const Bytes valid(text.data(), static_cast<int>(text.size()));
+        const QString qt = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+        const String ours = parseFromUtf8(valid, FailOnInvalid);
+        ASSERT_EQ(ours.Length(), static_cast<unsigned>(qt.size())) << text;
+        EXPECT_EQ(0, std::memcmp(ours.Ptr(), qt.utf16(), 2 * ours.Length())) << text;
+        const Bytes back = fromUnicode(ours, Utf8, FailOnInvalid);
+        EXPECT_EQ(std::string(back.Ptr(), back.Length()), text);
+
+        // Corrupt a few bytes and compare with the rules.
+        std::vector<unsigned char> broken(text.begin(), text.end());
+        for (int k = 0; k < 3 && !broken.empty(); ++k)
+            broken[random() % broken.size()] = static_cast<unsigned char>(random());
+        const Bytes in = bytes(broken);
+        EXPECT_EQ(values(parseFromUtf8(in, SkipInvalid)), referenceSkipDecode(broken)) << round;
+        EXPECT_EQ(parseFromUtf8(in, FailOnInvalid).isNull(), validUtf8Length(in.Ptr(), in.Length()) < 0);
+    }
 }
 
 // GSM 7-bit

@@ -119,6 +119,71 @@ TEST(XmlParser, BindingsEndWithTheirElement) {
     EXPECT_EQ(text(children[4].getChild("a", Bytes()).Namespace()), "urn:1");
 }
 
+// "name{namespace}=value" for each attribute, in order, without the padding.
+std::string attributesOf(const Element& e) {
+    std::string out;
+    for (const auto& a : e.Attributes()) {
+        const std::string name = text(a.Name());
+        if (name.rfind("pad", 0) == 0) continue;
+        out += name + "{" + text(a.Namespace()) + "}=" + text(a.Value()) + " ";
+    }
+    return out;
+}
+
+// A long tag places its attributes through an index; the outcome is the one
+// setAttribute gives on a short tag, repeated names and namespaces included.
+TEST(XmlParser, LongTagsPlaceAttributesAsShortOnes) {
+    const char* tags[] = {
+        "xmlns:p='urn:p' p:v='1' v='2' v='3'",
+        "xmlns:p='urn:p' v='1' p:v='2' p:v='3' v='4'",
+        "xmlns:p='urn:p' xmlns:q='urn:q' p:v='1' q:v='2' p:v='3' v='4'",
+        "xmlns:p='urn:p' xmlns:q='urn:p' p:v='1' q:v='2'",
+        "xmlns:p='urn:p' u:v='1' v='2' p:v='3'",
+        "xml:lang='de' lang='en' xml:lang='fr'",
+        "a='1' b='2' a='3' c='4' b='5'",
+    };
+    for (const char* tag : tags) {
+        SCOPED_TRACE(tag);
+        std::string padding;
+        for (int i = 0; i < 40; ++i) padding += " pad" + std::to_string(i) + "='x'";
+        const Element shortTag = parse(std::string("<a ") + tag + "/>");
+        const Element before = parse("<a" + padding + " " + tag + "/>");
+        const Element after = parse(std::string("<a ") + tag + padding + "/>");
+        ASSERT_FALSE(shortTag.isNull());
+        ASSERT_FALSE(before.isNull());
+        ASSERT_FALSE(after.isNull());
+        EXPECT_EQ(attributesOf(before), attributesOf(shortTag));
+        EXPECT_EQ(attributesOf(after), attributesOf(shortTag));
+    }
+}
+
+// Tens of thousands of declarations on one element: the last of a prefix
+// wins, each prefix resolves to its own, and all end with the element.
+TEST(XmlParser, ManyDeclarationsOnOneElement) {
+    const int n = 20000;
+    std::string doc = "<r xmlns:keep='urn:keep'><e";
+    for (int i = 0; i < n; ++i)
+        doc += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+    doc += " xmlns:p7='urn:seven' xmlns:keep=''";
+    for (int i = 0; i < n; i += 1000) doc += " p" + std::to_string(i) + ":a='v'";
+    doc += "><p7:c/><p19999:c/><keep:c/></e><p7:c/><keep:c/></r>";
+    const Element r = parse(doc);
+    ASSERT_FALSE(r.isNull());
+    const Element e = r.getChild("e", Bytes());
+    ASSERT_FALSE(e.isNull());
+    EXPECT_EQ(e.Attributes().Count(), static_cast<size_t>(n / 1000));
+    EXPECT_EQ(text(e.getAttribute("a", "urn:5000").Value()), "v");
+    const auto inner = e.Children();
+    ASSERT_EQ(inner.Count(), 3u);
+    EXPECT_EQ(text(inner[0].Namespace()), "urn:seven");
+    EXPECT_EQ(text(inner[1].Namespace()), "urn:19999");
+    EXPECT_EQ(text(inner[2].Namespace()), "urn:keep");
+    const auto outer = r.Children();
+    ASSERT_EQ(outer.Count(), 3u);
+    EXPECT_TRUE(outer[1].Namespace().isNull());
+    EXPECT_EQ(text(outer[2].Namespace()), "urn:keep");
+}
+
 TEST(XmlParser, ErrorsNameTheirPosition) {
     struct Case {
         std::string doc;

@@ -115,6 +115,19 @@ TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
     EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:call?number=2"));
 }
 
+// The event's line shows the address without its user information; the
+// handler still gets the whole address.
+TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
+    QFileOpenEvent withUser{QUrl(QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"))};
+    QCoreApplication::sendEvent(&app(), &withUser);
+    ASSERT_NE(app().getUrlHandler(), nullptr);
+    EXPECT_TRUE(m_Log.contains("vorq://example.com/call?number=1"));
+    EXPECT_FALSE(m_Log.contains("s3cr3t"));
+    EXPECT_FALSE(m_Log.contains("alice"));
+    EXPECT_EQ(app().getUrlHandler()->url(),
+              QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"));
+}
+
 TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     Utils::Settings::SettingsModel* model = app().getSettingsModel();
     ASSERT_NE(model, nullptr);

@@ -154,8 +154,8 @@ TEST_F(SessionTest, StopAfterSignInBuildsNoSession) {
     EXPECT_EQ(app().getProvidersFactory(), nullptr);
     EXPECT_EQ(app().getCommunicationsWindowManager(), nullptr);
     EXPECT_FALSE(app().hasSmileys());
-    ASSERT_FALSE(login.isNull());
-    EXPECT_FALSE(login->isVisible());
+    // Only the login window closes, and a closed login window deletes itself.
+    EXPECT_TRUE(TestSupport::spinUntil([&login]() { return login.isNull(); }));
 }
 
 TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {

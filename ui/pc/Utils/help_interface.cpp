@@ -4,6 +4,8 @@
 
 #include "platform/corlen/settings.h"
 #include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/mac_helper.h"
+#include "ui/pc/Utils/shared_qml_engine.h"
 
 namespace Utils {
 
@@ -26,9 +28,13 @@ QString HelpInterface::getActiveLanguage() const {
     return settings.value(QStringLiteral("settings/language/active")).toString();
 }
 
+// The widget windows' native handle and delegate come with the widget
+// window base.
 WidgetHelpInterface::WidgetHelpInterface(QWidget* parent) : QWidget(parent) {}
 
-// Least form: the shared engine comes with the QML window framework.
-QmlHelpInterface::QmlHelpInterface(QWindow* parent) : QQuickView(parent) {}
+QmlHelpInterface::QmlHelpInterface(QWindow* parent)
+    : QQuickView(SharedQmlEngineHelper::getSharedQmlEngine(), parent) {
+    MacHelper::setupWindowWillMiniaturizeToWindowDelegate(static_cast<unsigned int>(winId()));
+}
 
 }  // namespace Utils

@@ -70,7 +70,14 @@ void MacHelper::setupWindowWillMiniaturizeToWindowDelegate(unsigned int handle) 
     OVRA_INFO << "No window delegate to extend for window " << handle;
 }
 
+namespace {
+WindowHandler::TopMostSetter gTopMostSetter = nullptr;
+}
+
+void WindowHandler::setTopMostSetter(TopMostSetter setter) { gTopMostSetter = setter; }
+
 bool WindowHandler::setTopMost(unsigned int handle, bool onTop) {
+    if (gTopMostSetter) return gTopMostSetter(handle, onTop);
     QWindow* window = windowOf(handle);
     if (!window) return false;
     window->setFlag(Qt::WindowStaysOnTopHint, onTop);

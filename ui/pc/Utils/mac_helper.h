@@ -30,6 +30,11 @@ public:
     // Keeps the window above others or puts it back to the normal level;
     // false when there is no such window.
     static bool setTopMost(unsigned int handle, bool onTop);
+
+    // Test seam: the native call is made by this function instead; null
+    // restores the real one.
+    using TopMostSetter = bool (*)(unsigned int handle, bool onTop);
+    static void setTopMostSetter(TopMostSetter setter);
 };
 
 // Announces switches of the desktop space. There are none to observe on

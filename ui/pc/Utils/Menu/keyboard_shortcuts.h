@@ -12,6 +12,10 @@ class KeyboardShortcuts : public QObject {
 public:
     enum Shortcut {
         sNone = 0,
+        sCloseWindow = 10,
+        sSignOut = 16,
+        sHelp = 18,
+        sQuit = 19,
         sPullCall = 26,
         sRetrieveParkedCall = 28,
     };

@@ -4,8 +4,7 @@
 
 namespace QML {
 
-About::About(bool alwaysOnTop, QWindow* parent) : Window(parent) {
-    if (alwaysOnTop) setFlags(flags() | Qt::WindowStaysOnTopHint);
+About::About(bool alwaysOnTop, QWindow* parent) : Window(alwaysOnTop, false, true, parent) {
     setTitle(QCoreApplication::applicationName());
 }
 

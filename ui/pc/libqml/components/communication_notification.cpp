@@ -23,7 +23,7 @@ QString qmlFile(CommunicationNotification::NotificationType type) {
 CommunicationNotification::CommunicationNotification(
     Corlen::Controllers::CommunicationSession* session, NotificationType type,
     Utils::CommunicationSessionUiHelper* helper, QWindow* parent)
-    : Window(parent), m_Session(session), m_Type(type), m_Helper(helper) {
+    : Window(false, false, true, parent), m_Session(session), m_Type(type), m_Helper(helper) {
     setFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setResizeMode(QQuickView::SizeViewToRootObject);
 }

@@ -1,7 +1,5 @@
 #include "ui/pc/libqml/components/eula_dialog.h"
 
-#include <QEvent>
-
 namespace QML {
 
 EulaDialog* EulaDialog::m_This = nullptr;
@@ -14,7 +12,7 @@ EulaDialog* EulaDialog::GetInstance() {
     return m_This;
 }
 
-EulaDialog::EulaDialog(QWindow* parent) : Window(parent) { Activate(); }
+EulaDialog::EulaDialog(QWindow* parent) : Window(false, false, true, parent) { Activate(); }
 
 EulaDialog::~EulaDialog() {
     if (m_This == this) m_This = nullptr;
@@ -23,11 +21,6 @@ EulaDialog::~EulaDialog() {
 bool EulaDialog::handleClose() {
     emit licenceAccepted(m_Accepted);
     return true;
-}
-
-bool EulaDialog::event(QEvent* event) {
-    if (event->type() == QEvent::Close && handleClose()) deleteLater();
-    return Window::event(event);
 }
 
 }  // namespace QML

@@ -18,7 +18,7 @@ public:
 
     bool Activate() { return true; }
     // Reports the answer; the window is deleted later.
-    bool handleClose();
+    bool handleClose() override;
 
 public slots:
     void onCloseClicked() { m_Accepted = false; }
@@ -26,9 +26,6 @@ public slots:
 
 signals:
     void licenceAccepted(bool isAccepted);
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     explicit EulaDialog(QWindow* parent = nullptr);

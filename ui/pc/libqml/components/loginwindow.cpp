@@ -6,7 +6,7 @@ namespace QML {
 
 LoginWindow::LoginWindow(Corlen::Utils::Credentials::CredentialsManager* credentials,
                          Utils::Settings::SettingsModel* settings, QWindow* parent)
-    : Window(parent), m_Credentials(credentials), m_Settings(settings) {}
+    : Window(false, false, false, parent), m_Credentials(credentials), m_Settings(settings) {}
 
 LoginWindow::~LoginWindow() = default;
 

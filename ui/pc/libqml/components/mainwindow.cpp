@@ -2,13 +2,12 @@
 
 namespace QML {
 
-MainWindow::MainWindow(QWindow* parent) : Window(parent) {}
+MainWindow::MainWindow(QWindow* parent) : Window(false, true, false, parent) {}
 
 MainWindow::MainWindow(Corlen::Client*, Providers::Factory*, Providers::MenuActionProvider*,
                        Corlen::Databases::Comms* commsDb, Utils::CommunicationsWindowManager*,
                        Utils::Settings::SettingsModel*, bool alwaysOnTop, QWindow* parent)
-    : Window(parent), m_CommsDb(commsDb) {
-    if (alwaysOnTop) setFlags(flags() | Qt::WindowStaysOnTopHint);
+    : Window(alwaysOnTop, true, false, parent), m_CommsDb(commsDb) {
 }
 
 MainWindow::~MainWindow() = default;

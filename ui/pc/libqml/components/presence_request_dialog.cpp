@@ -3,15 +3,9 @@
 namespace QML {
 
 PresenceRequestDialog::PresenceRequestDialog(QAbstractItemModel* pendingRequests, bool alwaysOnTop)
-    : Window(nullptr), m_Model(pendingRequests) {
-    setAlwaysOnTop(alwaysOnTop);
-}
-
-void PresenceRequestDialog::setAlwaysOnTop(bool onTop) {
-    setFlag(Qt::WindowStaysOnTopHint, onTop);
-}
+    : Window(alwaysOnTop, false, true, nullptr), m_Model(pendingRequests) {}
 
 ConnectorNotification::ConnectorNotification(QAbstractItemModel* connectorModel, QWindow* parent)
-    : Window(parent), m_Model(connectorModel) {}
+    : Window(false, false, true, parent), m_Model(connectorModel) {}
 
 }  // namespace QML

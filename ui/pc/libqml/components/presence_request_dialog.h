@@ -15,9 +15,6 @@ public:
 
     QAbstractItemModel* model() const { return m_Model; }
 
-public slots:
-    void setAlwaysOnTop(bool onTop);
-
 private:
     QAbstractItemModel* m_Model;
 };

@@ -4,12 +4,12 @@
 
 namespace QML {
 
-SessionDebugWindow::SessionDebugWindow(QWindow* parent) : Window(parent) {}
+SessionDebugWindow::SessionDebugWindow(QWindow* parent) : Window(false, false, true, parent) {}
 
 void SessionDebugWindow::setModel(QAbstractItemModel* model) { m_Model = model; }
 
 XmppDebugConsole::XmppDebugConsole(QXmppClient* client, QWindow* parent)
-    : Window(parent), m_Client(client) {}
+    : Window(false, false, true, parent), m_Client(client) {}
 
 void XmppDebugConsole::closeOnSignOut() { close(); }
 
