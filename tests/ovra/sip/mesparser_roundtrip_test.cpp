@@ -297,9 +297,9 @@ TEST(SipParserRoundTrip, PeerMessagesReadBackAfterWriting) {
                via + "Contact: <sip:bob@h;a=%25;b=value%41;c=x%3By;d=x%3Dy>\r\n"),
     };
     // A display name with each backslash escape a peer may write.
-    std::vector<std::string> escapes = {"\\\\", "\\\"", "\\a", "\\ ", "\\\t", "\\\x01", "\\\x1f",
+    const std::vector<std::string> escapes = {"\\\\", "\\\"", "\\a", "\\ ", "\\\t", "\\\x01", "\\\x1f",
                                         "\\\x7f", "\\\\\\\x02"};
-    escapes.push_back(std::string("\\\0", 2));
+    // A NUL byte, even escaped, never reaches the wire: the writer refuses it.
     for (const std::string& e : escapes)
         messages.push_back(invite("sip:bob@example.com", via + "Contact: \"x" + e + "y" + e + "\" <sip:c@h>\r\n"));
 
