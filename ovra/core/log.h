@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ovra/core/logger/apache/apache_logger.h"
+#include "ovra/core/logger/apache/channel_gate.h"
 
 // Each source file names itself once, with the text its log lines show:
 //
@@ -8,11 +9,13 @@
 //   OVRA_LOG_SOURCE_CHANNEL("ovra/sip/transactions/client", "SipLogger")
 //
 // and then logs with OVRA_DEBUG << "text" << value; and its kin. The line is
-// written at the end of the statement.
-#define OVRA_LOG_SOURCE_CHANNEL(sourceName, channelName)              \
-    namespace {                                                       \
-    [[maybe_unused]] constexpr const char* ovraLogFile = sourceName;  \
-    [[maybe_unused]] constexpr const char* ovraLogChannel = channelName; \
+// written at the end of the statement. A trace or debug statement whose
+// level is off evaluates none of its pieces.
+#define OVRA_LOG_SOURCE_CHANNEL(sourceName, channelName)                          \
+    namespace {                                                                   \
+    [[maybe_unused]] constexpr const char* ovraLogFile = sourceName;              \
+    [[maybe_unused]] constexpr const char* ovraLogChannel = channelName;          \
+    [[maybe_unused]] ::Ovra::Core::Logging::ChannelGate ovraLogGate{channelName}; \
     }
 
 #define OVRA_LOG_SOURCE(sourceName) OVRA_LOG_SOURCE_CHANNEL(sourceName, "AppLogger")
@@ -26,8 +29,14 @@
 #define OVRA_LOG_ON(level, channelName) OVRA_LOG_AT(ovraLogFile, level, channelName)
 #define OVRA_LOG(level) OVRA_LOG_ON(level, ovraLogChannel)
 
-#define OVRA_TRACE OVRA_LOG(::Ovra::Core::Logging::LevelTrace)
-#define OVRA_DEBUG OVRA_LOG(::Ovra::Core::Logging::LevelDebug)
+// An expression, not a statement, so that it nests under an if without
+// braces like any other.
+#define OVRA_LOG_IF_ALLOWED(level)                            \
+    !ovraLogGate.allows(level) ? static_cast<void>(0)         \
+                               : ::Ovra::Core::Logging::StatementEnd() & OVRA_LOG(level)
+
+#define OVRA_TRACE OVRA_LOG_IF_ALLOWED(::Ovra::Core::Logging::LevelTrace)
+#define OVRA_DEBUG OVRA_LOG_IF_ALLOWED(::Ovra::Core::Logging::LevelDebug)
 #define OVRA_INFO OVRA_LOG(::Ovra::Core::Logging::LevelInfo)
 #define OVRA_WARN OVRA_LOG(::Ovra::Core::Logging::LevelWarning)
 #define OVRA_ERROR OVRA_LOG(::Ovra::Core::Logging::LevelError)

@@ -4,18 +4,24 @@
 #include <cstring>
 #include <new>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
+// Under AddressSanitizer every block goes straight to the allocator: a block
+// kept here would be handed out again past the sanitizer's quarantine, and a
+// dangling pointer into it would read the new owner's data unreported.
+#if defined(__SANITIZE_ADDRESS__)
+#define OVRA_KEEP_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OVRA_KEEP_BLOCKS 0
 #endif
 #endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
-#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#ifndef OVRA_KEEP_BLOCKS
+#define OVRA_KEEP_BLOCKS 1
 #endif
 
 namespace Ovra {
 namespace {
+
+constexpr bool kKeepBlocks = OVRA_KEEP_BLOCKS;
 
 constexpr size_t kGrain = 16;
 constexpr size_t kClasses = 16;  // blocks of up to 256 bytes (a SIP URI)
@@ -40,7 +46,6 @@ struct Drain {
     ~Drain() {
         for (size_t c = 0; c < kClasses; ++c) {
             while (FreeBlock* block = tShelves.top[c]) {
-                ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kGrain);
                 tShelves.top[c] = block->next;
                 ::operator delete(block);
             }
@@ -52,7 +57,7 @@ struct Drain {
 };
 thread_local Drain tDrain;
 
-bool cached(size_t size) { return size > 0 && size <= kGrain * kClasses; }
+bool cached(size_t size) { return kKeepBlocks && size > 0 && size <= kGrain * kClasses; }
 size_t classOf(size_t size) { return (size - 1) / kGrain; }
 
 }  // namespace
@@ -68,7 +73,6 @@ void* ovra_cached_alloc(size_t size) {
     const size_t c = classOf(size);
     Shelves& shelves = tShelves;
     if (FreeBlock* block = shelves.top[c]) {
-        ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * kGrain);
         shelves.top[c] = block->next;
         --shelves.count[c];
         return block;
@@ -89,9 +93,13 @@ void* ovra_cached_new(size_t size) {
 
 void ovra_cached_free(void* p, size_t size) {
     if (!p) return;
+    if (!cached(size)) {
+        ::operator delete(p);
+        return;
+    }
     Shelves& shelves = tShelves;
     const size_t c = classOf(size);
-    if (!cached(size) || shelves.closed || shelves.count[c] >= kKeptPerClass) {
+    if (shelves.closed || shelves.count[c] >= kKeptPerClass) {
         ::operator delete(p);
         return;
     }
@@ -103,7 +111,6 @@ void ovra_cached_free(void* p, size_t size) {
     block->next = shelves.top[c];
     shelves.top[c] = block;
     ++shelves.count[c];
-    ASAN_POISON_MEMORY_REGION(block, (c + 1) * kGrain);
 }
 
 }  // namespace Ovra

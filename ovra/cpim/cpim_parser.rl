@@ -30,6 +30,18 @@ UriRef nameAddress(const unsigned char* nameStart, const unsigned char* nameEnd,
     return uri;
 }
 
+// Peers send fractional seconds (RFC 3339); the date keeps whole seconds.
+Bytes withoutFraction(const unsigned char* from, const unsigned char* to) {
+    const unsigned char* dot = from;
+    while (dot < to && *dot != '.') ++dot;
+    if (dot == to) return between(from, to);
+    const unsigned char* rest = dot + 1;
+    while (rest < to && *rest >= '0' && *rest <= '9') ++rest;
+    Bytes text = between(from, dot);
+    text.Append(reinterpret_cast<const char*>(rest), static_cast<unsigned long>(to - rest));
+    return text;
+}
+
 }  // namespace
 
 %%{
@@ -45,7 +57,7 @@ UriRef nameAddress(const unsigned char* nameStart, const unsigned char* nameEnd,
 
     action store_from { From = nameAddress(nameStart, nameEnd, uriStart, p); }
     action store_to { To = nameAddress(nameStart, nameEnd, uriStart, p); }
-    action store_datetime { DateTime.fromISO8601(between(valueStart, p)); }
+    action store_datetime { DateTime.fromISO8601(withoutFraction(valueStart, p)); }
     action store_subject { Subject = between(valueStart, p); }
     action store_message_id { MessageId = between(valueStart, p); }
     action append_disposition { DispositionNotification.Append(between(mark, p)); }

@@ -98,6 +98,14 @@ Date::Date()
 bool Date::set(unsigned short year, unsigned short month, unsigned short day,
                unsigned short hour, unsigned short minute, unsigned short second, short tz,
                unsigned short weekday) {
+    int offset = tz;
+    if (offset != 0 && std::abs(offset) <= 99) offset *= 100;  // whole hours
+    return setExact(year, month, day, hour, minute, second, offset, weekday);
+}
+
+bool Date::setExact(unsigned short year, unsigned short month, unsigned short day,
+                    unsigned short hour, unsigned short minute, unsigned short second, int offset,
+                    unsigned short weekday) {
     if (month < 1 || month > 12) {
         OVRA_DEBUG << "Invalid month: " << month;
         return false;
@@ -127,8 +135,6 @@ bool Date::set(unsigned short year, unsigned short month, unsigned short day,
         fullYear += 2000;
     else if (fullYear <= 999)
         fullYear += 1900;
-    int offset = tz;
-    if (offset != 0 && std::abs(offset) <= 99) offset *= 100;  // whole hours
     const int minutes = std::abs(offset) % 100;
     if (offset < -1299 || offset > 1499 || minutes >= 60 || minutes % 15 != 0) {
         OVRA_DEBUG << "Invalid TZ: " << offset;

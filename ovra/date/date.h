@@ -60,6 +60,11 @@ private:
     void storeUtc(int64_t seconds, int offsetSeconds);
     bool parseISO8601(const char* p, const char* pe);
     bool parseRFC2822(const char* p, const char* pe);
+    // set without its whole-hours reading of small offsets: the readers know
+    // whether minutes were written, so +0005 stays five minutes.
+    bool setExact(unsigned short year, unsigned short month, unsigned short day,
+                  unsigned short hour, unsigned short minute, unsigned short second, int tz,
+                  unsigned short weekday);
 
     unsigned short m_Year;
     unsigned short m_Month;

@@ -17,6 +17,7 @@ OVRA_LOG_SOURCE_CHANNEL("iso8601", "DateLogger")
     action zone_digit {
         OVRA_DEBUG << "TZ digit: " << fc;
         zone = zone * 10 + (fc - '0');
+        ++zoneDigits;
     }
     action zone_negative { negative = true; }
 
@@ -37,6 +38,7 @@ bool Date::parseISO8601(const char* p, const char* pe) {
     const char* const text = p;
     const size_t length = static_cast<size_t>(pe - p);
     unsigned int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
+    int zoneDigits = 0;
     bool negative = false;
     int cs;
 
@@ -51,11 +53,12 @@ bool Date::parseISO8601(const char* p, const char* pe) {
         (OVRA_WARN << "Detected incomplete date: ").append(text, length);
         return false;
     }
-    const int tz = negative ? -static_cast<int>(zone) : static_cast<int>(zone);
-    return set(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
-               static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
-               static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
-               static_cast<short>(tz), 0);
+    // "+05" is whole hours; "+0005" five minutes.
+    const int hhmm = zoneDigits == 2 ? static_cast<int>(zone) * 100 : static_cast<int>(zone);
+    return setExact(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
+                    static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
+                    static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
+                    negative ? -hhmm : hhmm, 0);
 }
 
 }  // namespace Ovra

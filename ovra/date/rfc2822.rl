@@ -91,7 +91,7 @@ bool Date::parseRFC2822(const char* p, const char* pe) {
     if (!p) p = pe = "";
     const char* const text = p;
     const size_t length = static_cast<size_t>(pe - p);
-    (OVRA_DEBUG << "Parsing: ").append(text, length);
+    OVRA_DEBUG.append("Parsing: ", 9).append(text, length);
     unsigned int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
     bool negative = false;
     const char* zoneName = nullptr;
@@ -110,10 +110,11 @@ bool Date::parseRFC2822(const char* p, const char* pe) {
     }
     int tz = negative ? -static_cast<int>(zone) : static_cast<int>(zone);
     if (zoneName) tz = namedZoneOffset(zoneName, pe);
-    return set(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
-               static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
-               static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
-               static_cast<short>(tz), 0);
+    // Zones here always carry their minutes.
+    return setExact(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
+                    static_cast<unsigned short>(day), static_cast<unsigned short>(hour),
+                    static_cast<unsigned short>(minute), static_cast<unsigned short>(second),
+                    tz, 0);
 }
 
 }  // namespace Ovra

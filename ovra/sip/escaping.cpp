@@ -27,6 +27,7 @@ constexpr ByteSet kUserAlternative = makeSet("!'()*,-./;=?_~");
 constexpr ByteSet kTelUser = makeSet("#()*+-.");
 constexpr ByteSet kPassword = makeSet("!$&'()*+,-.=_~");
 constexpr ByteSet kParam = makeSet("!$%&'()*+-./:[]_~");
+constexpr ByteSet kUriParam = makeSet("!$&'()*+-./:[]_~");
 constexpr ByteSet kHeaderValue = makeSet("!$'()*+-./:?[]_~");
 constexpr ByteSet kReasonPhrase = makeSet("\t !$&'()*+,-./:;=?@_~");
 
@@ -85,6 +86,11 @@ Bytes encodeWith(const Bytes& text, const ByteSet& set) {
     return r.finish();
 }
 
+// Bytes a quoted string carries only after a backslash.
+bool onlyInQuotedPair(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+}
+
 // How many continuation bytes a UTF-8 lead byte announces; 0 for none.
 int continuationBytes(unsigned char c) {
     if (c >= 0xC0 && c <= 0xDF) return 1;
@@ -106,6 +112,8 @@ Bytes encodeTelUriUsername(const Bytes& text) { return encodeWith(text, kTelUser
 Bytes encodePassword(const Bytes& text) { return encodeWith(text, kPassword); }
 
 Bytes encodeParam(const Bytes& text) { return encodeWith(text, kParam); }
+
+Bytes encodeUriParam(const Bytes& text) { return encodeWith(text, kUriParam); }
 
 Bytes encodeHValue(const Bytes& text) { return encodeWith(text, kHeaderValue); }
 
@@ -135,6 +143,10 @@ Bytes EncodeDisplayName(const Bytes& name) {
     Rewriter r(name);
     for (unsigned long i = 0; i < r.length(); ++i) {
         const char c = r.in()[i];
+        if (c == '\\' && i + 1 < r.length() && onlyInQuotedPair(static_cast<unsigned char>(r.in()[i + 1]))) {
+            ++i;
+            continue;
+        }
         if (c == '\\' || c == '"') r.replace(i, 1) << '\\' << c;
     }
     return r.finish();

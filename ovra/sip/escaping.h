@@ -15,8 +15,12 @@ Bytes encodeUsername(const Bytes& text);
 // The number of a tel URI.
 Bytes encodeTelUriUsername(const Bytes& text);
 Bytes encodePassword(const Bytes& text);
-// Names and values of URI parameters and of header parameters that are escaped.
+// Names and values of header parameters that are escaped (kept as read, so
+// an escape in them stays as it is).
 Bytes encodeParam(const Bytes& text);
+// Names and values of URI parameters, which are kept decoded: "%" is escaped
+// too, so the text reads back as the same value.
+Bytes encodeUriParam(const Bytes& text);
 // Names and values of URI headers.
 Bytes encodeHValue(const Bytes& text);
 // The reason phrase of a status line: UTF-8 passes, escapes are lower case.
@@ -28,7 +32,9 @@ void setEricssonEncodingRules(bool on);
 // Percent-decoding; a "+" stays a "+".
 Bytes UrlDecode(const Bytes& text);
 // Escaping between double quotes: a backslash before each backslash and each
-// double quote. The caller writes the quotes.
+// double quote. A backslash before a byte that may stand between quotes only
+// escaped (a control byte) stays single: the reader keeps such a pair as it
+// is, so the name reads back the same. The caller writes the quotes.
 Bytes EncodeDisplayName(const Bytes& name);
 Bytes DecodeDisplayName(const Bytes& quoted);
 

@@ -724,6 +724,8 @@ bool Parser::Consume(const Bytes& data) {
             m_ContentLength = 0;
             m_ContentLengthSeen = false;
             m_Body.Reset();
+            // A note belongs to the message that drew it.
+            if (!m_ValidationNote.isNull()) m_ValidationNote.Reset();
             clearMarks();
             %% write init;
             m_Phase = 1;
@@ -1071,8 +1073,10 @@ void Parser::setTransport(long end) {
         m_Via->setProtocol(Net::Protocol::TCP);
     else if (lowerEquals(m_Mark, end, "tls"))
         m_Via->setProtocol(Net::Protocol::TLS);
-    else
+    else {
+        m_Via->setTransport(text(m_Mark, end));
         m_ValidationNote = "Illegal Transport value in Via header";
+    }
 }
 
 // "@" confirms the text before it as user (and password); what was read

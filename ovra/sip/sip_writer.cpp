@@ -113,8 +113,11 @@ const char* transportName(Net::Protocol::Type protocol) {
 }
 
 // The Request-URI differs from the URI's own text: conference values and
-// user=phone, no display name, password or URI headers, raw parameters.
-void appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
+// user=phone, no display name, password or URI headers. Parameters are
+// escaped as in the URI's text, so a decoded "%" or ";" reads back the same.
+// False when a parameter holds a line break, which the start line never
+// carries, escaped or not.
+bool appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
     const Bytes& scheme = uri.Prefix();
     out << scheme << ':';
     const Bytes& user = uri.Username();
@@ -149,11 +152,16 @@ void appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
     } else if (uri.Port() > 0) {
         out << ':' << uri.Port();
     }
+    bool unbroken = true;
     for (const Param& p : uri.Params()) {
         if (p.Key().isEmpty()) continue;
-        out << ';' << nulEscaped(p.Key());
-        if (!p.Value().isEmpty()) out << '=' << nulEscaped(p.Value());
+        if (spoilerIn(p.Key(), 0, false) == Spoiler::LineBreak ||
+            spoilerIn(p.Value(), 0, false) == Spoiler::LineBreak)
+            unbroken = false;
+        out << ';' << encodeUriParam(p.Key());
+        if (!p.Value().isEmpty()) out << '=' << encodeUriParam(p.Value());
     }
+    return unbroken;
 }
 
 }  // namespace
@@ -185,8 +193,10 @@ public:
         text << "\r\n";
     }
     // A start line, where no break belongs at all.
-    void closeStartLine(unsigned long start) {
-        if (const Spoiler spoiler = spoilerIn(text, start, false); spoiler != Spoiler::None)
+    void closeStartLine(unsigned long start, bool unbroken = true) {
+        if (!unbroken)
+            refuse(Bytes("the start line"), Spoiler::LineBreak);
+        else if (const Spoiler spoiler = spoilerIn(text, start, false); spoiler != Spoiler::None)
             refuse(Bytes("the start line"), spoiler);
         text << "\r\n";
     }
@@ -217,6 +227,20 @@ public:
     }
     void nameAddr(const UriHeaderPtr& value) {
         text << (m_Mask ? value.toMaskedString() : static_cast<Bytes>(value));
+    }
+    // Route entries are always name-addr: the URI goes in angle brackets even
+    // where its own text would need none.
+    void bracketedNameAddr(const UriHeaderPtr& value) {
+        const UriPtr* uri = value.getUri().Raw();
+        const Bytes whole = m_Mask ? value.toMaskedString() : static_cast<Bytes>(value);
+        const Bytes address = !uri ? Bytes() : m_Mask ? uri->toMaskedString(true) : uri->toString(true);
+        if (address.isEmpty() || address[0] == '<' || address[0] == '"' ||
+            !whole.startsWith(address)) {
+            text << whole;
+            return;
+        }
+        text << '<' << address << '>';
+        if (whole.Length() > address.Length()) text << whole.subString(address.Length());
     }
 
 private:
@@ -302,9 +326,11 @@ bool Writer::requestLine(Output& out) const {
     const unsigned long start = text.Length();
     text << r->getMethod() << ' ';
     const UriPtr* uri = r->getUri().Raw();
-    if (OVRA_WRITER_CHECK(uri, "uri", "Request uri is 0")) appendRequestUri(text, *uri, out.mask());
+    bool unbroken = true;
+    if (OVRA_WRITER_CHECK(uri, "uri", "Request uri is 0"))
+        unbroken = appendRequestUri(text, *uri, out.mask());
     text << " SIP/2.0";
-    out.closeStartLine(start);
+    out.closeStartLine(start, unbroken);
     return out.safe();
 }
 
@@ -351,14 +377,19 @@ bool Writer::top(Output& out) const {
         for (const SmartPtr<UriHeaderPtr>& route : kind.list) {
             if (!OVRA_WRITER_CHECK(!route.isNull(), "!route.isNull()", kind.reason)) continue;
             out.open(kind.name);
-            out.nameAddr(*route.Raw());
+            out.bracketedNameAddr(*route.Raw());
             out.close();
         }
     }
     for (const SmartPtr<Headers::ViaPtr>& v : m->getVias()) {
         if (!OVRA_WRITER_CHECK(!v.isNull(), "!v.isNull()", "Via is 0")) continue;
-        out.open("Via", "v") << ": SIP/2.0/" << transportName(v->Protocol()) << ' '
-                             << static_cast<Bytes>(*v.Raw());
+        Bytes& line = out.open("Via", "v") << ": SIP/2.0/";
+        const char* known = transportName(v->Protocol());
+        if (*known)
+            line << known;
+        else
+            line << v->Transport();
+        line << ' ' << static_cast<Bytes>(*v.Raw());
         out.close();
     }
     out.open("Max-Forwards: ") << m->getMaxForwards();

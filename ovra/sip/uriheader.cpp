@@ -49,12 +49,14 @@ void appendRawParams(Bytes& out, const ParamList& params) {
     }
 }
 
-// URI and Via parameters: escaped; one without name is left out.
-void appendEscapedParams(Bytes& out, const ParamList& params) {
+// URI and Via parameters: escaped; one without name is left out. URI
+// parameters are kept decoded and Via parameters as read, so each has its
+// own encoder.
+void appendEscapedParams(Bytes& out, const ParamList& params, Bytes (*encode)(const Bytes&)) {
     for (const Param& p : params) {
         if (p.Key().isEmpty()) continue;
-        out << ';' << encodeParam(p.Key());
-        if (!p.Value().isEmpty()) out << '=' << encodeParam(p.Value());
+        out << ';' << encode(p.Key());
+        if (!p.Value().isEmpty()) out << '=' << encode(p.Value());
     }
 }
 
@@ -121,7 +123,7 @@ Bytes UriPtr::text(bool nameAddr, bool masked) const {
     }
     out << m_Domain;
     if (m_Port >= 1 && m_Port <= 65535) out << ':' << m_Port;
-    appendEscapedParams(out, m_Params);
+    appendEscapedParams(out, m_Params, encodeUriParam);
     bool first = true;
     for (const Param& h : m_Headers) {
         out << (first ? '?' : '&') << encodeHValue(h.Key()) << '=' << encodeHValue(h.Value());
@@ -224,7 +226,7 @@ Bytes ViaPtr::generateBranch() {
 ViaPtr::operator Bytes() const {
     Bytes out;
     if (m_Uri.Raw()) out << m_Uri->toString(false);
-    appendEscapedParams(out, Params());
+    appendEscapedParams(out, Params(), encodeParam);
     return out;
 }
 

@@ -159,6 +159,10 @@ public:
 
     Net::Protocol::Type Protocol() const { return m_Protocol; }
     void setProtocol(Net::Protocol::Type protocol) { m_Protocol = protocol; }
+    // The transport as read when it is none of UDP, TCP and TLS ("WS",
+    // "SCTP"...), so that it is written back as it came.
+    const Bytes& Transport() const { return m_Transport; }
+    void setTransport(const Bytes& transport) { m_Transport = transport; }
 
     Bytes Branch() const;
     void setBranch(const Bytes& branch);
@@ -170,6 +174,7 @@ public:
 
 private:
     Net::Protocol::Type m_Protocol;
+    Bytes m_Transport;
 };
 
 }  // namespace Headers

@@ -143,6 +143,7 @@ Bytes Writer::write(const Element& root, const Namespaces& suggestions) {
         if (m_Pretty) text << '\n';
     }
     m_Namespaces = Namespaces();
+    m_DefaultNamespaceAttributePrefix = Bytes();
     collectNamespaces(root, suggestions);
     writeElement(text, root, 0, true);
     return text;
@@ -154,6 +155,7 @@ bool Writer::writeToFile(const Bytes& path, const Element& root, const Namespace
 }
 
 bool Writer::prefixInUse(const Bytes& prefix) const {
+    if (!prefix.isEmpty() && prefix == m_DefaultNamespaceAttributePrefix) return true;
     for (auto it = m_Namespaces.begin(); it != m_Namespaces.end(); ++it)
         if (prefix.isEmpty() ? it.value().isEmpty() : it.value() == prefix) return true;
     return false;
@@ -195,8 +197,11 @@ void Writer::collectNamespaces(const Element& root, const Namespaces& suggestion
             const Container::List<Attribute> attributes = element.Attributes();
             for (const Attribute& a : attributes) {
                 const Bytes ans = a.Namespace();
-                if (ans.isEmpty() || ans == "xml" || m_Namespaces.Contains(ans)) continue;
-                m_Namespaces.Set(ans, pickPrefix(ans, suggestions, false));
+                if (ans.isEmpty() || ans == "xml") continue;
+                if (!m_Namespaces.Contains(ans))
+                    m_Namespaces.Set(ans, pickPrefix(ans, suggestions, false));
+                else if (m_Namespaces.Value(ans).isEmpty() && m_DefaultNamespaceAttributePrefix.isEmpty())
+                    m_DefaultNamespaceAttributePrefix = pickPrefix(ans, Namespaces(), false);
             }
             if (element.hasChildren()) {
                 stack.push_back(Frame{element.Children(), {}});
@@ -243,18 +248,25 @@ void Writer::writeElement(Bytes& out, const Element& root, int indent, bool decl
             }
             if (declare) {
                 const unsigned long align = static_cast<unsigned long>(indent) + 1 + qname.Length();
-                unsigned int left = m_Namespaces.Count();
-                for (auto it = m_Namespaces.begin(); it != m_Namespaces.end(); ++it) {
+                unsigned int left = m_Namespaces.Count() + (m_DefaultNamespaceAttributePrefix.isEmpty() ? 0 : 1);
+                const auto writeDeclaration = [&](const Bytes& prefix, const Bytes& uri) {
                     out << " xmlns";
-                    if (!it.value().isEmpty()) out << ':' << it.value();
+                    if (!prefix.isEmpty()) out << ':' << prefix;
                     out << "=\"";
-                    appendEscaped(out, it.key(), true);
+                    appendEscaped(out, uri, true);
                     out << '"';
                     if (m_Pretty && (--left > 0 || !attributes.isEmpty())) {
                         out << '\n';
                         appendSpaces(out, align);
                     }
+                };
+                Bytes defaultNamespace;
+                for (auto it = m_Namespaces.begin(); it != m_Namespaces.end(); ++it) {
+                    writeDeclaration(it.value(), it.key());
+                    if (it.value().isEmpty()) defaultNamespace = it.key();
                 }
+                if (!m_DefaultNamespaceAttributePrefix.isEmpty())
+                    writeDeclaration(m_DefaultNamespaceAttributePrefix, defaultNamespace);
                 declare = false;
             }
             for (const Attribute& a : attributes) {
@@ -262,6 +274,7 @@ void Writer::writeElement(Bytes& out, const Element& root, int indent, bool decl
                 Bytes prefix;
                 if (ans == "xml") prefix = "xml";
                 else if (!ans.isEmpty()) prefix = m_Namespaces.Value(ans);
+                if (!ans.isEmpty() && prefix.isEmpty()) prefix = m_DefaultNamespaceAttributePrefix;
                 out << ' ';
                 if (!prefix.isEmpty()) out << prefix << ':';
                 out << a.Name() << "=\"";

@@ -35,6 +35,9 @@ private:
     bool m_Pretty;
     bool m_PrintDeclaration;
     Namespaces m_Namespaces;
+    // Attributes never take the default namespace, so those in it get a
+    // prefix of their own; empty while none needs one.
+    Bytes m_DefaultNamespaceAttributePrefix;
 };
 
 }  // namespace Xml

@@ -271,7 +271,8 @@ struct Parser::Machine {
         Name& entry = m_Names[key];
         const Bytes qname = Bytes::Copy(chars(from), static_cast<int>(p - from));
         Parser::split(qname, entry.prefix, entry.local);
-        if (entry.local == "xmlns")
+        // "xmlns:" binds the empty prefix, which is the default namespace.
+        if (entry.local == "xmlns" || (entry.prefix == "xmlns" && entry.local.isEmpty()))
             entry.role = Name::DefaultDeclaration;
         else if (entry.prefix == "xmlns")
             entry.role = Name::PrefixDeclaration;
@@ -834,7 +835,9 @@ void Parser::split(const Bytes& name, Bytes& prefix, Bytes& local) {
         return;
     }
     prefix = name.subString(0, colon);
-    local = name.subString(static_cast<unsigned long>(colon) + 1);
+    // A ":" at the end leaves an empty local part.
+    const unsigned long rest = static_cast<unsigned long>(colon) + 1;
+    local = rest < name.Length() ? name.subString(rest) : Bytes("");
 }
 
 Bytes Parser::decode_reference(const Bytes& reference) {

@@ -46,6 +46,20 @@ void appendQuoted(Bytes& out, const char* name, const Bytes& value) {
     out << '"';
 }
 
+// A challenge value as received, without its quoted-string escapes ("\x"
+// stands for x): what the server hashes.
+Bytes unescaped(const Bytes& value) {
+    if (value.Find('\\') < 0) return value;
+    Bytes out("", -1);
+    const char* p = value.Ptr();
+    const unsigned long n = value.Length();
+    for (unsigned long i = 0; i < n; ++i) {
+        if (p[i] == '\\' && i + 1 < n) ++i;
+        out.Append(p + i, 1);
+    }
+    return out;
+}
+
 void appendRaw(Bytes& out, const char* name, const Bytes& value) {
     out << name << "=\"" << value << '"';
 }
@@ -68,8 +82,10 @@ Bytes nonceCountText(unsigned int count) {
 Bytes randomNonce() { return Random::hexString(kNonceLength); }
 
 Bytes response(const DigestInput& in) {
-    Bytes ha1 = H(join({&in.username, &in.realm, &in.password}));
-    if (in.algorithm == kMD5Sess) ha1 = H(join({&ha1, &in.nonce, &in.cnonce}));
+    const Bytes realm = unescaped(in.realm);
+    const Bytes nonce = unescaped(in.nonce);
+    Bytes ha1 = H(join({&in.username, &realm, &in.password}));
+    if (in.algorithm == kMD5Sess) ha1 = H(join({&ha1, &nonce, &in.cnonce}));
 
     const bool authInt = in.qopOptions & kQopAuthInt;
     Bytes ha2;
@@ -80,10 +96,10 @@ Bytes response(const DigestInput& in) {
         ha2 = H(join({&in.method, &in.uri}));
     }
 
-    if (!in.qopOptions) return H(join({&ha1, &in.nonce, &ha2}));
+    if (!in.qopOptions) return H(join({&ha1, &nonce, &ha2}));
     const Bytes nc = nonceCountText(in.nonceCount);
     const Bytes qop(authInt ? "auth-int" : "auth", -1);
-    return H(join({&ha1, &in.nonce, &nc, &in.cnonce, &qop, &ha2}));
+    return H(join({&ha1, &nonce, &nc, &in.cnonce, &qop, &ha2}));
 }
 
 bool refusesLineBreaks(const DigestInput& in) {

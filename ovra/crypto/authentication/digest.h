@@ -24,7 +24,8 @@ struct DigestInput {
 
 // The 32 lowercase hexadecimal digits of the MD5 of text.
 Bytes H(const Bytes& text);
-// The request digest of RFC 2617 section 3.2.2.1.
+// The request digest of RFC 2617 section 3.2.2.1, over the realm and nonce
+// without their quoted-string escapes.
 Bytes response(const DigestInput& in);
 // The nonce count as 8 lowercase hexadecimal digits.
 Bytes nonceCountText(unsigned int count);

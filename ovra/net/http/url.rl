@@ -15,9 +15,12 @@ OVRA_LOG_SOURCE_CHANNEL("url", "HttpLogger")
     action port_digit {
         if (!explicitPort) {
             explicitPort = true;
-            m_Port = 0;
+            port = 0;
         }
-        m_Port = static_cast<unsigned short>(m_Port * 10 + (fc - '0'));
+        // A port beyond 16 bits is malformed, never wrapped.
+        port = port * 10 + static_cast<unsigned>(fc - '0');
+        if (port > 65535) fgoto *url_error;
+        m_Port = static_cast<unsigned short>(port);
     }
     action path {
         m_Path = Bytes::Copy(mark, static_cast<int>(p - mark));
@@ -68,6 +71,7 @@ bool Url::Parse(const Bytes& text) {
     const char* const eof = pe;
     const char* mark = p;
     bool explicitPort = false;
+    unsigned port = 0;
     bool pathTaken = false;
     bool queryTaken = false;
     int cs;

@@ -8,6 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "ovra/string/bytes.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OVRA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OVRA_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 struct FreeDeleter {
@@ -61,6 +71,28 @@ TEST(Memory, CachedBlocksCrossThreadsAndGoBackWhenTheyEnd) {
     });
     releaser.join();
     Ovra::ovra_cached_free(nullptr, 16);
+}
+
+// A dangling pointer into a released record is reported even after a record
+// of the same size was made again, where a kept block would be reused.
+TEST(MemoryDeathTest, ReadingAReleasedBytesRecordIsReported) {
+#ifndef OVRA_TEST_ASAN
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const char* dangling = nullptr;
+            {
+                const Ovra::Bytes text("sip:alice@example.com");
+                dangling = text.Ptr();
+            }
+            const Ovra::Bytes again("sip:carol@example.com");
+            volatile char c = dangling[4];
+            (void)c;
+        },
+        "heap-use-after-free");
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ovra/crypto/authentication/challenge.h"
 #include "ovra/crypto/authentication/state.h"
 #include "tests/ovra/crypto/byte_text.h"
+#include "tests/ovra/date/python_reference.h"
 #include "tests/support/log_capture.h"
 
 using Ovra::Bytes;
@@ -209,9 +210,58 @@ TEST(DigestState, OwnValuesAreEscapedAndChallengeValuesEchoed) {
     EXPECT_NE(value.find("nonce=\"n\\\\\""), std::string::npos) << value;
     EXPECT_NE(value.find("opaque=\"o\\x\""), std::string::npos) << value;
     EXPECT_NE(value.find("cnonce=\"c\\\"n\""), std::string::npos) << value;
-    // The digest is over the values themselves, not their escaped form.
+    // The digest is over the values themselves, not their escaped form: the
+    // server's realm and nonce without their escapes too.
     EXPECT_EQ(params(value).at("response"),
-              H(H("DOMAIN\\al\"ice:r\\\"q:p") + ":n\\\\:" + H("INVITE:sip:a")));
+              H(H("DOMAIN\\al\"ice:r\"q:p") + ":n\\:" + H("INVITE:sip:a")));
+}
+
+// Realms and nonces with quoted-string escapes, against RFC 2617's formula
+// in Python's hashlib; the values still go back as received.
+TEST(DigestState, EscapedChallengeValuesAreHashedUnescaped) {
+    struct Case {
+        const char* realm;  // as between the quotes of the challenge
+        const char* nonce;
+        const char* qop;    // "" for none
+        bool sess;
+    } cases[] = {
+        {"r\\\"q", "n", "", false},
+        {"sip\\\\example", "a\\\"b", "auth", false},
+        {"x\\yz", "\\\\\\\"", "auth", true},
+        {"\\\"corp\\\" realm", "plain", "auth-int", false},
+    };
+    std::string input;
+    std::vector<std::string> responses;
+    for (const Case& c : cases) {
+        State state;
+        ASSERT_TRUE(state.Initialize(bytes("alice"), bytes("secret")));
+        std::string text = std::string("Digest realm=\"") + c.realm + "\", nonce=\"" + c.nonce + "\"";
+        if (*c.qop) text += std::string(", qop=\"") + c.qop + "\"";
+        if (c.sess) text += ", algorithm=MD5-sess";
+        ASSERT_TRUE(state.setChallenge(challenge(text)));
+        const std::string value = str(state.generateResponse(bytes("sip:bob@h"), bytes("INVITE"),
+                                                             bytes("body"), bytes("cn")));
+        EXPECT_NE(value.find(std::string("realm=\"") + c.realm + "\""), std::string::npos) << value;
+        EXPECT_NE(value.find(std::string("nonce=\"") + c.nonce + "\""), std::string::npos) << value;
+        responses.push_back(params(value).at("response"));
+        input += std::string(c.realm) + "\t" + c.nonce + "\t" + (*c.qop ? c.qop : "-") + "\t" +
+                 (c.sess ? "1" : "0") + "\n";
+    }
+    const auto expected = Ovra::Test::runPython(
+        "import sys, re, hashlib\n"
+        "H = lambda s: hashlib.md5(s.encode()).hexdigest()\n"
+        "unq = lambda s: re.sub(r'\\\\(.)', r'\\1', s)\n"
+        "for line in sys.stdin.read().split('\\n'):\n"
+        "    if not line: continue\n"
+        "    realm, nonce, qop, sess = line.split('\\t')\n"
+        "    realm, nonce = unq(realm), unq(nonce)\n"
+        "    ha1 = H('alice:' + realm + ':secret')\n"
+        "    if sess == '1': ha1 = H(ha1 + ':' + nonce + ':cn')\n"
+        "    ha2 = H('INVITE:sip:bob@h' + (':' + H('body') if qop == 'auth-int' else ''))\n"
+        "    print(H(ha1 + ':' + nonce + ':00000001:cn:' + qop + ':' + ha2) if qop != '-'\n"
+        "          else H(ha1 + ':' + nonce + ':' + ha2))\n",
+        input);
+    EXPECT_EQ(responses, expected);
 }
 
 TEST(DigestCredentials, LineBreaksInOwnValuesAreRefused) {

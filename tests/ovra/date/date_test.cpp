@@ -114,6 +114,33 @@ TEST(DateIso8601, AcceptedFormsStoreTheirFields) {
     }
 }
 
+// A zone written with its minutes is taken as written: five minutes never
+// become five hours, and quarter hours below one hour are kept.
+TEST(DateIso8601, ZonesWithMinutesKeepThem) {
+    const IsoCase cases[] = {
+        {"2024-01-01T10:15:00+0015", "2024-01-01T10:15:00+00:15", 15},
+        {"2024-01-01T10:15:00+00:30", "2024-01-01T10:15:00+00:30", 30},
+        {"2024-01-01T10:15:00-0045", "2024-01-01T10:15:00-00:45", -45},
+        {"2024-01-01T10:15:00+0545", "2024-01-01T10:15:00+05:45", 545},
+        {"2024-01-01T10:15:00-09:30", "2024-01-01T10:15:00-09:30", -930},
+        {"2024-01-01T10:15:00+0500", "2024-01-01T10:15:00+05:00", 500},
+    };
+    for (const IsoCase& c : cases) {
+        Date date;
+        ASSERT_TRUE(date.fromISO8601(c.text)) << c.text;
+        EXPECT_EQ(str(date.asISO8601(true)), c.stored) << c.text;
+        EXPECT_EQ(date.getTZ(), c.tz) << c.text;
+    }
+    Date date;
+    EXPECT_FALSE(date.fromISO8601("2024-01-01T10:15:00+0005"));
+    EXPECT_FALSE(date.fromISO8601("2024-01-01T10:15:00+00:05"));
+    EXPECT_EQ(str(date.asISO8601(true)), "1970-01-01T00:00:00Z");
+    ASSERT_TRUE(date.set(2024, 1, 1, 10, 15, 0, 545, 0));
+    EXPECT_EQ(date.getTZ(), 545);
+    ASSERT_TRUE(date.set(2024, 1, 1, 10, 15, 0, -930, 0));
+    EXPECT_EQ(date.getTZ(), -930);
+}
+
 TEST(DateIso8601, WeekdayIsComputed) {
     Date date;
     ASSERT_TRUE(date.fromISO8601("2024-02-29T12:00:00Z"));
@@ -142,7 +169,9 @@ TEST(DateIso8601, RefusalsLogAndLeaveTheDateUnchanged) {
         {"2024-01-01T10:00:00+0520", "Invalid TZ: 520", 0},
         {"2024-01-01T10:00:00+15:00", "Invalid TZ: 1500", 0},
         {"2024-01-01T10:00:00-13", "Invalid TZ: -1300", 0},
-        {"2024-01-01T10:00:00+0060", "Invalid TZ: 6000", 0},
+        {"2024-01-01T10:00:00+0060", "Invalid TZ: 60", 0},
+        {"2024-01-01T10:00:00+0005", "Invalid TZ: 5", 0},
+        {"2024-01-01T10:00:00-00:20", "Invalid TZ: -20", 0},
         {"2024-01-01", "Detected incomplete date: 2024-01-01", 1},
         {"2024-01-01T10:15", "Detected incomplete date: 2024-01-01T10:15", 1},
         {"2024-01-01T10:15:00+05:3", "Detected incomplete date: 2024-01-01T10:15:00+05:3", 1},

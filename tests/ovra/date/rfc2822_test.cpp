@@ -35,6 +35,9 @@ TEST(Rfc2822Read, AcceptedTextsStoreTheirFields) {
         {"sat,29 FEB 2020 00:00 ut", "2020-02-29T00:00:00Z", 6},
         {"Fri, 31 Dec 1999 23:59:59 -0000", "1999-12-31T23:59:59Z", 5},
         {"Thu, 13 Feb 2009 23:31:30 +01", nullptr, 0},  // incomplete numeric zone
+        {"Mon, 01 Jan 2024 10:00:00 +0030", "2024-01-01T10:00:00+00:30", 1},
+        {"Mon, 01 Jan 2024 10:00:00 -0045", "2024-01-01T10:00:00-00:45", 1},
+        {"Mon, 01 Jan 2024 10:00:00 +0005", nullptr, 0},  // never five hours
     };
     for (const auto& c : cases) {
         Date date;

@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"datetime: 2020-01-02 03:04:05\r\n", "-", "", "", {}, 0, ""},
         Accepted{"DateTime: 2020-01-02T03:04:05Z\r\n", "-", "", "", {}, 1577934245, ""},
         Accepted{"dateTIME: 2020-01-02t03:04:05+01:00\r\n", "-", "", "", {}, 1577930645, ""},
+        // Fractions of a second are dropped.
+        Accepted{"DateTime: 2026-12-17T07:21:24.123Z\r\n", "-", "", "", {}, 1797492084, ""},
+        Accepted{"datetime: 2026-12-17T07:21:24.5+01:30\r\n", "-", "", "", {}, 1797486684, ""},
         Accepted{"Subject: two  words \r\n", "-", "", "", {}, 0, "two  words "},
         Accepted{"Subject:;lang=en-GB hello\r\n", "-", "", "", {}, 0, "hello"},
         Accepted{"subject:;x=y hello\r\n", "-", "", "", {}, 0, ""},

@@ -31,7 +31,7 @@ struct Named {
 const Named kByteSetEncoders[] = {
     {"user", Sip::encodeUsername},   {"tel user", Sip::encodeTelUriUsername},
     {"password", Sip::encodePassword}, {"param", Sip::encodeParam},
-    {"header", Sip::encodeHValue},
+    {"header", Sip::encodeHValue},     {"URI param", Sip::encodeUriParam},
 };
 
 // The bytes besides letters and digits that pass each place unchanged.
@@ -48,6 +48,7 @@ TEST_F(SipEscaping, EachEncoderPassesExactlyItsSet) {
         {"password", Sip::encodePassword, "!$&'()*+,-.=_~"},
         {"param", Sip::encodeParam, "!$%&'()*+-./:[]_~"},
         {"header", Sip::encodeHValue, "!$'()*+-./:?[]_~"},
+        {"URI param", Sip::encodeUriParam, "!$&'()*+-./:[]_~"},
     };
     for (const auto& set : sets) {
         for (int c = 0; c < 256; ++c) {
@@ -171,6 +172,13 @@ TEST_F(SipEscaping, DisplayNames) {
     const std::string names[] = {"", "\\", "\"", "\\\"", "a\\\\\"\"b\\", "plain name",
                                  std::string("nul\0\\", 5)};
     for (const auto& name : names)
+        EXPECT_EQ(str(Sip::DecodeDisplayName(Sip::EncodeDisplayName(raw(name)))), name);
+
+    // A control byte stands between quotes only after a backslash, and the
+    // reader keeps that pair: it is written as it is.
+    EXPECT_EQ(str(Sip::EncodeDisplayName(raw("a\\\x01\\\x7f\\\t"))), "a\\\x01\\\x7f\\\\\t");
+    EXPECT_EQ(str(Sip::EncodeDisplayName(raw(std::string("\\\0", 2)))), std::string("\\\0", 2));
+    for (const std::string name : {"\\\x01", "\\\\\x1f", "x\\\x7f\\"})
         EXPECT_EQ(str(Sip::DecodeDisplayName(Sip::EncodeDisplayName(raw(name)))), name);
 }
 

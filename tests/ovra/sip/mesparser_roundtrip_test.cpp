@@ -269,6 +269,61 @@ TEST(SipParserRoundTrip, ReadsBackEveryFieldTheWriterWrites) {
     }
 }
 
+// Messages as peers send them: read, written and read again, the two
+// readings have equal fields.
+TEST(SipParserRoundTrip, PeerMessagesReadBackAfterWriting) {
+    Ovra::Test::LogCapture log;
+    const auto invite = [](const std::string& requestUri, const std::string& headers) {
+        return "INVITE " + requestUri + " SIP/2.0\r\n" + headers +
+               "To: <sip:bob@example.com>\r\n"
+               "From: <sip:alice@example.com>;tag=1\r\n"
+               "Call-ID: c1@h\r\nCSeq: 1 INVITE\r\nMax-Forwards: 70\r\n"
+               "Content-Length: 0\r\n\r\n";
+    };
+    const std::string via = "Via: SIP/2.0/UDP h;branch=z9hG4bK1\r\n";
+    std::vector<std::string> messages = {
+        // Routes with and without ";lr".
+        invite("sip:bob@example.com", via + "Route: <sip:p1.example.com;lr>, <sip:p2.example.com>\r\n"
+                                            "Route: <sip:p3.example.com>;x=1\r\n"
+                                            "Record-Route: <sip:p4.example.com>, <sip:p5.example.com;lr>\r\n"),
+        // Every transport, known or not.
+        invite("sip:bob@example.com",
+               "Via: SIP/2.0/UDP a;branch=z9hG4bK1\r\nVia: SIP/2.0/TCP b;branch=z9hG4bK2\r\n"
+               "Via: SIP/2.0/TLS c;branch=z9hG4bK3\r\nVia: SIP/2.0/WS d.invalid;branch=z9hG4bK4\r\n"
+               "Via: SIP/2.0/WSS e.invalid;branch=z9hG4bK5\r\nVia: SIP/2.0/SCTP f;branch=z9hG4bK6\r\n"
+               "Via: SIP/2.0/TLS-SCTP g;branch=z9hG4bK7\r\nVia: SIP/2.0/Foo h:5070;branch=z9hG4bK8\r\n"),
+        // Escapes in URI parameter values, in the Request-URI and in a header.
+        invite("sip:bob@example.com;a=%25;b=value%41;c=x%3By;d=x%3Dy;e%25=1",
+               via + "Contact: <sip:bob@h;a=%25;b=value%41;c=x%3By;d=x%3Dy>\r\n"),
+    };
+    // A display name with each backslash escape a peer may write.
+    const std::vector<std::string> escapes = {"\\\\", "\\\"", "\\a", "\\ ", "\\\t", "\\\x01", "\\\x1f",
+                                        "\\\x7f", "\\\\\\\x02"};
+    // A NUL byte, even escaped, never reaches the wire: the writer refuses it.
+    for (const std::string& e : escapes)
+        messages.push_back(invite("sip:bob@example.com", via + "Contact: \"x" + e + "y" + e + "\" <sip:c@h>\r\n"));
+
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    Connect(parser.responseParsed, &collector, &Collector::onResponse);
+    const auto read = [&](const Bytes& text) {
+        collector.parsed = nullptr;
+        EXPECT_TRUE(parser.Consume(text)) << testing::PrintToString(log.messages());
+        return collector.parsed;
+    };
+    for (const std::string& message : messages) {
+        const SmartPtr<MessagePtr> first = read(Bytes(message.data(), static_cast<int>(message.size())));
+        ASSERT_FALSE(first.isNull()) << message;
+        const Bytes wire = Writer(SmartPtr<RequestPtr>(static_cast<RequestPtr*>(first.Raw()))).write(false);
+        ASSERT_FALSE(wire.isEmpty()) << message;
+        const std::string written(wire.Ptr(), wire.Length());
+        const SmartPtr<MessagePtr> second = read(wire);
+        ASSERT_FALSE(second.isNull()) << written;
+        EXPECT_EQ(Ovra::Test::summary(*second.Raw()), Ovra::Test::summary(*first.Raw())) << written;
+    }
+}
+
 // A NUL byte in a value goes out escaped where the grammar has escapes, and
 // our parser reads the value back; elsewhere the message is refused with the
 // writer's error line. No NUL byte reaches the wire. Header parameters (Via,

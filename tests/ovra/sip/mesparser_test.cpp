@@ -527,6 +527,38 @@ TEST(SipParserHeaders, ValidationNotesDoNotStopTheMessage) {
     EXPECT_EQ(str(parser.validationNote()), "Illegal Transport value in Via header");
 }
 
+// The note seen while a message is delivered is that message's own.
+class NoteSink : public Events::Object {
+public:
+    explicit NoteSink(Parser& parser) : m_Parser(parser) {
+        Connect(parser.requestParsed, this, &NoteSink::onRequest);
+        Connect(parser.responseParsed, this, &NoteSink::onResponse);
+    }
+    void onRequest(SmartPtr<RequestPtr>) { notes.push_back(str(m_Parser.validationNote())); }
+    void onResponse(SmartPtr<ResponsePtr>) { notes.push_back(str(m_Parser.validationNote())); }
+    std::vector<std::string> notes;
+
+private:
+    Parser& m_Parser;
+};
+
+TEST(SipParserHeaders, ValidationNotesBelongToOneMessage) {
+    const std::string noted = "INVITE sip:a@h SIP/2.0\r\nCSeq: 1 BYE\r\n\r\n";
+    const std::string clean = "INVITE sip:a@h SIP/2.0\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n";
+    const std::string transport = "SIP/2.0 200 OK\r\nVia: SIP/2.0/SCTP h\r\n\r\n";
+    Parser parser;
+    NoteSink sink(parser);
+    // One chunk each, then all in one chunk.
+    for (const std::string& m : {noted, clean, transport, clean}) ASSERT_TRUE(parser.Consume(bytes(m)));
+    ASSERT_TRUE(parser.Consume(bytes(noted + clean + "\r\n" + transport + clean)));
+    const std::vector<std::string> once = {"Request-URI and CSeq methods do not match", "",
+                                           "Illegal Transport value in Via header", ""};
+    std::vector<std::string> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(sink.notes, expected);
+    EXPECT_TRUE(parser.validationNote().isEmpty());
+}
+
 TEST(SipParserLimits, OversizedSectionsFailInsteadOfWaiting) {
     Parser parser;
     EXPECT_TRUE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\n")));

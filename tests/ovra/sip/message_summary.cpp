@@ -83,7 +83,7 @@ std::string summary(const Sip::MessagePtr& m) {
     out << "from: " << value(m.getFrom()) << "\n";
     out << "to: " << value(m.getTo()) << "\n";
     for (const SmartPtr<Sip::Headers::ViaPtr>& via : m.getVias())
-        out << "via: " << static_cast<int>(via->Protocol()) << " " << uri(via->getUri())
+        out << "via: " << static_cast<int>(via->Protocol()) << str(via->Transport()) << " " << uri(via->getUri())
             << params(via->Params()) << "\n";
     out << "call-id: " << str(m.getCallId()) << "\n";
     out << "route:" << values(m.getRoutes()) << "\n";

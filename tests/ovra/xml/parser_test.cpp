@@ -329,6 +329,38 @@ TEST(XmlParser, SplitCutsAtTheFirstColon) {
     }
 }
 
+// Peer input with a ":" at the end of a name: an empty local part, no
+// assertion and no back-trace in the log.
+TEST(XmlParser, NamesEndingInAColonHaveAnEmptyLocalPart) {
+    LogCapture log;
+    Element element = parse("<p:/>");
+    ASSERT_FALSE(element.isNull());
+    EXPECT_TRUE(element.Name().isEmpty());
+    EXPECT_TRUE(element.Namespace().isEmpty());
+
+    Element attribute = parse("<a xmlns:b='urn:b' b:='x'/>");
+    ASSERT_FALSE(attribute.isNull());
+    ASSERT_EQ(attribute.Attributes().Count(), 1u);
+    EXPECT_TRUE(attribute.Attributes()[0].Name().isEmpty());
+    EXPECT_EQ(text(attribute.Attributes()[0].Namespace()), "urn:b");
+    EXPECT_EQ(text(attribute.Attributes()[0].Value()), "x");
+
+    Element unbound = parse("<a b:='x'/>");
+    ASSERT_FALSE(unbound.isNull());
+    ASSERT_EQ(unbound.Attributes().Count(), 1u);
+    EXPECT_TRUE(unbound.Attributes()[0].Name().isEmpty());
+    EXPECT_TRUE(unbound.Attributes()[0].Namespace().isEmpty());
+
+    // "xmlns:" binds the empty prefix: the default namespace.
+    Element declaration = parse("<a xmlns:='u'><b/></a>");
+    ASSERT_FALSE(declaration.isNull());
+    EXPECT_EQ(text(declaration.Namespace()), "u");
+    EXPECT_EQ(text(declaration.getChild("b", Bytes()).Namespace()), "u");
+    EXPECT_EQ(declaration.Attributes().Count(), 0u);
+
+    EXPECT_EQ(log.lines().size(), 0u) << (log.lines().empty() ? "" : log.lines()[0].message);
+}
+
 }  // namespace
 
 namespace {

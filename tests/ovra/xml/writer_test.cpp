@@ -178,7 +178,7 @@ TEST(XmlWriter, DeepTreesAreWrittenWithoutRecursion) {
 
 // Random trees inside the model the parser can give back: every element in
 // a namespace, text only on leaves and without outer white space, attribute
-// names unique per element and never in the root's default namespace.
+// names unique per element (some in the root's default namespace).
 class TreeMaker {
 public:
     explicit TreeMaker(unsigned seed) : m_Random(seed) {}
@@ -191,8 +191,7 @@ public:
         for (const std::string& ns : pool) {
             const int choice = static_cast<int>(pick(4));
             if (choice == 0) suggestions.Set(ns.c_str(), "p");
-            // Only the root may ask for the default namespace: an attribute in
-            // the default namespace cannot be written with a prefix.
+            // Only the root may ask for the default namespace.
             else if (choice == 1 && ns == m_Root) suggestions.Set(ns.c_str(), Bytes(""));
             else if (choice == 2) suggestions.Set(ns.c_str(), Bytes(("q" + ns.substr(4, 1)).c_str()));
         }
@@ -238,7 +237,7 @@ private:
                 used.push_back(n);
                 std::string ns;
                 const size_t k = pick(m_Namespaces.size() + 2);
-                if (k < m_Namespaces.size() && m_Namespaces[k] != m_Root) ns = m_Namespaces[k];
+                if (k < m_Namespaces.size()) ns = m_Namespaces[k];
                 else if (k == m_Namespaces.size()) ns = "xml";
                 e.setAttribute(n.c_str(), bytes(content()), bytes(ns));
             }
@@ -287,6 +286,52 @@ std::string sameOrWhy(const Element& a, const Element& b) {
         for (unsigned i = 0; i < xc.Count(); ++i) todo.push_back({xc[i], yc[i]});
     }
     return "";
+}
+
+// Unprefixed attributes are in no namespace for every reader, so an
+// attribute in the default namespace needs a prefix bound to it as well.
+TEST(XmlWriter, AttributesInTheDefaultNamespaceKeepIt) {
+    Element root = Element::createNew("a", "urn:a");
+    root.setAttribute("x", "1", "urn:a");
+    root.setAttribute("y", "2", Bytes());
+    Element child = root.appendChild("b", "urn:a");
+    child.setAttribute("z", "3", "urn:a");
+    Writer writer;
+    writer.setPrintDeclaration(false);
+    writer.setPretty(false);
+    const Bytes out = writer.write(root, suggest({{"urn:a", ""}}));
+    EXPECT_EQ(text(out),
+              "<a xmlns=\"urn:a\" xmlns:ns0=\"urn:a\" ns0:x=\"1\" y=\"2\"><b ns0:z=\"3\"/></a>");
+
+    Parser parser;
+    Element back = parser.parse(out, Ovra::Strings::Encodings::Utf8);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(sameOrWhy(root, back), "");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("default.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(out.Ptr(), static_cast<qint64>(out.Length()));
+    file.close();
+    // libxml2 reads the attributes in the namespace too.
+    QProcess lint;
+    lint.start("xmllint", QStringList{"--noout", "--xpath",
+                                      "count(//@*[namespace-uri()='urn:a'])", path});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    EXPECT_EQ(lint.readAllStandardOutput().trimmed().toStdString(), "2");
+
+    // A suggested prefix is not taken twice.
+    Writer clash;
+    clash.setPrintDeclaration(false);
+    clash.setPretty(false);
+    Element two = Element::createNew("a", "urn:a");
+    two.setAttribute("x", "1", "urn:a");
+    two.appendChild("c", "urn:c");
+    EXPECT_EQ(text(clash.write(two, suggest({{"urn:a", ""}, {"urn:c", "ns0"}}))),
+              "<a xmlns=\"urn:a\" xmlns:ns1=\"urn:c\" xmlns:ns0=\"urn:a\" ns0:x=\"1\"><ns1:c/></a>");
 }
 
 TEST(XmlWriter, GeneratedTreesRoundTripAndAreWellFormed) {

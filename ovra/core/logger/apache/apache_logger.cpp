@@ -12,7 +12,10 @@
 #include <log4cxx/spi/loggerrepository.h>
 #include <log4cxx/xml/domconfigurator.h>
 
+#include <mutex>
+
 #include "ovra/core/logger/apache/apache_logger_impl.h"
+#include "ovra/core/logger/apache/channel_gate.h"
 #include "ovra/core/logger/trace_scope.h"
 
 namespace Ovra {
@@ -25,6 +28,23 @@ constexpr int kLevelOff = 2147483647;
 
 bool gConfigurationPending = false;
 bool gConfigured = false;
+
+// The channel gates statements have used, told of every change of the above.
+std::mutex gGatesMutex;
+ChannelGate* gGates = nullptr;
+
+// Stands for every channel while file logging is off: its level is off, so
+// the gates' inline test refuses at once. Outside log4cxx's hierarchy (which
+// stays untouched without a configuration); never freed.
+log4cxx::Logger* offLogger() {
+    static log4cxx::helpers::Pool* const pool = new log4cxx::helpers::Pool;
+    static log4cxx::Logger* const off = [] {
+        auto* logger = new log4cxx::Logger(*pool, LOG4CXX_STR("ovra.off"));
+        logger->setLevel(log4cxx::Level::getOff());
+        return logger;
+    }();
+    return off;
+}
 
 log4cxx::LevelPtr toLog4cxxLevel(unsigned short level) {
     switch (level) {
@@ -121,6 +141,11 @@ void ApacheLogger::log() {
     }
 }
 
+void ApacheLogger::publishState() {
+    std::lock_guard<std::mutex> lock(gGatesMutex);
+    for (ChannelGate* gate = gGates; gate; gate = gate->m_next) gate->refresh();
+}
+
 bool ApacheLogger::Start() {
     if (!gConfigurationPending) return gConfigured;
     gConfigurationPending = false;
@@ -138,22 +163,24 @@ bool ApacheLogger::Start() {
     } else {
         repository->setThreshold(log4cxx::Level::getOff());
     }
+    publishState();
     return gConfigured;
 }
 
 void ApacheLogger::ReStart() {
     gConfigurationPending = !gConfigured;
+    publishState();
     if (!gConfigured) Start();
 }
 
 bool ApacheLogger::Stop() {
     const bool wasConfigured = gConfigured;
+    gConfigured = false;
+    publishState();
     try {
         log4cxx::LogManager::shutdown();
-        gConfigured = false;
         return true;
     } catch (const log4cxx::helpers::Exception&) {
-        gConfigured = false;
         return !wasConfigured;
     }
 }
@@ -187,6 +214,31 @@ int ApacheLogger::getLevel(const char* loggerName) { return ApacheLoggerImpl(log
 bool ApacheLogger::isEnabled(const char* loggerName, unsigned short level) {
     if (!Start()) return false;
     return ApacheLoggerImpl(loggerName).logger()->isEnabledFor(toLog4cxxLevel(level));
+}
+
+void ChannelGate::refresh() {
+    log4cxx::Logger* current = nullptr;
+    if (gConfigured)
+        current = m_logger ? m_logger->get() : nullptr;
+    else if (!gConfigurationPending)
+        current = offLogger();
+    m_current.store(current, std::memory_order_release);
+}
+
+bool ChannelGate::attachAndAllow(unsigned short level) {
+    // A waiting configuration runs first, as the line itself would run it.
+    const bool on = ApacheLogger::Start();
+    std::lock_guard<std::mutex> lock(gGatesMutex);
+    if (!m_listed) {
+        m_next = gGates;
+        gGates = this;
+        m_listed = true;
+    }
+    // Without file logging the hierarchy is never asked for a logger.
+    if (on && !m_logger) m_logger = new log4cxx::LoggerPtr(ApacheLoggerImpl(m_channel).logger());
+    refresh();
+    log4cxx::Logger* const current = m_current.load(std::memory_order_relaxed);
+    return on && current && levelOn(current, level);
 }
 
 }  // namespace Logging

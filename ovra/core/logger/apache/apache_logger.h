@@ -49,6 +49,9 @@ public:
     static bool isEnabled(const char* loggerName, unsigned short level);
 
 private:
+    // Tells every channel gate whether file logging is on.
+    static void publishState();
+
     ApacheLoggerImpl* m_impl;
 };
 
