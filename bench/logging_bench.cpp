@@ -12,11 +12,10 @@
 
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench/interleaved.h"
+#include "bench/support/ratio_reporter.h"
 #include "ovra/core/log.h"
 
 // This file's statements go to the channel whose level is off.
@@ -130,10 +129,20 @@ void BM_EnabledChannel_Log4cxx(benchmark::State& state) {
 BENCHMARK(BM_EnabledChannel_Log4cxx);
 
 // Each statement's time and ours over log4cxx's.
-class RatioReporter : public Bench::MedianReporter {
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // The time of each benchmark's median run (or its only run), by name.
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            m_Figures[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
     // "BM_<case>_Ours<rest>" beside "BM_<case>_Log4cxx<rest>".
-    void PrintRatios() const override {
+    void PrintRatios() const {
         const std::map<std::string, double>& times = m_Figures;
         std::printf("\n%-42s %10s %12s %12s\n", "statement", "ours ns", "log4cxx ns", "ours/log4cxx");
         for (const auto& [name, ours] : times) {
@@ -149,13 +158,13 @@ public:
         }
     }
 
-protected:
-    std::optional<double> Figure(const Run& run) const override { return run.GetAdjustedRealTime(); }
+private:
+    std::map<std::string, double> m_Figures;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RatioReporter reporter;
-    return Bench::RunInterleaved(argc, argv, 10, reporter);
+    return BenchSupport::RunInterleavedWith(argc, argv, reporter);
 }
