@@ -410,12 +410,7 @@ bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities
 
 void TSessionTransport::SendHttpFeedback() { ++fFeedbackCalls; }
 
-void TSessionTransport::onStopTimersInCorrectThread() {
-    for (QTimer* timer : {fRecvConnTimer, fPollConnTimer, fRecvConnLostTimer, fKeepAliveTimer, fNetMonTimer,
-                          fUdpConnTimer}) {
-        timer->stop();
-    }
-}
+void TSessionTransport::onStopTimersInCorrectThread() { StopConnectionTimers(); }
 
 void TSessionTransport::onStartConCloseTimer() { fPollConnCloseTimer->start(); }
 

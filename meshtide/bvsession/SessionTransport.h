@@ -238,6 +238,9 @@ private:
     void HandleReceiveConnectionId(const TSessionMsg& msg);
     void HandleUdpServerList(const TSessionMsg& msg);
     void RetryReceive();
+    // The receive-connect, poll-connect, connection-lost, keep-alive,
+    // net-monitor and UDP-connect timers; the send path's keep running.
+    void StopConnectionTimers();
     void ResetAfterConnectionLost();
     // The receive URL of a method ("r" or "CreateConnection").
     QUrl ReceiveUrl(const QString& method) const;

@@ -272,11 +272,15 @@ void TSessionTransport::RetryReceive() {
     ContinueAfterJoinAccepted();
 }
 
-void TSessionTransport::OnRecvConnLostTimer() {
+void TSessionTransport::StopConnectionTimers() {
     for (QTimer* timer : {fRecvConnTimer, fPollConnTimer, fRecvConnLostTimer, fKeepAliveTimer, fNetMonTimer,
                           fUdpConnTimer}) {
         timer->stop();
     }
+}
+
+void TSessionTransport::OnRecvConnLostTimer() {
+    StopConnectionTimers();
     ResetAfterConnectionLost();
     switch (fDisconnectReason) {
     case eOldSharingProtocol:
