@@ -167,6 +167,8 @@ public:
     QString fErrorString;
     QString fHostName;
     quint16 fPort = 0;
+    // The host the socket last connected to: the server or the proxy.
+    QString fConnectTarget;
     QHttp::ConnectionMode fMode = QHttp::ConnectionModeHttp;
     QByteArray fBuffer;
     QIODevice* fToDevice = nullptr;

@@ -360,6 +360,7 @@ void QHttpPrivate::slotSendRequest() {
     fSocket->abort();
     fSocket->blockSignals(false);
     setState(QHttp::Connecting);
+    fConnectTarget = connectionHost;
     if (sslSocket && fMode == QHttp::ConnectionModeHttps) {
         sslSocket->connectToHostEncrypted(fHostName, fPort);
     } else {
@@ -462,7 +463,10 @@ void QHttpPrivate::slotError(QAbstractSocket::SocketError error) {
                               QHttp::ConnectionRefused);
             break;
         case QAbstractSocket::HostNotFoundError:
-            finishedWithError(httpText("Host %1 not found").arg(fSocket->peerName()),
+            // Qt forgets the peer name of a failed lookup.
+            finishedWithError(httpText("Host %1 not found")
+                                  .arg(fSocket->peerName().isEmpty() ? fConnectTarget
+                                                                     : fSocket->peerName()),
                               QHttp::HostNotFound);
             break;
         case QAbstractSocket::RemoteHostClosedError:
