@@ -59,19 +59,6 @@ bool hasFieldNamed(const QByteArray& raw, const QByteArray& name) {
     return false;
 }
 
-class HttpClientTest : public ::testing::Test {
-protected:
-    ~HttpClientTest() override { TTiming::SetScale(1.0); }
-
-    // One connection that reads a request and sends the answer.
-    bool startAnswering(const QByteArray& answer) {
-        return peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(answer)}});
-    }
-
-    TestSupport::CoreApplication app;
-    RawHttpPeer peer;
-};
-
 // A socket that notes each write and each write report, with the time.
 class RecordingSocket : public QTcpSocket {
 public:
@@ -97,13 +84,30 @@ protected:
     }
 };
 
+class HttpClientTest : public ::testing::Test {
+protected:
+    ~HttpClientTest() override { TTiming::SetScale(1.0); }
+
+    // One connection that reads a request and sends the answer.
+    bool startAnswering(const QByteArray& answer) {
+        return peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(answer)}});
+    }
+
+    void toPeer() { http.setHost(QStringLiteral("127.0.0.1"), peer.port()); }
+
+    TestSupport::CoreApplication app;
+    RawHttpPeer peer;
+    // Outlives the client that may use it.
+    RecordingSocket socket;
+    QHttp http;
+    HttpClientRecorder recorder{http};
+};
+
 // ---------------------------------------------------------------- queue
 
 TEST_F(HttpClientTest, SetHostThenGetReportInTheQueuesOrder) {
     ASSERT_TRUE(peer.start(
         QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk), RawHttpPeer::drain()}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
     const int hostId = http.setHost(QStringLiteral("127.0.0.1"), peer.port());
     const int getId = http.get(QStringLiteral("/a"));
     EXPECT_EQ(getId, hostId + 1);
@@ -145,9 +149,7 @@ TEST_F(HttpClientTest, IdsAreUniqueAndGrowingAcrossClientsOnTwoThreads) {
 TEST_F(HttpClientTest, EmptyPathSendsTheRootAndWarnsOnce) {
     ASSERT_TRUE(startAnswering(kOk));
     TestSupport::QtMessageCapture capture;
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QString());
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_TRUE(peer.received(0).startsWith("GET / HTTP/1.1\r\n")) << peer.received(0).constData();
@@ -160,12 +162,10 @@ TEST_F(HttpClientTest, AbortDuringATransferEndsItOnceAndDropsLaterRequests) {
         RawHttpPeer::readHead(),
         RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst"),
         RawHttpPeer::waitFile(QStringLiteral("never"))}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     const int getId = http.get(QStringLiteral("/slow"));
     const int laterId = http.get(QStringLiteral("/later"));
-    QObject::connect(&http, &QHttp::readyRead, &http, [&http] { http.abort(); });
+    QObject::connect(&http, &QHttp::readyRead, &http, [this] { http.abort(); });
 
     ASSERT_TRUE(recorder.waitForDone());
     TestSupport::spinFor(200);
@@ -181,9 +181,7 @@ TEST_F(HttpClientTest, AbortDuringATransferEndsItOnceAndDropsLaterRequests) {
 
 TEST_F(HttpClientTest, ClearPendingRequestsKeepsTheRunningOne) {
     ASSERT_TRUE(startAnswering(kOk));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     const int getId = http.get(QStringLiteral("/a"));
     const int secondId = http.get(QStringLiteral("/b"));
     http.get(QStringLiteral("/c"));
@@ -201,25 +199,23 @@ TEST_F(HttpClientTest, ClearPendingRequestsKeepsTheRunningOne) {
 }
 
 TEST_F(HttpClientTest, DestroyingAClientWithQueuedRequestsEmitsTheAbortFirst) {
-    auto http = std::make_unique<QHttp>();
+    auto client = std::make_unique<QHttp>();
     QStringList events;
-    const int hostId = http->setHost(QStringLiteral("127.0.0.1"), 1);
-    http->get(QStringLiteral("/never"));
-    QObject::connect(http.get(), &QHttp::requestFinished, [&](int id, bool error) {
+    const int hostId = client->setHost(QStringLiteral("127.0.0.1"), 1);
+    client->get(QStringLiteral("/never"));
+    QObject::connect(client.get(), &QHttp::requestFinished, [&](int id, bool error) {
         events << QStringLiteral("finished %1 %2").arg(id).arg(int(error));
     });
-    QObject::connect(http.get(), &QHttp::done,
+    QObject::connect(client.get(), &QHttp::done,
                      [&](bool error) { events << QStringLiteral("done %1").arg(int(error)); });
-    http.reset();
+    client.reset();
     EXPECT_EQ(events, (QStringList{QStringLiteral("finished %1 1").arg(hostId),
                                    QStringLiteral("done 1")}));
 }
 
 TEST_F(HttpClientTest, SlotThatAbortsInsideRequestFinishedIsSurvived) {
     ASSERT_TRUE(startAnswering(kOk));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     const int getId = http.get(QStringLiteral("/a"));
     http.get(QStringLiteral("/b"));
     QObject::connect(&http, &QHttp::requestFinished, &http, [&](int id, bool) {
@@ -237,9 +233,7 @@ TEST_F(HttpClientTest, SlotThatAbortsInsideRequestFinishedIsSurvived) {
 TEST_F(HttpClientTest, HostFieldCarriesThePortAndRequestAddsNone) {
     ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
                                                  RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/a"));
     http.request(QHttpRequestHeader(QStringLiteral("GET"), QStringLiteral("/b")));
     ASSERT_TRUE(recorder.waitForDone());
@@ -253,9 +247,7 @@ TEST_F(HttpClientTest, HostFieldCarriesThePortAndRequestAddsNone) {
 
 TEST_F(HttpClientTest, PostOfEmptyBytesSendsALengthOfZero) {
     ASSERT_TRUE(startAnswering(kOk));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.post(QStringLiteral("/p"), QByteArray());
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_TRUE(hasLine(peer.received(0), "content-length: 0")) << peer.received(0).constData();
@@ -263,8 +255,6 @@ TEST_F(HttpClientTest, PostOfEmptyBytesSendsALengthOfZero) {
 
 TEST_F(HttpClientTest, PostOfADeviceThatCannotOpenSendsNeitherBodyNorLength) {
     ASSERT_TRUE(startAnswering(kOk));
-    QHttp http;
-    HttpClientRecorder recorder(http);
     QFile missing(QStringLiteral("/nonexistent/folder/body.bin"));
     http.setHost(QStringLiteral("127.0.0.1"), peer.port());
     http.post(QStringLiteral("/p"), &missing);
@@ -280,11 +270,8 @@ TEST_F(HttpClientTest, DeviceBodyLeavesInPiecesOfAtMost4096AfterEachWriteReport)
     QByteArray body(10000, 'x');
     for (int i = 0; i < body.size(); ++i) body[i] = char('a' + i % 26);
     QBuffer device(&body);
-    RecordingSocket socket;
-    QHttp http;
-    HttpClientRecorder recorder(http);
     http.setSocket(&socket);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.post(QStringLiteral("/upload"), &device);
     ASSERT_TRUE(recorder.waitForDone());
     ASSERT_FALSE(recorder.doneError) << http.errorString().toStdString();
@@ -318,11 +305,8 @@ TEST_F(HttpClientTest, ExpectContinueHoldsTheBodyForTheWaitWithoutAnAnswer) {
                                                  RawHttpPeer::send(kOk)}}));
     QByteArray body(100, 'b');
     QBuffer device(&body);
-    RecordingSocket socket;
-    QHttp http;
-    HttpClientRecorder recorder(http);
     http.setSocket(&socket);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.request(expectingContinue(peer.port()), &device);
     ASSERT_TRUE(recorder.waitForDone());
     ASSERT_FALSE(recorder.doneError);
@@ -341,9 +325,7 @@ TEST_F(HttpClientTest, AHundredAnswerReleasesTheBodyAtOnce) {
                    QJsonObject{{QStringLiteral("read"), 100}}, RawHttpPeer::send(kOk)}}));
     QByteArray body(100, 'b');
     QBuffer device(&body);
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.request(expectingContinue(peer.port()), &device);
     ASSERT_TRUE(recorder.waitForDone(1, 30000));
     EXPECT_FALSE(recorder.doneError);
@@ -360,9 +342,7 @@ TEST_F(HttpClientTest, HeadSplitInsideALineIsAssembled) {
         RawHttpPeer::send("K\r\nContent-Le"), RawHttpPeer::pause(100),
         RawHttpPeer::send("ngth: 3\r\nX-Fi"), RawHttpPeer::pause(100),
         RawHttpPeer::send("eld: v\r\n\r\nabc")}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     ASSERT_EQ(recorder.heads.size(), 1);
@@ -373,9 +353,7 @@ TEST_F(HttpClientTest, HeadSplitInsideALineIsAssembled) {
 
 TEST_F(HttpClientTest, AHundredAndTheFinalHeadInOneReadAnnounceOneHead) {
     ASSERT_TRUE(startAnswering("HTTP/1.1 100 Continue\r\n\r\n" + kOk));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     ASSERT_EQ(recorder.heads.size(), 1);
@@ -397,9 +375,7 @@ TEST_P(HttpClientNoBody, FinishesWithoutABodyAndTheNextResponseReadsRight) {
     ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(first),
                                                  RawHttpPeer::readHead(),
                                                  RawHttpPeer::send(okWith("next"))}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.request(QHttpRequestHeader(QString::fromLatin1(row.method), QStringLiteral("/x")));
     http.get(QStringLiteral("/y"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -425,9 +401,7 @@ TEST_F(HttpClientTest, ChunkedBodyFedByteByByteEqualsTheWholeOne) {
         QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead + kChunkedBody),
                    RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead),
                    RawHttpPeer::sendBytewise(kChunkedBody)}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     const int wholeId = http.get(QStringLiteral("/whole"));
     QByteArray whole;
     QObject::connect(&http, &QHttp::requestFinished, &http, [&](int id, bool) {
@@ -445,9 +419,7 @@ class HttpClientBadChunk : public HttpClientTest,
 
 TEST_P(HttpClientBadChunk, EndsWithWrongContentLength) {
     ASSERT_TRUE(startAnswering(kChunkedHead + "3\r\nabc\r\n" + GetParam() + "\r\nxyz\r\n0\r\n\r\n"));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_TRUE(recorder.doneError);
@@ -462,9 +434,7 @@ TEST_F(HttpClientTest, AChunkWithoutItsCrLfIsDeliveredButItsLastByte) {
     ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead + "5\r\nabcde"),
         RawHttpPeer::waitFile(QStringLiteral("go")), RawHttpPeer::send("\r\n0\r\n\r\n")}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return recorder.body.size() >= 4; }, 20000));
     TestSupport::spinFor(200);
@@ -479,9 +449,7 @@ TEST_F(HttpClientTest, BytesBeyondTheContentLengthStayForTheNextResponse) {
     ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(okWith("abc") + "HTTP/1.1 200 OK\r\nContent-Len"),
         RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/1"));
     http.get(QStringLiteral("/2"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -496,9 +464,8 @@ TEST_F(HttpClientTest, ALengthBodyArrivingInPiecesUnreadEndsAtItsLength) {
         RawHttpPeer::readHead(), RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc"),
         RawHttpPeer::pause(100), RawHttpPeer::send("defHTTP/1.1 200 OK\r\nContent-Len"),
         RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")}}));
-    QHttp http;
-    HttpClientRecorder recorder(http, false);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    recorder.readBody = false;
+    toPeer();
     const int firstId = http.get(QStringLiteral("/1"));
     QByteArray first;
     QObject::connect(&http, &QHttp::requestFinished, &http, [&](int id, bool) {
@@ -516,9 +483,7 @@ TEST_F(HttpClientTest, ABodyWithoutLengthEndsOnlyWhenTheServerCloses) {
         RawHttpPeer::readHead(), RawHttpPeer::send("HTTP/1.1 200 OK\r\n\r\npart1"),
         RawHttpPeer::waitFile(QStringLiteral("go")), RawHttpPeer::send("part2"),
         RawHttpPeer::close()}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     const int getId = http.get(QStringLiteral("/"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return recorder.body == "part1"; }, 20000));
     TestSupport::spinFor(200);
@@ -535,9 +500,7 @@ class HttpClientHeadLimit : public HttpClientTest,
 TEST_P(HttpClientHeadLimit, AHeadBeyond64KiBFails) {
     const QByteArray pad(GetParam().first * 1024, 'p');
     ASSERT_TRUE(startAnswering("HTTP/1.1 200 OK\r\nX-Pad: " + pad + "\r\nContent-Length: 2\r\n\r\nok"));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     const bool fails = GetParam().second;
@@ -556,9 +519,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HttpClientHeadLimit,
 
 TEST_F(HttpClientTest, ReadRefusesANullPointerAndGivesWhatIsBuffered) {
     ASSERT_TRUE(startAnswering(okWith("hello")));
-    QHttp http;
-    HttpClientRecorder recorder(http, false);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    recorder.readBody = false;
+    toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     ASSERT_EQ(http.bytesAvailable(), 5);
@@ -581,9 +543,7 @@ TEST_F(HttpClientTest, TwoRequestsShareOneConnectionAndCloseEndsIt) {
         QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(okWith("a")), RawHttpPeer::readHead(),
                    RawHttpPeer::send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\nb"),
                    RawHttpPeer::drain()}}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.get(QStringLiteral("/1"));
     http.get(QStringLiteral("/2"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -597,9 +557,7 @@ TEST_F(HttpClientTest, TwoRequestsShareOneConnectionAndCloseEndsIt) {
 TEST_F(HttpClientTest, ServerClosingWhileSendingGetsTheRequestTwiceMoreThenFails) {
     const QJsonArray closeAfterHead{RawHttpPeer::readHead(false), RawHttpPeer::close()};
     ASSERT_TRUE(peer.start(QJsonArray{closeAfterHead, closeAfterHead, closeAfterHead}));
-    QHttp http;
-    HttpClientRecorder recorder(http);
-    http.setHost(QStringLiteral("127.0.0.1"), peer.port());
+    toPeer();
     http.post(QStringLiteral("/again"), QByteArray("body"));
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_TRUE(recorder.doneError);
@@ -612,8 +570,6 @@ TEST_F(HttpClientTest, ServerClosingWhileSendingGetsTheRequestTwiceMoreThenFails
 }
 
 TEST_F(HttpClientTest, AClosedPortIsRefused) {
-    QHttp http;
-    HttpClientRecorder recorder(http);
     http.setHost(QStringLiteral("127.0.0.1"), TestSupport::PeerProcess::freeLoopbackPort());
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -622,8 +578,6 @@ TEST_F(HttpClientTest, AClosedPortIsRefused) {
 }
 
 TEST_F(HttpClientTest, CloseOnAnUnconnectedClientFinishesAtOnce) {
-    QHttp http;
-    HttpClientRecorder recorder(http);
     const int closeId = http.close();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("started %1").arg(closeId),
@@ -632,8 +586,6 @@ TEST_F(HttpClientTest, CloseOnAnUnconnectedClientFinishesAtOnce) {
 }
 
 TEST_F(HttpClientTest, NoServerSetIsAnError) {
-    QHttp http;
-    HttpClientRecorder recorder(http);
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_EQ(http.error(), QHttp::UnknownError);

@@ -5,7 +5,7 @@
 namespace Meshtide {
 namespace Test {
 
-HttpClientRecorder::HttpClientRecorder(QHttp& http, bool readBody) : m_http(http) {
+HttpClientRecorder::HttpClientRecorder(QHttp& http) : m_http(http) {
     connect(&http, &QHttp::requestStarted, this,
             [this](int id) { events << QStringLiteral("started %1").arg(id); });
     connect(&http, &QHttp::requestFinished, this, [this](int id, bool error) {
@@ -24,10 +24,9 @@ HttpClientRecorder::HttpClientRecorder(QHttp& http, bool readBody) : m_http(http
             [this](int done, int) { sendProgress << done; });
     connect(&http, &QHttp::dataReadProgress, this,
             [this](int done, int) { readProgress << done; });
-    if (readBody) {
-        connect(&http, &QHttp::readyRead, this,
-                [this](const QHttpResponseHeader&) { body += m_http.readAll(); });
-    }
+    connect(&http, &QHttp::readyRead, this, [this](const QHttpResponseHeader&) {
+        if (readBody) body += m_http.readAll();
+    });
 }
 
 bool HttpClientRecorder::waitForDone(int count, int timeoutMs) {

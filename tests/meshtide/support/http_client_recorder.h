@@ -16,9 +16,10 @@ class HttpClientRecorder : public QObject {
     Q_OBJECT
 
 public:
-    // readBody: take each piece out of the receive buffer as it comes.
-    explicit HttpClientRecorder(QHttp& http, bool readBody = true);
+    explicit HttpClientRecorder(QHttp& http);
 
+    // Takes each piece out of the receive buffer as it comes, into body.
+    bool readBody = true;
     QStringList events;
     QList<QHttpResponseHeader> heads;
     QList<int> sendProgress;
