@@ -20,7 +20,9 @@ class FedSocket : public QTcpSocket {
 public:
     FedSocket() { pretendConnected(); }
 
+    // A closed socket receives nothing.
     void feed(const QByteArray& bytes) {
+        if (state() != ConnectedState) return;
         m_in += bytes;
         emit readyRead();
     }

@@ -267,6 +267,7 @@ bool QHttpPrivate::readChunked(QByteArray& collected, bool& everythingRead) {
             if (available == 0) break;
         }
         const QByteArray part = fSocket->read(qMin(available, fChunkedSize));
+        if (part.isEmpty()) break;  // a socket that counts bytes it cannot give
         collected += part;
         fChunkedSize -= part.size();
         if (fChunkedSize == 0 && available - part.size() >= 2) {
