@@ -82,6 +82,7 @@ void SocketPtr::wire(bool outgoing) {
     connect(m_Socket, &QSslSocket::disconnected, this, &SocketPtr::disconnected);
     connect(m_Socket, &QSslSocket::errorOccurred, this, &SocketPtr::error);
     connect(m_Socket, &QSslSocket::readyRead, this, &SocketPtr::readyRead);
+    connect(m_Socket, &QSslSocket::bytesWritten, this, &SocketPtr::bytesWritten);
     if (!outgoing) return;
     connect(m_Socket, &QSslSocket::encrypted, this, &SocketPtr::connected);
     connect(m_Socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
@@ -182,6 +183,15 @@ bool SocketPtr::Close() {
     m_Status = 0;
     m_Socket->disconnectFromHost();
     return true;
+}
+
+int64_t SocketPtr::bytesToWrite() const {
+    return m_Socket ? m_Socket->bytesToWrite() : 0;
+}
+
+void SocketPtr::bytesWritten(qint64 count) {
+    if (!m_Socket) return;
+    sigBytesWritten(Ptr(this), static_cast<int64_t>(count), 0);
 }
 
 Address SocketPtr::remoteAddress() const {
