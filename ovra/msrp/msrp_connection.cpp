@@ -24,9 +24,11 @@ Bytes render(const SmartPtr<UriPtr>& path) {
 
 }  // namespace
 
-ConnectionPtr::ConnectionPtr() : m_Pumping(false), m_Ended(false) {
+ConnectionPtr::ConnectionPtr()
+    : m_Handed(0), m_Pumping(false), m_ResumeQueued(false), m_Ended(false) {
     OVRA_INFO << "ConnectionPtr()";
     Events::Connect(m_IdleTimer.TimeoutSignal(), this, &ConnectionPtr::cbTimeout);
+    Events::Connect(m_Resume, this, &ConnectionPtr::cbResume);
 }
 
 ConnectionPtr::~ConnectionPtr() {
@@ -124,10 +126,24 @@ void ConnectionPtr::pump(bool once) {
     // Writing may end the connection and drop the last other reference.
     const ConnectionRef self(this);
     m_Pumping = true;
+    m_Handed = 0;
     if (once && !m_Ended) m_Processor->sendNext();
-    while (!m_Ended && m_Processor->isBusy() && m_Socket->bytesToWrite() < kMaxWaitingBytes)
+    while (!m_Ended && m_Processor->isBusy() && m_Socket->bytesToWrite() < kMaxWaitingBytes &&
+           m_Handed < kMaxWaitingBytes)
         m_Processor->sendNext();
     m_Pumping = false;
+    // The system took everything at once, so no bytesWritten will follow:
+    // go on at the next turn, after whatever else waits.
+    if (!m_Ended && !m_ResumeQueued && m_Processor->isBusy() &&
+        m_Socket->bytesToWrite() < kMaxWaitingBytes) {
+        m_ResumeQueued = true;
+        m_Resume(Events::CallQueued);
+    }
+}
+
+void ConnectionPtr::cbResume() {
+    m_ResumeQueued = false;
+    pump(false);
 }
 
 void ConnectionPtr::activateAllSessions() {
@@ -136,20 +152,18 @@ void ConnectionPtr::activateAllSessions() {
 }
 
 void ConnectionPtr::failAllSessions() {
-    const ConnectionRef self(this);
-    const Container::List<SessionRef> sessions = m_Sessions;
-    for (const SessionRef& session : sessions) {
-        session->Fail();
-        session->detachedFromConnection(self);
-    }
-    m_Sessions = Container::List<SessionRef>();
+    endAllSessions(&SessionPtr::Fail);
 }
 
 void ConnectionPtr::closeAllSessions() {
+    endAllSessions(&SessionPtr::Close);
+}
+
+void ConnectionPtr::endAllSessions(void (SessionPtr::*how)()) {
     const ConnectionRef self(this);
     const Container::List<SessionRef> sessions = m_Sessions;
     for (const SessionRef& session : sessions) {
-        session->Close();
+        (session.Raw()->*how)();
         session->detachedFromConnection(self);
     }
     m_Sessions = Container::List<SessionRef>();
@@ -202,6 +216,7 @@ void ConnectionPtr::cbBytesWritten(SocketRef, int64_t) {
 
 void ConnectionPtr::cbOutputData(Bytes data) {
     if (data.isEmpty() || m_Ended) return;
+    m_Handed += static_cast<int64_t>(data.Length());
     if (m_Socket->Send(data)) return;
     OVRA_ERROR << "Sending data to socket failed!";
     // A gap inside a frame would let the peer take a shorter message for

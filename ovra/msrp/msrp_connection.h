@@ -34,7 +34,8 @@ class StatusPtr;
 // whose ids match; its processor turns queued messages, responses and
 // REPORTs into bytes. Writing follows the socket: the processor is asked for
 // more whenever the socket has taken what it was given, so at most
-// kMaxWaitingBytes (and one piece) wait in the socket.
+// kMaxWaitingBytes (and one piece) wait in the socket, and one turn of the
+// event loop writes no more than that before the next turn goes on.
 class ConnectionPtr : public Events::Object, public Core::RefCountable {
 public:
     using ConnectionRef = Core::Refcounting::SmartPtr<ConnectionPtr>;
@@ -85,6 +86,7 @@ public:
     void cbReceivedStatus(UriRef fromPath, UriRef toPath, Bytes transactionId, int code,
                           Bytes comment);
     void cbTimeout();
+    void cbResume();
 
     Events::Signal1<ConnectionRef> sigActive;
     Events::Signal1<ConnectionRef> sigFailed;
@@ -99,6 +101,8 @@ private:
     // Asks the processor for frames (once first, when once is set) while it
     // has some and the socket holds less than the bound.
     void pump(bool once);
+    // Fail or Close on every session, each then detached; the list emptied.
+    void endAllSessions(void (SessionPtr::*how)());
     // Queued sigFailed or sigClosed, once; what is still queued is dropped.
     void end(Events::Signal1<ConnectionRef>& signal);
     template <class Item>
@@ -113,8 +117,13 @@ private:
     ConnectionSettings m_Settings;
     Container::List<SessionRef> m_Sessions;
     Events::Timer m_IdleTimer;
+    // Bytes handed to the socket by the running pump.
+    int64_t m_Handed;
     bool m_Pumping;
+    bool m_ResumeQueued;
     bool m_Ended;
+    // Queued to itself: the pump goes on at the next turn of the loop.
+    Events::Signal0 m_Resume;
 };
 
 }  // namespace Msrp

@@ -97,8 +97,9 @@ SessionPtr::IncomingRef SessionPtr::getMessage(const Bytes& messageId) const {
 
 SessionPtr::IncomingRef SessionPtr::createMessage(const Bytes& messageId) {
     IncomingRef message(new Incoming::MessagePtr);
-    message->Initialize(m_Connection.isNull() ? SmartPtr<ProcessorPtr>() : m_Connection->processor(),
-                        SessionRef(this));
+    message->Initialize(
+        m_Connection.isNull() ? SmartPtr<ProcessorPtr>() : m_Connection->processor(),
+        SessionRef(this));
     message->m_MessageId = messageId;
     m_Incoming.Append(message);
     Events::Connect(message->sigSendStatus, this, &SessionPtr::cbSendStatus);

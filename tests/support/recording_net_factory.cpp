@@ -35,8 +35,8 @@ private:
 }  // namespace
 
 Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> RecordingNetFactory::createTcpSocket() {
-    Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket(new (std::nothrow)
-                                                                RefusingTcpSocket(m_RefuseTcpWrites));
+    Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket(
+        new (std::nothrow) RefusingTcpSocket(m_RefuseTcpWrites));
     if (!socket.Raw() || !socket->Initialize()) return nullptr;
     return socket;
 }

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "ovra/core/log.h"
-#include "ovra/core/memory.h"
 #include "ovra/core/logger/trace_scope.h"
+#include "ovra/core/memory.h"
 
 OVRA_LOG_SOURCE("ovra/net/qt/tcp_socket")
 
@@ -24,9 +24,12 @@ constexpr qint64 kReadBufferSize = 2048;
 
 const char* modeName(QSslSocket::SslMode mode) {
     switch (mode) {
-        case QSslSocket::UnencryptedMode: return "unencrypted";
-        case QSslSocket::SslClientMode: return "client";
-        case QSslSocket::SslServerMode: return "server";
+        case QSslSocket::UnencryptedMode:
+            return "unencrypted";
+        case QSslSocket::SslClientMode:
+            return "client";
+        case QSslSocket::SslServerMode:
+            return "server";
     }
     return "unknown";
 }
@@ -258,8 +261,8 @@ void SocketPtr::sslErrors(QList<QSslError> errors) {
 
 void SocketPtr::stateChanged(QAbstractSocket::SocketState state) {
     const char* name = QMetaEnum::fromType<QAbstractSocket::SocketState>().valueToKey(state);
-    OVRA_INFO << "Socket state: " << (name ? name : "unknown") << ", TLS mode: "
-              << (m_Socket ? modeName(m_Socket->mode()) : "none");
+    OVRA_INFO << "Socket state: " << (name ? name : "unknown")
+              << ", TLS mode: " << (m_Socket ? modeName(m_Socket->mode()) : "none");
 }
 
 }  // namespace Tcp

@@ -249,7 +249,7 @@ class Connection:
         frame = self.frame
         length = frame.get("length", 0)
         byte_range = self.header("Byte-Range")
-        if byte_range and flag in ("$", "+"):
+        if byte_range and flag in ("$", "+") and frame.get("method") == b"SEND":
             m = BYTE_RANGE.match(byte_range.encode())
             if m.group(2) != b"*":
                 start, end = int(m.group(1)), int(m.group(2))

@@ -77,15 +77,14 @@ MsrpEndpoint::Records MsrpEndpoint::events(const char* name) const {
     return out;
 }
 
-bool MsrpEndpoint::waitFor(const std::function<bool(const Records&)>& done,
-                           int deadlineMs) const {
+bool MsrpEndpoint::waitFor(const std::function<bool(const Records&)>& done, int deadlineMs) const {
     return TestSupport::spinUntil([&] { return done(records()) || !violation().empty(); },
                                   deadlineMs) &&
            violation().empty();
 }
 
 std::string MsrpEndpoint::violation() const {
-    const std::string log = const_cast<PeerProcess&>(m_Process).log();
+    const std::string log = m_Process.log();
     const size_t at = log.find("VIOLATION");
     return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
 }

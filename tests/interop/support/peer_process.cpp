@@ -35,7 +35,8 @@ bool waitFor(const std::function<bool()>& done, int deadlineMs) {
 }  // namespace
 
 std::string findProgram(const std::string& program) {
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : "";
     QString path = QStandardPaths::findExecutable(QString::fromStdString(program));
     if (path.isEmpty())
         path = QStandardPaths::findExecutable(QString::fromStdString(program),
@@ -200,8 +201,8 @@ std::string PeerProcess::log() const {
 }
 
 std::string PeerProcess::report() const {
-    return "----- log of " + m_Name + " (" + m_LogPath + ") -----\n" + log() +
-           "\n----- end of " + m_Name + " -----\n";
+    return "----- log of " + m_Name + " (" + m_LogPath + ") -----\n" + log() + "\n----- end of " +
+           m_Name + " -----\n";
 }
 
 }  // namespace Interop

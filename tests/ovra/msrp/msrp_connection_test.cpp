@@ -48,38 +48,13 @@ SmartPtr<UriPtr> uri(const char* text) {
     return Ovra::Msrp::parseUri(Bytes::Use(text));
 }
 
-// Everything a session tells its owner, in order.
-class SessionWatcher : public Ovra::Events::Object {
-public:
-    explicit SessionWatcher(SessionPtr& session) {
-        Ovra::Events::Connect(session.sigIncomingMessage, this, &SessionWatcher::incoming);
-        Ovra::Events::Connect(session.sigSessionOpened, this, &SessionWatcher::opened);
-        Ovra::Events::Connect(session.sigSessionClosed, this, &SessionWatcher::closed);
-    }
-    void incoming(SmartPtr<SessionPtr>, SmartPtr<Incoming::MessagePtr> message) {
-        messages.push_back(message);
-    }
-    void opened(SmartPtr<SessionPtr>) { ++openings; }
-    void closed(SmartPtr<SessionPtr>) { ++closings; }
-
-    std::vector<SmartPtr<Incoming::MessagePtr> > messages;
-    int openings = 0;
-    int closings = 0;
-};
-
 // The far end: an accepted connection of ours on one side, a plain Qt
 // socket the test drives on the other.
-class ConnectionTest : public ::testing::Test, public Ovra::Events::Object {
+class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Ovra::Msrp::Timing::setTestScale(100);
-        ASSERT_NE(0, ports.first());
-        listener = new Tcp::ListenerPtr;
-        ASSERT_TRUE(listener->startListening(Address(Bytes::Use("127.0.0.1"), ports.port(0))));
-        Ovra::Events::Connect(listener->sigNewConnection, this, &ConnectionTest::accepted);
-        peer = std::make_unique<QTcpSocket>();
-        peer->connectToHost(QHostAddress::LocalHost, ports.port(0));
-        ASSERT_TRUE(spinUntil([&] { return !socket.isNull(); }));
+        ASSERT_TRUE(loopback.open(socket, peer));
         connection = new ConnectionPtr;
     }
     void TearDown() override {
@@ -88,8 +63,6 @@ protected:
         TestSupport::spinFor(20);
         Ovra::Msrp::Timing::setTestScale(1);
     }
-
-    void accepted(Tcp::ListenerPtr::Ptr, SmartPtr<Tcp::SocketPtr> s) { socket = s; }
 
     SmartPtr<SessionPtr> session(const char* from, const char* to) {
         SmartPtr<SessionPtr> s = new SessionPtr;
@@ -112,9 +85,9 @@ protected:
         return spinUntil([&] { return received().find(text) != std::string::npos; });
     }
 
-    static std::string send(const std::string& tid, const std::string& to,
-                            const std::string& from, const std::string& messageId,
-                            const std::string& body, char flag = '$') {
+    static std::string send(const std::string& tid, const std::string& to, const std::string& from,
+                            const std::string& messageId, const std::string& body,
+                            char flag = '$') {
         return "MSRP " + tid + " SEND\r\nTo-Path: " + to + "\r\nFrom-Path: " + from +
                "\r\nMessage-ID: " + messageId + "\r\nContent-Type: text/plain\r\n\r\n" + body +
                "\r\n-------" + tid + flag + "\r\n";
@@ -122,8 +95,7 @@ protected:
 
     Ovra::Test::EventsEnvironment events;
     LogCapture log;
-    TestSupport::PortBlock ports;
-    Tcp::ListenerPtr::Ptr listener;
+    LoopbackPeer loopback;
     SmartPtr<Tcp::SocketPtr> socket;
     std::unique_ptr<QTcpSocket> peer;
     SmartPtr<ConnectionPtr> connection;
@@ -144,8 +116,10 @@ public:
 
 TEST_F(ConnectionTest, RoutesFramesBySessionIdsToTheFirstAttachedSession) {
     ASSERT_TRUE(connection->Initialize(socket));
-    SmartPtr<SessionPtr> first = session("msrp://10.0.0.1:8500/ours;tcp", "msrp://10.0.0.2:9/peer;tcp");
-    SmartPtr<SessionPtr> second = session("msrp://10.0.0.1:8500/ours;tcp", "msrp://10.0.0.2:9/peer;tcp");
+    SmartPtr<SessionPtr> first =
+        session("msrp://10.0.0.1:8500/ours;tcp", "msrp://10.0.0.2:9/peer;tcp");
+    SmartPtr<SessionPtr> second =
+        session("msrp://10.0.0.1:8500/ours;tcp", "msrp://10.0.0.2:9/peer;tcp");
     SessionWatcher firstWatcher(*first.Raw()), secondWatcher(*second.Raw());
     connection->attachSession(first);
     connection->attachSession(second);
@@ -153,7 +127,8 @@ TEST_F(ConnectionTest, RoutesFramesBySessionIdsToTheFirstAttachedSession) {
     Ovra::Events::Connect(connection->sigUnknownMessage, &unknown, &UnknownRequests::unknown);
 
     // Host, port and transport differ: still the session.
-    write(send("tid00001", "msrps://elsewhere:1/ours;sctp", "msrp://x.test:2/peer;tcp", "msg00001", "one", '+'));
+    write(send("tid00001", "msrps://elsewhere:1/ours;sctp", "msrp://x.test:2/peer;tcp", "msg00001",
+               "one", '+'));
     ASSERT_TRUE(spinUntil([&] { return firstWatcher.messages.size() == 1; }));
     EXPECT_TRUE(secondWatcher.messages.empty());
     // A later chunk of msg00001 reaches the same message; a new id makes a new one.
@@ -163,8 +138,9 @@ TEST_F(ConnectionTest, RoutesFramesBySessionIdsToTheFirstAttachedSession) {
     EXPECT_EQ("msg00002", str(firstWatcher.messages[1]->m_MessageId));
     EXPECT_TRUE(spinUntil([&] { return first->m_Incoming.Count() == 2; }));
     EXPECT_TRUE(second->m_Incoming.isEmpty());
-    EXPECT_TRUE(waitForWire("MSRP tid00003 200 OK\r\nTo-Path: msrp://10.0.0.2:9/peer;tcp\r\n"
-                            "From-Path: msrp://10.0.0.1:8500/ours;tcp\r\n-------tid00003$\r\n"));
+    EXPECT_TRUE(
+        waitForWire("MSRP tid00003 200 OK\r\nTo-Path: msrp://10.0.0.2:9/peer;tcp\r\n"
+                    "From-Path: msrp://10.0.0.1:8500/ours;tcp\r\n-------tid00003$\r\n"));
 
     // The two ids swapped: nobody's, so the stack's slot gets it directly and
     // the message it hands back takes the content.
@@ -188,8 +164,9 @@ TEST_F(ConnectionTest, DropsAnUnmatchedResponseWithFiveLinesAndFailsNoSession) {
     SmartPtr<SessionPtr> s = session("msrp://10.0.0.1:8500/ours;tcp", "msrp://10.0.0.2:9/peer;tcp");
     SessionWatcher watcher(*s.Raw());
     connection->attachSession(s);
-    write("MSRP tid00009 481 No such session\r\nTo-Path: msrp://h/nobody;tcp\r\n"
-          "From-Path: msrp://h/peer;tcp\r\n-------tid00009$\r\n");
+    write(
+        "MSRP tid00009 481 No such session\r\nTo-Path: msrp://h/nobody;tcp\r\n"
+        "From-Path: msrp://h/peer;tcp\r\n-------tid00009$\r\n");
     ASSERT_TRUE(spinUntil([&] { return log.contains("Incoming status did not match!"); }));
     EXPECT_TRUE(log.contains("From: msrp://h/peer;tcp"));
     EXPECT_TRUE(log.contains("To:   msrp://h/nobody;tcp"));
@@ -197,8 +174,9 @@ TEST_F(ConnectionTest, DropsAnUnmatchedResponseWithFiveLinesAndFailsNoSession) {
     // The status line's own comment is not passed on.
     EXPECT_TRUE(log.contains("Code: 481 "));
     // A matching response no message knows changes nothing either.
-    write("MSRP tid00010 200 OK\r\nTo-Path: msrp://h/ours;tcp\r\n"
-          "From-Path: msrp://h/peer;tcp\r\n-------tid00010$\r\n");
+    write(
+        "MSRP tid00010 200 OK\r\nTo-Path: msrp://h/ours;tcp\r\n"
+        "From-Path: msrp://h/peer;tcp\r\n-------tid00010$\r\n");
     TestSupport::spinFor(100);
     EXPECT_EQ(0, watcher.closings);
     EXPECT_EQ(1u, connection->sessions().Count());
@@ -291,10 +269,8 @@ TEST_F(ConnectionTest, IdleTimeFailsAConnectionWithoutSessionsOnly) {
 
     // A second accepted connection with a session stays up, and no later
     // check follows.
-    socket = SmartPtr<Tcp::SocketPtr>();
-    QTcpSocket other;
-    other.connectToHost(QHostAddress::LocalHost, ports.port(0));
-    ASSERT_TRUE(spinUntil([&] { return !socket.isNull(); }));
+    std::unique_ptr<QTcpSocket> other;
+    ASSERT_TRUE(loopback.open(socket, other));
     SmartPtr<ConnectionPtr> busy = new ConnectionPtr;
     Ends busyEnds;
     Ovra::Events::Connect(busy->sigFailed, &busyEnds, &Ends::onFailed);
@@ -390,11 +366,11 @@ TEST_F(ConnectionTest, ASocketThatRefusesAWriteFailsTheConnection) {
     SmartPtr<StackPtr> stack = new StackPtr;
     stack->Initialize(SmartPtr<Ovra::Net::FactoryPtr>(factory.Raw()), 0, 2048, 0, false,
                       Bytes::Use("use_sdp_c"), 0);
-    SmartPtr<SessionPtr> s = session("msrp://127.0.0.1:8500/ours;tcp", "msrp://127.0.0.1:9/peer;tcp");
+    SmartPtr<SessionPtr> s =
+        session("msrp://127.0.0.1:8500/ours;tcp", "msrp://127.0.0.1:9/peer;tcp");
     s->Initialize(stack);
     SessionWatcher watcher(*s.Raw());
-    socket = SmartPtr<Tcp::SocketPtr>();
-    ASSERT_TRUE(s->Connect(Address(Bytes::Use("127.0.0.1"), ports.port(0))));
+    ASSERT_TRUE(s->Connect(Address(Bytes::Use("127.0.0.1"), loopback.port())));
     // The binding message cannot be written.
     ASSERT_TRUE(spinUntil([&] { return watcher.closings == 1; }));
     EXPECT_TRUE(log.contains("Sending data to socket failed!"));
