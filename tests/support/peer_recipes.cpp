@@ -196,41 +196,25 @@ bool nginx(const QString& folder, const QByteArray& config, PeerProcess::TLaunch
     return true;
 }
 
-// Every request makes a new handshake: no keep-alive, no session reuse.
-bool nginxTls(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
-    const QDir dir(folder);
-    CertificateMaker maker(folder);
-    if (!maker.makeSelfSigned(QStringLiteral("server"), QString::fromLatin1(kTlsCommonName),
-                              {QStringLiteral("IP:127.0.0.1")}, QString::fromLatin1(kTlsOrganisation))) {
-        error = maker.error();
-        return false;
-    }
-    if (!dir.mkpath(QStringLiteral("www")) ||
-        !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error)) {
-        return false;
-    }
-    const QString server = QStringLiteral(
-        "  server {\n"
-        "    listen 127.0.0.1:%1 ssl;\n"
-        "    listen 127.0.0.2:%1 ssl;\n"
-        "    ssl_certificate %2/server.pem;\n"
-        "    ssl_certificate_key %2/server.key;\n"
-        "    ssl_session_tickets off;\n"
-        "    ssl_session_cache off;\n"
-        "    keepalive_timeout 0;\n"
-        "    root %2/www;\n"
-        "  }\n").arg(port).arg(folder);
-    return nginx(folder, nginxFrame(folder, server), launch, error);
-}
-
-// Signed by the test CA "ca.pem", with keep-alive: one connection serves many
+// nginx over TLS serving "hello.txt". Self-signed, every request makes a new
+// handshake (no keep-alive, no session reuse), also on 127.0.0.2; or signed
+// by the test CA "ca.pem" with keep-alive, so one connection serves many
 // requests.
-bool nginxCa(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
+enum class TlsKind { SelfSignedOneShot, CaSignedKeepAlive };
+
+bool nginxTls(const QString& folder, quint16 port, TlsKind kind, PeerProcess::TLaunch& launch,
+              QString& error) {
     const QDir dir(folder);
     CertificateMaker maker(folder);
-    if (!maker.makeCa(QStringLiteral("Meshtide Test CA")) ||
-        !maker.makeServer(QStringLiteral("server"), QString::fromLatin1(kTlsCommonName),
-                          {QStringLiteral("IP:127.0.0.1")})) {
+    const QStringList names{QStringLiteral("IP:127.0.0.1")};
+    const QString commonName = QString::fromLatin1(kTlsCommonName);
+    const bool made =
+        kind == TlsKind::SelfSignedOneShot
+            ? maker.makeSelfSigned(QStringLiteral("server"), commonName, names,
+                                   QString::fromLatin1(kTlsOrganisation))
+            : maker.makeCa(QStringLiteral("Meshtide Test CA")) &&
+                  maker.makeServer(QStringLiteral("server"), commonName, names);
+    if (!made) {
         error = maker.error();
         return false;
     }
@@ -238,15 +222,21 @@ bool nginxCa(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, 
         !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error)) {
         return false;
     }
+    const QString connections = kind == TlsKind::SelfSignedOneShot
+                                    ? QStringLiteral("    listen 127.0.0.2:%1 ssl;\n"
+                                                     "    ssl_session_tickets off;\n"
+                                                     "    ssl_session_cache off;\n"
+                                                     "    keepalive_timeout 0;\n")
+                                    : QStringLiteral("    keepalive_timeout 60;\n");
     const QString server = QStringLiteral(
         "  server {\n"
         "    listen 127.0.0.1:%1 ssl;\n"
         "    ssl_certificate %2/server.pem;\n"
-        "    ssl_certificate_key %2/server.key;\n"
-        "    keepalive_timeout 60;\n"
-        "    root %2/www;\n"
-        "  }\n").arg(port).arg(folder);
-    return nginx(folder, nginxFrame(folder, server), launch, error);
+        "    ssl_certificate_key %2/server.key;\n") +
+        connections +
+        QStringLiteral("    root %2/www;\n"
+                       "  }\n");
+    return nginx(folder, nginxFrame(folder, server.arg(port).arg(folder)), launch, error);
 }
 
 // Serves "big.bin" (4 MiB) at 64 KiB a second.
@@ -335,8 +325,12 @@ bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
         return squid(folder, port, SquidAuth::Digest, launch, error);
     }
     if (name == QLatin1String("tinyproxy")) return TinyproxyLaunch(folder, port, launch, error);
-    if (name == QLatin1String("nginx-ca")) return nginxCa(folder, port, launch, error);
-    if (name == QLatin1String("nginx-tls")) return nginxTls(folder, port, launch, error);
+    if (name == QLatin1String("nginx-ca")) {
+        return nginxTls(folder, port, TlsKind::CaSignedKeepAlive, launch, error);
+    }
+    if (name == QLatin1String("nginx-tls")) {
+        return nginxTls(folder, port, TlsKind::SelfSignedOneShot, launch, error);
+    }
     if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, launch, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;
