@@ -294,7 +294,10 @@ void QHttpPrivate::slotSendRequest() {
     const bool sslInUse =
         fMode == QHttp::ConnectionModeHttps || (sslSocket && sslSocket->isEncrypted());
 
-    if (fProxy.type() == QNetworkProxy::DefaultProxy) fProxy = QNetworkProxy::applicationProxy();
+    // Qt 5 answers the application proxy from the application's proxy
+    // factory (with http_proxy set, the system's proxy): a client given no
+    // proxy of its own goes direct rather than through that.
+    if (fProxy.type() == QNetworkProxy::DefaultProxy) fProxy.setType(QNetworkProxy::NoProxy);
 
     bool tunnel = false;
     if (fProxy.type() == QNetworkProxy::HttpCachingProxy) {
