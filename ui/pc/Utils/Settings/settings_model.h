@@ -22,14 +22,14 @@ public:
 class SettingsSectionType {
     Q_GADGET
 public:
-    enum Value { None = -1, Credentials = 18 };
+    enum Value { None = -1, Login = 1, Credentials = 18 };
     Q_ENUM(Value)
 };
 
 class SettingsItemTextId {
     Q_GADGET
 public:
-    enum Value { None = -1, MyRoomDialInNumber = 130 };
+    enum Value { None = -1, UpdatePassword = 3, MyRoomDialInNumber = 130 };
     Q_ENUM(Value)
 };
 
