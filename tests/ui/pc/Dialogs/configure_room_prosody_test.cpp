@@ -23,6 +23,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/peer_process.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Dialogs/configure_room.h"
 
 namespace {
@@ -230,8 +231,7 @@ TEST(ConfigureRoomProsodyTest, AnEditedRoomKeepsItsPasswordAndAdmitsItsMember) {
     guest->join();
     EXPECT_TRUE(TestSupport::spinUntil([guest] { return guest->isJoined(); }, kWaitMs));
 
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Widgets::Window*>(widget)) delete widget;
+    PondrelTest::deleteProgramWindows();
     one.client.disconnectFromServer();
     two.client.disconnectFromServer();
 }

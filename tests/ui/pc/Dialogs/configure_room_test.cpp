@@ -22,6 +22,7 @@
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Dialogs/configure_room.h"
 #include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Utils/chat_room_actions.h"
@@ -41,8 +42,7 @@ protected:
         qRegisterMetaType<QXmppDataForm>("QXmppDataForm");
     }
     void TearDown() override {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Widgets::Window*>(widget)) delete widget;
+        PondrelTest::deleteProgramWindows();
     }
 
     struct Gui {

@@ -14,21 +14,16 @@
 
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Dialogs/file_dialog.h"
 #include "ui/pc/Widgets/Notifications/notification.h"
 
 namespace {
 
+using PondrelTest::deletedSoon;
+
 using Dialogs::FileDialog;
 using Widgets::Notifications::Notification;
-
-template <typename T>
-bool deletedSoon(const QPointer<T>& object) {
-    return TestSupport::spinUntil([&object] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return object.isNull();
-    });
-}
 
 class FileDialogTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Utils/browser.h"
@@ -22,16 +23,10 @@
 
 namespace {
 
+using PondrelTest::deletedSoon;
+
 using Corlen::Utils::Credentials::Platform;
 using Dialogs::PasswordChangeNotification;
-
-template <typename T>
-bool deletedSoon(const QPointer<T>& object) {
-    return TestSupport::spinUntil([&object] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return object.isNull();
-    });
-}
 
 class PasswordChangeTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Dialogs/team_telephony_close_dialog.h"
@@ -22,30 +23,19 @@
 
 namespace {
 
+using PondrelTest::child;
+using PondrelTest::deletedSoon;
+
 using Corlen::Services::Xmpp::XmppJidValidator;
 using Widgets::Conference::XmppPasswordDialog;
 namespace ChatError = Corlen::Controllers::ChatError;
-
-template <typename T>
-T* child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-template <typename T>
-bool deletedSoon(const QPointer<T>& object) {
-    return TestSupport::spinUntil([&object] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return object.isNull();
-    });
-}
 
 class PromptTest : public ::testing::Test {
 protected:
     void SetUp() override { Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path()); }
     void TearDown() override {
         XmppJidValidator::clearRoomTypes();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Widgets::Window*>(widget)) delete widget;
+        PondrelTest::deleteProgramWindows();
     }
     static QVariant stored(const char* key) {
         return Corlen::Settings(Corlen::Settings::User).value(QString::fromLatin1(key));

@@ -15,6 +15,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/Widgets/level_indicator_widget.h"
 
@@ -27,8 +28,7 @@ class InputWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path()); }
     void TearDown() override {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<Widgets::Window*>(widget)) delete widget;
+        PondrelTest::deleteProgramWindows();
     }
     static QLineEdit* edit(QWidget* window) {
         return window->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
