@@ -199,6 +199,24 @@ TEST_F(ResourceDownload, AnswerIsStoredInTheFolderItsHeaderNames) {
     EXPECT_FALSE(cache->AreRequestsPending());
 }
 
+TEST_F(ResourceDownload, AnswerWhoseFolderCannotBeMadeFails) {
+    // A file stands where the client folder would go.
+    WriteFile(root() + "G1/7", "in the way");
+    initialize("G1", "7");
+    ASSERT_TRUE(serve(QJsonObject{
+        {"answers", QJsonArray{QJsonObject{{"path", "Get"},
+                                           {"status", 200},
+                                           {"body", "png bytes"},
+                                           {"fields", QJsonObject{{"Content-Type", "image/png"}}}}}}}));
+    ResourceSignals seen(TResources::Existing());
+    TResources::RequestResource(Res(0));
+    ASSERT_TRUE(spinUntil([&] { return !seen.resources.isEmpty(); }, 30000));
+    EXPECT_FALSE(seen.resources.at(0).available);
+    EXPECT_FALSE(QFile::exists(root() + "G1/_img_splash.tmp"));
+    EXPECT_TRUE(TResources::GetResourcePath(Res(0)).isEmpty());
+    EXPECT_EQ(ReadFile(root() + "G1/7"), "in the way");
+}
+
 TEST_F(ResourceDownload, NotModifiedKeepsTheCopyAndDropsTheTemporaryFile) {
     WriteFile(root() + "G1/img_splash.png", "cached");
     initialize("G1");
