@@ -263,7 +263,8 @@ bool SmsParserPtr::ExtractTpUD(Bytes& frame, unsigned char) {
     }
     // Only an SMS-DELIVER carries text for the body.
     if (m_TpType == TP_N_MS_SMS_DELIVER) appendUserData(frame, udl, hasHeader, udhl);
-    OVRA_INFO << "body: " << ToText();
+    // The whole text is decoded only for a line that is written.
+    OVRA_LOG_IF_ALLOWED(::Ovra::Core::Logging::LevelInfo) << "body: " << ToText();
     return true;
 }
 
