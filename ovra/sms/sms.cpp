@@ -403,6 +403,9 @@ bool passesChecks(const int* length, const char* buffer, const char* number, con
     return failed == 0;
 }
 
+Bytes loggedAddress(const char* layer, const char* number, int numberLength, bool lengthInOctets,
+                    bool national);
+
 }  // namespace
 
 Bytes charToBCDIE(const char* digits, int count, bool lengthInOctets, bool national) {
@@ -420,6 +423,25 @@ Bytes charToBCDIE(const char* digits, int count, bool lengthInOctets, bool natio
     return element;
 }
 
+namespace {
+
+// The layer's address element, logged; null after the check "7" when it
+// cannot be built.
+Bytes loggedAddress(const char* layer, const char* number, int numberLength, bool lengthInOctets,
+                    bool national) {
+    const Bytes address = charToBCDIE(number, numberLength, lengthInOctets, national);
+    if (address.isNull()) {
+        OVRA_INFO << 7;
+        return address;
+    }
+    OVRA_INFO << layer << ": charToBCDIE len:"
+              << static_cast<unsigned int>(static_cast<unsigned char>(address[0]))
+              << " bufLen:" << address.Length();
+    return address;
+}
+
+}  // namespace
+
 bool constructTP(int* length, char* buffer, int, int reference, bool national, const char* number,
                  int numberLength, const char* userData, int userDataLength,
                  unsigned char validityPeriod, bool statusReportRequest) {
@@ -428,13 +450,8 @@ bool constructTP(int* length, char* buffer, int, int reference, bool national, c
         OVRA_INFO << 9;
         return false;
     }
-    const Bytes address = charToBCDIE(number, numberLength, false, national);
-    if (address.isNull()) {
-        OVRA_INFO << 7;
-        return false;
-    }
-    OVRA_INFO << "TP: charToBCDIE len:" << static_cast<unsigned int>(static_cast<unsigned char>(address[0]))
-              << " bufLen:" << address.Length();
+    const Bytes address = loggedAddress("TP", number, numberLength, false, national);
+    if (address.isNull()) return false;
     int n = 1;  // the TPDU length octet comes last
     buffer[n++] = statusReportRequest ? 0x31 : 0x11;
     buffer[n++] = static_cast<char>(reference);
@@ -452,13 +469,8 @@ bool constructTP(int* length, char* buffer, int, int reference, bool national, c
 bool constructRP(int* length, char* buffer, int, int reference, bool national, const char* number,
                  int numberLength, const char* tpdu, int tpduLength) {
     if (!passesChecks(length, buffer, number, tpdu, reference, numberLength)) return false;
-    const Bytes address = charToBCDIE(number, numberLength, true, national);
-    if (address.isNull()) {
-        OVRA_INFO << 7;
-        return false;
-    }
-    OVRA_INFO << "RP: charToBCDIE len:" << static_cast<unsigned int>(static_cast<unsigned char>(address[0]))
-              << " bufLen:" << address.Length();
+    const Bytes address = loggedAddress("RP", number, numberLength, true, national);
+    if (address.isNull()) return false;
     OVRA_INFO << "given tpduLen:" << tpduLength
               << ", tpdu length-indicator:" << static_cast<unsigned int>(static_cast<unsigned char>(tpdu[0]))
               << " They should be off by 1.";

@@ -5,6 +5,7 @@
 #include "ovra/sdp/a_crypto.h"
 #include "ovra/sdp/a_rtpmap.h"
 #include "tests/ovra/sdp/sdp_test_util.h"
+#include "tests/support/case_name.h"
 #include "tests/support/log_capture.h"
 
 using namespace Ovra;
@@ -81,12 +82,7 @@ TEST_P(RtpmapEdges, StoresFieldsAsTheyEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RtpmapEdges, ::testing::ValuesIn(kRtpmapCases),
-                         [](const ::testing::TestParamInfo<RtpmapCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         Ovra::Test::CaseNameOf());
 
 TEST(Rtpmap, ConstructedValuesRender) {
     EXPECT_EQ(text(rtpmap(8, Bytes("PCMA"), 8000, 1).Render()), "8 PCMA/8000");
@@ -138,12 +134,7 @@ TEST_P(FmtpEdges, KeepsTheWholeValueAndLogsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FmtpEdges, ::testing::ValuesIn(kFmtpCases),
-                         [](const ::testing::TestParamInfo<FmtpCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         Ovra::Test::CaseNameOf());
 
 // Key material of the crypto cases; none of it may reach a log line.
 const char kKey1[] = "WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz";

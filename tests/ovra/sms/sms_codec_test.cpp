@@ -6,6 +6,7 @@
 #include "ovra/sms/sms.h"
 #include "ovra/sms/sms_frames.h"
 #include "tests/ovra/sms/sms_test_util.h"
+#include "tests/support/case_name.h"
 #include "tests/support/log_capture.h"
 
 using namespace Ovra;
@@ -168,12 +169,7 @@ TEST_P(SmsParserTable, ReadsWhatTheFrameHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SmsParserTable, ::testing::ValuesIn(kParseCases),
-                         [](const ::testing::TestParamInfo<ParseCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         Ovra::Test::CaseNameOf());
 
 TEST(SmsParser, ConcatenatedPartsAddUpInArrivalOrder) {
     SmsParserPtr parser;
