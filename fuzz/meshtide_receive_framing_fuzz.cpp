@@ -44,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             transport->HandleIncomingMessage(message);
         }
     }
-    transport->fSentMessages.clear();
     return 0;
 }

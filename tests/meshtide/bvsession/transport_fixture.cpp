@@ -1,5 +1,8 @@
 #include "tests/meshtide/bvsession/transport_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace Meshtide {
 namespace Test {
 
@@ -23,6 +26,8 @@ TransportTest::TransportTest() {
 
 TransportTest::~TransportTest() {
     fTransport.reset();
+    // What the transport let go of later goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     THostLookup::SetResolver(nullptr);
     THostLookup::SetLocalHostName(QString());
     TSystem::SetTickSource(nullptr);
