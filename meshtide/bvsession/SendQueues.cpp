@@ -25,6 +25,18 @@ TSessionMsg TSendQueues::TakeFront(int priority) {
     return message;
 }
 
+bool TSendQueues::NextForBundle(int bodySize, int limit, TSessionMsg& message, bool& last) {
+    for (int priority = kPriorities - 1; priority >= 0; --priority) {
+        const TSessionMsg* front = Front(priority);
+        if (!front || front->GetLength() < TSessionMsg::kHeaderSize) continue;
+        last = bodySize + front->GetLength() > limit;
+        if (last && bodySize > 0) return false;
+        message = TakeFront(priority);
+        return true;
+    }
+    return false;
+}
+
 qint64 TSendQueues::OutgoingDataSize() const {
     qint64 size = 0;
     for (const auto& queue : fQueues) {

@@ -19,6 +19,12 @@ public:
     const TSessionMsg* Front(int priority) const;
     TSessionMsg TakeFront(int priority);
 
+    // Takes the next message of a bundle that holds bodySize bytes, the
+    // highest priority first; false when the bundle is complete. A message
+    // that does not fit ends the bundle, unless the bundle is empty: then it
+    // travels alone (last).
+    bool NextForBundle(int bodySize, int limit, TSessionMsg& message, bool& last);
+
     // The sum of the header lengths of every queued message.
     qint64 OutgoingDataSize() const;
     // Whether the queue of that priority holds a message of 5 bytes or more

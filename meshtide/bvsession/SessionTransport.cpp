@@ -360,7 +360,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     fNetMonTimer->start();
     fSendRetriesLeft = 7;
     if (fReceiveMode != 5 && fSendInProgress) {
-        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetrySendTimer);
+        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetryAfterConnect);
     }
 }
 

@@ -240,6 +240,7 @@ private slots:
     void OnSendTimeoutTimer();
     void OnKeepAliveTimer();
     void OnRetrySendTimer();
+    void OnRetryAfterConnect();
     void OnNetMonTimer();
     void OnUdpConnTimer();
     void OnInternalSendMessage();

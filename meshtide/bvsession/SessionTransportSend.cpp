@@ -133,38 +133,27 @@ void TSessionTransport::OnSendQueueTimer() {
 }
 
 void TSessionTransport::FillBundle(int limit, bool throttled, bool& echoTracked) {
-    for (int priority = TSendQueues::kPriorities - 1; priority >= 0;) {
-        const TSessionMsg* front = fSendQueues.Front(priority);
-        if (!front || front->GetLength() < TSessionMsg::kHeaderSize) {
-            --priority;
-            continue;
-        }
-        const int length = front->GetLength();
-        bool complete = false;
-        if (fSendBody.size() + length > limit) {
-            // A message that does not fit ends the bundle; one larger than
-            // the limit travels alone.
-            if (!fSendBody.isEmpty()) return;
-            complete = true;
-        }
-        const TSessionMsg message = fSendQueues.TakeFront(priority);
+    TSessionMsg message;
+    bool last = false;
+    while (fSendQueues.NextForBundle(fSendBody.size(), limit, message, last)) {
         TSessionScope scope;
         bool readable = false;
         TSessionChannel* channel =
             isChannelData(message.GetCommand()) ? ChannelOf(message, scope, readable) : nullptr;
-        if (TryToSendUnreliableMessage(message)) {
-            if (channel) channel->AddQueuedMessages(-1);
-        } else {
-            if (throttled) {
-                limit = TBandwidthMeter::LimitAfterUdp(limit, fUdpBudgetBytes);
-                fUdpBudgetBytes = 0;
+        if (channel) channel->AddQueuedMessages(-1);
+        const bool sentByUdp = TryToSendUnreliableMessage(message);
+        if (throttled) {
+            limit = TBandwidthMeter::LimitAfterUdp(limit, fUdpBudgetBytes);
+            fUdpBudgetBytes = 0;
+        }
+        if (!sentByUdp) {
+            if ((readable && scope.IsUserInScope(fOwnUserId)) ||
+                message.GetCommand() == TSessionMsg::kCmd_EchoProbe) {
+                echoTracked = true;
             }
-            if (readable && scope.IsUserInScope(fOwnUserId)) echoTracked = true;
-            if (channel) channel->AddQueuedMessages(-1);
-            if (message.GetCommand() == TSessionMsg::kCmd_EchoProbe) echoTracked = true;
             fSendBody.append(message.GetBytes());
         }
-        if (complete) return;
+        if (last) return;
     }
 }
 
@@ -322,6 +311,12 @@ void TSessionTransport::OnRetrySendTimer() {
     ++fgSendRetryCount;
     fgLastRetryTime = QDateTime::currentDateTime();
     fSendTimeoutTimer->start();
+}
+
+// A POST that completed meanwhile needs no resubmit: the retry would find
+// no send kind and end the connection.
+void TSessionTransport::OnRetryAfterConnect() {
+    if (fSendInProgress && fSendKind != 0) OnRetrySendTimer();
 }
 
 void TSessionTransport::OnNetMonTimer() {

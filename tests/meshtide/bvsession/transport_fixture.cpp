@@ -46,9 +46,10 @@ void TransportTest::setNetwork(const QString& key, const QVariant& value) {
     settings.SetValue(key, value);
 }
 
-std::unique_ptr<TSessionTransport> TransportTest::makeTransport(const QUrl& url, const TWebAddress& proxy) {
+std::unique_ptr<TSessionTransport> TransportTest::makeTransport(const QUrl& url, const TWebAddress& proxy,
+                                                               int bundleSize) {
     auto transport = std::make_unique<TSessionTransport>(nullptr, &fManager);
-    EXPECT_TRUE(transport->Initialize(url, proxy, 65536));
+    EXPECT_TRUE(transport->Initialize(url, proxy, bundleSize));
     return transport;
 }
 

@@ -36,7 +36,8 @@ protected:
     void setNetwork(const QString& key, const QVariant& value);
 
     std::unique_ptr<TSessionTransport> makeTransport(const QUrl& url = QUrl("http://127.0.0.1:1/"),
-                                                     const TWebAddress& proxy = TWebAddress());
+                                                     const TWebAddress& proxy = TWebAddress(),
+                                                     int bundleSize = 65536);
     bool join(TSessionTransport& transport, unsigned long sessionNumber = 0,
               TSessionConfig::ERoles role = TSessionConfig::kRoleParticipant, bool secure = false,
               const QList<TContentType>& types = {}, const QList<TAgendaItem>& agenda = {});
