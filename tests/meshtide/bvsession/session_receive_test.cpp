@@ -52,28 +52,10 @@ protected:
         QObject::connect(t, &TSessionTransport::sigSessionLocked, [this](bool) { fDispatched << "locked"; });
     }
 
-    // The joined client's id at the server.
-    int client() const {
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() == "joined") return e.value("client").toInt();
-        }
-        return -1;
-    }
-
-    bool push(const QByteArray& bytes) {
-        return fServer.control(QJsonObject{{"cmd", "push"}, {"client", client()}, {"raw", true},
-                                           {"hex", QString::fromLatin1(bytes.toHex())}});
-    }
-
     bool endStream(bool error) {
         return fServer.control(QJsonObject{{"cmd", "end_stream"}, {"client", client()}, {"error", error}});
     }
 
-    bool waitForLog(const QString& text, int timeoutMs = 15000) {
-        if (TestSupport::spinUntil([&] { return fLog.contains(text); }, timeoutMs)) return true;
-        ADD_FAILURE() << "no \"" << qPrintable(text) << "\" in:\n" << qPrintable(fLog.texts("Transport").join('\n'));
-        return false;
-    }
 
     static QStringList queryKeys(const QJsonObject& request) {
         QStringList keys;

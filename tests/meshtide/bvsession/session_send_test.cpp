@@ -93,22 +93,7 @@ protected:
         return false;
     }
 
-    bool waitForLog(const QString& text, int timeoutMs = 20000) {
-        if (TestSupport::spinUntil([&] { return fLog.contains(text); }, timeoutMs)) return true;
-        ADD_FAILURE() << "no \"" << qPrintable(text) << "\" in:\n" << qPrintable(fLog.texts("Transport").join('\n'));
-        return false;
-    }
 
-    int client() const {
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() == "joined") return e.value("client").toInt();
-        }
-        return -1;
-    }
-    bool push(const QByteArray& bytes) {
-        return fServer.control(QJsonObject{{"cmd", "push"}, {"client", client()}, {"raw", true},
-                                           {"hex", QString::fromLatin1(bytes.toHex())}});
-    }
 
     QStringList fSignals;
     QList<QByteArray> fDispatched;

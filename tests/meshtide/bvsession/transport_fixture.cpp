@@ -106,5 +106,23 @@ bool TransportTest::waitForConnection(int count, int timeoutMs) {
 
 int TransportTest::logCount(const QString& text) const { return fLog.texts("Transport").count(text); }
 
+bool TransportTest::waitForLog(const QString& text, int timeoutMs) {
+    if (TestSupport::spinUntil([&] { return fLog.contains(text); }, timeoutMs)) return true;
+    ADD_FAILURE() << "no \"" << qPrintable(text) << "\" in:\n" << qPrintable(fLog.texts("Transport").join('\n'));
+    return false;
+}
+
+int TransportTest::client() const {
+    for (const QJsonObject& e : fServer.events()) {
+        if (e.value("event").toString() == "joined") return e.value("client").toInt();
+    }
+    return -1;
+}
+
+bool TransportTest::push(const QByteArray& bytes) {
+    return fServer.control(QJsonObject{{"cmd", "push"}, {"client", client()}, {"raw", true},
+                                       {"hex", QString::fromLatin1(bytes.toHex())}});
+}
+
 }  // namespace Test
 }  // namespace Meshtide
