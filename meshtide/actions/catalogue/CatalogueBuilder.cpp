@@ -25,8 +25,9 @@ struct TEntry {
 class TIndex {
 public:
     TIndex() {
-        for (const TFamily* family : {&FileEditViewFamily(), &StatusMediaFamily(),
-                                      &SharingFamily(), &CaptionFamily()})
+        for (const TFamily* family :
+             {&FileEditViewFamily(), &StatusMediaFamily(), &AttendeeFamily(), &AnnotationFamily(),
+              &SharingFamily(), &DocumentMediaFamily(), &CaptionFamily(), &PanelLayoutFamily()})
             Add(*family);
     }
 

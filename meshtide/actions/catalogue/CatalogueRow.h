@@ -37,6 +37,8 @@ struct TKey {
     int code = 0;
 };
 
+constexpr TKey kNoKey{};
+
 constexpr TKey KeyText(const char* text) {
     TKey key;
     key.kind = TKey::kText;
@@ -99,13 +101,13 @@ constexpr int kNoOwner = -1;
 struct TRow {
     int id;
     const char* name;
-    const char* text = nullptr;   // type-0 display name
+    const char* text = nullptr;  // type-0 display name
     const char* group = nullptr;
     unsigned flags = 0;
     TKey key = {};
     int owner = kNoOwner;
-    TImages image = {};           // display type 0
-    TImages checkedImage = {};    // display type 2
+    TImages image = {};         // display type 0
+    TImages checkedImage = {};  // display type 2
 };
 
 // A display name or tool tip of one display type, beyond a row's type-0 name.
@@ -157,8 +159,12 @@ struct TFamily {
 // The families, each defined in its own file.
 const TFamily& FileEditViewFamily();
 const TFamily& StatusMediaFamily();
+const TFamily& AttendeeFamily();
+const TFamily& AnnotationFamily();
 const TFamily& SharingFamily();
+const TFamily& DocumentMediaFamily();
 const TFamily& CaptionFamily();
+const TFamily& PanelLayoutFamily();
 
 // Translated in the actions' context; the text is a marked literal.
 QString Translated(const char* text);

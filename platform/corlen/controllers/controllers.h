@@ -23,14 +23,27 @@ class IPresenceController : public QObject {
 public:
     using QObject::QObject;
 
+    // True while the user has chosen to be offline.
+    bool getOfflineMode() const { return m_OfflineMode; }
+
     int uninitializeCount() const { return m_Uninitialized; }
     int ownLocationChanges() const { return m_LocationChanges; }
+    // Control face.
+    void setOfflineMode(bool offline) {
+        if (offline == m_OfflineMode) return;
+        m_OfflineMode = offline;
+        emit offlineModeChanged();
+    }
 
 public slots:
     void uninitialize() { ++m_Uninitialized; }
     void ownLocationChanged() { ++m_LocationChanges; }
 
+signals:
+    void offlineModeChanged();
+
 private:
+    bool m_OfflineMode = false;
     int m_Uninitialized = 0;
     int m_LocationChanges = 0;
 };
@@ -145,24 +158,6 @@ public slots:
 
 private:
     int m_Changes = 0;
-};
-
-// Reminds the user of an expiring password.
-class PasswordExpiryNotifier : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    int cancelledCount() const { return m_Cancelled; }
-
-public slots:
-    void storeNotificationCancelledTimeStamp() { ++m_Cancelled; }
-
-signals:
-    void removeExpiryNotification();
-
-private:
-    int m_Cancelled = 0;
 };
 
 // A service the session may or may not offer.
