@@ -2,6 +2,7 @@
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/Settings.h"
 
+#include "tests/meshtide/support/log_lines.h"
 #include "tests/meshtide/support/both_back_ends.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/request_probe.h"
@@ -32,11 +33,7 @@ using Meshtide::Test::RequestProbe;
 using Meshtide::Test::ScriptedHandler;
 using TestSupport::SharedPeer;
 
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using Meshtide::Test::LinesOf;
 
 class PeerTest : public ::testing::Test {
 protected:
@@ -77,7 +74,7 @@ protected:
     QStringList squidLines() const {
         QStringList mine;
         const QString origin = QStringLiteral("127.0.0.1:%1/").arg(fServer.port());
-        for (const QString& line : linesOf(fSquid.state().folder + "/access.log")) {
+        for (const QString& line : LinesOf(fSquid.state().folder + "/access.log")) {
             if (line.contains(origin)) mine << line;
         }
         return mine;
@@ -147,7 +144,7 @@ protected:
     // The connection numbers nginx logged for this case's requests.
     QStringList connections(const QString& marker) const {
         QStringList numbers;
-        for (const QString& line : linesOf(fNginx.state().folder + "/access.log")) {
+        for (const QString& line : LinesOf(fNginx.state().folder + "/access.log")) {
             if (line.contains(marker)) numbers << line.section(' ', 1, 1);
         }
         return numbers;

@@ -8,6 +8,7 @@
 #include "meshtide/bvutils/Login.h"
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/qhttp.h"
+#include "tests/meshtide/support/log_lines.h"
 #include "tests/meshtide/support/both_back_ends.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/logger_capture.h"
@@ -39,11 +40,7 @@ using TestSupport::SharedPeer;
 
 const QByteArray kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using Meshtide::Test::LinesOf;
 
 QString caseMark() { return QUuid::createUuid().toString(QUuid::WithoutBraces).left(12); }
 
@@ -174,7 +171,7 @@ protected:
     }
     QStringList connectionsOf(const QString& mark) const {
         QStringList numbers;
-        for (const QString& line : linesOf(nginx.state().folder + "/access.log")) {
+        for (const QString& line : LinesOf(nginx.state().folder + "/access.log")) {
             if (line.contains(mark)) numbers << line.section(' ', 1, 1);
         }
         return numbers;
@@ -459,9 +456,9 @@ TEST_F(LoginTest, ACachingProxyIsNoticedAndLaterRequestsAvoidIt) {
     EXPECT_FALSE(run(later, QUrl(server.baseUrl() + "/bv/bv.dll/EnumServices")));
     const QString origin = QStringLiteral("127.0.0.1:%1/bv/bv.dll/EnumServices").arg(server.port());
     ASSERT_TRUE(TestSupport::spinUntil([&] {
-        return !linesOf(squid.state().folder + "/access.log").filter(origin).isEmpty();
+        return !LinesOf(squid.state().folder + "/access.log").filter(origin).isEmpty();
     }, 20000));
-    EXPECT_TRUE(linesOf(squid.state().folder + "/access.log").filter(origin).first().contains("pCa="));
+    EXPECT_TRUE(LinesOf(squid.state().folder + "/access.log").filter(origin).first().contains("pCa="));
 }
 
 // ---------------------------------------------------------------- connectivity
