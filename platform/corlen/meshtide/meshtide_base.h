@@ -17,6 +17,12 @@ public:
     // Control face.
     void setActive(bool active) { m_Active = active; }
 
+signals:
+    void notifyUserJoined(QString user);
+    void notifyUserLeft(QString user);
+    void roomClosed();
+    void currentSharerChanged(QString oldSharer, QString newSharer);
+
 private:
     bool m_Active = false;
 };
