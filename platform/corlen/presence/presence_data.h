@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 
 namespace Corlen {
 namespace Presence {
 
-// The signed-in user's own presence.
+// A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +15,10 @@ public:
 
     int internalPresence() const { return m_Presence; }
     QString statusText() const { return m_StatusText; }
+    // The picture the presence publishes; null when it has none.
+    QPixmap getAvatar() const { return m_Avatar; }
+    // Control face.
+    void setAvatar(const QPixmap& avatar) { m_Avatar = avatar; }
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
@@ -26,6 +31,7 @@ private:
     int m_Presence = 0;
     bool m_Manual = false;
     QString m_StatusText;
+    QPixmap m_Avatar;
 };
 
 }  // namespace Presence
