@@ -1,7 +1,11 @@
 #include "platform/corlen/models/chat_model.h"
 
+#include "platform/corlen/models/roles.h"
+
 namespace Corlen {
 namespace Models {
+
+using namespace Roles;
 
 ChatModel::ChatModel(QObject* parent) : QAbstractListModel(parent) {}
 

@@ -13,15 +13,6 @@ namespace Models {
 class ChatModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles {
-        SenderRole = 284,
-        TimeStampRole = 286,
-        UtcTimeStampRole = 287,
-        DirectionRole = 290,
-        ShowSenderRole = 291,
-        TransferRole = 292,
-    };
-
     explicit ChatModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,9 +1,12 @@
 #include "platform/corlen/models/ft_model.h"
 
 #include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/models/roles.h"
 
 namespace Corlen {
 namespace Models {
+
+using namespace Roles;
 
 FTModel::FTModel(QObject* parent) : QAbstractListModel(parent) {}
 

@@ -14,14 +14,6 @@ namespace Models {
 class FTModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles {
-        SenderRole = 284,
-        TimeStampRole = 286,
-        UtcTimeStampRole = 287,
-        DirectionRole = 290,
-        TransferRole = 292,
-    };
-
     explicit FTModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -9,6 +9,7 @@
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/models/roles.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
@@ -59,12 +60,13 @@ public:
     };
     Q_ENUM(ItemType)
 
+    // The core models' roles this model reads, and two of its own.
     enum Roles {
-        SenderRole = 284,
-        LocalTimeStampRole = 286,
-        UtcTimeStampRole = 287,
+        SenderRole = Corlen::Models::Roles::SenderRole,
+        LocalTimeStampRole = Corlen::Models::Roles::TimeStampRole,
+        UtcTimeStampRole = Corlen::Models::Roles::UtcTimeStampRole,
         DateStringRole = 289,
-        DirectionRole = 290,
+        DirectionRole = Corlen::Models::Roles::DirectionRole,
         ItemTypeRole = 311,
     };
 
