@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -15,10 +16,11 @@ public:
 
     int internalPresence() const { return m_Presence; }
     QString statusText() const { return m_StatusText; }
-    // The picture the presence publishes; null when it has none.
-    QPixmap getAvatar() const { return m_Avatar; }
+    // The picture the presence publishes; null when it has none. Kept as an
+    // image, since a pixmap needs the GUI application to exist.
+    QPixmap getAvatar() const { return QPixmap::fromImage(m_Avatar); }
     // Control face.
-    void setAvatar(const QPixmap& avatar) { m_Avatar = avatar; }
+    void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
@@ -31,7 +33,7 @@ private:
     int m_Presence = 0;
     bool m_Manual = false;
     QString m_StatusText;
-    QPixmap m_Avatar;
+    QImage m_Avatar;
 };
 
 }  // namespace Presence
