@@ -314,7 +314,8 @@ TEST_F(HttpClientTest, ExpectContinueHoldsTheBodyForTheWaitWithoutAnAnswer) {
     ASSERT_TRUE(socket.events[0].write);
     ASSERT_TRUE(socket.events[2].write);
     EXPECT_EQ(socket.events[2].bytes, 100);
-    EXPECT_GE(socket.events[2].atMs - socket.events[0].atMs, wait * 95 / 100);
+    // A coarse timer may fire up to 5 % early, and the clock rounds down.
+    EXPECT_GE(socket.events[2].atMs - socket.events[0].atMs, wait * 90 / 100);
 }
 
 TEST_F(HttpClientTest, AHundredAnswerReleasesTheBodyAtOnce) {

@@ -584,19 +584,24 @@ TEST_F(ConnCheckTest, AnInvalidUrlStartsNothing) {
     EXPECT_TRUE(outcomes.empty());
 }
 
+// The check's time-out must leave room for connecting (and a TLS handshake) on a loaded
+// machine before the prompt stops it; the handler then outlasts it.
+constexpr int kCheckTimeoutMs = 3000;
+constexpr int kSlowHandlerMs = 4500;
+
 TEST_F(ConnCheckTest, ASlowCredentialHandlerStillHasItsAnswerUsed) {
     gHttpRequestManager.UseLibForTests(1);
     SharedPeer squid(QStringLiteral("squid-auth"));
     ASSERT_TRUE(squid.isReady()) << qPrintable(squid.error());
     ASSERT_TRUE(server.start());
     SlowHandler slow;
-    slow.fDelayMs = 600;
+    slow.fDelayMs = kSlowHandlerMs;
     slow.SetCredentials(QString::fromLatin1(TestSupport::kSquidUser),
                         QString::fromLatin1(TestSupport::kSquidPassword));
     THttpRequest::SetAuthenticationHandler(&slow);
     LoggerCapture log;
     const TWebAddress proxy(QStringLiteral("127.0.0.1"), squid.state().port);
-    ASSERT_TRUE(checkOnce(serverUrl(), proxy, 200));
+    ASSERT_TRUE(checkOnce(serverUrl(), proxy, kCheckTimeoutMs));
     EXPECT_EQ(outcomes.front(), (TOutcome{true, 200, 1}));
     EXPECT_TRUE(log.contains(QStringLiteral("Connection check to %1/bv/bv.dll/EnumServices via 127.0.0.1:%2 succeeded")
                                  .arg(server.baseUrl())
@@ -612,11 +617,11 @@ TEST_P(ConnCheckSlowCertificate, ASlowCertificateHandlerStillHasItsAnswerUsed) {
     SharedPeer nginx(QStringLiteral("nginx-ca"));
     ASSERT_TRUE(nginx.isReady()) << qPrintable(nginx.error());
     SlowHandler slow;
-    slow.fDelayMs = 600;
+    slow.fDelayMs = kSlowHandlerMs;
     slow.SetAcceptCertificates(true);
     THttpRequest::SetAuthenticationHandler(&slow);
     ASSERT_TRUE(checkOnce(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(nginx.state().port)),
-                          TWebAddress(), 200));
+                          TWebAddress(), kCheckTimeoutMs));
     // nginx has no EnumServices: its 404 proves it reachable over the HTTP
     // client's back-end; the network back-end reports it as an error.
     EXPECT_EQ(outcomes.front(), HttpClient() ? (TOutcome{true, 404, 1}) : (TOutcome{false, 203, 1}));

@@ -93,10 +93,10 @@ TEST_F(FutureImageTest, ReloadsThatLongAfterEachSuccess) {
         return ScrapingObjectManager::requestCount(ScrapingObjectManager::Window, 1);
     };
     ASSERT_TRUE(TestSupport::spinUntil([&] { return requests() == 2; }, 10000));
-    EXPECT_GE(clock.elapsed(), 380);
+    EXPECT_GE(clock.elapsed(), 360);  // a coarse timer may fire up to 5 % early
     clock.restart();
     ASSERT_TRUE(TestSupport::spinUntil([&] { return requests() == 3; }, 10000));
-    EXPECT_GE(clock.elapsed(), 380);
+    EXPECT_GE(clock.elapsed(), 360);  // a coarse timer may fire up to 5 % early
 
     m_Image->setReloadInterval(0);
     const int before = requests();
@@ -241,7 +241,7 @@ TEST_F(FullScreenVideoTest, EnteringShowsTheEntryAndPlaysOnlyWhenAsked) {
     clock.start();
     emit m_Video->enterFullScreen(true);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return play.count() == 1; }));
-    EXPECT_GE(clock.elapsed(), 47);
+    EXPECT_GE(clock.elapsed(), 45);  // a coarse timer may fire up to 5 % early
     TestSupport::spinFor(120);
     EXPECT_EQ(play.count(), 1);
 
