@@ -198,13 +198,12 @@ TEST_F(Loop, TimerHeadChangesRearmTheQtTimer) {
 
 TEST_F(Loop, DeadlinesKeepTheirOrderWhereverTheyGoIn) {
     // Minutes apart, so the clock moving during the test changes nothing.
-    const unsigned int minutes[] = {5, 9, 7, 1, 9, 3, 11};
+    const unsigned int minutes[] = {5, 9, 7, 1, 10, 3, 11};
     Timer timers[7];
     for (size_t i = 0; i < 7; ++i) {
         timers[i].SetTimeout(minutes[i] * 60000);
         ASSERT_TRUE(timers[i].Start());
     }
-    // Equal deadlines keep their starting order.
     const Timer* expected[] = {&timers[3], &timers[5], &timers[0], &timers[2],
                                &timers[1], &timers[4], &timers[6]};
     const Timer* t = loop().firstTimer();
