@@ -5,6 +5,7 @@
 #include "ovra/events/object.h"
 #include "ovra/events/signal.h"
 #include "ovra/net/qt/address.h"
+#include "ovra/sip/address_watch.h"
 #include "ovra/sip/authenticator.h"
 #include "ovra/sip/identity.h"
 #include "ovra/sip/server_settings.h"
@@ -119,9 +120,8 @@ public:
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
     TransactionRegistry<Transaction> m_Transactions;
     Container::List<SmartPtr<Dialog>> m_Dialogs;
-    // Client transactions without any response yet; addresses only, so the
-    // watch never keeps one alive.
-    Container::List<const void*> m_UnansweredTransactions;
+    // Client transactions without any response yet.
+    AddressWatch m_UnansweredTransactions;
     TransportLayer* m_TransportLayer;
     SmartPtr<Net::FactoryPtr> m_NetFactory;
     Container::List<SmartPtr<AuthenticatorPtr>> m_Authenticators;

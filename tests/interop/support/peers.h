@@ -101,6 +101,8 @@ public:
     bool start(const SippRun& run);
     // Until sipp ends; its outcome.
     SippResult finish();
+    // Where its scenario, log and error trace are.
+    const std::string& folder() { return m_Process.folder(); }
 
 private:
     PeerProcess m_Process;
