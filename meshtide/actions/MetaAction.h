@@ -79,6 +79,7 @@ public:
 
     private:
         friend class TMetaAction;
+        friend class TMetaActionCatalogue;
         void setId(int id);
         QVariant userData() const;
         void setUserData(const QVariant& value);

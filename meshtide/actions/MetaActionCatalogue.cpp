@@ -1,5 +1,9 @@
 #include "meshtide/actions/MetaActionCatalogue.h"
 
+#include <QVariant>
+
+#include "meshtide/actions/catalogue/CatalogueRow.h"
+
 namespace {
 const TMetaActionCatalogue* fgInstalled = nullptr;
 }
@@ -15,16 +19,15 @@ void TMetaActionCatalogue::Install(const TMetaActionCatalogue* catalogue) {
     fgInstalled = catalogue;
 }
 
-bool TBuiltInMetaActionCatalogue::HasRow(int id) {
-    if (id < 1 || id > 354) return false;
-    switch (id) {
-    case 32: case 39: case 46: case 180: case 209: case 309:
-        return false;
-    default:
-        return true;
-    }
+void TMetaActionCatalogue::SetUserData(TMetaAction::TInfo& info, const QVariant& value) {
+    info.setUserData(value);
 }
 
-bool TBuiltInMetaActionCatalogue::FillRow(int id, TMetaAction::TInfo&) const {
-    return HasRow(id);
+bool TBuiltInMetaActionCatalogue::HasRow(int id) { return MetaActionCatalogue::HasRow(id); }
+
+bool TBuiltInMetaActionCatalogue::FillRow(int id, TMetaAction::TInfo& info) const {
+    QVariant data;
+    if (!MetaActionCatalogue::BuildRow(id, info, data)) return false;
+    if (data.isValid()) SetUserData(info, data);
+    return true;
 }

@@ -14,10 +14,13 @@ public:
     // Test control: serves rows from another catalogue; null restores the
     // built-in one. Install before the first registry operation.
     static void Install(const TMetaActionCatalogue* catalogue);
+
+protected:
+    // The user data has no public setter on a description.
+    static void SetUserData(TMetaAction::TInfo& info, const QVariant& value);
 };
 
-// The rows of ids 1 to 354 but six; they get their texts, keys, flags and
-// images with the families they belong to (completed with the catalogue).
+// The built-in rows, family by family (catalogue/).
 class TBuiltInMetaActionCatalogue : public TMetaActionCatalogue {
 public:
     static bool HasRow(int id);

@@ -11,6 +11,7 @@ bool TSystem::fApplicationActive = false;
 namespace {
 
 std::atomic<TSystem::TTickSource> fgTickSource{nullptr};
+std::atomic<TSystem::TProcessorQuery> fgProcessorQuery{nullptr};
 
 }  // namespace
 
@@ -32,7 +33,10 @@ bool TSystem::IsLeopard() { return IsLeopardVersion(nativeOS()); }
 
 bool TSystem::IsLeopardVersion(quint32 version) { return (version & 0xFFF0u) == 0x1050u; }
 
+void TSystem::SetProcessorQuery(TProcessorQuery query) { fgProcessorQuery.store(query); }
+
 bool TSystem::IsIntelProcessor() {
+    if (const TProcessorQuery query = fgProcessorQuery.load()) return query();
 #if defined(Q_PROCESSOR_X86)
     return true;
 #else

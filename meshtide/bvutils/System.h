@@ -28,7 +28,12 @@ public:
     static quint32 nativeOS();
     static bool IsLeopard();
     static bool IsLeopardVersion(quint32 version);
+    // From the build's processor family, unless a test set a query.
     static bool IsIntelProcessor();
+    // Replaces the answer of IsIntelProcessor, so a test sees another
+    // processor; nullptr restores the build's own. Production never sets it.
+    using TProcessorQuery = bool (*)();
+    static void SetProcessorQuery(TProcessorQuery query);
     // 1 while the primary button is down, whichever button is asked about.
     static int GetMouseButtonState(EMouseButton button);
 

@@ -5,6 +5,7 @@
 #include "platform/corlen/utils/location.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/teqa/teqa_call_history_controller.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void registerCorlenMetaTypes() {
     qRegisterMetaType<Corlen::Utils::Credentials::UserCredentials>(
         "Corlen::Utils::Credentials::UserCredentials");
     qRegisterMetaType<Corlen::Teqa::TeqaErrorInfo>("Corlen::Teqa::TeqaErrorInfo");
+    qRegisterMetaType<Corlen::Teqa::TeqaComponent::Error>("Corlen::Teqa::TeqaComponent::Error");
+    qRegisterMetaType<TimeLineInfoList>("TimeLineInfoList");
     qRegisterMetaType<Corlen::Utils::Location::Info>("Corlen::Utils::Location::Info");
     qRegisterMetaType<Corlen::MediaEngine::Call>("Corlen::MediaEngine::Call");
     qRegisterMetaType<Corlen::MediaEngine::IMediaHandlerVideo::Camera>(

@@ -199,9 +199,9 @@ public slots:
     void showAuthorizationFailedDialog();
     void openPreferences(Utils::Settings::SettingsPageType::Value page,
                          Utils::Settings::SettingsSectionType::Value section =
-                             Utils::Settings::SettingsSectionType::None,
+                             Utils::Settings::SettingsSectionType::Invalid,
                          Utils::Settings::SettingsItemTextId::Value item =
-                             Utils::Settings::SettingsItemTextId::None);
+                             Utils::Settings::SettingsItemTextId::Invalid);
     void showSessionDebugWindow();
     void showXmppDebugConsole();
     void onShortcutCallTriggered(QString addr, bool& accepted, bool flag);

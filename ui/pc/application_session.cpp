@@ -4,6 +4,7 @@
 
 #include "ovra/core/log.h"
 #include "ovra/core/logger/trace_scope.h"
+#include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"

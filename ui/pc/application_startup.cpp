@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"

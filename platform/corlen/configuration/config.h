@@ -162,6 +162,17 @@ public:
         // private caller.
         UnavailableCallerNames,
         PrivateCallerNames,
+
+        // Call settings through the Teqa interface.
+        TeqaCallSettingsEnabled,
+        // The notice that emergency calls are not supported, and emergency
+        // calling itself.
+        EmergencyCallNoticeEnabled,
+        EmergencyCallingEnabled,
+        // The desktop-share credentials are not offered in the preferences.
+        MeshtideCredentialsHidden,
+        // From how many days before expiry the password reminder shows.
+        PasswordExpiryNotificationDays,
     };
     Q_ENUM(Attribute)
 

@@ -62,12 +62,17 @@ public:
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
-    void setReadOnly(bool readOnly) { m_ReadOnly = readOnly; }
+    void setReadOnly(bool readOnly) {
+        if (readOnly == m_ReadOnly) return;
+        m_ReadOnly = readOnly;
+        emit readOnlyChanged(readOnly);
+    }
 
 signals:
     void groupAdded();
     void groupRemoved();
     void furiganaSelectedChanged();
+    void readOnlyChanged(bool readOnly);
 
 private:
     Corlen::Presence::PresenceData* m_PresenceData;

@@ -5,6 +5,7 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
+#include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "platform/corlen/utils/location.h"
 
 namespace Corlen {
@@ -31,7 +32,7 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_CommsSessionController(new Controllers::CommsSessionController(this)),
       m_FtController(new Controllers::FtController(this)),
       m_PreferencesListener(new PreferencesListener(this)),
-      m_PasswordExpiryNotifier(new PasswordExpiryNotifier(this)),
+      m_CredentialsControl(new Teqa::TeqaCredentialsControl(this)),
       m_MwiHolder(new Sip::Utils::MwiHolder(this)),
       m_SessionModel(new SessionModel(QStringList{QStringLiteral("User: ") + userName}, this)) {}
 
@@ -65,14 +66,22 @@ void SessionManagerBase::setReconnecting(bool reconnecting) {
 
 void SessionManagerBase::setSubSession(SubSession* subSession) {
     if (!subSession) return;
-    QPointer<SubSession>& slot =
-        subSession->getKind() == SubSession::XMPP ? m_XmppSubSession : m_SipSubSession;
+    QPointer<SubSession>& slot = subSession->getKind() == SubSession::XMPP ? m_XmppSubSession
+                                 : subSession->getKind() == SubSession::TEQA ? m_TeqaSubSession
+                                                                             : m_SipSubSession;
     if (slot) disconnect(slot, nullptr, this, nullptr);
     slot = subSession;
     connect(subSession, &SubSession::stateChanged, this,
             [this](const SubSession* changed, SubSession::State state) {
                 emit subSessionStateChanged(this, changed, state);
             });
+}
+
+void SessionManagerBase::setCredentialsControl(Teqa::TeqaCredentialsControl* control) {
+    if (control == m_CredentialsControl) return;
+    delete m_CredentialsControl;
+    m_CredentialsControl = control;
+    if (control) control->setParent(this);
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }

@@ -33,6 +33,10 @@ class MyRoomController;
 namespace Outlook {
 class Integration;
 }
+namespace Teqa {
+class TeqaCallHistoryController;
+class TeqaCredentialsControl;
+}  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
 class ShortcutDialController;
@@ -53,15 +57,21 @@ class SessionModel;
 namespace Xmpp {
 class Session;
 }
-class PasswordExpiryNotifier;
 
 // One service connection of a session (SIP, XMPP, ...).
 class SubSession : public QObject {
     Q_OBJECT
 public:
-    enum State { Idle = 0, Connecting = 1, Disconnecting = 2, Connected = 3, Failed = 4 };
+    enum State {
+        Idle = 0,
+        Connecting = 1,
+        Disconnecting = 2,
+        Connected = 3,
+        Failed = 4,
+        Disconnected = 5,
+    };
     Q_ENUM(State)
-    enum Kind { SIP = 0, XMPP = 1 };
+    enum Kind { SIP = 0, XMPP = 1, TEQA = 2 };
     Q_ENUM(Kind)
 
     explicit SubSession(const QString& name, QObject* parent = nullptr, Kind kind = SIP);
@@ -69,8 +79,16 @@ public:
     QString name() const { return m_Name; }
     Kind getKind() const { return m_Kind; }
     State getState() const { return m_State; }
+    // Whether the account has this service at all, and whether it was started.
+    bool isEnabled() const { return m_Enabled; }
+    bool isStarted() const { return m_Started; }
+    // True while the service connection is being re-established.
+    bool reconnectionActive() const { return m_ReconnectionActive; }
     // Control face.
     void setState(State state);
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
+    void setStarted(bool started) { m_Started = started; }
+    void setReconnectionActive(bool active) { m_ReconnectionActive = active; }
 
 signals:
     void stateChanged(const Corlen::Sessions::SubSession* subSession,
@@ -80,6 +98,9 @@ private:
     QString m_Name;
     Kind m_Kind;
     State m_State = Idle;
+    bool m_Enabled = true;
+    bool m_Started = true;
+    bool m_ReconnectionActive = false;
 };
 
 // The signed-in session with its controllers. The local service's session
@@ -111,6 +132,8 @@ public:
 
     QString userName() const { return m_UserName; }
     State getState() const { return m_State; }
+    // Open sessions are operating: their services report their health.
+    bool isOperating() const { return m_State == Open; }
     Corlen::Configuration::Config* getConfig() const { return m_Config; }
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;
     bool isReconnecting() const { return m_Reconnecting; }
@@ -138,9 +161,27 @@ public:
     Corlen::Outlook::Integration* getOutlookIntegration() const { return nullptr; }
     // The member that follows the preferences.
     QObject* getPreferencesListener() const { return m_PreferencesListener; }
-    Corlen::Sessions::PasswordExpiryNotifier* getPasswordExpiryNotifier() const {
-        return m_PasswordExpiryNotifier;
+    // The password's expiry control; null without the Teqa interface.
+    Corlen::Teqa::TeqaCredentialsControl* getPasswordExpiryNotifier() const {
+        return m_CredentialsControl;
     }
+    // The call history of the Teqa interface; null without it.
+    Corlen::Teqa::TeqaCallHistoryController* teqaCallHistoryController() const {
+        return m_TeqaCallHistoryController;
+    }
+    // True when the corporate directory accepted the credentials; otherwise
+    // queryFailed tells whether a refused query (rather than the sign-in)
+    // found out.
+    bool isLdapAuthenticated(bool& queryFailed) const {
+        queryFailed = m_LdapQueryFailed;
+        return m_LdapAuthenticated;
+    }
+    bool isOutlookAvailable() const { return m_OutlookAvailable; }
+    // The object told of directory and Outlook changes by its slots
+    // ldapQueryAuthenticationFailed(), ldapQueryAuthenticationFixed() and
+    // outlookFeatureChanged().
+    void setErrorInfoHandler(QObject* handler) { m_ErrorInfoHandler = handler; }
+    QObject* errorInfoHandler() const { return m_ErrorInfoHandler; }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     // The guest join links of the own room; null without the service.
@@ -155,6 +196,7 @@ public:
     // The service connections; the local service has none of its own.
     const Corlen::Sessions::SubSession* getSipSubSession() const { return m_SipSubSession; }
     const Corlen::Sessions::SubSession* getXmppSubSession() const { return m_XmppSubSession; }
+    const Corlen::Sessions::SubSession* getTeqaSubSession() const { return m_TeqaSubSession; }
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> getMwiHolder()
         const;
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> getBlfHolder() const;
@@ -180,6 +222,17 @@ public:
     // announces; the manager does not own it.
     void setSubSession(Corlen::Sessions::SubSession* subSession);
     int aboutToShutdownCount() const { return m_AboutToShutdown; }
+    // Replaces the credentials control (null for a session without one); the
+    // manager owns what it is given.
+    void setCredentialsControl(Corlen::Teqa::TeqaCredentialsControl* control);
+    void setTeqaCallHistoryController(Corlen::Teqa::TeqaCallHistoryController* controller) {
+        m_TeqaCallHistoryController = controller;
+    }
+    void setLdapAuthenticated(bool authenticated, bool queryFailed = false) {
+        m_LdapAuthenticated = authenticated;
+        m_LdapQueryFailed = queryFailed;
+    }
+    void setOutlookAvailable(bool available) { m_OutlookAvailable = available; }
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -206,7 +259,12 @@ private:
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
     Corlen::Controllers::FtController* m_FtController;
     QObject* m_PreferencesListener;
-    Corlen::Sessions::PasswordExpiryNotifier* m_PasswordExpiryNotifier;
+    Corlen::Teqa::TeqaCredentialsControl* m_CredentialsControl;
+    Corlen::Teqa::TeqaCallHistoryController* m_TeqaCallHistoryController = nullptr;
+    QPointer<QObject> m_ErrorInfoHandler;
+    bool m_LdapAuthenticated = true;
+    bool m_LdapQueryFailed = false;
+    bool m_OutlookAvailable = true;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
@@ -217,6 +275,7 @@ private:
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
+    QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;
     State m_State = Closed;
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;

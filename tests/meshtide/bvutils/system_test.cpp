@@ -55,6 +55,16 @@ TEST(SystemQueries, ProcessorFollowsTheBuildArchitecture) {
 #endif
 }
 
+TEST(SystemQueries, ProcessorQueryReplacesTheBuildsAnswerUntilRestored) {
+    const bool own = TSystem::IsIntelProcessor();
+    TSystem::SetProcessorQuery([] { return false; });
+    EXPECT_FALSE(TSystem::IsIntelProcessor());
+    TSystem::SetProcessorQuery([] { return true; });
+    EXPECT_TRUE(TSystem::IsIntelProcessor());
+    TSystem::SetProcessorQuery(nullptr);
+    EXPECT_EQ(TSystem::IsIntelProcessor(), own);
+}
+
 TEST(SystemQueries, OtherSystemsQuestionsAnswerFixedValues) {
     EXPECT_FALSE(TSystem::applicationActive());
     EXPECT_FALSE(TSystem::IsVista());

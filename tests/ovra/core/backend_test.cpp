@@ -42,6 +42,10 @@ void writeProbe(const char* text) {
 
 class Backend : public ::testing::Test {
 protected:
+    // Each case starts from a stopped back-end, whatever ran before it in this process.
+    void SetUp() override { ApacheLogger::Stop(); }
+    void TearDown() override { ApacheLogger::Stop(); }
+
     TempWorkingDir dir;
     QByteArray log() const { return dir.readFile(QStringLiteral("out.log")); }
 };

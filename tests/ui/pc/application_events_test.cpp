@@ -140,8 +140,8 @@ TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     // The place was used up: a plain click opens the active page.
     action(Providers::MenuPreferences)->trigger();
     EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
-    EXPECT_EQ(model->activeSection(), SettingsSectionType::None);
-    EXPECT_EQ(model->activeItem(), SettingsItemTextId::None);
+    EXPECT_EQ(model->activeSection(), SettingsSectionType::Invalid);
+    EXPECT_EQ(model->activeItem(), SettingsItemTextId::Invalid);
 
     // A value that is no key of its enumeration falls back.
     QAction* preferences = action(Providers::MenuPreferences);
@@ -150,7 +150,7 @@ TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     preferences->setProperty("SettingsItemTextIdProperty", 130);
     preferences->trigger();
     EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
-    EXPECT_EQ(model->activeSection(), SettingsSectionType::None);
+    EXPECT_EQ(model->activeSection(), SettingsSectionType::Invalid);
     EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
     // Signed out, the login window shows the settings.
     EXPECT_EQ(app().getLoginWindow()->showSettingsCount(), 3);

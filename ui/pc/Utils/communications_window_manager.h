@@ -59,9 +59,9 @@ public slots:
 signals:
     void openPreferences(Utils::Settings::SettingsPageType::Value page,
                          Utils::Settings::SettingsSectionType::Value section =
-                             Utils::Settings::SettingsSectionType::None,
+                             Utils::Settings::SettingsSectionType::Invalid,
                          Utils::Settings::SettingsItemTextId::Value item =
-                             Utils::Settings::SettingsItemTextId::None);
+                             Utils::Settings::SettingsItemTextId::Invalid);
 
 private:
     NotificationManager* m_Notifications;

@@ -11,25 +11,32 @@ class SessionManagerBase;
 namespace Utils {
 namespace Settings {
 
-// The preference pages, their sections and items; -1 is none.
+// The preference pages, their sections and items; -1 is none of them.
 class SettingsPageType {
     Q_GADGET
 public:
-    enum Value { None = -1, General = 0, Advanced = 7 };
+    enum Value { Invalid = -1, General = 0, Advanced = 7 };
     Q_ENUM(Value)
 };
 
 class SettingsSectionType {
     Q_GADGET
 public:
-    enum Value { None = -1, Credentials = 18 };
+    enum Value { Invalid = -1, Login = 1, Credentials = 18 };
     Q_ENUM(Value)
 };
 
 class SettingsItemTextId {
     Q_GADGET
 public:
-    enum Value { None = -1, MyRoomDialInNumber = 130 };
+    enum Value {
+        Invalid = -1,
+        None = 0,
+        UpdatePassword = 3,
+        MeshtideCredentials = 127,
+        LDAPCredentials = 128,
+        MyRoomDialInNumber = 130,
+    };
     Q_ENUM(Value)
 };
 
@@ -55,8 +62,8 @@ public:
     // Rebuilds the pages for the session; null gives the signed-out pages.
     void configure(const Corlen::Sessions::SessionManagerBase* session);
     void activatePage(SettingsPageType::Value page,
-                      SettingsSectionType::Value section = SettingsSectionType::None,
-                      SettingsItemTextId::Value item = SettingsItemTextId::None);
+                      SettingsSectionType::Value section = SettingsSectionType::Invalid,
+                      SettingsItemTextId::Value item = SettingsItemTextId::Invalid);
 
     // The active page, null before any page was activated.
     QObject* getActivePage() const { return m_ActivePage; }
@@ -72,9 +79,9 @@ private:
     SettingsPage* m_ActivePage = nullptr;
     const Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     int m_Configured = 0;
-    SettingsPageType::Value m_Page = SettingsPageType::None;
-    SettingsSectionType::Value m_Section = SettingsSectionType::None;
-    SettingsItemTextId::Value m_Item = SettingsItemTextId::None;
+    SettingsPageType::Value m_Page = SettingsPageType::Invalid;
+    SettingsSectionType::Value m_Section = SettingsSectionType::Invalid;
+    SettingsItemTextId::Value m_Item = SettingsItemTextId::Invalid;
 };
 
 }  // namespace Settings
