@@ -15,6 +15,8 @@ namespace Core {
 namespace Logging {
 
 void do_backtrace() {
+    // Naming the frames costs far more than any line: not for nobody.
+    if (!ovraLogGate.allows(LevelInfo)) return;
     constexpr int kMaxFrames = 20;
     void* addresses[kMaxFrames];
     const int count = ::backtrace(addresses, kMaxFrames);

@@ -9,6 +9,7 @@ namespace Ovra {
 namespace Events {
 
 class Object;
+class SignalRef;
 
 namespace Detail {
 
@@ -41,6 +42,8 @@ public:
 
     EventRegistration* m_Next = nullptr;
     EventRegistration* m_Previous = nullptr;
+    // The target's record of this connection.
+    SignalRef* m_TargetRecord = nullptr;
 
 private:
     Object* m_Target;

@@ -29,8 +29,10 @@ EventloopBase::~EventloopBase() {
     while (Timer* t = m_Timers) {
         m_Timers = t->m_Next;
         t->m_Next = t->m_Previous = nullptr;
+        t->m_Loop = nullptr;
         t->m_Running = false;
     }
+    m_LastTimer = nullptr;
     // Dropping a call may release objects that remove further calls.
     while (EventPackage* p = m_PendingEvents) {
         unlinkEvent(p);
@@ -183,40 +185,43 @@ bool EventloopBase::addTimer(Timer* t) {
     if (!t) return false;
     Timer* head = m_Timers;
     OVRA_ASSERT(!head || head->m_Previous == 0, "This is not the head of the list!");
+    // In front of the first timer behind the head that is not due sooner
+    // (an equal key never displaces the head), found from the tail, since a
+    // new deadline is mostly the latest.
     const long long key = timerKey(t);
-    if (!head || key < timerKey(head)) {
-        t->m_Previous = nullptr;
-        t->m_Next = head;
-        if (head) head->m_Previous = t;
-        m_Timers = t;
-        return true;
-    }
-    // Behind the head, in front of the first timer not due sooner.
-    Timer* before = head;
-    while (before->m_Next && timerKey(before->m_Next) < key) before = before->m_Next;
+    Timer* before = m_LastTimer;
+    while (before && before != head && timerKey(before) >= key) before = before->m_Previous;
+    if (before == head && head && key < timerKey(head)) before = nullptr;
     t->m_Previous = before;
-    t->m_Next = before->m_Next;
-    if (before->m_Next) before->m_Next->m_Previous = t;
-    before->m_Next = t;
+    t->m_Next = before ? before->m_Next : head;
+    if (t->m_Next)
+        t->m_Next->m_Previous = t;
+    else
+        m_LastTimer = t;
+    if (before)
+        before->m_Next = t;
+    else
+        m_Timers = t;
+    t->m_Loop = this;
     return true;
 }
 
 bool EventloopBase::removeTimer(Timer* t) {
     OVRA_ASSERT(t, "Cannot remove NULL timer!");
     if (!t) return false;
-    Timer* head = m_Timers;
-    OVRA_ASSERT(!head || head->m_Previous == 0, "This is not the head of the list!");
-    // Walk rather than trust the links: a timer of an earlier loop may
-    // still carry some.
-    Timer* found = head;
-    while (found && found != t) found = found->m_Next;
-    if (!found) return false;
+    OVRA_ASSERT(!m_Timers || m_Timers->m_Previous == 0, "This is not the head of the list!");
+    // A timer of an earlier loop, or of none, is not in this list.
+    if (t->m_Loop != this) return false;
     if (t->m_Previous)
         t->m_Previous->m_Next = t->m_Next;
     else
         m_Timers = t->m_Next;
-    if (t->m_Next) t->m_Next->m_Previous = t->m_Previous;
+    if (t->m_Next)
+        t->m_Next->m_Previous = t->m_Previous;
+    else
+        m_LastTimer = t->m_Previous;
     t->m_Next = t->m_Previous = nullptr;
+    t->m_Loop = nullptr;
     return true;
 }
 

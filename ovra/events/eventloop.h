@@ -53,6 +53,8 @@ protected:
     EventPackage* m_PendingEvents = nullptr;
     EventPackage* m_LastEvent = nullptr;
     Timer* m_Timers = nullptr;
+    // The list's tail: a new deadline is mostly the latest.
+    Timer* m_LastTimer = nullptr;
 
 private:
     // Removes, unexecuted, every queued call that matches.

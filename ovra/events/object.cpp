@@ -25,23 +25,25 @@ Object::~Object() {
 }
 
 bool Object::addSignal(Signal* signal, EventRegistration* registration) {
-    SignalRef** end = &m_Signals;
-    for (; *end; end = &(*end)->m_Next) {
-        if ((*end)->m_Signal == signal && (*end)->m_SignalSource == registration) return true;
-    }
-    *end = new SignalRef(signal, registration);
+    // The signal connects a registration once: no search for a duplicate.
+    SignalRef* record = new SignalRef(signal, registration);
+    record->m_Next = m_Signals;
+    if (m_Signals) m_Signals->m_Previous = record;
+    m_Signals = record;
+    registration->m_TargetRecord = record;
     return true;
 }
 
 void Object::removeSignal(Signal* signal, EventRegistration* registration) {
-    for (SignalRef** at = &m_Signals; *at; at = &(*at)->m_Next) {
-        SignalRef* record = *at;
-        if (record->m_Signal == signal && record->m_SignalSource == registration) {
-            *at = record->m_Next;
-            delete record;
-            return;
-        }
-    }
+    SignalRef* record = registration ? registration->m_TargetRecord : nullptr;
+    if (!record || record->m_Signal != signal) return;
+    if (record->m_Previous)
+        record->m_Previous->m_Next = record->m_Next;
+    else
+        m_Signals = record->m_Next;
+    if (record->m_Next) record->m_Next->m_Previous = record->m_Previous;
+    registration->m_TargetRecord = nullptr;
+    delete record;
 }
 
 }  // namespace Events

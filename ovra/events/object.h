@@ -12,13 +12,17 @@ public:
     SignalRef(Signal* signal, EventRegistration* registration);
 
     SignalRef* m_Next = nullptr;
+    SignalRef* m_Previous = nullptr;
     Signal* m_Signal;
     EventRegistration* m_SignalSource;
 };
 
 // Base of every object whose member functions are connected to signals.
 // Destroying it disconnects them and drops the queued calls aimed at it, so
-// no call reaches a dead object.
+// no call reaches a dead object. A hub such as the SIP stack is the target
+// of one connection per live transaction, so its records are linked both
+// ways and each registration knows its own: connecting and disconnecting
+// cost the same however many there are.
 class Object {
 public:
     Object() = default;

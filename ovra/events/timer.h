@@ -9,6 +9,8 @@
 namespace Ovra {
 namespace Events {
 
+class EventloopBase;
+
 // A timer of the global event loop. On expiry it stops (re-arming from now
 // when continuous) and emits its timeout signal as queued calls, so slots
 // run on a later pass of the loop, never from inside the expiry.
@@ -54,6 +56,8 @@ private:
     bool m_Continuous = false;
     Timer* m_Next = nullptr;
     Timer* m_Previous = nullptr;
+    // The loop whose list holds the timer, so removal needs no search.
+    EventloopBase* m_Loop = nullptr;
     Bytes m_Name;
     Signal0 m_Signal;
     unsigned long long m_ActivatedInPass = 0;

@@ -4,12 +4,15 @@
 #include "ovra/sip/sip_log.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/dialog.h"
+#include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack_observer.h"
 #include "ovra/sip/transaction.h"
 #include "ovra/sip/transactions/trans_base.h"
+#include "ovra/sip/transactions/trans_ict.h"
 #include "ovra/sip/transactions/trans_nict.h"
+#include "ovra/sip/transactions/trans_nist.h"
 #include "ovra/sip/transport.h"
 #include "ovra/sip/utils/sip_base.h"
 
@@ -24,10 +27,40 @@ namespace {
 
 constexpr unsigned short kPortsTried = 20;
 
+Bytes topBranch(const MessagePtr& message) {
+    if (message.getVias().isEmpty()) return Bytes();
+    const SmartPtr<Headers::ViaPtr>& top = *message.getVias().begin();
+    return top.isNull() ? Bytes() : top.Raw()->Branch();
+}
+
+// The request a second-generation transaction of a known kind carries.
+const RequestPtr* requestOf(const Transactions::BasePtr& transaction) {
+    switch (transaction.type()) {
+        case 1: return static_cast<const Transactions::NictPtr&>(transaction).m_Request.Raw();
+        case 2: return static_cast<const Transactions::NistPtr&>(transaction).m_Request.Raw();
+        case 3: return static_cast<const Transactions::IctPtr&>(transaction).request().Raw();
+        default: return nullptr;
+    }
+}
+
+// The second generation compares branches byte for byte. Kinds of other
+// bases stay unfiled and see every message.
+Bytes secondGenerationBranch(const Transactions::BasePtr& transaction) {
+    const RequestPtr* request = requestOf(transaction);
+    return request ? topBranch(*request) : Bytes();
+}
+
+// The first generation compares lower-cased branches.
+Bytes firstGenerationBranch(const Transaction& transaction) {
+    return transaction.Matcher().Branch();
+}
+
 }  // namespace
 
 StackPtr::StackPtr()
-    : m_TransportLayer(nullptr),
+    : m_ActiveTransactions(&secondGenerationBranch),
+      m_Transactions(&firstGenerationBranch),
+      m_TransportLayer(nullptr),
       m_Observer(nullptr),
       m_RportPort(0),
       m_DialogManager(nullptr) {}
@@ -71,12 +104,12 @@ void StackPtr::Terminate() {
     // Nothing ended from here on counts as a lost proxy.
     m_UnansweredTransactions.Clear();
 
-    const auto activeTransactions = m_ActiveTransactions;
+    const auto activeTransactions = m_ActiveTransactions.members();
     for (const SmartPtr<Transactions::BasePtr>& t : activeTransactions)
         t->terminated(t, Events::CallDirect);
     m_ActiveTransactions.Clear();
 
-    const auto transactions = m_Transactions;
+    const auto transactions = m_Transactions.members();
     for (const SmartPtr<Transaction>& t : transactions) {
         t->terminated(t.Raw(), Events::CallDirect);
         t->Terminate();
@@ -149,7 +182,12 @@ void StackPtr::emitProxyLost(const Bytes& identification) {
 }
 
 void StackPtr::addTransaction(SmartPtr<Transaction> transaction) {
-    if (transaction.isNull() || m_Transactions.Contains(transaction)) return;
+    if (transaction.isNull()) return;
+    if (m_Transactions.Contains(transaction)) {
+        // Registered again after a new branch: filed under the new one.
+        m_Transactions.refile(transaction);
+        return;
+    }
     m_Transactions.Append(transaction);
     const int kind = transaction->type();
     if (kind == 0 || kind == 2) m_UnansweredTransactions.Append(transaction.Raw());
@@ -222,12 +260,141 @@ void StackPtr::requestFailover() {
     proxyLost(SmartPtr<StackPtr>(this), Events::CallDirect);
 }
 
+// Routing ---------------------------------------------------------------------
+
+namespace {
+
+const char kFileTransferType[] = "application/x-ovra-FileTransfer+xml";
+
+bool isMinimalImpact(const ResponsePtr& response) {
+    return response.getMethod() == "BYE" &&
+           response.ReasonPhrase().caseInsensitiveAsciiCompare(Bytes("Minimal Impact"));
+}
+
+}  // namespace
+
 void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
-    if (!request.isNull()) OVRA_DEBUG << "Incoming request " << request->getMethod();
+    if (request.isNull()) return;
+    bool accepted = true;
+    incomingRequestFilter(request, accepted, Events::CallDirect);
+    if (!accepted) return;
+    OVRA_SIP_LOG(LevelInfo) << "Processing incoming request";
+
+    const TransactionMatcher key(request.Raw());
+    const SmartPtr<Transaction> first = m_Transactions.findFirst(
+        key.Branch(), [&key](const Transaction& t) { return t.Matcher() == key; });
+    if (!first.isNull()) {
+        OVRA_SIP_LOG(LevelInfo) << "Matching to request";
+        first->receivedRequest(request);
+        return;
+    }
+    const SmartPtr<Transactions::BasePtr> second = m_ActiveTransactions.findFirst(
+        topBranch(*request.Raw()),
+        [&request](const Transactions::BasePtr& t) { return t.matchesRequest(request); });
+    if (!second.isNull()) {
+        second->receivedRequest(request);
+        return;
+    }
+    const auto usages = m_ActiveDialogs;
+    for (const SmartPtr<Utils::BasePtr>& usage : usages) {
+        if (usage.isNull() || !usage->matchesRequest(request)) continue;
+        usage->handleRequest(request);
+        return;
+    }
+    const auto dialogs = m_Dialogs;
+    for (const SmartPtr<Dialog>& dialog : dialogs) {
+        if (dialog.isNull() || !dialog->Matches(request)) continue;
+        dialog->newRequestWithinDialog(request);
+        return;
+    }
+
+    if (!addressedToUs(request)) {
+        OVRA_INFO << "This message is not for us, ignoring";
+        return;
+    }
+    bool unclaimed = true;
+    unmatchedRequest(request, unclaimed, Events::CallDirect);
+    if (!unclaimed) return;
+    if (request->getMethod() == "INVITE")
+        acceptInvite(request);
+    else
+        answerUnclaimedRequest(request);
+}
+
+void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
+    const Bytes& method = request->getMethod();
+    // Nobody takes an answer to an ACK, and it has nobody to offer it to.
+    if (method == "ACK") {
+        OVRA_SIP_LOG(LevelInfo) << "Dropping ACK that matches nothing";
+        return;
+    }
+    SmartPtr<Transactions::NistPtr> server(new Transactions::NistPtr);
+    if (!server->Initialize(SmartPtr<StackPtr>(this), request)) return;
+    newRequest(server, Events::CallDirect);
+    if (server->m_Handled) return;
+
+    SmartPtr<ResponsePtr> response = request->generateResponse();
+    if (!response->getTo().isNull() && response->getTo()->Tag().isEmpty())
+        response->getTo()->generateTag();
+    if (method == "NOTIFY") {
+        response->setStatusCode(481);
+        response->setReasonPhrase(Bytes("Subscription does not exist"));
+    } else if (method == "BYE") {
+        response->setStatusCode(481);
+        response->setReasonPhrase(Bytes("Call does not exist"));
+    } else if (method == "CANCEL") {
+        response->setStatusCode(481);
+        response->setReasonPhrase(Bytes("Call Leg/Transaction Does Not Exist"));
+    } else {
+        response->setStatusCode(480);
+        response->setReasonPhrase(Bytes("No handlers installed"));
+    }
+    server->sendResponse(response);
+}
+
+void StackPtr::acceptInvite(const SmartPtr<RequestPtr>& request) {
+    SmartPtr<IST> ist(new IST);
+    if (!ist->Initialize(SmartPtr<StackPtr>(this), request)) return;
+    const bool dialogCreating = request->getTo().isNull() || request->getTo()->Tag().isEmpty();
+    if (!dialogCreating) {
+        SmartPtr<ResponsePtr> response = request->generateResponse();
+        response->setStatusCode(481);
+        response->setReasonPhrase(Bytes("Call Leg/Transaction Does Not Exist"));
+        ist->sendResponse(response);
+        return;
+    }
+    const Bytes& type = request->getContentType().Value();
+    if (type.Find(kFileTransferType, 0, case_insensitive) >= 0)
+        fileTransferInvite(ist, Events::CallDirect);
+    else if (m_DialogManager)
+        m_DialogManager->cbInviteReceived(ist);
 }
 
 void StackPtr::incomingResponse(SmartPtr<ResponsePtr> response) {
-    if (!response.isNull()) OVRA_DEBUG << "Incoming response " << response->StatusCode();
+    if (response.isNull()) return;
+    const SmartPtr<Transactions::BasePtr> second = m_ActiveTransactions.findFirst(
+        topBranch(*response.Raw()),
+        [&response](const Transactions::BasePtr& t) { return t.matchesResponse(response); });
+    if (!second.isNull()) {
+        m_UnansweredTransactions.Remove(second.Raw());
+        second->receivedResponse(response);
+        if (isMinimalImpact(*response.Raw())) {
+            OVRA_INFO << "Minimal impact received. Emitting refresh to interested parties";
+            refresh(Events::CallQueued);
+        }
+        return;
+    }
+    const TransactionMatcher key(response.Raw());
+    const SmartPtr<Transaction> first = m_Transactions.findFirst(
+        key.Branch(), [&key](const Transaction& t) { return t.Matcher() == key; });
+    if (!first.isNull()) {
+        OVRA_SIP_LOG(LevelInfo) << "Matching to request";
+        m_UnansweredTransactions.Remove(first.Raw());
+        first->receivedResponse(response);
+        return;
+    }
+    OVRA_SIP_LOG(LevelInfo) << "Passing response up to UA";
+    unmatchedResponse(response, Events::CallQueued);
 }
 
 namespace {

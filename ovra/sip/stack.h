@@ -5,9 +5,11 @@
 #include "ovra/events/object.h"
 #include "ovra/events/signal.h"
 #include "ovra/net/qt/address.h"
+#include "ovra/sip/address_watch.h"
 #include "ovra/sip/authenticator.h"
 #include "ovra/sip/identity.h"
 #include "ovra/sip/server_settings.h"
+#include "ovra/sip/transaction_registry.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -91,8 +93,9 @@ public:
     void removeDialog(SmartPtr<Dialog> dialog);
     void requestFailover();
 
-    // Where received messages enter the stack. Completed with the stack's
-    // routing: for now they only log.
+    // Where received messages enter the stack: each goes to the first
+    // transaction, usage or dialog that owns it, else to the services, the
+    // session manager or a default answer.
     void incomingRequest(SmartPtr<RequestPtr> request);
     void incomingResponse(SmartPtr<ResponsePtr> response);
     // User parts only: own URI or any associated URI, whatever the host.
@@ -113,13 +116,12 @@ public:
     // A new Contact for us, under the learned address where there is one.
     SmartPtr<UriHeaderPtr> getOurContactHeader() const;
 
-    Container::List<SmartPtr<Transactions::BasePtr>> m_ActiveTransactions;
+    TransactionRegistry<Transactions::BasePtr> m_ActiveTransactions;
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
-    Container::List<SmartPtr<Transaction>> m_Transactions;
+    TransactionRegistry<Transaction> m_Transactions;
     Container::List<SmartPtr<Dialog>> m_Dialogs;
-    // Client transactions without any response yet; addresses only, so the
-    // watch never keeps one alive.
-    Container::List<const void*> m_UnansweredTransactions;
+    // Client transactions without any response yet.
+    AddressWatch m_UnansweredTransactions;
     TransportLayer* m_TransportLayer;
     SmartPtr<Net::FactoryPtr> m_NetFactory;
     Container::List<SmartPtr<AuthenticatorPtr>> m_Authenticators;
@@ -142,6 +144,9 @@ public:
 
 private:
     void deleteTransportLayer();
+    // The routing's steps past the registries.
+    void answerUnclaimedRequest(const SmartPtr<RequestPtr>& request);
+    void acceptInvite(const SmartPtr<RequestPtr>& request);
     void emitProxyLost(const Bytes& identification);
 };
 

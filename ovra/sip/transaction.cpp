@@ -1,26 +1,114 @@
 #include "ovra/sip/transaction.h"
 
-#include "ovra/core/log.h"
+#include "ovra/core/assert.h"
+#include "ovra/sip/server_settings.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
+#include "ovra/sip/stack_observer.h"
 
-OVRA_LOG_SOURCE_CHANNEL("ovra/sip/transaction", "SipLogger")
+OVRA_LOG_SOURCE("ovra/sip/transaction")
 
 namespace Ovra {
 namespace Sip {
 
-Transaction::Transaction() : m_T1(500), m_T2(4000), m_T4(5000), m_Observer(nullptr) {}
+using Core::Refcounting::SmartPtr;
 
-Transaction::~Transaction() = default;
+// TransactionMatcher ----------------------------------------------------------
+
+TransactionMatcher::TransactionMatcher() : m_IsResponse(false) {}
+
+TransactionMatcher::TransactionMatcher(MessagePtr const* message) : m_IsResponse(false) {
+    if (!message || message->getVias().isEmpty()) return;
+    m_IsResponse = message->isResponse();
+    m_Method = message->getMethod().toLower();
+    const SmartPtr<Headers::ViaPtr>& top = *message->getVias().begin();
+    if (!top.isNull()) m_Branch = top.Raw()->Branch().toLower();
+}
+
+TransactionMatcher::TransactionMatcher(const TransactionMatcher& other) = default;
+
+TransactionMatcher& TransactionMatcher::operator=(const TransactionMatcher& other) {
+    if (this == &other) return *this;
+    m_Branch = other.m_Branch;
+    m_Method = other.m_Method;
+    m_IsResponse = other.m_IsResponse;
+    return *this;
+}
+
+bool TransactionMatcher::operator==(TransactionMatcher const& other) const {
+    if (m_Branch.isEmpty() || m_Method.isEmpty() || other.m_Branch.isEmpty() ||
+        other.m_Method.isEmpty())
+        return false;
+    if (m_Branch != other.m_Branch) return false;
+    if (m_Method == other.m_Method) return true;
+    return m_Method == "invite" && !other.m_IsResponse &&
+           (other.m_Method == "ack" || other.m_Method == "cancel");
+}
+
+// Transaction -----------------------------------------------------------------
+
+Transaction::Transaction() : m_T1(500), m_T2(4000), m_T4(5000), m_Observer(nullptr) {
+    OVRA_SIP_LOG(LevelInfo) << "Transaction initialized";
+}
+
+Transaction::~Transaction() {
+    OVRA_SIP_LOG(LevelInfo) << "Transaction terminated (destroyed)";
+    if (m_Observer) m_Observer->deleted();
+}
+
+TransactionObserver* Transaction::setObserver(TransactionObserver* observer) {
+    m_Observer = observer;
+    return observer;
+}
+
+bool Transaction::Initialize(SmartPtr<StackPtr> const& stack) {
+    m_Stack = stack;
+    if (m_Stack.isNull()) return false;
+    const ServerSettings& settings = m_Stack->m_ServerSettings;
+    m_T1 = settings.getSipTimerT1();
+    m_T2 = settings.getSipTimerT2();
+    m_T4 = settings.getSipTimerT4();
+    OVRA_INFO << "timeouts:" << m_T1 << " " << m_T2 << " " << m_T4;
+    return true;
+}
 
 void Transaction::Terminate() {
-    OVRA_DEBUG << "Terminating transaction";
+    OVRA_SIP_LOG(LevelInfo) << "Transaction terminated";
     m_Stack = nullptr;
 }
+
+TransactionMatcher Transaction::Matcher() const { return TransactionMatcher(); }
 
 void Transaction::receivedRequest(SmartPtr<RequestPtr>) {}
 
 void Transaction::receivedResponse(SmartPtr<ResponsePtr>) {}
+
+Bytes Transaction::identify(const char* title, const SmartPtr<RequestPtr>& request) const {
+    if (request.isNull()) return Bytes("No request to identify.");
+    Bytes text(title);
+    text << "\nMethod: " << request->getMethod() << "\nCallId: " << request->getCallId()
+         << "\nCSeq: " << request->getCSeq() << "\nState: " << currentStateName()
+         << "\nBody: " << request->getBody();
+    return text;
+}
+
+bool Transaction::checkStack() const {
+    OVRA_ASSERT(!m_Stack.isNull(), "BUG");
+    return !m_Stack.isNull();
+}
+
+void Transaction::observeState() {
+    if (m_Observer) m_Observer->state_changed();
+}
+
+void Transaction::observeRequest(const SmartPtr<RequestPtr>& request) {
+    if (m_Observer) m_Observer->set_request(request);
+}
+
+void Transaction::observeResponse(const SmartPtr<ResponsePtr>& response) {
+    if (m_Observer) m_Observer->set_response(response);
+}
 
 }  // namespace Sip
 }  // namespace Ovra

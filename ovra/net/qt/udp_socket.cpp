@@ -11,6 +11,10 @@ namespace Ovra {
 namespace Net {
 namespace Udp {
 
+namespace {
+constexpr int kReceiveBuffer = 1 << 20;
+}  // namespace
+
 using Core::Refcounting::SmartPtr;
 
 SocketPtr::SocketPtr() : m_Status(0), m_Socket(nullptr), m_Reading(false) {}
@@ -40,6 +44,9 @@ bool SocketPtr::Bind(const Address& local) {
         return false;
     }
     OVRA_DEBUG << "Socket bound: " << this;
+    // A burst of datagrams waits in the kernel while the loop is busy; the
+    // default buffer drops a SIP flood's requests and draws retransmissions.
+    m_Socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBuffer);
     connect(m_Socket, &QUdpSocket::readyRead, this, &SocketPtr::readyRead);
     m_Status = 1;
     return true;

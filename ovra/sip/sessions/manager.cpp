@@ -1,6 +1,7 @@
 #include "ovra/sip/sessions/manager.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/ist.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sessions/manager")
 
@@ -16,6 +17,11 @@ bool ManagerPtr::Initialize(StackPtr* stack) {
     OVRA_ASSERT(stack, "Stack is not 0");
     m_Stack = stack;
     return true;
+}
+
+void ManagerPtr::cbInviteReceived(const SmartPtr<IST>& transaction) {
+    OVRA_INFO << "Handling new INVITE";
+    m_ReceivedInvites.push_back(transaction);
 }
 
 }  // namespace Dialogs

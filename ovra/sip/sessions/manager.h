@@ -1,16 +1,25 @@
 #pragma once
 
+#include <vector>
+
+#include "ovra/core/refcount.h"
+
 namespace Ovra {
 namespace Sip {
 
+class IST;
 class StackPtr;
 
 namespace Dialogs {
 
 // The INVITE session manager. Completed with the INVITE sessions: for now
-// it is only bound to its stack.
+// it is bound to its stack and keeps the INVITE server transactions it is
+// handed, unanswered, so that their owner-to-be can answer through them.
 class ManagerPtr {
 public:
+    template <class T>
+    using SmartPtr = Core::Refcounting::SmartPtr<T>;
+
     ManagerPtr();
     virtual ~ManagerPtr();
 
@@ -20,8 +29,13 @@ public:
     bool Initialize(StackPtr* stack);
     StackPtr* getStack() const { return m_Stack; }
 
+    // A dialog-creating INVITE's transaction, from the stack.
+    void cbInviteReceived(const SmartPtr<IST>& transaction);
+    const std::vector<SmartPtr<IST>>& receivedInvites() const { return m_ReceivedInvites; }
+
 private:
     StackPtr* m_Stack;
+    std::vector<SmartPtr<IST>> m_ReceivedInvites;
 };
 
 }  // namespace Dialogs

@@ -59,6 +59,7 @@ public:
     void cbTimerD();
 
     State state() const { return m_State; }
+    const SmartPtr<RequestPtr>& request() const { return m_Request; }
 
 private:
     void fail();

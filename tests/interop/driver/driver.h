@@ -9,7 +9,7 @@
 #include "ovra/net/qt/address.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/stack.h"
-#include "ovra/sip/transaction.h"
+#include "ovra/sip/ist.h"
 
 namespace Interop {
 

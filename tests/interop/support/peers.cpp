@@ -112,7 +112,8 @@ std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) con
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(program), all);
-    if (!p.waitForFinished(20000)) {
+    // The loops keep turning meanwhile: the stack under test answers kamailio.
+    if (!TestSupport::spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000)) {
         p.kill();
         p.waitForFinished(2000);
         ADD_FAILURE() << "kamcmd did not answer within 20 s";
@@ -144,15 +145,16 @@ std::string KamailioState::logTail() const {
     return all.size() > 6000 ? all.substr(all.size() - 6000) : all;
 }
 
-SippResult runSipp(const SippRun& run) {
-    SippResult result;
-    PeerProcess sipp("sipp");
-    const std::string folder = sipp.folder();
-    const std::string errors = folder + "/errors.log";
+SippSession::SippSession() : m_Process("sipp") {}
+
+bool SippSession::start(const SippRun& run) {
+    m_Run = run;
+    const std::string folder = m_Process.folder();
+    m_Errors = folder + "/errors.log";
     std::string scenario = readFile(interopSourceDir() + "/scenarios/" + run.scenario);
     if (scenario.empty()) {
         ADD_FAILURE() << "no scenario " << run.scenario;
-        return result;
+        return false;
     }
     for (const auto& field : run.fields)
         for (size_t at; (at = scenario.find("@" + field.first + "@")) != std::string::npos;)
@@ -164,7 +166,7 @@ SippResult runSipp(const SippRun& run) {
             file.write(scenario.data(), static_cast<qint64>(scenario.size())) !=
                 static_cast<qint64>(scenario.size())) {
             ADD_FAILURE() << "cannot write " << scenarioPath;
-            return result;
+            return false;
         }
     }
     std::vector<std::string> arguments{
@@ -174,18 +176,31 @@ SippResult runSipp(const SippRun& run) {
         "-cp",            std::to_string(run.controlPort), "-nostdin",
         "-m",             std::to_string(run.calls),
         "-timeout",       std::to_string(run.timeoutSeconds) + "s", "-timeout_error",
-        "-trace_err",     "-error_file", errors};
+        "-trace_err",     "-error_file", m_Errors};
     arguments.insert(arguments.end(), run.extra.begin(), run.extra.end());
-    if (!sipp.start("sipp", arguments, "sip-tester")) return result;
+    m_Started = m_Process.start("sipp", arguments, "sip-tester");
+    return m_Started;
+}
+
+SippResult SippSession::finish() {
+    SippResult result;
+    if (!m_Started) return result;
     // sipp ends by itself: its own timeout, plus a margin for starting.
-    if (!sipp.waitForExit((run.timeoutSeconds + 10) * 1000)) {
-        sipp.stop();
+    if (!m_Process.waitForExit((m_Run.timeoutSeconds + 10) * 1000)) {
+        m_Process.stop();
         ADD_FAILURE() << "sipp did not end within its time-out";
     }
-    result.exitCode = sipp.exitCode();
+    result.exitCode = m_Process.exitCode();
     result.passed = result.exitCode == 0;
-    result.output = sipp.report() + "----- sipp error trace -----\n" + readFile(errors);
+    result.output = m_Process.report() + "----- sipp error trace -----\n" + readFile(m_Errors);
+    m_Started = false;
     return result;
+}
+
+SippResult runSipp(const SippRun& run) {
+    SippSession session;
+    if (!session.start(run)) return SippResult();
+    return session.finish();
 }
 
 }  // namespace Interop

@@ -94,6 +94,23 @@ struct SippResult {
     std::string output;  // sipp's own output and its error trace
 };
 
+// A sipp run in the background, for a case that acts while it runs.
+class SippSession {
+public:
+    SippSession();
+    bool start(const SippRun& run);
+    // Until sipp ends; its outcome.
+    SippResult finish();
+    // Where its scenario, log and error trace are.
+    const std::string& folder() { return m_Process.folder(); }
+
+private:
+    PeerProcess m_Process;
+    SippRun m_Run;
+    std::string m_Errors;
+    bool m_Started = false;
+};
+
 SippResult runSipp(const SippRun& run);
 
 }  // namespace Interop

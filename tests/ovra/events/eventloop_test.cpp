@@ -196,6 +196,40 @@ TEST_F(Loop, TimerHeadChangesRearmTheQtTimer) {
     EXPECT_EQ(loop().arming(), Eventloop::NotArmed);
 }
 
+TEST_F(Loop, DeadlinesKeepTheirOrderWhereverTheyGoIn) {
+    // Minutes apart, so the clock moving during the test changes nothing.
+    const unsigned int minutes[] = {5, 9, 7, 1, 10, 3, 11};
+    Timer timers[7];
+    for (size_t i = 0; i < 7; ++i) {
+        timers[i].SetTimeout(minutes[i] * 60000);
+        ASSERT_TRUE(timers[i].Start());
+    }
+    const Timer* expected[] = {&timers[3], &timers[5], &timers[0], &timers[2],
+                               &timers[1], &timers[4], &timers[6]};
+    const Timer* t = loop().firstTimer();
+    for (const Timer* e : expected) {
+        ASSERT_EQ(t, e);
+        t = t->nextInLoop();
+    }
+    EXPECT_EQ(t, nullptr);
+
+    // The tail and the head leave, and the list is whole behind them.
+    ASSERT_TRUE(timers[6].Stop(false));
+    ASSERT_TRUE(timers[3].Stop(false));
+    Timer last;
+    last.SetTimeout(20 * 60000);
+    ASSERT_TRUE(last.Start());
+    EXPECT_EQ(loop().firstTimer(), &timers[5]);
+    EXPECT_EQ(timers[4].nextInLoop(), &last);
+
+    // Another loop does not hold these timers.
+    EventloopBase other;
+    EXPECT_FALSE(other.removeTimer(&timers[0]));
+    EXPECT_TRUE(timers[0].IsRunning());
+    EXPECT_TRUE(timers[0].Stop(false));
+    EXPECT_FALSE(timers[0].Stop(false));
+}
+
 TEST(TimerList, EqualKeysGoBehindTheHeadInFrontOfTheirEquals) {
     // Timers that are not running all sort as due in an hour.
     Timer a, b, c;

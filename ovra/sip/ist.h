@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ovra/events/timer.h"
+#include "ovra/sip/transaction.h"
+
+namespace Ovra {
+namespace Sip {
+
+// The first-generation INVITE server transaction. The stack makes one for
+// each new incoming INVITE; its owner answers through it. It re-sends the
+// last response for each retransmitted INVITE, repeats a 300-699 answer
+// until the ACK, answers a CANCEL, and answers 487 by itself when the
+// INVITE expires unanswered. It holds itself from Initialize until it ends.
+class IST : public Transaction {
+public:
+    enum state_t {
+        sProceeding = 0,
+        sComplete = 1,
+        sConfirmed = 2,
+        sSpecialWait = 3,
+        sTerminated = 4,
+    };
+
+    IST();
+    ~IST() override;
+
+    // Registers with the stack and arms the response timer; live from here.
+    bool Initialize(SmartPtr<StackPtr> const& stack, SmartPtr<RequestPtr> const& invite);
+    // True when accepted, which is only in Proceeding.
+    bool sendResponse(SmartPtr<ResponsePtr> response);
+    void Terminate() override;
+    // A retransmitted INVITE, an ACK, a CANCEL or anything else of the branch.
+    void receivedRequest(SmartPtr<RequestPtr> request) override;
+
+    TransactionMatcher Matcher() const override;
+    int type() const override { return 3; }
+    Bytes currentStateName() const override;
+    Bytes transactionIdentifyRequest() const override;
+
+    void TimerGFired();
+    void TimerHFired();
+    void TimerIFired();
+    void ResponseTimerFired();
+
+    SmartPtr<RequestPtr> m_Request;
+    SmartPtr<ResponsePtr> m_Response;
+    int m_State;
+    unsigned int m_IntervalG;
+    Events::Timer m_ResponseTimer;
+    Events::Timer m_TimerG;
+    Events::Timer m_TimerH;
+    Events::Timer m_TimerI;
+    Bytes m_LocalTag;
+    // The CANCEL that ended the wait, or null when the INVITE expired.
+    Events::Signal2<SmartPtr<IST>, SmartPtr<RequestPtr>> aborted;
+
+private:
+    void setState(int state);
+    void retransmitResponse();
+    // Answers a request of the branch through a server transaction of its own.
+    void answerAside(const SmartPtr<RequestPtr>& request, unsigned short code, const char* reason);
+    SmartPtr<ResponsePtr> answerTo(const SmartPtr<RequestPtr>& request, unsigned short code,
+                                   const char* reason) const;
+    static void startTimer(Events::Timer& timer, unsigned int ms);
+
+    bool m_HoldsItself;
+};
+
+}  // namespace Sip
+}  // namespace Ovra

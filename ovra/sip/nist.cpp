@@ -1,0 +1,90 @@
+#include "ovra/sip/nist.h"
+
+#include "ovra/core/assert.h"
+#include "ovra/sip/sip_log.h"
+#include "ovra/sip/sip_writer.h"
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/stack.h"
+#include "ovra/sip/transport.h"
+
+OVRA_LOG_SOURCE("ovra/sip/nist")
+
+namespace Ovra {
+namespace Sip {
+
+NIST::NIST() : m_State(sTrying) {
+    m_TimerJ.SetName(Bytes("NIST timer J"));
+    Events::Connect(m_TimerJ.TimeoutSignal(), this, &NIST::TimerJFired);
+}
+
+NIST::~NIST() { OVRA_SIP_LOG(LevelInfo) << "    nist destroyed"; }
+
+bool NIST::Initialize(SmartPtr<StackPtr> const& stack, SmartPtr<RequestPtr> const& request) {
+    if (!Transaction::Initialize(stack)) return false;
+    m_Stack->addTransaction(SmartPtr<Transaction>(this));
+    observeState();
+    m_Request = request;
+    if (!m_Request.isNull()) m_Request->setUserAgent(m_Stack->m_ServerSettings.getSipUserAgent());
+    observeRequest(m_Request);
+    return true;
+}
+
+void NIST::setState(int state) {
+    m_State = state;
+    observeState();
+}
+
+void NIST::sendResponse(SmartPtr<ResponsePtr> response) {
+    if (!checkStack()) return;
+    if (!m_Stack->m_TransportLayer || response.isNull()) return;
+    m_Response = response;
+    OVRA_SIP_LOG(LevelInfo) << "Sending " << Writer(m_Response);
+    if (!m_Stack->m_TransportLayer->transmitResponse(m_Response)) return;
+    observeResponse(m_Response);
+    if (m_Response->StatusCode() >= 200)
+        Complete();
+    else
+        setState(sProceeding);
+}
+
+void NIST::Complete() {
+    OVRA_SIP_LOG(LevelInfo) << "Starting timer J";
+    setState(sComplete);
+    // A timer J already running keeps its first deadline.
+    m_TimerJ.SetTimeout(64 * m_T1);
+    m_TimerJ.Start();
+}
+
+void NIST::TimerJFired() {
+    setState(sTerminated);
+    terminated(this, Events::CallQueued);
+    OVRA_SIP_LOG(LevelInfo) << "Terminating NIST";
+}
+
+void NIST::receivedRequest(SmartPtr<RequestPtr>) {
+    const bool bound = checkStack();
+    OVRA_SIP_LOG(LevelInfo) << "NIST received request";
+    if (!bound || !m_Stack->m_TransportLayer) return;
+    if (m_State == sTrying) {
+        observeRequest(m_Request);
+        return;
+    }
+    if (!m_Response.isNull()) m_Stack->m_TransportLayer->transmitResponse(m_Response);
+}
+
+TransactionMatcher NIST::Matcher() const { return TransactionMatcher(m_Request.Raw()); }
+
+Bytes NIST::currentStateName() const {
+    switch (m_State) {
+        case sTrying: return Bytes("Trying");
+        case sProceeding: return Bytes("Proceeding");
+        case sComplete: return Bytes("Complete");
+        case sTerminated: return Bytes("Terminated");
+        default: return Bytes("Unknown");
+    }
+}
+
+Bytes NIST::transactionIdentifyRequest() const { return identify("NIST request: ", m_Request); }
+
+}  // namespace Sip
+}  // namespace Ovra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ovra/events/timer.h"
+#include "ovra/sip/transaction.h"
+
+namespace Ovra {
+namespace Sip {
+
+// The first-generation non-INVITE server transaction: an INVITE session
+// answers an in-dialog request through it. It sends the responses it is
+// given, re-sends the last one for each retransmission and ends 64*T1 after
+// the final one.
+class NIST : public Transaction {
+public:
+    enum state_t { sTrying = 0, sProceeding = 1, sComplete = 2, sTerminated = 3 };
+
+    NIST();
+    ~NIST() override;
+
+    // Registers with the stack; the request must not be null.
+    bool Initialize(SmartPtr<StackPtr> const& stack, SmartPtr<RequestPtr> const& request);
+    // Each response in the order it is to be sent, provisional or final.
+    void sendResponse(SmartPtr<ResponsePtr> response);
+    // A retransmission of the request.
+    void receivedRequest(SmartPtr<RequestPtr> request) override;
+
+    TransactionMatcher Matcher() const override;
+    int type() const override { return 1; }
+    Bytes currentStateName() const override;
+    Bytes transactionIdentifyRequest() const override;
+
+    void TimerJFired();
+
+    SmartPtr<RequestPtr> m_Request;
+    SmartPtr<ResponsePtr> m_Response;
+    int m_State;
+    Events::Timer m_TimerJ;
+
+private:
+    void setState(int state);
+    void Complete();
+};
+
+}  // namespace Sip
+}  // namespace Ovra
