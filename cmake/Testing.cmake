@@ -43,15 +43,21 @@ function(pondrel_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 
-# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [TIMEOUT s])
+# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO]
+#                          [KAMAILIO_CONFIG template] [TIMEOUT s])
 # A test executable against real peers on loopback: what pondrel_add_gtest
 # does, plus the label "interop", the harness's source folder in
 # PONDREL_INTEROP_DIR and a time-out for cases that wait in real time. With
 # KAMAILIO, one kamailio serves every case of the executable: a CTest
 # fixture starts it before the first case and stops it after the last, and
 # the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
+# KAMAILIO_CONFIG names its configuration template (kamailio.cfg unless
+# given) under tests/interop/templates.
 function(pondrel_add_interop_test name)
-  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT;KAMAILIO_CONFIG" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_KAMAILIO_CONFIG)
+    set(ARG_KAMAILIO_CONFIG kamailio.cfg)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -63,7 +69,8 @@ function(pondrel_add_interop_test name)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     set(_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_kamailio.json")
     add_test(NAME ${name}_kamailio_up
-      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}")
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}"
+        --config "${ARG_KAMAILIO_CONFIG}")
     add_test(NAME ${name}_kamailio_down
       COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" down --state "${_state}")
     set_tests_properties(${name}_kamailio_up PROPERTIES

@@ -29,7 +29,9 @@ int64_t BytesSource::Offset() const {
 }
 
 Bytes BytesSource::getData(int64_t max) {
-    const int64_t n = std::min(max, dataRemaining());
+    // Compared unsigned: a wide request (negative here) asks for the rest.
+    const int64_t remaining = dataRemaining();
+    const int64_t n = static_cast<uint64_t>(max) > static_cast<uint64_t>(remaining) ? remaining : max;
     if (n <= 0) return Bytes();
     const Bytes piece = m_Data.subString(static_cast<unsigned long>(m_Offset), static_cast<int>(n));
     m_Offset += n;
