@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/event_loops.h"
 #include "bench/support/ratio_reporter.h"
 #include "ovra/events/eventloop.h"
 #include "ovra/msrp/identifiers.h"
@@ -35,23 +36,10 @@ constexpr int64_t kMessageBytes = int64_t(256) << 20;
 constexpr int kBlock = 1 << 16;
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_ovra_msrp_transfer";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = [] {
-        auto* a = new QCoreApplication(argc, argv);
-        Ovra::Events::Initialize();
-        return a;
-    }();
-    (void)app;
+    BenchSupport::ensureApplication("bench_ovra_msrp_transfer");
 }
 
-template <typename Done>
-bool spin(Done done) {
-    for (int i = 0; i < 100000000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
+using BenchSupport::spin;
 
 const char* block() {
     static const std::string data = [] {
@@ -217,4 +205,6 @@ BENCHMARK(BM_Transfer256MiB_QtCopy)
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchSupport::RunInterleaved(argc, argv); }
+int main(int argc, char** argv) {
+    return BenchSupport::RunInterleaved(argc, argv);
+}

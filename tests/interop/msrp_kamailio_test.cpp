@@ -46,14 +46,13 @@ protected:
                           Bytes::Use("use_sdp_c"), 0);
         SmartPtr<SessionPtr> s = new SessionPtr;
         s->Initialize(stack);
-        s->setFromPath(Ovra::Msrp::parseUri(
-            bytes("msrp://127.0.0.1:" + std::to_string(ports.port(0)) + "/" +
-                  str(Ovra::Msrp::generateUriId()) + ";tcp")));
+        s->setFromPath(
+            Ovra::Msrp::parseUri(bytes("msrp://127.0.0.1:" + std::to_string(ports.port(0)) + "/" +
+                                       str(Ovra::Msrp::generateUriId()) + ";tcp")));
         s->setToPath(Ovra::Msrp::parseUri(
             bytes("msrp://127.0.0.1:" + std::to_string(kamailio.sipPort) + "/" + peerId + ";tcp")));
         watcher = std::make_unique<SessionWatcher>(*s.Raw());
-        EXPECT_TRUE(s->Connect(
-            Ovra::Net::Address(Bytes::Use("127.0.0.1"), kamailio.sipPort)));
+        EXPECT_TRUE(s->Connect(Ovra::Net::Address(Bytes::Use("127.0.0.1"), kamailio.sipPort)));
         EXPECT_TRUE(spinUntil([&] { return watcher->openings == 1; }, 20000));
         return s;
     }

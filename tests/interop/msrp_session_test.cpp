@@ -209,6 +209,12 @@ TEST_F(MsrpSessionTest, ExchangesMessagesWithTheEndpoint) {
     }));
     EXPECT_EQ(sha1(pattern(0, 5000)),
               endpoint.events("message").back().value("sha1").toString().toStdString());
+    // Alone on the connection it goes as one chunk, written once.
+    const std::string id = str(m->m_MessageId);
+    const Interop::MsrpEndpoint::Records all = sends();
+    EXPECT_EQ(1, std::count_if(all.begin(), all.end(), [&](const QJsonObject& f) {
+                  return Interop::header(f, "Message-ID") == id;
+              }));
 
     // A response that no message knows changes nothing.
     endpoint.command(
@@ -248,8 +254,7 @@ TEST_F(MsrpSessionTest, TheEndpointClosingClosesTheSessionAndFailsWhatIsBeingWri
 }
 
 TEST_F(MsrpSessionTest, TheEndpointConnectingToOurListenerAttachesTheWaitingSession) {
-    const std::string path =
-        "msrp://127.0.0.1:" + std::to_string(ourPort()) + "/waiting00001;tcp";
+    const std::string path = "msrp://127.0.0.1:" + std::to_string(ourPort()) + "/waiting00001;tcp";
     SmartPtr<SessionPtr> s = new SessionPtr;
     s->Initialize(stack);
     s->setFromPath(Ovra::Msrp::parseUri(bytes(path)));
@@ -352,7 +357,8 @@ TEST_F(MsrpSessionTest, AFiftyMegabyteMessageAloneGoesAsOneChunkWithFlatMemory) 
     Ovra::Events::Connect(s->m_Connection->socket()->sigBytesWritten, &bound, &Bound::written);
     ASSERT_TRUE(m->Start());
     ASSERT_TRUE(spinUntil([&] { return outcome.count("success") == 1; }, 240000));
-    EXPECT_LE(bound.most, ConnectionPtr::kMaxWaitingBytes + 4096);
+    EXPECT_LE(bound.most,
+              ConnectionPtr::kMaxWaitingBytes + int64_t(ConnectionPtr::kWriteBatch) + 4096);
 
     ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
         return endpoint.events("message").size() == 2;

@@ -51,11 +51,23 @@ TEST(MsrpStackInitialize, StoresAndLogsItsSettingsAndListensOnItsPort) {
         std::vector<std::string> lines;
         bool fallback;
     } cases[] = {
-        {12345, 2048, 1000, "use_sdp_c", 0, 12345, 1,
+        {12345,
+         2048,
+         1000,
+         "use_sdp_c",
+         0,
+         12345,
+         1,
          {"No maximum message size for MSRP chat messages", "  Default chunk size is 2048 bytes",
           "  Maximum chunk size is 1000 bytes"},
          false},
-        {0, 2048, 0, "USE_P2P", 4096, 8500, 1,
+        {0,
+         2048,
+         0,
+         "USE_P2P",
+         4096,
+         8500,
+         1,
          {"Maximum MSRP chat message size: 4096", "  No maximum chunk size in force",
           "Unknown MSRP connection policy 'USE_P2P', falling back to use_sdp_c"},
          true},
@@ -128,8 +140,8 @@ protected:
         ASSERT_NE(0, ports.first());
         for (SmartPtr<StackPtr>* stack : {&a, &b}) {
             *stack = new StackPtr;
-            (*stack)->Initialize(Ovra::Net::createFactory(), stack == &a ? portA() : portB(),
-                                 2048, 0, false, Bytes::Use("use_sdp_c"), 0);
+            (*stack)->Initialize(Ovra::Net::createFactory(), stack == &a ? portA() : portB(), 2048,
+                                 0, false, Bytes::Use("use_sdp_c"), 0);
             ASSERT_FALSE((*stack)->m_Listener.isNull());
         }
     }
@@ -142,8 +154,12 @@ protected:
 
     unsigned short portA() const { return ports.port(0); }
     unsigned short portB() const { return ports.port(1); }
-    std::string pathA() const { return "msrp://127.0.0.1:" + std::to_string(portA()) + "/aaaa1;tcp"; }
-    std::string pathB() const { return "msrp://127.0.0.1:" + std::to_string(portB()) + "/bbbb1;tcp"; }
+    std::string pathA() const {
+        return "msrp://127.0.0.1:" + std::to_string(portA()) + "/aaaa1;tcp";
+    }
+    std::string pathB() const {
+        return "msrp://127.0.0.1:" + std::to_string(portB()) + "/bbbb1;tcp";
+    }
 
     SmartPtr<SessionPtr> session(const SmartPtr<StackPtr>& stack, const std::string& from,
                                  const std::string& to) {
@@ -187,9 +203,8 @@ protected:
         });
         return seen;
     }
-    static std::string frame(const std::string& tid, const std::string& to,
-                             const std::string& from, const std::string& extra = "",
-                             char flag = '$') {
+    static std::string frame(const std::string& tid, const std::string& to, const std::string& from,
+                             const std::string& extra = "", char flag = '$') {
         return "MSRP " + tid + " SEND\r\nTo-Path: " + to + "\r\nFrom-Path: " + from +
                "\r\nMessage-ID: request001\r\n" + extra +
                "Content-Type: text/plain\r\n\r\nbody\r\n-------" + tid + flag + "\r\n";
@@ -265,8 +280,8 @@ TEST_F(TwoStacksTest, ARequestForNoWaitingSessionIsAnsweredNoSuchSession) {
     read(*peer, seen, "-------lastone001$\r\n");
     for (const char* tid : {"chunkone01", "chunktwo01", "lastone001"})
         EXPECT_NE(std::string::npos,
-                  seen.find(std::string("MSRP ") + tid + " 481 Not acceptable\r\nTo-Path: " +
-                            from + "\r\nFrom-Path: " + to + "\r\n-------" + tid + "$\r\n"))
+                  seen.find(std::string("MSRP ") + tid + " 481 Not acceptable\r\nTo-Path: " + from +
+                            "\r\nFrom-Path: " + to + "\r\n-------" + tid + "$\r\n"))
             << tid;
     EXPECT_EQ(std::string::npos, seen.find("noreport01"));
     EXPECT_EQ(4u, log.count("Message did not fit any existing or expected sessions, dropping"));
