@@ -1,8 +1,12 @@
 # The executable and its discovered cases, shared by the two kinds of test.
+# A fourth argument runs the discovery and every case through that launcher.
 function(pondrel_gtest_executable name sources libs)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_warnings(${name})
+  if(ARGC GREATER 3)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARGV3}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_TESTS)
@@ -14,9 +18,23 @@ endfunction()
 # Each of PEERS (a shared peer of tests/support/peer_recipes.h) runs once for
 # the executable: a fixture's setup test starts it, its cases require the
 # fixture, and its cleanup test stops it.
+#
+# With NETNS, ctest runs the discovery and each case inside a private network
+# and mount namespace of its own (tests/support/netns_run): a loopback
+# brought up and a private, writable /etc/hosts holding "127.0.0.1 localhost"
+# and the entries of HOSTS ("127.0.0.1 srv.test" ...). No lookup leaves the
+# machine there, a name listed nowhere fails at once, and every port is free.
+# A case there starts its peers itself: the shared peers of PEERS are out of
+# its reach.
 function(pondrel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PEERS" ${ARGN})
-  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
+  cmake_parse_arguments(ARG "NETNS" "" "SOURCES;LIBS;PEERS;HOSTS" ${ARGN})
+  if(ARG_NETNS)
+    list(JOIN ARG_HOSTS "," _hosts)
+    pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}"
+      "${PROJECT_SOURCE_DIR}/tests/support/netns_run;${_hosts}")
+  else()
+    pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
+  endif()
   # The discovered cases get their properties from a file read after the
   # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
   # is split into separate properties, so the sanitizer options and the
@@ -43,21 +61,18 @@ function(pondrel_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 
-# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO]
-#                          [KAMAILIO_CONFIG template] [TIMEOUT s])
+# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [KAMAILIO_CONFIG name]
+#                          [TIMEOUT s])
 # A test executable against real peers on loopback: what pondrel_add_gtest
 # does, plus the label "interop", the harness's source folder in
 # PONDREL_INTEROP_DIR and a time-out for cases that wait in real time. With
 # KAMAILIO, one kamailio serves every case of the executable: a CTest
 # fixture starts it before the first case and stops it after the last, and
 # the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
-# KAMAILIO_CONFIG names its configuration template (kamailio.cfg unless
-# given) under tests/interop/templates.
+# KAMAILIO_CONFIG names the configuration template under
+# tests/interop/templates (kamailio.cfg without it).
 function(pondrel_add_interop_test name)
   cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT;KAMAILIO_CONFIG" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_KAMAILIO_CONFIG)
-    set(ARG_KAMAILIO_CONFIG kamailio.cfg)
-  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -68,9 +83,13 @@ function(pondrel_add_interop_test name)
   if(ARG_KAMAILIO)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     set(_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_kamailio.json")
+    set(_config "")
+    if(ARG_KAMAILIO_CONFIG)
+      set(_config --config "${ARG_KAMAILIO_CONFIG}")
+    endif()
     add_test(NAME ${name}_kamailio_up
       COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}"
-        --config "${ARG_KAMAILIO_CONFIG}")
+              ${_config})
     add_test(NAME ${name}_kamailio_down
       COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" down --state "${_state}")
     set_tests_properties(${name}_kamailio_up PROPERTIES

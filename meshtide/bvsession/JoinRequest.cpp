@@ -1,8 +1,6 @@
 #include "meshtide/bvsession/JoinRequest.h"
 
-#include "meshtide/bvutils/WebServices.h"
-
-#include <QUrlQuery>
+#include "meshtide/bvsession/SessionUrl.h"
 
 namespace TJoinRequest {
 
@@ -15,12 +13,7 @@ QByteArray flag(bool value) { return value ? "1" : "0"; }
 }  // namespace
 
 QUrl Url(const QUrl& server, const QString& pathPrefix, const TQueryItems& items) {
-    QUrl url = server;
-    url.setPath(GetConfServerPath(pathPrefix, QString(), QStringLiteral("JoinSession")), QUrl::DecodedMode);
-    QUrlQuery query(server);
-    for (const auto& item : items) query.addQueryItem(item.first, item.second);
-    url.setQuery(query);
-    return url;
+    return TSessionUrl::Make(server, pathPrefix, QStringLiteral("JoinSession"), items);
 }
 
 QByteArray Body(const QList<TContentType>& contentTypes, const QList<TAgendaItem>& agendaItems) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionUrl.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +12,7 @@
 // The JoinSession post: its URL and its body of content-type and agenda lines.
 namespace TJoinRequest {
 
-using TQueryItems = QList<QPair<QString, QString>>;
+using TQueryItems = TSessionUrl::TQueryItems;
 
 // The server URL with the JoinSession path under the prefix; its own query
 // items first, then the given ones in order.

@@ -2,8 +2,11 @@
 
 #include "meshtide/bvsession/JoinReply.h"
 #include "meshtide/bvsession/JoinRequest.h"
+#include "meshtide/bvsession/SessionChannel.h"
+#include "meshtide/bvsession/SessionChannelDispatcher.h"
 #include "meshtide/bvsession/SessionDispatch.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/TransportTiming.h"
 #include "meshtide/bvutils/AesCipher.h"
 #include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/HttpRequest.h"
@@ -13,33 +16,21 @@
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/Timing.h"
 
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QTimer>
 #include <QUdpSocket>
+
+using namespace TTransportTiming;
 
 namespace {
 
 const QString kContext = QStringLiteral("Transport");
 
-const TTiming::TInterval kSendQueueTimer("TSessionTransport/SendQueueTimer", 250);
-const TTiming::TInterval kRecvConnTimer("TSessionTransport/RecvConnTimer", 5000);
-const TTiming::TInterval kPollConnTimer("TSessionTransport/PollConnTimer", 15000);
-const TTiming::TInterval kPollConnCloseTimer("TSessionTransport/PollConnCloseTimer", 2000);
-const TTiming::TInterval kRecvConnLostTimer("TSessionTransport/RecvConnLostTimer", 250);
-const TTiming::TInterval kSendTimeoutTimer("TSessionTransport/SendTimeoutTimer", 25000);
-const TTiming::TInterval kKeepAliveTimer("TSessionTransport/KeepAliveTimer", 1000);
-const TTiming::TInterval kRetrySendTimer("TSessionTransport/RetrySendTimer", 250);
-const TTiming::TInterval kNetMonTimer("TSessionTransport/NetMonTimer", 2500);
-const TTiming::TInterval kRetrySendAfterConnect("TSessionTransport/RetrySendAfterConnect", 10);
-// Thresholds of the receive side.
-const TTiming::TInterval kKeepAliveMessageAfter("TSessionTransport/KeepAliveMessageAfter", 15000);
-const TTiming::TInterval kServerSilence("TSessionTransport/ServerSilence", 30000);
-const TTiming::TInterval kRetryAllowanceRenewal("TSessionTransport/RetryAllowanceRenewal", 300000);
 
 constexpr int kUdpConnectDefault = 10000;
 constexpr int kUdpConnectMin = 1000;
 constexpr int kUdpConnectMax = 30000;
-
-quint32 now() { return quint32(TSystem::GetTicks()); }
 
 // The session manager's role values as the "pwr" item sends them.
 QString roleText(TSessionConfig::ERoles role) {
@@ -52,8 +43,19 @@ QString roleText(TSessionConfig::ERoles role) {
 
 }  // namespace
 
+int TSessionTransport::fgReceiveRetryCount = 0;
+QDateTime TSessionTransport::fgLastRetryTime;
+
 TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
-    : QObject(parent), fManager(manager), fLastConnectionTime(now()) {
+    : QObject(parent),
+      fManager(manager),
+      fProbeQueue(MakeProbes()),
+      fKeepAliveMsg(TSessionMsg::kCmd_KeepAlive, 128),
+      fChannelLock(new QRecursiveMutex),
+      fVariableLock(new QMutex),
+      fSharedDispatcher(new TSessionChannelDispatcher(this, true)),
+      fLastConnectionTime(Now()) {
+    fSharedDispatcher->start();
     fSendQueueTimer = MakeTimer(kSendQueueTimer.Interval(), true, &TSessionTransport::OnSendQueueTimer);
     fRecvConnTimer = MakeTimer(kRecvConnTimer.Interval(), true, &TSessionTransport::OnRecvConnTimer);
     fPollConnTimer = MakeTimer(kPollConnTimer.Interval(), true, &TSessionTransport::OnPollConnTimer);
@@ -80,6 +82,19 @@ TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
 }
 
 TSessionTransport::~TSessionTransport() {
+    for (TSessionChannel* channel : fPendingChannels) channel->DeleteWhenDone();
+    fPendingChannels.clear();
+    // Deleted at once rather than later: the thread's loop may have ended,
+    // and nothing of them runs any more.
+    for (THttpRequest* request : {fSendRequest, fReceiveRequest, fJoinRequest}) {
+        if (request) request->Shutdown();
+        delete request;
+    }
+    fSharedDispatcher->Shutdown();
+    fSharedDispatcher->wait();
+    delete fSharedDispatcher;
+    delete fChannelLock;
+    delete fVariableLock;
     for (QUdpSocket* socket : fUdpProbeSockets) delete socket;
 }
 
@@ -89,6 +104,15 @@ QTimer* TSessionTransport::MakeTimer(int intervalMs, bool singleShot, void (TSes
     timer->setSingleShot(singleShot);
     connect(timer, &QTimer::timeout, this, slot, Qt::QueuedConnection);
     return timer;
+}
+
+quint32 TSessionTransport::Now() { return quint32(TSystem::GetTicks()); }
+
+void TSessionTransport::DiscardRequest(THttpRequest*& request) {
+    if (!request) return;
+    request->Shutdown();
+    request->deleteLater();
+    request = nullptr;
 }
 
 int TSessionTransport::GetUdpConnectInterval() const { return fUdpConnTimer->interval(); }
@@ -157,8 +181,9 @@ bool TSessionTransport::Join(QString userName, QString userId, QString fullName,
           << qMakePair(QStringLiteral("em"), email) << qMakePair(QStringLiteral("pwr"), roleText(role))
           << qMakePair(QStringLiteral("z"), extra) << qMakePair(QStringLiteral("d"), description);
 
-    fJoinRequest = std::make_unique<THttpRequest>();
-    connect(fJoinRequest.get(), &THttpRequest::sigDone, this, &TSessionTransport::OnInitialDone);
+    DiscardRequest(fJoinRequest);
+    fJoinRequest = new THttpRequest;
+    connect(fJoinRequest, &THttpRequest::sigDone, this, &TSessionTransport::OnInitialDone);
     if (!fJoinRequest->Initialize(fProxy) ||
         !fJoinRequest->SetUrl(TJoinRequest::Url(fServerUrl, fPathPrefix, items), THttpRequest::ePost)) {
         return false;
@@ -206,8 +231,11 @@ void TSessionTransport::OnInitialDone(bool error) {
         FailJoin(eLost);
         return;
     }
-    // The CreateConnection reply of receive mode 4 is read with the polling.
-    if (fReceiveMode == 1) HandleJoinReply(body);
+    if (fReceiveMode == 1) {
+        HandleJoinReply(body);
+    } else if (fReceiveMode == 4) {
+        HandleCreateConnectionReply(body);
+    }
 }
 
 void TSessionTransport::HandleJoinReply(const QByteArray& body) {
@@ -247,14 +275,16 @@ void TSessionTransport::HandleJoinReply(const QByteArray& body) {
         return;
     }
     fReceiveRetryAllowance = 4;
-    fReceiveModeTick = now();
+    fReceiveModeTick = Now();
+    // The probes need not wait for a first queued message.
+    fSendQueueTimer->start(kSendAfterPost.Interval());
     ContinueAfterJoinAccepted();
 }
 
 // --- Incoming dispatch ------------------------------------------------------------
 
 void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
-    fLastReceiveTime = now();
+    fLastReceiveTime = Now();
     if (msg.GetLength() < TSessionMsg::kHeaderSize) return;
     const int command = msg.GetCommand();
     switch (TSessionDispatch::FamilyOf(command)) {
@@ -298,7 +328,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     fPollConnTimer->stop();
     fConnectionState = 2;
     ++fConnectionCount;
-    const quint32 tick = now();
+    const quint32 tick = Now();
     fConnectionInterval = tick - fLastConnectionTime;
     fLastConnectionTime = tick;
     if (fLastServerStamp == 0) {
@@ -321,7 +351,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
         fReceiveRetryAllowance = 15;
         fFirstConnection = false;
     }
-    const quint32 fresh = now();
+    const quint32 fresh = Now();
     fLastSubmitTick = fresh;
     fLastEchoTrackedSubmitTick = fresh;
     fSlot0LastSendTick = fresh;
@@ -330,7 +360,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     fNetMonTimer->start();
     fSendRetriesLeft = 7;
     if (fReceiveMode != 5 && fSendInProgress) {
-        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetrySendTimer);
+        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetryAfterConnect);
     }
 }
 
@@ -362,33 +392,11 @@ void TSessionTransport::HandleUdpServerList(const TSessionMsg& msg) {
     OnUdpConnTimer();
 }
 
-// --- Least forms, completed with the receive side, send path and UDP path -------------
+// --- Least forms, completed with the UDP path ------------------------------------------
 
-void TSessionTransport::ContinueAfterJoinAccepted() { ++fContinueCalls; }
+bool TSessionTransport::TryToSendUnreliableMessage(const TSessionMsg&) { return false; }
 
-void TSessionTransport::HandleReceiveFailed(EDisconnectReason reason) { fReceiveFailures << reason; }
+void TSessionTransport::SendHttpFeedback() { ++fFeedbackCalls; }
 
-bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
-    fSentMessages << msg;
-    return fConnectionState == 2;
-}
-
-void TSessionTransport::OnSendResponse(QHttpResponseHeader) {}
-void TSessionTransport::OnSendDone(bool) {}
-void TSessionTransport::OnReceiveResponse(QHttpResponseHeader) {}
-void TSessionTransport::OnReceiveData(QHttpResponseHeader) {}
-void TSessionTransport::OnReceiveDone(bool) {}
 void TSessionTransport::OnReceiveUdp() {}
-void TSessionTransport::onStopTimersInCorrectThread() {}
-void TSessionTransport::onStartConCloseTimer() {}
-void TSessionTransport::OnSendQueueTimer() {}
-void TSessionTransport::OnRecvConnTimer() {}
-void TSessionTransport::OnPollConnTimer() {}
-void TSessionTransport::OnPollConnCloseTimer() {}
-void TSessionTransport::OnRecvConnLostTimer() {}
-void TSessionTransport::OnSendTimeoutTimer() {}
-void TSessionTransport::OnKeepAliveTimer() {}
-void TSessionTransport::OnRetrySendTimer() { ++fRetrySendCalls; }
-void TSessionTransport::OnNetMonTimer() {}
 void TSessionTransport::OnUdpConnTimer() { ++fUdpConnCalls; }
-void TSessionTransport::OnInternalSendMessage() {}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/BandwidthMeter.h"
+#include "meshtide/bvsession/ReceiveBuffer.h"
+#include "meshtide/bvsession/SendQueues.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
@@ -9,6 +12,7 @@
 #include "meshtide/bvutils/qhttp.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -19,13 +23,17 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <memory>
+#include <deque>
 
+class QMutex;
+class QRecursiveMutex;
 class QTimer;
 class QUdpSocket;
 class TAesCipher;
 class THttpRequest;
 class TReedSolomon;
+class TSessionChannel;
+class TSessionChannelDispatcher;
 class TSessionMgr;
 
 // The client's connection to one collaboration session, living on the
@@ -51,12 +59,32 @@ public:
     // Every received message, one at a time, in arrival order.
     void HandleIncomingMessage(TSessionMsg msg);
 
-    // Completed with the streaming receive: so far they record their calls.
+    // The receive side: a streaming GET, or polling when that cannot stand.
     void ContinueAfterJoinAccepted();
+    void TryPolledMode();
     void HandleReceiveFailed(EDisconnectReason reason);
-    // Completed with the send path: records what it is given and answers
-    // true while the transport is connected.
+    // Any thread: sends the leave message; false while not connected.
+    bool Leave();
+
+    // The send path (any thread): encrypts, offers to the UDP path, queues by
+    // priority; true when the message went out or was queued.
     bool SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
+    void ForceBandwidthThrottling(bool on);
+    void DontForceBandwidthThrottling();
+    bool IsOutgoingDataQueued() const;
+    // Walks every queued message.
+    qint64 GetOutgoingDataSize() const;
+    bool IsChannelDataQueued(uchar channel) const;
+    bool ShouldThrottleShareData() const;
+    bool IsLowPrioShareBaseQueued() const;
+    void StopTryingToReconnect();
+    // Hands the connection to the connection-lost handling.
+    void HandleDisconnect(EDisconnectReason reason);
+
+    // Completed with the UDP path: nothing leaves as a datagram yet.
+    bool TryToSendUnreliableMessage(const TSessionMsg& msg);
+    // Completed with the UDP path: counts its calls.
+    void SendHttpFeedback();
 
     // State the session manager and the tests read.
     int GetConnectionState() const { return fConnectionState; }
@@ -84,11 +112,30 @@ public:
     const QList<QHostAddress>& GetUdpServerList() const { return fUdpServers; }
     quint16 GetUdpServerPort() const { return fUdpServerPort; }
 
+    int GetReceiveBufferSize() const { return fReceiveBuffer.Size(); }
+    bool IsStreamingActive() const { return fStreamingActive; }
+    EDisconnectReason GetDisconnectReason() const { return fDisconnectReason; }
+    QString GetPathPrefix() const { return fPathPrefix; }
+    // Whether the receive side's supervision runs (the keep-alive timer).
+    bool IsKeepAliveRunning() const;
+
+    // Receive retries of every transport, and the time of the last retry
+    // of either side, for the connection-health report.
+    static int fgReceiveRetryCount;
+    static QDateTime fgLastRetryTime;
+
+    int GetBandwidthEstimate() const;
+    quint32 GetShortestSendLatency() const;
+    int GetSendRetriesLeft() const { return fSendRetriesLeft; }
+    bool IsSendInProgress() const { return fSendInProgress; }
+    QUrl GetSendUrl() const { return fSendUrl; }
+    int GetEchoPendingCount() const;
+
+    // Resubmits that succeeded, of every transport.
+    static int fgSendRetryCount;
+
     // What the least forms above were asked, for the tests of this stage.
-    int fContinueCalls = 0;
-    QList<EDisconnectReason> fReceiveFailures;
-    QList<TSessionMsg> fSentMessages;
-    int fRetrySendCalls = 0;
+    int fFeedbackCalls = 0;
     int fUdpConnCalls = 0;
 
 signals:
@@ -193,20 +240,80 @@ private slots:
     void OnSendTimeoutTimer();
     void OnKeepAliveTimer();
     void OnRetrySendTimer();
+    void OnRetryAfterConnect();
     void OnNetMonTimer();
     void OnUdpConnTimer();
     void OnInternalSendMessage();
 
 private:
+    // One of the three UDP socket slots and its server. Completed with the
+    // UDP path; so far only slot 0's keep-alive reads it.
+    struct TUdpSlot {
+        QUdpSocket* fSocket = nullptr;
+        QHostAddress fPeerAddress;
+        quint16 fPeerPort = 0;
+    };
+    static constexpr int kChannelSlots = 256;
+
     void Log(int type, const QString& text);
     void FailJoin(EDisconnectReason reason);
     void HandleJoinReply(const QByteArray& body);
+    void HandleCreateConnectionReply(const QByteArray& body);
     void HandleReceiveConnectionId(const TSessionMsg& msg);
     void HandleUdpServerList(const TSessionMsg& msg);
+    void RetryReceive();
+    // The receive-connect, poll-connect, connection-lost, keep-alive,
+    // net-monitor and UDP-connect timers; the send path's keep running.
+    void StopConnectionTimers();
+    // One send pass's body from the queues, highest priority first.
+    void FillBundle(int limit, bool throttled, bool& echoTracked);
+    // Posts the send body (or an empty poll); false when it could not be set up.
+    bool PostSendBody(bool poll, bool echoTracked);
+    void SetupSendUrl();
+    static std::deque<TSessionMsg> MakeProbes();
+    bool MakeSendRequest();
+    void HandlePolledBody(const QByteArray& body, bool& received);
+    // The channel of a channel-data message and its scope, when readable.
+    TSessionChannel* ChannelOf(const TSessionMsg& msg, TSessionScope& scope, bool& readable) const;
+    void ResetAfterConnectionLost();
+    // The receive URL of a method ("r" or "CreateConnection").
+    QUrl ReceiveUrl(const QString& method) const;
+    // The low 32 bits of the tick count; differences are taken modulo 2^32.
+    static quint32 Now();
+    // Shuts the request down, deletes it later and forgets it; safe inside
+    // one of its own signals.
+    static void DiscardRequest(THttpRequest*& request);
     QTimer* MakeTimer(int intervalMs, bool singleShot, void (TSessionTransport::*slot)());
 
     TSessionMgr* fManager;
-    std::unique_ptr<THttpRequest> fJoinRequest;
+    THttpRequest* fJoinRequest = nullptr;
+    THttpRequest* fReceiveRequest = nullptr;
+    THttpRequest* fSendRequest = nullptr;
+    TReceiveBuffer fReceiveBuffer;
+    TSendQueues fSendQueues;
+    std::deque<TSessionMsg> fProbeQueue;
+    QByteArray fSendBody;
+    TBandwidthMeter fBandwidth;
+    int fUdpBudgetBytes = 0;
+    bool fThrottleAutomatic = false;
+    bool fThrottleActive = false;
+    bool fThrottleForcedOff = false;
+    QList<QPair<TSessionMsg, quint32>> fEchoPending;
+    QUrl fSendUrl;
+    int fSendKind = 0;
+    bool fRetrying = false;
+    bool fStreamingActive = false;
+    TSessionMsg fKeepAliveMsg;
+    TUdpSlot fUdpSlots[3];
+    quint32 fLastEchoTime = 0;
+    quint32 fSmoothedRoundTrip = 0;
+    quint32 fLastFeedbackTick = 0;
+    quint16 fChannelMsgCounter = 0;
+    QRecursiveMutex* fChannelLock;
+    QMutex* fVariableLock;
+    TSessionChannel* fChannels[kChannelSlots] = {};
+    QList<TSessionChannel*> fPendingChannels;
+    TSessionChannelDispatcher* fSharedDispatcher;
     QList<QUdpSocket*> fUdpProbeSockets;
     TReedSolomon* fReedSolomon = nullptr;
     QList<QHostAddress> fUdpServers;

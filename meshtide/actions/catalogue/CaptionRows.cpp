@@ -74,8 +74,9 @@ const TText kTexts[] = {
     {258, TText::kDisplayName, Info::kDisplay_Checked,
      QT_TRANSLATE_NOOP("TMetaAction", "Hide Captioning")},
     {258, TText::kToolTip, kNormal,
-     QT_TRANSLATE_NOOP("TMetaAction", "Shows or hides the currently selected caption stream (or "
-                                      "the default stream if none is chosen)")},
+     QT_TRANSLATE_NOOP("TMetaAction",
+                       "Shows or hides the currently selected caption stream (or "
+                       "the default stream if none is chosen)")},
     {259, TText::kToolTip, kNormal,
      QT_TRANSLATE_NOOP("TMetaAction", "Shows or hides the Captioning entry window")},
     {260, TText::kToolTip, kNormal,
@@ -83,15 +84,16 @@ const TText kTexts[] = {
     {261, TText::kToolTip, kNormal,
      QT_TRANSLATE_NOOP("TMetaAction", "Sets the name of your Captioning stream")},
     {262, TText::kToolTip, kNormal,
-     QT_TRANSLATE_NOOP("TMetaAction", "Sets your Captioning stream as the default for the session")},
+     QT_TRANSLATE_NOOP("TMetaAction",
+                       "Sets your Captioning stream as the default for the session")},
 };
 
 // Text and background offer the same seven colours in the same order.
 const TSwatch kSwatches[] = {
-    {267, 255, 255, 255, true}, {268, 0, 0, 0, true},   {269, 76, 76, 76, true},
-    {270, 144, 0, 0, true},     {271, 224, 224, 0, true}, {272, 0, 144, 0, true},
+    {267, 255, 255, 255, true}, {268, 0, 0, 0, true},       {269, 76, 76, 76, true},
+    {270, 144, 0, 0, true},     {271, 224, 224, 0, true},   {272, 0, 144, 0, true},
     {273, 0, 0, 144, true},     {274, 255, 255, 255, true}, {275, 0, 0, 0, true},
-    {276, 76, 76, 76, true},    {277, 144, 0, 0, true},   {278, 224, 224, 0, true},
+    {276, 76, 76, 76, true},    {277, 144, 0, 0, true},     {278, 224, 224, 0, true},
     {279, 0, 144, 0, true},     {280, 0, 0, 144, true},
 };
 

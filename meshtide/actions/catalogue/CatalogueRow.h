@@ -37,6 +37,8 @@ struct TKey {
     int code = 0;
 };
 
+constexpr TKey kNoKey{};
+
 constexpr TKey KeyText(const char* text) {
     TKey key;
     key.kind = TKey::kText;
@@ -68,25 +70,26 @@ constexpr TKey KeyCode(int code) {
     return key;
 }
 
-// An image set by resource number: four ids, one per button state, or a run
-// of consecutive ids from a first one.
+using Res = TResources;
+
+// An image set by resource: four ids, one per button state, or a run of
+// consecutive ids from a first one.
 struct TImages {
     enum EKind { kNone, kFour, kRun };
     EKind kind = kNone;
-    int ids[4] = {TResources::eResNone, TResources::eResNone, TResources::eResNone,
-                  TResources::eResNone};
+    Res::EResources ids[4] = {Res::eResNone, Res::eResNone, Res::eResNone, Res::eResNone};
     int count = 0;
 };
 
 // One resource for the normal state, none for the other three.
-constexpr TImages Image(int resource) {
+constexpr TImages Image(Res::EResources resource) {
     TImages images;
     images.kind = TImages::kFour;
     images.ids[0] = resource;
     return images;
 }
 
-constexpr TImages Run(int first, int count) {
+constexpr TImages Run(Res::EResources first, int count) {
     TImages images;
     images.kind = TImages::kRun;
     images.ids[0] = first;
@@ -99,13 +102,13 @@ constexpr int kNoOwner = -1;
 struct TRow {
     int id;
     const char* name;
-    const char* text = nullptr;   // type-0 display name
+    const char* text = nullptr;  // type-0 display name
     const char* group = nullptr;
     unsigned flags = 0;
     TKey key = {};
     int owner = kNoOwner;
-    TImages image = {};           // display type 0
-    TImages checkedImage = {};    // display type 2
+    TImages image = {};         // display type 0
+    TImages checkedImage = {};  // display type 2
 };
 
 // A display name or tool tip of one display type, beyond a row's type-0 name.
@@ -157,8 +160,12 @@ struct TFamily {
 // The families, each defined in its own file.
 const TFamily& FileEditViewFamily();
 const TFamily& StatusMediaFamily();
+const TFamily& AttendeeFamily();
+const TFamily& AnnotationFamily();
 const TFamily& SharingFamily();
+const TFamily& DocumentMediaFamily();
 const TFamily& CaptionFamily();
+const TFamily& PanelLayoutFamily();
 
 // Translated in the actions' context; the text is a marked literal.
 QString Translated(const char* text);

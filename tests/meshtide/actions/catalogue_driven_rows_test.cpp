@@ -27,26 +27,31 @@ constexpr auto kChecked = Info::kDisplay_Checked;
 
 class Catalogue : public Meshtide::Test::CatalogueTest {};
 
-TEST_F(Catalogue, ActionsExistExactlyForTheRows) {
-    const QList<int> rows = CatalogueIds();
-    const QSet<int> expected(rows.begin(), rows.end());
+// The rows of the families the library drives.
+QList<int> DrivenIds() {
+    QList<int> ids;
+    for (int id : CatalogueIds())
+        if (id <= 85 || (id >= 185 && id <= 208) || (id >= 256 && id <= 295)) ids.append(id);
+    return ids;
+}
+
+TEST_F(Catalogue, DrivenRowsAreBuiltOnceWithUniqueNames) {
+    const QList<int> driven = DrivenIds();
+    EXPECT_EQ(driven.size(), 82 + 24 + 40);
     QSet<QString> names;
-    for (int id = -1; id <= 356; ++id) {
+    for (int id : driven) {
         TMetaAction* action = TMetaAction::LookupMA(id);
-        ASSERT_EQ(action != nullptr, expected.contains(id)) << id;
-        if (!action) {
-            EXPECT_EQ(TMetaAction::GetInfo(id).id(), -1) << id;
-            continue;
-        }
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(TMetaAction::LookupMA(id), action) << id;
         const Info info = TMetaAction::GetInfo(id);
         EXPECT_EQ(info.id(), id);
-        EXPECT_EQ(TMetaAction::LookupMA(id), action) << id;
         if (!info.group().isEmpty()) {
             EXPECT_TRUE(info.checkable()) << id;
         }
         EXPECT_FALSE(names.contains(info.name())) << id << " " << qPrintable(info.name());
         names.insert(info.name());
     }
+    for (int gap : {32, 39, 46, 209}) EXPECT_EQ(TMetaAction::LookupMA(gap), nullptr) << gap;
 }
 
 TEST_F(Catalogue, OemNameAndStandardKeysAreFilledInWhenTheRowIsBuilt) {

@@ -23,10 +23,8 @@ QList<int> CatalogueIds() {
     const auto range = [&ids](int first, int last) {
         for (int id = first; id <= last; ++id) ids.append(id);
     };
-    range(1, 85);
-    range(185, 208);
-    range(256, 295);
-    for (int gap : {32, 39, 46}) ids.removeAll(gap);
+    range(1, 354);
+    for (int gap : {32, 39, 46, 180, 209, 309}) ids.removeAll(gap);
     return ids;
 }
 

@@ -1,15 +1,6 @@
-#include "meshtide/bvsession/SessionMgr.h"
-#include "meshtide/bvsession/SessionTransport.h"
 #include "meshtide/bvutils/AesCipher.h"
-#include "meshtide/bvutils/HostLookup.h"
-#include "meshtide/bvutils/Settings.h"
-#include "meshtide/bvutils/System.h"
-#include "meshtide/bvutils/Timing.h"
 
-#include "tests/meshtide/support/fake_conference_server.h"
-#include "tests/meshtide/support/logger_capture.h"
-#include "tests/meshtide/support/temp_user_home.h"
-#include "tests/support/event_loop_runner.h"
+#include "tests/meshtide/bvsession/transport_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,88 +13,12 @@
 
 namespace {
 
-using Meshtide::Test::FakeConferenceServer;
-using Meshtide::Test::LoggerCapture;
-
-quint64 gTicks = 1000;
-quint64 fakeTicks() { return gTicks; }
+using Meshtide::Test::TransportTest;
 
 const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff");
 const QString kSecondKey = QStringLiteral("ffeeddccbbaa99887766554433221100");
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
-class TransportTest : public ::testing::Test {
-protected:
-    TransportTest() {
-        TSystem::SetTickSource(&fakeTicks);
-        THostLookup::SetLocalHostName(QStringLiteral("meshtide-test-host"));
-        THostLookup::SetResolver([this](const QString& host) {
-            fAsked << host;
-            QHostInfo info;
-            if (host == QLatin1String("meshtide-test-host") || host == QLatin1String("conference.test")) {
-                info.setAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
-            }
-            return info;
-        });
-        qRegisterMetaType<TSessionMsg>("TSessionMsg");
-    }
-    ~TransportTest() override {
-        THostLookup::SetResolver(nullptr);
-        THostLookup::SetLocalHostName(QString());
-        TSystem::SetTickSource(nullptr);
-    }
-
-    void setUdp(const QString& key, const QVariant& value) {
-        TSettings settings;
-        settings.BeginGroup(TSettings::ksNetwork);
-        settings.BeginGroup(TSettings::ksUDP);
-        settings.SetValue(key, value);
-    }
-
-    std::unique_ptr<TSessionTransport> makeTransport(const QUrl& url = QUrl("http://127.0.0.1:1/")) {
-        auto transport = std::make_unique<TSessionTransport>(nullptr, &fManager);
-        EXPECT_TRUE(transport->Initialize(url, TWebAddress(), 65536));
-        return transport;
-    }
-
-    bool join(TSessionTransport& transport, unsigned long sessionNumber = 0,
-              TSessionConfig::ERoles role = TSessionConfig::kRoleParticipant, bool secure = false,
-              const QList<TContentType>& types = {}, const QList<TAgendaItem>& agenda = {}) {
-        return transport.Join("ann", "7", "Ann Lee", "555", "ann@x", "S1", "room", "The Room",
-                              sessionNumber, "client", role, "zz", types, agenda, secure);
-    }
-
-    // Joins against a server that answers with this body.
-    void joinWith(const QByteArray& body, bool secure = false, int status = 200) {
-        ASSERT_TRUE(fServer.start(QJsonObject{{"answers", QJsonArray{QJsonObject{
-            {"path", "JoinSession"}, {"status", status}, {"body", QString::fromLatin1(body)}}}}}));
-        fTransport = makeTransport(QUrl(fServer.baseUrl()));
-        ASSERT_TRUE(join(*fTransport, 0, TSessionConfig::kRoleParticipant, secure));
-        ASSERT_TRUE(TestSupport::spinUntil([&] {
-            return fTransport->fContinueCalls > 0 || !fTransport->fReceiveFailures.isEmpty();
-        }, 15000));
-    }
-
-    QJsonObject joinRequest() {
-        QJsonObject event;
-        EXPECT_TRUE(fServer.waitForEvent(
-            [](const QJsonObject& e) {
-                return e.value("event").toString() == "request" &&
-                       e.value("path").toString().endsWith("/JoinSession");
-            },
-            &event));
-        return event;
-    }
-
-    TestSupport::CoreApplication fApp;
-    Meshtide::Test::TempUserHome fHome;
-    LoggerCapture fLog;
-    TSessionMgr fManager;
-    FakeConferenceServer fServer;
-    std::unique_ptr<TSessionTransport> fTransport;
-    QStringList fAsked;
-};
 
 // --- The join request ---------------------------------------------------------------
 
@@ -227,8 +142,8 @@ TEST_F(TransportTest, AcceptedReplySetsTheSessionValuesAndStartsReceiving) {
     gTicks = 424242;
     joinWith("Class=12\r\n\r\nUser=33\nUser=34\r\r\nGUID=g\n\ndlid=5\nTotal=2\nAesKey=" + kKey.toLatin1() +
              "\r\n");
-    EXPECT_TRUE(fTransport->fReceiveFailures.isEmpty());
-    EXPECT_EQ(fTransport->fContinueCalls, 1);
+    EXPECT_FALSE(fLog.contains("TSessionTransport::OnInitialDone(FAILING!!!)"));
+    EXPECT_EQ(logCount("TSessionTransport::ContinueAfterJoinAccepted()"), 1);
     EXPECT_EQ(fTransport->GetClassID(), 12);
     EXPECT_EQ(fTransport->GetClassIDText(), "12");
     EXPECT_EQ(fTransport->GetUserID(), 34);
@@ -257,17 +172,60 @@ struct TRefusal {
 
 class JoinRefusal : public TransportTest, public ::testing::WithParamInterface<TRefusal> {};
 
+// Reason 0 answers at once; the other reasons one connection-lost delay
+// later, by their own signal, and never as a failed connection.
 TEST_P(JoinRefusal, FailsWithItsReason) {
     const TRefusal& c = GetParam();
+    QStringList signalled;
     joinWith(c.body, c.secure, c.status);
-    EXPECT_EQ(fTransport->fContinueCalls, 0);
-    ASSERT_EQ(fTransport->fReceiveFailures.size(), 1);
-    EXPECT_EQ(fTransport->fReceiveFailures.at(0), c.reason);
+    QObject::connect(fTransport.get(), &TSessionTransport::sigConnectionSuccessful,
+                     [&](bool ok) { signalled << QString("successful %1").arg(ok); });
+    for (auto pair : {std::make_pair(&TSessionTransport::sigConnectionLockedOut, "locked out"),
+                      std::make_pair(&TSessionTransport::sigConnectionOldServer, "old server"),
+                      std::make_pair(&TSessionTransport::sigConnectionOldSharingProtocol, "old sharing"),
+                      std::make_pair(&TSessionTransport::sigConnectionLost, "lost")}) {
+        const QString name = pair.second;
+        QObject::connect(fTransport.get(), pair.first, [&signalled, name] { signalled << name; });
+    }
+    EXPECT_EQ(logCount("TSessionTransport::ContinueAfterJoinAccepted()"), 0);
     EXPECT_TRUE(fLog.contains("TSessionTransport::OnInitialDone(FAILING!!!)"));
+    EXPECT_TRUE(fLog.contains(QString("TSessionTransport::HandleReceiveFailed() reason=%1").arg(int(c.reason))));
     if (c.logLine) {
         EXPECT_TRUE(fLog.contains(QString::fromLatin1(c.logLine)))
             << qPrintable(fLog.texts("Transport").join('\n'));
     }
+    if (c.reason == TSessionTransport::eLost) {
+        EXPECT_TRUE(fLog.contains("TSessionTransport::HandleReceiveFailed() connection failed!!!"));
+        EXPECT_EQ(fTransport->GetConnectionState(), 0);
+        // Emitted inside the reply's handling, before the case connected.
+        EXPECT_TRUE(signalled.isEmpty());
+        TestSupport::spinFor(3 * TTiming::Find("TSessionTransport/RecvConnLostTimer")->Milliseconds());
+        EXPECT_TRUE(signalled.isEmpty()) << qPrintable(signalled.join(','));
+        return;
+    }
+    const char* const expected[] = {"", "locked out", "old server", "old sharing"};
+    const char* const lines[] = {"", "TSessionTransport::HandleReceiveFailed() disconnecting on lockout",
+                                 "TSessionTransport::HandleReceiveFailed() disconnecting on old server",
+                                 "TSessionTransport::HandleReceiveFailed() disconnecting on pre-12.0.5 server"};
+    EXPECT_TRUE(fLog.contains(lines[c.reason]));
+    EXPECT_TRUE(signalled.isEmpty());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !signalled.isEmpty(); }));
+    EXPECT_EQ(signalled, QStringList{expected[c.reason]});
+    EXPECT_EQ(fTransport->GetDisconnectReason(), c.reason);
+}
+
+// The refusals of reason 0 end in sigConnectionSuccessful(false) at once.
+TEST_F(TransportTest, RefusalOfReasonZeroSignalsAFailedConnectionAtOnce) {
+    ASSERT_TRUE(fServer.start(QJsonObject{{"answers", QJsonArray{QJsonObject{
+        {"path", "JoinSession"}, {"status", 200}, {"body", "Class=12\n"}}}}}));
+    fTransport = makeTransport(QUrl(fServer.baseUrl()));
+    QList<bool> results;
+    QObject::connect(fTransport.get(), &TSessionTransport::sigConnectionSuccessful,
+                     [&](bool ok) { results << ok; });
+    ASSERT_TRUE(join(*fTransport));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !results.isEmpty(); }, 15000));
+    EXPECT_EQ(results, QList<bool>{false});
+    EXPECT_EQ(fTransport->GetConnectionState(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransportTest, CurrentServerVersionPasses) {
     joinWith("Class=12\nUser=34\nServerVersion=12.0.5.0\n");
-    EXPECT_EQ(fTransport->fContinueCalls, 1);
+    EXPECT_EQ(logCount("TSessionTransport::ContinueAfterJoinAccepted()"), 1);
     EXPECT_EQ(fTransport->GetServerVersion().GetString(), "12.0.5.0");
 }
 
 TEST_F(TransportTest, EveryKeyIsMaskedInTheReplysLogLine) {
     joinWith("Class=12\nAesKey=" + kKey.toLatin1() + "\nUser=34\nAesKey=" + kSecondKey.toLatin1() + "\n");
-    EXPECT_EQ(fTransport->fContinueCalls, 1);
+    EXPECT_EQ(logCount("TSessionTransport::ContinueAfterJoinAccepted()"), 1);
     const QString masked = QString("AesKey=") + QString(32, '*');
     bool found = false;
     for (const QString& line : fLog.texts("Transport")) {
@@ -436,8 +394,8 @@ TEST_F(DispatchFrame, ConnectionIdCommand) {
     EXPECT_EQ(fTransport->GetConnectionCount(), 1);
     EXPECT_EQ(fTransport->GetReceiveRetryAllowance(), 15);
     EXPECT_FALSE(fTransport->IsFirstConnection());
-    ASSERT_EQ(fTransport->fSentMessages.size(), 1);  // with probe sockets: UDP available
-    EXPECT_EQ(fTransport->fSentMessages.at(0).GetBytes(), hex("6c0000051a"));
+    // With probe sockets: UDP available, queued.
+    EXPECT_EQ(fTransport->GetOutgoingDataSize(), 5);
 
     gTicks = 5900;
     EXPECT_EQ(handle(hex("6c00000701" "3512")), QStringList{"successful 1"});

@@ -182,13 +182,22 @@ MessageWindow::~MessageWindow() {
 
 int MessageWindow::exec(MessageWindow* box, QDialogButtonBox::StandardButton* clicked) {
     // The box may be gone by the time the nested loop returns (it deletes
-    // itself once closed), so the result is caught as it is given.
+    // itself once closed; one answered while an inner box still waits is
+    // deleted as soon as the inner loop ends), so the answer is caught as it
+    // is given: the button is recorded before the box reports its close.
     int result = 0;
+    QDialogButtonBox::StandardButton pressed = QDialogButtonBox::NoButton;
     QObject scope;
     connect(box->m_Dialog, &QDialog::finished, &scope, [&result](int code) { result = code; });
+    connect(box, &MessageWindow::closed, &scope,
+            [&pressed, box] { pressed = m_result.value(box, QDialogButtonBox::NoButton); });
+    const QPointer<MessageWindow> alive(box);
     box->m_Dialog->exec();
-    if (clicked) *clicked = m_result.value(box, QDialogButtonBox::NoButton);
-    m_result.remove(box);
+    if (alive) {
+        pressed = m_result.value(box, pressed);
+        m_result.remove(box);
+    }
+    if (clicked) *clicked = pressed;
     return result == QDialog::Accepted ? 1 : 0;
 }
 

@@ -2,6 +2,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "ui/pc/Utils/connect_check.h"
+
+OVRA_LOG_SOURCE("ui/pc/Utils/windowmanager")
 
 namespace Utils {
 namespace {
@@ -18,15 +25,37 @@ QRect WindowManager::activeScreenRect(QScreen** screen) {
 
 void WindowManager::setActiveScreenRectOverride(const QRect& rect) { gScreenOverride = rect; }
 
+void WindowManager::positionWindowToActiveScreen(QWidget* widget) {
+    if (!widget) return;
+    const QRect screen = activeScreenRect();
+    const QRect frame = widget->frameGeometry();
+    const int width = std::max(screen.width() / 3, frame.width());
+    const int height = std::max(screen.height() / 3, frame.height());
+    widget->move((screen.left() + screen.right()) / 2 - width / 2,
+                 (screen.top() + screen.bottom()) / 2 - height / 2);
+}
+
+void WindowManager::registerWindow(QWidget* widget) {
+    if (!widget || !widget->isWindow()) return;
+    PONDREL_CONNECT_CHECK(1, connect(this, SIGNAL(hideWindows()), widget, SLOT(hide())));
+    PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(deleteWindows()), widget, SLOT(deleteLater())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(closeWindows()), widget, SLOT(close())));
+}
+
 WindowManager::WindowManager() = default;
 
 WindowManager::~WindowManager() = default;
 
-void WindowManager::cbSigningOut() { ++m_SigningOut; }
+void WindowManager::cbSigningOut() {
+    ++m_SigningOut;
+    emit closeWindows();
+}
 
 void WindowManager::cbSessionClosed() {
     ++m_SessionClosed;
     if (m_SessionClosedObserver) m_SessionClosedObserver();
+    emit hideWindows();
+    emit deleteWindows();
 }
 
 }  // namespace Utils

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QScreen;
+class QWidget;
 
 // Least form; completed with the communication windows it places.
 namespace Utils {
@@ -23,6 +24,13 @@ public:
     // Tests stand a screen of their chosen size in; an empty rectangle
     // gives the real screens back.
     static void setActiveScreenRectOverride(const QRect& rect);
+    // Centres the widget on the active screen; a window narrower or lower
+    // than a third of the screen is placed as if it were a third.
+    static void positionWindowToActiveScreen(QWidget* widget);
+
+    // Links a top-level widget to the sign-out and session-end requests;
+    // child widgets are ignored.
+    void registerWindow(QWidget* widget);
 
     int signingOutCount() const { return m_SigningOut; }
     int sessionClosedCount() const { return m_SessionClosed; }
@@ -31,8 +39,15 @@ public:
         m_SessionClosedObserver = std::move(observer);
     }
 
+signals:
+    void hideWindows();
+    void closeWindows();
+    void deleteWindows();
+
 public slots:
+    // Closes the registered windows.
     void cbSigningOut();
+    // Hides the registered windows, then deletes them.
     void cbSessionClosed();
 
 private:

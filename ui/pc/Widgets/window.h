@@ -3,16 +3,22 @@
 #include "ui/pc/Utils/help_interface.h"
 
 class QAction;
+class QEvent;
 class QVBoxLayout;
 class QHBoxLayout;
 class QSpacerItem;
 
+namespace Utils {
+class TextFieldActionsHandler;
+}
+
 namespace Widgets {
 
 // Base of the widget windows: deletes itself when closed, follows the
-// always-on-top choice and never grows beyond the active screen. Least form
-// as far as the shortcuts and the window manager go; completed with the
-// widget windows.
+// always-on-top choice, carries the application's window shortcuts, opens in
+// the middle of the active screen and never grows beyond it, joins the
+// window manager's sign-out handling, keeps a dock entry once titled and
+// tells the menu bar when it becomes (in)active.
 class Window : public Utils::WidgetHelpInterface {
     Q_OBJECT
 public:
@@ -24,6 +30,9 @@ public:
     virtual void setTitle(const QString& title);
 
     void setAlwaysOnTop(bool onTop);
+    // The Edit menu's handler for this window's text fields, made on first
+    // use as the window's child.
+    Utils::TextFieldActionsHandler* getCreateTextFieldActionsHandler();
 
 public slots:
     void showAndActivate();
@@ -33,9 +42,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void addWindowShortcuts();
+
     QAction* m_DockAction = nullptr;
+    Utils::TextFieldActionsHandler* m_TextFieldActionsHandler = nullptr;
 };
 
 }  // namespace Widgets

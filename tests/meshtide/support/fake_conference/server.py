@@ -23,6 +23,7 @@ import queue
 import secrets
 import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
@@ -48,7 +49,23 @@ DEFAULT_SCENARIO = {
     "files": None,                    # folder of the file service
     "rsclist_extra_lines": [],
     "answers": [],                    # canned answers to the next requests to a path
+    # Faults of the receive side.
+    "withhold_command1": False,       # connections are never confirmed
+    "stream": {"content_length": None,  # a Content-Length field on the stream
+               "chunked": False},     # the stream in chunks (an end mid-chunk is an error)
+    "create_connection": {"partial": False},  # the reply holds part of one message only
+    # Faults of the send side.
+    "posts": {"status": None,         # every POST answered with this status, unread
+              "hold": False},         # every POST left without an answer
+    "poll_status": None,              # every poll answered with this status
 }
+
+
+class EndOfStream:
+    """Put in a client's outbox: its stream ends there."""
+
+    def __init__(self, error):
+        self.error = error
 
 
 class Output:
@@ -186,6 +203,8 @@ class Session:
             client.connection_id = self.next_connection
             self.next_connection += 1
             client.polling = polling
+            if self.server.scenario.get("withhold_command1"):
+                return
             self.send(client, sm.build(sm.RECEIVE_CONNECTION_ID, sm.u16(client.connection_id)))
             if not client.announced:
                 client.announced = True
@@ -234,7 +253,7 @@ class Session:
                 message = client.outbox.get_nowait()
             except queue.Empty:
                 return messages
-            if message is not None:
+            if message is not None and not isinstance(message, EndOfStream):
                 messages.append(message)
 
     # Scopes: bit 31 clear names one participant; set, the flags choose by
@@ -395,11 +414,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = parse_query(url.query)
         path = urllib.parse.unquote(url.path)
         method = path[len(BASE):] if path.startswith(BASE) else None
+        posted = method is not None and method.rpartition("/")[2] in ("s", "t")
         self.app.output.event(event="request", http=self.command, path=path, query=query,
                               fields={k: v for k, v in self.headers.items()},
                               body_lines=body.decode("latin-1").split("\n") if body and
                               method is not None and method.endswith("JoinSession") else None,
-                              body_size=len(body))
+                              body_size=len(body),
+                              body_messages=describe_body(body) if posted else None)
         canned = self.app.take_answer(method)
         if canned is not None:
             time.sleep(float(canned.get("delay", 0)))
@@ -470,13 +491,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with self.app.session.lock:
             client.stream_generation += 1
             generation = client.stream_generation
+        faults = self.app.scenario.get("stream", {})
+        chunked = bool(faults.get("chunked"))
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Connection", "close")
+        if faults.get("content_length") is not None:
+            self.send_header("Content-Length", str(int(faults["content_length"])))
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
         self.close_connection = True
         self.app.session.connect(client, polling=False)
         interval = float(self.app.scenario.get("keep_alive_seconds", 1.0))
+
+        def write(data):
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data) if chunked else data)
+            self.wfile.flush()
+
+        ending = "closed"
         try:
             while True:
                 try:
@@ -485,15 +518,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     message = sm.build(sm.KEEP_ALIVE)
                 if message is None or client.stream_generation != generation:
                     break
-                self.wfile.write(message)
-                self.wfile.flush()
+                if isinstance(message, EndOfStream):
+                    ending = self.end_stream(message.error, chunked)
+                    break
+                write(message)
         except OSError:
             pass
-        self.app.output.event(event="stream-closed", client=client.user_id)
+        self.app.output.event(event="stream-closed", client=client.user_id, ending=ending)
         try:
             self.connection.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+    def end_stream(self, error, chunked):
+        """Without error the body ends as HTTP says; with one, a chunked
+        stream stops mid-chunk (its bytes so far the head of a message) and a
+        plain one is reset."""
+        if not error:
+            if chunked:
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+            return "end"
+        if chunked:
+            # A chunk of 16 that stops after the head of a 16-byte message.
+            self.wfile.write(b"10\r\n" + bytes.fromhex("6c00001003"))
+            self.wfile.flush()
+        else:
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+        return "error"
 
     def create_connection(self, query, items, body, prefix):
         client = self.app.session.client_by_guid(query.get("guid", ""))
@@ -501,8 +554,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"no such client")
             return
         self.app.session.connect(client, polling=True)
-        self.reply(200, b"".join(self.app.session.drain(client)),
-                   {"Content-Type": "application/octet-stream"})
+        body = b"".join(self.app.session.drain(client))
+        if self.app.scenario.get("create_connection", {}).get("partial"):
+            body = sm.build(sm.RECEIVE_CONNECTION_ID, sm.u16(client.connection_id))[:-1]
+        elif not body:
+            body = sm.build(sm.KEEP_ALIVE)
+        self.reply(200, body, {"Content-Type": "application/octet-stream"})
 
     def take_messages(self, body, sender):
         try:
@@ -516,11 +573,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.app.output.event(event="partial", size=len(rest))
         return True
 
+    def post_fault(self):
+        """The scenario's answer to every POST, when it sets one."""
+        faults = self.app.scenario.get("posts", {})
+        if faults.get("hold"):
+            self.app.output.event(event="held", path=self.path)
+            threading.Event().wait(3600)
+            return True
+        if faults.get("status"):
+            self.reply(int(faults["status"]), b"")
+            return True
+        return False
+
     def post_streaming(self, query, items, body, prefix):
+        if self.post_fault():
+            return
         ok = self.take_messages(body, None)
         self.reply(200 if ok else 400, b"")
 
     def post_polling(self, query, items, body, prefix):
+        if self.post_fault():
+            return
+        if self.app.scenario.get("poll_status"):
+            self.reply(int(self.app.scenario["poll_status"]), b"")
+            return
         try:
             client = self.app.session.client_by_connection(int(query.get("id", "")))
         except ValueError:
@@ -651,6 +727,9 @@ class App:
             elif name == "scenario":
                 with self.lock:
                     self.merge(command.get("set", {}))
+            elif name == "end_stream":
+                self.session.clients[int(command["client"])].outbox.put(
+                    EndOfStream(bool(command.get("error"))))
             elif name == "drop":
                 client = self.session.clients.get(int(command["client"]))
                 if client:
@@ -673,6 +752,10 @@ class App:
             targets = [self.session.clients[int(command["client"])]]
         with self.session.lock:
             for client in targets:
+                if command.get("raw"):
+                    # Bytes as they stand, even a piece of a message.
+                    client.outbox.put(message)
+                    continue
                 out = message
                 if command.get("encrypt") and self.session.cipher:
                     out = self.session.cipher.encrypt(message) or message
@@ -690,6 +773,15 @@ def encode_params(params):
         else:
             out += getattr(sm, kind)(int(value))
     return out
+
+
+def describe_body(body):
+    """The (code, length) of each whole message of a posted body, in order."""
+    try:
+        messages, rest = sm.split(body)
+    except sm.OutOfStep:
+        return [["out-of-step", len(body)]]
+    return [[m[4], len(m)] for m in messages] + ([["partial", len(rest)]] if rest else [])
 
 
 def describe(message, cipher):

@@ -7,6 +7,7 @@ import json
 import os
 import queue
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -426,6 +427,91 @@ class ScriptedSession(unittest.TestCase):
             self.assertEqual(locked.hex(), "6c0000060d01")
             running.control(cmd="drop", client=ann.user_id)
             running.next_event(lambda e: e.get("event") == "stream-closed")
+        finally:
+            running.stop()
+
+
+class ReceiveFaults(unittest.TestCase):
+    """The faults a client's receive side is tested with."""
+
+    def open_stream(self, running, client):
+        stream = socket.create_connection(("127.0.0.1", running.port), timeout=10)
+        query = urllib.parse.urlencode([("c", client.reply["Class"]), ("guid", client.reply["GUID"])])
+        stream.sendall(("GET /bv/bv.dll/r?%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % query).encode())
+        return stream
+
+    def read_all(self, stream):
+        data = b""
+        while True:
+            try:
+                chunk = stream.recv(4096)
+            except ConnectionResetError:
+                return data, True
+            if not chunk:
+                return data, False
+            data += chunk
+
+    def joined(self, scenario):
+        running = RunningServer(scenario=scenario)
+        client = FakeClient(running.port, "ann")
+        client.join()
+        return running, client
+
+    def test_withheld_command1(self):
+        running, client = self.joined({"withhold_command1": True, "keep_alive_seconds": 0.05})
+        try:
+            stream = self.open_stream(running, client)
+            data = b""
+            while len(data.partition(b"\r\n\r\n")[2]) < 5:
+                data += stream.recv(4096)
+            running.control(cmd="end_stream", client=client.user_id)
+            more, _ = self.read_all(stream)
+            body = (data + more).partition(b"\r\n\r\n")[2]
+            messages, rest = sm.split(body)
+            self.assertTrue(messages)
+            self.assertEqual({m[4] for m in messages}, {sm.KEEP_ALIVE})
+            status, reply = client._request("GET", "/bv/bv.dll/CreateConnection",
+                                            [("c", client.reply["Class"]), ("guid", client.reply["GUID"])])
+            self.assertEqual((status, reply), (200, sm.build(sm.KEEP_ALIVE)))
+        finally:
+            running.stop()
+
+    def test_content_length_on_the_stream_and_ends_with_and_without_error(self):
+        for scenario, error, reset, tail in [
+                ({"stream": {"content_length": 9}}, False, False, None),
+                ({"stream": {"chunked": True}}, False, False, b"0\r\n\r\n"),
+                ({"stream": {"chunked": True}}, True, False, b"10\r\n" + bytes.fromhex("6c00001003")),
+                ({}, True, True, None)]:
+            running, client = self.joined(scenario)
+            try:
+                stream = self.open_stream(running, client)
+                running.next_event(lambda e: e.get("command") == "kCmd_ReceiveConnectionID")
+                # The stream may close before the command is acknowledged.
+                running.process.stdin.write(json.dumps({"cmd": "end_stream", "client": client.user_id,
+                                                        "error": error}) + "\n")
+                running.process.stdin.flush()
+                data, was_reset = self.read_all(stream)
+                head = data.partition(b"\r\n\r\n")[0].lower()
+                self.assertEqual(b"content-length: 9" in head, "content_length" in scenario.get("stream", {}))
+                self.assertEqual(b"transfer-encoding: chunked" in head, bool(scenario.get("stream")
+                                                                              and scenario["stream"].get("chunked")))
+                if tail is not None:
+                    self.assertTrue(data.endswith(tail), data)
+                if reset:
+                    self.assertTrue(was_reset or not data.endswith(b"\x01"))
+                ended = running.next_event(lambda e: e.get("event") == "stream-closed")
+                self.assertEqual(ended["ending"], "error" if error else "end")
+            finally:
+                running.stop()
+
+    def test_partial_create_connection_reply(self):
+        running, client = self.joined({"create_connection": {"partial": True}})
+        try:
+            status, reply = client._request("GET", "/bv/bv.dll/CreateConnection",
+                                            [("c", client.reply["Class"]), ("guid", client.reply["GUID"])])
+            self.assertEqual(status, 200)
+            self.assertEqual(len(reply), 6)
+            self.assertEqual(sm.split(reply), ([], reply))
         finally:
             running.stop()
 

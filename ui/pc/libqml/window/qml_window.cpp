@@ -20,6 +20,7 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/application_menu.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
 #include "ui/pc/Utils/mac_helper.h"
@@ -36,16 +37,6 @@ namespace {
 
 constexpr int kFullScreenDelayMs = 100;
 
-Providers::MenuActionProvider* menuActionProvider() {
-    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
-    return application ? application->getMenuActionProvider() : nullptr;
-}
-
-QMenu* dockMenu() {
-    Providers::MenuActionProvider* provider = menuActionProvider();
-    return provider ? provider->getDockMenu() : nullptr;
-}
-
 }  // namespace
 
 Window::Window(bool alwaysOnTop, bool keepDockMenuEntry, bool applicationShortcuts,
@@ -59,16 +50,8 @@ Window::Window(bool alwaysOnTop, bool keepDockMenuEntry, bool applicationShortcu
 
     if (applicationShortcuts) {
         using Utils::KeyboardShortcuts;
-        static const struct {
-            KeyboardShortcuts::Shortcut shortcut;
-            Providers::MenuActionId action;
-        } kApplicationShortcuts[] = {
-            {KeyboardShortcuts::sQuit, Providers::MenuExit},
-            {KeyboardShortcuts::sSignOut, Providers::MenuSignOut},
-            {KeyboardShortcuts::sHelp, Providers::MenuHelp},
-        };
-        Providers::MenuActionProvider* provider = menuActionProvider();
-        for (const auto& entry : kApplicationShortcuts) {
+        Providers::MenuActionProvider* provider = Utils::applicationMenuActionProvider();
+        for (const Utils::ApplicationShortcut& entry : Utils::applicationShortcuts()) {
             QPointer<QAction> action = provider ? provider->getAction(entry.action) : nullptr;
             addShortcut(KeyboardShortcuts::getShortcut(entry.shortcut),
                         new Utils::Functor(
@@ -329,7 +312,7 @@ void Window::resizeEvent(QResizeEvent* event) {
 }
 
 void Window::showEvent(QShowEvent* event) {
-    QMenu* dock = dockMenu();
+    QMenu* dock = Utils::applicationDockMenu();
     if (!m_Title.isEmpty() && dock) {
         if (!m_DockEntry) {
             m_DockEntry = new QAction(m_Title, this);
@@ -345,7 +328,7 @@ void Window::showEvent(QShowEvent* event) {
 
 void Window::hideEvent(QHideEvent* event) {
     if (!m_KeepDockMenuEntry && m_DockEntry)
-        if (QMenu* dock = dockMenu()) dock->removeAction(m_DockEntry);
+        if (QMenu* dock = Utils::applicationDockMenu()) dock->removeAction(m_DockEntry);
     QQuickView::hideEvent(event);
 }
 
