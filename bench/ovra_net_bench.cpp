@@ -10,12 +10,13 @@
 #include <QTcpSocket>
 #include <memory>
 
+#include "bench/support/event_loops.h"
+#include "bench/support/ratio_reporter.h"
 #include "ovra/events/eventloop.h"
 #include "ovra/events/signal.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/tcp_listener.h"
 #include "ovra/net/qt/tcp_socket.h"
-#include "bench/support/ratio_reporter.h"
 
 namespace {
 
@@ -29,23 +30,10 @@ constexpr int kWritesPerRound = 256;
 constexpr qint64 kRoundBytes = static_cast<qint64>(kWrite) * kWritesPerRound;
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_ovra_net";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = [] {
-        auto* a = new QCoreApplication(argc, argv);
-        Ovra::Events::Initialize();
-        return a;
-    }();
-    (void)app;
+    BenchSupport::ensureApplication("bench_ovra_net");
 }
 
-template <typename Done>
-bool spin(Done done) {
-    for (int i = 0; i < 10000000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
+using BenchSupport::spin;
 
 class Sink : public Ovra::Events::Object {
 public:
@@ -131,4 +119,6 @@ BENCHMARK(BM_TcpLoopback_Qt)->Arg(2048)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return BenchSupport::RunInterleaved(argc, argv); }
+int main(int argc, char** argv) {
+    return BenchSupport::RunInterleaved(argc, argv);
+}

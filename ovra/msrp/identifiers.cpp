@@ -19,18 +19,27 @@ constexpr char kUriIdCharacters[] =
     "+=/abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXZY0123456789-._~";
 constexpr unsigned int kUriIdCount = 67;
 
-// 20 to 31 further characters.
-unsigned int drawLength(Random::Source& source) {
-    return source.Next() % 12 + 20;
-}
+// The draws of one identifier, taken from the system at once: its length
+// (20 to 31 further characters), then one per character.
+class Draws {
+public:
+    Draws() { Random::Source::Fill(m_Values, kCount); }
+    unsigned int next() { return m_Values[m_Used++]; }
+    unsigned int length() { return next() % 12 + 20; }
+
+private:
+    static constexpr size_t kCount = 1 + 1 + 31;
+    uint32_t m_Values[kCount];
+    size_t m_Used = 0;
+};
 
 Bytes generateIdent() {
-    Random::Source source;
-    const unsigned int n = drawLength(source);
+    Draws draws;
+    const unsigned int n = draws.length();
     Bytes id;
     id.Preallocate(n + 1);
-    id << kIdentCharacters[source.Next() % kIdentStartCount];
-    for (unsigned int i = 0; i < n; ++i) id << kIdentCharacters[source.Next() % kIdentCount];
+    id << kIdentCharacters[draws.next() % kIdentStartCount];
+    for (unsigned int i = 0; i < n; ++i) id << kIdentCharacters[draws.next() % kIdentCount];
     return id;
 }
 
@@ -45,11 +54,11 @@ Bytes generateTransactionId() {
 }
 
 Bytes generateUriId() {
-    Random::Source source;
-    const unsigned int n = drawLength(source);
+    Draws draws;
+    const unsigned int n = draws.length();
     Bytes id;
     id.Preallocate(n);
-    for (unsigned int i = 0; i < n; ++i) id << kUriIdCharacters[source.Next() % kUriIdCount];
+    for (unsigned int i = 0; i < n; ++i) id << kUriIdCharacters[draws.next() % kUriIdCount];
     return id;
 }
 

@@ -77,6 +77,7 @@ bool ConnectionPtr::setUpPipeline() {
     Events::Connect(m_Socket->sigDataReceived, this, &ConnectionPtr::cbDataReceived);
     Events::Connect(m_Socket->sigDisconnected, this, &ConnectionPtr::cbDisconnected);
     Events::Connect(m_Socket->sigBytesWritten, this, &ConnectionPtr::cbBytesWritten);
+    m_Socket->setReadBufferSize(kReadAhead);
     m_Socket->enableReading(true);
     return true;
 }
@@ -131,7 +132,11 @@ void ConnectionPtr::pump(bool once) {
     while (!m_Ended && m_Processor->isBusy() && m_Socket->bytesToWrite() < kMaxWaitingBytes &&
            m_Handed < kMaxWaitingBytes)
         m_Processor->sendNext();
+    // Still pumping: a bytesWritten that the write emits at once is left to
+    // the checks below, not answered by a pump inside this one.
+    const bool sent = flushBatch();
     m_Pumping = false;
+    if (!sent) return;
     // The system took everything at once, so no bytesWritten will follow:
     // go on at the next turn, after whatever else waits.
     if (!m_Ended && !m_ResumeQueued && m_Processor->isBusy() &&
@@ -217,7 +222,30 @@ void ConnectionPtr::cbBytesWritten(SocketRef, int64_t) {
 void ConnectionPtr::cbOutputData(Bytes data) {
     if (data.isEmpty() || m_Ended) return;
     m_Handed += static_cast<int64_t>(data.Length());
-    if (m_Socket->Send(data)) return;
+    if (m_Pumping) {
+        // Many small frames and pieces become a few large writes.
+        m_Batch.append(data.Ptr(), data.Length());
+        if (m_Batch.size() >= kWriteBatch) flushBatch();
+        return;
+    }
+    if (!m_Socket->Send(data)) writeFailed();
+}
+
+bool ConnectionPtr::flushBatch() {
+    if (m_Batch.empty() || m_Ended) {
+        m_Batch.clear();
+        return !m_Ended;
+    }
+    // Taken out first, so nothing written meanwhile can join it; borrowed,
+    // since the socket copies it before Send returns.
+    std::string batch;
+    batch.swap(m_Batch);
+    const bool sent = m_Socket->Send(Bytes::Use(batch.data(), static_cast<int>(batch.size())));
+    if (!sent) writeFailed();
+    return sent;
+}
+
+void ConnectionPtr::writeFailed() {
     OVRA_ERROR << "Sending data to socket failed!";
     // A gap inside a frame would let the peer take a shorter message for
     // the whole one: the connection is not used again.

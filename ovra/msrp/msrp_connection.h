@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
@@ -45,6 +46,10 @@ public:
     using IncomingRef = Core::Refcounting::SmartPtr<Incoming::MessagePtr>;
 
     static constexpr int64_t kMaxWaitingBytes = 256 * 1024;
+    // Frames written in one pump go to the socket in writes of about this.
+    static constexpr size_t kWriteBatch = 64 * 1024;
+    // What the socket reads ahead: content then arrives in large pieces.
+    static constexpr int64_t kReadAhead = 64 * 1024;
 
     ConnectionPtr();
     ~ConnectionPtr() override;
@@ -117,8 +122,14 @@ private:
     ConnectionSettings m_Settings;
     Container::List<SessionRef> m_Sessions;
     Events::Timer m_IdleTimer;
-    // Bytes handed to the socket by the running pump.
+    // Hands the batch to the socket; false when the socket refused it.
+    bool flushBatch();
+    void writeFailed();
+
+    // Bytes handed on by the running pump, and those not yet given to the
+    // socket.
     int64_t m_Handed;
+    std::string m_Batch;
     bool m_Pumping;
     bool m_ResumeQueued;
     bool m_Ended;

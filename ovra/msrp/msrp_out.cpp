@@ -29,7 +29,10 @@ int64_t BytesSource::Offset() const {
 }
 
 Bytes BytesSource::getData(int64_t max) {
-    const int64_t n = std::min(max, dataRemaining());
+    // Compared unsigned: a wide request (negative here) asks for the rest.
+    const int64_t remaining = dataRemaining();
+    const int64_t n =
+        static_cast<uint64_t>(max) > static_cast<uint64_t>(remaining) ? remaining : max;
     if (n <= 0) return Bytes();
     const Bytes piece = m_Data.subString(static_cast<unsigned long>(m_Offset), static_cast<int>(n));
     m_Offset += n;
@@ -118,7 +121,7 @@ void MessagePtr::dataSent(int64_t, int64_t, const Bytes& transactionId) {
 }
 
 bool MessagePtr::chunkAcked(int code, const Bytes& comment, const Bytes& transactionId) {
-    if (m_PendingTransactions.Remove(transactionId) == 0) return false;
+    if (!removePending(transactionId)) return false;
     if (m_Terminated || m_FailureReport == ReportNo) return true;
     if (code >= 200 && code <= 299) {
         if (m_Source.isNull() || m_Source->dataRemaining() > 0 || !m_PendingTransactions.isEmpty())
@@ -135,6 +138,18 @@ bool MessagePtr::chunkAcked(int code, const Bytes& comment, const Bytes& transac
     OVRA_ERROR << "Failure code " << code << ": " << comment;
     finish(sigFailure);
     return true;
+}
+
+bool MessagePtr::removePending(const Bytes& transactionId) {
+    // Answers come mostly in the order of the chunks: the id is found near
+    // the front, and every id is there once.
+    for (auto it = m_PendingTransactions.begin(); it != m_PendingTransactions.end(); ++it) {
+        if (*it == transactionId) {
+            it.Remove();
+            return true;
+        }
+    }
+    return false;
 }
 
 void MessagePtr::sourceFailed() {

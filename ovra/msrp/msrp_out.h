@@ -85,6 +85,8 @@ public:
 
 private:
     void startReportTimer(unsigned int ms);
+    // Drops the first pending entry of the id; false when there is none.
+    bool removePending(const Bytes& transactionId);
     // Send state finished, the outcome signalled, then Terminate.
     void finish(Events::Signal1<MessageRef>& outcome);
 

@@ -12,6 +12,10 @@ namespace Ovra {
 namespace Net {
 class Address;
 class FactoryPtr;
+namespace Tcp {
+class ListenerPtr;
+class SocketPtr;
+}  // namespace Tcp
 }  // namespace Net
 
 namespace Msrp {
@@ -25,7 +29,9 @@ class MessagePtr;
 
 // The MSRP transport root: the settings every connection copies, one new
 // connection per actively connecting session, and the sessions that wait
-// for the peer's first frame.
+// for the peer's first frame. It listens on its port, so a peer that takes
+// the active role reaches a waiting session; the first request on a
+// connection whose ids fit a waiting session attaches it there.
 class StackPtr : public Events::Object, public Core::RefCountable {
 public:
     using ConnectionRef = Core::Refcounting::SmartPtr<ConnectionPtr>;
@@ -38,7 +44,8 @@ public:
     StackPtr();
     ~StackPtr() override;
 
-    // Stores and logs the settings; always true.
+    // Stores and logs the settings and listens on port (1 to 65535, else
+    // the default); always true, also when the port cannot be had.
     bool Initialize(const Core::Refcounting::SmartPtr<Net::FactoryPtr>& factory, int port,
                     int defaultChunkSize, int maxChunkSize, bool cpimForAllChats,
                     const Bytes& connectionPolicy, int maxChatMessageSize);
@@ -52,6 +59,12 @@ public:
     void cbActive(ConnectionRef connection);
     void cbFailed(ConnectionRef connection);
     void cbClosed(ConnectionRef connection);
+    // A request no session of the connection claimed: a waiting session
+    // whose ids fit is attached there; else the request is refused.
+    void cbUnknownMessage(ConnectionRef connection, UriRef fromPath, UriRef toPath, Bytes messageId,
+                          IncomingRef& message);
+    void cbNewConnection(Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr> listener,
+                         Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket);
 
     Container::List<ConnectionRef> m_Connections;
     Container::List<SessionRef> m_WaitingSessions;
@@ -59,8 +72,11 @@ public:
     uint16_t m_Port;
     int64_t m_MaxChatMessageSize;
     ConnectionSettings m_Settings;
+    // Null when the port could not be had.
+    Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr> m_Listener;
 
 private:
+    void listen();
     // The stack's settings and its four slots, for every new connection.
     ConnectionRef newConnection();
 };

@@ -28,19 +28,30 @@ bool readDevice(unsigned char* buffer, size_t size) {
 }  // namespace
 
 uint32_t Source::Next() {
-    unsigned char bytes[4] = {};
+    uint32_t value = 0;
+    Fill(&value, 1);
+    return value;
+}
+
+void Source::Fill(uint32_t* values, size_t count) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(values);
+    const size_t size = count * sizeof(uint32_t);
     size_t filled = 0;
-    while (filled < sizeof(bytes)) {
-        const ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
+    while (filled < size) {
+        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
         if (got > 0) {
             filled += static_cast<size_t>(got);
         } else if (got < 0 && errno != EINTR) {
-            if (!readDevice(bytes, sizeof(bytes))) OVRA_ERROR << "No random source available";
+            if (!readDevice(bytes, size)) OVRA_ERROR << "No random source available";
             break;
         }
     }
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    // The same value on every byte order.
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* b = bytes + i * sizeof(uint32_t);
+        values[i] = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    }
 }
 
 Bytes hexString(uint8_t length) {
@@ -48,7 +59,8 @@ Bytes hexString(uint8_t length) {
     unsigned used = 0;
     for (unsigned group = 0; group < length / 4u; ++group) {
         const uint32_t value = Source::Next();
-        for (int shift = 12; shift >= 0; shift -= 4) digits[used++] = kHexDigits[(value >> shift) & 0xF];
+        for (int shift = 12; shift >= 0; shift -= 4)
+            digits[used++] = kHexDigits[(value >> shift) & 0xF];
     }
     for (unsigned single = 0; single < length % 4u; ++single)
         digits[used++] = kHexDigits[Source::Next() & 0xF];

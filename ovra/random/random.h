@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Ovra {
@@ -14,6 +15,8 @@ class Source {
 public:
     // A uniformly distributed 32-bit value.
     static uint32_t Next();
+    // count such values at once, with one call into the system.
+    static void Fill(uint32_t* values, size_t count);
 };
 
 // length random lower-case hexadecimal digits.

@@ -49,10 +49,11 @@ protected:
         endpointPort = ports.port(1);
         ASSERT_TRUE(endpoint.start(endpointPort, endpointPath()));
         stack = new StackPtr;
-        stack->Initialize(Ovra::Net::createFactory(), 0, 2048, 0, false, Bytes::Use("use_sdp_c"),
-                          0);
+        stack->Initialize(Ovra::Net::createFactory(), ourPort(), 2048, 0, false,
+                          Bytes::Use("use_sdp_c"), 0);
     }
 
+    unsigned short ourPort() const { return ports.port(2); }
     std::string endpointPath() const {
         return "msrp://127.0.0.1:" + std::to_string(endpointPort) + "/endpoint1;tcp";
     }
@@ -208,6 +209,12 @@ TEST_F(MsrpSessionTest, ExchangesMessagesWithTheEndpoint) {
     }));
     EXPECT_EQ(sha1(pattern(0, 5000)),
               endpoint.events("message").back().value("sha1").toString().toStdString());
+    // Alone on the connection it goes as one chunk, written once.
+    const std::string id = str(m->m_MessageId);
+    const Interop::MsrpEndpoint::Records all = sends();
+    EXPECT_EQ(1, std::count_if(all.begin(), all.end(), [&](const QJsonObject& f) {
+                  return Interop::header(f, "Message-ID") == id;
+              }));
 
     // A response that no message knows changes nothing.
     endpoint.command(
@@ -244,6 +251,46 @@ TEST_F(MsrpSessionTest, TheEndpointClosingClosesTheSessionAndFailsWhatIsBeingWri
         return log.contains("~SessionPtr()") && log.contains("~ConnectionPtr()") &&
                log.count("MSRP ~MessageBase()") == 2;
     }));
+}
+
+TEST_F(MsrpSessionTest, TheEndpointConnectingToOurListenerAttachesTheWaitingSession) {
+    const std::string path = "msrp://127.0.0.1:" + std::to_string(ourPort()) + "/waiting00001;tcp";
+    SmartPtr<SessionPtr> s = new SessionPtr;
+    s->Initialize(stack);
+    s->setFromPath(Ovra::Msrp::parseUri(bytes(path)));
+    s->setToPath(Ovra::Msrp::parseUri(bytes(endpointPath())));
+    SessionWatcher watcher(*s.Raw());
+    ASSERT_TRUE(s->waitForIncoming());
+    ASSERT_TRUE(endpoint.connectTo(ourPort())) << endpoint.process().report();
+    // Its first SEND, without content, binds the connection to our session.
+    endpoint.send({{"to", QString::fromStdString(path)}, {"text", ""}});
+    ASSERT_TRUE(spinUntil([&] { return watcher.openings == 1; }, 20000));
+    EXPECT_FALSE(s->m_Connection.isNull());
+
+    endpoint.send({{"to", QString::fromStdString(path)},
+                   {"pattern", 7000},
+                   {"chunk", 1500},
+                   {"content_type", "text/plain"}});
+    ASSERT_TRUE(spinUntil([&] { return watcher.completions == 1; }, 20000));
+    EXPECT_EQ(pattern(0, 7000), watcher.content);
+    ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+        int ok = 0;
+        for (const QJsonObject& f : endpoint.frames("in"))
+            if (f.value("kind") == "response" && f.value("code").toInt() == 200) ++ok;
+        return ok == 1 + 5;
+    })) << endpoint.violation();
+
+    SmartPtr<Outgoing::MessagePtr> m = ourMessage(
+        s, SmartPtr<Outgoing::Source>(new Outgoing::BytesSource(bytes(pattern(0, 3000)))));
+    MessageWatcher outcome(*m.Raw());
+    ASSERT_TRUE(m->Start());
+    ASSERT_TRUE(spinUntil([&] { return outcome.count("success") == 1; }, 20000));
+    ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+        return endpoint.events("message").size() == 1;
+    })) << endpoint.violation();
+    EXPECT_EQ(sha1(pattern(0, 3000)),
+              endpoint.events("message")[0].value("sha1").toString().toStdString());
+    s->Disconnect();
 }
 
 TEST_F(MsrpSessionTest, GarbageFromTheEndpointClosesTheConnectionOnce) {
@@ -310,7 +357,8 @@ TEST_F(MsrpSessionTest, AFiftyMegabyteMessageAloneGoesAsOneChunkWithFlatMemory) 
     Ovra::Events::Connect(s->m_Connection->socket()->sigBytesWritten, &bound, &Bound::written);
     ASSERT_TRUE(m->Start());
     ASSERT_TRUE(spinUntil([&] { return outcome.count("success") == 1; }, 240000));
-    EXPECT_LE(bound.most, ConnectionPtr::kMaxWaitingBytes + 4096);
+    EXPECT_LE(bound.most,
+              ConnectionPtr::kMaxWaitingBytes + int64_t(ConnectionPtr::kWriteBatch) + 4096);
 
     ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
         return endpoint.events("message").size() == 2;

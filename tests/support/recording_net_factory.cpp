@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ovra/net/qt/tcp_listener.h"
+
 namespace Ovra {
 namespace Test {
 
@@ -39,6 +41,13 @@ Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> RecordingNetFactory::createTcpS
         new (std::nothrow) RefusingTcpSocket(m_RefuseTcpWrites));
     if (!socket.Raw() || !socket->Initialize()) return nullptr;
     return socket;
+}
+
+Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr> RecordingNetFactory::createTcpListener(
+    const Net::Address& local) {
+    m_ListenerAddresses.push_back(local);
+    return Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr>(new (std::nothrow)
+                                                                  Net::Tcp::ListenerPtr);
 }
 
 Core::Refcounting::SmartPtr<Net::Udp::SocketPtr> RecordingNetFactory::createUdpSocket(

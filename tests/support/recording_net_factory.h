@@ -18,7 +18,8 @@ struct RecordedDatagram {
 // A network factory whose UDP sockets bind and receive for real but only
 // record what they are asked to send, so a test sees where a datagram would
 // have gone (any address, port 5060 included) without sending it. Its TCP
-// sockets are real ones whose writes the test can make fail.
+// sockets are real ones whose writes the test can make fail; its listeners
+// record the address they were asked for and bind nothing.
 class RecordingNetFactory : public Net::FactoryPtr {
 public:
     using Log = std::vector<RecordedDatagram>;
@@ -29,15 +30,19 @@ public:
     Core::Refcounting::SmartPtr<Net::Udp::SocketPtr> createUdpSocket(
         const Net::Address& local) override;
     Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> createTcpSocket() override;
+    Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr> createTcpListener(
+        const Net::Address& local) override;
 
     const Log& sent() const { return *m_Sent; }
     void clear() { m_Sent->clear(); }
     // From now on every TCP socket of this factory refuses what it is given.
     void refuseTcpWrites(bool refuse) { *m_RefuseTcpWrites = refuse; }
+    const std::vector<Net::Address>& listenerAddresses() const { return m_ListenerAddresses; }
 
 private:
     std::shared_ptr<Log> m_Sent;
     std::shared_ptr<bool> m_RefuseTcpWrites;
+    std::vector<Net::Address> m_ListenerAddresses;
 };
 
 }  // namespace Test

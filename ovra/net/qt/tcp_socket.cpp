@@ -111,6 +111,10 @@ bool SocketPtr::InitializeConnected(QTcpSocket* accepted) {
     return true;
 }
 
+void SocketPtr::setReadBufferSize(int64_t bytes) {
+    if (m_Socket) m_Socket->setReadBufferSize(static_cast<qint64>(bytes));
+}
+
 void SocketPtr::enableReading(bool on) {
     if (!m_Socket || on == m_Reading) return;
     m_Reading = on;

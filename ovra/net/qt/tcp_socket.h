@@ -52,6 +52,10 @@ public:
     int connectTimeout() const { return m_ConnectTimer.interval(); }
     int Status() const { return m_Status; }
 
+    // Qt reads at most this much ahead of the handlers (2048 unless set):
+    // a small buffer throttles a fast peer, a large one lets a bulk stream
+    // arrive in large pieces.
+    void setReadBufferSize(int64_t bytes);
     void enableReading(bool on);
     void readAll();
     // Never resolves a name. The outcome comes by sigConnected or by

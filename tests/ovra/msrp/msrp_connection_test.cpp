@@ -338,7 +338,8 @@ TEST_F(SessionLifeTest, AnAttachedWaitingSessionIgnoresItsAttachTime) {
 TEST_F(SessionLifeTest, AFailedConnectClosesTheSessionAndDropsTheConnection) {
     TestSupport::PortBlock ports;
     SmartPtr<StackPtr> stack = new StackPtr;
-    stack->Initialize(Ovra::Net::createFactory(), 0, 2048, 0, false, Bytes::Use("use_sdp_c"), 0);
+    stack->Initialize(Ovra::Net::createFactory(), ports.port(4), 2048, 0, false,
+                      Bytes::Use("use_sdp_c"), 0);
     SmartPtr<SessionPtr> s = new SessionPtr;
     s->Initialize(stack);
     s->setFromPath(uri("msrp://127.0.0.1:8500/ours;tcp"));

@@ -27,4 +27,5 @@ pondrel_add_gtest(ovra_msrp_parser_tests SOURCES
 pondrel_add_gtest(ovra_msrp_connection_tests SOURCES
   msrp/msrp_test_support.cpp
   msrp/msrp_connection_test.cpp
+  msrp/msrp_stack_test.cpp
   LIBS ovra_test_support)
