@@ -110,5 +110,9 @@ void Transaction::observeResponse(const SmartPtr<ResponsePtr>& response) {
     if (m_Observer) m_Observer->set_response(response);
 }
 
+void Transaction::observeWarning(int level) {
+    if (m_Observer) m_Observer->set_warning_level(level);
+}
+
 }  // namespace Sip
 }  // namespace Ovra

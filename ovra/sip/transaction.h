@@ -83,6 +83,7 @@ protected:
     void observeState();
     void observeRequest(const SmartPtr<RequestPtr>& request);
     void observeResponse(const SmartPtr<ResponsePtr>& response);
+    void observeWarning(int level);
 };
 
 }  // namespace Sip

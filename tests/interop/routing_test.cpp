@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ovra/sip/ict.h"
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sipmes.h"
@@ -48,6 +49,12 @@ public:
     void onFinal(SmartPtr<Ovra::Sip::Transactions::NictPtr>, SmartPtr<ResponsePtr> response) {
         finals.push_back(response->StatusCode());
     }
+    void onIctOutcome(SmartPtr<Ovra::Sip::ICT>, SmartPtr<ResponsePtr> response) {
+        ict.push_back(response.isNull() ? 0 : response->StatusCode());
+    }
+    void onUnmatched(SmartPtr<ResponsePtr> response) { unmatched.push_back(response->StatusCode()); }
+    std::vector<int> ict;
+    std::vector<int> unmatched;
     size_t offers(const std::string& method) const {
         size_t n = 0;
         for (const auto& m : offered) n += m == method;
@@ -195,6 +202,65 @@ TEST_F(KamailioRouting, ClientTransactionGetsKamailiosAnswer) {
     ASSERT_TRUE(spinUntil([&] { return !seen.finals.empty(); }, 10000)) << state.logTail();
     EXPECT_EQ(200, seen.finals[0]);
     EXPECT_TRUE(driver.stack()->m_UnansweredTransactions.isEmpty());
+}
+
+// The INVITE client transaction against sipp as the server.
+class IctAgainstSipp : public StackRouting {
+protected:
+    SmartPtr<Ovra::Sip::ICT> startInvite() {
+        Ovra::Events::Connect(driver.stack()->unmatchedResponse, &seen, &Seen::onUnmatched);
+        SmartPtr<RequestPtr> invite(new RequestPtr);
+        invite->setMethod(Bytes("INVITE"));
+        const std::string target = "sip:uas@127.0.0.1:" + std::to_string(ports.port(10));
+        invite->setRequestUri(Ovra::Sip::parseUri(bytes(target)));
+        invite->setTo(SmartPtr<Ovra::Sip::UriHeaderPtr>(
+            new Ovra::Sip::UriHeaderPtr(Ovra::Sip::parseUri(bytes(target)))));
+        invite->setFrom(SmartPtr<Ovra::Sip::UriHeaderPtr>(
+            new Ovra::Sip::UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test")))));
+        invite->generateCallId();
+        invite->setCSeq(1);
+        SmartPtr<Ovra::Sip::ICT> ict(new Ovra::Sip::ICT);
+        EXPECT_TRUE(ict->Initialize(driver.stack(), invite));
+        Ovra::Events::Connect(ict->provisional, &seen, &Seen::onIctOutcome);
+        Ovra::Events::Connect(ict->success, &seen, &Seen::onIctOutcome);
+        Ovra::Events::Connect(ict->failed, &seen, &Seen::onIctOutcome);
+        // sipp may still be starting: timer A sends the INVITE again.
+        EXPECT_TRUE(ict->Start());
+        return ict;
+    }
+};
+
+TEST_F(IctAgainstSipp, EachBusyIsAcknowledgedAndTimerDEndsIt) {
+    startDriver(ports.port(10));
+    Interop::SippSession session;
+    ASSERT_TRUE(session.start(sipp("uas_ringing_busy.xml")));
+    SmartPtr<Ovra::Sip::ICT> ict = startInvite();
+    const Interop::SippResult result = session.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    ASSERT_TRUE(spinUntil([&] { return seen.ict.size() >= 2; }, 4000));
+    EXPECT_EQ((std::vector<int>{180, 486}), seen.ict);
+    ASSERT_FALSE(ict->m_Ack.isNull());
+    EXPECT_EQ("uas-busy", std::string(ict->m_Ack->getTo()->Tag().Ptr(), 8));
+    EXPECT_TRUE((*ict->m_Ack->getVias().begin())->Branch() ==
+                (*ict->m_Request->getVias().begin())->Branch());
+    EXPECT_EQ("Complete", std::string(ict->currentStateName().Ptr(), 8));
+    ASSERT_TRUE(spinUntil([&] { return ict->m_State == Ovra::Sip::ICT::sTerminated; },
+                          Ovra::Sip::ICT::kTimerDMs + 10000));
+    driver.stop();
+}
+
+TEST_F(IctAgainstSipp, SuccessEndsAtOnceAndTheCopyGoesUp) {
+    startDriver(ports.port(10));
+    Interop::SippSession session;
+    ASSERT_TRUE(session.start(sipp("uas_ok_twice.xml")));
+    SmartPtr<Ovra::Sip::ICT> ict = startInvite();
+    const Interop::SippResult result = session.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    ASSERT_TRUE(spinUntil([&] { return !seen.unmatched.empty(); }, 4000));
+    EXPECT_EQ((std::vector<int>{200}), seen.ict);
+    EXPECT_EQ(200, seen.unmatched[0]);
+    EXPECT_EQ(Ovra::Sip::ICT::sTerminated, ict->m_State);
+    driver.stop();
 }
 
 }  // namespace
