@@ -82,6 +82,7 @@ void TSessionChannelDispatcher::run() {
 void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
     QMutexLocker transportLock(fTransport->ChannelLock());
     TSessionChannel* channel = item->fTarget;
+    bool deleteChannel = false;
     {
         QMutexLocker channelLock(channel->Lock());
         if (fTransport->GetChannel(item->fChannel) == channel) {
@@ -102,9 +103,11 @@ void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
                 fStop = true;
                 deleteSelf = true;
             }
-            // Asked on the channel's own thread, where its loop deletes it.
-            QMetaObject::invokeMethod(channel, &QObject::deleteLater, Qt::QueuedConnection);
+            deleteChannel = true;
         }
     }
+    // Asked once its lock is released, on the channel's own thread, where
+    // its loop deletes it.
+    if (deleteChannel) QMetaObject::invokeMethod(channel, &QObject::deleteLater, Qt::QueuedConnection);
     delete item;
 }

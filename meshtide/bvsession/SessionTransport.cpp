@@ -84,7 +84,14 @@ TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
 TSessionTransport::~TSessionTransport() {
     for (TSessionChannel* channel : fPendingChannels) channel->DeleteWhenDone();
     fPendingChannels.clear();
-    // The open channels too, so that none outlives its transport.
+    // The open channels too, so that none outlives its transport; their own
+    // dispatchers deliver what waits first, while the transport is whole.
+    for (TSessionChannel* channel : fChannels) {
+        TSessionChannelDispatcher* own = channel ? channel->Dispatcher() : nullptr;
+        if (!own || own->IsShared()) continue;
+        own->Shutdown();
+        own->wait();
+    }
     for (TSessionChannel*& channel : fChannels) {
         if (channel) channel->DeleteWhenDone();
         channel = nullptr;

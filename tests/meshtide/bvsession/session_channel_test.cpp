@@ -376,28 +376,15 @@ TEST_F(ChannelTest, ASinkThatSendsFromItsDeliveryDoesNotDeadlock) {
 
 // --- Sending ---------------------------------------------------------------------------------
 
-TEST_F(ChannelTest, PacketSizesAndThrottling) {
-    struct TCase {
-        const char* option;
-        quint16 asked;
-        quint16 expected;
-    } const cases[] = {{"1500", 0, 1500}, {"x", 0, 2048}, {"", 100, 300}, {"", 65535, 65000}};
-    uchar number = 20;
-    for (const TCase& c : cases) {
-        fManager.Config().SetOption(TSessionConfig::kOptionDefaultChannelChunkSize, c.option);
-        const QString name = QString("size%1").arg(number);
-        ASSERT_TRUE(fTransport->AddChannel(&fSink, true, name, TSessionMsg::ePriority3, TSessionChannel::eNoSocket, c.asked));
-        fTransport->HandleIncomingMessage(grant(number, 0, name));
-        ++number;
-    }
-    // The asked sizes are seen at the server in the session test; here the
-    // pending channel carried them until its grant.
+TEST_F(ChannelTest, PriorityAboveThreeSwitchesThrottlingOnUnlessForcedOff) {
     EXPECT_FALSE(fTransport->IsThrottlingActive());
     ASSERT_TRUE(fTransport->AddChannel(&fSink, true, "fast", TSessionMsg::ePriority5, TSessionChannel::eNoSocket, 0));
     EXPECT_TRUE(fTransport->IsThrottlingActive());
     fTransport->ForceBandwidthThrottling(false);
     ASSERT_TRUE(fTransport->AddChannel(&fSink, true, "faster", TSessionMsg::ePriority6, TSessionChannel::eNoSocket, 0));
     EXPECT_FALSE(fTransport->IsThrottlingActive());
+    fTransport->DontForceBandwidthThrottling();
+    EXPECT_TRUE(fTransport->IsThrottlingActive());
 }
 
 TEST_F(ChannelTest, EmptyDataAndFreeSlotsSendNothing) {
@@ -492,7 +479,62 @@ TEST_F(TwoParticipants, DataInPartsReachesTheOtherAndTheEchoTheSender) {
     EXPECT_EQ(received(TSessionMsg::kCmd_EncryptedChannelData)[0].value("fields").toObject().value("counter").toInt(), 1);
 }
 
+TEST_F(TwoParticipants, PacketSizesAsTheServerSeesThem) {
+    startBoth(QJsonObject{{"keep_alive_seconds", 60}});
+    struct TCase {
+        const char* option;
+        quint16 asked;
+        int expected;
+    } const cases[] = {{"1500", 0, 1500}, {"x", 0, 2048}, {"", 100, 300}, {"", 65535, 65000}};
+    int n = 0;
+    for (const TCase& c : cases) {
+        fManager.Config().SetOption(TSessionConfig::kOptionDefaultChannelChunkSize, c.option);
+        ASSERT_TRUE(fTransport->AddChannel(&fAnn, true, QString("size%1").arg(n++), TSessionMsg::ePriority3,
+                                           TSessionChannel::eNoSocket, c.asked));
+    }
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return received(TSessionMsg::kCmd_RequestChannel).size() == 4; }, 20000));
+    const auto requests = received(TSessionMsg::kCmd_RequestChannel);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(requests[size_t(i)].value("fields").toObject().value("packet_size").toInt(), cases[i].expected) << i;
+    }
+}
+
+TEST_F(TwoParticipants, TextTravelsEncryptedAndArrivesDecrypted) {
+    startBoth(QJsonObject{{"keep_alive_seconds", 60}});
+    ASSERT_TRUE(fTransport->AddChannel(&fAnn, true, "chat", TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0));
+    ASSERT_TRUE(fSecond->AddChannel(&fBob, true, "chat", TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !fAnn.responses().isEmpty() && !fBob.responses().isEmpty(); }, 20000));
+    const uchar channel = uchar(fAnn.responses().at(0).split(' ').at(1).toInt());
+    TSessionScope everyone;
+    everyone.SetScopeParam(0xC000400F);
+    ASSERT_TRUE(fTransport->SendData(channel, QString("line"), QString("héllo, a text long enough"), everyone));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !fBob.items().isEmpty(); }, 20000));
+    EXPECT_TRUE(fBob.items()[0].isText);
+    EXPECT_EQ(fBob.items()[0].text, QString("héllo, a text long enough"));
+    EXPECT_EQ(fBob.items()[0].name, "line");
+    EXPECT_EQ(received(TSessionMsg::kCmd_EncryptedChannelText).size(), 1u);
+}
+
+TEST_F(TwoParticipants, AnEchoProbeIsMeasuredAndNeverDelivered) {
+    TTiming::SetScale(1);
+    startBoth(QJsonObject{{"keep_alive_seconds", 60}});
+    ASSERT_TRUE(fTransport->AddChannel(&fAnn, true, "self", TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !fAnn.responses().isEmpty(); }, 20000));
+    TSessionMsg probe = channelData(TSessionMsg::kCmd_EchoProbe, 0, 34, 0, 0, 1, QByteArray(), QString(), 0);
+    probe.SetData(6, quint32(34));
+    ASSERT_TRUE(fTransport->SendSessionMsg(probe, TSessionMsg::ePriority3));
+    ASSERT_EQ(fTransport->GetEchoPendingCount(), 1);
+    gTicks += 200;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return fTransport->GetEchoPendingCount() == 0; }, 20000));
+    EXPECT_EQ(fTransport->GetSmoothedRoundTrip(), 150u);  // (3 * 200 + 0) / 4
+    TestSupport::spinFor(50);
+    EXPECT_TRUE(fAnn.items().isEmpty());
+}
+
 TEST_F(TwoParticipants, TheEchoDeliversTheKeptCopyWithItsStampAndMeasures) {
+    // The net monitor at its own 2500 ms, so that it does not raise the
+    // round-trip time from the waiting entry before the echo comes.
+    TTiming::SetScale(1);
     startBoth(QJsonObject{{"keep_alive_seconds", 60}});
     ASSERT_TRUE(fTransport->AddChannel(&fAnn, true, "self", TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !fAnn.responses().isEmpty(); }, 20000));
@@ -510,6 +552,25 @@ TEST_F(TwoParticipants, TheEchoDeliversTheKeptCopyWithItsStampAndMeasures) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !received(TSessionMsg::kCmd_NetMonitor).empty(); }, 20000));
     TestSupport::spinFor(int(3 * TTiming::Find("TSessionTransport/NetMonTimer")->Milliseconds()));
     EXPECT_EQ(received(TSessionMsg::kCmd_NetMonitor).size(), 1u);
+
+    // With a stamp, a reconnection asks from it and is a restoration.
+    QStringList signalled;
+    QObject::connect(fTransport.get(), &TSessionTransport::sigConnectionSuccessful,
+                     [&](bool ok) { signalled << QString("successful %1").arg(ok); });
+    QObject::connect(fTransport.get(), &TSessionTransport::sigConnectionRestored, [&] { signalled << "restored"; });
+    const quint32 stamp = fTransport->GetLastServerStamp();
+    fTransport->HandleReceiveFailed(TSessionTransport::eLost);
+    ASSERT_TRUE(waitForConnection(2));
+    EXPECT_EQ(signalled, QStringList{"restored"});
+    const auto streams = requestsTo("r");
+    ASSERT_GE(streams.size(), 3u);
+    EXPECT_TRUE(streams.back().value("query").toArray().contains(QJsonArray{"lsn", QString::number(stamp)}));
+    // A CreateConnection that fails now retries instead of ending the attempt.
+    ASSERT_TRUE(fServer.control(QJsonObject{{"cmd", "answer"}, {"path", "CreateConnection"}, {"status", 404}}));
+    fTransport->TryPolledMode();
+    ASSERT_TRUE(waitForLog("TSessionTransport::HandleReceiveFailed() disconnected!!! wait state=4"));
+    EXPECT_FALSE(fLog.contains("TSessionTransport::HandleReceiveFailed() connection failed!!! (other)"));
+    ASSERT_TRUE(waitForConnection(3));
 }
 
 }  // namespace
