@@ -151,6 +151,8 @@ public:
     QUrl GetSendUrl() const { return fSendUrl; }
     int GetEchoPendingCount() const;
     quint32 GetSmoothedRoundTrip() const { return fSmoothedRoundTrip; }
+    // The counter the next channel message takes.
+    quint16 GetChannelMessageCounter() const { return fChannelMsgCounter; }
     quint32 GetLastEchoTime() const { return fLastEchoTime; }
     int GetPendingChannelCount() const { return fPendingChannels.size(); }
     int GetSplitMessageCount() const { return int(fSplitMessages.size()); }

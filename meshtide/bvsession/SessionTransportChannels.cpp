@@ -13,6 +13,7 @@
 #include <QRecursiveMutex>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -387,14 +388,17 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
     if (part >= record.fPartCount || length > record.fPacketSize || place + length > record.fBuffer.size()) {
         return false;
     }
-    QByteArray partBytes;
-    if (length > 0) msg.ParseData(offset, partBytes, length);
-    std::copy(partBytes.cbegin(), partBytes.cend(), record.fBuffer.begin() + place);
-    record.fBytesReceived += partBytes.size();
+    // Copied once, from the message straight to its place.
+    if (length > 0) std::memcpy(record.fBuffer.data() + place, msg.ConstData() + offset, size_t(length));
+    record.fBytesReceived += qMax(length, 0);
     if (++record.fPartsReceived != record.fPartCount) return false;
     name = record.fName;
-    bytes = record.fBuffer.left(record.fBytesReceived);
     fSplitBytes -= record.fBuffer.size();
+    if (record.fBytesReceived == record.fBuffer.size()) {
+        bytes = std::move(record.fBuffer);
+    } else {
+        bytes = record.fBuffer.left(record.fBytesReceived);
+    }
     fSplitMessages.erase(found);
     return true;
 }

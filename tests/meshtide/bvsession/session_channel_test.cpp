@@ -398,6 +398,19 @@ TEST_F(ChannelTest, EmptyDataAndFreeSlotsSendNothing) {
     EXPECT_EQ(fTransport->GetOutgoingDataSize() - before, 4 * 28 + 1000);
 }
 
+TEST_F(ChannelTest, EachMessageTakesTheNextCounterAndItWraps) {
+    open(fSink, "count", 40, 300);
+    const TSessionScope scope = TSessionScope::FromFCID(41);
+    ASSERT_TRUE(fTransport->SendData(40, QByteArray(700, 'm'), scope));  // three parts, one counter
+    EXPECT_EQ(fTransport->GetChannelMessageCounter(), 1);
+    ASSERT_TRUE(fTransport->SendData(40, QByteArray("n"), scope));
+    EXPECT_EQ(fTransport->GetChannelMessageCounter(), 2);
+    for (int i = 2; i < 65535; ++i) ASSERT_TRUE(fTransport->SendData(40, QByteArray("c"), scope));
+    EXPECT_EQ(fTransport->GetChannelMessageCounter(), 65535);
+    ASSERT_TRUE(fTransport->SendData(40, QByteArray("last"), scope));
+    EXPECT_EQ(fTransport->GetChannelMessageCounter(), 0);
+}
+
 // --- Two participants at the fake server ---------------------------------------------------
 
 class TwoParticipants : public TransportTest {
