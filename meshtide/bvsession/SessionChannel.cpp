@@ -1,5 +1,55 @@
 #include "meshtide/bvsession/SessionChannel.h"
 
-TSessionChannel::TSessionChannel(QObject* parent) : QObject(parent) {}
+#include "meshtide/bvsession/SessionChannelDispatcher.h"
 
-void TSessionChannel::DeleteWhenDone() { deleteLater(); }
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+void VChannelNotification::OnDataFromChannel(uchar, QByteArray) {}
+void VChannelNotification::OnDataFromChannel(uchar, QString, QString) {}
+void VChannelNotification::OnDataFromChannel(uchar, QString, QByteArray) {}
+
+TSessionChannel::TSessionChannel(QObject* parent) : QObject(parent), fLock(new QMutex) {}
+
+TSessionChannel::~TSessionChannel() { delete fLock; }
+
+void TSessionChannel::AddNotificationSink(VChannelNotification* sink) {
+    QMutexLocker lock(fLock);
+    fSinks.append(sink);
+}
+
+void TSessionChannel::AddOpenSink(VChannelNotification* sink) {
+    QMutexLocker lock(fLock);
+    fSinks.append(sink);
+    sink->OnChannelResponse(fName, fChannelNumber, true);
+}
+
+bool TSessionChannel::HasSink(VChannelNotification* sink) const {
+    QMutexLocker lock(fLock);
+    return fSinks.contains(sink);
+}
+
+bool TSessionChannel::RemoveNotificationSink(VChannelNotification* sink) {
+    QMutexLocker lock(fLock);
+    return fSinks.removeOne(sink) && fSinks.isEmpty();
+}
+
+void TSessionChannel::NotifyResponse(bool granted) {
+    QMutexLocker lock(fLock);
+    const uchar number = granted ? fChannelNumber : 0;
+    for (VChannelNotification* sink : fSinks) sink->OnChannelResponse(fName, number, granted);
+}
+
+void TSessionChannel::DeleteWhenDone() {
+    QMutexLocker lock(fLock);
+    fDeleteWhenDone = true;
+    if (fPendingDeliveries != 0) return;  // the dispatcher deletes it after the last
+    if (fDispatcher && !fDispatcher->IsShared()) {
+        fDispatcher->Shutdown();
+        if (QThread::currentThread() != fDispatcher) fDispatcher->wait();
+        fDispatcher->deleteLater();
+        fDispatcher = nullptr;
+    }
+    deleteLater();
+}

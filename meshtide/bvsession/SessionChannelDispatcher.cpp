@@ -1,7 +1,48 @@
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
 
+#include "meshtide/bvsession/SessionChannel.h"
+#include "meshtide/bvsession/SessionTransport.h"
+
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
 TSessionChannelDispatcher::TSessionChannelDispatcher(TSessionTransport* transport, bool shared)
     : fTransport(transport), fShared(shared) {}
+
+TSessionChannelDispatcher::~TSessionChannelDispatcher() {
+    qDeleteAll(fQueue);
+}
+
+void TSessionChannelDispatcher::Queue(SDispatchItem* item) {
+    TSessionChannel* channel = fTransport->GetChannel(item->fChannel);
+    if (!channel || channel->IsDeleteWhenDone()) {
+        delete item;
+        return;
+    }
+    item->fTarget = channel;
+    {
+        QMutexLocker lock(&fQueueLock);
+        fQueue.enqueue(item);
+    }
+    {
+        QMutexLocker channelLock(channel->Lock());
+        channel->AddPendingDeliveries(1);
+    }
+    QMutexLocker lock(&fWaitLock);
+    fWaitCondition.wakeAll();
+}
+
+void TSessionChannelDispatcher::Queue(uchar channel, const QString& name, const QString& text) {
+    Queue(new SDispatchItem{QByteArray(), name, text, channel, nullptr});
+}
+
+void TSessionChannelDispatcher::Queue(uchar channel, const QString& name, const QByteArray& data) {
+    Queue(new SDispatchItem{data, name, QString(), channel, nullptr});
+}
+
+void TSessionChannelDispatcher::Queue(uchar channel, const QByteArray& data) {
+    Queue(new SDispatchItem{data, QString(), QString(), channel, nullptr});
+}
 
 void TSessionChannelDispatcher::Shutdown() {
     QMutexLocker lock(&fWaitLock);
@@ -10,6 +51,63 @@ void TSessionChannelDispatcher::Shutdown() {
 }
 
 void TSessionChannelDispatcher::run() {
-    QMutexLocker lock(&fWaitLock);
-    while (!fStop) fWaitCondition.wait(&fWaitLock);
+    bool deleteSelf = false;
+    for (;;) {
+        {
+            QMutexLocker lock(&fWaitLock);
+            for (;;) {
+                {
+                    QMutexLocker queueLock(&fQueueLock);
+                    if (!fQueue.isEmpty() || fStop) break;
+                }
+                fWaitCondition.wait(&fWaitLock);
+            }
+        }
+        for (;;) {
+            SDispatchItem* item = nullptr;
+            {
+                QMutexLocker queueLock(&fQueueLock);
+                if (!fQueue.isEmpty()) item = fQueue.dequeue();
+            }
+            if (!item) break;
+            Deliver(item, deleteSelf);
+        }
+        QMutexLocker queueLock(&fQueueLock);
+        QMutexLocker lock(&fWaitLock);
+        if (fQueue.isEmpty() && fStop) break;
+    }
+    if (deleteSelf) connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
+    QMutexLocker transportLock(fTransport->ChannelLock());
+    TSessionChannel* channel = item->fTarget;
+    bool deleteChannel = false;
+    {
+        QMutexLocker channelLock(channel->Lock());
+        if (fTransport->GetChannel(item->fChannel) == channel) {
+            for (VChannelNotification* sink : channel->Sinks()) {
+                if (item->fName.isNull()) {
+                    sink->OnDataFromChannel(item->fChannel, item->fData);
+                } else if (item->fText.isNull()) {
+                    sink->OnDataFromChannel(item->fChannel, item->fName, item->fData);
+                } else {
+                    sink->OnDataFromChannel(item->fChannel, item->fName, item->fText);
+                }
+            }
+        }
+        channel->AddPendingDeliveries(-1);
+        if (channel->PendingDeliveries() == 0 && channel->IsDeleteWhenDone()) {
+            if (channel->Dispatcher() == this && !fShared) {
+                QMutexLocker lock(&fWaitLock);
+                fStop = true;
+                deleteSelf = true;
+            }
+            deleteChannel = true;
+        }
+    }
+    // Asked once its lock is released, on the channel's own thread, where
+    // its loop deletes it.
+    if (deleteChannel) QMetaObject::invokeMethod(channel, &QObject::deleteLater, Qt::QueuedConnection);
+    delete item;
 }

@@ -10,7 +10,7 @@ class TSessionConfig {
 public:
     enum ERoles { kRoleParticipant = 1, kRoleAssistant = 2, kRoleLeader = 4 };
     // Identifiers of the session options, 0 to 175; 176 names none.
-    enum EOptions : int { kOptionEnd = 176 };
+    enum EOptions : int { kOptionDefaultChannelChunkSize = 158, kOptionEnd = 176 };
 
     // The option's text; empty for a negative id or one beyond the values held.
     QString GetOption(EOptions id) const {

@@ -231,6 +231,8 @@ int TSessionMsg::GetLength() const { return d->Length(); }
 
 int TSessionMsg::GetCommand() const { return d->HasHeader() ? quint8(d->fBuffer.at(4)) : 0; }
 
+const char* TSessionMsg::ConstData() const { return d->fBuffer.constData(); }
+
 QByteArray TSessionMsg::GetBytes() const {
     return d->fBuffer.left(qMin(d->Length(), d->fBuffer.size()));
 }

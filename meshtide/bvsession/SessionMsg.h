@@ -222,6 +222,9 @@ public:
     int GetCommand() const;
     // The first length bytes: the wire form.
     QByteArray GetBytes() const;
+    // The same bytes in place, GetLength() of them; valid while the message
+    // is neither written nor destroyed.
+    const char* ConstData() const;
 
     bool SetData(int offset, unsigned char value);
     bool SetData(int offset, unsigned short value);

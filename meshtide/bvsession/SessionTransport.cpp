@@ -84,6 +84,18 @@ TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
 TSessionTransport::~TSessionTransport() {
     for (TSessionChannel* channel : fPendingChannels) channel->DeleteWhenDone();
     fPendingChannels.clear();
+    // The open channels too, so that none outlives its transport; their own
+    // dispatchers deliver what waits first, while the transport is whole.
+    for (TSessionChannel* channel : fChannels) {
+        TSessionChannelDispatcher* own = channel ? channel->Dispatcher() : nullptr;
+        if (!own || own->IsShared()) continue;
+        own->Shutdown();
+        own->wait();
+    }
+    for (TSessionChannel*& channel : fChannels) {
+        if (channel) channel->DeleteWhenDone();
+        channel = nullptr;
+    }
     // Deleted at once rather than later: the thread's loop may have ended,
     // and nothing of them runs any more.
     for (THttpRequest* request : {fSendRequest, fReceiveRequest, fJoinRequest}) {
@@ -293,8 +305,11 @@ void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
     case TSessionDispatch::eOtherMessage:
         emit sigOtherMsgReceived(msg);
         return;
+    case TSessionDispatch::eChannel:
+        HandleChannelCommand(msg);
+        return;
     default:
-        // Channels, participants, the bridge and variables come with their
+        // Participants, the bridge and variables come with their
         // own handlers; every other code is ignored on receipt.
         return;
     }

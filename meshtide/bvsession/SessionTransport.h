@@ -4,6 +4,7 @@
 #include "meshtide/bvsession/BandwidthMeter.h"
 #include "meshtide/bvsession/ReceiveBuffer.h"
 #include "meshtide/bvsession/SendQueues.h"
+#include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
@@ -24,6 +25,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <memory>
 
 class QMutex;
 class QRecursiveMutex;
@@ -32,7 +34,6 @@ class QUdpSocket;
 class TAesCipher;
 class THttpRequest;
 class TReedSolomon;
-class TSessionChannel;
 class TSessionChannelDispatcher;
 class TSessionMgr;
 
@@ -81,6 +82,24 @@ public:
     // Hands the connection to the connection-lost handling.
     void HandleDisconnect(EDisconnectReason reason);
 
+    // Data channels (any thread): asked for by name, answered through the
+    // sink; data to a scope, split into parts of the channel's packet size.
+    bool AddChannel(VChannelNotification* sink, bool shared, QString name, TSessionMsg::EPriorities priority,
+                    TSessionChannel::ESocketType socketType, unsigned short packetSize);
+    bool RemoveChannel(QString name);
+    bool RemoveChannel(uchar channel);
+    bool RemoveChannel(VChannelNotification* sink);
+    bool RemoveAllChannels();
+    bool SendData(uchar channel, QString name, QByteArray data, TSessionScope scope);
+    bool SendData(uchar channel, QByteArray data, TSessionScope scope);
+    bool SendData(uchar channel, QString name, QString text, TSessionScope scope);
+    bool SetChannelSourceValid(uchar channel, long fcid, bool valid);
+    bool ResetChannelSources(uchar channel);
+    // The channel in a slot, and the lock that guards the slots; the
+    // dispatchers use both.
+    TSessionChannel* GetChannel(uchar number) const;
+    QRecursiveMutex* ChannelLock() const;
+
     // Completed with the UDP path: nothing leaves as a datagram yet.
     bool TryToSendUnreliableMessage(const TSessionMsg& msg);
     // Completed with the UDP path: counts its calls.
@@ -125,11 +144,27 @@ public:
     static QDateTime fgLastRetryTime;
 
     int GetBandwidthEstimate() const;
+    bool IsThrottlingActive() const { return fThrottleActive; }
     quint32 GetShortestSendLatency() const;
     int GetSendRetriesLeft() const { return fSendRetriesLeft; }
     bool IsSendInProgress() const { return fSendInProgress; }
     QUrl GetSendUrl() const { return fSendUrl; }
     int GetEchoPendingCount() const;
+    quint32 GetSmoothedRoundTrip() const { return fSmoothedRoundTrip; }
+    // The counter the next channel message takes.
+    quint16 GetChannelMessageCounter() const { return fChannelMsgCounter; }
+    quint32 GetLastEchoTime() const { return fLastEchoTime; }
+    int GetPendingChannelCount() const { return fPendingChannels.size(); }
+    int GetSplitMessageCount() const { return int(fSplitMessages.size()); }
+    qint64 GetSplitMessageBytes() const { return fSplitBytes; }
+    // One of the eight feedback slots: its flag, sender and counter.
+    struct TFeedbackSlot {
+        bool fFlag = false;
+        quint32 fUserId = 0;
+        quint32 fCounter = 0;
+    };
+    static constexpr int kFeedbackSlots = 8;
+    TFeedbackSlot GetFeedbackSlot(int index) const { return fFeedbackSlots[index]; }
 
     // Resubmits that succeeded, of every transport.
     static int fgSendRetryCount;
@@ -271,6 +306,31 @@ private:
     bool PostSendBody(bool poll, bool echoTracked);
     void SetupSendUrl();
     static std::deque<TSessionMsg> MakeProbes();
+    // One multi-part message being put together.
+    struct TSplitMessageInfo {
+        quint32 fSender = 0;
+        quint16 fCounter = 0;
+        QString fName;
+        QByteArray fBuffer;
+        int fPacketSize = 0;
+        int fBytesReceived = 0;
+        quint16 fPartCount = 0;
+        quint16 fPartsReceived = 0;
+    };
+    quint16 DefaultPacketSize() const;
+    bool CloseChannelSlot(uchar number);
+    bool SendParts(uchar number, int command, const QString& name, const QByteArray& payload,
+                   const TSessionScope& scope);
+    void HandleChannelCommand(TSessionMsg msg);
+    void HandleChannelGrant(TSessionMsg msg);
+    void HandleChannelRefusal(TSessionMsg msg);
+    // Replaces an echo by the kept message it answers; false when none.
+    bool TakeEchoedMessage(TSessionMsg& msg);
+    void HandleChannelData(TSessionMsg msg);
+    void RecordFeedback(quint32 sender, quint16 counter);
+    // True with the whole message once its last part arrived.
+    bool Reassemble(const TSessionMsg& msg, int offset, quint32 sender, quint16 counter, quint16 part,
+                    quint16 parts, int packetSize, bool named, QString& name, QByteArray& bytes);
     bool MakeSendRequest();
     void HandlePolledBody(const QByteArray& body, bool& received);
     // The channel of a channel-data message and its scope, when readable.
@@ -314,6 +374,9 @@ private:
     TSessionChannel* fChannels[kChannelSlots] = {};
     QList<TSessionChannel*> fPendingChannels;
     TSessionChannelDispatcher* fSharedDispatcher;
+    TFeedbackSlot fFeedbackSlots[kFeedbackSlots];
+    std::deque<std::unique_ptr<TSplitMessageInfo>> fSplitMessages;
+    qint64 fSplitBytes = 0;
     QList<QUdpSocket*> fUdpProbeSockets;
     TReedSolomon* fReedSolomon = nullptr;
     QList<QHostAddress> fUdpServers;

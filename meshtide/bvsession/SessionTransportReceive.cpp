@@ -340,7 +340,7 @@ void TSessionTransport::ResetAfterConnectionLost() {
         fPendingChannels.clear();
         fSendQueues.Clear();
         fEchoPending.clear();
-        // Completed with the UDP path: the feedback slots are cleared here.
+        for (TFeedbackSlot& slot : fFeedbackSlots) slot.fFlag = false;
         if (fCipher) fCipher->deleteLater();
         fCipher = nullptr;
     }

@@ -447,7 +447,7 @@ TEST_F(SendTest, ALeaveThatIsNeverAnsweredEndsByThePollCloseTimer) {
 // --- The net monitor and threads ----------------------------------------------------------
 
 TEST_F(SendTest, AnEchoProbeWithoutEchoRaisesTheRoundTripTime) {
-    start();
+    start(QJsonObject{{"keep_alive_seconds", 60}, {"echo_probes", false}});
     QList<ulong> reported;
     QObject::connect(fTransport.get(), &TSessionTransport::sigNetMonStatus,
                      [&](bool, ulong roundTrip) { reported << roundTrip; });

@@ -58,6 +58,7 @@ DEFAULT_SCENARIO = {
     "posts": {"status": None,         # every POST answered with this status, unread
               "hold": False},         # every POST left without an answer
     "poll_status": None,              # every poll answered with this status
+    "echo_probes": True,              # echo probes (29) come back to their sender
 }
 
 
@@ -310,7 +311,7 @@ class Session:
                                                           sm.ENCRYPTED_NAMED_CHANNEL_DATA):
             self.channel_data(message, sender)
         elif command == sm.ECHO_PROBE:
-            if sender:
+            if sender and self.server.scenario.get("echo_probes", True):
                 self.stamp += 1
                 self.send(sender, sm.with_stamp(message, self.stamp))
         elif command in (sm.SET_VARIABLE, sm.ADD_VARIABLE):
