@@ -1,0 +1,286 @@
+#include "meshtide/bvutils/PacFile.h"
+
+#include "meshtide/bvutils/HostLookup.h"
+#include "meshtide/bvutils/PacNatives.h"
+#include "meshtide/bvutils/PublicSuffix.h"
+#include "meshtide/bvutils/Timing.h"
+#include "meshtide/bvutils/qhttp.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMessageLogger>
+#include <QScriptEngine>
+#include <QScriptContext>
+#include <QScriptEngineAgent>
+#include <QTimer>
+
+TWebAddress TPacFile::fgLocalAddress;
+
+namespace {
+
+const char* const kSource = "meshtide/bvutils/PacFile";
+
+// How long one fetch request may take, restarted on each redirect.
+const TTiming::TInterval kFetchWait("TPacFile/FetchWait", 10000);
+// How long one evaluation of a downloaded script may run.
+const TTiming::TInterval kEvaluationLimit("TPacFile/EvaluationLimit", 5000);
+
+constexpr int kMaxRedirects = 5;
+// INI-style texts followed before a load gives up.
+constexpr int kMaxIndirections = 5;
+
+const QString kWpadTemplate = QStringLiteral("http://wpad%1/wpad.dat");
+
+}  // namespace
+
+#define PAC_DEBUG() QMessageLogger(kSource, __LINE__, Q_FUNC_INFO).debug().noquote().nospace()
+
+// Aborts an evaluation that runs past the limit. It checks the clock at each
+// statement on the engine's own thread: a script is downloaded code, and the
+// proxy factory evaluates inside Qt's proxy query, where no event may run.
+class TPacScriptWatchdog : public QScriptEngineAgent {
+public:
+    using QScriptEngineAgent::QScriptEngineAgent;
+
+    void Start() {
+        fClock.start();
+        fAborted = false;
+        fLine = 0;
+        fBacktrace.clear();
+    }
+    bool Aborted() const { return fAborted; }
+    int Line() const { return fLine; }
+    // Where the last exception no handler caught was thrown.
+    QStringList Backtrace() const { return fBacktrace; }
+
+    void exceptionThrow(qint64, const QScriptValue&, bool hasHandler) override {
+        if (!hasHandler) fBacktrace = engine()->currentContext()->backtrace();
+    }
+
+    void positionChange(qint64, int lineNumber, int) override {
+        if (fAborted || fClock.elapsed() < kEvaluationLimit.Milliseconds()) return;
+        fAborted = true;
+        fLine = lineNumber;
+        engine()->abortEvaluation();
+    }
+
+private:
+    QElapsedTimer fClock;
+    QStringList fBacktrace;
+    bool fAborted = false;
+    int fLine = 0;
+};
+
+TPacFile::TPacFile(QObject* parent)
+    : QObject(parent),
+      fHttp(new QHttp(this)),
+      fFetchTimer(new QTimer(this)),
+      fFetchLoop(new QEventLoop(this)) {
+    connect(fHttp, &QHttp::done, this, &TPacFile::OnHttpDone);
+    fFetchTimer->setSingleShot(true);
+    connect(fFetchTimer, &QTimer::timeout, this, &TPacFile::OnHttpTimeout);
+    CreateScriptEngine(false);
+    if (fgLocalAddress.IsEmpty()) {
+        fgLocalAddress = TWebAddress(THostLookup::LocalHostName(), 0);
+        fgLocalAddress.ResolveAddress();
+    }
+}
+
+TPacFile::~TPacFile() = default;
+
+bool TPacFile::LoadPacFile(QString address) {
+    PAC_DEBUG() << "LoadPacFile" << " :\"" << address << "\"";
+    bool loaded = false;
+    if (fgLocalAddress.GetResolvedAddressCount() > 0) {
+        for (int indirections = 0; indirections <= kMaxIndirections; ++indirections) {
+            QString text;
+            bool fetched;
+            if (!address.isEmpty()) {
+                fetched = GetContentsFromUrl(address, text);
+            } else {
+                QString host = THostLookup::LocalHostName();
+                if (host.isEmpty()) {
+                    unsigned short port = 0;
+                    host = fgLocalAddress.GetAddress(port);
+                }
+                fetched = FindPacUsingWpad(host, text);
+            }
+            if (!fetched) break;
+            if (!text.startsWith(QLatin1Char('['))) {
+                fScriptAddress = address;
+                fScript = text;
+                PAC_DEBUG() << "LoadPacFile" << "Parsed PAC contents: \"" << fScript << "\"";
+                loaded = true;
+                break;
+            }
+            // An INI-style text names the real script.
+            text.remove(QLatin1Char('\r'));
+            const QString sectionStart = QStringLiteral("[URL]\n");
+            const int start = text.indexOf(sectionStart);
+            QString section;
+            if (start >= 0) {
+                const int next = text.indexOf(QStringLiteral("\n["), start + sectionStart.size());
+                section = next < 0 ? text.mid(start) : text.mid(start, next + 1 - start);
+            }
+            const QString key = QStringLiteral("AutoConfigJSURL=");
+            const int at = section.indexOf(key);
+            if (at < 0) break;
+            const int valueStart = at + key.size();
+            const int lineEnd = section.indexOf(QLatin1Char('\n'), valueStart);
+            address = section.mid(valueStart, lineEnd < 0 ? -1 : lineEnd - valueStart);
+            if (address.isEmpty()) break;
+        }
+    }
+    PAC_DEBUG() << "LoadPacFile" << " Loading PAC file successful:" << (loaded ? "true" : "false");
+    return loaded;
+}
+
+bool TPacFile::GetContentsFromUrl(const QString& address, QString& text) {
+    PAC_DEBUG() << "GetContentsFromUrl" << " :" << address;
+    bool success = false;
+    if (!address.isEmpty()) {
+        if (!address.startsWith(QLatin1String("http://")) &&
+            !address.startsWith(QLatin1String("https://")) && QFile::exists(address)) {
+            QFile file(address);
+            if (file.open(QIODevice::ReadOnly)) {
+                text = QString::fromUtf8(file.readAll());
+                success = !text.isEmpty();
+            }
+        }
+        if (!success) {
+            const QUrl url(address, QUrl::TolerantMode);
+            if (url.isValid() && !url.isRelative()) {
+                fReceived.clear();
+                SendNetworkRequest(url);
+                fFetchTimer->start(kFetchWait.Interval());
+                fFetchLoop->exec();
+                text = fReceived;
+                success = !text.isEmpty();
+                PAC_DEBUG() << "PAC fetch contents received: " << text;
+            }
+        }
+    }
+    PAC_DEBUG() << "PAC fetch successful: " << (success ? "true" : "false");
+    return success;
+}
+
+void TPacFile::SendNetworkRequest(QUrl url) const {
+    PAC_DEBUG() << "PAC fetch request sent to: \"" << url.host() << "\" " << url.port();
+    const bool https = url.scheme() == QLatin1String("https");
+    fHttp->setHost(url.host(QUrl::FullyDecoded),
+                   https ? QHttp::ConnectionModeHttps : QHttp::ConnectionModeHttp,
+                   quint16(qMax(0, url.port())));
+    QHttpRequestHeader header(
+        QStringLiteral("GET"),
+        QString::fromLatin1(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)));
+    header.setValue(QStringLiteral("Host"), url.host());
+    fHttp->request(header);
+}
+
+void TPacFile::EndFetch(const QString& received) {
+    fReceived = received;
+    fRedirectCount = 0;
+    fFetchLoop->exit();
+}
+
+void TPacFile::OnHttpDone(bool error) {
+    fFetchTimer->stop();
+    if (error) {
+        EndFetch(QString());
+        return;
+    }
+    const int status = fHttp->lastResponse().statusCode();
+    PAC_DEBUG() << "PAC fetch response code: " << status;
+    if (status == 200) {
+        EndFetch(QString::fromUtf8(fHttp->readAll()));
+    } else if (status >= 301 && status <= 399 && fRedirectCount < kMaxRedirects) {
+        HandleRedirection();
+    } else {
+        EndFetch(QString());
+    }
+}
+
+void TPacFile::HandleRedirection() {
+    const QHttpResponseHeader response = fHttp->lastResponse();
+    if (!response.hasKey(QStringLiteral("location"))) {
+        EndFetch(QString());
+        return;
+    }
+    fReceived.clear();
+    SendNetworkRequest(QUrl(response.value(QStringLiteral("location")), QUrl::TolerantMode));
+    fFetchTimer->start(kFetchWait.Interval());
+    ++fRedirectCount;
+}
+
+void TPacFile::OnHttpTimeout() {
+    fRedirectCount = 0;
+    fHttp->abort();
+}
+
+void TPacFile::Cancel() { EndFetch(QString()); }
+
+bool TPacFile::FindPacUsingWpad(QString hostName, QString& text) {
+    if (hostName.endsWith(QLatin1Char('.'))) hostName.chop(1);
+    if (!hostName.contains(QLatin1Char('.'))) {
+        return GetContentsFromUrl(kWpadTemplate.arg(QString()), text);
+    }
+    for (int dot = hostName.indexOf(QLatin1Char('.')); dot >= 0;
+         dot = hostName.indexOf(QLatin1Char('.'), dot + 1)) {
+        if (hostName.indexOf(QLatin1Char('.'), dot + 1) < 0) break;
+        // Anyone may register a name right below a public suffix.
+        if (TPublicSuffix::IsPublicSuffix(hostName.mid(dot + 1))) break;
+        if (GetContentsFromUrl(kWpadTemplate.arg(hostName.mid(dot) + QLatin1Char('.')), text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPacFile::CreateScriptEngine(bool functionMode) {
+    if (fEngine) fEngine->deleteLater();
+    fEngine = new QScriptEngine(this);
+    // Nothing of the engine's own beyond ECMAScript.
+    QScriptValue global = fEngine->globalObject();
+    for (const char* name : {"print", "gc", "version"}) {
+        global.setProperty(QLatin1String(name), QScriptValue());
+    }
+    TPacNatives::Install(*fEngine, functionMode);
+    fWatchdog = new TPacScriptWatchdog(fEngine);
+    fEngine->setAgent(fWatchdog);
+    fFunctionMode = functionMode;
+}
+
+void TPacFile::FindProxyForUrl(const QUrl& url, QString& answer) {
+    if (fScript.isEmpty() || url.isEmpty() || !url.isValid() || url.isRelative()) return;
+    const QString program = QStringLiteral("%1\nFindProxyForURL(\"%2\", \"%3\");\n")
+                                .arg(fScript, QString::fromLatin1(url.toEncoded()),
+                                     url.host(QUrl::FullyDecoded));
+    fWatchdog->Start();
+    QScriptValue result = fEngine->evaluate(program, QString(), 1);
+    if (fEngine->hasUncaughtException() && !fFunctionMode && !fWatchdog->Aborted()) {
+        const QScriptValue exception = fEngine->uncaughtException();
+        if (exception.isError() && exception.toString().contains(QLatin1String("myIpAddress"))) {
+            CreateScriptEngine(true);
+            fWatchdog->Start();
+            result = fEngine->evaluate(program, QString(), 1);
+        }
+    }
+    if (fWatchdog->Aborted()) {
+        PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s", fWatchdog->Line(),
+                                         "evaluation aborted after its time limit");
+        return;
+    }
+    if (fEngine->hasUncaughtException()) {
+        PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s",
+                                         fEngine->uncaughtExceptionLineNumber(),
+                                         qPrintable(fEngine->uncaughtException().toString()));
+        PAC_DEBUG() << "Backtrace:";
+        QStringList backtrace = fEngine->uncaughtExceptionBacktrace();
+        if (backtrace.isEmpty()) backtrace = fWatchdog->Backtrace();
+        for (const QString& line : backtrace) PAC_DEBUG() << line;
+        fEngine->clearExceptions();
+        return;
+    }
+    answer = result.toString();
+}
