@@ -6,13 +6,11 @@
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/qhttp.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageLogger>
 #include <QScriptEngine>
-#include <QScriptContext>
-#include <QScriptEngineAgent>
+#include <QThread>
 #include <QTimer>
 
 TWebAddress TPacFile::fgLocalAddress;
@@ -36,47 +34,99 @@ const QString kWpadTemplate = QStringLiteral("http://wpad%1/wpad.dat");
 
 #define PAC_DEBUG() QMessageLogger(kSource, __LINE__, Q_FUNC_INFO).debug().noquote().nospace()
 
-// Aborts an evaluation that runs past the limit. It checks the clock at each
-// statement on the engine's own thread: a script is downloaded code, and the
-// proxy factory evaluates inside Qt's proxy query, where no event may run.
-class TPacScriptWatchdog : public QScriptEngineAgent {
+// The script engine, on a thread of its own. An evaluation that runs past
+// the limit is aborted by a timer of that thread, which the engine's periodic
+// event processing lets fire; nothing else lives on the thread, so no other
+// event runs meanwhile. (An agent that checks the clock at each statement
+// never sees a loop with an empty body.)
+class TPacEvaluator : public QObject {
 public:
-    using QScriptEngineAgent::QScriptEngineAgent;
+    TPacEvaluator() = default;
+    ~TPacEvaluator() override = default;
 
-    void Start() {
-        fClock.start();
-        fAborted = false;
-        fLine = 0;
-        fBacktrace.clear();
+    // Both run on the evaluator's thread.
+    void Build(bool functionMode) {
+        delete fEngine;
+        fEngine = new QScriptEngine(this);
+        // Nothing of the engine's own beyond ECMAScript.
+        QScriptValue global = fEngine->globalObject();
+        for (const char* name : {"print", "gc", "version"}) {
+            global.setProperty(QLatin1String(name), QScriptValue());
+        }
+        TPacNatives::Install(*fEngine, functionMode);
+        fEngine->setProcessEventsInterval(kEvaluationCheck);
+        fFunctionMode = functionMode;
+        if (!fDeadline) {
+            fDeadline = new QTimer(this);
+            fDeadline->setSingleShot(true);
+            QObject::connect(fDeadline, &QTimer::timeout, this, [this] {
+                if (!fEngine->isEvaluating()) return;
+                fAborted = true;
+                fEngine->abortEvaluation();
+            });
+        }
     }
-    bool Aborted() const { return fAborted; }
-    int Line() const { return fLine; }
-    // Where the last exception no handler caught was thrown.
-    QStringList Backtrace() const { return fBacktrace; }
 
-    void exceptionThrow(qint64, const QScriptValue&, bool hasHandler) override {
-        if (!hasHandler) fBacktrace = engine()->currentContext()->backtrace();
-    }
-
-    void positionChange(qint64, int lineNumber, int) override {
-        if (fAborted || fClock.elapsed() < kEvaluationLimit.Milliseconds()) return;
-        fAborted = true;
-        fLine = lineNumber;
-        engine()->abortEvaluation();
+    // The answer, or false with the engine's report logged.
+    bool Evaluate(const QString& program, QString& answer) {
+        QScriptValue result = Run(program);
+        if (fEngine->hasUncaughtException() && !fFunctionMode && !fAborted) {
+            const QScriptValue exception = fEngine->uncaughtException();
+            if (exception.isError() && exception.toString().contains(QLatin1String("myIpAddress"))) {
+                Build(true);
+                result = Run(program);
+            }
+        }
+        if (fAborted) {
+            PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s", fAbortLine,
+                                             "evaluation aborted after its time limit");
+            return false;
+        }
+        if (fEngine->hasUncaughtException()) {
+            PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s",
+                                             fEngine->uncaughtExceptionLineNumber(),
+                                             qPrintable(fEngine->uncaughtException().toString()));
+            PAC_DEBUG() << "Backtrace:";
+            for (const QString& line : fEngine->uncaughtExceptionBacktrace()) PAC_DEBUG() << line;
+            fEngine->clearExceptions();
+            return false;
+        }
+        answer = result.toString();
+        return true;
     }
 
 private:
-    QElapsedTimer fClock;
-    QStringList fBacktrace;
+    QScriptValue Run(const QString& program) {
+        fAborted = false;
+        fDeadline->start(kEvaluationLimit.Interval());
+        QScriptValue result = fEngine->evaluate(program, QString(), 1);
+        fDeadline->stop();
+        if (fAborted) {
+            fAbortLine = fEngine->hasUncaughtException() ? fEngine->uncaughtExceptionLineNumber() : 0;
+            fEngine->clearExceptions();
+        }
+        return result;
+    }
+
+    // How often a running script lets the deadline be checked, in ms.
+    static constexpr int kEvaluationCheck = 20;
+
+    QScriptEngine* fEngine = nullptr;
+    QTimer* fDeadline = nullptr;
+    bool fFunctionMode = false;
     bool fAborted = false;
-    int fLine = 0;
+    int fAbortLine = 0;
 };
 
 TPacFile::TPacFile(QObject* parent)
     : QObject(parent),
       fHttp(new QHttp(this)),
       fFetchTimer(new QTimer(this)),
-      fFetchLoop(new QEventLoop(this)) {
+      fFetchLoop(new QEventLoop(this)),
+      fEvaluatorThread(new QThread(this)),
+      fEvaluator(new TPacEvaluator) {
+    fEvaluator->moveToThread(fEvaluatorThread);
+    fEvaluatorThread->start();
     connect(fHttp, &QHttp::done, this, &TPacFile::OnHttpDone);
     fFetchTimer->setSingleShot(true);
     connect(fFetchTimer, &QTimer::timeout, this, &TPacFile::OnHttpTimeout);
@@ -87,7 +137,12 @@ TPacFile::TPacFile(QObject* parent)
     }
 }
 
-TPacFile::~TPacFile() = default;
+TPacFile::~TPacFile() {
+    // The evaluator's objects end on its own thread.
+    QMetaObject::invokeMethod(fEvaluator, [this] { delete fEvaluator; }, Qt::BlockingQueuedConnection);
+    fEvaluatorThread->quit();
+    fEvaluatorThread->wait();
+}
 
 bool TPacFile::LoadPacFile(QString address) {
     PAC_DEBUG() << "LoadPacFile" << " :\"" << address << "\"";
@@ -238,17 +293,9 @@ bool TPacFile::FindPacUsingWpad(QString hostName, QString& text) {
 }
 
 void TPacFile::CreateScriptEngine(bool functionMode) {
-    if (fEngine) fEngine->deleteLater();
-    fEngine = new QScriptEngine(this);
-    // Nothing of the engine's own beyond ECMAScript.
-    QScriptValue global = fEngine->globalObject();
-    for (const char* name : {"print", "gc", "version"}) {
-        global.setProperty(QLatin1String(name), QScriptValue());
-    }
-    TPacNatives::Install(*fEngine, functionMode);
-    fWatchdog = new TPacScriptWatchdog(fEngine);
-    fEngine->setAgent(fWatchdog);
-    fFunctionMode = functionMode;
+    QMetaObject::invokeMethod(
+        fEvaluator, [this, functionMode] { fEvaluator->Build(functionMode); },
+        Qt::BlockingQueuedConnection);
 }
 
 void TPacFile::FindProxyForUrl(const QUrl& url, QString& answer) {
@@ -256,31 +303,10 @@ void TPacFile::FindProxyForUrl(const QUrl& url, QString& answer) {
     const QString program = QStringLiteral("%1\nFindProxyForURL(\"%2\", \"%3\");\n")
                                 .arg(fScript, QString::fromLatin1(url.toEncoded()),
                                      url.host(QUrl::FullyDecoded));
-    fWatchdog->Start();
-    QScriptValue result = fEngine->evaluate(program, QString(), 1);
-    if (fEngine->hasUncaughtException() && !fFunctionMode && !fWatchdog->Aborted()) {
-        const QScriptValue exception = fEngine->uncaughtException();
-        if (exception.isError() && exception.toString().contains(QLatin1String("myIpAddress"))) {
-            CreateScriptEngine(true);
-            fWatchdog->Start();
-            result = fEngine->evaluate(program, QString(), 1);
-        }
-    }
-    if (fWatchdog->Aborted()) {
-        PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s", fWatchdog->Line(),
-                                         "evaluation aborted after its time limit");
-        return;
-    }
-    if (fEngine->hasUncaughtException()) {
-        PAC_DEBUG() << QString::asprintf("uncaught exception at line %d: %s",
-                                         fEngine->uncaughtExceptionLineNumber(),
-                                         qPrintable(fEngine->uncaughtException().toString()));
-        PAC_DEBUG() << "Backtrace:";
-        QStringList backtrace = fEngine->uncaughtExceptionBacktrace();
-        if (backtrace.isEmpty()) backtrace = fWatchdog->Backtrace();
-        for (const QString& line : backtrace) PAC_DEBUG() << line;
-        fEngine->clearExceptions();
-        return;
-    }
-    answer = result.toString();
+    QString result;
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        fEvaluator, [&] { answered = fEvaluator->Evaluate(program, result); },
+        Qt::BlockingQueuedConnection);
+    if (answered) answer = result;
 }

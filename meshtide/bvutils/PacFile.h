@@ -8,9 +8,9 @@
 
 class QEventLoop;
 class QHttp;
-class QScriptEngine;
+class QThread;
 class QTimer;
-class TPacScriptWatchdog;
+class TPacEvaluator;
 
 // A proxy auto-configuration script and its answers. The script comes from
 // an http(s) address, a local file, or by WPAD over the local host's domain
@@ -18,8 +18,10 @@ class TPacScriptWatchdog;
 // point at the real script through its "[URL]" section. Fetches use the
 // library's own HTTP client and wait in a nested event loop. The script runs
 // in a Qt Script engine with nothing but the ECMAScript built-ins and the
-// twelve PAC functions; an evaluation that runs past its limit is aborted.
-// Lives on the thread that uses it.
+// twelve PAC functions, on a thread of its own whose event loop holds nothing
+// but the deadline of the evaluation that is running: one that runs past its
+// limit is aborted there, and the caller's thread processes no event
+// meanwhile. Lives on the thread that uses it.
 class TPacFile : public QObject {
     Q_OBJECT
 
@@ -50,6 +52,7 @@ private:
     bool FindPacUsingWpad(QString hostName, QString& text);
     void SendNetworkRequest(QUrl url) const;
     void HandleRedirection();
+    // The engine lives in the evaluator, on the evaluator's thread.
     void CreateScriptEngine(bool functionMode);
     void EndFetch(const QString& received);
 
@@ -59,8 +62,7 @@ private:
     QTimer* fFetchTimer;
     QEventLoop* fFetchLoop;
     QString fReceived;
-    QScriptEngine* fEngine = nullptr;
-    TPacScriptWatchdog* fWatchdog = nullptr;
-    bool fFunctionMode = false;
+    QThread* fEvaluatorThread;
+    TPacEvaluator* fEvaluator;
     int fRedirectCount = 0;
 };

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <ctime>
@@ -241,7 +242,9 @@ TEST_F(PacTest, AScriptThatNeverEndsIsAbortedAndTheNextEvaluationWorks) {
     clock.start();
     EXPECT_EQ(PacFixture::Answer(loader), QStringLiteral("<unchanged>"));
     EXPECT_GE(clock.elapsed(), 95);
-    EXPECT_FALSE(capture.texts(QtDebugMsg).filter(QStringLiteral("uncaught exception at line 2")).isEmpty())
+    EXPECT_FALSE(capture.texts(QtDebugMsg)
+                     .filter(QRegularExpression(QStringLiteral("^uncaught exception at line \\d+: .*time limit")))
+                     .isEmpty())
         << qPrintable(capture.texts(QtDebugMsg).join('\n'));
     ASSERT_TRUE(pac.LoadScript(loader, kScript));
     EXPECT_EQ(PacFixture::Answer(loader), QStringLiteral("PROXY proxy.example.com:8080; DIRECT"));
