@@ -9,6 +9,7 @@
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
 
@@ -62,6 +63,12 @@ public:
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
     }
+    struct GroupChatRequest {
+        QString roomJid;
+        Corlen::Controllers::ChatType::Value type;
+    };
+    // The group chats asked for, in order.
+    QList<GroupChatRequest> groupChatRequests() const { return m_GroupChats; }
 
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
@@ -80,6 +87,11 @@ public slots:
     void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
         Q_UNUSED(call) ++m_Requests;
     }
+    // Joins (or starts) the group chat of a room.
+    void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
+        ++m_Requests;
+        m_GroupChats.append({roomJid, type});
+    }
 
 signals:
     void preferencesChanged();
@@ -88,6 +100,27 @@ signals:
 private:
     int m_Requests = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
+    QList<GroupChatRequest> m_GroupChats;
+};
+
+// The chat rooms of the XMPP service: their configuration and destruction.
+class XmppChatController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Control face: the rooms asked about, in order.
+    QStringList configurationRequests() const { return m_ConfigurationRequests; }
+    QStringList destroyedRooms() const { return m_Destroyed; }
+
+public slots:
+    // Asks the server for the room's configuration form.
+    void requestRoomConfiguration(const QString& roomJid) { m_ConfigurationRequests.append(roomJid); }
+    void destroyRoom(const QString& roomJid) { m_Destroyed.append(roomJid); }
+
+private:
+    QStringList m_ConfigurationRequests;
+    QStringList m_Destroyed;
 };
 
 // File transfers of the session.

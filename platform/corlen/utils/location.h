@@ -8,10 +8,20 @@ namespace Corlen {
 namespace Utils {
 namespace Location {
 
-// A location the network reports for the user.
+// A location the network reports for the user, or the one the user sets.
 struct Info {
+    double latitude = 0;
+    double longitude = 0;
+    QString ipAddress;
+    // A UTC offset: sign, two-digit hours, colon, two-digit minutes.
+    QString timeZone;
+    QString description;
+    QString city;
     QString country;
+    // The state for addresses in the United States.
+    QString region;
     QString locality;
+    QString text;
 };
 
 // Where the session learns the user's location from.

@@ -28,6 +28,10 @@ public:
     void setDmUrl(const QString& url) { m_DmUrl = url; }
     QString getDisplayName() const { return m_DisplayName; }
     void setDisplayName(const QString& name) { m_DisplayName = name; }
+    // Days until the password expires, as the server last said; negative
+    // once it has expired. Not stored with the credentials.
+    int getExpiryDaysLeft() const { return m_ExpiryDaysLeft; }
+    void setExpiryDaysLeft(int days) { m_ExpiryDaysLeft = days; }
 
     bool operator==(const CredentialsData& other) const;
 
@@ -37,6 +41,7 @@ private:
     bool m_DefaultDomain = false;
     QString m_DmUrl;
     QString m_DisplayName;
+    int m_ExpiryDaysLeft = 0;
 
     friend QDataStream& operator<<(QDataStream& out, const CredentialsData& data);
     friend QDataStream& operator>>(QDataStream& in, CredentialsData& data);

@@ -1,23 +1,159 @@
 // What the widget windows draw, on the suite's Xvfb.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QXmppDataForm.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
+#include "ui/pc/Dialogs/configure_room.h"
+#include "ui/pc/Dialogs/delete_room_dialog.h"
+#include "ui/pc/Dialogs/location_publish.h"
+#include "ui/pc/Dialogs/password_change_notification.h"
+#include "ui/pc/Dialogs/team_telephony_close_dialog.h"
+#include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
+#include "ui/pc/Widgets/Notifications/notification.h"
+#include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/Widgets/window.h"
 
 namespace {
 
-TEST(WindowRenderTest, APopupShowsItsContentsInsideTheSideMargins) {
-    ASSERT_TRUE(TestSupport::UseSuiteDisplay());
-    TestSupport::EnsureGuiApplication();
-    QTemporaryDir dir;
-    Corlen::Settings::setPath(Corlen::Settings::User, dir.path());
+// The suite's display and a settings folder of the test's own.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestSupport::UseSuiteDisplay());
+        TestSupport::EnsureGuiApplication();
+        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
+    }
+    QTemporaryDir m_Dir;
+};
+
+bool isOneColour(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
+// Shows the window as a window of its own and checks what its grab holds.
+void expectRenderedWindow(QWidget* window) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->isWindow());
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.size(), window->size() * window->devicePixelRatioF());
+    EXPECT_FALSE(isOneColour(image));
+}
+
+TEST_F(RenderTest, ThePromptsConfirmationsInputAndNotificationRender) {
+    const std::vector<std::function<QWidget*()>> makers = {
+        [] {
+            return new Widgets::Conference::XmppPasswordDialog(
+                QStringLiteral("team@conference.example.org"),
+                Corlen::Controllers::ChatError::WrongPassword);
+        },
+        [] {
+            return new Dialogs::DeleteRoomDialog(QStringLiteral("dev@conference.example.org"),
+                                                 QStringLiteral("Developers"));
+        },
+        [] { return new Dialogs::TeamTelephonyCloseDialog(false); },
+        [] { return new Widgets::GroupNameInput(QString(), false); },
+        [] {
+            auto* notification = new Widgets::Notifications::Notification(60000);
+            notification->setText(QStringLiteral("Saved to the server"));
+            notification->setStyleSheet(QStringLiteral("background: #3060a0; color: white"));
+            return notification;
+        },
+    };
+    for (const auto& make : makers) {
+        QWidget* window = make();
+        SCOPED_TRACE(window->metaObject()->className());
+        expectRenderedWindow(window);
+        delete window;
+    }
+}
+
+TEST_F(RenderTest, ANotificationIsAFramelessTranslucentWindowOnTop) {
+    auto* notification = new Widgets::Notifications::Notification(60000);
+    notification->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notification));
+    ASSERT_NE(notification->windowHandle(), nullptr);
+    const Qt::WindowFlags flags = notification->windowHandle()->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(notification->testAttribute(Qt::WA_TranslucentBackground));
+    delete notification;
+}
+
+TEST_F(RenderTest, ThePasswordFormMarksAWrongOldPasswordInRed) {
+    Corlen::Settings::setPath(Corlen::Settings::Application, m_Dir.path());
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(QStringLiteral("ann"));
+    data.setPassword(QStringLiteral("old-pw"));
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    auto* dialog = new Dialogs::PasswordChangeNotification(
+        credentials, Corlen::Utils::Credentials::Platform, true, false);
+    dialog->showChange();
+    expectRenderedWindow(dialog);
+
+    auto* oldPassword = dialog->findChild<QLineEdit*>(QStringLiteral("oldPassEdit"));
+    oldPassword->setText(QStringLiteral("wrong"));
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttons"))
+        ->button(QDialogButtonBox::Ok)
+        ->click();
+    const QImage field = oldPassword->grab().toImage();
+    int red = 0;
+    for (int x = 0; x < field.width(); ++x)
+        if (field.pixelColor(x, 0) == QColor(Qt::red)) ++red;
+    EXPECT_GT(red, field.width() / 2);
+    EXPECT_EQ(field.pixelColor(1, field.height() / 2), QColor(Qt::red));
+    EXPECT_NE(field.pixelColor(field.width() / 2, field.height() / 2), QColor(Qt::red));
+    delete dialog;
+}
+
+TEST_F(RenderTest, TheLocationDialogRendersAsItsOwnWindow) {
+    auto* dialog = new Dialogs::LocationPublish;
+    dialog->InitWidget();
+    expectRenderedWindow(dialog);
+    delete dialog;
+}
+
+TEST_F(RenderTest, TheRoomDialogShowsTheFormsRoomName) {
+    QXmppDataForm::Field name(QXmppDataForm::Field::TextSingleField);
+    name.setKey(QStringLiteral("muc#roomconfig_roomname"));
+    name.setValue(QStringLiteral("Design Review"));
+    QXmppDataForm::Field membersOnly(QXmppDataForm::Field::BooleanField);
+    membersOnly.setKey(QStringLiteral("muc#roomconfig_membersonly"));
+    membersOnly.setValue(true);
+    QXmppDataForm form(QXmppDataForm::Form);
+    form.setFields({name, membersOnly});
+    auto* dialog = new Dialogs::ConfigureRoom(QStringLiteral("design@conference.localhost"), form,
+                                              false, 20, {});
+    dialog->updateMemberList({QStringLiteral("ann@localhost")});
+    expectRenderedWindow(dialog);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text(),
+              QStringLiteral("Design Review"));
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("editButton"))->isVisible());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("editButton"))->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    delete dialog;
+}
+
+TEST_F(RenderTest, APopupShowsItsContentsInsideTheSideMargins) {
     const QColor colour(0x20, 0xa0, 0x60);
     auto* contents = new QWidget;
     contents->setAutoFillBackground(true);

@@ -18,6 +18,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Dialogs/message_window.h"
@@ -31,6 +32,8 @@
 #include "ui/pc/application.h"
 
 namespace {
+
+using PondrelTest::deletedSoon;
 
 using Utils::KeyboardShortcuts;
 using Utils::WindowManager;
@@ -58,22 +61,6 @@ QShortcut* shortcutFor(QWidget* window, KeyboardShortcuts::Shortcut id) {
     return nullptr;
 }
 
-// The program's windows still open; menus the provider owns stay.
-void deleteWindows() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Widgets::Window*>(widget)) delete widget;
-}
-
-// A window deletes itself later once closed; the test's spinning runs
-// outside any event loop, so the deferred deletions are asked for.
-template <typename T>
-bool deletedSoon(const QPointer<T>& object) {
-    return TestSupport::spinUntil([&object] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return object.isNull();
-    });
-}
-
 void activate(QShortcut* shortcut) { QMetaObject::invokeMethod(shortcut, "activated"); }
 
 void sendActivationChange(QWidget* window) {
@@ -95,7 +82,7 @@ protected:
     void SetUp() override { Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path()); }
     void TearDown() override {
         WindowManager::setActiveScreenRectOverride(QRect());
-        deleteWindows();
+        PondrelTest::deleteProgramWindows();
     }
 
     struct Gui {
@@ -365,7 +352,7 @@ protected:
             QObject::disconnect(provider()->getAction(id), nullptr, &**m_App, nullptr);
     }
     void TearDown() override {
-        deleteWindows();
+        PondrelTest::deleteProgramWindows();
         m_App.reset();
     }
     Providers::MenuActionProvider* provider() const { return (*m_App)->getMenuActionProvider(); }

@@ -1,0 +1,27 @@
+#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+
+namespace Corlen {
+namespace Services {
+namespace Xmpp {
+
+XmppJidValidator::RoomType XmppJidValidator::getRoomType(const QString& userPart,
+                                                         QString* roomName) const {
+    const RoomType type = roomTypes().value(userPart, NoRoom);
+    if (roomName) *roomName = type == NoRoom ? QString() : userPart;
+    return type;
+}
+
+void XmppJidValidator::setRoomType(const QString& userPart, RoomType type) {
+    roomTypes().insert(userPart, type);
+}
+
+void XmppJidValidator::clearRoomTypes() { roomTypes().clear(); }
+
+QHash<QString, XmppJidValidator::RoomType>& XmppJidValidator::roomTypes() {
+    static QHash<QString, RoomType> types;
+    return types;
+}
+
+}  // namespace Xmpp
+}  // namespace Services
+}  // namespace Corlen

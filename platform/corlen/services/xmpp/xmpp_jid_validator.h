@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace Corlen {
+namespace Services {
+namespace Xmpp {
+
+// Tells the kinds of chat-room address apart by their user part.
+class XmppJidValidator : public QObject {
+    Q_OBJECT
+public:
+    enum RoomType { NoRoom = 0, GroupChat = 1, PersonalRoom = 2 };
+    Q_ENUM(RoomType)
+
+    explicit XmppJidValidator(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The kind of room the user part names; with roomName, also the room's
+    // own name (the user part itself here).
+    RoomType getRoomType(const QString& userPart, QString* roomName) const;
+
+    // Control face: the local service knows the rooms a test names.
+    static void setRoomType(const QString& userPart, RoomType type);
+    static void clearRoomTypes();
+
+private:
+    static QHash<QString, RoomType>& roomTypes();
+};
+
+}  // namespace Xmpp
+}  // namespace Services
+}  // namespace Corlen
