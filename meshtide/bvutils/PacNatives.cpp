@@ -91,7 +91,9 @@ TNow Now() {
 }
 
 QString LocalAddressText() {
-    TWebAddress& local = TPacFile::fgLocalAddress;
+    // A copy: the engine's thread never writes the shared value (resolved once,
+    // by the first loader).
+    TWebAddress local = TPacFile::fgLocalAddress;
     if (local.GetResolvedAddressCount() < 1) return QString();
     return local.GetResolvedAddress(0).toString();
 }
