@@ -29,6 +29,8 @@ endfunction()
 function(pondrel_add_gtest name)
   cmake_parse_arguments(ARG "NETNS" "" "SOURCES;LIBS;PEERS;HOSTS" ${ARGN})
   if(ARG_NETNS)
+    # Never an empty argument, which the launcher list would drop.
+    list(PREPEND ARG_HOSTS "127.0.0.1 localhost")
     list(JOIN ARG_HOSTS "," _hosts)
     pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}"
       "${PROJECT_SOURCE_DIR}/tests/support/netns_run;${_hosts}")

@@ -220,15 +220,30 @@ bool nginxTls(const QString& folder, quint16 port, TlsKind kind, PeerProcess::TL
         return false;
     }
     if (!dir.mkpath(QStringLiteral("www")) ||
-        !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error)) {
+        !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error) ||
+        !writeFile(dir.filePath(QStringLiteral("www/proxy.pac")),
+                   "function FindProxyForURL(url, host) { return \"PROXY nginx.example.com:3128\"; }\n",
+                   error)) {
         return false;
     }
+    // Redirect chains of five and six 301s ending at the script, and a 300.
+    QString redirects;
+    for (const char* chain : {"five", "six"}) {
+        const int length = chain[0] == 'f' ? 5 : 6;
+        for (int i = 1; i <= length; ++i) {
+            const QString next = i < length ? QStringLiteral("/%1/%2").arg(QLatin1String(chain)).arg(i + 1)
+                                            : QStringLiteral("/proxy.pac");
+            redirects += QStringLiteral("    location = /%1/%2 { return 301 https://127.0.0.1:%3%4; }\n")
+                             .arg(QLatin1String(chain)).arg(i).arg(port).arg(next);
+        }
+    }
+    redirects += QStringLiteral("    location = /multiple { return 300 \"choose\"; }\n");
     const QString connections = kind == TlsKind::SelfSignedOneShot
                                     ? QStringLiteral("    listen 127.0.0.2:%1 ssl;\n"
                                                      "    ssl_session_tickets off;\n"
                                                      "    ssl_session_cache off;\n"
                                                      "    keepalive_timeout 0;\n")
-                                    : QStringLiteral("    keepalive_timeout 60;\n");
+                                    : QStringLiteral("    keepalive_timeout 60;\n") + redirects;
     const QString server = QStringLiteral(
         "  server {\n"
         "    listen 127.0.0.1:%1 ssl;\n"

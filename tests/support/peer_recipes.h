@@ -31,7 +31,9 @@ namespace TestSupport {
 //   CONNECT reaches any port; log "tinyproxy.log".
 // - "nginx-ca": nginx over TLS on 127.0.0.1 with "server.pem" signed by the
 //   test CA "ca.pem" (SAN IP:127.0.0.1), keep-alive on; "access.log" shows
-//   the connection number of each request; serves "hello.txt".
+//   the connection number of each request; serves "hello.txt" and
+//   "proxy.pac", and redirect chains "/five/1" (five 301s to the script),
+//   "/six/1" (six) and a 300 at "/multiple".
 constexpr const char* kFilesRealm = "Files";
 constexpr const char* kFilesUser = "fileuser";
 constexpr const char* kFilesPassword = "Files-pa55";
