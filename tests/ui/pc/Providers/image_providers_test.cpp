@@ -10,6 +10,7 @@
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Providers/image_providers.h"
 
 namespace {
@@ -23,9 +24,7 @@ QPixmap pixmapOf(QSize size, Qt::GlobalColor colour) {
 }
 
 QImage imageOf(QSize size, Qt::GlobalColor colour) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
+    return PondrelTest::filledImage(size, colour);
 }
 
 class AvatarProviderTest : public ::testing::Test {
