@@ -176,6 +176,18 @@ public:
         // The largest file sent and received in a chat, in bytes; 0 for no limit.
         FileTransferMaxSendSize,
         FileTransferMaxReceiveSize,
+        // Chat history synchronisation, playing a sound file into a call,
+        // the offline-message warning, the call transfer the transfer widget
+        // offers ("talk-first", "blind" or "full") and location publishing.
+        ChatHistorySyncEnabled,
+        PlayFileIntoCallEnabled,
+        OfflineMessageIndicatorEnabled,
+        CallTransferMode,
+        LocationEnabled,
+        // The main window's banner address and the text a login-token
+        // request for it carries.
+        BannerUrl,
+        TokenRequestText,
     };
     Q_ENUM(Attribute)
 

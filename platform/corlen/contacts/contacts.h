@@ -76,6 +76,7 @@ signals:
     void groupRemoved();
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
+    void ownProfileChanged();
 
 private:
     Corlen::Presence::PresenceData* m_PresenceData;

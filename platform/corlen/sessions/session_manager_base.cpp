@@ -6,6 +6,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"
+#include "platform/corlen/teqa/token_retriever.h"
 #include "platform/corlen/utils/location.h"
 
 namespace Corlen {
@@ -82,6 +83,14 @@ void SessionManagerBase::setCredentialsControl(Teqa::TeqaCredentialsControl* con
     delete m_CredentialsControl;
     m_CredentialsControl = control;
     if (control) control->setParent(this);
+}
+
+Teqa::TokenRetriever* SessionManagerBase::getTokenRetriever() const {
+    return qobject_cast<Teqa::TokenRetriever*>(m_TokenRetriever.data());
+}
+
+void SessionManagerBase::setTokenRetriever(Teqa::TokenRetriever* retriever) {
+    m_TokenRetriever = retriever;
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }

@@ -36,6 +36,7 @@ class Integration;
 namespace Teqa {
 class TeqaCallHistoryController;
 class TeqaCredentialsControl;
+class TokenRetriever;
 }  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
@@ -177,6 +178,8 @@ public:
         return m_LdapAuthenticated;
     }
     bool isOutlookAvailable() const { return m_OutlookAvailable; }
+    // Fetches one-time login tokens; null without the Teqa interface.
+    Corlen::Teqa::TokenRetriever* getTokenRetriever() const;
     // The object told of directory and Outlook changes by its slots
     // ldapQueryAuthenticationFailed(), ldapQueryAuthenticationFixed() and
     // outlookFeatureChanged().
@@ -233,6 +236,8 @@ public:
         m_LdapQueryFailed = queryFailed;
     }
     void setOutlookAvailable(bool available) { m_OutlookAvailable = available; }
+    // Not owned.
+    void setTokenRetriever(Corlen::Teqa::TokenRetriever* retriever);
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -265,6 +270,7 @@ private:
     bool m_LdapAuthenticated = true;
     bool m_LdapQueryFailed = false;
     bool m_OutlookAvailable = true;
+    QPointer<QObject> m_TokenRetriever;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;

@@ -1,9 +1,9 @@
 // The future image and the full-screen voice-mail window, offscreen.
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
@@ -13,6 +13,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/libqml/items/full_screen_video.h"
 #include "ui/pc/libqml/items/future_image.h"
@@ -22,10 +23,10 @@ namespace {
 
 using PyraClient::ScrapingObjectManager;
 
+using PondrelTest::filledImage;
+
 QImage filled(QSize size, Qt::GlobalColor colour) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
+    return filledImage(size, colour);
 }
 
 class FutureImageTest : public ::testing::Test {
@@ -41,8 +42,10 @@ protected:
     // heard after the change it brings about.
     QStringList record() {
         QStringList* order = &m_Order;
-        QObject::connect(m_Image.get(), &FutureImage::loadingSuccess, [order] { *order << "success"; });
-        QObject::connect(m_Image.get(), &FutureImage::loadingFailed, [order] { *order << "failed"; });
+        QObject::connect(m_Image.get(), &FutureImage::loadingSuccess,
+                         [order] { *order << "success"; });
+        QObject::connect(m_Image.get(), &FutureImage::loadingFailed,
+                         [order] { *order << "failed"; });
         QObject::connect(m_Image.get(), &FutureImage::imageLoadedChanged,
                          [order] { *order << "loadedChanged"; });
         return m_Order;
@@ -56,8 +59,9 @@ protected:
 
 TEST_F(FutureImageTest, ReloadWithoutASourceOnlyLogs) {
     m_Image->reload();
-    EXPECT_TRUE(m_Log.contains("m_ImageSource.type != ImageSource::Unavailable failed. Returning "
-                               "from failed assertion"));
+    EXPECT_TRUE(
+        m_Log.contains("m_ImageSource.type != ImageSource::Unavailable failed. Returning "
+                       "from failed assertion"));
     EXPECT_EQ(ScrapingObjectManager::requestCount(), 0);
     EXPECT_FALSE(m_Image->imageLoaded());
 }
