@@ -5,6 +5,8 @@
 #include "platform/corlen/utils/location.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/data/message.h"
 #include "platform/corlen/teqa/teqa_call_history_controller.h"
 
 namespace {
@@ -24,6 +26,11 @@ void registerCorlenMetaTypes() {
     qRegisterMetaType<Corlen::Teqa::TeqaErrorInfo>("Corlen::Teqa::TeqaErrorInfo");
     qRegisterMetaType<Corlen::Teqa::TeqaComponent::Error>("Corlen::Teqa::TeqaComponent::Error");
     qRegisterMetaType<TimeLineInfoList>("TimeLineInfoList");
+    qRegisterMetaType<Corlen::Data::FTAdapter*>("Corlen::Data::FTAdapter*");
+    qRegisterMetaType<Corlen::Data::FTAdapter::RejectReason>(
+        "Corlen::Data::FTAdapter::RejectReason");
+    qRegisterMetaType<Corlen::Data::FTAdapter::PartialReason>(
+        "Corlen::Data::FTAdapter::PartialReason");
     qRegisterMetaType<Corlen::Utils::Location::Info>("Corlen::Utils::Location::Info");
     qRegisterMetaType<Corlen::MediaEngine::Call>("Corlen::MediaEngine::Call");
     qRegisterMetaType<Corlen::MediaEngine::IMediaHandlerVideo::Camera>(

@@ -27,6 +27,8 @@ public:
     // Addresses the client is configured with; empty when none is.
     static QString KHelpFileUrl;
     static QString KForgotPasswordUrl;
+    // The longest chat message the client sends, in characters.
+    static constexpr int KChatMaxMessageLength = 10000;
 
     explicit Settings(SettingsType type, QObject* parent = nullptr);
     ~Settings() override;

@@ -173,6 +173,9 @@ public:
         MeshtideCredentialsHidden,
         // From how many days before expiry the password reminder shows.
         PasswordExpiryNotificationDays,
+        // The largest file sent and received in a chat, in bytes; 0 for no limit.
+        FileTransferMaxSendSize,
+        FileTransferMaxReceiveSize,
     };
     Q_ENUM(Attribute)
 

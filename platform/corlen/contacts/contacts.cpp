@@ -57,6 +57,8 @@ bool Contacts::isLastGroup(int position) const {
     return true;
 }
 
+void Contacts::setOwnContact(IContact* contact) { m_OwnContact = contact; }
+
 void Contacts::addToList(IContact* contact) {
     if (contact && !m_List.contains(contact)) m_List.append(contact);
 }

@@ -52,6 +52,8 @@ public:
     // The contact of the user's list with that bare chat address (compared
     // without case, as chat addresses are), or null.
     ContactPtr getContactByJid(const QString& bareJid) const;
+    // The user's own contact, or null.
+    ContactPtr getOwnContact() const { return m_OwnContact; }
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
     // Whether a group at that position is the first or the last of the list.
@@ -62,6 +64,7 @@ public:
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
+    void setOwnContact(Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
         m_ReadOnly = readOnly;
@@ -81,6 +84,7 @@ private:
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;
+    ContactPtr m_OwnContact;
 };
 
 }  // namespace Contacts

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/presence/presence_data.h"
 
 namespace Corlen {
 namespace Contacts {
@@ -26,6 +28,8 @@ public:
     QString getJid() const { return m_Jid; }
     // The contact's number in the store; 0 for a contact without one.
     int getId() const { return m_Id; }
+    // The contact's presence record; null when none is known.
+    Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
 
@@ -42,6 +46,7 @@ public:
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
+    void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -53,6 +58,7 @@ private:
     QString m_Jid;
     int m_Id = 0;
     bool m_SearchResult = false;
+    QPointer<Corlen::Presence::PresenceData> m_PresenceData;
 };
 
 }  // namespace Contacts

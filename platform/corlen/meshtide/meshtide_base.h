@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 
 namespace Corlen {
@@ -14,11 +15,21 @@ public:
     // Whether the collaboration runs; while it does the session offers no
     // new share.
     bool isActive() const { return m_Active; }
+    // The picture of the share the selector shows.
+    QImage getPreviewImage() const { return m_Preview; }
     // Control face.
     void setActive(bool active) { m_Active = active; }
+    void setPreviewImage(const QImage& preview) { m_Preview = preview; }
+
+signals:
+    void notifyUserJoined(QString user);
+    void notifyUserLeft(QString user);
+    void roomClosed();
+    void currentSharerChanged(QString oldSharer, QString newSharer);
 
 private:
     bool m_Active = false;
+    QImage m_Preview;
 };
 
 }  // namespace Meshtide

@@ -13,6 +13,16 @@ enum Values {
     PersonalNumberRole,
 };
 
+// Item roles of the core's chat and file-transfer models.
+enum MessageValues {
+    SenderRole = 284,
+    TimeStampRole = 286,
+    UtcTimeStampRole = 287,
+    DirectionRole = 290,
+    ShowSenderRole = 291,
+    TransferRole = 292,
+};
+
 }  // namespace Roles
 }  // namespace Models
 }  // namespace Corlen

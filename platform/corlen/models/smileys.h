@@ -9,7 +9,8 @@ namespace Corlen {
 namespace Models {
 
 // The session's smileys: text codes and their pictures, shared by reference
-// count. Holds no smileys yet; the chat windows fill it.
+// count. A code's identifier is one private-use character, which neither
+// escaping nor link detection touches.
 class SmileysPtr : public Ovra::Core::RefCountable {
 public:
     SmileysPtr() = default;
@@ -17,7 +18,25 @@ public:
     QStringList codes() const { return m_Codes; }
     void addCode(const QString& code) { m_Codes << code; }
 
+    // The text with each smiley code replaced by its identifier.
+    QString replaceSmileysWithUid(QString text) const {
+        for (int i = 0; i < m_Codes.size(); ++i) text.replace(m_Codes.at(i), uid(i));
+        return text;
+    }
+    // The text with each identifier replaced by an image of that size.
+    QString replaceUidsWithImgs(QString text, int width, int height) const {
+        for (int i = 0; i < m_Codes.size(); ++i)
+            text.replace(uid(i), QStringLiteral("<img class='smiley' width=\"%1\" height=\"%2\" "
+                                                "src=\"qrc:/smileys/%3.png\" />")
+                                     .arg(width)
+                                     .arg(height)
+                                     .arg(i));
+        return text;
+    }
+
 private:
+    static QString uid(int index) { return QString(QChar(0xE000 + index)); }
+
     QStringList m_Codes;
 };
 

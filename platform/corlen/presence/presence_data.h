@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 
 namespace Corlen {
 namespace Presence {
 
-// The signed-in user's own presence.
+// A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +16,11 @@ public:
 
     int internalPresence() const { return m_Presence; }
     QString statusText() const { return m_StatusText; }
+    // The picture the presence publishes; null when it has none. Kept as an
+    // image, since a pixmap needs the GUI application to exist.
+    QPixmap getAvatar() const { return QPixmap::fromImage(m_Avatar); }
+    // Control face.
+    void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
@@ -26,6 +33,7 @@ private:
     int m_Presence = 0;
     bool m_Manual = false;
     QString m_StatusText;
+    QImage m_Avatar;
 };
 
 }  // namespace Presence

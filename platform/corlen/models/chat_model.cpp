@@ -1,0 +1,94 @@
+#include "platform/corlen/models/chat_model.h"
+
+#include "platform/corlen/models/roles.h"
+
+namespace Corlen {
+namespace Models {
+
+using namespace Roles;
+
+ChatModel::ChatModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int ChatModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_Messages.size();
+}
+
+QVariant ChatModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_Messages.size()) return QVariant();
+    const Data::Message::Data& message = m_Messages.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return message.text;
+        case SenderRole:
+            return message.sender;
+        case TimeStampRole:
+            return message.timeStamp.toLocalTime();
+        case UtcTimeStampRole:
+            return message.timeStamp.toUTC();
+        case DirectionRole:
+            return message.direction;
+        case ShowSenderRole:
+            return index.row() == 0 || m_Messages.at(index.row() - 1).sender != message.sender;
+        case TransferRole:
+            return false;
+        default:
+            return QVariant();
+    }
+}
+
+QHash<int, QByteArray> ChatModel::roleNames() const {
+    return {{Qt::DisplayRole, "display"}, {SenderRole, "sender"},
+            {TimeStampRole, "timestamp"}, {UtcTimeStampRole, "utcTimestamp"},
+            {DirectionRole, "direction"}, {ShowSenderRole, "showSender"},
+            {TransferRole, "transfer"}};
+}
+
+void ChatModel::setMessagesRead(const QDateTime* upTo) {
+    if (upTo) m_ReadMarks << *upTo;
+}
+
+void ChatModel::deleteHistory() {
+    ++m_Deleted;
+    resetMessages({});
+}
+
+void ChatModel::addMessage(const Data::Message::Data& message) {
+    const int row = m_Messages.size();
+    beginInsertRows(QModelIndex(), row, row);
+    m_Messages.append(message);
+    endInsertRows();
+    Data::Message::Data added = message;
+    emit messageAdded(row, added);
+}
+
+void ChatModel::removeMessage(int row) {
+    if (row < 0 || row >= m_Messages.size()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_Messages.removeAt(row);
+    endRemoveRows();
+}
+
+void ChatModel::setMessageText(int row, const QString& text) {
+    if (row < 0 || row >= m_Messages.size()) return;
+    m_Messages[row].text = text;
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+}
+
+void ChatModel::resetMessages(const QList<Data::Message::Data>& messages) {
+    beginResetModel();
+    m_Messages = messages;
+    endResetModel();
+}
+
+void ChatModel::setUnreadMessageCount(int count) {
+    m_Unread = count;
+    emit unreadMessageCountChanged();
+}
+
+void ChatModel::setLastMessageReceived(const QDateTime& time) {
+    m_LastReceived = time;
+    emit lastMessageReceivedChanged();
+}
+
+}  // namespace Models
+}  // namespace Corlen

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QList>
+
+#include "platform/corlen/data/message.h"
+
+namespace Corlen {
+namespace Models {
+
+// The messages of one chat, oldest first.
+class ChatModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ChatModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QList<Corlen::Data::Message::Data> getMessages() const { return m_Messages; }
+    // Reloads the messages from that age of the history.
+    void getMessagesFrom(int age) { m_Reloads << age; }
+    QDateTime getLastMessageReceived() const { return m_LastReceived; }
+    int getUnreadMessageCount() const { return m_Unread; }
+    void setMessagesRead(const QDateTime* upTo);
+    void deleteHistory();
+
+    // Control face.
+    void addMessage(const Corlen::Data::Message::Data& message);
+    void removeMessage(int row);
+    void setMessageText(int row, const QString& text);
+    void resetMessages(const QList<Corlen::Data::Message::Data>& messages);
+    void setUnreadMessageCount(int count);
+    void setLastMessageReceived(const QDateTime& time);
+    void emitShowAddUsersInfo() { emit showAddUsersInfo(); }
+    QList<int> reloads() const { return m_Reloads; }
+    QList<QDateTime> readMarks() const { return m_ReadMarks; }
+    int deleteHistoryCount() const { return m_Deleted; }
+
+signals:
+    void messageAdded(int index, Corlen::Data::Message::Data& message);
+    void showAddUsersInfo();
+    void lastMessageReceivedChanged();
+    void unreadMessageCountChanged();
+
+private:
+    QList<Corlen::Data::Message::Data> m_Messages;
+    QDateTime m_LastReceived;
+    int m_Unread = 0;
+    QList<int> m_Reloads;
+    QList<QDateTime> m_ReadMarks;
+    int m_Deleted = 0;
+};
+
+}  // namespace Models
+}  // namespace Corlen

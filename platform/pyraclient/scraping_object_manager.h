@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include "platform/pyraclient/future.h"
+
+namespace PyraClient {
+
+using ImageFuture = QSharedPointer<Future<QImage>>;
+
+// What the library knows of one capturable window.
+class WindowInformationObject : public QObject {
+    Q_OBJECT
+public:
+    WindowInformationObject(qlonglong windowId, const QString& title, qlonglong pid,
+                            QObject* parent = nullptr)
+        : QObject(parent), m_WindowId(windowId), m_Title(title), m_Pid(pid) {}
+
+    qlonglong getWindowId() const { return m_WindowId; }
+    QString getTitle() const { return m_Title; }
+    qlonglong getPid() const { return m_Pid; }
+
+private:
+    qlonglong m_WindowId;
+    QString m_Title;
+    qlonglong m_Pid;
+};
+
+// A source of pictures the library scrapes continuously.
+class ScrapingObject : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A new future for the current picture.
+    ImageFuture getScrape() const;
+
+    // Control face: the picture the next futures complete with at once;
+    // a null image leaves them pending.
+    void setImage(const QImage& image) { m_Image = image; }
+    int scrapeCount() const { return m_Scrapes; }
+
+private:
+    QImage m_Image;
+    mutable int m_Scrapes = 0;
+};
+
+// The entry points for pictures of windows, applications and displays.
+class ScrapingObjectManager {
+public:
+    enum Kind { Window = 1, Application = 2, Display = 3 };
+
+    static ImageFuture asyncGetWindowImage(qlonglong windowId);
+    static ImageFuture asyncGetApplicationImage(qlonglong pid);
+    static ImageFuture asyncGetDisplayImage(qlonglong displayId);
+    static QImage getWindowImage(qlonglong windowId);
+    static QImage getApplicationImage(qlonglong pid);
+    static QImage getDisplayImage(qlonglong displayId);
+
+    // Control face. With an image set for an id, futures for it complete at
+    // once; without one they stay pending until the test finishes them.
+    static void setImage(Kind kind, qlonglong id, const QImage& image);
+    static void clear();
+    // Every asynchronous future handed out, oldest first.
+    static QList<ImageFuture> futures();
+    static int requestCount(Kind kind, qlonglong id);
+    static int requestCount();
+
+private:
+    static ImageFuture request(Kind kind, qlonglong id);
+    static QImage image(Kind kind, qlonglong id);
+};
+
+}  // namespace PyraClient

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/models/ft_model.h"
+#include "platform/corlen/models/smileys.h"
+#include "platform/corlen/utils/unicode_helper.h"
+#include "tests/support/gui_application.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/Models/Chat/known_contacts.h"
+#include "ui/pc/Models/Chat/message_model.h"
+#include "ui/pc/Models/Chat/sorted_message_model.h"
+
+namespace {
+
+using Corlen::Data::FTAdapter;
+using Models::Chat::MessageModel;
+using Models::Chat::SortedMessageModel;
+using Message = Corlen::Data::Message::Data;
+
+const QString kAnna = QStringLiteral("anna@127.0.0.1");
+const QString kNameless = QStringLiteral("nameless@127.0.0.1");
+
+// Records the addresses the desktop would have opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// A chat of its own with a file-transfer model and the known contacts.
+class MessageModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestSupport::EnsureGuiApplication(); }
+
+    std::unique_ptr<MessageModel> make(bool links = true, bool withTransfers = true) {
+        return std::make_unique<MessageModel>(&m_Chat, withTransfers ? &m_Ft : nullptr,
+                                              m_Contacts.get(), links, nullptr);
+    }
+    static Message message(int direction, const QString& sender, const QString& text,
+                           const QDateTime& when = QDateTime::currentDateTime()) {
+        Message m;
+        m.direction = direction;
+        m.sender = sender;
+        m.text = text;
+        m.timeStamp = when;
+        return m;
+    }
+    FTAdapter* transfer(const QString& id, int state, int direction = FTAdapter::Incoming) {
+        auto* ft = new FTAdapter(id);
+        ft->setState(state);
+        ft->setDirection(direction);
+        ft->setPeerId(kAnna);
+        ft->setFileName(QStringLiteral("report<1>.pdf"));
+        ft->setTimeStamp(QDateTime::currentDateTime());
+        return ft;
+    }
+    static QVariant at(const QAbstractItemModel& model, int row, int role) {
+        return model.index(row, 0).data(role);
+    }
+    static bool invoke(MessageModel& model, const char* slot, const QVariant& argument) {
+        return QMetaObject::invokeMethod(&model, slot, Q_ARG(QVariant, argument));
+    }
+
+    Ovra::Test::LogCapture m_Log;
+    PondrelTest::KnownContacts m_Contacts;
+    Corlen::Models::ChatModel m_Chat;
+    Corlen::Models::FTModel m_Ft;
+};
+
+TEST_F(MessageModelTest, EmptyChatHasOnlyTheHistoryRow) {
+    auto model = make();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(at(*model, 0, MessageModel::ItemTypeRole).toInt(),
+              MessageModel::TypeHistorySelection);
+    const QVariant date = at(*model, 0, MessageModel::DateStringRole);
+    EXPECT_TRUE(date.isValid());
+    EXPECT_EQ(date.toString(), QString());
+    EXPECT_FALSE(at(*model, 0, Qt::DisplayRole).isValid());
+}
+
+TEST_F(MessageModelTest, SourcesFollowInOrder) {
+    auto model = make();
+    m_Chat.addMessage(message(1, kAnna, "hello"));
+    m_Chat.addMessage(message(0, kAnna, "hi"));
+    model->onFtRejectedByExtension();
+    m_Ft.addFt(transfer("t1", FTAdapter::Transferring));
+    ASSERT_EQ(model->rowCount(), 5);
+    QList<int> types;
+    for (int row = 0; row < 5; ++row) types << at(*model, row, MessageModel::ItemTypeRole).toInt();
+    EXPECT_EQ(types, (QList<int>{0, 0, 1, 2, 3}));
+    EXPECT_EQ(at(*model, 2, Qt::DisplayRole).toString(),
+              "Type of selected file(s) is not allowed to be sent.");
+    EXPECT_EQ(at(*model, 3, Qt::DisplayRole).toString(), "report<1>.pdf");
+    const QHash<int, QByteArray> names = model->roleNames();
+    for (const char* name : {"display", "sender", "timestamp", "direction", "showSender",
+                             "transfer", "itemType", "dateString", "showReadMoreLink"})
+        EXPECT_TRUE(names.values().contains(name)) << name;
+}
+
+TEST_F(MessageModelTest, SendersAreNamedEscapedAndBold) {
+    auto* own = new Corlen::Contacts::IContact(m_Contacts.get());
+    own->setJid("me@127.0.0.1");
+    own->setDisplayName("Alice <A>");
+    m_Contacts.get()->setOwnContact(own);
+    Corlen::Models::CommsSessionParticipants participants;
+    participants.addParticipant(own);
+    auto* bob = new Corlen::Contacts::IContact(&participants);
+    bob->setJid("bob@127.0.0.1");
+    bob->setDisplayName("Bob & Co");
+    participants.addParticipant(bob);
+
+    auto model = make();
+    model->setParticipants(&participants);
+    struct Case {
+        int direction;
+        QString sender;
+        QString expected;
+    } cases[] = {
+        {0, "me@127.0.0.1", "<b>Alice &lt;A&gt;</b>"},
+        {0, "bob@127.0.0.1", "<b>Alice &lt;A&gt;</b>"},
+        {1, "bob@127.0.0.1", "<b>Bob &amp; Co</b>"},
+        {1, kAnna, "<b>Anna Lind</b>"},
+        {1, kNameless, "<b>" + kNameless + "</b>"},
+        {1, "x<y>@127.0.0.1", "<b>x&lt;y&gt;@127.0.0.1</b>"},
+    };
+    for (const Case& c : cases) m_Chat.addMessage(message(c.direction, c.sender, "text"));
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        EXPECT_EQ(at(*model, row, MessageModel::SenderRole).toString(), cases[row].expected) << row;
+
+    m_Ft.addFt(transfer("out", FTAdapter::Transferring, FTAdapter::Outgoing));
+    m_Ft.addFt(transfer("in", FTAdapter::Transferring, FTAdapter::Incoming));
+    const int first = model->rowCount() - 3;
+    EXPECT_EQ(at(*model, first, MessageModel::SenderRole).toString(), "<b>Alice &lt;A&gt;</b>");
+    EXPECT_EQ(at(*model, first + 1, MessageModel::SenderRole).toString(), "<b>Anna Lind</b>");
+}
+
+TEST_F(MessageModelTest, RenameChangesEverySenderAtOnce) {
+    Corlen::Models::CommsSessionParticipants participants;
+    auto model = make();
+    model->setParticipants(&participants);
+    for (int i = 0; i < 3; ++i) m_Chat.addMessage(message(1, kAnna, "text"));
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    participants.rename(kAnna, "Annie");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(0).at(2).value<QVector<int>>(), QVector<int>{MessageModel::SenderRole});
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(at(*model, row, MessageModel::SenderRole).toString(), "<b>Annie</b>");
+
+    participants.rename(QString(), "Nobody");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(MessageModelTest, TextConversion) {
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys =
+        new Corlen::Models::SmileysPtr();
+    smileys->addCode(":)");
+    auto model = make();
+    model->setSmileys(smileys);
+    auto plain = make(false);
+    const QString smiley =
+        smileys->replaceUidsWithImgs(smileys->replaceSmileysWithUid(":)"), 16, 16);
+    struct Case {
+        const char* name;
+        bool links;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"escaping", true, "a<b & c", "a&lt;b &amp; c"},
+        {"crlf", true, "a\r\nb", "a<br/>b"},
+        {"cr", true, "a\rb", "a<br/>b"},
+        {"lf", true, "a\nb", "a<br/>b"},
+        {"mail", true, "mail bob@x.org.", "mail <a href=\"mailto:bob@x.org\">bob@x.org</a>."},
+        {"no links", false, "see http://x.org/a and bob@x.org", "see http://x.org/a and bob@x.org"},
+        {"smiley", true, "hi :)", "hi " + smiley},
+        {"marker", true, QString("a") + Corlen::Utils::UnicodeHelper::marker(),
+         "a<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((c.links ? model : plain)->processMessage(c.text), c.expected) << c.name;
+    EXPECT_EQ(smiley,
+              "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/smileys/0.png\" />");
+
+    const QString twice = model->processMessage("go http://x.org/a or http://x.org/a");
+    EXPECT_EQ(twice,
+              "go <a href=\"http://x.org/a\">http://x.org/a</a> or "
+              "<a href=\"http://x.org/a\">http://x.org/a</a>");
+
+    const QString quoted = model->processMessage("http://x.org/a\"b");
+    const int href = quoted.indexOf("href=\"") + 6;
+    const QString address = quoted.mid(href, quoted.indexOf('"', href) - href);
+    EXPECT_TRUE(address.startsWith("http://x.org/a%22b")) << quoted.toStdString();
+    EXPECT_TRUE(quoted.contains(">http://x.org/a&quot;b</a>")) << quoted.toStdString();
+}
+
+TEST_F(MessageModelTest, LongRunsStayPlainText) {
+    auto model = make();
+    const QString longLink =
+        "http://x.org/" + QString(MessageModel::kLinkSearchLimit, QLatin1Char('a'));
+    EXPECT_EQ(model->processMessage(longLink), longLink);
+    EXPECT_EQ(model->processMessage(longLink + " www.x.org/b"),
+              longLink + " <a href=\"http://www.x.org/b\">www.x.org/b</a>");
+}
+
+TEST_F(MessageModelTest, TypingNotification) {
+    Corlen::Models::CommsSessionParticipants participants;
+    participants.addParticipant(m_Contacts.get()->getContactByJid(kAnna).data());
+    auto model = make();
+    model->setParticipants(&participants);
+    QSignalSpy changed(model.get(), &MessageModel::typingNotificationChanged);
+    auto typers = [&](const QStringList& list) {
+        QMetaObject::invokeMethod(model.get(), "typersChanged", Q_ARG(QStringList, list));
+        return model->getTypingNotification();
+    };
+    EXPECT_EQ(typers({"ANNA@127.0.0.1", "Bob@x"}), "Anna Lind, bob@x are typing...");
+    EXPECT_EQ(typers({"bob@x"}), "bob@x is typing...");
+    EXPECT_EQ(typers({}), "");
+    EXPECT_EQ(typers({}), "");
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(MessageModelTest, HistoryAgeReloadsOnlyOnChange) {
+    auto model = make();
+    QSignalSpy changed(model.get(), &MessageModel::currentHistoryAgeChanged);
+    model->setCurrentHistoryAge(-1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(m_Chat.reloads().isEmpty());
+    model->setCurrentHistoryAge(2);
+    model->setCurrentHistoryAge(2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(m_Chat.reloads(), QList<int>{2});
+    EXPECT_EQ(m_Ft.reloads(), QList<int>{2});
+    EXPECT_EQ(model->property("currentHistoryAge").toInt(), 2);
+}
+
+TEST_F(MessageModelTest, TransferFailuresAddTheirLines) {
+    auto model = make();
+    FTAdapter* followed = transfer("f", FTAdapter::WaitingForAnswer);
+    FTAdapter* ignored = transfer("g", FTAdapter::Completed);
+    m_Ft.addFt(followed);
+    m_Ft.addFt(ignored);
+    followed->reject(FTAdapter::FileInUse);
+    followed->reject(FTAdapter::TypeNotAllowed);
+    followed->partial(FTAdapter::Corrupted);
+    followed->reject(FTAdapter::Declined);
+    followed->partial(FTAdapter::Interrupted);
+    ignored->reject(FTAdapter::FileInUse);
+    model->onFtRejectedByExtension();
+
+    QStringList lines;
+    QList<bool> readMore;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (at(*model, row, MessageModel::ItemTypeRole).toInt() != MessageModel::TypeInfoMessage)
+            continue;
+        lines << at(*model, row, Qt::DisplayRole).toString();
+        readMore << at(*model, row, 296).toBool();
+    }
+    EXPECT_EQ(lines,
+              (QStringList{
+                  "You tried to send a file <b>report&lt;1&gt;.pdf</b> that is being used by "
+                  "someone else.",
+                  "<b>anna@127.0.0.1</b> tried to send a type of file that you are not allowed to "
+                  "receive.",
+                  "Received file <b>report&lt;1&gt;.pdf</b> appears to be corrupted.",
+                  "Type of selected file(s) is not allowed to be sent."}));
+    EXPECT_EQ(readMore, (QList<bool>{false, false, false, true}));
+}
+
+TEST_F(MessageModelTest, TransfersHeldBeforeTheModelAreNotFollowed) {
+    FTAdapter* early = transfer("e", FTAdapter::Transferring);
+    m_Ft.addFt(early);
+    auto model = make();
+    QSignalSpy incoming(model.get(), &MessageModel::incomingMessage);
+    early->reject(FTAdapter::FileInUse);
+    EXPECT_EQ(model->rowCount(), 2);
+    m_Ft.addFt(transfer("in", FTAdapter::Transferring));
+    m_Ft.addFt(transfer("out", FTAdapter::Transferring, FTAdapter::Outgoing));
+    m_Chat.addMessage(message(1, kAnna, "hi"));
+    m_Chat.addMessage(message(0, kAnna, "hi"));
+    EXPECT_EQ(incoming.count(), 2);
+}
+
+TEST_F(MessageModelTest, FileTransferNotification) {
+    auto model = make();
+    EXPECT_FALSE(model->shouldShowFtNotification());
+    FTAdapter* ft = transfer("n", FTAdapter::WaitingForAnswer);
+    ft->setTimeStamp(QDateTime::fromMSecsSinceEpoch(1'000'000));
+    m_Ft.addFt(ft);
+    EXPECT_TRUE(model->shouldShowFtNotification());
+    m_Chat.addMessage(message(1, kAnna, "before", QDateTime::fromMSecsSinceEpoch(999'999)));
+    EXPECT_TRUE(model->shouldShowFtNotification());
+    m_Chat.addMessage(message(1, kAnna, "same", QDateTime::fromMSecsSinceEpoch(1'000'000)));
+    EXPECT_FALSE(model->shouldShowFtNotification());
+    ft->setState(FTAdapter::Transferring);
+    m_Chat.deleteHistory();
+    EXPECT_FALSE(model->shouldShowFtNotification());
+    ft->setState(FTAdapter::WaitingForAnswer);
+    ft->setValid(false);
+    EXPECT_FALSE(model->shouldShowFtNotification());
+    EXPECT_FALSE(make(true, false)->shouldShowFtNotification());
+}
+
+TEST_F(MessageModelTest, OpeningFilesOnlyOnRequestAndOnlyWhenTheyExist) {
+    UrlCatcher catcher;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("got.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto model = make();
+    FTAdapter* present = transfer("present", FTAdapter::Completed);
+    present->setLocalFilePath(file.fileName());
+    FTAdapter* missing = transfer("missing", FTAdapter::Completed);
+    missing->setLocalFilePath(dir.filePath("gone.txt"));
+    m_Ft.addFt(present);
+    m_Ft.addFt(missing);
+
+    ASSERT_TRUE(invoke(*model, "openFileClicked", "missing"));
+    EXPECT_TRUE(m_Log.contains("File does not exist"));
+    ASSERT_TRUE(invoke(*model, "openFileClicked", "unknown"));
+    EXPECT_TRUE(catcher.opened.isEmpty());
+
+    ASSERT_TRUE(invoke(*model, "openFileClicked", "present"));
+    ASSERT_TRUE(invoke(*model, "showFileInFolderClicked", "present"));
+    EXPECT_EQ(catcher.opened,
+              (QList<QUrl>{QUrl::fromLocalFile(file.fileName()), QUrl::fromLocalFile(dir.path())}));
+    EXPECT_TRUE(m_Log.contains("Opening file succeeded."));
+
+    EXPECT_FALSE(m_Log.contains("ft is NULL"));
+    ASSERT_TRUE(invoke(*model, "showFileInFolderClicked", "unknown"));
+    EXPECT_TRUE(m_Log.contains("ft is NULL"));
+}
+
+TEST_F(MessageModelTest, ViewsStayConsistentThroughEverySourceChange) {
+    auto model = make();
+    SortedMessageModel sorted;
+    sorted.setSourceModel(model.get());
+    sorted.sort(0);
+    QAbstractItemModelTester modelTester(model.get(),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester sortedTester(&sorted,
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int i = 0; i < 3; ++i) m_Chat.addMessage(message(1, kAnna, QString::number(i)));
+    m_Ft.addFt(transfer("a", FTAdapter::Transferring));
+    model->onFtRejectedByExtension();
+    m_Chat.removeMessage(1);
+    m_Chat.setMessageText(0, "changed");
+    EXPECT_EQ(sorted.rowCount(), model->rowCount());
+    m_Chat.resetMessages({message(1, kAnna, "x"), message(0, kAnna, "y")});
+    EXPECT_EQ(model->rowCount(), 5);
+    model->deleteHistory();
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(sorted.rowCount(), 1);
+    m_Ft.addFt(transfer("b", FTAdapter::Transferring));
+    model->onFtRejectedByExtension();
+    model->unsetFTModel();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(sorted.rowCount(), 2);
+    m_Ft.addFt(transfer("c", FTAdapter::Transferring));
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
+TEST_F(MessageModelTest, SortedViewPutsHistoryFirstThenUtcTime) {
+    auto model = make();
+    SortedMessageModel sorted;
+    sorted.setSourceModel(model.get());
+    sorted.sort(0);
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    m_Chat.addMessage(message(1, kAnna, "late", base.addMSecs(2)));
+    m_Chat.addMessage(message(1, kAnna, "early", base));
+    FTAdapter* ft = transfer("mid", FTAdapter::Transferring);
+    ft->setTimeStamp(base.addMSecs(1));
+    m_Ft.addFt(ft);
+    ASSERT_EQ(sorted.rowCount(), 4);
+    EXPECT_EQ(at(sorted, 0, MessageModel::ItemTypeRole).toInt(),
+              MessageModel::TypeHistorySelection);
+    EXPECT_EQ(at(sorted, 1, Qt::DisplayRole).toString(), "early");
+    EXPECT_EQ(at(sorted, 2, Qt::DisplayRole).toString(), "report<1>.pdf");
+    EXPECT_EQ(at(sorted, 3, Qt::DisplayRole).toString(), "late");
+}
+
+TEST_F(MessageModelTest, CollaborationLinesAreConnectedOnce) {
+    Corlen::Meshtide::MeshtideBase meshtide;
+    auto model = make();
+    model->connectMeshtideSignals(&meshtide, true, true);
+    model->connectMeshtideSignals(&meshtide, true, true);
+    EXPECT_FALSE(m_Log.contains("___uniq_conn"));
+    emit meshtide.roomClosed();
+    EXPECT_EQ(model->rowCount(), 2);
+
+    Corlen::Meshtide::MeshtideBase other;
+    model->connectMeshtideSignals(&other, false, true);
+    emit other.roomClosed();
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
+}  // namespace
+
+#include "message_model_test.moc"

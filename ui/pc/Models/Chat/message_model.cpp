@@ -1,0 +1,561 @@
+#include "ui/pc/Models/Chat/message_model.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QUuid>
+
+#include "ovra/core/log.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/data/message.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/models/ft_model.h"
+#include "platform/corlen/models/smileys.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/unicode_helper.h"
+#include "ui/pc/Models/Chat/chat_info_model.h"
+#include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/string_helper.h"
+#include "ui/pc/application.h"
+
+OVRA_LOG_SOURCE("ui/pc/Models/Chat/message_model")
+
+namespace Models {
+namespace Chat {
+namespace {
+
+using Corlen::Data::FTAdapter;
+
+QString urlPattern() {
+    return QStringLiteral(
+               R"rx(\b((?:(?:([a-z][\w-]+:/{1,3})|www\d{0,3}[.]|[a-z0-9.\-]+[.][a-z]{2,4}/)(?:[^\s()<>]+|\(([^\s()<>]+|(\([^\s()<>]+\)))*\))+(?:\(([^\s()<>]+|(\([^\s()<>]+\)))*\)|\}\]|[^\s`!()\[\]{};:'".,<>?%1%2%3%4%5%6]))))rx")
+        .arg(QChar(0x00AB), QChar(0x00BB), QChar(0x201C), QChar(0x201D), QChar(0x2018),
+             QChar(0x2019));
+}
+
+const QString kEmailPattern =
+    QStringLiteral(R"rx(\b([a-z0-9.\-+_]+@[a-z0-9.\-]+[.][a-z]{1,5}[^\s/`!()\[\]{};:'".,<>?]))rx");
+
+const QRegExp kLineBreak(QStringLiteral("(\r\n|\r|\n)"));
+
+const QString kUnicodePlaceholder = QStringLiteral(
+    "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />");
+
+// Whether a run of text can hold a match at all: every link needs a "/" or
+// "www", every mail address an "@".
+bool mayHoldLink(const QStringRef& run) {
+    return run.contains(QLatin1Char('/')) || run.contains(QLatin1String("www"));
+}
+bool mayHoldAddress(const QStringRef& run) {
+    return run.contains(QLatin1Char('@'));
+}
+
+// The first match of rx at or after from. Neither pattern matches a blank,
+// so each run of text between blanks is searched on its own, and runs longer
+// than the limit are never searched: the engine's cost grows with the square
+// of the text it searches. rx keeps the match's captures.
+int findInRuns(QRegExp& rx, const QString& text, int from, bool (*mayMatch)(const QStringRef&)) {
+    const int length = text.size();
+    int runStart = from;
+    while (runStart > 0 && from - runStart <= MessageModel::kLinkSearchLimit &&
+           !text.at(runStart - 1).isSpace())
+        --runStart;
+    while (runStart < length) {
+        while (runStart < length && text.at(runStart).isSpace()) ++runStart;
+        int runEnd = runStart;
+        while (runEnd < length && !text.at(runEnd).isSpace()) ++runEnd;
+        const QStringRef run = text.midRef(runStart, runEnd - runStart);
+        if (run.size() > 0 && run.size() <= MessageModel::kLinkSearchLimit && mayMatch(run)) {
+            const int found = rx.indexIn(run.toString(), qMax(0, from - runStart));
+            if (found >= 0) return runStart + found;
+        }
+        runStart = runEnd;
+    }
+    return -1;
+}
+
+QString dateString(const QVariant& localTime) {
+    return Utils::StringHelper::systemLocale().toString(localTime.toDateTime().date(),
+                                                        QLocale::ShortFormat);
+}
+
+}  // namespace
+
+const QRegExp MessageModel::m_UrlRegexp(urlPattern(), Qt::CaseSensitive, QRegExp::RegExp);
+const QRegExp MessageModel::m_EmailRegexp(kEmailPattern, Qt::CaseInsensitive, QRegExp::RegExp);
+
+MessageModel::MessageModel(Corlen::Models::ChatModel* chat, Corlen::Models::FTModel* fileTransfers,
+                           Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                           bool links, QObject* parent)
+    : QAbstractListModel(parent),
+      m_ChatModel(chat),
+      m_InfoModel(new ChatInfoModel(contacts, this)),
+      m_FtModel(fileTransfers),
+      m_Contacts(contacts),
+      m_Links(links),
+      m_MaxMessageLength(Corlen::Settings::KChatMaxMessageLength),
+      m_OwnName(tr("Me")) {
+    if (m_Contacts) {
+        const Corlen::Contacts::ContactPtr own = m_Contacts->getOwnContact();
+        if (own && !own->getDisplayName().isEmpty()) m_OwnName = own->getDisplayName();
+    }
+    if (!m_ChatModel) return;
+
+    using Corlen::Models::ChatModel;
+    connect(chat, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            &MessageModel::onChatModelRowsAboutToBeInserted);
+    connect(chat, &QAbstractItemModel::rowsInserted, this, &MessageModel::onChatModelRowsInserted);
+    connect(chat, &QAbstractItemModel::modelAboutToBeReset, this,
+            &MessageModel::onChatModelAboutToBeReset);
+    connect(chat, &QAbstractItemModel::modelReset, this, &MessageModel::onChatModelReset);
+    connect(chat, &ChatModel::messageAdded, this, &MessageModel::onChatMessageAdded);
+    forwardChanges(chat, [] { return 0; });
+    // The rows of a chat model that goes away vanish with it.
+    connect(chat, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+
+    connect(m_InfoModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            &MessageModel::onInfoModelRowsAboutToBeInserted);
+    connect(m_InfoModel, &QAbstractItemModel::rowsInserted, this,
+            &MessageModel::onInfoModelRowsInserted);
+    forwardChanges(m_InfoModel, [this] { return infoOffset(); });
+    connect(m_InfoModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            &MessageModel::beginResetModel);
+    connect(m_InfoModel, &QAbstractItemModel::modelReset, this, &MessageModel::endResetModel);
+
+    connect(chat, &ChatModel::showAddUsersInfo, m_InfoModel, &ChatInfoModel::onShowAddUsersInfo);
+    connect(chat, &ChatModel::lastMessageReceivedChanged, this,
+            &MessageModel::lastMessageReceivedChanged);
+    connect(chat, &ChatModel::unreadMessageCountChanged, this,
+            &MessageModel::unreadMessageCountChanged);
+
+    if (m_FtModel) {
+        using Corlen::Models::FTModel;
+        connect(m_FtModel, &FTModel::newFTAdded, this, &MessageModel::addFiletransfer);
+        connect(m_FtModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                &MessageModel::onFtModelRowsAboutToBeInserted);
+        connect(m_FtModel, &QAbstractItemModel::rowsInserted, this,
+                &MessageModel::onFtModelRowsInserted);
+        forwardChanges(m_FtModel, [this] { return ftOffset(); });
+        connect(m_FtModel, &QAbstractItemModel::modelAboutToBeReset, this,
+                &MessageModel::beginResetModel);
+        connect(m_FtModel, &QAbstractItemModel::modelReset, this, &MessageModel::endResetModel);
+    }
+}
+
+MessageModel::~MessageModel() = default;
+
+void MessageModel::forwardChanges(QAbstractItemModel* source, std::function<int()> offset) {
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, offset](const QModelIndex&, int start, int end) {
+                beginRemoveRows(QModelIndex(), start + offset(), end + offset());
+            });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            [this, offset](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QVector<int>& roles) {
+                emit dataChanged(index(topLeft.row() + offset()),
+                                 index(bottomRight.row() + offset()), roles);
+            });
+}
+
+int MessageModel::chatRows() const {
+    return m_ChatModel ? m_ChatModel->rowCount() : 0;
+}
+
+int MessageModel::ftOffset() const {
+    return chatRows() + m_InfoModel->rowCount();
+}
+
+int MessageModel::ftRows() const {
+    return m_FtModel ? m_FtModel->rowCount() : 0;
+}
+
+int MessageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ftOffset() + ftRows() + 1;
+}
+
+QVariant MessageModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0) return QVariant();
+    const int row = index.row();
+    if (row + 1 == rowCount()) {
+        if (role == ItemTypeRole) return TypeHistorySelection;
+        if (role == DateStringRole) return QString();
+        return QVariant();
+    }
+    const int chat = chatRows();
+    const int info = m_InfoModel->rowCount();
+    if (row < chat) {
+        const QModelIndex source = m_ChatModel->index(row, 0);
+        switch (role) {
+            case Qt::DisplayRole:
+                return processMessage(source.data(Qt::DisplayRole).toString());
+            case SenderRole:
+                return senderText(source, false);
+            case DateStringRole:
+                return dateString(source.data(LocalTimeStampRole));
+            case ItemTypeRole:
+                return TypeChatMessage;
+            default:
+                return source.data(role);
+        }
+    }
+    if (row < chat + info) {
+        const QModelIndex source = m_InfoModel->index(row - chat, 0);
+        if (role == DateStringRole) return dateString(source.data(LocalTimeStampRole));
+        if (role == ItemTypeRole) return TypeInfoMessage;
+        return source.data(role);
+    }
+    if (!m_FtModel || row >= chat + info + ftRows()) return QVariant();
+    const QModelIndex source = m_FtModel->index(row - chat - info, 0);
+    switch (role) {
+        case SenderRole:
+            return senderText(source, true);
+        case DateStringRole:
+            return dateString(source.data(LocalTimeStampRole));
+        case ItemTypeRole:
+            return TypeFileTransfer;
+        default:
+            return source.data(role);
+    }
+}
+
+QHash<int, QByteArray> MessageModel::roleNames() const {
+    QHash<int, QByteArray> names;
+    if (m_ChatModel) names.insert(m_ChatModel->roleNames());
+    names.insert(m_InfoModel->roleNames());
+    if (m_FtModel) names.insert(m_FtModel->roleNames());
+    names.insert(ItemTypeRole, QByteArrayLiteral("itemType"));
+    names.insert(DateStringRole, QByteArrayLiteral("dateString"));
+    return names;
+}
+
+QString MessageModel::nameOf(const QString& contactId) const {
+    QString name = m_ParticipantNames.value(contactId);
+    if (name.isEmpty() && m_Contacts) {
+        const Corlen::Contacts::ContactPtr contact = m_Contacts->getContactByJid(contactId);
+        if (contact) name = contact->getDisplayName();
+    }
+    return name.isEmpty() ? contactId : name;
+}
+
+QString MessageModel::senderText(const QModelIndex& source, bool fromFileTransfers) const {
+    const int direction = source.data(DirectionRole).toInt();
+    const bool own = fromFileTransfers ? direction == FTAdapter::Outgoing : direction == 0;
+    const QString name = own ? m_OwnName : nameOf(source.data(SenderRole).toString());
+    return QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
+}
+
+QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const {
+    QRegExp url = m_UrlRegexp;
+    int position = 0;
+    while ((position = findInRuns(url, text, position, mayHoldLink)) >= 0) {
+        const QString found = url.cap(0);
+        const QString uid = QUuid::createUuid().toString();
+        text.replace(found, uid, Qt::CaseSensitive);
+        links.insert(uid, found);
+    }
+    return text;
+}
+
+QString MessageModel::processMessage(QString text) const {
+    if (m_Smileys.Raw()) text = m_Smileys->replaceSmileysWithUid(text);
+    if (m_Links) {
+        QHash<QString, QString> links;
+        replaceUrlsWithUids(text, links);
+
+        QRegExp address = m_EmailRegexp;
+        QString spaced;
+        int position = 0;
+        for (int found; (found = findInRuns(address, text, position, mayHoldAddress)) >= 0;) {
+            spaced += text.midRef(position, found - position) + address.cap(1) + QLatin1Char(' ');
+            position = found + address.matchedLength();
+        }
+        spaced += text.midRef(position);
+        const QString escaped = spaced.toHtmlEscaped();
+
+        // Addresses followed by the blank added above become links, the
+        // blank going with them.
+        text.clear();
+        position = 0;
+        for (int found; (found = findInRuns(address, escaped, position, mayHoldAddress)) >= 0;) {
+            const int end = found + address.matchedLength();
+            if (end < escaped.size() && escaped.at(end) == QLatin1Char(' ')) {
+                text += escaped.midRef(position, found - position) +
+                        QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address.cap(1));
+                position = end + 1;
+            } else {
+                text += escaped.midRef(position, found + 1 - position);
+                position = found + 1;
+            }
+        }
+        text += escaped.midRef(position);
+
+        for (auto link = links.cbegin(); link != links.cend(); ++link) {
+            // A quote would end the attribute early.
+            QString href = QUrl::fromUserInput(link.value()).toString();
+            href.replace(QLatin1Char('"'), QLatin1String("%22"));
+            text.replace(
+                link.key(),
+                QStringLiteral("<a href=\"%1\">%2</a>").arg(href, link.value().toHtmlEscaped()),
+                Qt::CaseSensitive);
+        }
+    } else {
+        text = text.toHtmlEscaped();
+    }
+    text.replace(kLineBreak, QStringLiteral("<br/>"));
+    if (m_Smileys.Raw()) text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
+    return Corlen::Utils::UnicodeHelper::replaceUnicodeMarkerWithText(text, kUnicodePlaceholder);
+}
+
+QDateTime MessageModel::getLastMessageReceived() const {
+    return m_ChatModel ? m_ChatModel->getLastMessageReceived() : QDateTime();
+}
+
+int MessageModel::getUnreadMessageCount() const {
+    return m_ChatModel ? m_ChatModel->getUnreadMessageCount() : 0;
+}
+
+void MessageModel::setCurrentHistoryAge(int age) {
+    if (age == m_CurrentHistoryAge) return;
+    m_CurrentHistoryAge = age;
+    if (m_ChatModel) m_ChatModel->getMessagesFrom(age);
+    if (m_FtModel) m_FtModel->getTransfersFrom(age);
+    emit currentHistoryAgeChanged(age);
+}
+
+void MessageModel::setSmileys(
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys) {
+    m_Smileys = smileys;
+}
+
+void MessageModel::setParticipants(Corlen::Models::CommsSessionParticipants* participants) {
+    OVRA_TRACE << "setParticipants";
+    m_Participants = participants;
+    if (!participants) return;
+    for (const Corlen::Data::CommsSessionParticipant* participant :
+         participants->getParticipants()) {
+        const Corlen::Contacts::ContactPtr contact = participant->getContact();
+        if (contact) m_ParticipantNames.insert(contact->getJid(), contact->getDisplayName());
+    }
+    using Corlen::Models::CommsSessionParticipants;
+    connect(participants, &CommsSessionParticipants::participantNameChanged, this,
+            &MessageModel::participantNameChanged);
+    connect(participants, &CommsSessionParticipants::participantAdded, m_InfoModel,
+            &ChatInfoModel::participantAdded);
+    connect(participants, &CommsSessionParticipants::participantRemoved, m_InfoModel,
+            &ChatInfoModel::participantRemoved);
+    connect(participants, &CommsSessionParticipants::participantGuestPending, m_InfoModel,
+            &ChatInfoModel::guestParticipantPending);
+    connect(participants, &CommsSessionParticipants::guestParticipantAccepted, m_InfoModel,
+            &ChatInfoModel::guestParticipantAccepted);
+}
+
+void MessageModel::unsetFTModel() {
+    if (!m_FtModel) return;
+    const int rows = ftRows();
+    if (rows > 0) beginRemoveRows(QModelIndex(), ftOffset(), ftOffset() + rows - 1);
+    disconnect(m_FtModel, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_FtModel, nullptr);
+    m_FtModel = nullptr;
+    if (rows > 0) endRemoveRows();
+}
+
+void MessageModel::connectMeshtideSignals(const Corlen::Meshtide::MeshtideBase* meshtide,
+                                          bool withJoins, bool hasShareHandler) {
+    if (!meshtide) return;
+    using Corlen::Meshtide::MeshtideBase;
+    if (withJoins && hasShareHandler) {
+        PONDREL_UNIQUE_CONNECT_CHECK(
+            1, connect(meshtide, &MeshtideBase::notifyUserJoined, m_InfoModel,
+                       &ChatInfoModel::participantJoinedShare, Qt::UniqueConnection));
+        PONDREL_UNIQUE_CONNECT_CHECK(
+            2, connect(meshtide, &MeshtideBase::notifyUserLeft, m_InfoModel,
+                       &ChatInfoModel::participantLeftShare, Qt::UniqueConnection));
+        PONDREL_UNIQUE_CONNECT_CHECK(3,
+                                     connect(meshtide, &MeshtideBase::roomClosed, m_InfoModel,
+                                             &ChatInfoModel::onRoomClosed, Qt::UniqueConnection));
+    }
+    PONDREL_UNIQUE_CONNECT_CHECK(
+        4, connect(meshtide, &MeshtideBase::currentSharerChanged, m_InfoModel,
+                   &ChatInfoModel::onCurrentSharerChanged, Qt::UniqueConnection));
+}
+
+bool MessageModel::shouldShowFtNotification() const {
+    if (!m_FtModel || !m_ChatModel) return false;
+    const FTAdapter* last = m_FtModel->getLastFt();
+    if (!last || !last->isValid() || last->getState() != FTAdapter::WaitingForAnswer) return false;
+    const QList<Corlen::Data::Message::Data> messages = m_ChatModel->getMessages();
+    if (messages.isEmpty()) return true;
+    return messages.last().timeStamp < last->getTimeStamp();
+}
+
+QList<Corlen::Data::Message::Data> MessageModel::getMessages() const {
+    return m_ChatModel ? m_ChatModel->getMessages() : QList<Corlen::Data::Message::Data>();
+}
+
+void MessageModel::lastVisibleDateChanged(QDateTime localLastVisibleTime) {
+    if (m_ChatModel) m_ChatModel->setMessagesRead(&localLastVisibleTime);
+}
+
+bool MessageModel::isFileSizeTooLarge(qint64 size, bool outgoing) {
+    const auto* application = qobject_cast<const Application*>(QCoreApplication::instance());
+    return FTAdapter::isFileSizeTooLarge(application ? application->getConfig() : nullptr, size,
+                                         outgoing);
+}
+
+void MessageModel::deleteHistory() {
+    m_InfoModel->clear();
+    if (m_FtModel) m_FtModel->deleteHistory();
+    if (m_ChatModel) m_ChatModel->deleteHistory();
+}
+
+void MessageModel::addLine(const QString& text, bool showReadMoreLink) {
+    m_InfoModel->addInfoMessage(text, QDateTime::currentDateTime(), QDateTime::currentDateTimeUtc(),
+                                showReadMoreLink);
+}
+
+void MessageModel::onFtRejectedByExtension() {
+    addLine(tr("Type of selected file(s) is not allowed to be sent."), true);
+}
+
+void MessageModel::onChatModelRowsAboutToBeInserted(const QModelIndex&, int start, int end) {
+    beginInsertRows(QModelIndex(), start, end);
+}
+
+void MessageModel::onChatModelRowsInserted() {
+    endInsertRows();
+}
+
+void MessageModel::onChatModelAboutToBeReset() {
+    beginResetModel();
+}
+
+void MessageModel::onChatModelReset() {
+    endResetModel();
+}
+
+void MessageModel::onChatMessageAdded(int, Corlen::Data::Message::Data& msg) {
+    if (msg.direction == 1) emit incomingMessage();
+}
+
+void MessageModel::onFtModelRowsAboutToBeInserted(const QModelIndex&, int start, int end) {
+    const int offset = ftOffset();
+    beginInsertRows(QModelIndex(), start + offset, end + offset);
+}
+
+void MessageModel::onFtModelRowsInserted() {
+    endInsertRows();
+}
+
+void MessageModel::onInfoModelRowsAboutToBeInserted(const QModelIndex&, int start, int end) {
+    const int offset = infoOffset();
+    beginInsertRows(QModelIndex(), start + offset, end + offset);
+}
+
+void MessageModel::onInfoModelRowsInserted() {
+    endInsertRows();
+}
+
+void MessageModel::addFiletransfer(FTAdapter* ft) {
+    if (!ft) return;
+    connectFt(ft);
+    if (ft->getDirection() == FTAdapter::Incoming) emit incomingMessage();
+}
+
+void MessageModel::connectFt(FTAdapter* ft) {
+    OVRA_DEBUG << "Connecting " << ft->getId() << " when state: " << ft->getState();
+    static const QList<int> followed = {3, 4, 5, 6, 12, 14};
+    if (!followed.contains(ft->getState())) return;
+    connect(ft, &FTAdapter::transferRejected, this, &MessageModel::onFileTransferRejected);
+    connect(ft, &FTAdapter::transferPartial, this, &MessageModel::onFileTransferPartial);
+}
+
+void MessageModel::openFileClicked(QVariant id) {
+    const FTAdapter* ft = m_FtModel ? m_FtModel->getFt(id.toString()) : nullptr;
+    if (!ft) return;
+    OVRA_DEBUG << "File: " << ft->getLocalFilePath();
+    if (!ft->checkFileExistence()) {
+        OVRA_DEBUG << "File does not exist";
+        return;
+    }
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(ft->getLocalFilePath()));
+    OVRA_DEBUG << "Opening file " << (opened ? "succeeded." : "failed.");
+}
+
+void MessageModel::showFileInFolderClicked(QVariant id) {
+    OVRA_DEBUG << "id: " << id.toString() << " model: " << static_cast<const void*>(m_FtModel);
+    if (!m_FtModel) return;
+    const FTAdapter* ft = m_FtModel->getFt(id.toString());
+    if (!ft) {
+        OVRA_ERROR << "ft is NULL";
+        return;
+    }
+    OVRA_DEBUG << "ft: " << ft->getId();
+    QString path = ft->getLocalFilePath();
+    OVRA_DEBUG << "filePath: " << path;
+    if (!ft->checkFileExistence()) {
+        OVRA_DEBUG << "File does not exist";
+        return;
+    }
+    path.truncate(path.lastIndexOf(QLatin1Char('/')));
+    OVRA_DEBUG << "filePath truncated: " << path;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MessageModel::onFileTransferRejected(FTAdapter::RejectReason reason) {
+    const auto* ft = qobject_cast<const FTAdapter*>(sender());
+    if (!ft) return;
+    if (reason == FTAdapter::FileInUse) {
+        addLine(tr("You tried to send a file %1 that is being used by someone else.", "ERROR")
+                    .arg(ChatInfoModel::formatName(ft->getFileName())));
+    } else if (reason == FTAdapter::TypeNotAllowed) {
+        const QString peer = ft->getPeerId();
+        addLine(tr("%1 tried to send a type of file that you are not allowed to receive.", "ERROR")
+                    .arg(ChatInfoModel::formatName(m_ParticipantNames.value(peer, peer))));
+    }
+}
+
+void MessageModel::onFileTransferPartial(FTAdapter::PartialReason reason) {
+    const auto* ft = qobject_cast<const FTAdapter*>(sender());
+    if (!ft || reason != FTAdapter::Corrupted) return;
+    addLine(tr("Received file %1 appears to be corrupted.", "WARNING")
+                .arg(ChatInfoModel::formatName(ft->getFileName())));
+}
+
+void MessageModel::typersChanged(QStringList typers) {
+    OVRA_DEBUG << " Typers: " << typers.join(QStringLiteral(", "));
+    QStringList names;
+    for (const QString& typer : qAsConst(typers)) {
+        const QString lower = typer.toLower();
+        const QString name = m_ParticipantNames.value(lower);
+        names << (name.isEmpty() ? lower : name);
+    }
+    if (names.isEmpty())
+        m_TypingNotification.clear();
+    else if (names.size() == 1)
+        m_TypingNotification = tr("%1 is typing...").arg(names.first());
+    else
+        m_TypingNotification = tr("%1 are typing...").arg(names.join(QStringLiteral(", ")));
+    emit typingNotificationChanged();
+}
+
+void MessageModel::participantNameChanged(QString contactId, QString newName) {
+    if (contactId.isEmpty()) {
+        OVRA_DEBUG << "Returning: contactId is empty for the given new name: " << newName;
+        return;
+    }
+    OVRA_DEBUG << "Contact[" << contactId << "]==" << m_ParticipantNames.value(contactId) << ";";
+    m_ParticipantNames.insert(contactId, newName);
+    OVRA_DEBUG << "Contact[" << contactId << "]==" << newName << ";";
+    const int rows = chatRows();
+    if (rows > 0) emit dataChanged(index(0), index(rows - 1), {SenderRole});
+}
+
+}  // namespace Chat
+}  // namespace Models
