@@ -166,15 +166,9 @@ void BM_Transfer256MiB_QtCopy(benchmark::State& state) {
     ensureApplication();
     for (auto _ : state) {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
         QTcpSocket client;
-        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
         std::unique_ptr<QTcpSocket> accepted;
-        if (!spin([&] {
-                if (!accepted && server.hasPendingConnections())
-                    accepted.reset(server.nextPendingConnection());
-                return accepted && client.state() == QAbstractSocket::ConnectedState;
-            })) {
+        if (!BenchSupport::connectLoopback(server, client, accepted)) {
             state.SkipWithError("no loopback connection");
             return;
         }

@@ -84,15 +84,9 @@ BENCHMARK(BM_TcpLoopback_Ours)->Arg(2048)->Unit(benchmark::kMillisecond);
 void BM_TcpLoopback_Qt(benchmark::State& state) {
     ensureApplication();
     QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
     std::unique_ptr<QTcpSocket> accepted;
-    if (!spin([&] {
-            if (!accepted && server.hasPendingConnections())
-                accepted.reset(server.nextPendingConnection());
-            return accepted && client.state() == QAbstractSocket::ConnectedState;
-        })) {
+    if (!BenchSupport::connectLoopback(server, client, accepted)) {
         state.SkipWithError("no loopback connection");
         return;
     }

@@ -1,9 +1,13 @@
 // The Qt application and libovra's event loop for the benchmarks that run
-// sockets, and a spin that runs both until a condition holds.
+// sockets, a spin that runs both until a condition holds, and a plain Qt
+// socket pair.
 #pragma once
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
 
 #include "ovra/events/eventloop.h"
 
@@ -27,6 +31,19 @@ bool spin(Done done) {
     for (int i = 0; i < 100000000 && !done(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     return done();
+}
+
+// A plain Qt socket pair on loopback: client connected to server, the
+// server's side in accepted. False when the connection did not come.
+inline bool connectLoopback(QTcpServer& server, QTcpSocket& client,
+                            std::unique_ptr<QTcpSocket>& accepted) {
+    server.listen(QHostAddress::LocalHost, 0);
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    return spin([&] {
+        if (!accepted && server.hasPendingConnections())
+            accepted.reset(server.nextPendingConnection());
+        return accepted && client.state() == QAbstractSocket::ConnectedState;
+    });
 }
 
 }  // namespace BenchSupport

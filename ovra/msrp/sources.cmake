@@ -1,6 +1,6 @@
 # MSRP: URIs and identifiers, the byte-range tracker, messages and the
 # processor that writes them, the frame parser, sessions, connections and
-# the stack. Included by the
+# the stack, and the chat messages over MSRP. Included by the
 # library's CMakeLists, so paths are relative to ovra/.
 ovra_ragel(OVRA_MSRP_URI_PARSER msrp/msrp_uri_parser.rl FLAGS -T0)
 add_custom_command(OUTPUT "${OVRA_MSRP_URI_PARSER}" APPEND
@@ -22,4 +22,7 @@ target_sources(ovra PRIVATE
   msrp/msrp_stack.cpp
   msrp/frame_syntax.cpp
   msrp/msrp_parser.cpp
+  sip/im_msrp/msrp_outgoing_message.cpp
+  sip/im_msrp/msrp_incoming_message.cpp
+  sip/im_msrp/msrp_incoming_cpim_message.cpp
 )

@@ -18,6 +18,10 @@
 #include "ovra/msrp/msrp_uri.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/net/qt/tcp_socket.h"
+#include "ovra/sip/im_msrp/msrp_incoming_cpim_message.h"
+#include "ovra/sip/im_msrp/msrp_incoming_message.h"
+#include "ovra/sip/im_msrp/msrp_outgoing_message.h"
+#include "ovra/sip/uriheader.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/ovra/msrp/msrp_test_support.h"
@@ -379,6 +383,144 @@ TEST_F(MsrpSessionTest, AFiftyMegabyteMessageAloneGoesAsOneChunkWithFlatMemory) 
         return log.contains("~SessionPtr()") && log.contains("~ConnectionPtr()") &&
                log.count("MSRP ~MessageBase()") == 2;
     }));
+}
+
+}  // namespace
+
+namespace {
+
+// Chat messages over a session to the endpoint.
+struct ChatOutcome : Ovra::Events::Object {
+    void success(Ovra::IM::OutgoingMessagePtr::MessageRef) { ++successes; }
+    void failed(Ovra::IM::OutgoingMessagePtr::MessageRef) { ++failures; }
+    void progress(Ovra::IM::OutgoingMessagePtr::MessageRef, int32_t percent) {
+        percents.push_back(percent);
+    }
+    void completed(Ovra::IM::IncomingMessagePtr::MessageRef m) {
+        contents.push_back(str(m->getContent()));
+    }
+    void cpim(SmartPtr<Ovra::IM::IncomingMessagePtr> m) { unwrapped.push_back(m); }
+    int successes = 0;
+    int failures = 0;
+    std::vector<int32_t> percents;
+    std::vector<std::string> contents;
+    std::vector<SmartPtr<Ovra::IM::IncomingMessagePtr> > unwrapped;
+};
+
+TEST_F(MsrpSessionTest, AChatMessageSucceedsOnTheAnswerAndFailsOnARefusal) {
+    SessionWatcher* watcher = nullptr;
+    SmartPtr<SessionPtr> s = connected("chatout00001", watcher);
+    ChatOutcome outcome;
+    for (int code : {200, 481}) {
+        SCOPED_TRACE(code);
+        endpoint.command({{"cmd", "answer"}, {"code", code}});
+        log.clear();
+        SmartPtr<Ovra::Sip::Msrp::OutgoingMessagePtr> m = new Ovra::Sip::Msrp::OutgoingMessagePtr;
+        ASSERT_TRUE(m->Initialize(s, true));
+        m->setBody(Bytes::Use("Hello"));
+        m->setContentType(Bytes::Use("text/plain"));
+        Ovra::Events::Connect(m->sigSuccess, &outcome, &ChatOutcome::success);
+        Ovra::Events::Connect(m->sigFailed, &outcome, &ChatOutcome::failed);
+        Ovra::Events::Connect(m->sigProgress, &outcome, &ChatOutcome::progress);
+        const std::string payload = str(m->payload()), id = str(m->getId());
+        ASSERT_TRUE(m->Send());
+        m = SmartPtr<Ovra::Sip::Msrp::OutgoingMessagePtr>();  // it holds itself
+        ASSERT_TRUE(spinUntil([&] { return log.contains("~OutgoingMessage()"); }, 20000));
+        EXPECT_TRUE(log.contains(code == 200 ? " .. success!" : " .. failed!"));
+        const Interop::MsrpEndpoint::Records all = sends();
+        const auto frame = std::find_if(all.begin(), all.end(), [&](const QJsonObject& f) {
+            return Interop::header(f, "Message-ID") == id;
+        });
+        ASSERT_NE(frame, all.end());
+        EXPECT_EQ("", Interop::header(*frame, "Failure-Report"));
+        EXPECT_EQ("", Interop::header(*frame, "Success-Report"));
+        EXPECT_EQ("Message/CPIM", Interop::header(*frame, "Content-Type"));
+        EXPECT_EQ(payload, frame->value("content").toString().toStdString());
+    }
+    EXPECT_EQ(1, outcome.successes);
+    EXPECT_EQ(1, outcome.failures);
+    EXPECT_EQ(2, std::count(outcome.percents.begin(), outcome.percents.end(), 100));
+    s->Disconnect();
+}
+
+TEST_F(MsrpSessionTest, ChatMessagesFromTheEndpointArriveWholeAndUnwrapped) {
+    SessionWatcher* watcher = nullptr;
+    SmartPtr<SessionPtr> s = connected("chatin000001", watcher);
+    ChatOutcome seen;
+    std::vector<SmartPtr<Ovra::Sip::Msrp::IncomingMessagePtr> > plain;
+    // As the chat does: the CPIM class for "Message/CPIM", any case.
+    struct Chat : Ovra::Events::Object {
+        ChatOutcome* seen;
+        std::vector<SmartPtr<Ovra::Sip::Msrp::IncomingMessagePtr> >* plain;
+        void incoming(SmartPtr<SessionPtr>, SmartPtr<Incoming::MessagePtr> message) {
+            if (message->m_ContentType.caseInsensitiveAsciiCompare(Bytes::Use("Message/CPIM"))) {
+                SmartPtr<Ovra::Sip::Msrp::IncomingCpimMessagePtr> m =
+                    new Ovra::Sip::Msrp::IncomingCpimMessagePtr;
+                m->Initialize(message);
+                Ovra::Events::Connect(m->sigCpimMessageComplete, seen, &ChatOutcome::cpim);
+                return;  // it holds itself until unwrapped
+            }
+            SmartPtr<Ovra::Sip::Msrp::IncomingMessagePtr> m =
+                new Ovra::Sip::Msrp::IncomingMessagePtr;
+            m->Initialize(message);
+            Ovra::Events::Connect(m->sigCompleted, seen, &ChatOutcome::completed);
+            plain->push_back(m);
+        }
+    } chat;
+    chat.seen = &seen;
+    chat.plain = &plain;
+    Ovra::Events::Connect(s->sigIncomingMessage, &chat, &Chat::incoming);
+
+    const std::string to = ourPath("chatin000001");
+    endpoint.send({{"to", QString::fromStdString(to)},
+                   {"pattern", 10000},
+                   {"chunk", 2048},
+                   {"content_type", "text/plain"}});
+    const std::string cpim =
+        "From: Alice <sip:alice@example.com>\r\nTo: <sip:bob@example.com>\r\n"
+        "DateTime: 2006-04-04T12:16:49-05:00\r\nNS: imdn <urn:ietf:params:imdn>\r\n"
+        "imdn.Message-ID: 34jk324j\r\n"
+        "imdn.Disposition-Notification: positive-delivery, display\r\n\r\n"
+        "Content-type: text/plain\r\nMessage-Hash: sha1:beef\r\n\r\nHello World";
+    endpoint.send({{"to", QString::fromStdString(to)},
+                   {"latin1", QString::fromStdString(cpim)},
+                   {"chunk", 40},
+                   {"content_type", "message/cpim"},
+                   {"message_id", "endpointcpim1"}});
+    // A CPIM transfer the endpoint gives up on.
+    endpoint.send({{"to", QString::fromStdString(to)},
+                   {"latin1", QString::fromStdString(cpim)},
+                   {"chunk", 40},
+                   {"content_type", "Message/CPIM"},
+                   {"end", "#"}});
+    ASSERT_TRUE(
+        spinUntil([&] { return seen.contents.size() == 1 && seen.unwrapped.size() == 1; }, 20000));
+    EXPECT_EQ(pattern(0, 10000), seen.contents[0]);
+    const SmartPtr<Ovra::IM::IncomingMessagePtr> got = seen.unwrapped[0];
+    EXPECT_EQ("Hello World", str(got->getContent()));
+    EXPECT_EQ("text/plain", str(got->getContentType()));
+    EXPECT_EQ("sha1:beef", str(got->getHash()));
+    EXPECT_EQ("endpointcpim1", str(got->getId()));
+    ASSERT_FALSE(got->getSender().isNull());
+    EXPECT_EQ("alice", str(got->getSender()->Username()));
+    EXPECT_EQ(2u, got->getDispositionNotifications().Count());
+    // Every chunk answered, the aborted transfer's too.
+    ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+        size_t written = 0, answered = 0;
+        for (const QJsonObject& f : endpoint.frames("out"))
+            if (f.value("start").toString().endsWith(" SEND")) ++written;
+        for (const QJsonObject& f : endpoint.frames("in"))
+            if (f.value("kind") == "response") ++answered;
+        return written > 0 && answered == written;
+    })) << endpoint.violation();
+
+    // The aborted one is never announced and goes with the session.
+    TestSupport::spinFor(200);
+    EXPECT_EQ(1u, seen.unwrapped.size());
+    // The unwrapped one is still held here; the aborted one holds itself.
+    EXPECT_EQ(0u, log.count("~IncomingCpimMessagePtr()"));
+    s->Disconnect();
+    ASSERT_TRUE(spinUntil([&] { return log.count("~IncomingCpimMessagePtr()") == 1; }));
 }
 
 }  // namespace

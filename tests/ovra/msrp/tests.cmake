@@ -29,3 +29,7 @@ pondrel_add_gtest(ovra_msrp_connection_tests SOURCES
   msrp/msrp_connection_test.cpp
   msrp/msrp_stack_test.cpp
   LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_im_msrp_tests SOURCES
+  sip/im_msrp/msrp_chat_message_test.cpp
+  LIBS ovra_test_support)

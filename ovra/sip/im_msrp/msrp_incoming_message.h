@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ovra/date/date.h"
+#include "ovra/im/im_interfaces.h"
+
+namespace Ovra {
+namespace Msrp {
+class MessageBasePtr;
+namespace Incoming {
+class MessagePtr;
+}
+}  // namespace Msrp
+
+namespace Sip {
+namespace Msrp {
+
+// One chat message we receive over MSRP, its content collected piece by
+// piece in delivery order.
+class IncomingMessagePtr : public IM::IncomingMessagePtr {
+public:
+    using MsrpIncomingRef = Core::Refcounting::SmartPtr<Ovra::Msrp::Incoming::MessagePtr>;
+    using MsrpMessageRef = Core::Refcounting::SmartPtr<Ovra::Msrp::MessageBasePtr>;
+
+    IncomingMessagePtr();
+    ~IncomingMessagePtr() override;
+
+    // False for an empty message.
+    bool Initialize(const MsrpIncomingRef& message);
+
+    const Date& getTimestamp() const override { return m_Timestamp; }
+    // The MSRP Content-Type.
+    Bytes getContentType() const override;
+    Bytes getSubject() const override { return m_Subject; }
+    const Bytes& getContent() const override { return m_Content; }
+    void reservedHook1() override {}
+    void reservedHook2() override {}
+    const Core::Refcounting::SmartPtr<Sip::UriPtr>& getSender() const override { return m_Sender; }
+
+    virtual void cbCompleted(MsrpMessageRef message);
+    virtual void cbFailed(MsrpMessageRef message);
+    void cbDataReceived(int64_t position, Bytes chunk);
+    void cbProgress(MsrpMessageRef message, int percent);
+
+    Bytes m_Content;
+    Core::Refcounting::SmartPtr<Sip::UriPtr> m_Sender;
+    Date m_Timestamp;
+    Bytes m_Subject;
+    MsrpIncomingRef m_Message;
+};
+
+}  // namespace Msrp
+}  // namespace Sip
+}  // namespace Ovra
