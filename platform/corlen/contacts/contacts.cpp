@@ -65,5 +65,11 @@ void Contacts::addGroup(IGroup* group) {
     if (group && !m_Groups.contains(group)) m_Groups.append(group);
 }
 
+IContact* Contacts::getOwnContact(int account) const {
+    return account == 0 ? qobject_cast<IContact*>(m_OwnContact.data()) : nullptr;
+}
+
+void Contacts::setOwnContact(IContact* contact) { m_OwnContact = contact; }
+
 }  // namespace Contacts
 }  // namespace Corlen

@@ -54,6 +54,9 @@ public:
     ContactPtr getContactByJid(const QString& bareJid) const;
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
+    // The signed-in user's own contact (the argument selects the account;
+    // 0 is the user's own), or null.
+    Corlen::Contacts::IContact* getOwnContact(int account) const;
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
@@ -62,6 +65,7 @@ public:
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
+    void setOwnContact(Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
         m_ReadOnly = readOnly;
@@ -78,6 +82,7 @@ private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
+    QPointer<QObject> m_OwnContact;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;

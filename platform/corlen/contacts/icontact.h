@@ -28,6 +28,10 @@ public:
     int getId() const { return m_Id; }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
+    // A contact made for one conversation, not kept in the list.
+    bool isAdHoc() const { return m_AdHoc; }
+    // The text that names the contact to the session's transfer queries.
+    QString getIdentityKey() const { return m_IdentityKey; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -42,6 +46,8 @@ public:
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
+    void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
+    void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -53,6 +59,8 @@ private:
     QString m_Jid;
     int m_Id = 0;
     bool m_SearchResult = false;
+    bool m_AdHoc = false;
+    QString m_IdentityKey;
 };
 
 }  // namespace Contacts

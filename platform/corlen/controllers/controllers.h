@@ -70,6 +70,17 @@ public:
     // The group chats asked for, in order.
     QList<GroupChatRequest> groupChatRequests() const { return m_GroupChats; }
 
+    // The property names of a call-target entry that name the two sessions.
+    QString getOriginatorKey() const { return QStringLiteral("originatorUri"); }
+    QString getDestinationKey() const { return QStringLiteral("destinationUri"); }
+    struct CustomAction {
+        int id;
+        QString originator;
+        QString destination;
+    };
+    // The call-target entries run, in order.
+    QList<CustomAction> customActions() const { return m_CustomActions; }
+
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
@@ -87,6 +98,8 @@ public slots:
     void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
         Q_UNUSED(call) ++m_Requests;
     }
+    // Runs the transfer or conference that the sending entry names.
+    void handleCommsCustomActions();
     // Joins (or starts) the group chat of a room.
     void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         ++m_Requests;
@@ -101,6 +114,7 @@ private:
     int m_Requests = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
     QList<GroupChatRequest> m_GroupChats;
+    QList<CustomAction> m_CustomActions;
 };
 
 // The chat rooms of the XMPP service: their configuration and destruction.
