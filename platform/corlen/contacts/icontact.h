@@ -32,6 +32,8 @@ public:
     bool isAdHoc() const { return m_AdHoc; }
     // The text that names the contact to the session's transfer queries.
     QString getIdentityKey() const { return m_IdentityKey; }
+    // How an executive contact is addressed when a call is transferred to it.
+    QString getExecutiveRouting() const { return m_ExecutiveRouting; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -48,6 +50,7 @@ public:
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
+    void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -61,6 +64,7 @@ private:
     bool m_SearchResult = false;
     bool m_AdHoc = false;
     QString m_IdentityKey;
+    QString m_ExecutiveRouting;
 };
 
 }  // namespace Contacts

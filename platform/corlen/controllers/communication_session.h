@@ -21,7 +21,12 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_OBJECT
 public:
     // Which recording entries the session's calls offer.
-    enum CallRecordMode { RecordNone = 0, RecordPauseResume = 1, RecordSingleEntry = 2, RecordStartStop = 3 };
+    enum CallRecordMode {
+        RecordNone = 0,
+        RecordPauseResume = 1,
+        RecordSingleEntry = 2,
+        RecordStartStop = 3
+    };
     Q_ENUM(CallRecordMode)
 
     explicit CommunicationSession(QObject* parent = nullptr);
@@ -83,12 +88,15 @@ public:
     void setPyraHandler(QObject* handler) { m_Pyra = handler; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
+    int executiveTransfers() const { return m_ExecutiveTransfers; }
 
 public slots:
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
     void callRecordStopClicked() { ++m_RecordStopClicks; }
+    // Transfers the call to the sending entry's executive.
+    void transferToExecutive() { ++m_ExecutiveTransfers; }
 
 signals:
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, unsigned int state,
@@ -120,6 +128,7 @@ private:
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
     int m_RecordStopClicks = 0;
+    int m_ExecutiveTransfers = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
     QPointer<QObject> m_Meshtide;

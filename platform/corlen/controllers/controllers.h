@@ -80,6 +80,7 @@ public:
     };
     // The call-target entries run, in order.
     QList<CustomAction> customActions() const { return m_CustomActions; }
+    int executivePushes() const { return m_ExecutivePushes; }
 
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
@@ -100,6 +101,8 @@ public slots:
     }
     // Runs the transfer or conference that the sending entry names.
     void handleCommsCustomActions();
+    // Pushes the sending entry's call back to its executive.
+    void pushCallToExecutive() { ++m_ExecutivePushes; }
     // Joins (or starts) the group chat of a room.
     void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         ++m_Requests;
@@ -115,6 +118,7 @@ private:
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
     QList<GroupChatRequest> m_GroupChats;
     QList<CustomAction> m_CustomActions;
+    int m_ExecutivePushes = 0;
 };
 
 // The chat rooms of the XMPP service: their configuration and destruction.

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include "ovra/core/refcount.h"
+#include "ovra/sip/uriheader.h"
+
 namespace Corlen {
 namespace MediaEngine {
 
@@ -48,6 +51,12 @@ public:
     // Whether this call keeps another call's window from starting a new
     // conference.
     bool isExclusive() const { return m_Exclusive; }
+    // A call the user handles on behalf of an executive, and that
+    // executive's address.
+    bool isExecutiveCall() const { return m_ExecutiveCall; }
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getExecutiveUri() const {
+        return m_Executive;
+    }
 
     // Control face.
     void setCallState(CallState state) { m_State = state; }
@@ -56,6 +65,11 @@ public:
     void setType(CallType type) { m_Type = type; }
     void setSessionLost(bool lost);
     void setExclusive(bool exclusive) { m_Exclusive = exclusive; }
+    void setExecutive(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& executive) {
+        m_ExecutiveCall = true;
+        m_Executive = executive;
+    }
+    int pushesToExecutive() const { return m_Pushes; }
     int holdToggles() const { return m_HoldToggles; }
     // The arguments close() was called with, in order.
     QList<int> closes() const { return m_Closes; }
@@ -65,6 +79,8 @@ public slots:
     void unmuteMicrophone() { setMuted(false); }
     void toggleHold() { ++m_HoldToggles; }
     void close(int reason) { m_Closes.append(reason); }
+    // Hands the call back to the executive it was taken for.
+    void pushToExecutive() { ++m_Pushes; }
 
 signals:
     void microphoneMutedChanged();
@@ -80,6 +96,9 @@ private:
     bool m_Muted = false;
     bool m_SessionLost = false;
     bool m_Exclusive = false;
+    bool m_ExecutiveCall = false;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Executive;
+    int m_Pushes = 0;
     int m_HoldToggles = 0;
     QList<int> m_Closes;
 };

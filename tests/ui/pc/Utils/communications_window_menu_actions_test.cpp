@@ -1,13 +1,14 @@
 // The action set of a communication window, over a least communication
 // window and the stand-in's session and call.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
+#include "ovra/sip/uriheader.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -16,14 +17,15 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/pyra_handler.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/utils/string_conversion.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/table_translator.h"
-#include "tests/support/event_loop_runner.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/libqml/components/communications_window.h"
 
@@ -61,8 +63,9 @@ protected:
     Actions& make() {
         m_Window = std::make_unique<QML::CommunicationsWindow>(m_Session, m_Provider.get(),
                                                                m_ContactProvider.get());
-        m_Actions = std::make_unique<Actions>(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
-                                              &m_Controller, m_Window.get());
+        m_Actions =
+            std::make_unique<Actions>(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
+                                      &m_Controller, m_Window.get());
         return *m_Actions;
     }
     QAction* action(Actions::ActionType type) const { return m_Actions->getActionByType(type); }
@@ -127,10 +130,10 @@ TEST_F(CommunicationsWindowActionsTest, TheRecordModeDecidesTheRecordEntries) {
         if (c.submenu) {
             QPointer<QMenu> menu = action(Actions::ActionCallRecordSubmenu)->menu();
             ASSERT_FALSE(menu.isNull());
-            EXPECT_EQ(menu->actions(),
-                      (QList<QAction*>{action(Actions::ActionCallRecordStart),
-                                       action(Actions::ActionCallRecordStop)}));
-            EXPECT_EQ(action(Actions::ActionCallRecordSubmenu)->text(), QStringLiteral("Record Call"));
+            EXPECT_EQ(menu->actions(), (QList<QAction*>{action(Actions::ActionCallRecordStart),
+                                                        action(Actions::ActionCallRecordStop)}));
+            EXPECT_EQ(action(Actions::ActionCallRecordSubmenu)->text(),
+                      QStringLiteral("Record Call"));
             m_Actions.reset();
             EXPECT_TRUE(TestSupport::spinUntil([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -214,8 +217,10 @@ TEST_F(CommunicationsWindowActionsTest, TheEndTextFollowsWhatIsActive) {
         bool collaboration, call, chat;
         const char* text;
     } cases[] = {
-        {true, false, false, "End communications"}, {false, true, true, "End communications"},
-        {false, true, false, "End Call"},           {false, false, true, "End Chat"},
+        {true, false, false, "End communications"},
+        {false, true, true, "End communications"},
+        {false, true, false, "End Call"},
+        {false, false, true, "End Chat"},
         {false, false, false, ""},
     };
     make();
@@ -242,11 +247,11 @@ TEST_F(CommunicationsWindowActionsTest, AnEndedCallDisablesTheCallEntriesButMute
     call->setCallRecordingState(CallBasePtr::Recording);
     m_Actions->activateCall();
     const Actions::ActionType callEntries[] = {
-        Actions::ActionHoldCall,          Actions::ActionShowOwnVideo,
-        Actions::ActionTransferCall,      Actions::ActionTransferCallNew,
-        Actions::ActionCallPark,          Actions::ActionAddParticipants,
+        Actions::ActionHoldCall,           Actions::ActionShowOwnVideo,
+        Actions::ActionTransferCall,       Actions::ActionTransferCallNew,
+        Actions::ActionCallPark,           Actions::ActionAddParticipants,
         Actions::ActionAddParticipantsNew, Actions::ActionCallRecordSubmenu,
-        Actions::ActionCallRecordStart,   Actions::ActionCallRecordStop,
+        Actions::ActionCallRecordStart,    Actions::ActionCallRecordStop,
     };
     for (Actions::ActionType type : callEntries) {
         ASSERT_NE(action(type), nullptr) << type;
@@ -346,7 +351,8 @@ TEST_F(CommunicationsWindowActionsTest, DeletingTheHistoryAsksWhenTheSettingSays
     EXPECT_EQ(deleted.count(), 1);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().title, QStringLiteral("Confirm Removal"));
-    EXPECT_EQ(boxes.last().text, QStringLiteral("Are you sure you want to delete the chat history?"));
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("Are you sure you want to delete the chat history?"));
     action(Actions::ActionDeleteChatHistory)->trigger();
     EXPECT_EQ(deleted.count(), 2);
 }
@@ -368,8 +374,9 @@ TEST_F(CommunicationsWindowActionsTest, ALanguageChangeRetranslatesTheFixedTexts
     german.add("Utils::Actions::CommunicationsWindowMenuActions", "Show Window",
                QStringLiteral("Fenster zeigen"));
     QCoreApplication::installTranslator(&german);
-    EXPECT_TRUE(TestSupport::spinUntil(
-        [&] { return action(Actions::ActionOpenWindow)->text() == QStringLiteral("Fenster zeigen"); }));
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        return action(Actions::ActionOpenWindow)->text() == QStringLiteral("Fenster zeigen");
+    }));
     EXPECT_EQ(profile->text(), coreText);
     QCoreApplication::removeTranslator(&german);
 }
@@ -397,8 +404,8 @@ protected:
         m_Window = std::make_unique<QML::CommunicationsWindow>(m_Session, m_Provider.get(),
                                                                m_ContactProvider.get());
         m_Actions = std::make_unique<Actions>(
-            Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(m_Contacts.get()), &m_Controller,
-            m_Window.get());
+            Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(m_Contacts.get()),
+            &m_Controller, m_Window.get());
         return *m_Actions;
     }
     // Another session the window's call may be transferred to or merged with.
@@ -476,11 +483,12 @@ TEST_F(OptionsMenuTest, WithoutACallTheCallEntriesArePresentButDisabled) {
     const auto options = menu();
     for (QAction* action : options->actions()) {
         if (action->isSeparator()) continue;
-        const bool callEntry = action == m_Actions->getActionByType(Actions::ActionHoldCall) ||
-                               action == m_Actions->getActionByType(Actions::ActionTransferCall) ||
-                               action == m_Actions->getActionByType(Actions::ActionAddParticipants) ||
-                               action == m_Actions->getActionByType(Actions::ActionCallPark) ||
-                               action == m_Actions->getActionByType(Actions::ActionShowOwnVideo);
+        const bool callEntry =
+            action == m_Actions->getActionByType(Actions::ActionHoldCall) ||
+            action == m_Actions->getActionByType(Actions::ActionTransferCall) ||
+            action == m_Actions->getActionByType(Actions::ActionAddParticipants) ||
+            action == m_Actions->getActionByType(Actions::ActionCallPark) ||
+            action == m_Actions->getActionByType(Actions::ActionShowOwnVideo);
         EXPECT_EQ(action->isEnabled(), !callEntry) << action->text().toStdString();
         EXPECT_EQ(action->menu(), nullptr) << action->text().toStdString();
     }
@@ -521,13 +529,13 @@ TEST_F(OptionsMenuTest, TargetsWithoutContactAreNamedByGroupJidOrUri) {
     makeWithContacts();
     giveCall();
     m_Actions->activateCall();
-    const QList<QAction*> flat =
-        m_Actions->getCallSpecificActions(nullptr, m_Session, Actions::ActionAddParticipants, false);
+    const QList<QAction*> flat = m_Actions->getCallSpecificActions(
+        nullptr, m_Session, Actions::ActionAddParticipants, false);
     QStringList texts;
     for (QAction* action : flat) texts << action->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Group Communications"),
-                                  QStringLiteral("chat@localhost"),
-                                  QStringLiteral("sip:plain@127.0.0.1"), QStringLiteral("New")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Group Communications"), QStringLiteral("chat@localhost"),
+                           QStringLiteral("sip:plain@127.0.0.1"), QStringLiteral("New")}));
     EXPECT_EQ(flat.at(0)->data().toInt(), static_cast<int>(Corlen::Actions::Action::Conference));
     qDeleteAll(flat.mid(0, 3));
 }
@@ -540,12 +548,12 @@ TEST_F(OptionsMenuTest, AnotherExclusiveCallRemovesNewFromConferenceUnlessSkippe
     makeWithContacts();
     giveCall();
     m_Actions->activateCall();
-    EXPECT_TRUE(m_Actions->getCallSpecificActions(nullptr, m_Session, Actions::ActionAddParticipants,
-                                                  false)
-                    .isEmpty());
+    EXPECT_TRUE(
+        m_Actions->getCallSpecificActions(nullptr, m_Session, Actions::ActionAddParticipants, false)
+            .isEmpty());
     m_Config.setValue(Config::SkipOtherCallTest, true);
-    const QList<QAction*> flat =
-        m_Actions->getCallSpecificActions(nullptr, m_Session, Actions::ActionAddParticipants, false);
+    const QList<QAction*> flat = m_Actions->getCallSpecificActions(
+        nullptr, m_Session, Actions::ActionAddParticipants, false);
     ASSERT_EQ(flat.size(), 1);
     EXPECT_EQ(flat.at(0), m_Actions->getActionByType(Actions::ActionAddParticipantsNew));
 }
@@ -556,6 +564,75 @@ TEST_F(OptionsMenuTest, NoTargetAndADisabledNewLeaveTransferWithoutSubMenu) {
     QAction* transfer = m_Actions->getActionByType(Actions::ActionTransferCall);
     EXPECT_TRUE(options->actions().contains(transfer));
     EXPECT_EQ(transfer->menu(), nullptr);
+}
+
+class ExecutivesTest : public OptionsMenuTest {
+protected:
+    Corlen::Contacts::IContact* executive(const char* name, const char* key) {
+        auto* contact = new Corlen::Contacts::IContact(m_Contacts.get());
+        contact->setDisplayName(QString::fromLatin1(name));
+        contact->setIdentityKey(QString::fromLatin1(key));
+        contact->setExecutiveRouting(QStringLiteral("route-") + QLatin1String(key));
+        m_Contacts->addExecutive(contact);
+        return contact;
+    }
+    // An active assistant's call taken for the executive at that address.
+    CallBasePtr* executiveCall(const char* user) {
+        CallBasePtr* call = giveCall();
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> uri(new Ovra::Sip::UriPtr);
+        uri->setUsername(QSTB(QString::fromLatin1(user)));
+        uri->setDomain(QSTB(QStringLiteral("127.0.0.1")));
+        call->setExecutive(uri);
+        return call;
+    }
+};
+
+TEST_F(ExecutivesTest, TheCallsOwnExecutiveComesFirstThenTheOthers) {
+    executive("Ann", "ann");
+    Corlen::Contacts::IContact* boss = executive("Boss", "boss");
+    executive("Carl", "carl");
+    executive("Nobody", "");
+    m_Contacts->setContactAddress(QStringLiteral("sip:boss@127.0.0.1"), boss);
+    makeWithContacts();
+    CallBasePtr* call = executiveCall("boss");
+    m_Actions->activateCall();
+    const auto options = menu();
+    QMenu* transfer = m_Actions->getActionByType(Actions::ActionTransferCall)->menu();
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(entriesOf(transfer),
+              (QStringList{QStringLiteral("Boss"), QStringLiteral("|"), QStringLiteral("Ann"),
+                           QStringLiteral("Carl"), QStringLiteral("|"), QStringLiteral("New")}));
+    EXPECT_EQ(transfer->actions().at(0)->data().toString(), QStringLiteral("route-boss"));
+    transfer->actions().at(0)->trigger();
+    EXPECT_EQ(m_Controller.executivePushes(), 1);
+    EXPECT_EQ(call->pushesToExecutive(), 0);
+    transfer->actions().at(2)->trigger();
+    EXPECT_EQ(m_Session->executiveTransfers(), 1);
+}
+
+TEST_F(ExecutivesTest, ADeskPhoneCallGoesBackThroughTheCall) {
+    Corlen::Contacts::IContact* boss = executive("Boss", "boss");
+    m_Contacts->setContactAddress(QStringLiteral("sip:boss@127.0.0.1"), boss);
+    makeWithContacts();
+    CallBasePtr* call = executiveCall("boss");
+    call->setType(CallBasePtr::TeqaCall);
+    const QList<QAction*> entries = m_Actions->createCallTransferOrConferenceActions(
+        m_Session, Actions::ActionTransferCall, nullptr);
+    ASSERT_EQ(entries.size(), 1);
+    entries.at(0)->trigger();
+    EXPECT_EQ(call->pushesToExecutive(), 1);
+    EXPECT_EQ(m_Controller.executivePushes(), 0);
+    qDeleteAll(entries);
+}
+
+TEST_F(ExecutivesTest, AnUnknownExecutiveOffersNoEntry) {
+    executive("Ann", "ann");
+    makeWithContacts();
+    executiveCall("boss");
+    EXPECT_TRUE(
+        m_Actions
+            ->createCallTransferOrConferenceActions(m_Session, Actions::ActionTransferCall, nullptr)
+            .isEmpty());
 }
 
 }  // namespace

@@ -14,9 +14,10 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/pyra_handler.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/utils/string_conversion.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/actions_helper.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -485,12 +486,14 @@ QMenu* CommunicationsWindowMenuActions::createMenu() {
             case ActionMuteMic:
             case ActionTransferCallNew:
             case ActionAddParticipantsNew:
-            case ActionOpenWindow: continue;
+            case ActionOpenWindow:
+                continue;
             case ActionCallRecordStart:
             case ActionCallRecordStop:
                 if (recordSubmenu) continue;
                 break;
-            default: break;
+            default:
+                break;
         }
         // Adding again moves an entry to the end: the menu ends in type order.
         menu->removeAction(it.value());
@@ -510,8 +513,9 @@ QMenu* CommunicationsWindowMenuActions::createMenu() {
         menu->insertSeparator(hide);
     else if (QAction* onTop = getActionByType(ActionAlwaysOnTop))
         menu->insertSeparator(onTop);
-    if (m_Session && (qobject_cast<Corlen::Meshtide::MeshtideBase*>(m_Session->getMeshtide()) ||
-                      qobject_cast<Corlen::Controllers::PyraHandler*>(m_Session->getPyraHandler()))) {
+    if (m_Session &&
+        (qobject_cast<Corlen::Meshtide::MeshtideBase*>(m_Session->getMeshtide()) ||
+         qobject_cast<Corlen::Controllers::PyraHandler*>(m_Session->getPyraHandler()))) {
         QAction* separator = ownVideo ? menu->insertSeparator(ownVideo) : menu->addSeparator();
         addParticipantShare(menu, separator);
     }
@@ -557,8 +561,8 @@ QList<QAction*> CommunicationsWindowMenuActions::getCallSpecificActions(
         QAction* newEntry =
             getActionByType(conference ? ActionAddParticipantsNew : ActionTransferCallNew);
         if (newEntry && newEntry->isEnabled()) {
-            const bool offered = conference ? noOtherCall(session)
-                                            : session && session->canTransferBySelf(own);
+            const bool offered =
+                conference ? noOtherCall(session) : session && session->canTransferBySelf(own);
             if (offered) menu->addAction(newEntry);
         }
         if (menu->actions().isEmpty()) continue;
@@ -578,8 +582,10 @@ QList<QAction*> CommunicationsWindowMenuActions::createCallTransferOrConferenceA
     const CommunicationSession* session, ActionType type, QObject* parent) const {
     QList<QAction*> targets;
     if (!m_Controller || !session || !session->callActive()) return targets;
-    const QString own = ownIdentity();
     const bool conference = type == ActionAddParticipants;
+    if (!conference && session->getCall() && session->getCall()->isExecutiveCall())
+        return addExecutivesTransferActions(session, session->getCall()->getExecutiveUri(), parent);
+    const QString own = ownIdentity();
     const QByteArray originatorKey = m_Controller->getOriginatorKey().toLatin1();
     const QByteArray destinationKey = m_Controller->getDestinationKey().toLatin1();
     for (const CommunicationSession* other : m_Controller->commsList()) {
@@ -605,6 +611,57 @@ QList<QAction*> CommunicationsWindowMenuActions::createCallTransferOrConferenceA
         targets << target;
     }
     return targets;
+}
+
+QList<QAction*> CommunicationsWindowMenuActions::addExecutivesTransferActions(
+    const CommunicationSession* session,
+    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& executive, QObject* parent) const {
+    QList<QAction*> entries;
+    if (!m_Contacts || !session) return entries;
+    QList<Corlen::Contacts::IContact*> executives;
+    const QAbstractItemModel* model = m_Contacts->getExecutivesModel();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        if (auto* contact = qobject_cast<Corlen::Contacts::IContact*>(
+                model->index(row, 0)
+                    .data(Corlen::Contacts::Contacts::ContactRole)
+                    .value<QObject*>()))
+            executives << contact;
+    const Corlen::Contacts::ContactPtr found =
+        m_Contacts->getContactByAddress(UTQS(executive, false));
+    Corlen::Contacts::IContact* own = found.data();
+    if (own && executives.removeOne(own)) executives.prepend(own);
+    CallBasePtr* call = session->getCall();
+    if (!call || !own) return entries;
+    auto* sessionObject = const_cast<CommunicationSession*>(session);
+    for (const Corlen::Contacts::IContact* contact : executives) {
+        if (contact->getIdentityKey().isEmpty()) continue;
+        auto* entry = new QAction(contact->getDisplayName(), parent);
+        entry->setData(contact->getExecutiveRouting());
+        bool connected;
+        if (contact->getIdentityKey() == own->getIdentityKey()) {
+            const bool deskPhone = call->getType() == CallBasePtr::TeqaCall ||
+                                   call->getType() == CallBasePtr::TeqaConference;
+            connected = deskPhone
+                            ? connect(entry, SIGNAL(triggered()), call, SLOT(pushToExecutive()))
+                            : connect(entry, SIGNAL(triggered()), m_Controller,
+                                      SLOT(pushCallToExecutive()));
+        } else {
+            connected =
+                connect(entry, SIGNAL(triggered()), sessionObject, SLOT(transferToExecutive()));
+        }
+        if (!connected) {
+            delete entry;
+            continue;
+        }
+        entries << entry;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(parent)) {
+        if (!entries.isEmpty()) {
+            entries.insert(1, menu->addSeparator());
+            entries.append(menu->addSeparator());
+        }
+    }
+    return entries;
 }
 
 bool CommunicationsWindowMenuActions::event(QEvent* event) {

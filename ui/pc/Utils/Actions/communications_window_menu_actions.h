@@ -4,9 +4,16 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ovra/core/refcount.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
 class QAction;
+
+namespace Ovra {
+namespace Sip {
+class UriPtr;
+}
+}  // namespace Ovra
 class QMenu;
 class QWidget;
 
@@ -61,10 +68,10 @@ public:
     };
     Q_ENUM(ActionType)
 
-    CommunicationsWindowMenuActions(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-                                    Corlen::Controllers::CommsSessionController* controller,
-                                    const QML::CommunicationsWindow* window,
-                                    QObject* parent = nullptr);
+    CommunicationsWindowMenuActions(
+        Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+        Corlen::Controllers::CommsSessionController* controller,
+        const QML::CommunicationsWindow* window, QObject* parent = nullptr);
     ~CommunicationsWindowMenuActions() override;
 
     // Null for a type that was not created.
@@ -93,6 +100,12 @@ public:
     // One call-target entry per other session the core allows for the kind.
     QList<QAction*> createCallTransferOrConferenceActions(
         const Corlen::Controllers::CommunicationSession* session, ActionType type,
+        QObject* parent) const;
+    // The executives an assistant's call can go back or on to, the call's
+    // own executive first.
+    QList<QAction*> addExecutivesTransferActions(
+        const Corlen::Controllers::CommunicationSession* session,
+        const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& executive,
         QObject* parent) const;
 
     bool event(QEvent* event) override;

@@ -20,7 +20,8 @@ namespace QML {
 // panels; completed with the communication windows.
 class CommunicationsWindow : public QML::Window {
     Q_OBJECT
-    Q_PROPERTY(bool callTransferVisible READ isCallTransferVisible NOTIFY callTransferVisibleChanged)
+    Q_PROPERTY(
+        bool callTransferVisible READ isCallTransferVisible NOTIFY callTransferVisibleChanged)
     Q_PROPERTY(bool callParkVisible READ isCallParkVisible NOTIFY callParkVisibleChanged)
     Q_PROPERTY(bool addParticipantsVisible READ isAddParticipantsVisible NOTIFY
                    addParticipantsVisibleChanged)
@@ -33,7 +34,9 @@ public:
     // Null once the session object is gone.
     Corlen::Controllers::CommunicationSession* getSession() const { return m_Session; }
     Corlen::Actions::Provider* getActionsProvider() const { return m_ActionsProvider; }
-    Corlen::Actions::Provider* getContactActionsProvider() const { return m_ContactActionsProvider; }
+    Corlen::Actions::Provider* getContactActionsProvider() const {
+        return m_ContactActionsProvider;
+    }
     bool getShowOwnVideo() const { return m_ShowOwnVideo; }
     bool isCallTransferVisible() const { return m_CallTransferVisible; }
     bool isCallParkVisible() const { return m_CallParkVisible; }
