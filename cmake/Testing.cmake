@@ -1,8 +1,12 @@
 # The executable and its discovered cases, shared by the two kinds of test.
+# A fourth argument runs the discovery and every case through that launcher.
 function(pondrel_gtest_executable name sources libs)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_warnings(${name})
+  if(ARGC GREATER 3)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARGV3}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_TESTS)
@@ -14,9 +18,23 @@ endfunction()
 # Each of PEERS (a shared peer of tests/support/peer_recipes.h) runs once for
 # the executable: a fixture's setup test starts it, its cases require the
 # fixture, and its cleanup test stops it.
+#
+# With NETNS, ctest runs the discovery and each case inside a private network
+# and mount namespace of its own (tests/support/netns_run): a loopback
+# brought up and a private, writable /etc/hosts holding "127.0.0.1 localhost"
+# and the entries of HOSTS ("127.0.0.1 srv.test" ...). No lookup leaves the
+# machine there, a name listed nowhere fails at once, and every port is free.
+# A case there starts its peers itself: the shared peers of PEERS are out of
+# its reach.
 function(pondrel_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PEERS" ${ARGN})
-  pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
+  cmake_parse_arguments(ARG "NETNS" "" "SOURCES;LIBS;PEERS;HOSTS" ${ARGN})
+  if(ARG_NETNS)
+    list(JOIN ARG_HOSTS "," _hosts)
+    pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}"
+      "${PROJECT_SOURCE_DIR}/tests/support/netns_run;${_hosts}")
+  else()
+    pondrel_gtest_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}")
+  endif()
   # The discovered cases get their properties from a file read after the
   # discovery's own: a list-valued ENVIRONMENT handed to gtest_discover_tests
   # is split into separate properties, so the sanitizer options and the

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QAbstractSocket>
+#include <QAuthenticator>
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QNetworkProxy>
+#include <QObject>
 #include <QPair>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,7 +19,9 @@ class QHttpHeaderPrivate;
 class QHttpResponseHeaderPrivate;
 class QHttpRequestHeaderPrivate;
 class QHttpAuthenticatorPrivate;
-class QAuthenticator;
+class QHttpPrivate;
+class QIODevice;
+class QTcpSocket;
 
 // The head of an HTTP/1.1 message: an ordered list of fields and a first line
 // the subclasses own. Values, not handles: every header owns its private part,
@@ -179,6 +186,114 @@ public:
 private:
     friend class QHttpAuthenticatorPrivate;
     QHttpAuthenticatorPrivate* d;
+};
+
+// The library's own HTTP/1.1 client. It runs its operations strictly one after
+// another from a queue, over at most one socket to one server, and reports
+// everything through signals; each queueing operation returns the id that
+// requestStarted and requestFinished carry. Ids grow across every client of
+// the process. A client belongs to its thread and takes no locks.
+class QHttp : public QObject {
+    Q_OBJECT
+
+public:
+    enum ConnectionMode { ConnectionModeHttp, ConnectionModeHttps };
+    enum State { Unconnected, HostLookup, Connecting, Sending, Reading, Connected, Closing };
+    enum Error {
+        NoError,
+        UnknownError,
+        HostNotFound,
+        ConnectionRefused,
+        UnexpectedClose,
+        InvalidResponseHeader,
+        WrongContentLength,
+        Aborted,
+        AuthenticationRequiredError,
+        ProxyAuthenticationRequiredError
+    };
+
+    explicit QHttp(QObject* parent = nullptr);
+    QHttp(const QString& hostName, quint16 port = 80, QObject* parent = nullptr);
+    // A port of 0 becomes 443 for TLS and 80 otherwise.
+    QHttp(const QString& hostName, ConnectionMode mode, quint16 port = 0,
+          QObject* parent = nullptr);
+    // Aborts first, so queued requests end with their abort signals.
+    ~QHttp() override;
+
+    // Queueing operations; each returns the request's id.
+    int setHost(const QString& hostName, quint16 port = 80);
+    int setHost(const QString& hostName, ConnectionMode mode, quint16 port = 0);
+    // The client uses the socket from then on and never deletes it.
+    int setSocket(QTcpSocket* socket);
+    int setUser(const QString& userName, const QString& password = QString());
+    int setProxy(const QString& host, int port, const QString& userName = QString(),
+                 const QString& password = QString());
+    int setProxy(const QNetworkProxy& proxy);
+    // GET, POST and HEAD get a Host field; the response body goes to `to`,
+    // or to the receive buffer when none is given.
+    int get(const QString& path, QIODevice* to = nullptr);
+    int post(const QString& path, QIODevice* data, QIODevice* to = nullptr);
+    int post(const QString& path, const QByteArray& data, QIODevice* to = nullptr);
+    int head(const QString& path);
+    // Sends the header as it is.
+    int request(const QHttpRequestHeader& header, QIODevice* device = nullptr,
+                QIODevice* to = nullptr);
+    int request(const QHttpRequestHeader& header, const QByteArray& data, QIODevice* to = nullptr);
+    int close();
+    int closeConnection();
+
+    // The receive buffer.
+    qint64 bytesAvailable() const;
+    qint64 read(char* data, qint64 maxlen);
+    QByteArray readAll();
+
+    int currentId() const;
+    QIODevice* currentSourceDevice() const;
+    QIODevice* currentDestinationDevice() const;
+    QHttpRequestHeader currentRequest() const;
+    QHttpResponseHeader lastResponse() const;
+    // The running request does not count.
+    bool hasPendingRequests() const;
+    // Drops every request but the running one, without signals.
+    void clearPendingRequests();
+
+    State state() const;
+    Error error() const;
+    QString errorString() const;
+
+public slots:
+    void abort();
+    void ignoreSslErrors();
+
+signals:
+    void stateChanged(int state);
+    void responseHeaderReceived(const QHttpResponseHeader& resp);
+    void readyRead(const QHttpResponseHeader& resp);
+    void dataSendProgress(int done, int total);
+    void dataReadProgress(int done, int total);
+    void requestStarted(int id);
+    void requestFinished(int id, bool error);
+    void done(bool error);
+    void proxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void authenticationRequired(const QString& hostname, quint16 port,
+                                QAuthenticator* authenticator);
+    void sslErrors(const QList<QSslError>& errors);
+
+private slots:
+    void _q_startNextRequest();
+    void _q_slotReadyRead();
+    void _q_slotConnected();
+    void _q_slotError(QAbstractSocket::SocketError error);
+    void _q_slotClosed();
+    void _q_slotBytesWritten(qint64 numBytes);
+    void _q_slotEncryptedBytesWritten(qint64 numBytes);
+    void _q_slotDoFinished();
+    void _q_slotSendRequest();
+    void _q_continuePost();
+
+private:
+    friend class QHttpPrivate;
+    QHttpPrivate* d;
 };
 
 Q_DECLARE_METATYPE(QHttpResponseHeader)

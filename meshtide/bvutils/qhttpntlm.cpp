@@ -15,6 +15,11 @@ const quint32 kNegotiateOem = 0x2;
 const quint32 kRequestTarget = 0x4;
 const quint32 kNegotiateNtlm = 0x200;
 
+const quint32 kNegotiateTargetInfo = 0x800000;
+const quint32 kTargetTypeFlags = 0x10000 | 0x20000;  // domain, server
+// The oldest challenge ends after the server challenge; context and target
+// information follow only in longer ones.
+const int kChallengeMinimumSize = 32;
 const int kChallengeHeaderSize = 48;
 const int kAuthenticateHeaderSize = 64;
 const quint16 kAvIdEnd = 0;
@@ -55,20 +60,28 @@ struct TChallenge {
 };
 
 bool readChallenge(const QByteArray& message, TChallenge& challenge) {
-    if (message.size() < kChallengeHeaderSize || !message.startsWith(kSignature) ||
+    if (message.size() < kChallengeMinimumSize || !message.startsWith(kSignature) ||
         readUInt32(message, 8) != 2) {
         return false;
     }
+    challenge.fFlags = readUInt32(message, 20);
+    challenge.fServerChallenge = message.mid(24, 8);
+    // A field the flags do not announce may be left stale (squid's
+    // ntlm_fake_auth sends such a target name and no target information):
+    // when it does not lie inside the message it is absent. An announced
+    // field must.
     bool fits = false;
     const QByteArray targetName = readSecurityBuffer(message, 12, fits);
-    if (!fits) return false;
-    challenge.fTargetInfo = readSecurityBuffer(message, 40, fits);
-    if (!fits) return false;
+    if (!fits && (challenge.fFlags & kTargetTypeFlags)) return false;
     for (int at = 0; at + 2 <= targetName.size(); at += 2) {
         challenge.fTargetName += QChar(readUInt16(targetName, at));
     }
-    challenge.fFlags = readUInt32(message, 20);
-    challenge.fServerChallenge = message.mid(24, 8);
+    if (message.size() >= kChallengeHeaderSize) {
+        challenge.fTargetInfo = readSecurityBuffer(message, 40, fits);
+        if (!fits && (challenge.fFlags & kNegotiateTargetInfo)) return false;
+    } else if (challenge.fFlags & kNegotiateTargetInfo) {
+        return false;
+    }
     return true;
 }
 

@@ -143,6 +143,17 @@ void MessagePtr::sourceFailed() {
     finish(sigFailure);
 }
 
+void MessagePtr::sessionEnded() {
+    if (m_Terminated) return;
+    if (m_SendState == SendCancelRequested) {
+        m_SendState = SendFinished;
+        Terminate();
+        return;
+    }
+    OVRA_ERROR << "Session ended before the message was delivered";
+    finish(sigFailure);
+}
+
 void MessagePtr::cbTimeout() {
     if (m_Terminated) return;
     OVRA_INFO << "cbTimeout";

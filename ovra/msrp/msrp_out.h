@@ -69,6 +69,9 @@ public:
     bool chunkAcked(int code, const Bytes& comment, const Bytes& transactionId);
     // The source gave nothing although data remains: the message fails.
     void sourceFailed();
+    // Its session ended: a message still being sent fails at once (a
+    // cancelled one only terminates), since no answer can reach it now.
+    void sessionEnded();
     // Ends the message once: sigTerminated and the self-reference released.
     void Terminate();
     void cbTimeout();

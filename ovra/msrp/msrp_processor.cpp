@@ -91,6 +91,13 @@ bool ProcessorPtr::haveMoreToSend() const {
     return !queuesEmpty();
 }
 
+void ProcessorPtr::dropAll() {
+    while (!m_StatusQueue.isEmpty()) m_StatusQueue.Take();
+    while (!m_ReportQueue.isEmpty()) m_ReportQueue.Take();
+    while (!m_MessageQueue.isEmpty()) m_MessageQueue.Take();
+    m_OpenChunk = Frame();
+}
+
 bool ProcessorPtr::queuesEmpty() const {
     return m_StatusQueue.isEmpty() && m_ReportQueue.isEmpty() && m_MessageQueue.isEmpty();
 }

@@ -94,6 +94,11 @@ public:
     void sendNext();
     // Whether a queue holds something; the open chunk does not count.
     bool haveMoreToSend() const;
+    // Whether a sendNext would write anything.
+    bool isBusy() const { return m_OpenChunk.Active() || haveMoreToSend(); }
+    // The connection is gone: every queued item and the open chunk are
+    // dropped, so queued messages release the processor they hold.
+    void dropAll();
 
     // "-------", the open chunk's transaction id, the flag and CR LF.
     void writeEndline(char flag, Bytes& out) const;

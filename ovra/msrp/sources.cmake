@@ -1,5 +1,6 @@
 # MSRP: URIs and identifiers, the byte-range tracker, messages and the
-# processor that writes them, the frame parser. Included by the
+# processor that writes them, the frame parser, sessions, connections and
+# the stack. Included by the
 # library's CMakeLists, so paths are relative to ovra/.
 ovra_ragel(OVRA_MSRP_URI_PARSER msrp/msrp_uri_parser.rl FLAGS -T0)
 add_custom_command(OUTPUT "${OVRA_MSRP_URI_PARSER}" APPEND
@@ -17,6 +18,8 @@ target_sources(ovra PRIVATE
   msrp/msrp_in.cpp
   msrp/msrp_processor.cpp
   msrp/msrp_session.cpp
+  msrp/msrp_connection.cpp
+  msrp/msrp_stack.cpp
   msrp/frame_syntax.cpp
   msrp/msrp_parser.cpp
 )

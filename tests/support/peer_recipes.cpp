@@ -86,27 +86,54 @@ bool runTool(const QString& program, const QStringList& arguments, QString& erro
     return false;
 }
 
+// The authentication schemes a squid may offer, each with its helper.
+enum class SquidAuth { None, Basic, NtlmAndBasic, Digest };
+
+// The lines of squid.conf that ask for proxy credentials of kSquidUser.
+bool squidAuthLines(const QDir& dir, SquidAuth kind, QString& lines, QString& error) {
+    if (kind == SquidAuth::None) return true;
+    const QString user = QString::fromLatin1(kSquidUser);
+    const QString password = QString::fromLatin1(kSquidPassword);
+    if (kind == SquidAuth::Digest) {
+        const QString passwords = dir.filePath(QStringLiteral("digest_passwd"));
+        if (!writeFile(passwords, (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8(),
+                       error)) {
+            return false;
+        }
+        ::chmod(QFile::encodeName(passwords).constData(), 0644);
+        lines = QStringLiteral("auth_param digest program /usr/lib/squid/digest_file_auth %1\n"
+                               "auth_param digest realm Proxy\n")
+                    .arg(passwords);
+        return true;
+    }
+    const QString passwords = dir.filePath(QStringLiteral("passwd"));
+    if (!runTool(QStringLiteral("htpasswd"),
+                 {QStringLiteral("-b"), QStringLiteral("-c"), passwords, user, password}, error)) {
+        return false;
+    }
+    ::chmod(QFile::encodeName(passwords).constData(), 0644);
+    // squid offers every scheme it is configured with, in this order.
+    if (kind == SquidAuth::NtlmAndBasic) {
+        lines = QStringLiteral("auth_param ntlm program /usr/lib/squid/ntlm_fake_auth\n"
+                               "auth_param ntlm children 2\n");
+    }
+    lines += QStringLiteral("auth_param basic program /usr/lib/squid/basic_ncsa_auth %1\n"
+                            "auth_param basic realm Proxy\n")
+                 .arg(passwords);
+    return true;
+}
+
 // Requests to loopback origins are allowed (squid's usual rules refuse them),
 // and access.log keeps the whole query. No name server is ever asked.
-bool squid(const QString& folder, quint16 port, bool withAuth, PeerProcess::TLaunch& launch,
+bool squid(const QString& folder, quint16 port, SquidAuth kind, PeerProcess::TLaunch& launch,
            QString& error) {
     const QDir dir(folder);
     if (!giveToProxyUser(folder, error)) return false;
     QString auth;
+    if (!squidAuthLines(dir, kind, auth, error)) return false;
     QString allow = QStringLiteral("http_access allow loopback\n");
-    if (withAuth) {
-        const QString passwords = dir.filePath(QStringLiteral("passwd"));
-        if (!runTool(QStringLiteral("htpasswd"),
-                     {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
-                      QString::fromLatin1(kSquidUser), QString::fromLatin1(kSquidPassword)},
-                     error)) {
-            return false;
-        }
-        ::chmod(QFile::encodeName(passwords).constData(), 0644);
-        auth = QStringLiteral("auth_param basic program /usr/lib/squid/basic_ncsa_auth %1\n"
-                              "auth_param basic realm Proxy\n"
-                              "acl authenticated proxy_auth REQUIRED\n")
-                   .arg(passwords);
+    if (kind != SquidAuth::None) {
+        auth += QStringLiteral("acl authenticated proxy_auth REQUIRED\n");
         allow = QStringLiteral("http_access allow loopback authenticated\n");
     }
     const QByteArray config =
@@ -169,12 +196,25 @@ bool nginx(const QString& folder, const QByteArray& config, PeerProcess::TLaunch
     return true;
 }
 
-// Every request makes a new handshake: no keep-alive, no session reuse.
-bool nginxTls(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
+// nginx over TLS serving "hello.txt". Self-signed, every request makes a new
+// handshake (no keep-alive, no session reuse), also on 127.0.0.2; or signed
+// by the test CA "ca.pem" with keep-alive, so one connection serves many
+// requests.
+enum class TlsKind { SelfSignedOneShot, CaSignedKeepAlive };
+
+bool nginxTls(const QString& folder, quint16 port, TlsKind kind, PeerProcess::TLaunch& launch,
+              QString& error) {
     const QDir dir(folder);
     CertificateMaker maker(folder);
-    if (!maker.makeSelfSigned(QStringLiteral("server"), QString::fromLatin1(kTlsCommonName),
-                              {QStringLiteral("IP:127.0.0.1")}, QString::fromLatin1(kTlsOrganisation))) {
+    const QStringList names{QStringLiteral("IP:127.0.0.1")};
+    const QString commonName = QString::fromLatin1(kTlsCommonName);
+    const bool made =
+        kind == TlsKind::SelfSignedOneShot
+            ? maker.makeSelfSigned(QStringLiteral("server"), commonName, names,
+                                   QString::fromLatin1(kTlsOrganisation))
+            : maker.makeCa(QStringLiteral("Meshtide Test CA")) &&
+                  maker.makeServer(QStringLiteral("server"), commonName, names);
+    if (!made) {
         error = maker.error();
         return false;
     }
@@ -182,18 +222,21 @@ bool nginxTls(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
         !writeFile(dir.filePath(QStringLiteral("www/hello.txt")), "hello over tls\n", error)) {
         return false;
     }
+    const QString connections = kind == TlsKind::SelfSignedOneShot
+                                    ? QStringLiteral("    listen 127.0.0.2:%1 ssl;\n"
+                                                     "    ssl_session_tickets off;\n"
+                                                     "    ssl_session_cache off;\n"
+                                                     "    keepalive_timeout 0;\n")
+                                    : QStringLiteral("    keepalive_timeout 60;\n");
     const QString server = QStringLiteral(
         "  server {\n"
         "    listen 127.0.0.1:%1 ssl;\n"
-        "    listen 127.0.0.2:%1 ssl;\n"
         "    ssl_certificate %2/server.pem;\n"
-        "    ssl_certificate_key %2/server.key;\n"
-        "    ssl_session_tickets off;\n"
-        "    ssl_session_cache off;\n"
-        "    keepalive_timeout 0;\n"
-        "    root %2/www;\n"
-        "  }\n").arg(port).arg(folder);
-    return nginx(folder, nginxFrame(folder, server), launch, error);
+        "    ssl_certificate_key %2/server.key;\n") +
+        connections +
+        QStringLiteral("    root %2/www;\n"
+                       "  }\n");
+    return nginx(folder, nginxFrame(folder, server.arg(port).arg(folder)), launch, error);
 }
 
 // Serves "big.bin" (4 MiB) at 64 KiB a second.
@@ -240,15 +283,54 @@ bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TLaunch& lau
 
 }  // namespace
 
+bool TinyproxyLaunch(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
+                     QString& error) {
+    const QDir dir(folder);
+    if (!giveToProxyUser(folder, error)) return false;
+    const QByteArray config = QStringLiteral(
+        "User proxy\n"
+        "Group proxy\n"
+        "Port %1\n"
+        "Listen 127.0.0.1\n"
+        "Timeout 600\n"
+        "LogFile \"%2/tinyproxy.log\"\n"
+        "LogLevel Info\n"
+        "MaxClients 50\n"
+        "Allow 127.0.0.1\n"
+        "DisableViaHeader Yes\n").arg(port).arg(folder).toUtf8();
+    if (!writeFile(dir.filePath(QStringLiteral("tinyproxy.conf")), config, error)) return false;
+    launch.folder = folder;
+    launch.port = port;
+    launch.program = QStringLiteral("tinyproxy");
+    launch.package = QStringLiteral("tinyproxy");
+    launch.arguments = QStringList{QStringLiteral("-d"), QStringLiteral("-c"),
+                                 dir.filePath(QStringLiteral("tinyproxy.conf"))};
+    return true;
+}
+
 bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
                   PeerProcess::TLaunch& launch, QString& error) {
     launch.folder = folder;
     launch.port = port;
     if (name == QLatin1String("lighttpd-static")) return lighttpdStatic(folder, port, launch, error);
     if (name == QLatin1String("lighttpd-auth")) return lighttpdAuth(folder, port, launch, error);
-    if (name == QLatin1String("squid")) return squid(folder, port, false, launch, error);
-    if (name == QLatin1String("squid-auth")) return squid(folder, port, true, launch, error);
-    if (name == QLatin1String("nginx-tls")) return nginxTls(folder, port, launch, error);
+    if (name == QLatin1String("squid")) return squid(folder, port, SquidAuth::None, launch, error);
+    if (name == QLatin1String("squid-auth")) {
+        return squid(folder, port, SquidAuth::Basic, launch, error);
+    }
+    if (name == QLatin1String("squid-ntlm")) {
+        return squid(folder, port, SquidAuth::NtlmAndBasic, launch, error);
+    }
+    if (name == QLatin1String("squid-digest")) {
+        return squid(folder, port, SquidAuth::Digest, launch, error);
+    }
+    if (name == QLatin1String("tinyproxy")) return TinyproxyLaunch(folder, port, launch, error);
+    if (name == QLatin1String("nginx-ca")) {
+        return nginxTls(folder, port, TlsKind::CaSignedKeepAlive, launch, error);
+    }
+    if (name == QLatin1String("nginx-tls")) {
+        return nginxTls(folder, port, TlsKind::SelfSignedOneShot, launch, error);
+    }
     if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, launch, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;

@@ -23,6 +23,14 @@ namespace TestSupport {
 //   kTlsOrganisation), a new handshake per request; "access.log" shows the
 //   connection number of each request; serves "hello.txt".
 // - "nginx-slow": nginx serving "big.bin" (4 MiB) at 64 KiB a second.
+// - "squid-ntlm": squid offering NTLM (ntlm_fake_auth, which takes any
+//   credentials) and Basic (kSquidUser); "squid-digest": squid asking for
+//   Digest proxy credentials of kSquidUser, realm "Proxy".
+// - "tinyproxy": tinyproxy for 127.0.0.1 without ConnectPort lines, so that
+//   CONNECT reaches any port; log "tinyproxy.log".
+// - "nginx-ca": nginx over TLS on 127.0.0.1 with "server.pem" signed by the
+//   test CA "ca.pem" (SAN IP:127.0.0.1), keep-alive on; "access.log" shows
+//   the connection number of each request; serves "hello.txt".
 constexpr const char* kFilesRealm = "Files";
 constexpr const char* kFilesUser = "fileuser";
 constexpr const char* kFilesPassword = "Files-pa55";
@@ -30,6 +38,11 @@ constexpr const char* kSquidUser = "proxyuser";
 constexpr const char* kSquidPassword = "Proxy-pa55";
 constexpr const char* kTlsOrganisation = "Meshtide Test";
 constexpr const char* kTlsCommonName = "127.0.0.1";
+
+// tinyproxy as above, for a case that runs its own (in a private network
+// namespace, where the shared peers are out of reach).
+bool TinyproxyLaunch(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
+                     QString& error);
 
 bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
                   PeerProcess::TLaunch& launch, QString& error);

@@ -21,7 +21,25 @@ private:
     std::shared_ptr<RecordingNetFactory::Log> m_Log;
 };
 
+class RefusingTcpSocket : public Net::Tcp::SocketPtr {
+public:
+    explicit RefusingTcpSocket(std::shared_ptr<bool> refuse)
+        : Net::Tcp::SocketPtr(false), m_Refuse(std::move(refuse)) {}
+
+    bool Send(const Bytes& data) override { return !*m_Refuse && Net::Tcp::SocketPtr::Send(data); }
+
+private:
+    std::shared_ptr<bool> m_Refuse;
+};
+
 }  // namespace
+
+Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> RecordingNetFactory::createTcpSocket() {
+    Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket(
+        new (std::nothrow) RefusingTcpSocket(m_RefuseTcpWrites));
+    if (!socket.Raw() || !socket->Initialize()) return nullptr;
+    return socket;
+}
 
 Core::Refcounting::SmartPtr<Net::Udp::SocketPtr> RecordingNetFactory::createUdpSocket(
     const Net::Address& local) {

@@ -31,10 +31,10 @@ public:
     // Bound to local; null when the bind fails. Virtual so that tests can
     // record what a transport would send.
     virtual Core::Refcounting::SmartPtr<Udp::SocketPtr> createUdpSocket(const Address& local);
-    Core::Refcounting::SmartPtr<Tcp::SocketPtr> createTcpSocket();
+    virtual Core::Refcounting::SmartPtr<Tcp::SocketPtr> createTcpSocket();
     Core::Refcounting::SmartPtr<Tls::SocketPtr> createTlsSocket();
     // Listening on local; null when listening fails.
-    Core::Refcounting::SmartPtr<Tcp::ListenerPtr> createTcpListener(const Address& local);
+    virtual Core::Refcounting::SmartPtr<Tcp::ListenerPtr> createTcpListener(const Address& local);
 
     // The local end point the system would use towards target (only its ip
     // counts); numeric host text. A null ip when there is no route.

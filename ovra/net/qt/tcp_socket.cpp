@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "ovra/core/log.h"
-#include "ovra/core/memory.h"
 #include "ovra/core/logger/trace_scope.h"
+#include "ovra/core/memory.h"
 
 OVRA_LOG_SOURCE("ovra/net/qt/tcp_socket")
 
@@ -24,9 +24,12 @@ constexpr qint64 kReadBufferSize = 2048;
 
 const char* modeName(QSslSocket::SslMode mode) {
     switch (mode) {
-        case QSslSocket::UnencryptedMode: return "unencrypted";
-        case QSslSocket::SslClientMode: return "client";
-        case QSslSocket::SslServerMode: return "server";
+        case QSslSocket::UnencryptedMode:
+            return "unencrypted";
+        case QSslSocket::SslClientMode:
+            return "client";
+        case QSslSocket::SslServerMode:
+            return "server";
     }
     return "unknown";
 }
@@ -82,6 +85,7 @@ void SocketPtr::wire(bool outgoing) {
     connect(m_Socket, &QSslSocket::disconnected, this, &SocketPtr::disconnected);
     connect(m_Socket, &QSslSocket::errorOccurred, this, &SocketPtr::error);
     connect(m_Socket, &QSslSocket::readyRead, this, &SocketPtr::readyRead);
+    connect(m_Socket, &QSslSocket::bytesWritten, this, &SocketPtr::bytesWritten);
     if (!outgoing) return;
     connect(m_Socket, &QSslSocket::encrypted, this, &SocketPtr::connected);
     connect(m_Socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
@@ -184,6 +188,15 @@ bool SocketPtr::Close() {
     return true;
 }
 
+int64_t SocketPtr::bytesToWrite() const {
+    return m_Socket ? m_Socket->bytesToWrite() : 0;
+}
+
+void SocketPtr::bytesWritten(qint64 count) {
+    if (!m_Socket) return;
+    sigBytesWritten(Ptr(this), static_cast<int64_t>(count), 0);
+}
+
 Address SocketPtr::remoteAddress() const {
     if (!m_Socket) return Address();
     return Address(m_Socket->peerAddress(), m_Socket->peerPort());
@@ -248,8 +261,8 @@ void SocketPtr::sslErrors(QList<QSslError> errors) {
 
 void SocketPtr::stateChanged(QAbstractSocket::SocketState state) {
     const char* name = QMetaEnum::fromType<QAbstractSocket::SocketState>().valueToKey(state);
-    OVRA_INFO << "Socket state: " << (name ? name : "unknown") << ", TLS mode: "
-              << (m_Socket ? modeName(m_Socket->mode()) : "none");
+    OVRA_INFO << "Socket state: " << (name ? name : "unknown")
+              << ", TLS mode: " << (m_Socket ? modeName(m_Socket->mode()) : "none");
 }
 
 }  // namespace Tcp

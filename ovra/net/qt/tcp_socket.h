@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSslError>
 #include <QTimer>
+#include <cstdint>
 
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
@@ -56,9 +57,12 @@ public:
     // Never resolves a name. The outcome comes by sigConnected or by
     // sigConnectFailed followed by sigError.
     bool Connect(const Address& to);
-    bool Send(const Ovra::Bytes& data);
+    // Virtual so that tests can refuse or record writes.
+    virtual bool Send(const Ovra::Bytes& data);
     // Ends a connected connection without sigDisconnected.
     bool Close();
+    // Bytes handed to Send that the system has not taken yet.
+    int64_t bytesToWrite() const;
     Address remoteAddress() const;
     Address localAddress() const;
 
@@ -68,12 +72,15 @@ public:
     // The QAbstractSocket::SocketError value.
     Ovra::Events::Signal2<Ptr, int> sigError;
     Ovra::Events::Signal2<Ptr, Ovra::Bytes> sigDataReceived;
+    // The system took that many more bytes (Qt's bytesWritten), at once.
+    Ovra::Events::Signal2<Ptr, int64_t> sigBytesWritten;
 
 public slots:
     void connected();
     void disconnected();
     void error(QAbstractSocket::SocketError e);
     void readyRead();
+    void bytesWritten(qint64 count);
     void stateChanged(QAbstractSocket::SocketState state);
     void sslErrors(QList<QSslError> errors);
     void timeout();

@@ -35,7 +35,8 @@ bool waitFor(const std::function<bool()>& done, int deadlineMs) {
 }  // namespace
 
 std::string findProgram(const std::string& program) {
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : "";
     QString path = QStandardPaths::findExecutable(QString::fromStdString(program));
     if (path.isEmpty())
         path = QStandardPaths::findExecutable(QString::fromStdString(program),
@@ -57,6 +58,7 @@ std::string interopSourceDir() {
 PeerProcess::PeerProcess(std::string name) : m_Name(std::move(name)) {}
 
 PeerProcess::~PeerProcess() {
+    if (m_Input >= 0) ::close(m_Input);
     if (m_Pid > 0 && !stop())
         ADD_FAILURE() << m_Name << ": processes were left after stopping it\n" << report();
     if (::testing::Test::HasFailure()) {
@@ -72,7 +74,7 @@ const std::string& PeerProcess::folder() {
 }
 
 bool PeerProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                        const std::string& package) {
+                        const std::string& package, bool input) {
     const std::string path = findProgram(program);
     if (path.empty()) {
         ADD_FAILURE() << program << " is not installed: install the Debian package " << package
@@ -96,17 +98,28 @@ bool PeerProcess::start(const std::string& program, const std::vector<std::strin
     for (std::string& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
+    if (input && ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        ::close(log);
+        ADD_FAILURE() << "no pipe for the input of " << m_Name;
+        return false;
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
+        const int in = input ? pipeEnds[0] : ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
         ::dup2(log, 1);
         ::dup2(log, 2);
         ::execv(path.c_str(), argv.data());
         _exit(127);
     }
     ::close(log);
+    if (input) {
+        ::close(pipeEnds[0]);
+        if (m_Input >= 0) ::close(m_Input);
+        m_Input = pipeEnds[1];
+    }
     if (pid < 0) {
         ADD_FAILURE() << "cannot start " << path;
         return false;
@@ -150,6 +163,20 @@ bool PeerProcess::waitForLog(const std::string& text, int deadlineMs) {
     return found;
 }
 
+bool PeerProcess::writeInput(const std::string& text) {
+    if (m_Input < 0 || !running()) return false;
+    // A program that ended meanwhile must fail the write, not the test process.
+    ::signal(SIGPIPE, SIG_IGN);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(m_Input, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool PeerProcess::waitForExit(int deadlineMs) {
     return waitFor([&] { return !running(); }, deadlineMs);
 }
@@ -174,8 +201,8 @@ std::string PeerProcess::log() const {
 }
 
 std::string PeerProcess::report() const {
-    return "----- log of " + m_Name + " (" + m_LogPath + ") -----\n" + log() +
-           "\n----- end of " + m_Name + " -----\n";
+    return "----- log of " + m_Name + " (" + m_LogPath + ") -----\n" + log() + "\n----- end of " +
+           m_Name + " -----\n";
 }
 
 }  // namespace Interop

@@ -22,8 +22,13 @@ public:
 
     // False when the program cannot be found (the failure names package)
     // or does not start.
+    // With input, its standard input is a pipe that writeInput feeds;
+    // else /dev/null.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& package);
+               const std::string& package, bool input = false);
+    // Writes text whole to the program's standard input; false without a
+    // pipe or when the program is gone.
+    bool writeInput(const std::string& text);
     // Until the log holds text; false when the program exits first or the
     // deadline passes.
     bool waitForLog(const std::string& text, int deadlineMs);
@@ -51,6 +56,7 @@ private:
     std::string m_Folder;
     std::string m_LogPath;
     pid_t m_Pid = -1;
+    int m_Input = -1;
     bool m_Exited = false;
     int m_ExitCode = -1;
 };

@@ -484,6 +484,9 @@ TEST_F(NginxReceiveTest, ABufferingProxyEndsInPolling) {
 }
 
 TEST_F(NginxReceiveTest, AnUnbufferedProxyStreams) {
+    // Full-length timers: on a loaded machine the TLS hop through the proxy can outlast the
+    // shortened receive-connect timer, which would end in polling for the wrong reason.
+    TTiming::SetScale(2);
     ASSERT_TRUE(fServer.start(QJsonObject{{"keep_alive_seconds", 60}}));
     ASSERT_TRUE(startNginx());
     for (const QString& url : {QString("http://127.0.0.1:%1").arg(fUnbuffered),

@@ -429,6 +429,17 @@ TEST_F(NtlmAuthenticator, ChallengeWithoutTargetInformationGetsAnLmv2Response) {
     EXPECT_EQ(payload(message, field(message, 12)).right(8), QByteArray(8, '\xaa'));
 }
 
+TEST_F(NtlmAuthenticator, AStaleFieldTheFlagsDoNotAnnounceIsAbsent) {
+    // squid's ntlm_fake_auth: a target name at offset 0xaaaaaaae, no target
+    // information and no target type flag.
+    const QByteArray challenge = QByteArray::fromBase64(
+        "TlRMTVNTUAACAAAACQAJAK6qqqoGgggA9XSBzGuMCBEAAAAAAAA6AFdPUktHUk9VUA==");
+    const QByteArray message = answer("ntlmuser", challenge);
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_EQ(payload(message, field(message, 36)), QByteArray("ntlmuser")) << "OEM, as asked";
+    EXPECT_EQ(field(message, 12).fLength, 24) << "without target information: an LMv2 response";
+}
+
 TEST_F(NtlmAuthenticator, ChallengesThatDoNotReadGiveAnEmptyToken) {
     const QByteArray good = nlmpChallenge();
     QByteArray nameTooLong = good;

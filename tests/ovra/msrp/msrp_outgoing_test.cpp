@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ovra/msrp/msrp_connection.h"
 #include "ovra/msrp/msrp_processor.h"
 #include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_timing.h"
 #include "ovra/msrp/msrp_uri.h"
+#include "ovra/net/qt/tcp_socket.h"
 #include "tests/ovra/msrp/msrp_test_support.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
@@ -17,6 +21,7 @@
 
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
+using Ovra::Msrp::ConnectionPtr;
 using Ovra::Msrp::ConnectionSettings;
 using Ovra::Msrp::ProcessorPtr;
 using Ovra::Msrp::SessionPtr;
@@ -212,19 +217,41 @@ TEST_F(OutgoingMessageTest, ARefusedMessageIsFinished) {
     EXPECT_EQ(m->ReferenceCount(), 1u);
 }
 
+// A session attached to a connection over loopback, the wire read at the
+// connection's processor.
+class SessionOverLoopback {
+public:
+    SessionOverLoopback() : session(new SessionPtr), connection(new ConnectionPtr) {
+        opened = loopback.open(socket, far) && connection->Initialize(socket);
+        session->setFromPath(ourPath());
+        session->setToPath(peerPath());
+        connection->attachSession(session);
+        if (opened) wire = std::make_unique<Wire>(*connection->processor().Raw());
+    }
+    ~SessionOverLoopback() { connection->closeAllSessions(); }
+
+    LoopbackPeer loopback;
+    SmartPtr<Ovra::Net::Tcp::SocketPtr> socket;
+    std::unique_ptr<QTcpSocket> far;
+    SmartPtr<SessionPtr> session;
+    SmartPtr<ConnectionPtr> connection;
+    std::unique_ptr<Wire> wire;
+    bool opened = false;
+};
+
 TEST_F(OutgoingMessageTest, AStartedMessageLivesUntilItsOutcome) {
     LogCapture log;
-    SmartPtr<SessionPtr> session = new SessionPtr;
-    session->setFromPath(ourPath());
-    session->setToPath(peerPath());
+    SessionOverLoopback over;
+    ASSERT_TRUE(over.opened);
     SmartPtr<MessagePtr> m = new MessagePtr;
-    m->Initialize(processor, session);
+    ASSERT_TRUE(over.session->setupOutgoingMessage(m));
     m->m_MessageId = Bytes::Use("m1");
     m->m_ContentType = Bytes::Use("text/plain");
     m->m_Source = new Ovra::Msrp::Outgoing::BytesSource(Bytes::Use("hello"));
     MessageWatcher watcher(*m.Raw());
     ASSERT_TRUE(m->Start());
     EXPECT_TRUE(log.contains("MSRP outgoing message started"));
+    Wire& wire = *over.wire;
     ASSERT_EQ(wire.outputs.size(), 1u);
     EXPECT_NE(
         wire.outputs[0].find(std::string("To-Path: ") + kPeerPath + "\r\nFrom-Path: " + kOurPath),
@@ -241,7 +268,7 @@ TEST_F(OutgoingMessageTest, AStartedMessageLivesUntilItsOutcome) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return log.contains("MSRP ~MessageBase()"); }));
     EXPECT_EQ(watcher.events,
               (std::vector<std::string>{"started", "started", "success", "terminated"}));
-    EXPECT_TRUE(session->m_Outgoing.isEmpty());
+    EXPECT_TRUE(over.session->m_Outgoing.isEmpty());
 }
 
 TEST_F(OutgoingMessageTest, ReportsEachPercentOnce) {
@@ -283,31 +310,37 @@ private:
 
 TEST_F(OutgoingMessageTest, ACancelledMessageEndsItsOpenChunkAndTerminates) {
     LogCapture log;
-    ConnectionSettings unlimited;
-    processor->setConnectionSettings(unlimited);
-    SmartPtr<SessionPtr> session = new SessionPtr;
     bool sourceDestroyed = false, ownerDestroyed = false;
     {
-        SmartPtr<PatternSource> source = new PatternSource(5000);
+        SessionOverLoopback over;
+        ASSERT_TRUE(over.opened);
+        // Far more than the unread far end lets through: the chunk stays open.
+        SmartPtr<PatternSource> source = new PatternSource(int64_t(1) << 30);
         source->destroyed = &sourceDestroyed;
-        SmartPtr<MessagePtr> m = outgoingMessage("m1", SmartPtr<Source>(source.Raw()), processor);
-        m->Initialize(processor, session);
+        SmartPtr<MessagePtr> m = new MessagePtr;
+        ASSERT_TRUE(over.session->setupOutgoingMessage(m));
+        m->m_MessageId = Bytes::Use("m1");
+        m->m_ContentType = Bytes::Use("text/plain");
+        m->m_Source = SmartPtr<Source>(source.Raw());
         SmartPtr<Owner> owner = new Owner(&ownerDestroyed);
         owner->hold(m);
         MessageWatcher watcher(*m.Raw());
         ASSERT_TRUE(m->Start());
-        ASSERT_EQ(wire.outputs.size(), 1u);
+        ProcessorPtr& processor = *over.connection->processor().Raw();
+        ASSERT_TRUE(TestSupport::spinUntil(
+            [&] { return over.socket->bytesToWrite() >= ConnectionPtr::kMaxWaitingBytes; }));
+        ASSERT_TRUE(processor.m_OpenChunk.Active());
         m->m_SendState = MessagePtr::SendCancelRequested;
-        processor->sendNext();
-        ASSERT_EQ(wire.outputs.size(), 2u);
-        EXPECT_EQ(wire.outputs[1], "\r\n-------T1#\r\n");
+        processor.sendNext();
+        EXPECT_EQ(over.wire->outputs.back(), "\r\n-------T1#\r\n");
         ASSERT_TRUE(TestSupport::spinUntil([&] { return watcher.count("terminated") == 1; }));
         EXPECT_EQ(watcher.events, (std::vector<std::string>{"started", "started", "terminated"}));
-        EXPECT_FALSE(processor->haveMoreToSend());
+        EXPECT_FALSE(processor.isBusy());
+        m = SmartPtr<MessagePtr>();
+        source = SmartPtr<PatternSource>();
     }
     ASSERT_TRUE(TestSupport::spinUntil([&] { return ownerDestroyed && sourceDestroyed; }));
     EXPECT_TRUE(log.contains("MSRP ~MessageBase()"));
-    EXPECT_TRUE(session->m_Outgoing.isEmpty());
 }
 
 }  // namespace

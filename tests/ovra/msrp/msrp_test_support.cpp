@@ -1,11 +1,16 @@
 #include "tests/ovra/msrp/msrp_test_support.h"
 
+#include <QTcpSocket>
 #include <algorithm>
 #include <regex>
 
+#include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_processor.h"
 #include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_uri.h"
+#include "ovra/net/qt/tcp_listener.h"
+#include "ovra/net/qt/tcp_socket.h"
+#include "tests/support/event_loop_runner.h"
 
 namespace Ovra {
 namespace Test {
@@ -128,6 +133,41 @@ std::string Wire::name(const std::string& text) {
             out.replace(at, entry.first.size(), entry.second);
     }
     return out;
+}
+
+SessionWatcher::SessionWatcher(Ovra::Msrp::SessionPtr& session) {
+    Events::Connect(session.sigIncomingMessage, this, &SessionWatcher::incoming);
+    Events::Connect(session.sigSessionOpened, this, &SessionWatcher::opened);
+    Events::Connect(session.sigSessionClosed, this, &SessionWatcher::closed);
+}
+
+void SessionWatcher::incoming(SessionRef, IncomingRef message) {
+    messages.push_back(message);
+    Events::Connect(message->sigDataReceived, this, &SessionWatcher::data);
+    Events::Connect(message->sigSuccess, this, &SessionWatcher::completed);
+}
+
+LoopbackPeer::LoopbackPeer() : m_Listener(new Net::Tcp::ListenerPtr) {
+    Events::Connect(m_Listener->sigNewConnection, this, &LoopbackPeer::accepted);
+    if (m_Ports.first())
+        m_Listener->startListening(Net::Address(Bytes::Use("127.0.0.1"), m_Ports.port(0)));
+}
+
+LoopbackPeer::~LoopbackPeer() = default;
+
+bool LoopbackPeer::open(SmartPtr<Net::Tcp::SocketPtr>& ours, std::unique_ptr<QTcpSocket>& far) {
+    if (!m_Listener->isListening()) return false;
+    m_Accepted = SmartPtr<Net::Tcp::SocketPtr>();
+    far = std::make_unique<QTcpSocket>();
+    far->connectToHost(QHostAddress::LocalHost, m_Ports.port(0));
+    if (!TestSupport::spinUntil([&] { return !m_Accepted.isNull(); })) return false;
+    ours = m_Accepted;
+    m_Accepted = SmartPtr<Net::Tcp::SocketPtr>();
+    return true;
+}
+
+void LoopbackPeer::accepted(SmartPtr<Net::Tcp::ListenerPtr>, SmartPtr<Net::Tcp::SocketPtr> socket) {
+    m_Accepted = socket;
 }
 
 }  // namespace Msrp

@@ -2,18 +2,32 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ovra/events/object.h"
 #include "ovra/msrp/msrp_out.h"
 #include "ovra/string/bytes.h"
+#include "tests/support/port_block.h"
+
+class QTcpSocket;
 
 namespace Ovra {
 namespace Msrp {
 class ProcessorPtr;
+class SessionPtr;
 class UriPtr;
+namespace Incoming {
+class MessagePtr;
+}
 }  // namespace Msrp
+namespace Net {
+namespace Tcp {
+class ListenerPtr;
+class SocketPtr;
+}  // namespace Tcp
+}  // namespace Net
 
 namespace Test {
 namespace Msrp {
@@ -98,6 +112,50 @@ private:
     std::string name(const std::string& text);
     std::map<std::string, std::string> m_Names;
     std::map<std::string, std::string> m_Ids;
+};
+
+// Everything a session tells its owner, in order, and the content of the
+// messages it announced.
+class SessionWatcher : public Events::Object {
+public:
+    using SessionRef = Core::Refcounting::SmartPtr<Ovra::Msrp::SessionPtr>;
+    using IncomingRef = Core::Refcounting::SmartPtr<Ovra::Msrp::Incoming::MessagePtr>;
+
+    explicit SessionWatcher(Ovra::Msrp::SessionPtr& session);
+
+    void incoming(SessionRef, IncomingRef message);
+    void data(int64_t, Bytes piece) { content += str(piece); }
+    void completed(Ovra::Msrp::MessageBasePtr::MessageRef) { ++completions; }
+    void opened(SessionRef) { ++openings; }
+    void closed(SessionRef) { ++closings; }
+
+    std::vector<IncomingRef> messages;
+    std::string content;
+    int completions = 0;
+    int openings = 0;
+    int closings = 0;
+};
+
+// Accepted loopback connections: an accepted socket of ours, and its far
+// end as a plain Qt socket that the test writes and reads (or leaves
+// unread). Needs the event loops.
+class LoopbackPeer : public Events::Object {
+public:
+    LoopbackPeer();
+    ~LoopbackPeer() override;
+
+    // False when no connection came.
+    bool open(Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr>& ours,
+              std::unique_ptr<QTcpSocket>& far);
+    unsigned short port() const { return m_Ports.port(0); }
+
+    void accepted(Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr>,
+                  Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket);
+
+private:
+    TestSupport::PortBlock m_Ports;
+    Core::Refcounting::SmartPtr<Net::Tcp::ListenerPtr> m_Listener;
+    Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> m_Accepted;
 };
 
 }  // namespace Msrp

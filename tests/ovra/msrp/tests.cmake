@@ -23,3 +23,8 @@ pondrel_add_gtest(ovra_msrp_parser_tests SOURCES
   msrp/msrp_parser_harness.cpp
   msrp/msrp_parser_test.cpp
   LIBS ovra_test_support)
+
+pondrel_add_gtest(ovra_msrp_connection_tests SOURCES
+  msrp/msrp_test_support.cpp
+  msrp/msrp_connection_test.cpp
+  LIBS ovra_test_support)

@@ -1,0 +1,130 @@
+// Feeds arbitrary bytes, cut into arbitrary pieces, to the HTTP client's
+// response reading after a GET or a HEAD, through a socket double that plays
+// a connected server. Bad input must end the request with an error the
+// reading reports, never crash.
+//
+// Input: a flags byte (bit 0: HEAD), a byte seeding the piece sizes, then the
+// server's bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include "meshtide/bvutils/qhttp.h"
+
+namespace {
+
+// A connected socket whose received bytes the fuzzer hands in.
+class FedSocket : public QTcpSocket {
+public:
+    FedSocket() { pretendConnected(); }
+
+    // A closed socket receives nothing.
+    void feed(const QByteArray& bytes) {
+        if (state() != ConnectedState) return;
+        m_in += bytes;
+        emit readyRead();
+    }
+    void serverCloses() {
+        if (state() == ConnectedState) disconnectFromHost();
+    }
+
+    void connectToHost(const QString&, quint16, OpenMode, NetworkLayerProtocol) override {
+        pretendConnected();
+        QMetaObject::invokeMethod(this, [this] { emit connected(); }, Qt::QueuedConnection);
+    }
+    void disconnectFromHost() override {
+        m_in.clear();
+        setSocketState(UnconnectedState);
+        setOpenMode(NotOpen);
+        emit disconnected();
+    }
+    void close() override { disconnectFromHost(); }
+    qint64 bytesAvailable() const override { return m_in.size(); }
+    qint64 bytesToWrite() const override { return 0; }
+    bool canReadLine() const override { return m_in.contains('\n'); }
+    bool atEnd() const override { return m_in.isEmpty(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const int n = int(qMin<qint64>(maxSize, m_in.size()));
+        memcpy(data, m_in.constData(), size_t(n));
+        m_in.remove(0, n);
+        return n;
+    }
+    qint64 readLineData(char* data, qint64 maxSize) override {
+        const int end = m_in.indexOf('\n');
+        const qint64 wanted = end < 0 ? m_in.size() : end + 1;
+        return readData(data, qMin(wanted, maxSize));
+    }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+
+private:
+    void pretendConnected() {
+        setSocketState(ConnectedState);
+        setPeerName(QStringLiteral("fuzz.test"));
+        setPeerPort(80);
+        setOpenMode(ReadWrite | Unbuffered);
+    }
+
+    QByteArray m_in;
+};
+
+void settle() {
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+}
+
+bool isReadingOutcome(QHttp::Error error) {
+    switch (error) {
+    case QHttp::NoError:
+    case QHttp::InvalidResponseHeader:
+    case QHttp::WrongContentLength:
+    case QHttp::UnexpectedClose:
+    case QHttp::AuthenticationRequiredError:
+    case QHttp::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "meshtide_http_client_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (size < 2) return 0;
+
+    const bool head = data[0] & 1;
+    uint32_t seed = data[1] | 1u;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(size - 2));
+
+    FedSocket socket;
+    {
+        QHttp http;
+        http.setSocket(&socket);
+        http.setHost(QStringLiteral("fuzz.test"), 80);
+        if (head) {
+            http.head(QStringLiteral("/"));
+        } else {
+            http.get(QStringLiteral("/"));
+        }
+        settle();
+        for (int at = 0; at < bytes.size();) {
+            seed = seed * 1103515245u + 12345u;
+            const int piece = 1 + int((seed >> 16) % 64);
+            socket.feed(bytes.mid(at, piece));
+            at += piece;
+            QCoreApplication::processEvents();
+        }
+        socket.serverCloses();
+        settle();
+        if (!isReadingOutcome(http.error())) __builtin_trap();
+        http.readAll();
+    }
+    settle();
+    return 0;
+}
