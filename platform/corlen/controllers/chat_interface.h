@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace Corlen {
 namespace Controllers {
@@ -20,6 +21,9 @@ public:
     bool isGroupChatRoom() const { return m_Kind != NoRoom; }
     RoomKind getRoomKind() const { return m_Kind; }
     bool isRoomOwner() const { return m_Owner; }
+    QString getRoomJid() const { return m_RoomJid; }
+    // The user's own affiliation, on the participants' scale.
+    int getOwnAffiliation() const { return m_OwnAffiliation; }
 
     // Control face.
     void setRoomKind(RoomKind kind) { m_Kind = kind; }
@@ -28,6 +32,8 @@ public:
         emit roomOwnerChanged();
     }
     int configurationRequests() const { return m_ConfigurationRequests; }
+    void setRoomJid(const QString& jid) { m_RoomJid = jid; }
+    void setOwnAffiliation(int affiliation) { m_OwnAffiliation = affiliation; }
 
 public slots:
     void requestRoomConfiguration() { ++m_ConfigurationRequests; }
@@ -39,6 +45,8 @@ private:
     RoomKind m_Kind = NoRoom;
     bool m_Owner = false;
     int m_ConfigurationRequests = 0;
+    QString m_RoomJid;
+    int m_OwnAffiliation = 0;
 };
 
 }  // namespace Controllers

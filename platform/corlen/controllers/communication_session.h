@@ -60,6 +60,8 @@ public:
     QString uri() const { return m_Uri; }
     // The session's screen-share service, a Corlen::Controllers::PyraHandler, or null.
     QObject* getPyraHandler() const { return m_Pyra; }
+    bool getMeetMeConferenceStarted() const { return m_MeetMeStarted; }
+    bool getMeetMeConferenceLocked() const { return m_MeetMeLocked; }
 
     // Control face.
     void setCallActive(bool active) { m_CallActive = active; }
@@ -86,6 +88,8 @@ public:
     void setJid(const QString& jid) { m_Jid = jid; }
     void setUri(const QString& uri) { m_Uri = uri; }
     void setPyraHandler(QObject* handler) { m_Pyra = handler; }
+    void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
+    void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
@@ -124,6 +128,8 @@ private:
     bool m_AllowedToInvite = false;
     bool m_AssociatedFirstCall = false;
     bool m_TransferBySelf = false;
+    bool m_MeetMeStarted = false;
+    bool m_MeetMeLocked = false;
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
     int m_RecordClicks = 0;

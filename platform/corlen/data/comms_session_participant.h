@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 namespace Corlen {
+namespace Contacts {
+class IContact;
+}
 namespace Data {
 
-// One participant of a communication session. Least form: the kinds the
-// chat lines read; completed with the participant menus.
+// One participant of a communication session.
 class CommsSessionParticipant : public QObject {
     Q_OBJECT
 public:
@@ -17,7 +21,7 @@ public:
         Guest = 1,
         GuestPending = 2,  // a guest asking to join the user's room
         Pending = 3,
-        Member = 4,        // a participant of a room
+        Member = 4,  // a participant of a room
         Admin = 5,
         Owner = 6,
     };
@@ -31,7 +35,47 @@ public:
     };
     Q_ENUM(ParticipantLeaveReason)
 
+    // Where the participant takes part (flags).
+    enum State { None = 0, Chat = 1, Call = 2 };
+    Q_ENUM(State)
+    // The participant's call (flags).
+    enum CallState { CallNone = 0, CallMuted = 1 };
+    Q_ENUM(CallState)
+
     using QObject::QObject;
+
+    int getId() const { return m_Id; }
+    int getState() const { return m_State; }
+    ChatAffiliation getChatAffiliation() const { return m_Affiliation; }
+    int getParticipantCallState() const { return m_CallState; }
+    Corlen::Contacts::IContact* getContact() const;
+    QString getChatUserId() const { return m_ChatUserId; }
+    ParticipantLeaveReason participantLeaveReason() const { return m_LeaveReason; }
+    void setParticipantLeaveReason(ParticipantLeaveReason reason) { m_LeaveReason = reason; }
+
+    // Control face.
+    void setId(int id) { m_Id = id; }
+    void setState(int state) { m_State = state; }
+    void setChatAffiliation(ChatAffiliation affiliation) { m_Affiliation = affiliation; }
+    void setMuted(bool muted) {
+        m_CallState = muted ? CallMuted : CallNone;
+        emit participantMuteChanged();
+    }
+    void setContact(Corlen::Contacts::IContact* contact);
+    void setChatUserId(const QString& id) { m_ChatUserId = id; }
+
+signals:
+    void participantMuteChanged();
+    void participantCallClosed();
+
+private:
+    int m_Id = 0;
+    int m_State = None;
+    ChatAffiliation m_Affiliation = NoAffiliation;
+    int m_CallState = CallNone;
+    QPointer<QObject> m_Contact;
+    QString m_ChatUserId;
+    ParticipantLeaveReason m_LeaveReason = LeftByItself;
 };
 
 }  // namespace Data

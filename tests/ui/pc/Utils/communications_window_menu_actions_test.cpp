@@ -25,6 +25,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
+#include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -381,13 +382,7 @@ TEST_F(CommunicationsWindowActionsTest, ALanguageChangeRetranslatesTheFixedTexts
     QCoreApplication::removeTranslator(&german);
 }
 
-// What a menu shows, separators as "|".
-QStringList entriesOf(const QMenu* menu) {
-    QStringList entries;
-    for (const QAction* action : menu->actions())
-        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    return entries;
-}
+using PondrelTest::menuEntries;
 
 class OptionsMenuTest : public CommunicationsWindowActionsTest {
 protected:
@@ -432,7 +427,7 @@ TEST_F(OptionsMenuTest, TheMenuFollowsTheTypeOrderWithItsSeparators) {
     giveCall();
     m_Actions->activateCall();
     const auto options = menu();
-    EXPECT_EQ(entriesOf(options.get()),
+    EXPECT_EQ(menuEntries(options.get()),
               (QStringList{QStringLiteral("&Hold Call"), QStringLiteral("Transfer to"),
                            QStringLiteral("Conference with"), QStringLiteral("&Park Call"),
                            QStringLiteral("Record Call"), QStringLiteral("|"),
@@ -446,7 +441,7 @@ TEST_F(OptionsMenuTest, ACollaborationAddsASeparatorAndAnOwnedShareItsSwitch) {
     Corlen::Meshtide::MeshtideBase collaboration;
     m_Session->setMeshtide(&collaboration);
     makeWithContacts();
-    QStringList entries = entriesOf(menu().get());
+    QStringList entries = menuEntries(menu().get());
     EXPECT_EQ(entries.count(QStringLiteral("|")), 3);
     EXPECT_FALSE(entries.contains(QStringLiteral("Allow Participant Share")));
 
@@ -469,7 +464,7 @@ TEST_F(OptionsMenuTest, ACollaborationAddsASeparatorAndAnOwnedShareItsSwitch) {
         EXPECT_TRUE(pyra.isEnabled());
         pyra.setEnabled(false);
         EXPECT_FALSE(share->isChecked());
-        const QStringList texts = entriesOf(options.get());
+        const QStringList texts = menuEntries(options.get());
         EXPECT_EQ(texts.at(texts.indexOf(QStringLiteral("Allow Participant Share")) + 1),
                   QStringLiteral("|"));
     }
@@ -492,7 +487,7 @@ TEST_F(OptionsMenuTest, WithoutACallTheCallEntriesArePresentButDisabled) {
         EXPECT_EQ(action->isEnabled(), !callEntry) << action->text().toStdString();
         EXPECT_EQ(action->menu(), nullptr) << action->text().toStdString();
     }
-    EXPECT_TRUE(entriesOf(options.get()).contains(QStringLiteral("Delete Chat History")));
+    EXPECT_TRUE(menuEntries(options.get()).contains(QStringLiteral("Delete Chat History")));
 }
 
 TEST_F(OptionsMenuTest, ATransferTargetGetsASubMenuWithNew) {
@@ -506,7 +501,7 @@ TEST_F(OptionsMenuTest, ATransferTargetGetsASubMenuWithNew) {
     const auto options = menu();
     QMenu* transfer = m_Actions->getActionByType(Actions::ActionTransferCall)->menu();
     ASSERT_NE(transfer, nullptr);
-    EXPECT_EQ(entriesOf(transfer), (QStringList{QStringLiteral("Bea"), QStringLiteral("New")}));
+    EXPECT_EQ(menuEntries(transfer), (QStringList{QStringLiteral("Bea"), QStringLiteral("New")}));
     QAction* entry = transfer->actions().at(0);
     EXPECT_EQ(entry->data().toInt(), static_cast<int>(Corlen::Actions::Action::Transfer));
     EXPECT_EQ(entry->property("originatorUri").toString(), QStringLiteral("sip:window@127.0.0.1"));
@@ -517,7 +512,7 @@ TEST_F(OptionsMenuTest, ATransferTargetGetsASubMenuWithNew) {
     // Nothing to merge with: the conference entry offers only "New".
     QMenu* conference = m_Actions->getActionByType(Actions::ActionAddParticipants)->menu();
     ASSERT_NE(conference, nullptr);
-    EXPECT_EQ(entriesOf(conference), QStringList{QStringLiteral("New")});
+    EXPECT_EQ(menuEntries(conference), QStringList{QStringLiteral("New")});
 }
 
 TEST_F(OptionsMenuTest, TargetsWithoutContactAreNamedByGroupJidOrUri) {
@@ -599,7 +594,7 @@ TEST_F(ExecutivesTest, TheCallsOwnExecutiveComesFirstThenTheOthers) {
     const auto options = menu();
     QMenu* transfer = m_Actions->getActionByType(Actions::ActionTransferCall)->menu();
     ASSERT_NE(transfer, nullptr);
-    EXPECT_EQ(entriesOf(transfer),
+    EXPECT_EQ(menuEntries(transfer),
               (QStringList{QStringLiteral("Boss"), QStringLiteral("|"), QStringLiteral("Ann"),
                            QStringLiteral("Carl"), QStringLiteral("|"), QStringLiteral("New")}));
     EXPECT_EQ(transfer->actions().at(0)->data().toString(), QStringLiteral("route-boss"));
