@@ -40,7 +40,7 @@ QList<QByteArray> cyclePieces() {
 void feed(benchmark::State& state, int megabytes) {
     TSessionMgr manager;
     TSessionTransport transport(nullptr, &manager);
-    transport.HandleIncomingMessage(TSessionMsg(QByteArray::fromHex("6c0000070101")));
+    transport.HandleIncomingMessage(TSessionMsg(QByteArray::fromHex("6c000007010100")));
     const QList<QByteArray> pieces = cyclePieces();
     const int count = megabytes * 1000000 / kPiece;
     int64_t messages = 0;

@@ -7,3 +7,8 @@
 // when the text was refused or could not be written.
 bool sofiaSdpParseAndPrint(const std::string& text);
 bool osipSdpParseAndPrint(const std::string& text);
+
+// sofia-sip's parse of the text and a walk of its first media line's rtpmap
+// list (payload type, name, rate, channels, fmtp); the number of entries
+// read, 0 when the text was refused.
+unsigned sofiaSdpReadCodecs(const std::string& text);

@@ -61,15 +61,18 @@ function(pondrel_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 
-# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [TIMEOUT s])
+# pondrel_add_interop_test(<name> SOURCES ... [LIBS ...] [KAMAILIO] [KAMAILIO_CONFIG name]
+#                          [TIMEOUT s])
 # A test executable against real peers on loopback: what pondrel_add_gtest
 # does, plus the label "interop", the harness's source folder in
 # PONDREL_INTEROP_DIR and a time-out for cases that wait in real time. With
 # KAMAILIO, one kamailio serves every case of the executable: a CTest
 # fixture starts it before the first case and stops it after the last, and
 # the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
+# KAMAILIO_CONFIG names the configuration template under
+# tests/interop/templates (kamailio.cfg without it).
 function(pondrel_add_interop_test name)
-  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT;KAMAILIO_CONFIG" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -80,8 +83,13 @@ function(pondrel_add_interop_test name)
   if(ARG_KAMAILIO)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     set(_state "${CMAKE_CURRENT_BINARY_DIR}/${name}_kamailio.json")
+    set(_config "")
+    if(ARG_KAMAILIO_CONFIG)
+      set(_config --config "${ARG_KAMAILIO_CONFIG}")
+    endif()
     add_test(NAME ${name}_kamailio_up
-      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}")
+      COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" up --state "${_state}"
+              ${_config})
     add_test(NAME ${name}_kamailio_down
       COMMAND Python3::Interpreter "${_interop}/peers/kamailio.py" down --state "${_state}")
     set_tests_properties(${name}_kamailio_up PROPERTIES

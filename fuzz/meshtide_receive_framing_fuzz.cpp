@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TSessionMgr* manager = new TSessionMgr;
     static TSessionTransport* transport = [] {
         auto* t = new TSessionTransport(nullptr, manager);
-        t->HandleIncomingMessage(TSessionMsg(QByteArray::fromHex("6c0000070101")));
+        t->HandleIncomingMessage(TSessionMsg(QByteArray::fromHex("6c000007010100")));
         return t;
     }();
     Q_UNUSED(app);
@@ -44,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             transport->HandleIncomingMessage(message);
         }
     }
-    transport->fSentMessages.clear();
     return 0;
 }

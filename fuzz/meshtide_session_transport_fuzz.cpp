@@ -30,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TJoinReply::MaskedText(bytes);
 
     transport->HandleIncomingMessage(TSessionMsg(bytes));
-    transport->fSentMessages.clear();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
 #include "meshtide/bvsession/SessionDispatch.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/TransportTiming.h"
 #include "meshtide/bvutils/AesCipher.h"
 #include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/HttpRequest.h"
@@ -20,20 +21,12 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+using namespace TTransportTiming;
+
 namespace {
 
 const QString kContext = QStringLiteral("Transport");
 
-const TTiming::TInterval kSendQueueTimer("TSessionTransport/SendQueueTimer", 250);
-const TTiming::TInterval kRecvConnTimer("TSessionTransport/RecvConnTimer", 5000);
-const TTiming::TInterval kPollConnTimer("TSessionTransport/PollConnTimer", 15000);
-const TTiming::TInterval kPollConnCloseTimer("TSessionTransport/PollConnCloseTimer", 2000);
-const TTiming::TInterval kRecvConnLostTimer("TSessionTransport/RecvConnLostTimer", 250);
-const TTiming::TInterval kSendTimeoutTimer("TSessionTransport/SendTimeoutTimer", 25000);
-const TTiming::TInterval kKeepAliveTimer("TSessionTransport/KeepAliveTimer", 1000);
-const TTiming::TInterval kRetrySendTimer("TSessionTransport/RetrySendTimer", 250);
-const TTiming::TInterval kNetMonTimer("TSessionTransport/NetMonTimer", 2500);
-const TTiming::TInterval kRetrySendAfterConnect("TSessionTransport/RetrySendAfterConnect", 10);
 
 constexpr int kUdpConnectDefault = 10000;
 constexpr int kUdpConnectMin = 1000;
@@ -56,6 +49,7 @@ QDateTime TSessionTransport::fgLastRetryTime;
 TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
     : QObject(parent),
       fManager(manager),
+      fProbeQueue(MakeProbes()),
       fKeepAliveMsg(TSessionMsg::kCmd_KeepAlive, 128),
       fChannelLock(new QRecursiveMutex),
       fVariableLock(new QMutex),
@@ -90,12 +84,15 @@ TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
 TSessionTransport::~TSessionTransport() {
     for (TSessionChannel* channel : fPendingChannels) channel->DeleteWhenDone();
     fPendingChannels.clear();
+    // Deleted at once rather than later: the thread's loop may have ended,
+    // and nothing of them runs any more.
     for (THttpRequest* request : {fSendRequest, fReceiveRequest, fJoinRequest}) {
-        if (request) request->deleteLater();
+        if (request) request->Shutdown();
+        delete request;
     }
     fSharedDispatcher->Shutdown();
     fSharedDispatcher->wait();
-    fSharedDispatcher->deleteLater();
+    delete fSharedDispatcher;
     delete fChannelLock;
     delete fVariableLock;
     for (QUdpSocket* socket : fUdpProbeSockets) delete socket;
@@ -279,6 +276,8 @@ void TSessionTransport::HandleJoinReply(const QByteArray& body) {
     }
     fReceiveRetryAllowance = 4;
     fReceiveModeTick = Now();
+    // The probes need not wait for a first queued message.
+    fSendQueueTimer->start(kSendAfterPost.Interval());
     ContinueAfterJoinAccepted();
 }
 
@@ -361,7 +360,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     fNetMonTimer->start();
     fSendRetriesLeft = 7;
     if (fReceiveMode != 5 && fSendInProgress) {
-        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetrySendTimer);
+        QTimer::singleShot(kRetrySendAfterConnect.Interval(), this, &TSessionTransport::OnRetryAfterConnect);
     }
 }
 
@@ -393,39 +392,11 @@ void TSessionTransport::HandleUdpServerList(const TSessionMsg& msg) {
     OnUdpConnTimer();
 }
 
-// --- Least forms, completed with the send path and the UDP path -----------------------
+// --- Least forms, completed with the UDP path ------------------------------------------
 
-void TSessionTransport::HandleDisconnect(EDisconnectReason reason) {
-    fDisconnectReason = reason;
-    fUdpConnTimer->stop();
-    fPollConnCloseTimer->stop();
-    fRecvConnLostTimer->start();
-}
-
-bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
-    QMutexLocker lock(fChannelLock);
-    fSentMessages << msg;
-    return fConnectionState == 2;
-}
+bool TSessionTransport::TryToSendUnreliableMessage(const TSessionMsg&) { return false; }
 
 void TSessionTransport::SendHttpFeedback() { ++fFeedbackCalls; }
 
-void TSessionTransport::onStopTimersInCorrectThread() { StopConnectionTimers(); }
-
-void TSessionTransport::onStartConCloseTimer() { fPollConnCloseTimer->start(); }
-
-void TSessionTransport::OnPollConnCloseTimer() {
-    Log(eLogWarning,
-        QStringLiteral("TSessionTransport::OnPollConnCloseTimer() polling shutdown timed out, forcing shutdown"));
-    HandleDisconnect(eLost);
-}
-
-void TSessionTransport::OnSendResponse(QHttpResponseHeader) {}
-void TSessionTransport::OnSendDone(bool) {}
 void TSessionTransport::OnReceiveUdp() {}
-void TSessionTransport::OnSendQueueTimer() {}
-void TSessionTransport::OnSendTimeoutTimer() {}
-void TSessionTransport::OnRetrySendTimer() { ++fRetrySendCalls; }
-void TSessionTransport::OnNetMonTimer() {}
 void TSessionTransport::OnUdpConnTimer() { ++fUdpConnCalls; }
-void TSessionTransport::OnInternalSendMessage() {}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/BandwidthMeter.h"
 #include "meshtide/bvsession/ReceiveBuffer.h"
+#include "meshtide/bvsession/SendQueues.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
@@ -20,6 +22,8 @@
 #include <QSize>
 #include <QStringList>
 #include <QUrl>
+
+#include <deque>
 
 class QMutex;
 class QRecursiveMutex;
@@ -62,12 +66,23 @@ public:
     // Any thread: sends the leave message; false while not connected.
     bool Leave();
 
-    // Completed with the send path: stores the reason, stops the UDP-connect
-    // and poll-close timers and starts the connection-lost timer.
-    void HandleDisconnect(EDisconnectReason reason);
-    // Completed with the send path: records what it is given and answers
-    // true while the transport is connected.
+    // The send path (any thread): encrypts, offers to the UDP path, queues by
+    // priority; true when the message went out or was queued.
     bool SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
+    void ForceBandwidthThrottling(bool on);
+    void DontForceBandwidthThrottling();
+    bool IsOutgoingDataQueued() const;
+    // Walks every queued message.
+    qint64 GetOutgoingDataSize() const;
+    bool IsChannelDataQueued(uchar channel) const;
+    bool ShouldThrottleShareData() const;
+    bool IsLowPrioShareBaseQueued() const;
+    void StopTryingToReconnect();
+    // Hands the connection to the connection-lost handling.
+    void HandleDisconnect(EDisconnectReason reason);
+
+    // Completed with the UDP path: nothing leaves as a datagram yet.
+    bool TryToSendUnreliableMessage(const TSessionMsg& msg);
     // Completed with the UDP path: counts its calls.
     void SendHttpFeedback();
 
@@ -109,10 +124,18 @@ public:
     static int fgReceiveRetryCount;
     static QDateTime fgLastRetryTime;
 
+    int GetBandwidthEstimate() const;
+    quint32 GetShortestSendLatency() const;
+    int GetSendRetriesLeft() const { return fSendRetriesLeft; }
+    bool IsSendInProgress() const { return fSendInProgress; }
+    QUrl GetSendUrl() const { return fSendUrl; }
+    int GetEchoPendingCount() const;
+
+    // Resubmits that succeeded, of every transport.
+    static int fgSendRetryCount;
+
     // What the least forms above were asked, for the tests of this stage.
-    QList<TSessionMsg> fSentMessages;
     int fFeedbackCalls = 0;
-    int fRetrySendCalls = 0;
     int fUdpConnCalls = 0;
 
 signals:
@@ -217,6 +240,7 @@ private slots:
     void OnSendTimeoutTimer();
     void OnKeepAliveTimer();
     void OnRetrySendTimer();
+    void OnRetryAfterConnect();
     void OnNetMonTimer();
     void OnUdpConnTimer();
     void OnInternalSendMessage();
@@ -241,6 +265,16 @@ private:
     // The receive-connect, poll-connect, connection-lost, keep-alive,
     // net-monitor and UDP-connect timers; the send path's keep running.
     void StopConnectionTimers();
+    // One send pass's body from the queues, highest priority first.
+    void FillBundle(int limit, bool throttled, bool& echoTracked);
+    // Posts the send body (or an empty poll); false when it could not be set up.
+    bool PostSendBody(bool poll, bool echoTracked);
+    void SetupSendUrl();
+    static std::deque<TSessionMsg> MakeProbes();
+    bool MakeSendRequest();
+    void HandlePolledBody(const QByteArray& body, bool& received);
+    // The channel of a channel-data message and its scope, when readable.
+    TSessionChannel* ChannelOf(const TSessionMsg& msg, TSessionScope& scope, bool& readable) const;
     void ResetAfterConnectionLost();
     // The receive URL of a method ("r" or "CreateConnection").
     QUrl ReceiveUrl(const QString& method) const;
@@ -256,6 +290,15 @@ private:
     THttpRequest* fReceiveRequest = nullptr;
     THttpRequest* fSendRequest = nullptr;
     TReceiveBuffer fReceiveBuffer;
+    TSendQueues fSendQueues;
+    std::deque<TSessionMsg> fProbeQueue;
+    QByteArray fSendBody;
+    TBandwidthMeter fBandwidth;
+    int fUdpBudgetBytes = 0;
+    bool fThrottleAutomatic = false;
+    bool fThrottleActive = false;
+    bool fThrottleForcedOff = false;
+    QList<QPair<TSessionMsg, quint32>> fEchoPending;
     QUrl fSendUrl;
     int fSendKind = 0;
     bool fRetrying = false;

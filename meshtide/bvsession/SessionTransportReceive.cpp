@@ -5,6 +5,7 @@
 
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionUrl.h"
+#include "meshtide/bvsession/TransportTiming.h"
 #include "meshtide/bvutils/AesCipher.h"
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Logger.h"
@@ -16,13 +17,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-namespace {
+using namespace TTransportTiming;
 
-const TTiming::TInterval kKeepAliveMessageAfter("TSessionTransport/KeepAliveMessageAfter", 15000);
-const TTiming::TInterval kServerSilence("TSessionTransport/ServerSilence", 30000);
-const TTiming::TInterval kRetryAllowanceRenewal("TSessionTransport/RetryAllowanceRenewal", 300000);
-// Reconnections closer together than this, four or more of them, force polling.
-const TTiming::TInterval kFastReconnection("TSessionTransport/FastReconnection", 300000);
+namespace {
 
 constexpr int kRenewedRetryAllowance = 14;
 constexpr int kPollingRetryAllowance = 2;
@@ -171,7 +168,7 @@ void TSessionTransport::HandleCreateConnectionReply(const QByteArray& body) {
     if (postOutstanding) {
         fRetrySendTimer->start();
     } else {
-        fSendQueueTimer->start(1);
+        fSendQueueTimer->start(kSendAfterPost.Interval());
     }
 }
 
@@ -341,8 +338,9 @@ void TSessionTransport::ResetAfterConnectionLost() {
         }
         for (TSessionChannel* channel : fPendingChannels) channel->DeleteWhenDone();
         fPendingChannels.clear();
-        // Completed with the send path and the UDP path: the send queues,
-        // the echo-pending list and the feedback slots are emptied here.
+        fSendQueues.Clear();
+        fEchoPending.clear();
+        // Completed with the UDP path: the feedback slots are cleared here.
         if (fCipher) fCipher->deleteLater();
         fCipher = nullptr;
     }

@@ -1,5 +1,6 @@
 #include "meshtide/bvutils/HttpRequestHelper.h"
 
+#include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/WebServices.h"
 
@@ -98,4 +99,65 @@ void VHttpRequestHelper::SetRequestData(const QByteArray& data) {
     fRequestDataFile.close();
     fRequestDataFile.setFileName(QString());
     fRequestData = data;
+}
+
+bool VHttpRequestHelper::PrepareResponseFile(const QString& responseFile,
+                                             QString& ifModifiedSince) {
+    ifModifiedSince.clear();
+    fResponseFile.close();
+    fResponseFileName.clear();
+    if (responseFile.isEmpty()) return true;
+    fResponseFileName = responseFile;
+    QString downloadFile = responseFile;
+    const QFileInfo existing(responseFile);
+    if (existing.exists()) {
+        if (!existing.isWritable()) return false;
+        const QDateTime modified = existing.lastModified();
+        if (modified.isValid()) {
+            ifModifiedSince = THttpRequest::FormatHttpDate(modified);
+            downloadFile += QStringLiteral(".tmp");
+        }
+    } else if (!TFileUtils::MakeSureDirectoryExists(responseFile)) {
+        return false;
+    }
+    fResponseFile.setFileName(downloadFile);
+    return fResponseFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool VHttpRequestHelper::CompleteResponseFile(bool failed, int status,
+                                              const QString& lastModified) {
+    const QString downloadFile = fResponseFile.fileName();
+    fResponseFile.close();
+    if (failed) {
+        // No partial body stays; a file fetched through ".tmp" stays as it was.
+        QFile::remove(downloadFile);
+        return false;
+    }
+    bool placed = true;
+    if (downloadFile == fResponseFileName && status >= 400) {
+        // An error page is no copy of the resource (the network back-end
+        // never gets here: such a status is a failed request there).
+        QFile::remove(downloadFile);
+        return true;
+    }
+    if (downloadFile != fResponseFileName) {
+        if (status != 200) {
+            QFile::remove(downloadFile);
+        } else {
+            QFile::remove(fResponseFileName);
+            if (QFile::rename(downloadFile, fResponseFileName)) {
+                // A file the rename put in place keeps its own time.
+                fResponseFileName.clear();
+            } else {
+                placed = QFile::copy(downloadFile, fResponseFileName);
+                QFile::remove(downloadFile);
+            }
+        }
+    }
+    if (!placed) return false;
+    QDateTime stamp;
+    if (!lastModified.isEmpty() && THttpRequest::ParseHttpDate(lastModified, stamp)) {
+        StampResponseFile(stamp);
+    }
+    return true;
 }

@@ -65,6 +65,19 @@ public:
     static QString MakeCacheAvoidanceValue();
 
 protected:
+    // The response file of a request, shared by both back-ends. Prepare
+    // keeps the name and opens the download file: for an existing writable
+    // file with a valid time that is "<file>.tmp", and ifModifiedSince gets
+    // the file's time for "If-Modified-Since" (empty otherwise); a new file's
+    // folder is made. False on any failure.
+    bool PrepareResponseFile(const QString& responseFile, QString& ifModifiedSince);
+    // Closes the download and puts it in place after a status 200 (a
+    // conditional download keeps the old file on any other status), stamped
+    // with the lastModified text when it reads; a failed request leaves no
+    // partial file. False when the request failed or the file could not be
+    // put in place.
+    bool CompleteResponseFile(bool failed, int status, const QString& lastModified);
+
     bool Notifying() const { return fNotifications; }
     THttpRequest* Owner() const { return fOwner; }
 

@@ -40,6 +40,7 @@ void THttpRequestManager::InitializeLocked() {
     TSettings settings;
     settings.BeginGroup(TSettings::ksNetwork);
     if (fLibType == 0) fLibType = kNetworkLib;
+    if (fTestLibType != 0) fLibType = fTestLibType;
     THttpRequest::fgEnablePCA =
         settings.GetValue(TSettings::ksEnableProxyCacheAvoidance, 0).toInt() != 0;
 }
@@ -60,6 +61,12 @@ void THttpRequestManager::DisableLib(int type) {
     fLibType &= ~type;
     fAvailableLibs &= ~type;
     if (fLibType == 0) fLibType = (fAvailableLibs & other) ? other : kNetworkLib;
+}
+
+void THttpRequestManager::UseLibForTests(int type) {
+    QMutexLocker lock(&fLock);
+    fTestLibType = type;
+    InitializeLocked();
 }
 
 VHttpRequestHelper* THttpRequestManager::CreateHttpHelper(THttpRequest* request) {

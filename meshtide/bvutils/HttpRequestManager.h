@@ -30,6 +30,9 @@ public:
     int GetLibType();
     bool CheckLibType(int mask);
     void DisableLib(int type);
+    // For tests: the back-end type created from now on, also after a new
+    // Initialize; 0 returns to the manager's own choice.
+    void UseLibForTests(int type);
     // Null for a type without a back-end.
     VHttpRequestHelper* CreateHttpHelper(THttpRequest* request);
     QNetworkAccessManager* GetNam();
@@ -50,6 +53,7 @@ private:
     void Answer(const QString& host, bool proxy, QAuthenticator* authenticator);
 
     int fLibType = 0;
+    int fTestLibType = 0;
     int fAvailableLibs = 0;
     mutable QMutex fLock;
     VHttpRequestAuthenticationHandler* fHandler = nullptr;

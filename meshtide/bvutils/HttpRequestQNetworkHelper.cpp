@@ -1,13 +1,10 @@
 #include "meshtide/bvutils/HttpRequestQNetworkHelper.h"
 
 #include "meshtide/bvutils/CertificateDecision.h"
-#include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/HttpLogMasking.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/WebServices.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 
@@ -92,25 +89,10 @@ bool THttpRequestQNetworkHelper::SubmitRequest(QString responseFile) {
     fResponseHeader = QHttpResponseHeader();
     if (Url().isEmpty() || !Url().isValid()) return false;
 
-    fResponseFile.close();
-    fResponseFileName.clear();
-    if (!responseFile.isEmpty()) {
-        fResponseFileName = responseFile;
-        QString downloadFile = responseFile;
-        const QFileInfo existing(responseFile);
-        if (existing.exists()) {
-            if (!existing.isWritable()) return false;
-            const QDateTime modified = existing.lastModified();
-            if (modified.isValid()) {
-                fRequest.setRawHeader(ksUrl_IfModifiedSince.toUtf8(),
-                                      THttpRequest::FormatHttpDate(modified).toUtf8());
-                downloadFile += QStringLiteral(".tmp");
-            }
-        } else if (!TFileUtils::MakeSureDirectoryExists(responseFile)) {
-            return false;
-        }
-        fResponseFile.setFileName(downloadFile);
-        if (!fResponseFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QString ifModifiedSince;
+    if (!PrepareResponseFile(responseFile, ifModifiedSince)) return false;
+    if (!ifModifiedSince.isEmpty()) {
+        fRequest.setRawHeader(ksUrl_IfModifiedSince.toUtf8(), ifModifiedSince.toUtf8());
     }
 
     QNetworkAccessManager* manager = gHttpRequestManager.GetNam();
@@ -272,44 +254,15 @@ void THttpRequestQNetworkHelper::OnError(QNetworkReply::NetworkError code) {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::OnError()--code " << int(code);
 }
 
-bool THttpRequestQNetworkHelper::CompleteDownload(bool failed) {
-    const QString downloadFile = fResponseFile.fileName();
-    fResponseFile.close();
-    if (failed) {
-        // No partial body stays; a file fetched through ".tmp" stays as it was.
-        QFile::remove(downloadFile);
-        return false;
-    }
-    if (downloadFile == fResponseFileName) return true;
-    const int status = fReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        QFile::remove(downloadFile);
-        return true;
-    }
-    QFile::remove(fResponseFileName);
-    if (QFile::rename(downloadFile, fResponseFileName)) {
-        // A file the rename put in place keeps its own time.
-        fResponseFileName.clear();
-        return true;
-    }
-    const bool copied = QFile::copy(downloadFile, fResponseFileName);
-    QFile::remove(downloadFile);
-    return copied;
-}
-
 void THttpRequestQNetworkHelper::OnFinished() {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::OnFinished()";
     bool error = fReply->error() != QNetworkReply::NoError;
     if (!fResponseFileName.isEmpty()) {
         if (fResponseFile.isOpen() && !error) fResponseFile.write(fReply->readAll());
-        error = !CompleteDownload(error) || error;
-        if (!error) {
-            const QByteArray modified = fReply->rawHeader(ksFileSvc_Last_Modified.toUtf8());
-            QDateTime stamp;
-            if (!modified.isEmpty() && THttpRequest::ParseHttpDate(QString::fromLatin1(modified), stamp)) {
-                StampResponseFile(stamp);
-            }
-        }
+        const int status = fReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString modified =
+            QString::fromLatin1(fReply->rawHeader(ksFileSvc_Last_Modified.toUtf8()));
+        error = !CompleteResponseFile(error, status, modified) || error;
     }
     if (Notifying()) emit Owner()->sigDone(error);
 }

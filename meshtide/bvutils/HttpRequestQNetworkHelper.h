@@ -50,8 +50,6 @@ private slots:
 private:
     void DropReply();
     QNetworkReply* Send();
-    // Puts a finished download in place; false when that failed.
-    bool CompleteDownload(bool failed);
 
     QNetworkRequest fRequest;
     QPointer<QNetworkReply> fReply;

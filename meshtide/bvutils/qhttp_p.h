@@ -134,6 +134,9 @@ public:
     void sendAgain();
     void rewindBody();
     void queueDoFinished();
+    // Ends the request when the connection closed inside a body of known
+    // length, or inside a chunked one; true when it did.
+    bool failTruncatedBody();
     void queueCall(const char* slot);
 
     // The steps behind the client's private slots.
@@ -158,7 +161,8 @@ public:
     bool deliver(const QByteArray& collected);
     void failChunked();
 
-    QTcpSocket* fSocket = nullptr;
+    // A socket given with setSocket belongs to the caller, who may delete it.
+    QPointer<QTcpSocket> fSocket;
     int fReconnectAttempts = 2;
     bool fDeleteSocket = false;
     QList<QHttpRequest*> fPending;

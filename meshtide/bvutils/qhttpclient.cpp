@@ -159,7 +159,7 @@ QHttpPrivate::~QHttpPrivate() {
     fPending.clear();
     if (fSocket) {
         QObject::disconnect(fSocket, nullptr, q, nullptr);
-        if (fDeleteSocket) delete fSocket;
+        if (fDeleteSocket) delete fSocket.data();
     }
 }
 
@@ -232,7 +232,7 @@ void QHttpPrivate::closeConn() {
 void QHttpPrivate::setSock(QTcpSocket* socket) {
     if (fSocket) {
         fSocket->disconnect();
-        if (fDeleteSocket) delete fSocket;
+        if (fDeleteSocket) delete fSocket.data();
         fSocket = nullptr;
     }
     fDeleteSocket = socket == nullptr;
@@ -432,11 +432,22 @@ void QHttpPrivate::continuePost() {
     postMoreData();
 }
 
-void QHttpPrivate::slotClosed() {
-    if (fState == QHttp::Reading && fResponse.hasContentLength() &&
+bool QHttpPrivate::failTruncatedBody() {
+    if (fState != QHttp::Reading || fReadHeader) return false;
+    if (fResponse.hasContentLength() &&
         fBytesDone + fReceiveBuffer.size() != qint64(fResponse.contentLength())) {
         finishedWithError(httpText("Wrong content length"), QHttp::WrongContentLength);
-    } else if (fState == QHttp::Connecting || fState == QHttp::Sending) {
+        return true;
+    }
+    if (fChunkedSize != -1) {
+        finishedWithError(httpText("Invalid HTTP chunked body"), QHttp::WrongContentLength);
+        return true;
+    }
+    return false;
+}
+
+void QHttpPrivate::slotClosed() {
+    if (!failTruncatedBody() && (fState == QHttp::Connecting || fState == QHttp::Sending)) {
         finishedWithError(httpText("Server closed connection unexpectedly"),
                           QHttp::UnexpectedClose);
     }
@@ -483,6 +494,9 @@ void QHttpPrivate::slotError(QAbstractSocket::SocketError error) {
                 queueCall("_q_slotSendRequest");
                 return;
             }
+            // A body the server broke off is no complete answer: this report
+            // comes before the disconnection, which finds the state closing.
+            if (failTruncatedBody()) break;
             // Both re-sends are used up: the request never got an answer.
             if (fState == QHttp::Sending || fState == QHttp::Connecting) {
                 finishedWithError(httpText("Server closed connection unexpectedly"),

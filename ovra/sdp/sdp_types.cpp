@@ -94,12 +94,16 @@ void Media::appendToString(Bytes& out) const {
     for (const Attribute& attribute : m_Attributes) attribute.appendToString(out);
 }
 
-Direction Media::getDirection() const {
-    for (const Attribute& attribute : m_Attributes) {
+Direction directionIn(const Container::List<Attribute>& attributes) {
+    for (const Attribute& attribute : attributes) {
         Direction d = directionOf(attribute.Field());
         if (d != None) return d;
     }
     return None;
+}
+
+Direction Media::getDirection() const {
+    return directionIn(m_Attributes);
 }
 
 void Media::setDirection(Direction direction) {

@@ -61,6 +61,9 @@ private:
     Bytes m_Value;
 };
 
+// The first direction attribute of the list, None without one.
+Direction directionIn(const Container::List<Attribute>& attributes);
+
 // One b= line; an empty type means there is none.
 class Bandwidth {
 public:

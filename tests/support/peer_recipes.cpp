@@ -125,8 +125,8 @@ bool squidAuthLines(const QDir& dir, SquidAuth kind, QString& lines, QString& er
 
 // Requests to loopback origins are allowed (squid's usual rules refuse them),
 // and access.log keeps the whole query. No name server is ever asked.
-bool squid(const QString& folder, quint16 port, SquidAuth kind, PeerProcess::TLaunch& launch,
-           QString& error) {
+bool squid(const QString& folder, quint16 port, SquidAuth kind, bool caching,
+           PeerProcess::TLaunch& launch, QString& error) {
     const QDir dir(folder);
     if (!giveToProxyUser(folder, error)) return false;
     QString auth;
@@ -142,7 +142,7 @@ bool squid(const QString& folder, quint16 port, SquidAuth kind, PeerProcess::TLa
                         "access_log stdio:%2/access.log\n"
                         "cache_log %2/cache.log\n"
                         "cache_store_log none\n"
-                        "cache deny all\n"
+                        "%3"
                         "coredump_dir %2\n"
                         "cache_effective_user proxy\n"
                         "dns_nameservers 127.0.0.1\n"
@@ -153,7 +153,8 @@ bool squid(const QString& folder, quint16 port, SquidAuth kind, PeerProcess::TLa
                         "pinger_enable off\n"
                         "acl loopback src 127.0.0.0/8\n")
              .arg(port)
-             .arg(folder) +
+             .arg(folder)
+             .arg(caching ? QStringLiteral("cache_mem 8 MB\n") : QStringLiteral("cache deny all\n")) +
          auth + allow + QStringLiteral("http_access deny all\n"))
             .toUtf8();
     if (!writeFile(dir.filePath(QStringLiteral("squid.conf")), config, error)) return false;
@@ -281,6 +282,31 @@ bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TLaunch& lau
                     error);
 }
 
+// A forwarding proxy for 127.0.0.1 that logs every request line with its
+// whole URL, so a case finds its own requests by its server's port.
+bool tinyproxy(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
+    const QDir dir(folder);
+    const QByteArray config = QStringLiteral(
+                                  "Port %1\n"
+                                  "Listen 127.0.0.1\n"
+                                  "Allow 127.0.0.1\n"
+                                  "Timeout 600\n"
+                                  "MaxClients 200\n"
+                                  "LogFile \"%2/tinyproxy.log\"\n"
+                                  "LogLevel Info\n"
+                                  "PidFile \"%2/tinyproxy.pid\"\n")
+                                  .arg(port)
+                                  .arg(folder)
+                                  .toUtf8();
+    if (!writeFile(dir.filePath(QStringLiteral("tinyproxy.conf")), config, error)) return false;
+    launch.program = QStringLiteral("tinyproxy");
+    launch.package = QStringLiteral("tinyproxy");
+    launch.arguments = QStringList{QStringLiteral("-d"), QStringLiteral("-c"),
+                                   dir.filePath(QStringLiteral("tinyproxy.conf"))};
+    launch.pidFile = dir.filePath(QStringLiteral("tinyproxy.pid"));
+    return true;
+}
+
 }  // namespace
 
 bool TinyproxyLaunch(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
@@ -314,15 +340,18 @@ bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
     launch.port = port;
     if (name == QLatin1String("lighttpd-static")) return lighttpdStatic(folder, port, launch, error);
     if (name == QLatin1String("lighttpd-auth")) return lighttpdAuth(folder, port, launch, error);
-    if (name == QLatin1String("squid")) return squid(folder, port, SquidAuth::None, launch, error);
+    if (name == QLatin1String("squid")) return squid(folder, port, SquidAuth::None, false, launch, error);
     if (name == QLatin1String("squid-auth")) {
-        return squid(folder, port, SquidAuth::Basic, launch, error);
+        return squid(folder, port, SquidAuth::Basic, false, launch, error);
     }
     if (name == QLatin1String("squid-ntlm")) {
-        return squid(folder, port, SquidAuth::NtlmAndBasic, launch, error);
+        return squid(folder, port, SquidAuth::NtlmAndBasic, false, launch, error);
     }
     if (name == QLatin1String("squid-digest")) {
-        return squid(folder, port, SquidAuth::Digest, launch, error);
+        return squid(folder, port, SquidAuth::Digest, false, launch, error);
+    }
+    if (name == QLatin1String("squid-cache")) {
+        return squid(folder, port, SquidAuth::None, true, launch, error);
     }
     if (name == QLatin1String("tinyproxy")) return TinyproxyLaunch(folder, port, launch, error);
     if (name == QLatin1String("nginx-ca")) {
@@ -332,6 +361,7 @@ bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
         return nginxTls(folder, port, TlsKind::SelfSignedOneShot, launch, error);
     }
     if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, launch, error);
+    if (name == QLatin1String("tinyproxy")) return tinyproxy(folder, port, launch, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;
 }

@@ -26,6 +26,7 @@ namespace TestSupport {
 // - "squid-ntlm": squid offering NTLM (ntlm_fake_auth, which takes any
 //   credentials) and Basic (kSquidUser); "squid-digest": squid asking for
 //   Digest proxy credentials of kSquidUser, realm "Proxy".
+// - "squid-cache": squid as "squid" but caching in memory what may be cached.
 // - "tinyproxy": tinyproxy for 127.0.0.1 without ConnectPort lines, so that
 //   CONNECT reaches any port; log "tinyproxy.log".
 // - "nginx-ca": nginx over TLS on 127.0.0.1 with "server.pem" signed by the

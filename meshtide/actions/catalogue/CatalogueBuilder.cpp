@@ -53,9 +53,8 @@ const TIndex& Index() {
 }
 
 TButtonImageSet ImageSet(const TImages& images) {
-    const auto id = [&images](int i) { return static_cast<TResources::EResources>(images.ids[i]); };
-    if (images.kind == TImages::kRun) return TButtonImageSet(id(0), images.count);
-    return TButtonImageSet(id(0), id(1), id(2), id(3));
+    if (images.kind == TImages::kRun) return TButtonImageSet(images.ids[0], images.count);
+    return TButtonImageSet(images.ids[0], images.ids[1], images.ids[2], images.ids[3]);
 }
 
 QList<QKeySequence> HotKeys(const TKey& key) {

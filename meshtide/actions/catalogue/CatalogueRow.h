@@ -70,25 +70,26 @@ constexpr TKey KeyCode(int code) {
     return key;
 }
 
-// An image set by resource number: four ids, one per button state, or a run
-// of consecutive ids from a first one.
+using Res = TResources;
+
+// An image set by resource: four ids, one per button state, or a run of
+// consecutive ids from a first one.
 struct TImages {
     enum EKind { kNone, kFour, kRun };
     EKind kind = kNone;
-    int ids[4] = {TResources::eResNone, TResources::eResNone, TResources::eResNone,
-                  TResources::eResNone};
+    Res::EResources ids[4] = {Res::eResNone, Res::eResNone, Res::eResNone, Res::eResNone};
     int count = 0;
 };
 
 // One resource for the normal state, none for the other three.
-constexpr TImages Image(int resource) {
+constexpr TImages Image(Res::EResources resource) {
     TImages images;
     images.kind = TImages::kFour;
     images.ids[0] = resource;
     return images;
 }
 
-constexpr TImages Run(int first, int count) {
+constexpr TImages Run(Res::EResources first, int count) {
     TImages images;
     images.kind = TImages::kRun;
     images.ids[0] = first;

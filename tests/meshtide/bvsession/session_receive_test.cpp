@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -51,28 +52,10 @@ protected:
         QObject::connect(t, &TSessionTransport::sigSessionLocked, [this](bool) { fDispatched << "locked"; });
     }
 
-    // The joined client's id at the server.
-    int client() const {
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() == "joined") return e.value("client").toInt();
-        }
-        return -1;
-    }
-
-    bool push(const QByteArray& bytes) {
-        return fServer.control(QJsonObject{{"cmd", "push"}, {"client", client()}, {"raw", true},
-                                           {"hex", QString::fromLatin1(bytes.toHex())}});
-    }
-
     bool endStream(bool error) {
         return fServer.control(QJsonObject{{"cmd", "end_stream"}, {"client", client()}, {"error", error}});
     }
 
-    bool waitForLog(const QString& text, int timeoutMs = 15000) {
-        if (TestSupport::spinUntil([&] { return fLog.contains(text); }, timeoutMs)) return true;
-        ADD_FAILURE() << "no \"" << qPrintable(text) << "\" in:\n" << qPrintable(fLog.texts("Transport").join('\n'));
-        return false;
-    }
 
     static QStringList queryKeys(const QJsonObject& request) {
         QStringList keys;
@@ -80,10 +63,38 @@ protected:
         return keys;
     }
 
+    // Keep-alive messages of 5 bytes the server received (the probes are
+    // keep-alives too, with filler).
     int sentKeepAlives() const {
         int count = 0;
-        for (const TSessionMsg& m : fTransport->fSentMessages) count += m.GetBytes() == hex("6c000005f0");
+        for (const QJsonObject& e : fServer.events()) {
+            count += e.value("event").toString() == "message" && e.value("dir").toString() == "in" &&
+                     e.value("code").toInt() == TSessionMsg::kCmd_KeepAlive &&
+                     e.value("fields").toObject().value("length").toInt() == 5;
+        }
         return count;
+    }
+
+    // The ten bandwidth probes went out and nothing waits to be sent.
+    bool waitForIdleSendPath() {
+        return TestSupport::spinUntil(
+            [&] {
+                bool lastProbe = false;
+                for (const QJsonObject& e : fServer.events()) {
+                    lastProbe |= e.value("event").toString() == "message" &&
+                                 e.value("fields").toObject().value("length").toInt() == 64005;
+                }
+                return lastProbe && !fTransport->IsSendInProgress() && !fTransport->IsOutgoingDataQueued();
+            },
+            15000);
+    }
+
+    QByteArray serverLog() const {
+        QByteArray all;
+        for (const QJsonObject& e : fServer.events()) {
+            if (e.value("event").toString() != "control") all += QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n";
+        }
+        return all;
     }
 
     QStringList fSignals;
@@ -184,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Fronts, HeldBack, ::testing::Values("6c00000500", "6c00
 TEST_F(ReceiveTest, TheKeepAliveMessageLeavesOnceAfterTheQuietTimeWhileStreaming) {
     start(kQuiet);
     ASSERT_TRUE(waitForConnection());
+    ASSERT_TRUE(waitForIdleSendPath());
     TestSupport::spinFor(int(3 * interval("KeepAliveTimer")));
     EXPECT_EQ(sentKeepAlives(), 0);
     EXPECT_GT(fTransport->fFeedbackCalls, 0);
@@ -191,7 +203,7 @@ TEST_F(ReceiveTest, TheKeepAliveMessageLeavesOnceAfterTheQuietTimeWhileStreaming
     TestSupport::spinFor(int(3 * interval("KeepAliveTimer")));
     EXPECT_EQ(sentKeepAlives(), 0);
     gTicks += 1;
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return sentKeepAlives() == 1; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return sentKeepAlives() >= 1; }, 15000)) << serverLog().constData();
     TestSupport::spinFor(int(3 * interval("KeepAliveTimer")));
     EXPECT_EQ(sentKeepAlives(), 1);
 }
@@ -232,7 +244,6 @@ TEST_F(ReceiveTest, CompatibilityModeNeverStreams) {
     TestSupport::spinFor(int(4 * interval("KeepAliveTimer")));
     EXPECT_FALSE(fLog.contains("TSessionTransport::OnKeepAliveTimer() no data from server!!!"));
     EXPECT_EQ(sentKeepAlives(), 0);
-    EXPECT_EQ(fTransport->fFeedbackCalls, 0);
     EXPECT_EQ(fTransport->GetReceiveMode(), 5);
 }
 
@@ -382,18 +393,22 @@ TEST_F(ReceiveTest, LeaveWhileNotConnectedHandsNothingOn) {
     int stops = 0;
     QObject::connect(fTransport.get(), &TSessionTransport::sigStopTimersInCorrectThread, [&] { ++stops; });
     EXPECT_FALSE(fTransport->Leave());
-    EXPECT_TRUE(fTransport->fSentMessages.isEmpty());
+    EXPECT_FALSE(fTransport->IsOutgoingDataQueued());
     EXPECT_EQ(stops, 0);
 }
 
 // The session manager leaves from its own thread; the timers stop and the
-// poll-close timer starts on the transport's.
+// poll-close timer starts on the transport's. The server ends the stream of
+// a participant that left.
 TEST_F(ReceiveTest, LeaveFromAnotherThreadSendsTheLeaveAndEndsTheSession) {
+    // The poll-close timer at its own 2000 ms, so that the leave's POST is
+    // answered before it on a loaded machine.
+    TTiming::SetScale(1);
     start(kQuiet);
     ASSERT_TRUE(waitForConnection());
     ASSERT_EQ(fTransport->GetUserID(), 34);
     ASSERT_TRUE(fTransport->IsKeepAliveRunning());
-    fTransport->fSentMessages.clear();
+    ASSERT_TRUE(waitForIdleSendPath());
     QStringList order;
     QObject::connect(fTransport.get(), &TSessionTransport::sigStopTimersInCorrectThread,
                      [&] { order << "stop"; });
@@ -403,12 +418,15 @@ TEST_F(ReceiveTest, LeaveFromAnotherThreadSendsTheLeaveAndEndsTheSession) {
     manager.join();
     EXPECT_TRUE(left);
     EXPECT_EQ(order, (QStringList{"stop", "start"}));
-    ASSERT_EQ(fTransport->fSentMessages.size(), 1);
-    EXPECT_EQ(fTransport->fSentMessages.at(0).GetBytes(), hex("6c0000090322000000"));
+    EXPECT_EQ(fTransport->GetConnectionState(), 3);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !fTransport->IsKeepAliveRunning(); }));
-    ASSERT_TRUE(waitForLog(
-        "TSessionTransport::OnPollConnCloseTimer() polling shutdown timed out, forcing shutdown"));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return fSignals.contains("lost"); }));
+    QJsonObject leave;
+    ASSERT_TRUE(fServer.waitForEvent(Meshtide::Test::FakeConferenceServer::message("in", "kCmd_LeaveSession"),
+                                     &leave, 15000));
+    EXPECT_EQ(leave.value("fields").toObject().value("user").toInt(), 34);
+    EXPECT_EQ(leave.value("fields").toObject().value("length").toInt(), 9);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return fSignals.contains("lost"); }, 15000));
+    EXPECT_EQ(fSignals, (QStringList{"successful 1", "lost"}));
     fTransport.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -394,8 +394,8 @@ TEST_F(DispatchFrame, ConnectionIdCommand) {
     EXPECT_EQ(fTransport->GetConnectionCount(), 1);
     EXPECT_EQ(fTransport->GetReceiveRetryAllowance(), 15);
     EXPECT_FALSE(fTransport->IsFirstConnection());
-    ASSERT_EQ(fTransport->fSentMessages.size(), 1);  // with probe sockets: UDP available
-    EXPECT_EQ(fTransport->fSentMessages.at(0).GetBytes(), hex("6c0000051a"));
+    // With probe sockets: UDP available, queued.
+    EXPECT_EQ(fTransport->GetOutgoingDataSize(), 5);
 
     gTicks = 5900;
     EXPECT_EQ(handle(hex("6c00000701" "3512")), QStringList{"successful 1"});

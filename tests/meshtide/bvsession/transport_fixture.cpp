@@ -1,5 +1,8 @@
 #include "tests/meshtide/bvsession/transport_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace Meshtide {
 namespace Test {
 
@@ -23,6 +26,8 @@ TransportTest::TransportTest() {
 
 TransportTest::~TransportTest() {
     fTransport.reset();
+    // What the transport let go of later goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     THostLookup::SetResolver(nullptr);
     THostLookup::SetLocalHostName(QString());
     TSystem::SetTickSource(nullptr);
@@ -41,9 +46,10 @@ void TransportTest::setNetwork(const QString& key, const QVariant& value) {
     settings.SetValue(key, value);
 }
 
-std::unique_ptr<TSessionTransport> TransportTest::makeTransport(const QUrl& url, const TWebAddress& proxy) {
+std::unique_ptr<TSessionTransport> TransportTest::makeTransport(const QUrl& url, const TWebAddress& proxy,
+                                                               int bundleSize) {
     auto transport = std::make_unique<TSessionTransport>(nullptr, &fManager);
-    EXPECT_TRUE(transport->Initialize(url, proxy, 65536));
+    EXPECT_TRUE(transport->Initialize(url, proxy, bundleSize));
     return transport;
 }
 
@@ -99,6 +105,24 @@ bool TransportTest::waitForConnection(int count, int timeoutMs) {
 }
 
 int TransportTest::logCount(const QString& text) const { return fLog.texts("Transport").count(text); }
+
+bool TransportTest::waitForLog(const QString& text, int timeoutMs) {
+    if (TestSupport::spinUntil([&] { return fLog.contains(text); }, timeoutMs)) return true;
+    ADD_FAILURE() << "no \"" << qPrintable(text) << "\" in:\n" << qPrintable(fLog.texts("Transport").join('\n'));
+    return false;
+}
+
+int TransportTest::client() const {
+    for (const QJsonObject& e : fServer.events()) {
+        if (e.value("event").toString() == "joined") return e.value("client").toInt();
+    }
+    return -1;
+}
+
+bool TransportTest::push(const QByteArray& bytes) {
+    return fServer.control(QJsonObject{{"cmd", "push"}, {"client", client()}, {"raw", true},
+                                       {"hex", QString::fromLatin1(bytes.toHex())}});
+}
 
 }  // namespace Test
 }  // namespace Meshtide

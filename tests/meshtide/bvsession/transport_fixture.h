@@ -36,7 +36,8 @@ protected:
     void setNetwork(const QString& key, const QVariant& value);
 
     std::unique_ptr<TSessionTransport> makeTransport(const QUrl& url = QUrl("http://127.0.0.1:1/"),
-                                                     const TWebAddress& proxy = TWebAddress());
+                                                     const TWebAddress& proxy = TWebAddress(),
+                                                     int bundleSize = 65536);
     bool join(TSessionTransport& transport, unsigned long sessionNumber = 0,
               TSessionConfig::ERoles role = TSessionConfig::kRoleParticipant, bool secure = false,
               const QList<TContentType>& types = {}, const QList<TAgendaItem>& agenda = {});
@@ -53,6 +54,13 @@ protected:
     // Spins until the transport is connected (command 1) for the nth time.
     bool waitForConnection(int count = 1, int timeoutMs = 15000);
     int logCount(const QString& text) const;
+    // Spins until the transport's log holds the text; fails the case with
+    // the log when it does not come.
+    bool waitForLog(const QString& text, int timeoutMs = 20000);
+    // The joined client's id at the server, and bytes pushed to it as they
+    // stand (pieces of messages too).
+    int client() const;
+    bool push(const QByteArray& bytes);
 
     TestSupport::CoreApplication fApp;
     TempUserHome fHome;

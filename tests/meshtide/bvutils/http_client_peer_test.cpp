@@ -2,6 +2,7 @@
 // (lighttpd, squid, tinyproxy, nginx, openssl s_server) and scripted ones.
 
 #include "meshtide/bvutils/qhttp.h"
+#include "tests/meshtide/support/log_lines.h"
 #include "tests/meshtide/support/http_client_recorder.h"
 #include "tests/meshtide/support/raw_http_peer.h"
 #include "tests/support/certificate_maker.h"
@@ -26,14 +27,10 @@ using TestSupport::SharedPeer;
 
 namespace {
 
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using Meshtide::Test::LinesOf;
 
 QStringList linesWith(const QString& path, const QString& mark) {
-    return linesOf(path).filter(mark);
+    return LinesOf(path).filter(mark);
 }
 
 // A text of this case's own, to find its lines in a shared peer's log.

@@ -494,6 +494,25 @@ TEST_F(HttpClientTest, ABodyWithoutLengthEndsOnlyWhenTheServerCloses) {
     EXPECT_EQ(recorder.body, QByteArray("part1part2"));
 }
 
+class HttpClientBrokenOff : public HttpClientTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+// The server's close is reported before the disconnection.
+TEST_P(HttpClientBrokenOff, ABodyTheServerBreaksOffFails) {
+    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(),
+                                                 RawHttpPeer::send(GetParam()), RawHttpPeer::close()}}));
+    toPeer();
+    http.get(QStringLiteral("/"));
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_TRUE(recorder.doneError);
+    EXPECT_EQ(http.error(), QHttp::WrongContentLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HttpClientBrokenOff,
+    ::testing::Values("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf!",
+                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"));
+
 class HttpClientHeadLimit : public HttpClientTest,
                             public ::testing::WithParamInterface<std::pair<int, bool>> {};
 

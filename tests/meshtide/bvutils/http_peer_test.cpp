@@ -2,6 +2,8 @@
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/Settings.h"
 
+#include "tests/meshtide/support/log_lines.h"
+#include "tests/meshtide/support/both_back_ends.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/request_probe.h"
 #include "tests/meshtide/support/temp_user_home.h"
@@ -31,11 +33,7 @@ using Meshtide::Test::RequestProbe;
 using Meshtide::Test::ScriptedHandler;
 using TestSupport::SharedPeer;
 
-QStringList linesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using Meshtide::Test::LinesOf;
 
 class PeerTest : public ::testing::Test {
 protected:
@@ -76,7 +74,7 @@ protected:
     QStringList squidLines() const {
         QStringList mine;
         const QString origin = QStringLiteral("127.0.0.1:%1/").arg(fServer.port());
-        for (const QString& line : linesOf(fSquid.state().folder + "/access.log")) {
+        for (const QString& line : LinesOf(fSquid.state().folder + "/access.log")) {
             if (line.contains(origin)) mine << line;
         }
         return mine;
@@ -133,7 +131,7 @@ TEST_F(HttpCacheAvoidance, LaterRequestWithoutAProxyDoesNotPassSquid) {
 
 // --- HttpCertificates, against nginx on 127.0.0.1 and 127.0.0.2 --------------------
 
-class HttpCertificates : public PeerTest {
+class HttpCertificates : public PeerTest, public Meshtide::Test::OverBothBackEnds {
 protected:
     void SetUp() override { ASSERT_TRUE(fNginx.isReady()) << qPrintable(fNginx.error()); }
 
@@ -146,7 +144,7 @@ protected:
     // The connection numbers nginx logged for this case's requests.
     QStringList connections(const QString& marker) const {
         QStringList numbers;
-        for (const QString& line : linesOf(fNginx.state().folder + "/access.log")) {
+        for (const QString& line : LinesOf(fNginx.state().folder + "/access.log")) {
             if (line.contains(marker)) numbers << line.section(' ', 1, 1);
         }
         return numbers;
@@ -156,7 +154,10 @@ protected:
     ScriptedHandler fHandler;
 };
 
-TEST_F(HttpCertificates, AcceptedOnceForItsHostAndErrors) {
+INSTANTIATE_TEST_SUITE_P(BackEnds, HttpCertificates, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
+
+TEST_P(HttpCertificates, AcceptedOnceForItsHostAndErrors) {
     fHandler.SetAcceptCertificates(true);
     THttpRequest::SetAuthenticationHandler(&fHandler);
     THttpRequest request;
@@ -191,7 +192,7 @@ TEST_F(HttpCertificates, AcceptedOnceForItsHostAndErrors) {
     EXPECT_GT(fHandler.CertificateQuestions().size(), 1);
 }
 
-TEST_F(HttpCertificates, RefusedOrUnaskedTheRequestFailsWithTheReport) {
+TEST_P(HttpCertificates, RefusedOrUnaskedTheRequestFailsWithTheReport) {
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     EXPECT_TRUE(get(request, at("127.0.0.1")));
@@ -299,9 +300,12 @@ TEST_F(HttpCredentials, ProxyPromptIsAnsweredFromAProxyEntry) {
 
 // --- Cancelling a slow download --------------------------------------------------
 
-class HttpSlowDownload : public PeerTest {};
+class HttpSlowDownload : public PeerTest, public Meshtide::Test::OverBothBackEnds {};
 
-TEST_F(HttpSlowDownload, CancelDuringASlowDownloadEndsOnceAndLeavesNoFile) {
+INSTANTIATE_TEST_SUITE_P(BackEnds, HttpSlowDownload, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
+
+TEST_P(HttpSlowDownload, CancelDuringASlowDownloadEndsOnceAndLeavesNoFile) {
     SharedPeer nginx(QStringLiteral("nginx-slow"));
     ASSERT_TRUE(nginx.isReady()) << qPrintable(nginx.error());
     QTemporaryDir folder;
@@ -324,7 +328,8 @@ TEST_F(HttpSlowDownload, CancelDuringASlowDownloadEndsOnceAndLeavesNoFile) {
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(probe.fDone, 1);
     EXPECT_TRUE(probe.fError);
-    EXPECT_EQ(request.GetResponseError(), int(QNetworkReply::OperationCanceledError));
+    EXPECT_EQ(request.GetResponseError(),
+              HttpClient() ? int(QHttp::Aborted) : int(QNetworkReply::OperationCanceledError));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(file + ".tmp"));
 }

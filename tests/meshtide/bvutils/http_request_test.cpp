@@ -2,6 +2,7 @@
 #include "meshtide/bvutils/HttpRequestManager.h"
 
 #include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/meshtide/support/both_back_ends.h"
 #include "tests/meshtide/support/request_probe.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
@@ -56,7 +57,7 @@ protected:
 
 // --- Conditional downloads against Python's http.server ---------------------
 
-class HttpConditionalDownload : public HttpRequestTest {
+class HttpConditionalDownload : public HttpRequestTest, public Meshtide::Test::OverBothBackEnds {
 protected:
     void SetUp() override {
         PeerProcess::TLaunch launch;
@@ -81,7 +82,7 @@ protected:
     THttpRequest fRequest;
 };
 
-TEST_F(HttpConditionalDownload, UnchangedFileIsKeptByteForByte) {
+TEST_P(HttpConditionalDownload, UnchangedFileIsKeptByteForByte) {
     ASSERT_TRUE(writeFile(served("data.bin"), "new content", kInstant));
     ASSERT_TRUE(writeFile(local("data.bin"), "old content", kInstant));
     RequestProbe probe(fRequest);
@@ -96,7 +97,7 @@ TEST_F(HttpConditionalDownload, UnchangedFileIsKeptByteForByte) {
     EXPECT_FALSE(QFile::exists(local("data.bin.tmp")));
 }
 
-TEST_F(HttpConditionalDownload, NewerFileReplacesItThroughTmpAndKeepsItsOwnTime) {
+TEST_P(HttpConditionalDownload, NewerFileReplacesItThroughTmpAndKeepsItsOwnTime) {
     ASSERT_TRUE(writeFile(served("data.bin"), "new content", kInstant.addSecs(1)));
     ASSERT_TRUE(writeFile(local("data.bin"), "old content", kInstant));
     RequestProbe probe(fRequest);
@@ -118,7 +119,7 @@ TEST_F(HttpConditionalDownload, NewerFileReplacesItThroughTmpAndKeepsItsOwnTime)
     EXPECT_GE(QFileInfo(local("data.bin")).lastModified().toUTC(), started);
 }
 
-TEST_F(HttpConditionalDownload, FileInAMissingFolderIsWrittenThereAndStamped) {
+TEST_P(HttpConditionalDownload, FileInAMissingFolderIsWrittenThereAndStamped) {
     ASSERT_TRUE(writeFile(served("pic.png"), "picture", kInstant));
     RequestProbe probe(fRequest);
     ASSERT_TRUE(fRequest.SetUrl(url("pic.png"), THttpRequest::eGet));
@@ -130,7 +131,7 @@ TEST_F(HttpConditionalDownload, FileInAMissingFolderIsWrittenThereAndStamped) {
     EXPECT_EQ(fRequest.GetResponseFileName(), local("a/b/pic.png"));
 }
 
-TEST_F(HttpConditionalDownload, OnlyARequestWithoutAFileReportsArrivingBytes) {
+TEST_P(HttpConditionalDownload, OnlyARequestWithoutAFileReportsArrivingBytes) {
     ASSERT_TRUE(writeFile(served("big.bin"), QByteArray(300000, 'x')));
     {
         RequestProbe probe(fRequest);
@@ -151,14 +152,20 @@ TEST_F(HttpConditionalDownload, OnlyARequestWithoutAFileReportsArrivingBytes) {
     EXPECT_EQ(probe.fData + streaming.GetResponseData(), QByteArray(300000, 'x'));
 }
 
-TEST_F(HttpConditionalDownload, NotFoundIsAFailedRequestWithItsHeaderReadable) {
+TEST_P(HttpConditionalDownload, NotFoundIsAFailedRequestWithItsHeaderReadable) {
     RequestProbe probe(fRequest);
     ASSERT_TRUE(fRequest.SetUrl(url("missing.bin"), THttpRequest::eGet));
     ASSERT_TRUE(fRequest.SubmitRequest(local("missing.bin")));
     ASSERT_TRUE(probe.waitDone());
-    EXPECT_TRUE(probe.fError);
-    EXPECT_EQ(fRequest.GetResponseError(), int(QNetworkReply::ContentNotFoundError));
-    EXPECT_EQ(fRequest.GetResponseError(), 203);
+    if (HttpClient()) {
+        // Every complete answer ends without a request error there.
+        EXPECT_FALSE(probe.fError);
+        EXPECT_EQ(fRequest.GetResponseError(), 0);
+    } else {
+        EXPECT_TRUE(probe.fError);
+        EXPECT_EQ(fRequest.GetResponseError(), int(QNetworkReply::ContentNotFoundError));
+        EXPECT_EQ(fRequest.GetResponseError(), 203);
+    }
     const QHttpResponseHeader header = fRequest.GetResponseHeaders();
     EXPECT_TRUE(header.isValid());
     EXPECT_EQ(header.statusCode(), 404);
@@ -166,6 +173,9 @@ TEST_F(HttpConditionalDownload, NotFoundIsAFailedRequestWithItsHeaderReadable) {
     EXPECT_FALSE(QFile::exists(local("missing.bin")));
     EXPECT_FALSE(QFile::exists(local("missing.bin.tmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, HttpConditionalDownload, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
 
 // --- Life cycle --------------------------------------------------------------
 
@@ -175,7 +185,13 @@ protected:
     QUrl enumServices() const { return QUrl(fServer.baseUrl() + "/bv/bv.dll/EnumServices"); }
 };
 
-TEST_F(HttpLifecycle, ShutdownInsideSigDoneEndsCleanly) {
+// Cancellation, which both back-ends must survive.
+class HttpCancellation : public HttpLifecycle, public Meshtide::Test::OverBothBackEnds {};
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, HttpCancellation, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
+
+TEST_P(HttpCancellation, ShutdownInsideSigDoneEndsCleanly) {
     ASSERT_TRUE(fServer.start());
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
@@ -190,7 +206,7 @@ TEST_F(HttpLifecycle, ShutdownInsideSigDoneEndsCleanly) {
     EXPECT_TRUE(request.Initialize(TWebAddress()));
 }
 
-TEST_F(HttpLifecycle, DeletingTheRequestInsideSigDoneEndsCleanly) {
+TEST_P(HttpCancellation, DeletingTheRequestInsideSigDoneEndsCleanly) {
     ASSERT_TRUE(fServer.start());
     auto* request = new THttpRequest;
     ASSERT_TRUE(request->Initialize(TWebAddress()));
@@ -207,7 +223,7 @@ TEST_F(HttpLifecycle, DeletingTheRequestInsideSigDoneEndsCleanly) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(HttpLifecycle, ShutdownOfARunningRequestReportsNothing) {
+TEST_P(HttpCancellation, ShutdownOfARunningRequestReportsNothing) {
     ASSERT_TRUE(fServer.start(QJsonObject{{"enum_services", QJsonObject{{"delay", 0.3}}}}));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
@@ -219,7 +235,7 @@ TEST_F(HttpLifecycle, ShutdownOfARunningRequestReportsNothing) {
     EXPECT_EQ(probe.fDone, 0);
 }
 
-TEST_F(HttpLifecycle, BodyBrokenOffLeavesNoPartialFile) {
+TEST_P(HttpCancellation, BodyBrokenOffLeavesNoPartialFile) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
     QObject::connect(&server, &QTcpServer::newConnection, [&] {

@@ -5,6 +5,7 @@
 
 #include "ovra/sdp/sdp_types.h"
 #include "tests/ovra/sdp/sdp_test_util.h"
+#include "tests/support/case_name.h"
 #include "tests/support/log_capture.h"
 
 using namespace Ovra;
@@ -134,12 +135,7 @@ TEST_P(SdpParserEdges, AcceptsExactlyTheStrictForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdpParserEdges, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         Ovra::Test::CaseNameOf());
 
 std::unique_ptr<MessagePtr> parse(const std::string& s) {
     return std::unique_ptr<MessagePtr>(MessagePtr::Parse(bytes(s)));

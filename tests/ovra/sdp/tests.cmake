@@ -3,6 +3,8 @@ pondrel_add_gtest(ovra_sdp_tests SOURCES
   sdp/sdp_writer_test.cpp
   sdp/sdp_parser_test.cpp
   sdp/sdp_roundtrip_test.cpp
+  sdp/sdp_attributes_test.cpp
+  sdp/sdp_media_helper_test.cpp
   LIBS ovra_test_support)
 target_compile_definitions(ovra_sdp_tests PRIVATE
   OVRA_SDP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/sdp/fixtures")

@@ -54,6 +54,10 @@ DEFAULT_SCENARIO = {
     "stream": {"content_length": None,  # a Content-Length field on the stream
                "chunked": False},     # the stream in chunks (an end mid-chunk is an error)
     "create_connection": {"partial": False},  # the reply holds part of one message only
+    # Faults of the send side.
+    "posts": {"status": None,         # every POST answered with this status, unread
+              "hold": False},         # every POST left without an answer
+    "poll_status": None,              # every poll answered with this status
 }
 
 
@@ -410,11 +414,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = parse_query(url.query)
         path = urllib.parse.unquote(url.path)
         method = path[len(BASE):] if path.startswith(BASE) else None
+        posted = method is not None and method.rpartition("/")[2] in ("s", "t")
         self.app.output.event(event="request", http=self.command, path=path, query=query,
                               fields={k: v for k, v in self.headers.items()},
                               body_lines=body.decode("latin-1").split("\n") if body and
                               method is not None and method.endswith("JoinSession") else None,
-                              body_size=len(body))
+                              body_size=len(body),
+                              body_messages=describe_body(body) if posted else None)
         canned = self.app.take_answer(method)
         if canned is not None:
             time.sleep(float(canned.get("delay", 0)))
@@ -567,11 +573,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.app.output.event(event="partial", size=len(rest))
         return True
 
+    def post_fault(self):
+        """The scenario's answer to every POST, when it sets one."""
+        faults = self.app.scenario.get("posts", {})
+        if faults.get("hold"):
+            self.app.output.event(event="held", path=self.path)
+            threading.Event().wait(3600)
+            return True
+        if faults.get("status"):
+            self.reply(int(faults["status"]), b"")
+            return True
+        return False
+
     def post_streaming(self, query, items, body, prefix):
+        if self.post_fault():
+            return
         ok = self.take_messages(body, None)
         self.reply(200 if ok else 400, b"")
 
     def post_polling(self, query, items, body, prefix):
+        if self.post_fault():
+            return
+        if self.app.scenario.get("poll_status"):
+            self.reply(int(self.app.scenario["poll_status"]), b"")
+            return
         try:
             client = self.app.session.client_by_connection(int(query.get("id", "")))
         except ValueError:
@@ -748,6 +773,15 @@ def encode_params(params):
         else:
             out += getattr(sm, kind)(int(value))
     return out
+
+
+def describe_body(body):
+    """The (code, length) of each whole message of a posted body, in order."""
+    try:
+        messages, rest = sm.split(body)
+    except sm.OutOfStep:
+        return [["out-of-step", len(body)]]
+    return [[m[4], len(m)] for m in messages] + ([["partial", len(rest)]] if rest else [])
 
 
 def describe(message, cipher):
