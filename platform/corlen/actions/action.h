@@ -64,6 +64,20 @@ signals:
     void commsSessionsLimitExceeded();
 };
 
+// Votes on the e-mail actions by whether the desktop has a mail program.
+class EmailEnabler : public Enabler {
+    Q_OBJECT
+public:
+    using Enabler::Enabler;
+
+    bool isDefaultMailAppSet() const { return m_DefaultMailApp; }
+    // Control face.
+    void setDefaultMailAppSet(bool set) { m_DefaultMailApp = set; }
+
+private:
+    bool m_DefaultMailApp = false;
+};
+
 // An action offered for a source; triggering it announces the run.
 class Action : public QObject {
     Q_OBJECT

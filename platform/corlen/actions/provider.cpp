@@ -103,7 +103,7 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
     : QObject(parent),
       m_Config(config),
       m_CommsSessionWatcherEnabler(new CommsSessionWatcherEnabler(true, this)),
-      m_DefaultEmailAppEnabler(new Enabler(true, this)),
+      m_DefaultEmailAppEnabler(new EmailEnabler(true, this)),
       m_CallServicesEnabler(new Enabler(true, this)) {}
 
 ActionsProviderFactory::~ActionsProviderFactory() = default;

@@ -12,7 +12,8 @@ namespace Contacts {
 Contacts::Contacts(QObject* parent)
     : QObject(parent),
       m_PresenceData(new Presence::PresenceData(this)),
-      m_PendingRequests(new QStandardItemModel(this)) {}
+      m_PendingRequests(new QStandardItemModel(this)),
+      m_Executives(new QStandardItemModel(this)) {}
 
 Contacts::~Contacts() = default;
 
@@ -65,6 +66,30 @@ void Contacts::addToList(IContact* contact) {
 
 void Contacts::addGroup(IGroup* group) {
     if (group && !m_Groups.contains(group)) m_Groups.append(group);
+}
+
+IContact* Contacts::getOwnContact(int account) const {
+    return account == 0 ? m_OwnContact.data() : nullptr;
+}
+
+
+QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
+
+void Contacts::addExecutive(IContact* contact) {
+    auto* row = new QStandardItem;
+    row->setData(QVariant::fromValue<QObject*>(contact), ContactRole);
+    static_cast<QStandardItemModel*>(m_Executives)->appendRow(row);
+}
+
+ContactPtr Contacts::getContactByAddress(const QString& address) const {
+    for (const auto& entry : m_Addresses)
+        if (entry.second && entry.first.compare(address, Qt::CaseInsensitive) == 0)
+            return ContactPtr(qobject_cast<IContact*>(entry.second.data()));
+    return ContactPtr();
+}
+
+void Contacts::setContactAddress(const QString& address, IContact* contact) {
+    m_Addresses.append({address, contact});
 }
 
 }  // namespace Contacts

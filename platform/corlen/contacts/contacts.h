@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 
 #include "platform/corlen/utils/shared_pointer.h"
@@ -56,6 +57,14 @@ public:
     ContactPtr getOwnContact() const { return m_OwnContact; }
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
+    // The signed-in user's own contact (the argument selects the account;
+    // 0 is the user's own), or null.
+    Corlen::Contacts::IContact* getOwnContact(int account) const;
+    // The user's executives, one row each, the contact in ContactRole.
+    enum Roles { ContactRole = Qt::UserRole + 1 };
+    QAbstractItemModel* getExecutivesModel() const;
+    // The contact with that address, or null.
+    ContactPtr getContactByAddress(const QString& address) const;
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
@@ -65,6 +74,8 @@ public:
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
+    void addExecutive(Corlen::Contacts::IContact* contact);
+    void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
         m_ReadOnly = readOnly;
@@ -82,6 +93,8 @@ private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
+    QAbstractItemModel* m_Executives;
+    QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;

@@ -32,6 +32,12 @@ public:
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
+    // A contact made for one conversation, not kept in the list.
+    bool isAdHoc() const { return m_AdHoc; }
+    // The text that names the contact to the session's transfer queries.
+    QString getIdentityKey() const { return m_IdentityKey; }
+    // How an executive contact is addressed when a call is transferred to it.
+    QString getExecutiveRouting() const { return m_ExecutiveRouting; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -47,6 +53,9 @@ public:
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
+    void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
+    void setIdentityKey(const QString& key) { m_IdentityKey = key; }
+    void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -59,6 +68,9 @@ private:
     int m_Id = 0;
     bool m_SearchResult = false;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;
+    bool m_AdHoc = false;
+    QString m_IdentityKey;
+    QString m_ExecutiveRouting;
 };
 
 }  // namespace Contacts

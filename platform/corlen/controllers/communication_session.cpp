@@ -1,6 +1,7 @@
 #include "platform/corlen/controllers/communication_session.h"
 
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -14,6 +15,41 @@ Contacts::IContact* CommunicationSession::getContact() const {
 }
 
 void CommunicationSession::setContact(Contacts::IContact* contact) { m_Contact = contact; }
+
+QObject* CommunicationSession::getChat() const { return m_Chat; }
+
+ChatInterface* CommunicationSession::getChatInterface() const {
+    return qobject_cast<ChatInterface*>(m_Chat.data());
+}
+
+void CommunicationSession::setChatInterface(ChatInterface* chat) { m_Chat = chat; }
+
+bool CommunicationSession::canTransferBySelf(const QString& ownIdentity) const {
+    Q_UNUSED(ownIdentity)
+    return m_TransferBySelf;
+}
+
+int CommunicationSession::getConferencingOptions(const CommunicationSession* other,
+                                                 const QString& ownIdentity) const {
+    Q_UNUSED(ownIdentity)
+    return other == this ? 0 : m_ConferencingOptions.value(other, 0);
+}
+
+bool CommunicationSession::canTransferWith(const CommunicationSession* other,
+                                           const QString& ownIdentity) const {
+    Q_UNUSED(ownIdentity)
+    return other != this && m_TransferWith.value(other, false);
+}
+
+void CommunicationSession::closeChat() {
+    m_ChatActive = false;
+    emit chatClosed();
+}
+
+void CommunicationSession::closeMeshtide() {
+    m_MeshtideActive = false;
+    emit meshtideClosed();
+}
 
 }  // namespace Controllers
 }  // namespace Corlen

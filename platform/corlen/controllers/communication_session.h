@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
+#include <QString>
 
 #include "platform/corlen/actions/source.h"
-#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/call_base.h"
 
 namespace Corlen {
 namespace Contacts {
@@ -11,11 +13,22 @@ class IContact;
 }
 namespace Controllers {
 
+class ChatInterface;
+
 // One call, chat or conference of the signed-in session, an action source
 // of the session kind. The communication windows complete what they read.
 class CommunicationSession : public Corlen::Actions::Source {
     Q_OBJECT
 public:
+    // Which recording entries the session's calls offer.
+    enum CallRecordMode {
+        RecordNone = 0,
+        RecordPauseResume = 1,
+        RecordSingleEntry = 2,
+        RecordStartStop = 3
+    };
+    Q_ENUM(CallRecordMode)
+
     explicit CommunicationSession(QObject* parent = nullptr);
 
     bool callActive() const { return m_CallActive; }
@@ -23,22 +36,87 @@ public:
     // A call placed through the service platform's Teqa interface.
     bool teqaCallActive() const { return m_TeqaCallActive; }
     bool meshtideActive() const { return m_MeshtideActive; }
-    Corlen::MediaEngine::Call getCall() const { return m_Call; }
+    // The session's call, or null.
+    Corlen::MediaEngine::CallBasePtr* getCall() const { return m_Call; }
     // The other party of a one-to-one session.
     Corlen::Contacts::IContact* getContact() const;
     bool isGroup() const { return m_Group; }
     // The session's web collaboration, a Corlen::Meshtide::MeshtideBase, or null.
     QObject* getMeshtide() const { return m_Meshtide; }
+    // The chat and its interface, or null.
+    QObject* getChat() const;
+    Corlen::Controllers::ChatInterface* getChatInterface() const;
+    bool isMyRoomSession() const { return m_MyRoom; }
+    bool isAllowedToInvite() const { return m_AllowedToInvite; }
+    bool getHasAssociatedFirstCall() const { return m_AssociatedFirstCall; }
+    // Whether the user, by that identity, may transfer the call.
+    bool canTransferBySelf(const QString& ownIdentity) const;
+    CallRecordMode getCallRecordMode() const { return m_RecordMode; }
+    unsigned int getState() const { return m_State; }
+    // Zero when the other session cannot join a conference with this one.
+    int getConferencingOptions(const CommunicationSession* other, const QString& ownIdentity) const;
+    bool canTransferWith(const CommunicationSession* other, const QString& ownIdentity) const;
+    QString jid() const { return m_Jid; }
+    QString uri() const { return m_Uri; }
+    // The session's screen-share service, a Corlen::Controllers::PyraHandler, or null.
+    QObject* getPyraHandler() const { return m_Pyra; }
+    bool getMeetMeConferenceStarted() const { return m_MeetMeStarted; }
+    bool getMeetMeConferenceLocked() const { return m_MeetMeLocked; }
 
     // Control face.
     void setCallActive(bool active) { m_CallActive = active; }
     void setChatActive(bool active) { m_ChatActive = active; }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
-    void setCall(const Corlen::MediaEngine::Call& call) { m_Call = call; }
+    void setCall(Corlen::MediaEngine::CallBasePtr* call) { m_Call = call; }
     void setContact(Corlen::Contacts::IContact* contact);
     void setGroup(bool group) { m_Group = group; }
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
+    void setChatInterface(Corlen::Controllers::ChatInterface* chat);
+    void setMyRoomSession(bool myRoom) { m_MyRoom = myRoom; }
+    void setAllowedToInvite(bool allowed) { m_AllowedToInvite = allowed; }
+    void setHasAssociatedFirstCall(bool associated) { m_AssociatedFirstCall = associated; }
+    void setTransferBySelf(bool allowed) { m_TransferBySelf = allowed; }
+    void setCallRecordMode(CallRecordMode mode) { m_RecordMode = mode; }
+    void setState(unsigned int state) { m_State = state; }
+    void setConferencingOptions(const CommunicationSession* other, int options) {
+        m_ConferencingOptions.insert(other, options);
+    }
+    void setTransferWith(const CommunicationSession* other, bool allowed) {
+        m_TransferWith.insert(other, allowed);
+    }
+    void setJid(const QString& jid) { m_Jid = jid; }
+    void setUri(const QString& uri) { m_Uri = uri; }
+    void setPyraHandler(QObject* handler) { m_Pyra = handler; }
+    void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
+    void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
+    int recordClicks() const { return m_RecordClicks; }
+    int recordStopClicks() const { return m_RecordStopClicks; }
+    int executiveTransfers() const { return m_ExecutiveTransfers; }
+
+public slots:
+    void closeChat();
+    void closeMeshtide();
+    void callRecordClicked() { ++m_RecordClicks; }
+    void callRecordStopClicked() { ++m_RecordStopClicks; }
+    // Transfers the call to the sending entry's executive.
+    void transferToExecutive() { ++m_ExecutiveTransfers; }
+
+signals:
+    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, unsigned int state,
+                             unsigned int previous, bool local, bool remote);
+    void chatActiveChanged();
+    void hasAssociatedFirstCallChanged();
+    void callStateChanged(Corlen::MediaEngine::CallBasePtr* call,
+                          Corlen::MediaEngine::CallBasePtr::CallState state);
+    void videoStateChanged(Corlen::MediaEngine::CallBasePtr* call,
+                           Corlen::MediaEngine::CallBasePtr::CallState state);
+    void allowedToInviteChanged();
+    void callRecordingStateChanged();
+    void callChanged();
+    // Control face: what closeChat() and closeMeshtide() did.
+    void chatClosed();
+    void meshtideClosed();
 
 private:
     bool m_CallActive = false;
@@ -46,9 +124,26 @@ private:
     bool m_TeqaCallActive = false;
     bool m_MeshtideActive = false;
     bool m_Group = false;
-    Corlen::MediaEngine::Call m_Call;
+    bool m_MyRoom = false;
+    bool m_AllowedToInvite = false;
+    bool m_AssociatedFirstCall = false;
+    bool m_TransferBySelf = false;
+    bool m_MeetMeStarted = false;
+    bool m_MeetMeLocked = false;
+    CallRecordMode m_RecordMode = RecordNone;
+    unsigned int m_State = 0;
+    int m_RecordClicks = 0;
+    int m_RecordStopClicks = 0;
+    int m_ExecutiveTransfers = 0;
+    QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
     QPointer<QObject> m_Meshtide;
+    QPointer<QObject> m_Chat;
+    QPointer<QObject> m_Pyra;
+    QString m_Jid;
+    QString m_Uri;
+    QHash<const CommunicationSession*, int> m_ConferencingOptions;
+    QHash<const CommunicationSession*, bool> m_TransferWith;
 };
 
 }  // namespace Controllers

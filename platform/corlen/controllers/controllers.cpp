@@ -1,5 +1,7 @@
 #include "platform/corlen/controllers/controllers.h"
 
+#include <QAction>
+
 namespace Corlen {
 namespace Controllers {
 
@@ -8,6 +10,14 @@ QList<CommunicationSession*> CommsSessionController::commsList() const {
     for (const QPointer<CommunicationSession>& session : m_Sessions)
         if (session) sessions.append(session);
     return sessions;
+}
+
+void CommsSessionController::handleCommsCustomActions() {
+    const auto* action = qobject_cast<const QAction*>(sender());
+    if (!action) return;
+    m_CustomActions.append({action->data().toInt(),
+                            action->property(getOriginatorKey().toLatin1()).toString(),
+                            action->property(getDestinationKey().toLatin1()).toString()});
 }
 
 }  // namespace Controllers

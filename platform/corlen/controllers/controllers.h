@@ -70,13 +70,29 @@ public:
     // The group chats asked for, in order.
     QList<GroupChatRequest> groupChatRequests() const { return m_GroupChats; }
 
+    // The property names of a call-target entry that name the two sessions.
+    QString getOriginatorKey() const { return QStringLiteral("originatorUri"); }
+    QString getDestinationKey() const { return QStringLiteral("destinationUri"); }
+    struct CustomAction {
+        int id;
+        QString originator;
+        QString destination;
+    };
+    // The call-target entries run, in order.
+    QList<CustomAction> customActions() const { return m_CustomActions; }
+    int executivePushes() const { return m_ExecutivePushes; }
+    // The sizes of the group chats started, in order.
+    QList<int> groupChats() const { return m_GroupChatSizes; }
+
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
         Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
     }
-    void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts) {
-        Q_UNUSED(contacts) ++m_Requests;
+    // With group, one chat with all of them.
+    void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
+        ++m_Requests;
+        if (group) m_GroupChatSizes << contacts.size();
     }
     void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
         Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
@@ -87,6 +103,10 @@ public slots:
     void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
         Q_UNUSED(call) ++m_Requests;
     }
+    // Runs the transfer or conference that the sending entry names.
+    void handleCommsCustomActions();
+    // Pushes the sending entry's call back to its executive.
+    void pushCallToExecutive() { ++m_ExecutivePushes; }
     // Joins (or starts) the group chat of a room.
     void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         ++m_Requests;
@@ -101,6 +121,9 @@ private:
     int m_Requests = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
     QList<GroupChatRequest> m_GroupChats;
+    QList<CustomAction> m_CustomActions;
+    int m_ExecutivePushes = 0;
+    QList<int> m_GroupChatSizes;
 };
 
 // The chat rooms of the XMPP service: their configuration and destruction.
@@ -112,15 +135,31 @@ public:
     // Control face: the rooms asked about, in order.
     QStringList configurationRequests() const { return m_ConfigurationRequests; }
     QStringList destroyedRooms() const { return m_Destroyed; }
+    // The user ids asked about (the room of each is not kept).
+    QStringList kicks() const { return m_Kicks; }
+    QStringList promotions() const { return m_Promotions; }
+    QStringList demotions() const { return m_Demotions; }
 
 public slots:
     // Asks the server for the room's configuration form.
     void requestRoomConfiguration(const QString& roomJid) { m_ConfigurationRequests.append(roomJid); }
     void destroyRoom(const QString& roomJid) { m_Destroyed.append(roomJid); }
+    void kickParticipant(const QString& roomJid, const QString& userId) {
+        Q_UNUSED(roomJid) m_Kicks << userId;
+    }
+    void promoteParticipant(const QString& roomJid, const QString& userId) {
+        Q_UNUSED(roomJid) m_Promotions << userId;
+    }
+    void demoteParticipant(const QString& roomJid, const QString& userId) {
+        Q_UNUSED(roomJid) m_Demotions << userId;
+    }
 
 private:
     QStringList m_ConfigurationRequests;
     QStringList m_Destroyed;
+    QStringList m_Kicks;
+    QStringList m_Promotions;
+    QStringList m_Demotions;
 };
 
 // File transfers of the session.

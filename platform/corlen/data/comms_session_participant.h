@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -8,9 +9,7 @@
 namespace Corlen {
 namespace Data {
 
-// One participant of a communication session. Least form: the kinds the
-// chat lines read and the participant's contact; completed with the
-// participant menus.
+// One participant of a communication session.
 class CommsSessionParticipant : public QObject {
     Q_OBJECT
 public:
@@ -35,15 +34,48 @@ public:
     };
     Q_ENUM(ParticipantLeaveReason)
 
+    // Where the participant takes part (flags).
+    enum State { None = 0, Chat = 1, Call = 2 };
+    Q_ENUM(State)
+    // The participant's call (flags).
+    enum CallState { CallNone = 0, CallMuted = 1 };
+    Q_ENUM(CallState)
+
     using QObject::QObject;
 
-    // The participant's contact, guarded: reads null once it is gone.
-    Corlen::Contacts::ContactPtr getContact() const { return m_Contact; }
+    int getId() const { return m_Id; }
+    int getState() const { return m_State; }
+    ChatAffiliation getChatAffiliation() const { return m_Affiliation; }
+    int getParticipantCallState() const { return m_CallState; }
+    // The participant's contact; null once it is gone.
+    Corlen::Contacts::IContact* getContact() const { return m_Contact.data(); }
+    QString getChatUserId() const { return m_ChatUserId; }
+    ParticipantLeaveReason participantLeaveReason() const { return m_LeaveReason; }
+    void setParticipantLeaveReason(ParticipantLeaveReason reason) { m_LeaveReason = reason; }
+
     // Control face.
+    void setId(int id) { m_Id = id; }
+    void setState(int state) { m_State = state; }
+    void setChatAffiliation(ChatAffiliation affiliation) { m_Affiliation = affiliation; }
+    void setMuted(bool muted) {
+        m_CallState = muted ? CallMuted : CallNone;
+        emit participantMuteChanged();
+    }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
+    void setChatUserId(const QString& id) { m_ChatUserId = id; }
+
+signals:
+    void participantMuteChanged();
+    void participantCallClosed();
 
 private:
+    int m_Id = 0;
+    int m_State = None;
+    ChatAffiliation m_Affiliation = NoAffiliation;
+    int m_CallState = CallNone;
     Corlen::Contacts::ContactPtr m_Contact;
+    QString m_ChatUserId;
+    ParticipantLeaveReason m_LeaveReason = LeftByItself;
 };
 
 }  // namespace Data

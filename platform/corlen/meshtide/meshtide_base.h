@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 
 namespace Corlen {
 namespace Meshtide {
@@ -20,6 +21,11 @@ public:
     // Control face.
     void setActive(bool active) { m_Active = active; }
     void setPreviewImage(const QImage& preview) { m_Preview = preview; }
+    // Whether participants may be taken out of the collaboration now.
+    bool canRemoveParticipants() const { return m_CanRemove; }
+    void removeParticipant(const QString& imAddress) { m_Removed << imAddress; }
+    void setCanRemoveParticipants(bool can) { m_CanRemove = can; }
+    QStringList removedParticipants() const { return m_Removed; }
 
 signals:
     void notifyUserJoined(QString user);
@@ -29,6 +35,8 @@ signals:
 
 private:
     bool m_Active = false;
+    bool m_CanRemove = false;
+    QStringList m_Removed;
     QImage m_Preview;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include "platform/corlen/data/comms_session_participant.h"
@@ -9,20 +10,44 @@
 namespace Corlen {
 namespace Models {
 
-// The participants of one communication session. Owns them.
+// The participants of one communication session, the user among them. Owns
+// the participants it makes itself.
 class CommsSessionParticipants : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    QList<Corlen::Data::CommsSessionParticipant*> getParticipants() const { return m_Participants; }
+    QList<Corlen::Data::CommsSessionParticipant*> getParticipants() const {
+        QList<Corlen::Data::CommsSessionParticipant*> all;
+        for (const Entry& entry : m_Entries)
+            if (entry.participant) all << entry.participant;
+        return all;
+    }
+    QList<Corlen::Data::CommsSessionParticipant*> getParticipantsExcludeSelf() const {
+        QList<Corlen::Data::CommsSessionParticipant*> others;
+        for (const Entry& entry : m_Entries)
+            if (entry.participant && !entry.self) others << entry.participant;
+        return others;
+    }
+    // Those with the given ids, in the order of the ids.
+    QList<Corlen::Data::CommsSessionParticipant*> getParticipants(const QList<int>& ids) const {
+        QList<Corlen::Data::CommsSessionParticipant*> found;
+        for (int id : ids)
+            for (const Entry& entry : m_Entries)
+                if (entry.participant && entry.participant->getId() == id)
+                    found << entry.participant;
+        return found;
+    }
 
     // Control face.
     Corlen::Data::CommsSessionParticipant* addParticipant(Corlen::Contacts::IContact* contact) {
         auto* participant = new Corlen::Data::CommsSessionParticipant(this);
         participant->setContact(contact);
-        m_Participants << participant;
+        m_Entries.append({participant, false});
         return participant;
+    }
+    void addParticipant(Corlen::Data::CommsSessionParticipant* participant, bool self = false) {
+        m_Entries.append({participant, self});
     }
     void rename(const QString& contactId, const QString& newName) {
         emit participantNameChanged(contactId, newName);
@@ -38,7 +63,11 @@ signals:
     void guestParticipantAccepted(QString name);
 
 private:
-    QList<Corlen::Data::CommsSessionParticipant*> m_Participants;
+    struct Entry {
+        QPointer<Corlen::Data::CommsSessionParticipant> participant;
+        bool self;
+    };
+    QList<Entry> m_Entries;
 };
 
 }  // namespace Models

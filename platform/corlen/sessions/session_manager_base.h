@@ -17,6 +17,7 @@ class Contacts;
 namespace Controllers {
 class IPresenceController;
 class CommsSessionController;
+class XmppChatController;
 class FtController;
 class LyncController;
 }  // namespace Controllers
@@ -187,6 +188,7 @@ public:
     QObject* errorInfoHandler() const { return m_ErrorInfoHandler; }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
+    Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
     Corlen::MyRoom::GuestHandler* guestHandler() const { return m_GuestHandler; }
     // The call-center agent service; null without it.
@@ -262,6 +264,7 @@ private:
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
+    Corlen::Controllers::XmppChatController* m_XmppChatController;
     Corlen::Controllers::FtController* m_FtController;
     QObject* m_PreferencesListener;
     Corlen::Teqa::TeqaCredentialsControl* m_CredentialsControl;

@@ -352,7 +352,7 @@ bool ActionsHelper::isRemove(int id, const Source* source) {
         case Action::Chat: return session->chatActive();
         case Action::Call: return session->callActive();
         case Action::CallFromPhone: return session->teqaCallActive();
-        case Action::VideoCall: return session->callActive() && session->getCall().isVideo();
+        case Action::VideoCall: return session->callActive() && session->getCall() && session->getCall()->isVideo();
         case Action::Share: return session->meshtideActive();
         default: return false;
     }

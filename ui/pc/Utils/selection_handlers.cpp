@@ -115,8 +115,8 @@ void ActiveSelectionHandler::activeSelectionSessionLookup() {
     if (!first.isValid()) return;
     const auto* session =
         qobject_cast<CommunicationSession*>(first.data(itemRole()).value<QObject*>());
-    if (!session || !session->callActive() ||
-        session->getCall().getCallState() != kActiveCallState)
+    if (!session || !session->callActive() || !session->getCall() ||
+        session->getCall()->getCallState() != kActiveCallState)
         return;
     OVRA_INFO << "Found comm session to be selected!";
     select(QItemSelection(first, first), false);

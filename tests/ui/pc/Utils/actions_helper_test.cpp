@@ -57,6 +57,7 @@ QStringList list(std::initializer_list<const char*> items) {
 class ActionsHelperTest : public ::testing::Test {
 protected:
     ActionsHelperTest() {
+        m_VideoCall.setType(Corlen::MediaEngine::CallBasePtr::VideoCall);
         TestSupport::EnsureGuiApplication();
         m_Contacts = std::make_unique<Corlen::Contacts::Contacts>();
         m_Contact.setPropertyValue(Properties::WorkNumberProperty, QStringLiteral("100"));
@@ -94,6 +95,8 @@ protected:
     Providers::Factory m_Factory;
     IContact m_Contact;
     CommunicationSession m_Session;
+    Corlen::MediaEngine::CallBasePtr m_VideoCall;
+    Corlen::MediaEngine::CallBasePtr m_AudioCall;
     Corlen::Models::TimelineEntry m_Entry;
     Corlen::Actions::ContactSourceComposite m_ContactSelection;
     Corlen::Actions::ActiveCommsSourceComposite m_SessionSelection;
@@ -143,7 +146,7 @@ TEST_F(ActionsHelperTest, WordingsFollowTheSessionAndTheAddFlag) {
         EXPECT_EQ(ActionsHelper::getTextForAction(c.id, &m_Provider, false), QLatin1String(c.start));
         EXPECT_EQ(ActionsHelper::getTextForAction(c.id, &m_Provider, true), QLatin1String(c.add));
         m_Session.setCallActive(true);
-        m_Session.setCall(Corlen::MediaEngine::Call(1, true));
+        m_Session.setCall(&m_VideoCall);
         m_Session.setChatActive(true);
         m_Session.setTeqaCallActive(true);
         m_Session.setMeshtideActive(true);
@@ -155,7 +158,7 @@ TEST_F(ActionsHelperTest, WordingsFollowTheSessionAndTheAddFlag) {
 
     // Without video the call's end wording leaves the video action alone.
     m_Session.setCallActive(true);
-    m_Session.setCall(Corlen::MediaEngine::Call(1, false));
+    m_Session.setCall(&m_AudioCall);
     EXPECT_EQ(ActionsHelper::getTextForAction(Action::VideoCall, &m_Provider, false),
               QStringLiteral("Video Call"));
     // Two selected sessions never end anything.

@@ -249,9 +249,9 @@ TEST_F(SelectionTest, TheActiveLookupSelectsAnActiveCallInTheFirstRow) {
     EXPECT_EQ(selection.selectedIndexes().value(0).row(), 1);  // no active call yet
 
     session->setCallActive(true);
-    Corlen::MediaEngine::Call call(1);
-    call.setCallState(3);
-    session->setCall(call);
+    Corlen::MediaEngine::CallBasePtr call;
+    call.setCallState(Corlen::MediaEngine::CallBasePtr::Active);
+    session->setCall(&call);
     active.activeSelectionSessionLookup();
     ASSERT_EQ(selection.selectedIndexes().size(), 1);
     EXPECT_EQ(selection.selectedIndexes().value(0).row(), 0);

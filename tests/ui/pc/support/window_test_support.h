@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAction>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "tests/support/event_loop_runner.h"
@@ -33,6 +36,14 @@ inline void deleteProgramWindows() {
 template <typename T>
 T* child(const QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// What a menu shows, in order, each separator as "|".
+inline QStringList menuEntries(const QMenu* menu) {
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return entries;
 }
 
 }  // namespace PondrelTest

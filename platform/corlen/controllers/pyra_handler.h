@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+namespace Corlen {
+namespace Controllers {
+
+// The screen-share service of a communication session.
+class PyraHandler : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isAvailable() const { return m_Available; }
+    bool isSupported() const { return m_Supported; }
+    bool isRoomOwner() const { return m_RoomOwner; }
+    bool isEnabled() const { return m_Enabled; }
+
+    // Control face.
+    void setAvailable(bool available) { m_Available = available; }
+    void setSupported(bool supported) { m_Supported = supported; }
+    void setRoomOwner(bool owner) { m_RoomOwner = owner; }
+
+public slots:
+    // Whether participants may share.
+    void setEnabled(bool enabled) {
+        if (enabled == m_Enabled) return;
+        m_Enabled = enabled;
+        emit isEnabledChanged(enabled);
+    }
+
+signals:
+    void isEnabledChanged(bool enabled);
+
+private:
+    bool m_Available = false;
+    bool m_Supported = false;
+    bool m_RoomOwner = false;
+    bool m_Enabled = false;
+};
+
+}  // namespace Controllers
+}  // namespace Corlen
