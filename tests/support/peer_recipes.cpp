@@ -297,31 +297,6 @@ bool lighttpdAuth(const QString& folder, quint16 port, PeerProcess::TLaunch& lau
                     error);
 }
 
-// A forwarding proxy for 127.0.0.1 that logs every request line with its
-// whole URL, so a case finds its own requests by its server's port.
-bool tinyproxy(const QString& folder, quint16 port, PeerProcess::TLaunch& launch, QString& error) {
-    const QDir dir(folder);
-    const QByteArray config = QStringLiteral(
-                                  "Port %1\n"
-                                  "Listen 127.0.0.1\n"
-                                  "Allow 127.0.0.1\n"
-                                  "Timeout 600\n"
-                                  "MaxClients 200\n"
-                                  "LogFile \"%2/tinyproxy.log\"\n"
-                                  "LogLevel Info\n"
-                                  "PidFile \"%2/tinyproxy.pid\"\n")
-                                  .arg(port)
-                                  .arg(folder)
-                                  .toUtf8();
-    if (!writeFile(dir.filePath(QStringLiteral("tinyproxy.conf")), config, error)) return false;
-    launch.program = QStringLiteral("tinyproxy");
-    launch.package = QStringLiteral("tinyproxy");
-    launch.arguments = QStringList{QStringLiteral("-d"), QStringLiteral("-c"),
-                                   dir.filePath(QStringLiteral("tinyproxy.conf"))};
-    launch.pidFile = dir.filePath(QStringLiteral("tinyproxy.pid"));
-    return true;
-}
-
 }  // namespace
 
 bool TinyproxyLaunch(const QString& folder, quint16 port, PeerProcess::TLaunch& launch,
@@ -376,7 +351,6 @@ bool MakePeerLaunch(const QString& name, const QString& folder, quint16 port,
         return nginxTls(folder, port, TlsKind::SelfSignedOneShot, launch, error);
     }
     if (name == QLatin1String("nginx-slow")) return nginxSlow(folder, port, launch, error);
-    if (name == QLatin1String("tinyproxy")) return tinyproxy(folder, port, launch, error);
     error = QStringLiteral("no peer is called ") + name;
     return false;
 }
