@@ -14,6 +14,7 @@
 #include "ovra/sip/utils/sip_subscription.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
+#include "tests/ovra/sip/subscription_heard.h"
 
 namespace {
 
@@ -35,32 +36,6 @@ SmartPtr<ResponsePtr> parsed(const std::string& text) {
         return SmartPtr<ResponsePtr>();
     return SmartPtr<ResponsePtr>(static_cast<ResponsePtr*>(parser.keptMessage()));
 }
-
-// What the owner of a subscription hears, in order.
-class Heard : public Ovra::Events::Object {
-public:
-    void watch(SubscriptionPtr& s) {
-        Ovra::Events::Connect(s.stateChanged, this, &Heard::onState);
-        Ovra::Events::Connect(s.eventReceived, this, &Heard::onEvent);
-        Ovra::Events::Connect(s.refreshed, this, &Heard::onRefreshed);
-        Ovra::Events::Connect(s.terminated, this, &Heard::onTerminated);
-    }
-    void onState(SmartPtr<SubscriptionPtr>, SubscriptionPtr::NotifyState state) {
-        static const char* const kNames[] = {"Terminated", "Pending", "Active", "Failed"};
-        events.push_back(std::string("state ") + kNames[state]);
-    }
-    void onEvent(SmartPtr<SubscriptionPtr>, SmartPtr<RequestPtr> notify) {
-        events.push_back("event " + str(notify->getBody()));
-    }
-    void onRefreshed(SmartPtr<SubscriptionPtr>) { events.push_back("refreshed"); }
-    void onTerminated(SmartPtr<Ovra::Sip::Utils::BasePtr>) { events.push_back("terminated"); }
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(events);
-        return out;
-    }
-    std::vector<std::string> events;
-};
 
 // A request of the notifier inside the subscription's dialog, built from
 // the SUBSCRIBE it answers: our From as its To, its own tag on the From.
@@ -150,7 +125,7 @@ protected:
     }
 
     SmartPtr<SubscriptionPtr> subscription{new SubscriptionPtr};
-    Heard heard;
+    SipTest::SubscriptionHeard heard;
     UasPeer uas{server};
     unsigned int m_Notifies = 0;
 };
