@@ -1,0 +1,6 @@
+# Calls: the call interfaces and the property-provider double. Included by
+# the tests' CMakeLists of ovra/.
+pondrel_add_gtest(ovra_call_interfaces_tests SOURCES
+  call/call_interfaces_test.cpp
+  call/property_provider_double_test.cpp
+  LIBS ovra_test_support)
