@@ -4,3 +4,9 @@ pondrel_add_gtest(ovra_call_interfaces_tests SOURCES
   call/call_interfaces_test.cpp
   call/property_provider_double_test.cpp
   LIBS ovra_test_support)
+
+# The call media part's SDP side: offers, answers and re-offer edits.
+pondrel_add_gtest(ovra_call_sdp_tests SOURCES
+  call/call_sdp_test_util.cpp
+  call/call_sdp_offer_test.cpp
+  LIBS ovra_test_support)
