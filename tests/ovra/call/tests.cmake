@@ -10,4 +10,5 @@ pondrel_add_gtest(ovra_call_sdp_tests SOURCES
   call/call_sdp_test_util.cpp
   call/call_sdp_offer_test.cpp
   call/call_sdp_answer_test.cpp
+  call/call_sdp_edit_test.cpp
   LIBS ovra_test_support)
