@@ -10,6 +10,7 @@
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/ist.h"
+#include "tests/support/property_provider_double.h"
 
 namespace Interop {
 
@@ -74,10 +75,14 @@ public:
     void onUnmatchedRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool& handle);
     void onFileTransferInvite(SmartPtr<Ovra::Sip::IST> transaction);
 
+    // The provider the core library hands to every call; tests script it.
+    Ovra::Test::PropertyProviderDouble& properties() { return m_Properties; }
+
 private:
     void note(const std::string& name, const std::string& detail = std::string());
 
     SmartPtr<Ovra::Sip::StackPtr> m_Stack;
+    Ovra::Test::PropertyProviderDouble m_Properties;
     std::vector<Event> m_Events;
     bool m_Running = false;
 };
