@@ -4,9 +4,17 @@
 #include <vector>
 
 #include "ovra/call/participants.h"
+#include "ovra/events/eventloop.h"
 #include "ovra/sip/services/conferenceinfo/conferenceinfo.h"
+#include "tests/support/event_loop_runner.h"
 
 namespace ConferenceTest {
+
+// Until every queued call of the library was delivered.
+inline bool settle() {
+    return TestSupport::spinUntil(
+        [] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000);
+}
 
 // A conference-info document: the root's attributes (version, state) as
 // written and the elements inside; the extension namespace is bound to "x".

@@ -55,11 +55,7 @@ protected:
     // The body through the seam, then every queued call delivered.
     void feed(const std::string& body) {
         service->processDocument(Bytes(body.data(), static_cast<int>(body.size())));
-        settle();
-    }
-    void settle() {
-        ASSERT_TRUE(TestSupport::spinUntil(
-            [] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000));
+        ASSERT_TRUE(settle());
     }
     // One document's participants; none when the list was not signalled.
     SmartPtr<ParticipantsPtr> participantsOf(const std::string& body) {
@@ -341,6 +337,40 @@ TEST_F(ConferenceDocuments, WhatIsLookedUpWhere) {
     feed("<c version=\"2\"><users><user entity=\"sip:bob@example.test\"><endpoint>"
          "<status>connected</status></endpoint></user></users></c>");
     EXPECT_EQ((std::vector<std::string>{"descriptions"}), heard.events);
+}
+
+TEST_F(ConferenceDocuments, SubscriptionStateReports) {
+    using Sub = Ovra::Sip::Utils::SubscriptionPtr;
+    const struct {
+        int32_t before;
+        Sub::NotifyState reported;
+        const char* heard;  // nothing when empty
+        int32_t after;
+    } cases[] = {
+        {ConferenceInfoPtr::Pending, Sub::NotifyActive, "active", ConferenceInfoPtr::Active},
+        {ConferenceInfoPtr::Active, Sub::NotifyActive, "", ConferenceInfoPtr::Active},
+        {ConferenceInfoPtr::Idle, Sub::NotifyActive, "", ConferenceInfoPtr::Idle},
+        {ConferenceInfoPtr::Pending, Sub::NotifyPending, "", ConferenceInfoPtr::Pending},
+        {ConferenceInfoPtr::Pending, Sub::NotifyTerminated, "inactive true", ConferenceInfoPtr::Idle},
+        {ConferenceInfoPtr::Active, Sub::NotifyTerminated, "inactive false", ConferenceInfoPtr::Idle},
+        {ConferenceInfoPtr::Pending, Sub::NotifyFailed, "inactive true", ConferenceInfoPtr::Idle},
+        {ConferenceInfoPtr::Active, Sub::NotifyFailed, "inactive false", ConferenceInfoPtr::Idle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.reported));
+        heard.clear();
+        log.clear();
+        service->m_State = c.before;
+        service->cbStateChange(service->m_Subscription, c.reported);
+        EXPECT_EQ(c.after, service->m_State);
+        // Queued: heard only on a later turn.
+        EXPECT_TRUE(heard.events.empty());
+        ASSERT_TRUE(settle());
+        const std::vector<std::string> expected =
+            *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{};
+        EXPECT_EQ(expected, heard.events);
+        EXPECT_TRUE(log.contains("notf_state_t: " + std::to_string(c.reported)));
+    }
 }
 
 TEST_F(ConferenceDocuments, InitializeWithoutAStackFails) {
