@@ -1,9 +1,7 @@
 #pragma once
 
-// The other parties of a call and the members of a conference. Least form:
-// completed with the conference participants they belong to; until then
-// only what a call needs of them (a list, lookups by URI, add and remove
-// with their signals).
+// The other parties of a call and the members of a conference, as the call
+// layer keeps them and the core library reads them.
 
 #include <cstdint>
 
@@ -17,14 +15,24 @@
 namespace Ovra {
 namespace Call {
 
+// The values a party's status takes; conference documents map their
+// endpoint status texts onto them.
 enum participant_state_t : int32_t {
-    ParticipantPending = 0,
-    ParticipantDisconnecting = 1,
+    ParticipantPending = 0,        // invited, not yet in (also while our REFER adds it)
+    ParticipantDisconnecting = 1,  // leaving
     ParticipantConnected = 2,
-    ParticipantDisconnected = 3,  // also a new participant's
+    ParticipantDisconnected = 3,   // not, or no longer, in the call; the initial value
     ParticipantAlerting = 4,
     ParticipantOnHold = 5,
     ParticipantMutedViaFocus = 6,
+};
+
+// A party's directory details.
+struct PartyInformation {
+    Bytes userId;
+    Bytes phoneNumber;
+    Bytes extension;
+    Bytes sipAddress;
 };
 
 // The three texts that describe a conference.
@@ -34,64 +42,47 @@ struct ConferenceDescriptions {
     Bytes freeText;
 };
 
+// One party. Pointers to it compare by identity. It never signals by
+// itself: whoever stores a new status emits sigStateChanged afterwards.
 class ParticipantPtr : public Events::Object, public Core::RefCountable {
 public:
-    ParticipantPtr() = default;
-    ~ParticipantPtr() override = default;
+    ParticipantPtr();
+    ~ParticipantPtr() override;
 
     Core::Refcounting::SmartPtr<Sip::UriPtr> uri;
+    // The P-Asserted-Identity URIs of a remote caller.
     Container::List<Core::Refcounting::SmartPtr<Sip::UriPtr>> identities;
-    participant_state_t status = ParticipantDisconnected;
+    Bytes displayText;
+    participant_state_t status;
+    Bytes role;
+    Call::PartyInformation partyInformation;
     Events::Signal1<Core::Refcounting::SmartPtr<ParticipantPtr>> sigStateChanged;
 };
 
+// Parties in insertion order; one may stand more than once. Members are
+// found by URI (scheme and host without case, user, password and port
+// exactly, parameters ignored), removed by identity. Every signal is queued.
 class ParticipantsPtr : public Events::Object, public Core::RefCountable {
 public:
     using ParticipantRef = Core::Refcounting::SmartPtr<ParticipantPtr>;
     using ListRef = Core::Refcounting::SmartPtr<ParticipantsPtr>;
-    using UriRef = Core::Refcounting::SmartPtr<Sip::UriPtr>;
 
-    ParticipantsPtr() = default;
-    ~ParticipantsPtr() override = default;
+    ParticipantsPtr();
+    ~ParticipantsPtr() override;
 
-    bool addParticipant(const ParticipantRef& participant) {
-        participants.Append(participant);
-        if (!participant.isNull())
-            Events::Connect(participant->sigStateChanged, this,
-                            &ParticipantsPtr::cbParticipantStateChanged);
-        sigParticipantAdded(ListRef(this), participant, Events::CallQueued);
-        return true;
-    }
+    // Appends without a duplicate test and listens to the participant's
+    // state changes; true in every case.
+    bool addParticipant(const ParticipantRef& participant);
+    // Drops every entry of this very object, signals once when any went;
+    // true in every case. The participant stays connected to the list.
+    bool removeParticipant(const ParticipantRef& participant);
+    void cbParticipantStateChanged(ParticipantRef participant);
 
-    bool removeParticipant(const ParticipantRef& participant) {
-        const ParticipantRef wanted(participant);  // may live in an entry that goes
-        bool removed = false;
-        for (auto it = participants.begin(); it != participants.end(); ++it) {
-            if (it->Raw() != wanted.Raw()) continue;
-            it.Remove();
-            removed = true;
-        }
-        if (removed) sigParticipantRemoved(ListRef(this), wanted, Events::CallQueued);
-        return true;
-    }
-
-    void cbParticipantStateChanged(ParticipantRef participant) {
-        sigParticipantChanged(ListRef(this), participant, Events::CallQueued);
-    }
-
-    unsigned int Count() const { return participants.Count(); }
-
-    ParticipantRef getParticipant(unsigned int index) const {
-        return index < participants.Count() ? participants[index] : ParticipantRef();
-    }
-
-    ParticipantRef getParticipant(const UriRef& uri) const {
-        for (const ParticipantRef& member : participants)
-            if (!member.isNull() && !(member->uri < uri) && !(uri < member->uri)) return member;
-        return ParticipantRef();
-    }
-
-    bool Contains(const UriRef& uri) const { return !getParticipant(uri).isNull(); }
+    ParticipantRef getParticipant(unsigned int index) const;
+    ParticipantRef getParticipant(const Core::Refcounting::SmartPtr<Sip::UriPtr>& uri) const;
+    bool Contains(const Core::Refcounting::SmartPtr<Sip::UriPtr>& uri) const;
+    // By the participant's URI, not by the object.
+    bool Contains(const ParticipantRef& participant) const;
 
     Container::List<ParticipantRef> participants;
     Events::Signal2<ListRef, ParticipantRef> sigParticipantAdded;

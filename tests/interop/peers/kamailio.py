@@ -41,7 +41,8 @@ STOP_SECONDS = 5
 PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
                    "presence_xml.so": "kamailio-presence-modules",
-                   "pua.so": "kamailio-presence-modules"}
+                   "pua.so": "kamailio-presence-modules",
+                   "presence_conference.so": "kamailio-presence-modules"}
 
 
 class Failure(Exception):

@@ -53,6 +53,8 @@ struct KamailioState {
     std::vector<std::pair<std::string, std::string>> users;  // name, password
 
     static KamailioState load();
+    // The run's password of that user; empty when there is none.
+    std::string passwordOf(const std::string& user) const;
     // A request sent by kamailio's tm RPC, waiting for the final answer; the
     // output of kamcmd. Kamailio refuses a request without Content-Type and
     // body, so both are always added.

@@ -88,11 +88,11 @@ TEST(CallInterfaces, BaseBodiesAnswerEmpty) {
     SmartPtr<ParticipantsPtr> others = new ParticipantsPtr;
     others->addParticipant(participant("sip:carol@example.test"));
     call->addParticipants(others);
-    EXPECT_EQ(call->m_Participants->Count(), 0u);
+    EXPECT_EQ(call->m_Participants->participants.Count(), 0u);
     call->m_Participants->addParticipant(participant("sip:dave@example.test"));
     call->removeParticipants(call->m_Participants);
-    EXPECT_EQ(call->m_Participants->Count(), 1u);
-    EXPECT_EQ(others->Count(), 1u);
+    EXPECT_EQ(call->m_Participants->participants.Count(), 1u);
+    EXPECT_EQ(others->participants.Count(), 1u);
 }
 
 TEST(CallInterfaces, NewCallStartsClosedAndEmpty) {
@@ -103,7 +103,7 @@ TEST(CallInterfaces, NewCallStartsClosedAndEmpty) {
     EXPECT_TRUE(call->m_DiversionUri.isNull());
     EXPECT_EQ(call->m_PropertyProvider, nullptr);
     ASSERT_FALSE(call->m_Participants.isNull());
-    EXPECT_EQ(call->m_Participants->Count(), 0u);
+    EXPECT_EQ(call->m_Participants->participants.Count(), 0u);
     // Each call has a list of its own.
     SmartPtr<CallPtr> second = new PlainCall;
     EXPECT_NE(call->m_Participants.Raw(), second->m_Participants.Raw());
@@ -211,7 +211,7 @@ TEST(CallParticipants, ListFindsAddsAndRemoves) {
     EXPECT_TRUE(list->addParticipant(bob));
     EXPECT_TRUE(list->addParticipant(carol));
     EXPECT_TRUE(watch.events.empty());  // queued
-    EXPECT_EQ(list->Count(), 2u);
+    EXPECT_EQ(list->participants.Count(), 2u);
     EXPECT_EQ(list->getParticipant(0u).Raw(), bob.Raw());
     EXPECT_EQ(list->getParticipant(1u).Raw(), carol.Raw());
     EXPECT_TRUE(list->getParticipant(2u).isNull());
@@ -222,7 +222,7 @@ TEST(CallParticipants, ListFindsAddsAndRemoves) {
 
     EXPECT_TRUE(list->removeParticipant(bob));
     EXPECT_TRUE(list->removeParticipant(participant("sip:bob@example.test")));  // another object
-    EXPECT_EQ(list->Count(), 1u);
+    EXPECT_EQ(list->participants.Count(), 1u);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return watch.events.size() == 3; }));
     TestSupport::spinFor(20);
     EXPECT_EQ(watch.events, std::vector<std::string>({"+bob", "+carol", "-bob"}));
