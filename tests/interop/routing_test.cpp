@@ -76,13 +76,7 @@ protected:
         return d;
     }
     Interop::SippRun sipp(const char* scenario) {
-        Interop::SippRun run;
-        run.scenario = scenario;
-        run.remote = "127.0.0.1:" + std::to_string(driver.sipPort());
-        run.port = ports.port(10);
-        run.mediaPort = ports.port(11);
-        run.controlPort = ports.port(14);
-        return run;
+        return Interop::sippOnBlock(scenario, driver.sipPort(), ports);
     }
     void startDriver(unsigned short serverPort) {
         ASSERT_TRUE(driver.start(description(serverPort)));
