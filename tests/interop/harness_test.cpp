@@ -114,8 +114,7 @@ protected:
 TEST_F(StackUnderTest, SippSeesTheViaMismatchAnswer) {
     Driver driver;
     ASSERT_TRUE(driver.start(description()));
-    Interop::SippRun run =
-        Interop::sippOnBlock("options_via_tcp_over_udp.xml", driver.sipPort(), ports);
+    Interop::SippRun run = sipp("options_via_tcp_over_udp.xml", driver.sipPort());
     run.fields = {{"SIPP_PORT", std::to_string(ports.port(10))}};
     const Interop::SippResult result = Interop::runSipp(run);
     EXPECT_TRUE(result.passed) << result.output;

@@ -28,11 +28,8 @@ using Ovra::Sip::RequestPtr;
 using Ovra::Sip::ResponsePtr;
 using TestSupport::spinUntil;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Bytes bytes(const std::string& s) { return Bytes::Copy(s.data(), static_cast<int>(s.size())); }
+using Interop::bytes;
+using Interop::has;
 
 // What the stack offers and what its transactions report.
 class Seen : public Ovra::Events::Object {
@@ -75,8 +72,8 @@ protected:
         d.firstPort = ports.first();
         return d;
     }
-    Interop::SippRun sipp(const char* scenario) {
-        return Interop::sippOnBlock(scenario, driver.sipPort(), ports);
+    Interop::SippRun sipp(const char* scenario) const {
+        return InteropTest::sipp(scenario, driver.sipPort());
     }
     void startDriver(unsigned short serverPort) {
         ASSERT_TRUE(driver.start(description(serverPort)));

@@ -197,17 +197,6 @@ SippResult SippSession::finish() {
     return result;
 }
 
-SippRun sippOnBlock(const std::string& scenario, unsigned short remotePort,
-                    const TestSupport::PortBlock& ports) {
-    SippRun run;
-    run.scenario = scenario;
-    run.remote = "127.0.0.1:" + std::to_string(remotePort);
-    run.port = ports.port(10);
-    run.mediaPort = ports.port(11);
-    run.controlPort = ports.port(14);
-    return run;
-}
-
 SippResult runSipp(const SippRun& run) {
     SippSession session;
     if (!session.start(run)) return SippResult();

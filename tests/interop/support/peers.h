@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tests/interop/support/peer_process.h"
-#include "tests/support/port_block.h"
 
 namespace Interop {
 
@@ -88,11 +87,6 @@ struct SippRun {
     // "@NAME@" fields of the scenario and their values for this run.
     std::vector<std::pair<std::string, std::string>> fields;
 };
-
-// A run of scenario against the stack at remotePort, sipp on the ports the
-// cases of a block give it: 10 for SIP, 11 to 13 for media, 14 for control.
-SippRun sippOnBlock(const std::string& scenario, unsigned short remotePort,
-                    const TestSupport::PortBlock& ports);
 
 struct SippResult {
     bool passed = false;
