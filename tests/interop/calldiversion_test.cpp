@@ -8,7 +8,7 @@
 #include "ovra/sip/transactions/trans_nist.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/service_roles.h"
-#include "tests/interop/support/interop_test.h"
+#include "tests/interop/support/service_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -20,26 +20,17 @@ using TestSupport::spinUntil;
 
 const char* kMarker = "urn%3Aurn-xxx%3A3gpp-service.ims.icsi.mmtel";
 
-class CallDiversion : public Interop::InteropTest {
+class CallDiversion : public Interop::ServiceTest {
 protected:
     void SetUp() override {
-        Interop::InteropTest::SetUp();
-        Interop::Description d;
-        d.password = "pw-" + std::to_string(ports.first()) + "-diversion";
-        addSecret(d.password);
-        d.serverPort = ports.port(30);
-        d.firstPort = ports.first();
-        ASSERT_TRUE(driver.start(d));
-    }
-    void TearDown() override {
-        driver.stop();
-        Interop::InteropTest::TearDown();
+        Interop::ServiceTest::SetUp();
+        ASSERT_TRUE(startDriver(ports.port(30)));
     }
 
     // A sipp UAC sending one request and expecting code and reason.
     Interop::SippResult send(const std::string& method, const std::string& headers, int code,
                              const std::string& reason, const std::string& body = std::string()) {
-        Interop::SippRun run = Interop::sippOnBlock("uac_request.xml", driver.sipPort(), ports);
+        Interop::SippRun run = sipp("uac_request.xml", driver.sipPort());
         run.fields = {{"METHOD", method},
                       {"HEADERS", headers},
                       {"CODE", std::to_string(code)},
@@ -47,8 +38,6 @@ protected:
                       {"BODY", body}};
         return Interop::runSipp(run);
     }
-
-    Driver driver;
 };
 
 TEST_F(CallDiversion, MarkedMessagesAreAcceptedAndSignalledOnceAfterTheAnswer) {
