@@ -21,8 +21,9 @@ protected:
         InteropTest::TearDown();
     }
     // False when the stack does not start.
-    bool startDriver(unsigned short serverPort = 0) {
+    bool startDriver(unsigned short serverPort = 0, const std::string& user = "alice") {
         Description d;
+        d.user = user;
         d.password = "pw-" + std::to_string(ports.first()) + "-services";
         addSecret(d.password);
         d.serverPort = serverPort ? serverPort : ports.port(10);
