@@ -1,5 +1,7 @@
 #include "tests/interop/support/peers.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -37,6 +39,14 @@ bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
     if (answer) arguments.insert(arguments.end(), {"--answer", std::to_string(answer)});
     if (tcp) arguments.push_back("--tcp");
     return launch("udp_peer.py", port, arguments);
+}
+
+bool PythonPeer::startSending(unsigned short port, int answer, unsigned short toPort,
+                              const std::string& text) {
+    const std::string path = m_Process.folder() + "/send.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return launch("udp_peer.py", port,
+                  {"--answer", std::to_string(answer), "--send-to", std::to_string(toPort), "--send", path});
 }
 
 bool PythonPeer::startTls(unsigned short port, const std::string& certificate,

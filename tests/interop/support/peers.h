@@ -22,6 +22,9 @@ public:
 
     // Ready when it listens; false with its log otherwise.
     bool start(unsigned short port, int answer = 0, bool tcp = false);
+    // The same over UDP, sending text once to toPort when ready (a request
+    // of its own, whose answers and what follows it it records).
+    bool startSending(unsigned short port, int answer, unsigned short toPort, const std::string& text);
     // peers/tls_peer.py: TLS with the certificate and key, each handshake
     // answered only after delayMs.
     bool startTls(unsigned short port, const std::string& certificate, const std::string& key,
