@@ -92,5 +92,58 @@ void Contacts::setContactAddress(const QString& address, IContact* contact) {
     m_Addresses.append({address, contact});
 }
 
+IContact* Contacts::getContactById(int id) const {
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed && listed->getId() == id) return listed;
+    return nullptr;
+}
+
+IGroup* Contacts::getGroupById(int id) const {
+    for (const QPointer<IGroup>& group : m_Groups)
+        if (group && group->getId() == id) return group;
+    return nullptr;
+}
+
+QList<IGroup*> Contacts::getGroups() const {
+    QList<IGroup*> groups;
+    for (const QPointer<IGroup>& group : m_Groups)
+        if (group) groups << group.data();
+    return groups;
+}
+
+void Contacts::setFavorite(int contactId) {
+    m_Requests << QStringLiteral("favorite %1").arg(contactId);
+    if (IContact* contact = getContactById(contactId)) contact->setFavorite(true);
+}
+
+void Contacts::removeFavorite(int contactId) {
+    m_Requests << QStringLiteral("unfavorite %1").arg(contactId);
+    if (IContact* contact = getContactById(contactId)) contact->setFavorite(false);
+}
+
+void Contacts::addContact(IContact* contact, bool, bool) {
+    if (!contact) return;
+    m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    contact->setTemporary(false);
+    addToList(contact);
+}
+
+void Contacts::removeContact(ContactPtr contact) {
+    if (!contact) return;
+    m_Requests << QStringLiteral("remove %1").arg(contact->getId());
+    m_List.removeAll(QPointer<IContact>(contact.data()));
+}
+
+void Contacts::removeGroup(int groupId) {
+    m_Requests << QStringLiteral("remove group %1").arg(groupId);
+    for (int i = 0; i < m_Groups.size(); ++i) {
+        if (m_Groups.at(i) && m_Groups.at(i)->getId() == groupId) {
+            m_Groups.removeAt(i);
+            emit groupRemoved();
+            return;
+        }
+    }
+}
+
 }  // namespace Contacts
 }  // namespace Corlen

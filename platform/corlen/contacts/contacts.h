@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 
 #include "platform/corlen/utils/shared_pointer.h"
 
@@ -68,6 +69,15 @@ public:
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
+    // The contact of the user's list with that id, or null.
+    Corlen::Contacts::IContact* getContactById(int id) const;
+    // The group with that id, or null.
+    Corlen::Contacts::IGroup* getGroupById(int id) const;
+    QList<Corlen::Contacts::IGroup*> getGroups() const;
+
+    // What the user asked of the store, in order ("favorite <id>",
+    // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
+    QStringList requests() const { return m_Requests; }
 
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
@@ -81,6 +91,15 @@ public:
         m_ReadOnly = readOnly;
         emit readOnlyChanged(readOnly);
     }
+
+public slots:
+    void setFavorite(int contactId);
+    void removeFavorite(int contactId);
+    // Adds the contact to the list; the flags are the core's (notify the
+    // contact, add it to a group at once).
+    void addContact(Corlen::Contacts::IContact* contact, bool notify, bool toGroup);
+    void removeContact(Corlen::Contacts::ContactPtr contact);
+    void removeGroup(int groupId);
 
 signals:
     void groupAdded();
@@ -99,6 +118,7 @@ private:
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;
+    QStringList m_Requests;
 };
 
 }  // namespace Contacts

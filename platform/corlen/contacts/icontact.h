@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -38,6 +41,29 @@ public:
     QString getIdentityKey() const { return m_IdentityKey; }
     // How an executive contact is addressed when a call is transferred to it.
     QString getExecutiveRouting() const { return m_ExecutiveRouting; }
+    // The first and second name texts (given and family name); either may be
+    // empty.
+    QString getFirstNameText() const { return m_FirstName; }
+    QString getSecondNameText() const { return m_SecondName; }
+    bool isFavorite() const { return m_Favorite; }
+    // A contact not in the user's list (a directory hit, a caller).
+    bool isTemporary() const { return m_Temporary; }
+    // Whether the user may add this contact to the list.
+    bool canBeAdded() const { return m_CanBeAdded; }
+    // The ids of the groups the contact belongs to.
+    QList<int> getGroupIds() const { return m_GroupIds; }
+    // A text attribute by number; clearing one sets it empty.
+    QString getTextAttribute(int attribute) const { return m_TextAttributes.value(attribute); }
+    void setTextAttribute(int attribute, const QString& text) {
+        m_TextAttributes.insert(attribute, text);
+    }
+    // Applies directory properties (property type to value); previous holds
+    // the values they replace, empty when there are none.
+    void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
+
+    // What the user asked of the contact, in order ("subscribe",
+    // "unsubscribe", "join <id>", "leave <id>").
+    QStringList requests() const { return m_Requests; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -56,9 +82,24 @@ public:
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
+    void setFirstNameText(const QString& name) { m_FirstName = name; }
+    void setSecondNameText(const QString& name) { m_SecondName = name; }
+    void setFavorite(bool favorite) { m_Favorite = favorite; }
+    void setTemporary(bool temporary) { m_Temporary = temporary; }
+    void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
+    void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
+
+public slots:
+    void subscribe() { m_Requests << QStringLiteral("subscribe"); }
+    void unsubscribe() { m_Requests << QStringLiteral("unsubscribe"); }
+    void joinGroup(int groupId);
+    void leaveGroup(int groupId);
+
+signals:
+    void groupIdsChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
@@ -71,6 +112,14 @@ private:
     bool m_AdHoc = false;
     QString m_IdentityKey;
     QString m_ExecutiveRouting;
+    QString m_FirstName;
+    QString m_SecondName;
+    bool m_Favorite = false;
+    bool m_Temporary = false;
+    bool m_CanBeAdded = false;
+    QList<int> m_GroupIds;
+    QHash<int, QString> m_TextAttributes;
+    QStringList m_Requests;
 };
 
 }  // namespace Contacts

@@ -25,12 +25,12 @@ public:
     int getPosition() const { return m_Position; }
 
     // Control face.
-    void setName(const QString& name);
     void setPosition(int position);
     // The moves asked for, in order ("first", "up", "down", "last").
     QStringList moves() const { return m_Moves; }
 
 public slots:
+    void setName(const QString& name);
     void moveFirst() { m_Moves << QStringLiteral("first"); }
     void moveUp() { m_Moves << QStringLiteral("up"); }
     void moveDown() { m_Moves << QStringLiteral("down"); }

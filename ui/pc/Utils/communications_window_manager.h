@@ -12,6 +12,9 @@ namespace Corlen {
 namespace Contacts {
 class Contacts;
 }
+namespace Controllers {
+class ChatInterface;
+}
 namespace Models {
 class SmileysPtr;
 }
@@ -62,6 +65,8 @@ signals:
                              Utils::Settings::SettingsSectionType::Invalid,
                          Utils::Settings::SettingsItemTextId::Value item =
                              Utils::Settings::SettingsItemTextId::Invalid);
+    // A window asks for a file to be sent in a chat.
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
     NotificationManager* m_Notifications;

@@ -45,6 +45,7 @@ public:
     // Switches to the settings view.
     void showSettings() { ++m_ShowSettings; }
     int showSettingsCount() const { return m_ShowSettings; }
+    int showContactListCount() const { return m_ShowContactList; }
 
 public slots:
     void setDefaultAction(Corlen::Actions::Action::Id action) { m_DefaultAction = action; }
@@ -56,6 +57,8 @@ public slots:
     void myRoomReady() {}
     void onMessages(QVariant voice, QVariant video) { Q_UNUSED(voice) Q_UNUSED(video) }
     void cbSessionClosed() {}
+    // Switches to the contact list.
+    void showContactList() { ++m_ShowContactList; }
 
 signals:
     void openSettingsPage(Utils::Settings::SettingsPageType::Value page,
@@ -69,6 +72,7 @@ private:
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
     int m_Activated = 0;
     int m_ShowSettings = 0;
+    int m_ShowContactList = 0;
 };
 
 }  // namespace QML
