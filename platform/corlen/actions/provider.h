@@ -33,6 +33,8 @@ public:
     ~Provider() override;
 
     void setAcceptedActions(const QList<int>& ids, bool accept);
+    // Control face: the ids last accepted.
+    QList<int> getAcceptedActions() const { return m_Accepted; }
     void setActionSource(Source* source);
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.

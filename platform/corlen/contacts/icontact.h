@@ -52,6 +52,8 @@ public:
     bool canBeAdded() const { return m_CanBeAdded; }
     // The ids of the groups the contact belongs to.
     QList<int> getGroupIds() const { return m_GroupIds; }
+    // The same as the contact's group attribute: a QList<int>.
+    QVariant getGroupIdsAttribute() const { return QVariant::fromValue(m_GroupIds); }
     // A text attribute by number; clearing one sets it empty.
     QString getTextAttribute(int attribute) const { return m_TextAttributes.value(attribute); }
     void setTextAttribute(int attribute, const QString& text) {
