@@ -1,22 +1,74 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVariant>
+
+#include "ui/pc/Utils/Menu/menu_bar_layout.h"
 
 namespace Utils {
 namespace Menu {
 
-// One entry of a QML menu. Least form: it carries its data; completed with
-// the menu model.
-class MenuItem : public QObject {
+class MenuModel;
+
+// The kind of a menu entry as the QML menus see it.
+class ItemType : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    enum Value { EPlain = 0, ELabel = 1, ESeparator = 2, EMenu = 3 };
+    Q_ENUM(Value)
+};
 
+// One entry of a menu model. Completed with the menu item (its enabler,
+// voters, shortcut and sub-menu rules); so far text, kind, sub-menu, data
+// and the trigger.
+class MenuItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ getText WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool separator READ isSeparator NOTIFY isSeparatorChanged)
+    Q_PROPERTY(bool enabled READ isEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(bool visible READ isVisible NOTIFY isVisibleChanged)
+    Q_PROPERTY(Utils::Menu::MenuModel* menuModel READ getMenuModel NOTIFY menuModelChanged)
+    Q_PROPERTY(int itemType READ getItemType NOTIFY itemTypeChanged)
+    Q_PROPERTY(uint windowContext READ getWindowContext CONSTANT)
+    Q_PROPERTY(uint visibilityContext READ getVisibilityContext CONSTANT)
+
+public:
+    MenuItem(QObject* parent, Utils::MenuBar::WindowContext::Value context);
+    MenuItem(const QString& text, QObject* parent, Utils::MenuBar::WindowContext::Value context);
+
+    const QString& getText() const { return m_Text; }
+    bool isSeparator() const { return m_Separator; }
+    bool isEnabled() const { return true; }
+    bool isVisible() const { return true; }
+    MenuModel* getMenuModel() const { return m_MenuModel; }
+    int getItemType() const;
+    uint getWindowContext() const { return uint(m_WindowContext); }
+    uint getVisibilityContext() const { return uint(Utils::MenuBar::WindowContext::EAllContexts); }
     QVariant getData() const { return m_Data; }
-    void setData(const QVariant& data) { m_Data = data; }
+
+    void setMenuModel(MenuModel* model);
+
+signals:
+    void triggered(bool checked = false);
+    void textChanged(QString text);
+    void isSeparatorChanged(bool isSeparator);
+    void isEnabledChanged(bool isEnabled);
+    void isVisibleChanged(bool isVisible);
+    void menuModelChanged(Utils::Menu::MenuModel* model);
+    void itemTypeChanged(int type);
+
+public slots:
+    void setText(QString text);
+    void setIsSeparator(bool separator);
+    void setData(QVariant data) { m_Data = data; }
+    void trigger() { emit triggered(false); }
 
 private:
+    QString m_Text;
+    bool m_Separator = false;
+    Utils::MenuBar::WindowContext::Value m_WindowContext;
+    MenuModel* m_MenuModel = nullptr;
     QVariant m_Data;
 };
 

@@ -40,6 +40,28 @@ public:
     Q_ENUM(Value)
 };
 
+// The kind of a preference item. Least form: completed with the preferences.
+class SettingsItemType {
+    Q_GADGET
+public:
+    enum Value { Invalid = -1, Label = 0 };
+    Q_ENUM(Value)
+};
+
+// One item of a preference section. Least form: completed with the preferences.
+class SettingsItem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// One section of a preference page. Least form: completed with the preferences.
+class SettingsSection : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
 // One preference page.
 class SettingsPage : public QObject {
     Q_OBJECT
