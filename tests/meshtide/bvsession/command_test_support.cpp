@@ -139,5 +139,17 @@ void registerTransportTypes() {
     qRegisterMetaType<QList<int>>("QList<int>");
 }
 
+void RecordedTransportTest::SetUp() {
+    registerTransportTypes();
+    fTransport = makeTransport();
+    fRecorder = std::make_unique<SignalRecorder>(fTransport.get());
+}
+
+QStringList RecordedTransportTest::handle(const TSessionMsg& msg) {
+    fRecorder->take();
+    fTransport->HandleIncomingMessage(msg);
+    return fRecorder->take();
+}
+
 }  // namespace Test
 }  // namespace Meshtide

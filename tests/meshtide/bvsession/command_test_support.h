@@ -3,6 +3,8 @@
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
 
+#include "tests/meshtide/bvsession/transport_fixture.h"
+
 #include <QByteArray>
 #include <QSignalSpy>
 #include <QString>
@@ -68,6 +70,16 @@ QStringList variableTexts(const QList<TSessionVariable>& variables);
 
 // The metatypes the transport's signals carry, registered by their names.
 void registerTransportTypes();
+
+// A transport of the case (no server) with every signal recorded.
+class RecordedTransportTest : public TransportTest {
+protected:
+    void SetUp() override;
+    // What handling the message emitted.
+    QStringList handle(const TSessionMsg& msg);
+
+    std::unique_ptr<SignalRecorder> fRecorder;
+};
 
 }  // namespace Test
 }  // namespace Meshtide

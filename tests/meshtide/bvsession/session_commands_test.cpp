@@ -154,27 +154,13 @@ std::vector<TRow> rows() {
     return table;
 }
 
-class SessionCommands : public TransportTest {
+class SessionCommands : public Meshtide::Test::RecordedTransportTest {
 protected:
-    void SetUp() override {
-        Meshtide::Test::registerTransportTypes();
-        fTransport = makeTransport();
-        fRecorder = std::make_unique<SignalRecorder>(fTransport.get());
-    }
-
-    QStringList handle(const TSessionMsg& msg) {
-        fRecorder->take();
-        fTransport->HandleIncomingMessage(msg);
-        return fRecorder->take();
-    }
-
     QStringList variables() const {
         QList<TSessionVariable> all;
         fTransport->GetAllVariables(all, QRegExp(".*"));
         return Meshtide::Test::variableTexts(all);
     }
-
-    std::unique_ptr<SignalRecorder> fRecorder;
 };
 
 TEST_F(SessionCommands, EveryRowEmitsItsSignalAndNothingWhenCutInsideItsFields) {

@@ -18,23 +18,13 @@ namespace {
 
 using Meshtide::Test::FakeConferenceServer;
 using Meshtide::Test::MsgBuilder;
-using Meshtide::Test::SignalRecorder;
 using Meshtide::Test::TransportTest;
 
 TSessionScope shared(quint32 param) { return TSessionScope::FromScopeParam(param, nullptr); }
 
 QStringList texts(const QList<TSessionVariable>& variables) { return Meshtide::Test::variableTexts(variables); }
 
-class LocalVariables : public TransportTest {
-protected:
-    void SetUp() override {
-        Meshtide::Test::registerTransportTypes();
-        fTransport = makeTransport();
-        fRecorder = std::make_unique<SignalRecorder>(fTransport.get());
-    }
-
-    std::unique_ptr<SignalRecorder> fRecorder;
-};
+using LocalVariables = Meshtide::Test::RecordedTransportTest;
 
 TEST_F(LocalVariables, SetReplacesAndSignalsEachTimeAddKeepsTheFirst) {
     const TSessionScope local = TSessionScope::Local;
