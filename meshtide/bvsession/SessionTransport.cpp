@@ -308,9 +308,13 @@ void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
     case TSessionDispatch::eChannel:
         HandleChannelCommand(msg);
         return;
+    case TSessionDispatch::eParticipant:
+    case TSessionDispatch::eBridge:
+    case TSessionDispatch::eVariable:
+        HandleSessionCommand(msg);
+        return;
     default:
-        // Participants, the bridge and variables come with their
-        // own handlers; every other code is ignored on receipt.
+        // Every other code is ignored on receipt.
         return;
     }
     int offset = 0;

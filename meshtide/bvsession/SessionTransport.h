@@ -8,6 +8,7 @@
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
+#include "meshtide/bvsession/SessionVariableStore.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/WebAddress.h"
 #include "meshtide/bvutils/qhttp.h"
@@ -29,6 +30,7 @@
 
 class QMutex;
 class QRecursiveMutex;
+class QRegExp;
 class QTimer;
 class QUdpSocket;
 class TAesCipher;
@@ -99,6 +101,27 @@ public:
     // dispatchers use both.
     TSessionChannel* GetChannel(uchar number) const;
     QRecursiveMutex* ChannelLock() const;
+
+    // Session variables (any thread). A local-scope change happens at once
+    // and signals on the caller's thread; a shared-scope change only asks
+    // the server, whose 144 or 145 changes the store on the transport
+    // thread. The changers answer whether a request went out (never for a
+    // local change). Readers clear the list first.
+    TSessionVariable GetVariable(QString name, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QString name) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QRegExp expression, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QRegExp expression) const;
+    bool SetVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool SetVariable(TSessionVariable var, bool flag);
+    bool AddVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool AddVariable(TSessionVariable var, bool flag);
+    bool RemoveVariable(QString name, TSessionScope scope);
+    bool RemoveVariable(TSessionVariable var);
+    bool RemoveAllVariables(TSessionScope scope);
+    bool RemoveAllVariables(QString name);
+    // Whether the store's two indexes hold the same variables; for the tests.
+    bool VariableIndexesAgree() const;
 
     // Completed with the UDP path: nothing leaves as a datagram yet.
     bool TryToSendUnreliableMessage(const TSessionMsg& msg);
@@ -296,6 +319,19 @@ private:
     void HandleCreateConnectionReply(const QByteArray& body);
     void HandleReceiveConnectionId(const TSessionMsg& msg);
     void HandleUdpServerList(const TSessionMsg& msg);
+    // The participant, caption, content, agenda, bridge, recording, variable
+    // and sharing commands.
+    void HandleSessionCommand(TSessionMsg msg);
+    void HandleVariableSet(const TSessionMsg& msg);
+    void HandleVariableRemove(const TSessionMsg& msg);
+    // Stores the variable (unless only adding and it exists), then signals it.
+    void StoreVariable(const TSessionVariable& variable, bool replace);
+    // Removes the variable when it is there, then signals it; true if it was.
+    bool TakeVariable(const QString& name, const TSessionScope& scope);
+    // A set (144) or add (149): in the store at once for the local scope,
+    // otherwise a request of scope, name, value and flag to the server.
+    bool ChangeVariable(TSessionMsg::ECommands command, const QString& name, const QString& value,
+                        const TSessionScope& scope, bool flag);
     void RetryReceive();
     // The receive-connect, poll-connect, connection-lost, keep-alive,
     // net-monitor and UDP-connect timers; the send path's keep running.
@@ -371,6 +407,7 @@ private:
     quint16 fChannelMsgCounter = 0;
     QRecursiveMutex* fChannelLock;
     QMutex* fVariableLock;
+    TSessionVariableStore fVariables;
     TSessionChannel* fChannels[kChannelSlots] = {};
     QList<TSessionChannel*> fPendingChannels;
     TSessionChannelDispatcher* fSharedDispatcher;
