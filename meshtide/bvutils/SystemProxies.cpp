@@ -21,7 +21,7 @@ void TSystemProxyDictionary::SetText(const QString& key, const QString& value) {
 }
 
 QVariant TSystemProxyDictionary::Read(const QString& key, int type) const {
-    fRead << key;
+    *fRead << key;
     const QVariant found = fValues.value(key);
     return found.userType() == type ? found : QVariant();
 }

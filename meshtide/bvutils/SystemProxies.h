@@ -5,11 +5,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The system's proxy settings in the shape of macOS's proxy dictionary: key
-// texts with number or text values. Each read is noted, so tests can tell
-// which keys a reader looked at.
+// texts with number or text values. Each read is noted in a log that copies
+// share, so tests can tell which keys a reader looked at.
 class TSystemProxyDictionary {
 public:
     static const QString ksConfigurationSelected;  // "AppleProxyConfigurationSelected"
@@ -30,14 +31,14 @@ public:
     bool GetText(const QString& key, QString& value) const;
 
     // The keys asked for, in order.
-    QStringList ReadKeys() const { return fRead; }
+    QStringList ReadKeys() const { return *fRead; }
 
 private:
     // Invalid unless the key holds a value of the type.
     QVariant Read(const QString& key, int type) const;
 
     QVariantMap fValues;
-    mutable QStringList fRead;
+    std::shared_ptr<QStringList> fRead = std::make_shared<QStringList>();
 };
 
 // Where the system's proxy settings come from. On Linux the environment:

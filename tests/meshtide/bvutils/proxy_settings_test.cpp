@@ -11,6 +11,7 @@
 #include "meshtide/bvutils/SystemProxies.h"
 #include "meshtide/bvutils/Timing.h"
 #include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/meshtide/support/pac_fixture.h"
 #include "tests/meshtide/support/proxy_fixture.h"
 #include "tests/meshtide/support/raw_http_peer.h"
 #include "tests/meshtide/support/request_probe.h"
@@ -100,19 +101,8 @@ const QNetworkProxy kNoProxy(QNetworkProxy::NoProxy);
 class PacServer {
 public:
     bool Start(const QString& name, const QString& text) {
-        QDir().mkpath(fFolder.filePath(QStringLiteral("served")));
-        if (!writeText(fFolder.filePath(QStringLiteral("served/") + name), text.toUtf8())) return false;
-        PeerProcess::TLaunch launch;
-        launch.program = QStringLiteral("/usr/bin/python3");
-        launch.package = QStringLiteral("python3");
-        launch.port = PeerProcess::freeLoopbackPort();
-        launch.folder = fFolder.path();
-        launch.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                       fFolder.filePath(QStringLiteral("served")),
-                                       QString::number(launch.port)};
-        const bool started = fServer.start(launch);
-        EXPECT_TRUE(started) << qPrintable(fServer.error());
-        return started;
+        return Meshtide::Test::ServeFolder(fServer, fFolder.path()) &&
+               writeText(fFolder.filePath(QStringLiteral("served/") + name), text.toUtf8());
     }
     QString Address(const QString& name) const {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(fServer.port()).arg(name);
@@ -192,6 +182,28 @@ INSTANTIATE_TEST_SUITE_P(
         TRouteRow{"ProxyWithoutPort", "other", true, "PROXY other", {httpProxy("other", 0)}},
         TRouteRow{"NoneChosen", nullptr, false, "", {}}),
     [](const ::testing::TestParamInfo<TRouteRow>& info) { return std::string(info.param.name); });
+
+TEST_F(ProxySettingsTest, InitializeLoadsTheSavedSettingsOfTheMappedIdAndInstallsTheFactory) {
+    TFileUtils::SetInstallFolder(proxies.Home().home());
+    {
+        TSettings store;
+        store.BeginGroup(TSettings::ksNetwork);
+        store.SetValue(TSettings::ksProxyInitialized, 1);
+        store.SetValue(TSettings::ksProxyType, 2);
+        store.SetValue(TSettings::ksProxyAddr, QStringLiteral("saved"));
+        store.SetValue(TSettings::ksProxyPort, 3128);
+    }
+    TProxySettings::fgListOfSessionMgrIDs.insert(5, 12);
+    TProxySettings::Initialize(5);
+    EXPECT_EQ(TProxySettings::Get(12)->GetProxy(), QStringLiteral("saved:3128"));
+    EXPECT_EQ(describe(QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(kOtherUrl))),
+              describe({httpProxy("saved", 3128)}));
+
+    // An id without an entry gains one, for the instance of id 0.
+    TProxySettings::Initialize(6);
+    EXPECT_EQ(TProxySettings::fgListOfSessionMgrIDs.value(6, -1), 0);
+    EXPECT_EQ(TProxySettings::Get(0)->GetProxy(), QStringLiteral("saved:3128"));
+}
 
 TEST_F(ProxySettingsTest, NoneChosenFailsTheCheckAtOnce) {
     proxies.Record(settings);
