@@ -1,0 +1,6 @@
+# The SIP event services: message waiting with its message-summary grammar.
+# Included by the library's CMakeLists, so paths are relative to ovra/.
+ovra_ragel(OVRA_MWI_PARSER sip/services/mwi/mwi_parser.rl FLAGS -T0)
+target_sources(ovra PRIVATE
+  "${OVRA_MWI_PARSER}"
+)
