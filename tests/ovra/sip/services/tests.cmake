@@ -2,4 +2,5 @@
 # The SIP event services: the message-summary grammar.
 pondrel_add_gtest(ovra_sip_services_tests SOURCES
   sip/services/mwi_parser_test.cpp
+  sip/services/lifecycle_test.cpp
   LIBS ovra_test_support)
