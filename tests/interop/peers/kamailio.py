@@ -34,14 +34,15 @@ DOMAIN = "example.test"
 MODULES = "/usr/lib/x86_64-linux-gnu/kamailio/modules/"
 TABLES = "/usr/share/kamailio/dbtext/kamailio/"
 TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
-               "watchers", "xcap", "pua"]
+               "watchers", "xcap", "pua", "sca_subscriptions"]
 READY_SECONDS = 20
 STOP_SECONDS = 5
 
 PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
                    "presence_xml.so": "kamailio-presence-modules",
-                   "pua.so": "kamailio-presence-modules"}
+                   "pua.so": "kamailio-presence-modules",
+                   "presence_mwi.so": "kamailio-presence-modules", "sca.so": "kamailio"}
 
 
 class Failure(Exception):
