@@ -73,22 +73,22 @@ TEST_F(MwiKamailio, SummariesPublishedForTheUserReachTheService) {
     MwiRole mwi(driver);
     ASSERT_TRUE(mwi.initialize(MwiPtr::Active));
     ASSERT_TRUE(mwi.service->Start());
-    ASSERT_TRUE(mwi.waitForSignals(3, 10000)) << testing::PrintToString(mwi.signals())
+    ASSERT_TRUE(mwi.waitForSignals(3, 10000)) << testing::PrintToString(mwi.seen())
                                               << state.logTail();
     EXPECT_EQ((std::vector<std::string>{"pending", "active", "summary 0:4,8,1,2 waiting"}),
-              mwi.signals());
+              mwi.seen());
     // kamailio passes the body on as published, message headers included.
     EXPECT_TRUE(log.contains("Subject: hi"));
 
     publish("alice", "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", etag);
-    ASSERT_TRUE(mwi.waitForSignals(4, 10000)) << testing::PrintToString(mwi.signals());
-    EXPECT_EQ("summary 0:0,8,0,0 none", mwi.signals()[3]);
+    ASSERT_TRUE(mwi.waitForSignals(4, 10000)) << testing::PrintToString(mwi.seen());
+    EXPECT_EQ("summary 0:0,8,0,0 none", mwi.seen()[3]);
 
     EXPECT_TRUE(mwi.service->Stop());
-    ASSERT_TRUE(mwi.waitForSignals(6, 10000)) << testing::PrintToString(mwi.signals())
+    ASSERT_TRUE(mwi.waitForSignals(6, 10000)) << testing::PrintToString(mwi.seen())
                                               << state.logTail();
-    EXPECT_EQ("pending", mwi.signals()[4]);
-    EXPECT_EQ("inactive true", mwi.signals()[5]);
+    EXPECT_EQ("pending", mwi.seen()[4]);
+    EXPECT_EQ("inactive true", mwi.seen()[5]);
     driver.stop();
 }
 
