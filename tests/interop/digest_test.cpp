@@ -8,15 +8,12 @@
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
-#include "tests/interop/driver/driver.h"
-#include "tests/interop/support/interop_test.h"
+#include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
 
-using Interop::Description;
-using Interop::Driver;
 using Interop::KamailioState;
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
@@ -41,15 +38,10 @@ public:
     std::vector<int> codes;
 };
 
-class DigestInterop : public Interop::InteropTest {
+class DigestInterop : public Interop::DriverTest {
 protected:
     void start(const std::string& password, unsigned short serverPort) {
-        Description d;
-        d.password = password;
-        addSecret(password);
-        d.serverPort = serverPort;
-        d.firstPort = ports.first();
-        ASSERT_TRUE(driver.start(d));
+        startDriver(password, serverPort);
     }
     // A request from alice@example.test to the target, under our control.
     SmartPtr<ManagedNICTPtr> prepare(const char* method, const std::string& target) {
@@ -71,7 +63,6 @@ protected:
         return values.isEmpty() ? std::string() : str(*values.begin());
     }
 
-    Driver driver;
     Outcome outcome;
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -81,24 +80,14 @@ protected:
         heard.watch(*m.Raw());
         return m;
     }
-    // The next request with a branch not seen before; retransmissions of
-    // earlier ones are skipped.
-    bool next(std::string& text, int timeoutMs = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            if (!server->receive(text, static_cast<int>(timeoutMs - clock.elapsed()))) return false;
-            if (statusOf(text) == 0 && branches.insert(branchOf(text)).second) return true;
-        }
-        return false;
-    }
+    bool next(std::string& text, int timeoutMs = 3000) { return uas.next(text, timeoutMs); }
     void answer(const std::string& request, int code, const std::string& reason,
                 const std::string& extra = "") {
         ASSERT_TRUE(server->send(answerText(request, code, reason, extra), stack->listeningAddress().getPort()));
     }
 
     Heard heard;
-    std::set<std::string> branches;
+    UasPeer uas{server};
 };
 
 TEST_F(ManagedRequest, AnOkAtOnceIsTheOneOutcome) {
