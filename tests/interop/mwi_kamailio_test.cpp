@@ -11,6 +11,7 @@
 #include "tests/interop/driver/service_roles.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
 
 namespace {
 
@@ -73,22 +74,23 @@ TEST_F(MwiKamailio, SummariesPublishedForTheUserReachTheService) {
     MwiRole mwi(driver);
     ASSERT_TRUE(mwi.initialize(MwiPtr::Active));
     ASSERT_TRUE(mwi.service->Start());
-    ASSERT_TRUE(mwi.waitForSignals(3, 10000)) << testing::PrintToString(mwi.signals())
+    ASSERT_TRUE(mwi.waitForSignals(3, 10000)) << testing::PrintToString(mwi.seen())
                                               << state.logTail();
     EXPECT_EQ((std::vector<std::string>{"pending", "active", "summary 0:4,8,1,2 waiting"}),
-              mwi.signals());
+              mwi.seen());
     // kamailio passes the body on as published, message headers included.
     EXPECT_TRUE(log.contains("Subject: hi"));
 
     publish("alice", "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", etag);
-    ASSERT_TRUE(mwi.waitForSignals(4, 10000)) << testing::PrintToString(mwi.signals());
-    EXPECT_EQ("summary 0:0,8,0,0 none", mwi.signals()[3]);
+    ASSERT_TRUE(mwi.waitForSignals(4, 10000)) << testing::PrintToString(mwi.seen());
+    EXPECT_EQ("summary 0:0,8,0,0 none", mwi.seen()[3]);
 
+    // kamailio's "terminated" NOTIFY repeats the last summary before the end.
     EXPECT_TRUE(mwi.service->Stop());
-    ASSERT_TRUE(mwi.waitForSignals(6, 10000)) << testing::PrintToString(mwi.signals())
-                                              << state.logTail();
-    EXPECT_EQ("pending", mwi.signals()[4]);
-    EXPECT_EQ("inactive true", mwi.signals()[5]);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return mwi.has("inactive true"); }, 10000))
+        << testing::PrintToString(mwi.seen()) << state.logTail();
+    EXPECT_EQ((std::vector<std::string>{"pending", "summary 0:0,8,0,0 none", "inactive true"}),
+              std::vector<std::string>(mwi.seen().begin() + 4, mwi.seen().end()));
     driver.stop();
 }
 

@@ -61,23 +61,23 @@ TEST_F(MwiTest, SubscribesNotifiesAndUnsubscribes) {
 
     ASSERT_TRUE(mwi.service->Start());
     EXPECT_EQ(MwiPtr::Pending, mwi.service->m_State);
-    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.seen());
     EXPECT_EQ((std::vector<std::string>{"pending", "active", "summary 0:2,8,0,2 waiting"}),
-              mwi.signals());
+              mwi.seen());
     EXPECT_EQ(MwiPtr::Active, mwi.service->m_State);
     EXPECT_TRUE(log.contains("notf_state_t: 2"));
 
     EXPECT_FALSE(mwi.service->Start());  // active: nothing is sent
     EXPECT_TRUE(mwi.service->Stop());
     EXPECT_EQ(MwiPtr::Pending, mwi.service->m_State);
-    ASSERT_TRUE(mwi.waitForSignals(5)) << testing::PrintToString(mwi.signals());
-    EXPECT_EQ("pending", mwi.signals()[3]);
-    EXPECT_EQ("inactive true", mwi.signals()[4]);
+    ASSERT_TRUE(mwi.waitForSignals(5)) << testing::PrintToString(mwi.seen());
+    EXPECT_EQ("pending", mwi.seen()[3]);
+    EXPECT_EQ("inactive true", mwi.seen()[4]);
     EXPECT_EQ(MwiPtr::Idle, mwi.service->m_State);
     expectPassed(session);
     EXPECT_FALSE(mwi.service->Stop());
     spinFor(100);
-    EXPECT_EQ(5u, mwi.signals().size());
+    EXPECT_EQ(5u, mwi.seen().size());
     driver.stop();
 }
 
@@ -92,9 +92,9 @@ TEST_F(MwiTest, SubscribesToTheAssociatedTelUri) {
     ASSERT_TRUE(session.start(run));
     spinFor(300);
     ASSERT_TRUE(mwi.service->Start());
-    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.seen());
     EXPECT_TRUE(mwi.service->Stop());
-    ASSERT_TRUE(mwi.waitForSignals(5)) << testing::PrintToString(mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(5)) << testing::PrintToString(mwi.seen());
     expectPassed(session);
     driver.stop();
 }
@@ -109,8 +109,8 @@ TEST_F(MwiTest, RefusedSubscriptionEndsAsPending) {
     ASSERT_TRUE(session.start(run));
     spinFor(300);
     ASSERT_TRUE(mwi.service->Start());
-    ASSERT_TRUE(mwi.waitForSignals(2)) << testing::PrintToString(mwi.signals());
-    EXPECT_EQ((std::vector<std::string>{"pending", "inactive true"}), mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(2)) << testing::PrintToString(mwi.seen());
+    EXPECT_EQ((std::vector<std::string>{"pending", "inactive true"}), mwi.seen());
     EXPECT_EQ(MwiPtr::Idle, mwi.service->m_State);
     expectPassed(session);
     driver.stop();
@@ -124,10 +124,10 @@ TEST_F(MwiTest, ServerEndsAnActiveSubscription) {
     ASSERT_TRUE(session.start(sipp("mwi_server_ends.xml")));
     spinFor(300);
     ASSERT_TRUE(mwi.service->Start());
-    ASSERT_TRUE(mwi.waitForSignals(4)) << testing::PrintToString(mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(4)) << testing::PrintToString(mwi.seen());
     EXPECT_EQ((std::vector<std::string>{"pending", "active", "summary 2:1,3,0,0 none",
                                         "inactive false"}),
-              mwi.signals());
+              mwi.seen());
     expectPassed(session);
     driver.stop();
 }
@@ -157,7 +157,7 @@ TEST_F(MwiTest, StartWhilePendingSendsAFreshSubscribe) {
     EXPECT_NE(callId(subscribes.front()), callId(subscribes.back()));
     EXPECT_FALSE(callId(subscribes.back()).empty());
     ASSERT_TRUE(mwi.waitForSignals(2));
-    EXPECT_EQ((std::vector<std::string>{"pending", "pending"}), mwi.signals());
+    EXPECT_EQ((std::vector<std::string>{"pending", "pending"}), mwi.seen());
     driver.stop();
 }
 
@@ -170,14 +170,14 @@ TEST_F(MwiTest, UnsolicitedNotifiesAreAnsweredAndRead) {
     EXPECT_EQ(MwiPtr::Unsolicited, mwi.service->m_State);
     EXPECT_TRUE(mwi.service->Start());
     spinFor(100);
-    EXPECT_TRUE(mwi.signals().empty());
+    EXPECT_TRUE(mwi.seen().empty());
 
     Interop::SippResult result = Interop::runSipp(sipp("mwi_unsolicited.xml"));
     EXPECT_TRUE(result.passed) << result.output;
-    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.signals());
+    ASSERT_TRUE(mwi.waitForSignals(3)) << testing::PrintToString(mwi.seen());
     EXPECT_EQ((std::vector<std::string>{"summary 0:3,5,1,0 waiting", "summary none",
                                         "summary 2:4,4,0,0 none"}),
-              mwi.signals());
+              mwi.seen());
     EXPECT_EQ(1u, log.count("Failed parsing MWI body"));
     driver.stop();
 }
@@ -193,8 +193,8 @@ TEST_F(MwiTest, OnlyTheFirstUnsolicitedServiceAnswers) {
     EXPECT_TRUE(result.passed) << result.output;
     ASSERT_TRUE(first.waitForSignals(1));
     spinFor(200);
-    EXPECT_EQ((std::vector<std::string>{"summary 0:1,1,0,0 waiting"}), first.signals());
-    EXPECT_TRUE(second.signals().empty());
+    EXPECT_EQ((std::vector<std::string>{"summary 0:1,1,0,0 waiting"}), first.seen());
+    EXPECT_TRUE(second.seen().empty());
     driver.stop();
 }
 
@@ -220,7 +220,7 @@ TEST_F(MwiTest, StoppedUnsolicitedServiceLeavesNotifiesToTheStack) {
     EXPECT_TRUE(result.passed) << result.output;
     ASSERT_TRUE(mwi.waitForSignals(1));
     spinFor(200);
-    EXPECT_EQ((std::vector<std::string>{"summary 0:1,1,0,0 waiting"}), mwi.signals());
+    EXPECT_EQ((std::vector<std::string>{"summary 0:1,1,0,0 waiting"}), mwi.seen());
     driver.stop();
 }
 

@@ -5,5 +5,6 @@ ovra_ragel(OVRA_MWI_PARSER sip/services/mwi/mwi_parser.rl FLAGS -T0)
 target_sources(ovra PRIVATE
   sip/services/event_service_lifecycle.cpp
   sip/services/callinfo/call_info_reader.cpp
+  sip/services/mwi/mwi.cpp
   "${OVRA_MWI_PARSER}"
 )

@@ -15,7 +15,7 @@ class Driver;
 // signals, one text per signal in arrival order.
 class ServiceRole : public Ovra::Events::Object {
 public:
-    const std::vector<std::string>& signals() const { return m_Signals; }
+    const std::vector<std::string>& seen() const { return m_Signals; }
     // Until count signals have come; false at the deadline.
     bool waitForSignals(size_t count, int deadlineMs = 5000) const;
     bool has(const std::string& signal) const;

@@ -91,7 +91,7 @@ void MwiPtr::newNIST(SmartPtr<Transactions::NistPtr> nist) {
     if (nist.isNull() || nist->m_Handled) return;
     const SmartPtr<RequestPtr>& request = nist->m_Request;
     if (request.isNull() || m_State != Unsolicited || request->getMethod() != "NOTIFY") return;
-    if (!isMessageSummary(*request)) return;
+    if (!isMessageSummary(*request.Raw())) return;
     handleEvent(request);
     nist->m_Handled = true;
     SmartPtr<ResponsePtr> answer = request->generateResponse();
