@@ -210,6 +210,23 @@ class Session:
                     return client
         return None
 
+    def supersede_stream(self, client):
+        """A fresh queue for the client's messages, with what waits moved
+        over: the thread of an earlier stream, still waiting on the old one,
+        ends instead of taking messages meant for the new stream or a poll.
+        Answers the new stream generation and queue."""
+        with self.lock:
+            client.stream_generation += 1
+            outbox, old = queue.Queue(), client.outbox
+            with old.mutex:
+                pending = list(old.queue)
+                old.queue.clear()
+            for message in pending:
+                outbox.put(message)
+            client.outbox = outbox
+            old.put(None)
+            return client.stream_generation, outbox
+
     def connect(self, client, polling):
         """Command 1 with a fresh connection id; the first time also the
         participant announcements."""
@@ -447,22 +464,20 @@ class UdpSide:
         length = sm.header_length(decoded)
         valid = length is not None and length == len(decoded) and length >= sm.HEADER and decoded[4] != 0
         fields = describe(decoded, self.app.session.cipher) if valid else {}
+        if valid and decoded[4] == sm.UDP_LOCAL_ADDRESS and "user" in fields:
+            # Registered before the event, so a push that follows it finds the address.
+            client = self.app.session.clients.get(fields["user"])
+            if client is not None:
+                client.udp_address = (fields["address"], fields["port"])
         self.app.output.event(event="datagram", dir="in", peer=list(sender),
                               local=list(sock.getsockname()), size=len(data),
                               hex=data.hex() if len(data) <= 1024 else None, valid=valid,
                               code=decoded[4] if valid else None,
                               command=sm.command_name(decoded[4]) if valid else None, fields=fields)
-        if not valid:
-            return
-        command = decoded[4]
-        if command == sm.UDP_PROBE:
+        if valid and decoded[4] == sm.UDP_PROBE:
             faults = self.faults()
             if faults.get("answer_probes", True):
                 self.send(sm.build(sm.UDP_PROBE_REPLY), sender, faults, faults.get("reply_from"))
-        elif command == sm.UDP_LOCAL_ADDRESS:
-            client = self.app.session.clients.get(fields.get("user"))
-            if client is not None:
-                client.udp_address = (fields["address"], fields["port"])
 
     def send(self, message, target, faults, origin=None):
         if faults.get("length_delta"):
@@ -594,9 +609,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if client is None:
             self.reply(404, b"no such client")
             return
-        with self.app.session.lock:
-            client.stream_generation += 1
-            generation = client.stream_generation
+        generation, outbox = self.app.session.supersede_stream(client)
         faults = self.app.scenario.get("stream", {})
         chunked = bool(faults.get("chunked"))
         self.send_response(200)
@@ -619,7 +632,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             while True:
                 try:
-                    message = client.outbox.get(timeout=interval)
+                    message = outbox.get(timeout=interval)
                 except queue.Empty:
                     message = sm.build(sm.KEEP_ALIVE)
                 if message is None or client.stream_generation != generation:
@@ -659,6 +672,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if client is None:
             self.reply(404, b"no such client")
             return
+        self.app.session.supersede_stream(client)
         self.app.session.connect(client, polling=True)
         body = b"".join(self.app.session.drain(client))
         if self.app.scenario.get("create_connection", {}).get("partial"):
