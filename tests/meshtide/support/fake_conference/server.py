@@ -469,7 +469,7 @@ class UdpSide:
             client = self.app.session.clients.get(fields["user"])
             if client is not None:
                 client.udp_address = (fields["address"], fields["port"])
-        self.app.output.event(event="datagram", dir="in", peer=list(sender),
+        self.app.output.event(event="datagram", dir="in", at=time.monotonic(), peer=list(sender),
                               local=list(sock.getsockname()), size=len(data),
                               hex=data.hex() if len(data) <= 1024 else None, valid=valid,
                               code=decoded[4] if valid else None,
@@ -489,7 +489,7 @@ class UdpSide:
             coded = coded[:int(faults["runt"])]
         sock = self.second() if origin == "second" else self.main
         sock.sendto(coded, target)
-        self.app.output.event(event="datagram", dir="out", peer=list(target),
+        self.app.output.event(event="datagram", dir="out", at=time.monotonic(), peer=list(target),
                               local=list(sock.getsockname()), size=len(coded),
                               hex=coded.hex() if len(coded) <= 1024 else None,
                               code=message[4], command=sm.command_name(message[4]))
