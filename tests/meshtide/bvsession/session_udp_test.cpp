@@ -120,17 +120,6 @@ protected:
         return found;
     }
 
-    std::vector<QJsonObject> received(int code) const {
-        std::vector<QJsonObject> found;
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() == "message" && e.value("dir").toString() == "in" &&
-                e.value("code").toInt() == code) {
-                found.push_back(e);
-            }
-        }
-        return found;
-    }
-
     // A message pushed to the client as a datagram, with the push's faults.
     bool pushUdp(const TSessionMsg& msg, const QJsonObject& faults = QJsonObject()) {
         QJsonObject command{{"cmd", "push"}, {"udp", true}, {"client", client()},
