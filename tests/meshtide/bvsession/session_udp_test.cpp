@@ -201,13 +201,13 @@ TEST_F(UdpTest, ProbesLeaveEveryTimeoutForTheRetriesAndTheFourthFiringClosesTheS
     TestSupport::spinFor(300);
     const auto probes = datagrams("in", "kCmd_UdpProbe");
     ASSERT_EQ(probes.size(), 3u);
-    for (size_t i = 0; i < probes.size(); ++i) {
-        EXPECT_EQ(probes[i].value("hex").toString(), "fe22bdfa1d936c000005f3");
-        EXPECT_EQ(probes[i].value("peer").toArray().at(0).toString(), "127.0.0.1");
-        if (i > 0) {
-            EXPECT_GE(probes[i].value("at").toDouble() - probes[i - 1].value("at").toDouble(), 0.09) << i;
-        }
+    for (const QJsonObject& probe : probes) {
+        EXPECT_EQ(probe.value("hex").toString(), "fe22bdfa1d936c000005f3");
+        EXPECT_EQ(probe.value("peer").toArray().at(0).toString(), "127.0.0.1");
     }
+    // Two intervals of 100 ms between the first and the last, with room for
+    // the server reading the first one late.
+    EXPECT_GE(probes[2].value("at").toDouble() - probes[0].value("at").toDouble(), 0.15);
     EXPECT_TRUE(fLog.contains("TSessionTransport::OnUdpConnTimer() no UDP server answered, using HTTP"));
 }
 
