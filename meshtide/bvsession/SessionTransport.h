@@ -123,10 +123,15 @@ public:
     // Whether the store's two indexes hold the same variables; for the tests.
     bool VariableIndexesAgree() const;
 
-    // Completed with the UDP path: nothing leaves as a datagram yet.
+    // The UDP path. Channel data of a channel bound to an open UDP socket
+    // slot leaves as one coded datagram; true when it was written whole.
+    // Called with the channel lock held.
     bool TryToSendUnreliableMessage(const TSessionMsg& msg);
-    // Completed with the UDP path: counts its calls.
+    // Without a UDP socket, tells the server (at most every 2000 ms) which
+    // UDP-capable channel data came over HTTP: flagged slots, eighth first.
     void SendHttpFeedback();
+    // Sockets of the kinds 1 and 2 are never opened: false.
+    bool OpenMulticastSocket(TSessionChannel::ESocketType type, TWebAddress address);
 
     // State the session manager and the tests read.
     int GetConnectionState() const { return fConnectionState; }
@@ -153,6 +158,22 @@ public:
     bool HasReedSolomon() const { return fReedSolomon != nullptr; }
     const QList<QHostAddress>& GetUdpServerList() const { return fUdpServers; }
     quint16 GetUdpServerPort() const { return fUdpServerPort; }
+    int GetUdpProbeCount() const { return fUdpRetryCount; }
+    // The socket of a UDP slot (0 to 2) and its peer.
+    QUdpSocket* GetUdpSocket(int slot) const { return fUdpSlots[slot].fSocket; }
+    QHostAddress GetUdpPeerAddress(int slot) const { return fUdpSlots[slot].fPeerAddress; }
+    quint16 GetUdpPeerPort(int slot) const { return fUdpSlots[slot].fPeerPort; }
+    // What the current window of the UDP report counted.
+    struct TUdpSendStats {
+        bool fWindowOpen = false;
+        quint32 fWindowStart = 0;
+        qint64 fBytes = 0;
+        qint64 fPackets = 0;
+        qint64 fLargest = 0;
+    };
+    TUdpSendStats GetUdpSendStats() const;
+    quint32 GetSlot0LastSendTick() const;
+    int GetUdpBudgetBytes() const;
 
     int GetReceiveBufferSize() const { return fReceiveBuffer.Size(); }
     bool IsStreamingActive() const { return fStreamingActive; }
@@ -188,13 +209,12 @@ public:
     };
     static constexpr int kFeedbackSlots = 8;
     TFeedbackSlot GetFeedbackSlot(int index) const { return fFeedbackSlots[index]; }
+    // For tests: the incoming dispatch fills the slots in order of arrival.
+    void SetFeedbackSlot(int index, const TFeedbackSlot& slot);
+    quint32 GetLastFeedbackTick() const { return fLastFeedbackTick; }
 
     // Resubmits that succeeded, of every transport.
     static int fgSendRetryCount;
-
-    // What the least forms above were asked, for the tests of this stage.
-    int fFeedbackCalls = 0;
-    int fUdpConnCalls = 0;
 
 signals:
     void sigConnectionSuccessful(bool success);
@@ -280,8 +300,6 @@ signals:
 
 private slots:
     void OnInitialDone(bool error);
-    // The slots below are completed with the receive side, the send path
-    // and the UDP path they belong to.
     void OnSendResponse(QHttpResponseHeader resp);
     void OnSendDone(bool error);
     void OnReceiveResponse(QHttpResponseHeader resp);
@@ -304,8 +322,8 @@ private slots:
     void OnInternalSendMessage();
 
 private:
-    // One of the three UDP socket slots and its server. Completed with the
-    // UDP path; so far only slot 0's keep-alive reads it.
+    // One of the three UDP socket slots and its server; only slot 0 is
+    // ever filled, by the first probe socket a listed server answers.
     struct TUdpSlot {
         QUdpSocket* fSocket = nullptr;
         QHostAddress fPeerAddress;
@@ -332,6 +350,15 @@ private:
     // otherwise a request of scope, name, value and flag to the server.
     bool ChangeVariable(TSessionMsg::ECommands command, const QString& name, const QString& value,
                         const TSessionScope& scope, bool flag);
+    // Closes a probe or slot socket, forgets it and deletes it later.
+    void DiscardUdpSocket(QUdpSocket* socket);
+    void DiscardUdpProbeSockets();
+    // A probe socket's answer: it becomes slot 0 when it is the first and
+    // can register its address with the server.
+    void AdoptUdpSocket(QUdpSocket* socket, const TSessionMsg& reply);
+    // Writes one coded datagram whole; false otherwise.
+    bool WriteDatagram(QUdpSocket* socket, const QByteArray& datagram, const QHostAddress& address,
+                       quint16 port) const;
     void RetryReceive();
     // The receive-connect, poll-connect, connection-lost, keep-alive,
     // net-monitor and UDP-connect timers; the send path's keep running.
@@ -342,6 +369,8 @@ private:
     bool PostSendBody(bool poll, bool echoTracked);
     void SetupSendUrl();
     static std::deque<TSessionMsg> MakeProbes();
+    // The commands of channel data (plain and encrypted, with and without a name, text).
+    static bool IsChannelData(int command);
     // One multi-part message being put together.
     struct TSplitMessageInfo {
         quint32 fSender = 0;
@@ -419,6 +448,7 @@ private:
     QList<QHostAddress> fUdpServers;
     quint16 fUdpServerPort = 0;
     int fUdpRetryCount = 0;
+    TUdpSendStats fUdpStats;
     QUrl fServerUrl;
     TWebAddress fProxy;
     int fConnectionState = 0;
