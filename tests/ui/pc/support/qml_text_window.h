@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QQmlComponent>
+#include <QUrl>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,7 +22,11 @@ inline std::unique_ptr<QML::Window> loadQmlText(const QTemporaryDir& dir, const 
     if (!file.open(QIODevice::WriteOnly) || file.write(qml) != qml.size()) return nullptr;
     file.close();
     auto window = std::make_unique<QML::Window>(false, false, true);
-    if (!window->loadQML(path, true)) return nullptr;
+    if (!window->loadQML(path, true)) {
+        QQmlComponent component(window->engine(), QUrl::fromLocalFile(path));
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     return window;
 }
 

@@ -1,0 +1,54 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4 as Controls
+import Kelvane 2.0
+
+// One menu of the in-window menu bar, bound to a native menu item and its
+// model; it follows the model's rows.
+Controls.Menu {
+    id: menu
+    property QtObject menuItem
+    readonly property QtObject menuModel: menuItem ? menuItem.menuModel : null
+    title: menuItem ? menuItem.text : ""
+    visible: menuItem ? menuItem.visible : true
+    enabled: menuItem ? menuItem.enabled : true
+
+    onMenuModelChanged: content.rebuild()
+    Component.onCompleted: content.rebuild()
+
+    property Connections modelWatch: Connections {
+        target: menu.menuModel
+        ignoreUnknownSignals: true
+        onRowsInserted: content.rebuild()
+        onRowsRemoved: content.rebuild()
+        onRowsMoved: content.rebuild()
+        onModelReset: content.rebuild()
+    }
+    property QtObject content: QtObject {
+        id: content
+        property Component entry: Component {
+            Controls.MenuItem {
+                property QtObject source
+                text: source ? source.text : ""
+                enabled: source ? source.enabled : false
+                visible: source ? source.visible : false
+                checkable: source ? source.checkable : false
+                checked: source ? source.checked : false
+                onTriggered: if (source) source.trigger()
+            }
+        }
+        function fill(target, model) {
+            if (!model) return
+            for (var i = 0; i < model.count; ++i) {
+                var item = model.getItemAt(i)
+                if (!item) continue
+                if (item.itemType === ItemType.ESeparator) target.addSeparator()
+                else if (item.itemType === ItemType.EMenu) fill(target.addMenu(item.text), item.menuModel)
+                else target.insertItem(target.items.length, entry.createObject(target, { source: item }))
+            }
+        }
+        function rebuild() {
+            while (menu.items.length > 0) menu.removeItem(menu.items[0])
+            fill(menu, menu.menuModel)
+        }
+    }
+}
