@@ -28,12 +28,13 @@ protected:
         QML::Registration::registerQmlTypes();
     }
     // body after the imports of QtQuick, Kelvane and the given sub-modules.
-    std::unique_ptr<QML::Window> load(const QByteArray& body, const QString& module = QString()) {
+    std::unique_ptr<QML::Window> load(const QByteArray& body, const QString& module = QString(),
+                                      const std::function<void(QML::Window&)>& prepare = {}) {
         QByteArray qml = "import QtQuick 2.5\nimport Kelvane 2.0\n";
         for (const char* sub : {"Controls", "Styles", "Utils"})
             if (module.isEmpty() || module == QLatin1String(sub))
                 qml += QByteArray("import Kelvane.") + sub + " 2.0\n";
-        return loadQmlText(m_Dir, QStringLiteral("Test%1.qml").arg(++m_Files), qml + body);
+        return loadQmlText(m_Dir, QStringLiteral("Test%1.qml").arg(++m_Files), qml + body, prepare);
     }
     static QObject* findObject(QML::Window* window, const char* name) {
         QObject* root = window->rootObject();

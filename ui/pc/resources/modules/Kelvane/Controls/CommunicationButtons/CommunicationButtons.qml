@@ -23,7 +23,7 @@ Row {
                 id: button
                 anchors.fill: parent
                 imageBase: model.imageBase ? model.imageBase : ""
-                enabled: cell.action ? cell.action.enabled : false
+                enabled: cell.action ? cell.action.runnable : false
                 onClicked: if (cell.action) cell.action.trigger()
                 onHoveredChanged: {
                     if (hovered && cell.tooltip !== "") tip.showToolTip(cell.tooltip)
@@ -31,13 +31,13 @@ Row {
                 }
             }
             DropArea {
-                id: drop
+                id: dropArea
                 objectName: "communicationDrop"
                 anchors.fill: parent
                 keys: ["application/vorq.contact"]
                 onDropped: {
                     if (cell.action) cell.action.trigger()
-                    drop.enabled = false
+                    dropArea.enabled = false
                     reenable.restart()
                 }
             }
@@ -45,7 +45,7 @@ Row {
             Timer {
                 id: reenable
                 interval: 100
-                onTriggered: drop.enabled = true
+                onTriggered: dropArea.enabled = true
             }
             readonly property string tooltip: cell.action && row.provider
                                               ? qmlHelper.getTooltip(cell.action.id, row.provider) : ""

@@ -2,12 +2,15 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4 as Controls
 import Kelvane 2.0
 
-// One menu of the in-window menu bar, bound to a native menu item and its
-// model; it follows the model's rows.
+// A menu built from a native menu model (entries, separators, sub-menus) that
+// follows the model's rows. In the in-window menu bar it is bound to the
+// native menu item whose sub-menu it shows.
 Controls.Menu {
     id: menu
     property QtObject menuItem
-    readonly property QtObject menuModel: menuItem ? menuItem.menuModel : null
+    property QtObject menuModel: menuItem ? menuItem.menuModel : null
+    // How often the entries were built, for whoever watches it.
+    property int builds: 0
     title: menuItem ? menuItem.text : ""
     visible: menuItem ? menuItem.visible : true
     enabled: menuItem ? menuItem.enabled : true
@@ -18,10 +21,10 @@ Controls.Menu {
     property Connections modelWatch: Connections {
         target: menu.menuModel
         ignoreUnknownSignals: true
-        onRowsInserted: content.rebuild()
-        onRowsRemoved: content.rebuild()
-        onRowsMoved: content.rebuild()
-        onModelReset: content.rebuild()
+        function onRowsInserted() { content.rebuild() }
+        function onRowsRemoved() { content.rebuild() }
+        function onRowsMoved() { content.rebuild() }
+        function onModelReset() { content.rebuild() }
     }
     property QtObject content: QtObject {
         id: content
@@ -49,6 +52,7 @@ Controls.Menu {
         function rebuild() {
             while (menu.items.length > 0) menu.removeItem(menu.items[0])
             fill(menu, menu.menuModel)
+            menu.builds = menu.builds + 1
         }
     }
 }

@@ -22,6 +22,7 @@ Rectangle {
         Repeater {
             model: bar.menuModel
             delegate: Item {
+                id: entry
                 objectName: "menuTitle"
                 property QtObject item: model.menuItem
                 width: title.implicitWidth + 16
@@ -34,12 +35,12 @@ Rectangle {
                 Text {
                     id: title
                     anchors.centerIn: parent
-                    text: parent.item ? parent.item.text.replace("&", "") : ""
+                    text: entry.item ? entry.item.text.replace("&", "") : ""
                     font.underline: bar.altPressed
                     font.family: vorqStyle.fontFamily
                     color: vorqStyle.darkText
                 }
-                Menu { id: popup; menuItem: parent.item }
+                Menu { id: popup; menuItem: entry.item }
                 MouseArea {
                     id: mouse
                     anchors.fill: parent
