@@ -30,6 +30,18 @@ void MenuItem::setIsSeparator(bool separator) {
     if (getItemType() != before) emit itemTypeChanged(getItemType());
 }
 
+void MenuItem::setIsCheckable(bool checkable) {
+    if (checkable == m_Checkable) return;
+    m_Checkable = checkable;
+    emit isCheckableChanged(checkable);
+}
+
+void MenuItem::setIsChecked(bool checked) {
+    if (checked == m_Checked) return;
+    m_Checked = checked;
+    emit isCheckedChanged(checked);
+}
+
 void MenuItem::setMenuModel(MenuModel* model) {
     if (model == m_MenuModel) return;
     const int before = getItemType();

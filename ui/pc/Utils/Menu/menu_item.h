@@ -25,9 +25,13 @@ public:
 class MenuItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString text READ getText WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString iconSource READ getIconSource NOTIFY iconSourceChanged)
     Q_PROPERTY(bool separator READ isSeparator NOTIFY isSeparatorChanged)
+    Q_PROPERTY(bool checkable READ isCheckable NOTIFY isCheckableChanged)
+    Q_PROPERTY(bool checked READ isChecked NOTIFY isCheckedChanged)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY isEnabledChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY isVisibleChanged)
+    Q_PROPERTY(QString shortcutText READ getShortcutText NOTIFY shortcutTextChanged)
     Q_PROPERTY(Utils::Menu::MenuModel* menuModel READ getMenuModel NOTIFY menuModelChanged)
     Q_PROPERTY(int itemType READ getItemType NOTIFY itemTypeChanged)
     Q_PROPERTY(uint windowContext READ getWindowContext CONSTANT)
@@ -38,7 +42,11 @@ public:
     MenuItem(const QString& text, QObject* parent, Utils::MenuBar::WindowContext::Value context);
 
     const QString& getText() const { return m_Text; }
+    const QString& getIconSource() const { return m_IconSource; }
     bool isSeparator() const { return m_Separator; }
+    bool isCheckable() const { return m_Checkable; }
+    bool isChecked() const { return m_Checked; }
+    QString getShortcutText() const { return QString(); }
     bool isEnabled() const { return true; }
     bool isVisible() const { return true; }
     MenuModel* getMenuModel() const { return m_MenuModel; }
@@ -52,7 +60,11 @@ public:
 signals:
     void triggered(bool checked = false);
     void textChanged(QString text);
+    void iconSourceChanged(QString iconSource);
     void isSeparatorChanged(bool isSeparator);
+    void isCheckableChanged(bool isCheckable);
+    void isCheckedChanged(bool isChecked);
+    void shortcutTextChanged(QString sequence);
     void isEnabledChanged(bool isEnabled);
     void isVisibleChanged(bool isVisible);
     void menuModelChanged(Utils::Menu::MenuModel* model);
@@ -61,12 +73,17 @@ signals:
 public slots:
     void setText(QString text);
     void setIsSeparator(bool separator);
+    void setIsCheckable(bool checkable);
+    void setIsChecked(bool checked);
     void setData(QVariant data) { m_Data = data; }
-    void trigger() { emit triggered(false); }
+    void trigger() { emit triggered(m_Checked); }
 
 private:
     QString m_Text;
+    QString m_IconSource;
     bool m_Separator = false;
+    bool m_Checkable = false;
+    bool m_Checked = false;
     Utils::MenuBar::WindowContext::Value m_WindowContext;
     MenuModel* m_MenuModel = nullptr;
     QVariant m_Data;

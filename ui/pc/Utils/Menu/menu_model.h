@@ -10,12 +10,15 @@ namespace Menu {
 
 class MenuItem;
 
-// The entries of one menu for QML, each a "Utils::Menu::MenuItem*" in the
-// model's item role. Completed with the menu model; so far its entries.
+// The entries of one menu in order, each a "Utils::Menu::MenuItem*" in the
+// role "menuItem". Completed with the menu model (its votes, the separator
+// pass, removing and moving rows, mirrored QMenus); so far its rows and the
+// relayed triggers.
 class MenuModel : public QAbstractListModel {
     Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Roles { ItemRole = Qt::UserRole + 1 };
+    enum Roles { MenuItemRole = Qt::UserRole + 1 };
 
     MenuModel(QObject* parent, Utils::MenuBar::WindowContext::Value context);
 
@@ -25,8 +28,15 @@ public:
 
     // A new entry with the model as parent, not yet added.
     MenuItem* createItem(const QString& text);
-    void addItem(MenuItem* item);
-    Q_INVOKABLE Utils::Menu::MenuItem* getItem(int row) const { return m_Items.value(row); }
+    // A negative row or one past the end appends; null for a null item.
+    MenuItem* addMenuItem(MenuItem* item, int row);
+    MenuItem* addSeparator(int row);
+    void clear();
+    Q_INVOKABLE Utils::Menu::MenuItem* getItemAt(int row) const { return m_Items.value(row); }
+
+signals:
+    void countChanged(int count);
+    void triggered(Utils::Menu::MenuItem* item);
 
 private:
     Utils::MenuBar::WindowContext::Value m_Context;
