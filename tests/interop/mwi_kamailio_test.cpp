@@ -15,17 +15,11 @@
 
 namespace {
 
-using Interop::KamailioState;
 using Interop::MwiRole;
 using Ovra::Sip::Service::MwiPtr;
 
-class MwiKamailio : public Interop::InteropTest {
+class MwiKamailio : public Interop::KamailioInteropTest {
 protected:
-    void SetUp() override {
-        Interop::InteropTest::SetUp();
-        state = KamailioState::load();
-        ASSERT_TRUE(state.loaded) << "no kamailio state: the fixture did not start it";
-    }
 
     // A PUBLISH of the body for the user; the answer's ETag, empty unless
     // kamailio answered 200.
@@ -50,8 +44,6 @@ protected:
         const int at = out.indexOf("SIP-ETag: ");
         return at < 0 ? "" : out.mid(at + 10).section('\n', 0, 0).trimmed().toStdString();
     }
-
-    KamailioState state;
 };
 
 TEST_F(MwiKamailio, SummariesPublishedForTheUserReachTheService) {
@@ -66,7 +58,6 @@ TEST_F(MwiKamailio, SummariesPublishedForTheUserReachTheService) {
 
     Interop::Description d;
     d.password = state.users.empty() ? "" : state.users[0].second;
-    addSecret(d.password);
     d.serverPort = state.sipPort;
     d.firstPort = ports.first();
     Interop::Driver driver;

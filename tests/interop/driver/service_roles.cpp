@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriheader.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -41,6 +43,80 @@ void MwiRole::onSummary(SmartPtr<MwiPtr>, MwiPtr::Summary summary, bool waiting)
                 std::to_string(i.oldUrgentMessages);
     }
     note(text + (waiting ? " waiting" : " none"));
+}
+
+namespace {
+
+std::string uriText(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& uri) {
+    if (uri.isNull()) return "null";
+    const Ovra::Bytes text = uri->toString(false);
+    return std::string(text.Ptr(), text.Length());
+}
+
+}  // namespace
+
+CallInfoRole::CallInfoRole(Driver& driver) : service(new CallInfoPtr), m_Driver(driver) {
+    Ovra::Events::Connect(service->sigPending, this, &CallInfoRole::onPending);
+    Ovra::Events::Connect(service->sigActive, this, &CallInfoRole::onActive);
+    Ovra::Events::Connect(service->sigInactive, this, &CallInfoRole::onInactive);
+    Ovra::Events::Connect(service->sigBusyState, this, &CallInfoRole::onBusyState);
+    Ovra::Events::Connect(service->sigForcedLogout, this, &CallInfoRole::onForcedLogout);
+}
+
+bool CallInfoRole::initialize() { return service->Initialize(m_Driver.stack()); }
+void CallInfoRole::onPending(SmartPtr<CallInfoPtr>) { note("pending"); }
+void CallInfoRole::onActive(SmartPtr<CallInfoPtr>) { note("active"); }
+void CallInfoRole::onInactive(SmartPtr<CallInfoPtr>, bool wasPending) {
+    note(wasPending ? "inactive true" : "inactive false");
+}
+void CallInfoRole::onBusyState(SmartPtr<CallInfoPtr>, bool busy) {
+    note(busy ? "busy true" : "busy false");
+}
+void CallInfoRole::onForcedLogout(SmartPtr<CallInfoPtr>) { note("forced logout"); }
+
+AsFeatureEventsRole::AsFeatureEventsRole(Driver& driver)
+    : service(new AsFeatureEventsPtr), m_Driver(driver) {
+    Ovra::Events::Connect(service->sigPending, this, &AsFeatureEventsRole::onPending);
+    Ovra::Events::Connect(service->sigActive, this, &AsFeatureEventsRole::onActive);
+    Ovra::Events::Connect(service->sigInactive, this, &AsFeatureEventsRole::onInactive);
+    Ovra::Events::Connect(service->sigEventReceived, this, &AsFeatureEventsRole::onEvent);
+}
+
+bool AsFeatureEventsRole::initialize() { return service->Initialize(m_Driver.stack()); }
+void AsFeatureEventsRole::onPending(SmartPtr<AsFeatureEventsPtr>) { note("pending"); }
+void AsFeatureEventsRole::onActive(SmartPtr<AsFeatureEventsPtr>) { note("active"); }
+void AsFeatureEventsRole::onInactive(SmartPtr<AsFeatureEventsPtr>, bool wasPending) {
+    note(wasPending ? "inactive true" : "inactive false");
+}
+void AsFeatureEventsRole::onEvent(SmartPtr<AsFeatureEventsPtr>,
+                                  SmartPtr<Ovra::Sip::RequestPtr> notify) {
+    requests.push_back(notify);
+    const Ovra::Bytes& body = notify->getBody();
+    note("event " + (body.isEmpty() ? std::string() : std::string(body.Ptr(), body.Length())));
+}
+
+AnonymousRole::AnonymousRole(Driver& driver)
+    : service(new AnonymousSubscriptionPtr), m_Driver(driver) {
+    Ovra::Events::Connect(service->sigPending, this, &AnonymousRole::onPending);
+    Ovra::Events::Connect(service->sigActive, this, &AnonymousRole::onActive);
+    Ovra::Events::Connect(service->sigInactive, this, &AnonymousRole::onInactive);
+    Ovra::Events::Connect(service->sigEnded, this, &AnonymousRole::onEnded);
+    Ovra::Events::Connect(service->sigEventReceived, this, &AnonymousRole::onEvent);
+}
+
+bool AnonymousRole::initialize() { return service->Initialize(m_Driver.stack()); }
+void AnonymousRole::onPending(SmartPtr<AnonymousSubscriptionPtr>) { note("pending"); }
+void AnonymousRole::onActive(SmartPtr<AnonymousSubscriptionPtr>) { note("active"); }
+void AnonymousRole::onInactive(SmartPtr<AnonymousSubscriptionPtr>, bool wasPending) {
+    note(wasPending ? "inactive true" : "inactive false");
+}
+void AnonymousRole::onEnded(SmartPtr<AnonymousSubscriptionPtr>, SmartPtr<Ovra::Sip::UriPtr> uri) {
+    uris.push_back(uri);
+    note("ended " + uriText(uri));
+}
+void AnonymousRole::onEvent(SmartPtr<AnonymousSubscriptionPtr>, SmartPtr<Ovra::Sip::UriPtr> uri) {
+    uris.push_back(uri);
+    note("event " + uriText(uri));
 }
 
 }  // namespace Interop

@@ -5,6 +5,9 @@
 
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
+#include "ovra/sip/services/anonsubscribe/anonsubscribe.h"
+#include "ovra/sip/services/asfeatureevents/asfeatureevents.h"
+#include "ovra/sip/services/callinfo/callinfo.h"
 #include "ovra/sip/services/mwi/mwi.h"
 #include "ovra/xml/element.h"
 #include "tests/interop/driver/driver.h"
@@ -117,6 +120,76 @@ public:
     void onSummary(SmartPtr<MwiPtr> service, MwiPtr::Summary summary, bool waiting);
 
     SmartPtr<MwiPtr> service;
+
+private:
+    Driver& m_Driver;
+};
+
+// Call information: "pending", "active", "inactive true|false",
+// "busy true|false" and "forced logout".
+class CallInfoRole : public ServiceRole {
+public:
+    using CallInfoPtr = Ovra::Sip::Service::CallInfoPtr;
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
+
+    explicit CallInfoRole(Driver& driver);
+    bool initialize();
+
+    void onPending(SmartPtr<CallInfoPtr> service);
+    void onActive(SmartPtr<CallInfoPtr> service);
+    void onInactive(SmartPtr<CallInfoPtr> service, bool wasPending);
+    void onBusyState(SmartPtr<CallInfoPtr> service, bool busy);
+    void onForcedLogout(SmartPtr<CallInfoPtr> service);
+
+    SmartPtr<CallInfoPtr> service;
+
+private:
+    Driver& m_Driver;
+};
+
+// Feature events: "pending", "active", "inactive true|false" and
+// "event <body>"; the requests handed on are kept in order.
+class AsFeatureEventsRole : public ServiceRole {
+public:
+    using AsFeatureEventsPtr = Ovra::Sip::Service::AsFeatureEventsPtr;
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
+
+    explicit AsFeatureEventsRole(Driver& driver);
+    bool initialize();
+
+    void onPending(SmartPtr<AsFeatureEventsPtr> service);
+    void onActive(SmartPtr<AsFeatureEventsPtr> service);
+    void onInactive(SmartPtr<AsFeatureEventsPtr> service, bool wasPending);
+    void onEvent(SmartPtr<AsFeatureEventsPtr> service, SmartPtr<Ovra::Sip::RequestPtr> notify);
+
+    SmartPtr<AsFeatureEventsPtr> service;
+    std::vector<SmartPtr<Ovra::Sip::RequestPtr>> requests;
+
+private:
+    Driver& m_Driver;
+};
+
+// The anonymous fetch: "pending", "active", "inactive true|false",
+// "ended <uri>" and "event <uri>"; the URI objects are kept in order.
+class AnonymousRole : public ServiceRole {
+public:
+    using AnonymousSubscriptionPtr = Ovra::Sip::Service::AnonymousSubscriptionPtr;
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
+
+    explicit AnonymousRole(Driver& driver);
+    bool initialize();
+
+    void onPending(SmartPtr<AnonymousSubscriptionPtr> service);
+    void onActive(SmartPtr<AnonymousSubscriptionPtr> service);
+    void onInactive(SmartPtr<AnonymousSubscriptionPtr> service, bool wasPending);
+    void onEnded(SmartPtr<AnonymousSubscriptionPtr> service, SmartPtr<Ovra::Sip::UriPtr> uri);
+    void onEvent(SmartPtr<AnonymousSubscriptionPtr> service, SmartPtr<Ovra::Sip::UriPtr> uri);
+
+    SmartPtr<AnonymousSubscriptionPtr> service;
+    std::vector<SmartPtr<Ovra::Sip::UriPtr>> uris;
 
 private:
     Driver& m_Driver;
