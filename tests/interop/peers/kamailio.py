@@ -44,7 +44,8 @@ PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
                    "presence_xml.so": "kamailio-presence-modules",
                    "pua.so": "kamailio-presence-modules",
-                   "presence_mwi.so": "kamailio-presence-modules", "sca.so": "kamailio"}
+                   "presence_mwi.so": "kamailio-presence-modules", "sca.so": "kamailio",
+                   "presence_conference.so": "kamailio-presence-modules"}
 
 
 class Failure(Exception):

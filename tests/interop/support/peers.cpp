@@ -143,6 +143,12 @@ OwnKamailio::~OwnKamailio() {
         ADD_FAILURE() << "kamailio did not stop:\n" << down.log();
 }
 
+std::string KamailioState::passwordOf(const std::string& user) const {
+    for (const auto& account : users)
+        if (account.first == user) return account.second;
+    return std::string();
+}
+
 std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) const {
     const std::string program = findProgram("kamcmd");
     if (program.empty()) {

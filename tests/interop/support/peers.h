@@ -58,6 +58,8 @@ struct KamailioState {
     static KamailioState load();
     // The state file a launcher wrote.
     static KamailioState loadFrom(const std::string& path);
+    // The run's password of that user; empty when there is none.
+    std::string passwordOf(const std::string& user) const;
     // A request sent by kamailio's tm RPC, waiting for the final answer; the
     // output of kamcmd. Kamailio refuses a request without Content-Type and
     // body, so both are always added.
