@@ -168,7 +168,7 @@ private slots:
 
 private:
     bool mayRun() const { return m_Enabled && isEnabledByEnablers(); }
-    void triggerFrom(QAction* action);
+    void triggerFrom(const QObject* origin);
 
     ActionData m_Data;
     QPointer<Source> m_Source;

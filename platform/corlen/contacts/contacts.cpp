@@ -61,11 +61,16 @@ bool Contacts::isLastGroup(int position) const {
 void Contacts::setOwnContact(IContact* contact) { m_OwnContact = contact; }
 
 void Contacts::addToList(IContact* contact) {
-    if (contact && !m_List.contains(contact)) m_List.append(contact);
+    if (!contact || m_List.contains(contact)) return;
+    m_List.append(contact);
+    emit contactAdded(*contact, nullptr);
 }
 
 void Contacts::addGroup(IGroup* group) {
-    if (group && !m_Groups.contains(group)) m_Groups.append(group);
+    if (!group || m_Groups.contains(group)) return;
+    m_Groups.append(group);
+    emit groupAdded();
+    emit groupAdded(GroupPtr(group));
 }
 
 IContact* Contacts::getOwnContact(int account) const {
@@ -138,8 +143,9 @@ void Contacts::removeGroup(int groupId) {
     m_Requests << QStringLiteral("remove group %1").arg(groupId);
     for (int i = 0; i < m_Groups.size(); ++i) {
         if (m_Groups.at(i) && m_Groups.at(i)->getId() == groupId) {
-            m_Groups.removeAt(i);
+            const GroupPtr removed(m_Groups.takeAt(i).data());
             emit groupRemoved();
+            emit groupRemoved(removed);
             return;
         }
     }

@@ -35,6 +35,11 @@ enum Type {
 }  // namespace Properties
 
 class IGroup;
+using GroupPtr = Corlen::Utils::SharedPointer<Corlen::Contacts::IGroup>;
+namespace Sources {
+// Where a contact came from (the list, a directory, an address book).
+class ISource;
+}  // namespace Sources
 
 // The signed-in user's contact store with the own presence and the pending
 // presence requests. Holds no contacts yet; the contact list fills it.
@@ -104,6 +109,11 @@ public slots:
 signals:
     void groupAdded();
     void groupRemoved();
+    void groupAdded(Corlen::Contacts::GroupPtr group);
+    void groupRemoved(Corlen::Contacts::GroupPtr group);
+    void groupModified();
+    void contactAdded(Corlen::Contacts::IContact& contact,
+                      const Corlen::Contacts::Sources::ISource* source);
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();

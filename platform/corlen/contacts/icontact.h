@@ -18,6 +18,7 @@ namespace Contacts {
 // read by property type (Properties::Type).
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
+    Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -39,6 +40,9 @@ public:
     bool isAdHoc() const { return m_AdHoc; }
     // The text that names the contact to the session's transfer queries.
     QString getIdentityKey() const { return m_IdentityKey; }
+    // The contact's number among the keys of the store; 0 for a contact the
+    // store does not know (the id unless a key is set).
+    int getKey() const { return m_Key < 0 ? m_Id : m_Key; }
     // How an executive contact is addressed when a call is transferred to it.
     QString getExecutiveRouting() const { return m_ExecutiveRouting; }
     // The first and second name texts (given and family name); either may be
@@ -76,7 +80,12 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
-    void setDisplayName(const QString& name) { m_DisplayName = name; }
+    void setDisplayName(const QString& name) {
+        if (name == m_DisplayName) return;
+        m_DisplayName = name;
+        emit nameChanged();
+    }
+    void setKey(int key) { m_Key = key; }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
@@ -102,6 +111,7 @@ public slots:
 
 signals:
     void groupIdsChanged();
+    void nameChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
@@ -122,6 +132,7 @@ private:
     QList<int> m_GroupIds;
     QHash<int, QString> m_TextAttributes;
     QStringList m_Requests;
+    int m_Key = -1;
 };
 
 }  // namespace Contacts

@@ -23,6 +23,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/main_window_menus.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -71,16 +72,7 @@ class MenuHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_App = std::make_unique<PondrelTest::ApplicationHolder>();
-        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
-        m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("me"),
-                                                                            &m_Config);
-        m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(
-            nullptr, m_Session->contactsManager(), m_Watcher);
-        m_Factory = std::make_unique<Providers::Factory>(m_Session.get(), m_Session->contactsManager(),
-                                                         m_WindowManager.get(), nullptr);
-        m_Handler = std::make_unique<Utils::MenuHandler>(
-            m_Session.get(), m_Factory.get(), nullptr, &m_Config, &m_ActiveComms, &m_Contacts,
-            nullptr, m_WindowManager.get(), nullptr);
+        m_Menus.make(m_Dir.path(), m_Config, m_Watcher, m_ActiveComms, m_Contacts);
         QObject::connect(m_Handler.get(), &Utils::MenuHandler::openMenu,
                          [this](QMenu* menu) { m_Menu.reset(menu); });
     }
@@ -146,12 +138,13 @@ protected:
     QObject m_Owner;
     Corlen::Actions::ContactSourceComposite m_Contacts;
     Corlen::Actions::ActiveCommsSourceComposite m_ActiveComms;
-    std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
+    PondrelTest::MainWindowMenus m_Menus;
+    std::unique_ptr<Corlen::Sessions::SessionManagerBase>& m_Session = m_Menus.session;
+    std::unique_ptr<Utils::CommunicationsWindowManager>& m_WindowManager = m_Menus.windowManager;
+    std::unique_ptr<Providers::Factory>& m_Factory = m_Menus.factory;
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
     std::unique_ptr<WindowActions> m_WindowActions;
-    std::unique_ptr<Utils::MenuHandler> m_Handler;
+    std::unique_ptr<Utils::MenuHandler>& m_Handler = m_Menus.handler;
     std::unique_ptr<QMenu> m_Menu;
 };
 

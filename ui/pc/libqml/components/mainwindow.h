@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 
 #include "platform/corlen/actions/action.h"
@@ -46,6 +47,14 @@ public:
     void showSettings() { ++m_ShowSettings; }
     int showSettingsCount() const { return m_ShowSettings; }
     int showContactListCount() const { return m_ShowContactList; }
+    // The selection of the contact list and the history.
+    Corlen::Actions::ContactSourceComposite* getContactSourceComposite() const {
+        return m_ContactSource;
+    }
+    // Control face.
+    void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
+        m_ContactSource = source;
+    }
 
 public slots:
     void setDefaultAction(Corlen::Actions::Action::Id action) { m_DefaultAction = action; }
@@ -73,6 +82,7 @@ private:
     int m_Activated = 0;
     int m_ShowSettings = 0;
     int m_ShowContactList = 0;
+    QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
 };
 
 }  // namespace QML
