@@ -221,7 +221,9 @@ TEST_F(PagerChat, OneMessageAtATimeAndEveryOutcome) {
         [&] {
             for (const Message& m : distinct(silent, callIds)) wire.push_back(m);
             // Before the first failure only the first MESSAGE is out.
-            if (outcomes.seen.empty()) EXPECT_LE(wire.size(), 1u);
+            if (outcomes.seen.empty()) {
+                EXPECT_LE(wire.size(), 1u);
+            }
             return outcomes.seen.size() == 3;
         },
         15000));
