@@ -13,6 +13,7 @@
 #include "ovra/sip/transactions/trans_nist.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/sms/sms.h"
+#include "tests/interop/driver/pager_role.h"
 #include "tests/interop/support/message_peer.h"
 #include "tests/interop/support/service_test.h"
 #include "tests/ovra/sms/sms_test_util.h"
@@ -25,54 +26,9 @@ using Interop::str;
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sip::Pager::ChatPtr;
-using Ovra::Sip::Pager::MessengerPtr;
 using Message = Interop::MessagePeer::Message;
-using ChatRef = SmartPtr<Ovra::IM::ChatPtr>;
-using Participants = Ovra::Container::List<SmartPtr<Ovra::IM::ParticipantPtr>>;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
-
-// Every signal of the messenger and its chats, in order, as text.
-class Recorder : public Ovra::Events::Object {
-public:
-    explicit Recorder(const SmartPtr<MessengerPtr>& m) : messenger(m) {
-        Ovra::Events::Connect(m->sigNewChat, this, &Recorder::onNewChat);
-        Ovra::Events::Connect(m->sigNotificationReceived, this, &Recorder::onNotification);
-    }
-    void watch(const ChatRef& chat) {
-        Ovra::Events::Connect(chat->sigOpened, this, &Recorder::onOpened);
-        Ovra::Events::Connect(chat->sigIncomingMessage, this, &Recorder::onMessage);
-        Ovra::Events::Connect(chat->sigIsComposing, this, &Recorder::onIsComposing);
-    }
-    void onNewChat(ChatRef chat, Participants participants) {
-        seen.push_back("new " + str(participants[0]->m_Uri->toString(false)) + " " + str(chat->getSubject()));
-        chats.push_back(chat);
-        watch(chat);
-        if (accept) chat->Accept();
-    }
-    void onOpened(ChatRef) { seen.push_back("opened"); }
-    void onMessage(ChatRef, SmartPtr<Ovra::Sip::UriPtr> uri,
-                   SmartPtr<Ovra::IM::IncomingMessagePtr> message) {
-        seen.push_back("message " + str(uri->toString(false)) + " " + str(message->getContent()));
-        messages.push_back(message);
-        Ovra::Events::Connect(message->sigCompleted, this, &Recorder::onCompleted);
-    }
-    void onCompleted(SmartPtr<Ovra::IM::IncomingMessagePtr>) { seen.push_back("completed"); }
-    // Every delivered message also ends the peer's typing: only the
-    // active state is recorded.
-    void onIsComposing(ChatRef, SmartPtr<Ovra::Sip::UriPtr>, bool active) {
-        if (active) seen.push_back("typing");
-    }
-    void onNotification(SmartPtr<Ovra::IM::IncomingMessagePtr> message) {
-        seen.push_back("notification " + str(message->getContentType()));
-    }
-
-    SmartPtr<MessengerPtr> messenger;
-    bool accept = true;
-    std::vector<std::string> seen;
-    std::vector<ChatRef> chats;
-    std::vector<SmartPtr<Ovra::IM::IncomingMessagePtr>> messages;
-};
 
 // Takes every request first, as an earlier listener of the stack would.
 class Taker : public Ovra::Events::Object {
@@ -91,12 +47,10 @@ protected:
         ASSERT_TRUE(startDriver());
         ASSERT_TRUE(peer.start(ports.port(10)));
         Ovra::Events::Connect(driver.stack()->newRequest, &taker, &Taker::onRequest);
-        messenger = SmartPtr<MessengerPtr>(new MessengerPtr(Bytes("5550"), 0xA7));
-        messenger->Initialize(driver.stack());
-        recorder.reset(new Recorder(messenger));
+        recorder.reset(new Interop::PagerRole(driver, "5550"));
+        messenger = recorder->messenger;
     }
     void TearDown() override {
-        for (const ChatRef& chat : recorder->chats) chat->Close();
         recorder.reset();
         messenger = nullptr;
         Interop::ServiceTest::TearDown();
@@ -105,8 +59,8 @@ protected:
 
     // The answer's status and reason, "none" without one.
     std::string answerOf(const std::string& headers, const std::string& body,
-                         const std::string& from = "<sip:bob@127.0.0.1>") {
-        const Message answer = peer.responseTo(peer.send(driver.sipPort(), headers, body, from));
+                         const std::string& from = "<sip:bob@127.0.0.1>", int timeoutMs = 5000) {
+        const Message answer = peer.responseTo(peer.send(driver.sipPort(), headers, body, from), timeoutMs);
         if (answer.isNull()) return "none";
         auto* response = static_cast<Ovra::Sip::ResponsePtr*>(answer.Raw());
         return std::to_string(response->StatusCode()) + " " + str(response->ReasonPhrase());
@@ -123,8 +77,8 @@ protected:
 
     Interop::MessagePeer peer;
     Taker taker;
-    SmartPtr<MessengerPtr> messenger;
-    std::unique_ptr<Recorder> recorder;
+    SmartPtr<Ovra::Sip::Pager::MessengerPtr> messenger;
+    std::unique_ptr<Interop::PagerRole> recorder;
 };
 
 std::string joined(const std::vector<std::string>& v) {
@@ -140,7 +94,8 @@ const std::string kSms = "Content-Type: application/vnd.3gpp.sms\r\n";
 TEST_F(PagerReception, WhatEachMessageGets) {
     // Taken by an earlier listener: not looked at.
     taker.take = true;
-    EXPECT_EQ("200 OK", answerOf(kText, "taken") == "none" ? "200 OK" : "taken answered");
+    // (The taker answers nothing, and the stack leaves a taken request alone.)
+    EXPECT_EQ("none", answerOf(kText, "taken", "<sip:bob@127.0.0.1>", 300));
     taker.take = false;
     EXPECT_TRUE(recorder->seen.empty());
     EXPECT_FALSE(log.contains("Messenger looking at incoming message"));
@@ -159,10 +114,18 @@ TEST_F(PagerReception, WhatEachMessageGets) {
 
     // Accepted: opened and delivered before the answer, completed after.
     recorder->accept = true;
+    recorder->probe = [&] {
+        peer.poll();
+        return "answers=" + std::to_string(peer.responses.size());
+    };
+    const std::string before = std::to_string(peer.responses.size());
+    const std::string after = std::to_string(peer.responses.size() + 1);
     EXPECT_EQ("200 OK", answerOf(kText, "hello"));
     ASSERT_TRUE(spinUntil([&] { return recorder->seen.size() == 4; })) << joined(recorder->seen);
+    recorder->probe = nullptr;
     EXPECT_EQ((std::vector<std::string>{"new sip:bob@127.0.0.1 hello", "opened",
-                                        "message sip:bob@127.0.0.1 hello", "completed"}),
+                                        "message sip:bob@127.0.0.1 hello answers=" + before,
+                                        "completed answers=" + after}),
               recorder->seen);
     ASSERT_EQ(1u, messenger->m_Chats.Count());
     EXPECT_EQ(1, messenger->m_Chats[0]->m_ReceivedCount);
@@ -265,9 +228,17 @@ TEST_F(PagerReception, SmsFramesAndTheirAcknowledgements) {
             if (s.compare(0, 4, "new ") == 0) made.push_back(s);
         EXPECT_EQ(order.chats, made);
     }
-    // A single SMS between the parts of another.
+    // A single SMS between the parts of another; the first part is
+    // acknowledged at once and makes no chat.
     recorder->seen.clear();
+    size_t acks = peer.requests.size();
     EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(3, 2, 1, "ab")));
+    ASSERT_TRUE(spinUntil([&] {
+        peer.poll();
+        return peer.requests.size() == acks + 1;
+    }));
+    EXPECT_EQ("02 09 41 02 00 00", hex(peer.requests.back()->getBody()));
+    EXPECT_TRUE(recorder->seen.empty());
     EXPECT_EQ("200 OK", answerOf(kSms + pai, fromHex("01 06 03 91 44 21 00 11 04 04 81 99 99 00 00 00 00 00 00 00 00 "
                                                      "00 02 C8 34")));
     EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(3, 2, 2, "cd")));
@@ -289,12 +260,17 @@ TEST_F(PagerReception, SmsFramesAndTheirAcknowledgements) {
         {"06 04 00", "RP type unknown. Skipping.", "200 OK"},
         {"01", "problems in parsing incoming sms", "480 No handlers installed"},
     };
+    acks = peer.requests.size();
     for (const auto& f : frames) {
         SCOPED_TRACE(f.frame);
         EXPECT_EQ(f.answer, answerOf(kSms + pai, fromHex(f.frame)));
         EXPECT_TRUE(log.contains(f.line));
     }
-    spinFor(20);
+    spinFor(50);
+    peer.poll();
+    // Only the status report is acknowledged.
+    ASSERT_EQ(acks + 1, peer.requests.size());
+    EXPECT_EQ("02 07 41 02 00 00", hex(peer.requests.back()->getBody()));
     EXPECT_TRUE(recorder->seen.empty());
 
     // No P-Asserted-Identity: to the SMS centre; without one, no RP-ACK.
@@ -323,46 +299,29 @@ TEST_F(PagerReception, SmsFramesAndTheirAcknowledgements) {
 TEST_F(PagerReception, AcknowledgementsOfOurSms) {
     settings().setSMSCenterUri(bytes("sip:smsc@127.0.0.1:" + std::to_string(ports.port(10))));
     settings().setSMSCenterNumber(Bytes("4412"));
-    // Two registered chats; the second one's SMS is acknowledged.
+    // Two registered chats; the second one's SMS are acknowledged.
     std::vector<SmartPtr<ChatPtr>> chats;
     std::vector<SmartPtr<Ovra::Sip::Pager::OutgoingMessagePtr>> sms;
     for (const char* number : {"tel:1111", "tel:2222"}) {
-        SmartPtr<ChatPtr> chat(static_cast<ChatPtr*>(messenger->initializeChat().Raw()));
-        Participants one;
-        one.Append(SmartPtr<Ovra::IM::ParticipantPtr>(new Ovra::IM::ParticipantPtr));
-        one[0]->m_Uri = Ovra::Sip::parseUri(Bytes(number));
-        ASSERT_TRUE(chat->Open(one, Bytes(), false, false));
-        recorder->chats.push_back(ChatRef(chat.Raw()));
+        const SmartPtr<ChatPtr> chat = recorder->open(number, false);
         for (int i = 0; i < 2; ++i) {
-            SmartPtr<Ovra::Sip::Pager::OutgoingMessagePtr> m(
-                static_cast<Ovra::Sip::Pager::OutgoingMessagePtr*>(chat->createNewOutgoingMessage(true).Raw()));
-            m->setBody(Bytes("Hi"));
-            m->setTo(one[0]->m_Uri);
-            ASSERT_TRUE(m->Send());
+            sms.push_back(recorder->send(chat, "Hi", true));
             ASSERT_TRUE(spinUntil([&] {
                 peer.poll();
                 return chat->m_Queue.isEmpty();
             }));
-            sms.push_back(m);
         }
         chats.push_back(chat);
-    }
-    struct Outcome : Ovra::Events::Object {
-        void onSuccess(SmartPtr<Ovra::IM::OutgoingMessagePtr> m) { seen.push_back("+" + str(m->getId())); }
-        void onFailed(SmartPtr<Ovra::IM::OutgoingMessagePtr> m) { seen.push_back("-" + str(m->getId())); }
-        std::vector<std::string> seen;
-    } outcome;
-    for (const auto& m : sms) {
-        Ovra::Events::Connect(m->sigSuccess, &outcome, &Outcome::onSuccess);
-        Ovra::Events::Connect(m->sigFailed, &outcome, &Outcome::onFailed);
     }
     using SmsTest::fromHex;
     EXPECT_EQ("200 OK", answerOf(kSms + "In-Reply-To: " + str(sms[2]->m_CallId) + "\r\n", fromHex("03 01 41 02 00 00")));
     EXPECT_EQ("200 OK", answerOf(kSms + "in-reply_to: " + str(sms[2]->m_CallId) + "\r\n", fromHex("05 01 41 02 00 00")));
     EXPECT_EQ("200 OK", answerOf(kSms + "in-reply_to: " + str(sms[3]->m_CallId) + "\r\n", fromHex("03 02 41 02 00 00")));
-    ASSERT_TRUE(spinUntil([&] { return outcome.seen.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return recorder->seen.size() == 2; }));
     spinFor(20);
-    EXPECT_EQ((std::vector<std::string>{"-" + str(sms[2]->getId()), "+" + str(sms[3]->getId())}), outcome.seen);
+    // In order: the RP-ERROR's failure, then the RP-ACK's success.
+    EXPECT_EQ((std::vector<std::string>{"failed", "success"}), recorder->seen);
+    EXPECT_EQ(0u, chats[1]->m_PendingSmsAcks.Count());
     EXPECT_EQ(2u, chats[0]->m_PendingSmsAcks.Count());
     for (const auto& chat : chats) chat->m_PendingSmsAcks.Clear();
 }
