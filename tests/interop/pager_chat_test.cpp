@@ -21,6 +21,7 @@
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/sms/sms.h"
+#include "tests/interop/support/message_peer.h"
 #include "tests/interop/support/service_test.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -151,59 +152,6 @@ std::vector<Message> distinct(QUdpSocket& socket, std::vector<std::string>& seen
     return out;
 }
 
-// Answers every MESSAGE 200 itself and keeps it as it came: the 3GPP SMS
-// body is binary, which sipp's message log cuts at its first zero byte.
-class AnsweringServer {
-public:
-    bool start(unsigned short port) { return socket.bind(QHostAddress::LocalHost, port); }
-    // Answers what came; the new MESSAGEs, once each.
-    std::vector<Message> poll() {
-        std::vector<Message> out;
-        while (socket.hasPendingDatagrams()) {
-            QByteArray data(static_cast<int>(socket.pendingDatagramSize()), '\0');
-            QHostAddress from;
-            quint16 fromPort = 0;
-            socket.readDatagram(data.data(), data.size(), &from, &fromPort);
-            const std::string text(data.constData(), static_cast<size_t>(data.size()));
-            const std::string answer = answerTo(text);
-            socket.writeDatagram(answer.data(), static_cast<qint64>(answer.size()), from, fromPort);
-            for (const Message& m : distinct(text)) out.push_back(m);
-        }
-        return out;
-    }
-
-private:
-    static std::string answerTo(const std::string& request) {
-        std::string out = "SIP/2.0 200 OK\r\n";
-        const std::string head = request.substr(0, request.find("\r\n\r\n"));
-        size_t at = head.find("\r\n") + 2;
-        while (at < head.size()) {
-            size_t end = head.find("\r\n", at);
-            if (end == std::string::npos) end = head.size();
-            std::string line = head.substr(at, end - at);
-            std::string name = line.substr(0, line.find(':'));
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (name == "to" || name == "t") line += ";tag=answering";
-            if (name == "via" || name == "v" || name == "from" || name == "f" || name == "to" || name == "t" ||
-                name == "call-id" || name == "i" || name == "cseq")
-                out += line + "\r\n";
-            at = end + 2;
-        }
-        return out + "Content-Length: 0\r\n\r\n";
-    }
-    std::vector<Message> distinct(const std::string& text) {
-        Ovra::Sip::Parser parser(true);
-        if (!parser.ConsumeDatagram(Bytes::Copy(text.data(), static_cast<int>(text.size()))) ||
-            !parser.keptMessage())
-            return {};
-        const std::string id = str(parser.keptMessage()->getCallId());
-        if (std::find(seen.begin(), seen.end(), id) != seen.end()) return {};
-        seen.push_back(id);
-        return {Message(parser.keptMessage())};
-    }
-    QUdpSocket socket;
-    std::vector<std::string> seen;
-};
 
 TEST_F(PagerChat, OneMessageAtATimeAndEveryOutcome) {
     QUdpSocket silent;
@@ -380,17 +328,19 @@ struct SmsCase {
 };
 
 TEST_F(PagerForms, ThreeGppSmsToTheCentre) {
-    AnsweringServer centreServer;
+    // Answered by a socket of the test: the 3GPP SMS body is binary, which
+    // sipp's message log cuts at its first zero byte.
+    Interop::MessagePeer centreServer;
     ASSERT_TRUE(centreServer.start(ports.port(10)));
     const auto sendOne = [&](const SmartPtr<OutgoingMessagePtr>& m) {
+        const size_t before = centreServer.requests.size();
         EXPECT_TRUE(m->Send());
-        std::vector<Message> got;
         EXPECT_TRUE(spinUntil([&] {
-            for (const Message& w : centreServer.poll()) got.push_back(w);
+            centreServer.poll();
             return m->m_ChatContext->m_Queue.isEmpty();
         }));
-        EXPECT_EQ(1u, got.size());
-        return got.empty() ? Message() : got[0];
+        EXPECT_EQ(before + 1, centreServer.requests.size());
+        return centreServer.requests.size() > before ? centreServer.requests[before] : Message();
     };
     const std::string centre = "sip:smsc@127.0.0.1:" + std::to_string(ports.port(10));
     const SmsCase cases[] = {

@@ -36,7 +36,7 @@ DOMAIN = "example.test"
 MODULES = "/usr/lib/x86_64-linux-gnu/kamailio/modules/"
 TABLES = "/usr/share/kamailio/dbtext/kamailio/"
 TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
-               "watchers", "xcap", "pua", "sca_subscriptions"]
+               "watchers", "xcap", "pua", "sca_subscriptions", "silo"]
 READY_SECONDS = 20
 STOP_SECONDS = 5
 
@@ -110,6 +110,15 @@ def provision(run, users):
     os.mkdir(db)
     for table in TABLE_NAMES:
         shutil.copy(os.path.join(TABLES, table), os.path.join(db, table))
+    # msilo 5.6 fills neither column, and db_text refuses a null in a column
+    # not marked nullable.
+    silo = os.path.join(db, "silo")
+    with open(silo) as f:
+        lines = f.read().split("\n", 1)
+    lines[0] = lines[0].replace("callid(string)", "callid(string,null)").replace(
+        "status(int)", "status(int,null)")
+    with open(silo, "w") as f:
+        f.write("\n".join(lines))
     accounts = []
     with open(os.path.join(db, "subscriber"), "a") as f:
         for number, name in enumerate(users, start=1):
