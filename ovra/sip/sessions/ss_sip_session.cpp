@@ -431,7 +431,9 @@ void SessionPtr::Close() {
     stopRefresher();
     switch (m_State) {
     case InitialOutgoingInvite:
-        if (!m_ICT.isNull()) m_ICT->Cancel();
+        // A 2xx already acknowledged (Close inside accepted) leaves nothing
+        // to cancel: cbIctSuccess follows with the BYE.
+        if (!m_ICT.isNull() && m_Ack.isNull()) m_ICT->Cancel();
         setState(Cancelled);
         break;
     case InitialIncomingInvite: {

@@ -13,6 +13,7 @@
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sip_writer.h"
+#include "tests/ovra/sip/session_heard.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 
@@ -28,6 +29,7 @@ using Ovra::Sip::ResponsePtr;
 using Ovra::Sip::UriHeaderPtr;
 using Ovra::Sip::Dialogs::SessionPtr;
 using Ovra::Sip::Dialogs::SessionState;
+using Heard = SipTest::SessionHeard;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
@@ -70,53 +72,6 @@ std::string wire(const SmartPtr<M>& message) {
 std::string party(const SmartPtr<UriHeaderPtr>& header) { return str(static_cast<Bytes>(*header.Raw())); }
 
 std::string methodOf(const std::string& text) { return text.substr(0, text.find(' ')); }
-
-class Heard : public Ovra::Events::Object {
-public:
-    void watch(SessionPtr& s) {
-        Ovra::Events::Connect(s.provisional, this, &Heard::onProvisional);
-        Ovra::Events::Connect(s.accepted, this, &Heard::onAccepted);
-        Ovra::Events::Connect(s.closed, this, &Heard::onClosed);
-        Ovra::Events::Connect(s.stateChange, this, &Heard::onState);
-        Ovra::Events::Connect(s.rejected, this, &Heard::onRejected);
-        Ovra::Events::Connect(s.incomingInvite, this, &Heard::onInvite);
-        Ovra::Events::Connect(s.incomingUpdate, this, &Heard::onUpdate);
-        Ovra::Events::Connect(s.sdpReceivedWithACK, this, &Heard::onSdp);
-        Ovra::Events::Connect(s.infoReceived, this, &Heard::onInfo);
-        Ovra::Events::Connect(s.remoteEventReceived, this, &Heard::onRemoteEvent);
-    }
-    void onProvisional(SmartPtr<SessionPtr>, SmartPtr<ResponsePtr> r) {
-        events.push_back("provisional " + std::to_string(r->StatusCode()));
-    }
-    void onAccepted(SmartPtr<SessionPtr> s, SmartPtr<ResponsePtr> r) {
-        events.push_back("accepted " + std::to_string(r->StatusCode()));
-        if (closeInAccepted) s->Close();
-    }
-    void onClosed(SmartPtr<SessionPtr>, SmartPtr<MessagePtr> m) {
-        if (m.isNull())
-            events.push_back("closed null");
-        else if (m->isResponse())
-            events.push_back("closed " + std::to_string(static_cast<ResponsePtr*>(m.Raw())->StatusCode()));
-        else
-            events.push_back("closed " + str(m->getMethod()));
-    }
-    void onState(SmartPtr<SessionPtr>, SessionState state) {
-        events.push_back(std::string("state ") + SessionPtr::StateName(state));
-    }
-    void onRejected(SmartPtr<SessionPtr>, int code) { events.push_back("rejected " + std::to_string(code)); }
-    void onInvite(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("incomingInvite"); }
-    void onUpdate(SmartPtr<SessionPtr>, SmartPtr<NIST> nist) {
-        events.push_back("incomingUpdate");
-        update = nist;
-    }
-    void onSdp(SmartPtr<SessionPtr>, SmartPtr<MessagePtr>) { events.push_back("sdpReceivedWithACK"); }
-    void onInfo(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("infoReceived"); }
-    void onRemoteEvent(const Bytes& event) { events.push_back("remoteEvent " + str(event)); }
-
-    std::vector<std::string> events;
-    SmartPtr<NIST> update;
-    bool closeInAccepted = false;
-};
 
 const char kSdp[] =
     "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
@@ -484,11 +439,17 @@ TEST_F(Session, CloseInsideAcceptedSendsBye) {
     heard.closeInAccepted = true;
     const std::string invite = outgoing();
     answer(invite, 200, "OK", contact());
-    const std::vector<std::string> events = ackThenBye(*this);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ("accepted 200", events.front());
-    EXPECT_EQ("state Finished", events.back());
-    EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "state Active"));
+    // The ACK and the BYE, and no CANCEL of the acknowledged INVITE.
+    std::vector<std::string> methods;
+    std::string text;
+    while (server->receive(text, 300)) {
+        methods.push_back(methodOf(text));
+        if (methodOf(text) == "BYE") answer(text, 200, "OK");
+    }
+    EXPECT_TRUE(std::find(methods.begin(), methods.end(), "ACK") != methods.end());
+    EXPECT_TRUE(std::find(methods.begin(), methods.end(), "BYE") != methods.end());
+    EXPECT_TRUE(std::find(methods.begin(), methods.end(), "CANCEL") == methods.end());
+    EXPECT_EQ((std::vector<std::string>{"accepted 200", "state Cancelled", "state Finished"}), settle());
 }
 
 // Incoming --------------------------------------------------------------------
