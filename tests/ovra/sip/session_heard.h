@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ovra/sip/nist.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/sipmes.h"
+
+namespace SipTest {
+
+// What the owner of an INVITE session hears, in order, as text
+// ("provisional 180", "state Active", "closed null"...). With
+// closeInAccepted set it closes the session inside accepted.
+class SessionHeard : public Ovra::Events::Object {
+public:
+    using SessionPtr = Ovra::Sip::Dialogs::SessionPtr;
+    using SessionState = Ovra::Sip::Dialogs::SessionState;
+    using MessagePtr = Ovra::Sip::MessagePtr;
+    using RequestPtr = Ovra::Sip::RequestPtr;
+    using ResponsePtr = Ovra::Sip::ResponsePtr;
+    using NIST = Ovra::Sip::NIST;
+    using Bytes = Ovra::Bytes;
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
+
+    static std::string text(const Bytes& b) {
+        return b.isEmpty() ? std::string() : std::string(b.Ptr(), b.Length());
+    }
+
+    void watch(SessionPtr& s) {
+        Ovra::Events::Connect(s.provisional, this, &SessionHeard::onProvisional);
+        Ovra::Events::Connect(s.accepted, this, &SessionHeard::onAccepted);
+        Ovra::Events::Connect(s.closed, this, &SessionHeard::onClosed);
+        Ovra::Events::Connect(s.stateChange, this, &SessionHeard::onState);
+        Ovra::Events::Connect(s.rejected, this, &SessionHeard::onRejected);
+        Ovra::Events::Connect(s.incomingInvite, this, &SessionHeard::onInvite);
+        Ovra::Events::Connect(s.incomingUpdate, this, &SessionHeard::onUpdate);
+        Ovra::Events::Connect(s.sdpReceivedWithACK, this, &SessionHeard::onSdp);
+        Ovra::Events::Connect(s.infoReceived, this, &SessionHeard::onInfo);
+        Ovra::Events::Connect(s.remoteEventReceived, this, &SessionHeard::onRemoteEvent);
+    }
+    void onProvisional(SmartPtr<SessionPtr>, SmartPtr<ResponsePtr> r) {
+        events.push_back("provisional " + std::to_string(r->StatusCode()));
+    }
+    void onAccepted(SmartPtr<SessionPtr> s, SmartPtr<ResponsePtr> r) {
+        events.push_back("accepted " + std::to_string(r->StatusCode()));
+        if (closeInAccepted) s->Close();
+    }
+    void onClosed(SmartPtr<SessionPtr>, SmartPtr<MessagePtr> m) {
+        if (m.isNull())
+            events.push_back("closed null");
+        else if (m->isResponse())
+            events.push_back("closed " + std::to_string(static_cast<ResponsePtr*>(m.Raw())->StatusCode()));
+        else
+            events.push_back("closed " + text(m->getMethod()));
+    }
+    void onState(SmartPtr<SessionPtr>, SessionState state) {
+        events.push_back(std::string("state ") + SessionPtr::StateName(state));
+    }
+    void onRejected(SmartPtr<SessionPtr>, int code) { events.push_back("rejected " + std::to_string(code)); }
+    void onInvite(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("incomingInvite"); }
+    void onUpdate(SmartPtr<SessionPtr>, SmartPtr<NIST> nist) {
+        events.push_back("incomingUpdate");
+        update = nist;
+    }
+    void onSdp(SmartPtr<SessionPtr>, SmartPtr<MessagePtr>) { events.push_back("sdpReceivedWithACK"); }
+    void onInfo(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("infoReceived"); }
+    void onRemoteEvent(const Bytes& event) { events.push_back("remoteEvent " + text(event)); }
+
+    std::vector<std::string> events;
+    SmartPtr<NIST> update;
+    bool closeInAccepted = false;
+};
+
+}  // namespace SipTest
