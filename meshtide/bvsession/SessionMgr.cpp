@@ -1,3 +1,18 @@
 #include "meshtide/bvsession/SessionMgr.h"
 
-TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent) {}
+#include "meshtide/bvsession/SessionGroupMgr.h"
+
+TSessionMgr* TSessionMgr::fgSession = nullptr;
+
+TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)) {}
+
+bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
+    QMutexLocker lock(&fLock);
+    fDropped.append(msg);
+    return false;
+}
+
+QList<TSessionMsg> TSessionMgr::DroppedMessages() const {
+    QMutexLocker lock(&fLock);
+    return fDropped;
+}

@@ -32,6 +32,8 @@ signals:
     void notifyUserLeft(QString user);
     void roomClosed();
     void currentSharerChanged(QString oldSharer, QString newSharer);
+    // A whole frame of the share being viewed.
+    void frameChanged(QImage frame);
 
 private:
     bool m_Active = false;

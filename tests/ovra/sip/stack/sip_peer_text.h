@@ -65,4 +65,29 @@ inline std::string toTagOf(const std::string& text) {
     return rest.substr(0, rest.find(';'));
 }
 
+// A response to a request text as a UAS writes it: Via, From, To (with a
+// tag of ours when it has none), Call-ID and CSeq copied; extraHeaders are
+// whole lines with their CRLF.
+inline std::string answerText(const std::string& request, int code, const std::string& reason,
+                              const std::string& extraHeaders = "") {
+    std::string to = headerOf(request, "To");
+    if (toTagOf(request).empty()) to += ";tag=uas-tag";
+    return "SIP/2.0 " + std::to_string(code) + " " + reason + "\r\n" +
+           "Via: " + headerOf(request, "Via") + "\r\n" +
+           "From: " + headerOf(request, "From") + "\r\n" +
+           "To: " + to + "\r\n" +
+           "Call-ID: " + headerOf(request, "Call-ID") + "\r\n" +
+           "CSeq: " + headerOf(request, "CSeq") + "\r\n" + extraHeaders +
+           "Content-Length: 0\r\n\r\n";
+}
+
+// The branch parameter of the top Via.
+inline std::string branchOf(const std::string& text) {
+    const std::string via = headerOf(text, "Via");
+    const size_t at = via.find("branch=");
+    if (at == std::string::npos) return std::string();
+    const std::string rest = via.substr(at + 7);
+    return rest.substr(0, rest.find(';'));
+}
+
 }  // namespace SipStackTest

@@ -1,11 +1,10 @@
 // What the video item shows, on the suite's Xvfb.
-#include <QFile>
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/qml_text_window.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/libqml/items/video_item.h"
 #include "ui/pc/libqml/style.h"
@@ -34,16 +34,12 @@ TEST(VideoItemRenderTest, ShowsTheRenderersFrameStretchedAndFollowsNewFrames) {
     Utils::SharedQmlEngineHelper engine;
     QML::Style style;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("VideoArea.qml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick 2.0\nimport Kelvane 2.0\n"
-               "Rectangle { width: 200; height: 100; color: 'white'\n"
-               "  Video { objectName: 'video'; anchors.fill: parent } }\n");
-    file.close();
-
-    auto window = std::make_unique<QML::Window>(false, false, true);
-    ASSERT_TRUE(window->loadQML(path, true));
+    auto window =
+        PondrelTest::loadQmlText(dir, QStringLiteral("VideoArea.qml"),
+                                 "import QtQuick 2.0\nimport Kelvane 2.0\n"
+                                 "Rectangle { width: 200; height: 100; color: 'white'\n"
+                                 "  Video { objectName: 'video'; anchors.fill: parent } }\n");
+    ASSERT_TRUE(window);
     auto* video = window->rootObject()->findChild<QML::VideoItem*>("video");
     ASSERT_TRUE(video);
     auto* renderer = qobject_cast<Corlen::MediaEngine::IVideoRenderer*>(video->getRenderer());

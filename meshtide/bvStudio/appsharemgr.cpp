@@ -1,0 +1,75 @@
+#include "meshtide/bvStudio/appsharemgr.h"
+
+#include <QStringList>
+
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr.h"
+
+TAppShareMgr* TAppShareMgr::fgAppShare = nullptr;
+
+namespace {
+
+long localUserId() {
+    const TSessionMgr* session = TSessionMgr::fgSession;
+    return session && session->fGroupMgr ? session->fGroupMgr->fMyFCID : 0;
+}
+
+}  // namespace
+
+TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) { fgAppShare = this; }
+
+TAppShareMgr::~TAppShareMgr() {
+    if (fCurrentShare) deleteAppShare(fCurrentShare);
+    qDeleteAll(fShares);
+    if (fgAppShare == this) fgAppShare = nullptr;
+}
+
+TAppShare* TAppShareMgr::appShareFactory(eAppShareType type, QString id, int sharerId) {
+    if (TAppShare* existing = fShares.value(id)) return existing;
+    auto* share = new TAppShare(id, type, nullptr);
+    fShares.insert(id, share);
+    fShareIds.insert(share, id);
+    if (type == kAppShareViewed) {
+        share->fSharerID = sharerId;
+        fCurrentShare = share;
+    } else if (type == kAppShareOutgoing || type == kAppShareControlled) {
+        fCurrentShare = share;
+    }
+    return share;
+}
+
+TAppShare* TAppShareMgr::fromContext(QString context, eAppShareType kind) {
+    const QStringList fields = context.split(QLatin1Char(','));
+    if (fields.isEmpty() || fields.first().isEmpty()) return nullptr;
+    bool known = false;
+    const int sharer = fields.value(1).toInt(&known);
+    TAppShare* share = appShareFactory(kind, fields.first(), known ? sharer : -1);
+    if (known) share->fSharerID = sharer;
+    share->fContextMode = fields.value(4).toInt();
+    return share;
+}
+
+void TAppShareMgr::Stop(bool) {
+    TAppShare* share = fCurrentShare;
+    if (!share) {
+        Cleanup(true);
+        return;
+    }
+    if (share->fSharerID == localUserId()) {
+        if (share->state() == TAppShare::kRunning || share->state() == TAppShare::kPaused) {
+            share->setState(TAppShare::kStopped);
+            emit sigShareUIStop(share->fShareID);
+        }
+        return;
+    }
+    share->setState(TAppShare::kStopped);
+    emit sigShareUIStop(share->fShareID);
+}
+
+void TAppShareMgr::Cleanup(bool) { fShareId.clear(); }
+
+void TAppShareMgr::deleteAppShare(TAppShare* share) {
+    if (!share || !fShareIds.contains(share)) return;
+    fShares.remove(fShareIds.take(share));
+    delete share;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include "meshtide/bvStudio/bvappshare.h"
+#include "meshtide/bvutils/BrevanData.h"
+
+// Zoom of a viewed share: automatic fit or a percentage.
+enum EShareZoom { kZoomAuto = 1, kZoom50 = 50, kZoom75 = 75, kZoom100 = 100, kZoom150 = 150, kZoom200 = 200 };
+
+// The one object that runs application and desktop sharing for the local
+// participant. Completed with the sharing manager; so far its registry of
+// shares, the current share and the calls the share views make.
+class TAppShareMgr : public TBrevanData {
+    Q_OBJECT
+
+public:
+    // Stores the new manager in fgAppShare; the destructor clears it.
+    explicit TAppShareMgr(QObject* parent);
+    ~TAppShareMgr() override;
+
+    static TAppShareMgr* fgAppShare;
+
+    // The share a context names ("id,sharer,requester,full,mode"): the
+    // registered one with that id, else a new one of the given kind.
+    TAppShare* fromContext(QString context, eAppShareType kind);
+    // Stops the current share; without one runs Cleanup. The argument is not used.
+    void Stop(bool);
+    void Cleanup(bool);
+    // Removes the share from the registry and deletes it; a null or unknown
+    // share does nothing.
+    void deleteAppShare(TAppShare* share);
+
+    TAppShare* share(const QString& id) const { return fShares.value(id); }
+    int shareCount() const { return fShares.size(); }
+
+    // Read directly by the share views: reads null once the share is gone.
+    QPointer<TAppShare> fCurrentShare;
+
+signals:
+    void sigShareUIStop(QString shareId);
+
+private:
+    TAppShare* appShareFactory(eAppShareType type, QString id, int sharerId);
+
+    QHash<QString, TAppShare*> fShares;
+    QHash<TAppShare*, QString> fShareIds;
+    QString fShareId;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/SessionGroup.h"
+#include "meshtide/bvsession/SessionUser.h"
+
+class TSessionMgr;
+
+// The roster of a collaboration session: its groups, participants and
+// content items, fed by the session manager's event slots. Completed with
+// the group manager; so far the lookups the share views make and the
+// handlers that file participants, the floor and content.
+class TSessionGroupMgr : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TSessionGroupMgr(TSessionMgr* mgr);
+    ~TSessionGroupMgr() override;
+
+    // -3 is the current group; an empty handle when there is no such group.
+    TSessionGroup At(int id) const;
+    TContentItem GetContent(const QString& id) const { return fContent.value(id); }
+
+    void HandleAddUser(long userID, QString name, QString phone, long databaseID,
+                       unsigned short groupID, unsigned char roleFlags);
+    // Of a group's status only the floor holder so far.
+    void HandleGroupStatus(unsigned short groupID, long floorHolderID, long askerID, short question,
+                           const QList<long>& answerCounts, bool shared);
+    // Local items and their adoption come with the content events.
+    void HandleContentOpened(TContentItem::EStatus status, QString id, QString name,
+                             const TContentType& type, const TAgendaItem& agendaItem, short groupID,
+                             long creatorID, long autoCloseUserID, QString context);
+    void HandleContentActivated(QString id, short groupID);
+    void HandleContentClosed(QString id);
+
+    // The local user's participant id; 0 while unknown.
+    long fMyFCID = 0;
+
+signals:
+    void sigContentOpened(TContentItem item);
+    void sigContentClosed(TContentItem item);
+    void sigContentActivated(TContentItem item, TSessionGroup group);
+
+private:
+    TSessionGroup& group(int id);
+
+    TSessionMgr* fSessionMgr;
+    QMap<int, TSessionGroup> fGroups;
+    int fCurrentGroupID = 0;
+    QMap<QString, TContentItem> fContent;
+};

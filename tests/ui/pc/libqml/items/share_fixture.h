@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr.h"
+#include "platform/corlen/meshtide/meshtide_controller_old.h"
+#include "tests/ui/pc/support/filled_image.h"
+
+namespace ShareTest {
+
+// Ids of the roster every share-view case starts from: the local user, another
+// participant who shares, both in the main group.
+constexpr long kMe = 7;
+constexpr long kOther = 17;
+
+inline QImage filledFrame(int w, int h, Qt::GlobalColor colour) {
+    return PondrelTest::filledImage(QSize(w, h), colour);
+}
+
+// A collaboration session as the core library leaves it while a share is
+// viewed: the session manager with its roster, the sharing manager and the
+// old-style controller whose session object allows the clean-up.
+class Session {
+public:
+    Session() {
+        TSessionMgr::fgSession = new TSessionMgr(nullptr);
+        groups()->fMyFCID = kMe;
+        groups()->HandleAddUser(kMe, QStringLiteral("me"), QString(), 1, 0, 1);
+        groups()->HandleAddUser(kOther, QStringLiteral("other"), QString(), 2, 0, 1);
+        m_Controller.setSessionObject(&m_SessionObject);
+    }
+    ~Session() {
+        delete TSessionMgr::fgSession;
+        TSessionMgr::fgSession = nullptr;
+    }
+
+    TSessionGroupMgr* groups() const { return TSessionMgr::fgSession->fGroupMgr; }
+    TAppShareMgr& shares() { return m_Shares; }
+    Corlen::Meshtide::MeshtideControllerOld& controller() { return m_Controller; }
+    QObject& sessionObject() { return m_SessionObject; }
+
+    // Opens a shared content item in the main group, as the server announces it.
+    TContentItem open(const QString& id, long creator, const QString& shareId, long sharer) {
+        groups()->HandleContentOpened(TContentItem::kContentShared, id, QStringLiteral("Sharing"),
+                                      TContentType(101, QString(), QString()), TAgendaItem(), 0,
+                                      creator, 0,
+                                      QStringLiteral("%1,%2,-1,full,1").arg(shareId).arg(sharer));
+        return groups()->GetContent(id);
+    }
+    // The same content known to the controller as the one to show.
+    TContentItem openForController(const QString& id, long creator, const QString& shareId, long sharer) {
+        const TContentItem item = open(id, creator, shareId, sharer);
+        m_Controller.addContentItem(item);
+        m_Controller.setContentIdToShow(id);
+        return item;
+    }
+    // Activation requests the session manager was handed (command 116).
+    int activations() const {
+        int count = 0;
+        for (const TSessionMsg& msg : TSessionMgr::fgSession->DroppedMessages())
+            if (msg.GetCommand() == TSessionMsg::kCmd_ContentActivated) ++count;
+        return count;
+    }
+
+private:
+    QObject m_SessionObject;
+    TAppShareMgr m_Shares{nullptr};
+    Corlen::Meshtide::MeshtideControllerOld m_Controller;
+};
+
+}  // namespace ShareTest

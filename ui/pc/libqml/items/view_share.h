@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QRect>
+
+#include "meshtide/bvsession/ContentItem.h"
+
+class QGraphicsSceneResizeEvent;
+class TAppShare;
+
+namespace Corlen {
+namespace Meshtide {
+class MeshtideControllerOld;
+class TFrameViewer;
+}  // namespace Meshtide
+}  // namespace Corlen
+
+namespace QML {
+
+// The QML item "ViewShare": another participant's application or desktop
+// share of a collaboration session on the old-style controller, painted
+// from the share's remote frame buffer.
+class ViewShare : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(double aspectRatio READ getAspectRatio NOTIFY aspectRatioChanged)
+
+public:
+    explicit ViewShare(QQuickItem* parent = nullptr);
+    ~ViewShare() override;
+
+    void paint(QPainter* painter) override;
+
+    // Asks the server to make the content active for everyone when the local
+    // user holds the floor and the session allows it; the item so activated,
+    // else an empty one.
+    TContentItem sync(QString id);
+    void showShareview(TAppShare* share);
+    void setAspectRatio(const QSize& size);
+    double getAspectRatio() const { return m_AspectRatio; }
+
+signals:
+    void shareStarted();
+    void endSession();
+    void aspectRatioChanged();
+
+public slots:
+    void resizeViewShare(int w, int h);
+    void meshtideControllerDestroyed();
+
+private slots:
+    bool showContent();
+    void onContentOpened(TContentItem item);
+    void onContentClosed(TContentItem item);
+    void getContentItem();
+    void onResizeEvent(QGraphicsSceneResizeEvent* event);
+    void CleanUpShare();
+    void onManagerReady(bool ready);
+    void onUpdateTriggered(QRect& rect);
+    void onModified();
+
+private:
+    // One per shown share; the item never deletes them.
+    Corlen::Meshtide::TFrameViewer* m_FrameViewer = nullptr;
+    TContentItem m_Content;
+    QPointer<TAppShare> m_Share;
+    QPointer<Corlen::Meshtide::MeshtideControllerOld> m_Controller;
+    double m_AspectRatio = 0.0;
+    bool m_Waiting = false;
+    QImage m_Frame;
+    QList<QPointer<Corlen::Meshtide::TFrameViewer>> m_FrameViewers;
+};
+
+}  // namespace QML
