@@ -86,6 +86,7 @@ public:
     // The call-target entries run, in order.
     QList<CustomAction> customActions() const { return m_CustomActions; }
     int executivePushes() const { return m_ExecutivePushes; }
+    int roomsCreated() const { return m_RoomsCreated; }
     // The sizes of the group chats started, in order.
     QList<int> groupChats() const { return m_GroupChatSizes; }
 
@@ -93,6 +94,11 @@ public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
         Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
+    }
+    // A new chat room of the user's own.
+    void createChat() {
+        ++m_Requests;
+        ++m_RoomsCreated;
     }
     // With group, one chat with all of them.
     void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
@@ -130,6 +136,7 @@ signals:
 
 private:
     int m_Requests = 0;
+    int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
     QList<GroupChatRequest> m_GroupChats;
     QList<CustomAction> m_CustomActions;

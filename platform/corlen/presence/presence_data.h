@@ -21,7 +21,10 @@ public:
     QPixmap getAvatar() const { return QPixmap::fromImage(m_Avatar); }
     // Whether the service has sent the first presence since sign-in.
     bool initialPresenceReceived() const { return m_InitialPresence; }
+    // Whether the presence is any online state.
+    bool online() const { return m_Online; }
     // Control face.
+    void setOnline(bool online) { m_Online = online; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
@@ -45,6 +48,7 @@ private:
     QString m_StatusText;
     QImage m_Avatar;
     bool m_InitialPresence = false;
+    bool m_Online = true;
 };
 
 }  // namespace Presence

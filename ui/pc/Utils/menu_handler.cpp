@@ -13,14 +13,19 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/models/timeline_entry_voice_mail.h"
+#include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/chat_room_actions.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/presence_helper.h"
 #include "ui/pc/Utils/text_field_actions_handler.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/menu_handler")
@@ -587,6 +592,164 @@ void MenuHandler::removeContactsFromGroupTriggered() {
     const QVariant data = Providers::Factory::getDataFromSender(sender());
     OVRA_ASSERT_RETURN(data.isValid());
     emit removeContactsFromGroup(data.toInt());
+}
+
+// The program's own menus
+
+namespace {
+
+// An action the provider offers for its current source that may run.
+bool offeredAndAllowed(const Corlen::Actions::Provider* provider, Action::Id id) {
+    const Action* action = provider ? provider->getActionById(id) : nullptr;
+    return action && action->isEnabledByEnablers();
+}
+
+}  // namespace
+
+QAction* MenuHandler::createAddRoomAction(QObject* parent) const {
+    if (!configured(m_Config, Config::RoomsEnabled) ||
+        !configured(m_Config, Config::AddRoomEnabled))
+        return nullptr;
+    auto* addRoom = new QAction(tr("Add Room"), parent);
+    const Corlen::Sessions::SubSession* xmpp = m_Session ? m_Session->getXmppSubSession() : nullptr;
+    addRoom->setEnabled(offeredAndAllowed(m_Provider, Action::Chat) && xmpp &&
+                        xmpp->getState() == Corlen::Sessions::SubSession::Connected);
+    if (m_Controller)
+        connect(addRoom, &QAction::triggered, m_Controller,
+                qOverload<>(&Corlen::Controllers::CommsSessionController::createChat));
+    return addRoom;
+}
+
+void MenuHandler::showAddMenu() {
+    setAcceptedActions(false);
+    auto* menu = new QMenu();
+    QAction* addContact = menu->addAction(tr("Add Contact"));
+    connect(addContact, &QAction::triggered, this, &MenuHandler::addContactTriggered);
+    QAction* addGroup = menu->addAction(tr("Add Group"));
+    connect(addGroup, &QAction::triggered, this, &MenuHandler::addGroupTriggered);
+    if (QAction* addRoom = createAddRoomAction(menu)) {
+        menu->addSeparator();
+        menu->addAction(addRoom);
+    }
+    // Asked of whatever source the previous menu left on the provider.
+    if (!offeredAndAllowed(m_Provider, Action::AddContact)) {
+        addContact->setEnabled(false);
+        addGroup->setEnabled(false);
+    }
+    handOver(menu, SLOT(addMenuAboutToHide()), &MenuHandler::setAddMenuVisible);
+}
+
+void MenuHandler::showMyRoomMenu(bool forLeftPaneIcon) {
+    setAcceptedActions(false);
+    auto* menu = new QMenu();
+    if (configured(m_Config, Config::MyRoomEnabled)) {
+        connect(menu->addAction(tr("Join My Room")), &QAction::triggered, this,
+                &MenuHandler::startMyRoom);
+        menu->addSeparator();
+        connect(menu->addAction(tr("Copy My Room Invitation")), &QAction::triggered, this,
+                &MenuHandler::copyMyRoomInvitation);
+        QAction* email = menu->addAction(tr("Email My Room Invitation"));
+        connect(email, &QAction::triggered, this, &MenuHandler::emailMyRoomInvitation);
+        if (const auto* enabler = qobject_cast<const Corlen::Actions::EmailEnabler*>(
+                m_Factory ? m_Factory->getDefaultEmailAppEnabler() : nullptr))
+            email->setEnabled(enabler->isDefaultMailAppSet());
+
+        if (m_Session && m_Session->guestHandler()) {
+            menu->addSeparator();
+            if (m_MenuActionProvider) {
+                for (Providers::MenuActionId id :
+                     {Providers::MenuCopyGuestJoinLink, Providers::MenuResetGuestJoinLink})
+                    if (QAction* guest = m_MenuActionProvider->getAction(id)) menu->addAction(guest);
+            }
+        }
+
+        QAction* preferences =
+            m_MenuActionProvider ? m_MenuActionProvider->getAction(Providers::MenuPreferences)
+                                 : nullptr;
+        if (configured(m_Config, Config::AudioEnabled) &&
+            !configured(m_Config, Config::BridgeAutoDetection) &&
+            !configured(m_Config, Config::RoomsOverVideoService) && preferences) {
+            menu->addSeparator();
+            // The place goes on the shared action only when chosen, so a menu
+            // left without a choice does not steer the next Preferences.
+            connect(menu->addAction(tr("Configure My Room")), &QAction::triggered, preferences,
+                    [preferences] { Settings::triggerMyRoomPreferences(preferences); });
+        }
+    }
+    if (forLeftPaneIcon) {
+        if (QAction* addRoom = createAddRoomAction(menu)) {
+            menu->addSeparator();
+            menu->addAction(addRoom);
+        }
+    }
+    emit openMenu(menu);
+}
+
+void MenuHandler::showContactsMenu() {
+    setAcceptedActions(false);
+    emit openMenu(m_MenuActionProvider ? m_MenuActionProvider->getSortContactsMenuItems(nullptr, nullptr)
+                                       : nullptr);
+}
+
+void MenuHandler::showOwnContactMenu(bool showAvailabilityMenu) {
+    setAcceptedActions(false);
+    auto* menu = new QMenu();
+    Utils::PresenceHelper* presence = m_Factory ? m_Factory->getPresenceHelper() : nullptr;
+    if (showAvailabilityMenu && presence) {
+        if (QMenu* availability = presence->getAvailabilityMenu()) {
+            // The sub-menu stays the helper's.
+            menu->addMenu(availability);
+            menu->addSeparator();
+        }
+    }
+    QAction* change = menu->addAction(tr("Change Profile Photo"));
+    connect(change, &QAction::triggered, this, &MenuHandler::changeAvatarTriggered);
+    QAction* clear = menu->addAction(tr("Clear Profile Photo"));
+    connect(clear, &QAction::triggered, this, &MenuHandler::clearAvatarTriggered);
+    const Corlen::Contacts::IContact* own = m_Contacts ? m_Contacts->getOwnContact(0) : nullptr;
+    const Corlen::Presence::PresenceData* ownPresence = own ? own->getPresenceData() : nullptr;
+    if (ownPresence && !ownPresence->online()) {
+        change->setEnabled(false);
+        clear->setEnabled(false);
+    }
+    emit openMenu(menu);
+}
+
+void MenuHandler::showChatRoomMenu(QString roomJid, QString roomName) {
+    setAcceptedActions(false);
+    emit openMenu(m_ChatRoomActions ? m_ChatRoomActions->createChatRoomMenu(roomJid, roomName)
+                                    : nullptr);
+}
+
+void MenuHandler::showOptionsMenu() {
+    setAcceptedActions(false);
+    QMenu* menu = m_MenuActionProvider ? m_MenuActionProvider->getOptionsMenu() : nullptr;
+    if (menu)
+        PONDREL_CONNECT_CHECK(4, connect(menu, &QMenu::aboutToHide, this,
+                                         &MenuHandler::optionsMenuAboutToHide));
+    setOptionsMenuVisible(menu != nullptr);
+    emit openMenu(menu);
+}
+
+void MenuHandler::showHistoryMenu() {
+    setAcceptedActions(false);
+    auto* menu = new QMenu();
+    if (configured(m_Config, Config::ChatEnabled))
+        connect(menu->addAction(tr("Mark Chats as Viewed")), &QAction::triggered, this,
+                &MenuHandler::clearMissedChats);
+    connect(menu->addAction(tr("Mark Calls as Viewed")), &QAction::triggered, this,
+            &MenuHandler::clearMissedCalls);
+    if (configured(m_Config, Config::VisualVoiceMailEnabled))
+        connect(menu->addAction(tr("Mark Voicemails as Viewed")), &QAction::triggered, this,
+                &MenuHandler::clearUnreadVoiceMails);
+    if (menu->actions().size() > 1) {
+        QAction* first = menu->actions().first();
+        auto* all = new QAction(tr("Mark All as Viewed"), menu);
+        connect(all, &QAction::triggered, this, &MenuHandler::clearMissedHistory);
+        menu->insertAction(first, all);
+        menu->insertSeparator(first);
+    }
+    emit openMenu(menu);
 }
 
 }  // namespace Utils

@@ -119,6 +119,17 @@ public:
                                               int actionId);
     Q_INVOKABLE void showExecutiveCallTransferMenu(Corlen::Controllers::CommunicationSession* session);
 
+    // The menus of the program's own entries.
+    Q_INVOKABLE void showAddMenu();
+    Q_INVOKABLE void showMyRoomMenu(bool forLeftPaneIcon = false);
+    Q_INVOKABLE void showContactsMenu();
+    Q_INVOKABLE void showOwnContactMenu(bool showAvailabilityMenu);
+    Q_INVOKABLE void showChatRoomMenu(QString roomJid, QString roomName);
+    Q_INVOKABLE void showOptionsMenu();
+    Q_INVOKABLE void showHistoryMenu();
+    // "Add Room", or null where rooms may not be created from a menu.
+    QAction* createAddRoomAction(QObject* parent) const;
+
 signals:
     void openMenu(QMenu* menu);
     void addMenuVisibleChanged();

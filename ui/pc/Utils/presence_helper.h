@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include "platform/corlen/utils/location.h"
 
@@ -25,7 +26,11 @@ public:
     PresenceHelper(Corlen::Presence::PresenceData* ownPresence, QObject* parent)
         : QObject(parent), m_Presence(ownPresence) {}
 
-    QMenu* getAvailabilityMenu() const { return nullptr; }
+    ~PresenceHelper() override;
+
+    // Least form: an empty menu, made when first asked; parentless and
+    // deleted later with the helper.
+    QMenu* getAvailabilityMenu() const;
     QMenu* createAvailabilityMenu() { return nullptr; }
     Corlen::Presence::PresenceData* ownPresence() const { return m_Presence; }
     // The availability menus' windows follow the program's always-on-top
@@ -49,6 +54,7 @@ signals:
 
 private:
     Corlen::Presence::PresenceData* m_Presence;
+    mutable QPointer<QMenu> m_AvailabilityMenu;
     bool m_AlwaysOnTop = false;
     bool m_AvailabilityMenuEnabled = false;
     bool m_Reconnecting = false;

@@ -27,6 +27,12 @@
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/myroom/guest_handler.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/presence_helper.h"
+#include "ui/pc/Utils/chat_room_actions.h"
+#include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -578,6 +584,268 @@ TEST_F(MenuHandlerTest, AGroupEntryWithoutDataEmitsNothing) {
     entry.trigger();
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(m_Log.count("data.isValid() failed. Returning from failed assertion"), 2u);
+}
+
+// The menus of the program's own entries, over a menu action provider and
+// the chat-room actions.
+class FixedMenusTest : public MenuHandlerTest {
+protected:
+    void SetUp() override {
+        MenuHandlerTest::SetUp();
+        m_MenuActions.reset(Providers::MenuActionProvider::createMenuActionProvider(nullptr));
+        m_MenuActions->addAction(Providers::MenuPreferences);
+        m_ChatRooms = std::make_unique<Utils::ChatRoomActions>(
+            m_Session->getCommsSessionController(), nullptr, nullptr);
+        m_Handler = std::make_unique<Utils::MenuHandler>(
+            m_Session.get(), m_Factory.get(), m_MenuActions.get(), &m_Config, &m_ActiveComms,
+            &m_Contacts, m_ChatRooms.get(), m_WindowManager.get(), nullptr);
+        QObject::connect(m_Handler.get(), &Utils::MenuHandler::openMenu,
+                         [this](QMenu* menu) { m_Menu.reset(menu); });
+        m_Xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), &m_Owner,
+                                                  Corlen::Sessions::SubSession::XMPP);
+        m_Session->setSubSession(m_Xmpp);
+        m_Xmpp->setState(Corlen::Sessions::SubSession::Connected);
+    }
+    void TearDown() override {
+        m_Menu.reset();
+        m_Handler.reset();
+        m_ChatRooms.reset();
+        m_MenuActions.reset();
+        MenuHandlerTest::TearDown();
+    }
+    void configure(std::initializer_list<std::pair<Config::Attribute, bool>> values) {
+        for (const auto& value : values) m_Config.setValue(value.first, value.second);
+    }
+    QAction* entry(const QString& text) const {
+        for (QAction* action : m_Menu->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    QAction* preferences() const { return m_MenuActions->getAction(Providers::MenuPreferences); }
+
+    std::unique_ptr<Providers::MenuActionProvider> m_MenuActions;
+    std::unique_ptr<Utils::ChatRoomActions> m_ChatRooms;
+    Corlen::Sessions::SubSession* m_Xmpp = nullptr;
+};
+
+TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
+    IContact* alice = contact(1);
+    select({alice}, offered({Action::AddContact, Action::Chat}));
+    m_Handler->showPopupMenu();  // leaves the selection on the provider
+
+    configure({{Config::RoomsEnabled, false}, {Config::AddRoomEnabled, true}});
+    QSignalSpy visible(m_Handler.get(), SIGNAL(addMenuVisibleChanged()));
+    m_Handler->showAddMenu();
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Add Contact", "Add Group"}));
+    EXPECT_TRUE(entry(QStringLiteral("Add Contact"))->isEnabled());
+    EXPECT_TRUE(m_Handler->getAddMenuVisible());
+    EXPECT_EQ(visible.count(), 1);
+    emit m_Menu->aboutToHide();
+    EXPECT_FALSE(m_Handler->getAddMenuVisible());
+    EXPECT_EQ(visible.count(), 2);
+
+    QSignalSpy addContact(m_Handler.get(), SIGNAL(addContactTriggered()));
+    QSignalSpy addGroup(m_Handler.get(), SIGNAL(addGroupTriggered()));
+    configure({{Config::RoomsEnabled, true}});
+    m_Handler->showAddMenu();
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Add Contact", "Add Group", "|", "Add Room"}));
+    EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
+    entry(QStringLiteral("Add Contact"))->trigger();
+    entry(QStringLiteral("Add Group"))->trigger();
+    entry(QStringLiteral("Add Room"))->trigger();
+    EXPECT_EQ(addContact.count(), 1);
+    EXPECT_EQ(addGroup.count(), 1);
+    EXPECT_EQ(m_Session->getCommsSessionController()->roomsCreated(), 1);
+    for (const QAction* action : m_Menu->actions()) EXPECT_TRUE(action->shortcut().isEmpty());
+
+    // No chat service: the room entry stays but cannot be chosen.
+    m_Xmpp->setState(Corlen::Sessions::SubSession::Connecting);
+    m_Handler->showAddMenu();
+    EXPECT_FALSE(entry(QStringLiteral("Add Room"))->isEnabled());
+    m_Xmpp->setState(Corlen::Sessions::SubSession::Connected);
+
+    // No Add Contact offered: the first two go grey, the room entry does not.
+    m_Contacts.setActions(offered({Action::Chat}));
+    m_Handler->showAddMenu();
+    EXPECT_FALSE(entry(QStringLiteral("Add Contact"))->isEnabled());
+    EXPECT_FALSE(entry(QStringLiteral("Add Group"))->isEnabled());
+    EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
+
+    // Its enablers refusing it counts the same; so does a refused Chat for rooms.
+    m_Contacts.setActions(offered({Action::AddContact, Action::Chat}));
+    m_Factory->getCallServicesEnabler()->setEnabled(false);
+    Corlen::Actions::Enabler refusing(false);
+    m_Handler->actionsProvider()->registerActionEnabler(&refusing);
+    m_Handler->showAddMenu();
+    EXPECT_FALSE(entry(QStringLiteral("Add Contact"))->isEnabled());
+    EXPECT_FALSE(entry(QStringLiteral("Add Room"))->isEnabled());
+    m_Handler->actionsProvider()->unregisterActionEnabler(&refusing);
+}
+
+TEST_F(FixedMenusTest, TheMyRoomMenu) {
+    configure({{Config::MyRoomEnabled, true}, {Config::AudioEnabled, true},
+               {Config::BridgeAutoDetection, false}, {Config::RoomsOverVideoService, false}});
+    QSignalSpy join(m_Handler.get(), SIGNAL(startMyRoom()));
+    QSignalSpy copy(m_Handler.get(), SIGNAL(copyMyRoomInvitation()));
+    QSignalSpy email(m_Handler.get(), SIGNAL(emailMyRoomInvitation()));
+    auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(m_Factory->getDefaultEmailAppEnabler());
+    ASSERT_NE(mail, nullptr);
+    mail->setDefaultMailAppSet(false);
+
+    m_Handler->showMyRoomMenu();
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(menuEntries(m_Menu.get()),
+              list({"Join My Room", "|", "Copy My Room Invitation", "Email My Room Invitation", "|",
+                    "Configure My Room"}));
+    EXPECT_FALSE(entry(QStringLiteral("Email My Room Invitation"))->isEnabled());
+    entry(QStringLiteral("Join My Room"))->trigger();
+    entry(QStringLiteral("Copy My Room Invitation"))->trigger();
+    EXPECT_EQ(join.count(), 1);
+    EXPECT_EQ(copy.count(), 1);
+    EXPECT_FALSE(m_Handler->getAddMenuVisible());
+
+    // Shown and left without a choice: the shared action keeps no place.
+    emit m_Menu->aboutToHide();
+    m_Menu.reset();
+    for (const char* property : {"SettingsPageTypeProperty", "SettingsSectionTypeProperty",
+                                 "SettingsItemTextIdProperty"})
+        EXPECT_FALSE(preferences()->property(property).isValid()) << property;
+
+    // Chosen: the place is on the action while it runs.
+    QList<QVariant> place;
+    QObject::connect(preferences(), &QAction::triggered, [&] {
+        for (const char* property : {"SettingsPageTypeProperty", "SettingsSectionTypeProperty",
+                                     "SettingsItemTextIdProperty"})
+            place << preferences()->property(property);
+    });
+    m_Handler->showMyRoomMenu();
+    entry(QStringLiteral("Configure My Room"))->trigger();
+    EXPECT_EQ(place, (QList<QVariant>{static_cast<int>(Utils::Settings::SettingsPageType::Advanced),
+                                      static_cast<int>(Utils::Settings::SettingsSectionType::Credentials),
+                                      static_cast<int>(Utils::Settings::SettingsItemTextId::MyRoomDialInNumber)}));
+
+    // A default mail program enables the e-mail entry; no enabler at all too.
+    mail->setDefaultMailAppSet(true);
+    m_Handler->showMyRoomMenu();
+    EXPECT_TRUE(entry(QStringLiteral("Email My Room Invitation"))->isEnabled());
+    entry(QStringLiteral("Email My Room Invitation"))->trigger();
+    EXPECT_EQ(email.count(), 1);
+    Utils::MenuHandler noFactory(m_Session.get(), nullptr, m_MenuActions.get(), &m_Config,
+                                 &m_ActiveComms, &m_Contacts, nullptr, m_WindowManager.get(),
+                                 nullptr);
+    QObject::connect(&noFactory, &Utils::MenuHandler::openMenu,
+                     [this](QMenu* menu) { m_Menu.reset(menu); });
+    mail->setDefaultMailAppSet(false);
+    noFactory.showMyRoomMenu();
+    EXPECT_TRUE(entry(QStringLiteral("Email My Room Invitation"))->isEnabled());
+
+    // Guest links with a guest handler; the bridge detected: no configuring.
+    m_MenuActions->addAction(Providers::MenuCopyGuestJoinLink)->setText(QStringLiteral("Copy Link"));
+    m_MenuActions->addAction(Providers::MenuResetGuestJoinLink)->setText(QStringLiteral("Reset Link"));
+    m_Session->setGuestHandler(new Corlen::MyRoom::GuestHandler(&m_Owner));
+    configure({{Config::BridgeAutoDetection, true}});
+    m_Handler->showMyRoomMenu();
+    EXPECT_EQ(menuEntries(m_Menu.get()),
+              list({"Join My Room", "|", "Copy My Room Invitation", "Email My Room Invitation", "|",
+                    "Copy Link", "Reset Link"}));
+
+    // The rooms button with my room off: only the room entry.
+    configure({{Config::MyRoomEnabled, false}, {Config::RoomsEnabled, true},
+               {Config::AddRoomEnabled, true}});
+    m_Handler->showMyRoomMenu(true);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"|", "Add Room"}));
+    m_Handler->showMyRoomMenu(false);
+    EXPECT_TRUE(m_Menu->actions().isEmpty());
+}
+
+TEST_F(FixedMenusTest, TheOwnContactMenu) {
+    auto* presence = new Corlen::Presence::PresenceData(&m_Owner);
+    IContact* me = contact(9);
+    me->setPresenceData(presence);
+    store().setOwnContact(me);
+    QSignalSpy change(m_Handler.get(), SIGNAL(changeAvatarTriggered()));
+    QSignalSpy clear(m_Handler.get(), SIGNAL(clearAvatarTriggered()));
+
+    m_Handler->showOwnContactMenu(false);
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Change Profile Photo", "Clear Profile Photo"}));
+    entry(QStringLiteral("Change Profile Photo"))->trigger();
+    entry(QStringLiteral("Clear Profile Photo"))->trigger();
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(clear.count(), 1);
+
+    // Without a presence helper there is no availability menu to show.
+    m_Handler->showOwnContactMenu(true);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Change Profile Photo", "Clear Profile Photo"}));
+
+    // A factory made with presence and an own presence record has a helper.
+    configure({{Config::PresenceEnabled, true}});
+    Providers::Factory factory(m_Session.get(), m_Session->contactsManager(), m_WindowManager.get(),
+                               nullptr);
+    Utils::PresenceHelper* helper = factory.getPresenceHelper();
+    ASSERT_NE(helper, nullptr);
+    Utils::MenuHandler handler(m_Session.get(), &factory, m_MenuActions.get(), &m_Config,
+                               &m_ActiveComms, &m_Contacts, nullptr, m_WindowManager.get(),
+                               nullptr);
+    QObject::connect(&handler, &Utils::MenuHandler::openMenu,
+                     [this](QMenu* menu) { m_Menu.reset(menu); });
+    presence->setOnline(false);
+    handler.showOwnContactMenu(true);
+    ASSERT_EQ(m_Menu->actions().size(), 4);
+    EXPECT_EQ(m_Menu->actions().at(0)->menu(), helper->getAvailabilityMenu());
+    EXPECT_TRUE(m_Menu->actions().at(1)->isSeparator());
+    EXPECT_FALSE(entry(QStringLiteral("Change Profile Photo"))->isEnabled());
+    EXPECT_FALSE(entry(QStringLiteral("Clear Profile Photo"))->isEnabled());
+    // The availability menu stays the helper's.
+    QPointer<QMenu> availability = helper->getAvailabilityMenu();
+    m_Menu.reset();
+    EXPECT_FALSE(availability.isNull());
+}
+
+TEST_F(FixedMenusTest, TheHistoryMenu) {
+    configure({{Config::ChatEnabled, false}, {Config::VisualVoiceMailEnabled, false}});
+    m_Handler->showHistoryMenu();
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Mark Calls as Viewed"}));
+
+    configure({{Config::ChatEnabled, true}, {Config::VisualVoiceMailEnabled, true}});
+    m_Handler->showHistoryMenu();
+    EXPECT_EQ(menuEntries(m_Menu.get()),
+              list({"Mark All as Viewed", "|", "Mark Chats as Viewed", "Mark Calls as Viewed",
+                    "Mark Voicemails as Viewed"}));
+    const std::vector<std::pair<const char*, const char*>> wiring{
+        {"Mark All as Viewed", SIGNAL(clearMissedHistory())},
+        {"Mark Chats as Viewed", SIGNAL(clearMissedChats())},
+        {"Mark Calls as Viewed", SIGNAL(clearMissedCalls())},
+        {"Mark Voicemails as Viewed", SIGNAL(clearUnreadVoiceMails())}};
+    for (const auto& wire : wiring) {
+        QSignalSpy raised(m_Handler.get(), wire.second);
+        entry(QString::fromUtf8(wire.first))->trigger();
+        EXPECT_EQ(raised.count(), 1) << wire.first;
+    }
+}
+
+TEST_F(FixedMenusTest, OptionsSortingAndChatRoomMenusComeFromTheirParts) {
+    QSignalSpy visible(m_Handler.get(), SIGNAL(optionsMenuVisibleChanged()));
+    m_Handler->showOptionsMenu();
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_TRUE(m_Handler->getOptionsMenuVisible());
+    EXPECT_EQ(visible.count(), 1);
+    emit m_Menu->aboutToHide();
+    EXPECT_FALSE(m_Handler->getOptionsMenuVisible());
+
+    m_Handler->showContactsMenu();
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(m_Menu->title(), QStringLiteral("Sort Contacts"));
+    m_Menu.release()->deleteLater();
+
+    m_Handler->showChatRoomMenu(QStringLiteral("team@conference.example.org"),
+                                QStringLiteral("Team"));
+    ASSERT_NE(m_Menu, nullptr);
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Join Room", "Edit Room", "|", "Delete Room"}));
+    EXPECT_EQ(m_Menu->actions().first()->property("roomJid").toString(),
+              QStringLiteral("team@conference.example.org"));
 }
 
 }  // namespace

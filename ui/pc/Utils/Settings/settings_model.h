@@ -62,6 +62,10 @@ public:
     using QObject::QObject;
 };
 
+// Makes the next run of the Preferences action open its page at the
+// my-room dial-in number; the preferences command clears the place again.
+void triggerMyRoomPreferences(QObject* preferencesAction);
+
 // One preference page.
 class SettingsPage : public QObject {
     Q_OBJECT
