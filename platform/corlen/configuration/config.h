@@ -188,6 +188,8 @@ public:
         // request for it carries.
         BannerUrl,
         TokenRequestText,
+        // Whether the support chord may open the XMPP debug console.
+        XmppDebugConsoleEnabled,
     };
     Q_ENUM(Attribute)
 
