@@ -14,15 +14,10 @@
 
 #include "platform/corlen/configuration/config.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/gui_application.h"
+#include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/qml_text_window.h"
-#include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/Utils/shortcut_handler.h"
-#include "ui/pc/libqml/qml_registration.h"
-#include "ui/pc/libqml/style.h"
 #include "ui/pc/libqml/style_view.h"
-
-static void addProgramResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
@@ -53,11 +48,7 @@ protected:
         // The software renderer keeps rendering on this thread, so key events
         // sent to a window never wait on a render thread.
         qputenv("QT_QUICK_BACKEND", "software");
-        TestSupport::EnsureGuiApplication();
-        addProgramResources();
-        m_Engine = std::make_unique<Utils::SharedQmlEngineHelper>();
-        m_Style = std::make_unique<QML::Style>();
-        QML::Registration::registerQmlTypes();
+        m_Program = std::make_unique<PondrelTest::ProgramQml>();
     }
     void TearDown() override {
         delete QML::StyleView::instance();
@@ -87,8 +78,7 @@ protected:
     }
 
     Corlen::Configuration::Config m_Config;
-    std::unique_ptr<Utils::SharedQmlEngineHelper> m_Engine;
-    std::unique_ptr<QML::Style> m_Style;
+    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     QTemporaryDir m_Dir;
     std::vector<std::unique_ptr<QML::Window>> m_Windows;
 };
@@ -210,7 +200,7 @@ TEST_F(StyleViewTest, RowKeysWrapAndWriteOnlyEditedTexts) {
     ASSERT_TRUE(view);
     view->requestActivate();
     const int count = list(view)->property("count").toInt();
-    ASSERT_EQ(count, m_Style->colorNames().size());
+    ASSERT_EQ(count, m_Program->style->colorNames().size());
     QQuickItem* first = rowAt(view, 0);
     ASSERT_TRUE(first);
     fieldOf(first)->forceActiveFocus();
@@ -219,26 +209,26 @@ TEST_F(StyleViewTest, RowKeysWrapAndWriteOnlyEditedTexts) {
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(current(view), 0);
 
-    QSignalSpy colors(m_Style.get(), &QML::Style::colorsChanged);
+    QSignalSpy colors(m_Program->style.get(), &QML::Style::colorsChanged);
     fieldOf(rowAt(view, 0))->forceActiveFocus();
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_EQ(current(view), 1);
     EXPECT_EQ(colors.count(), 0);
 
-    const QString name = m_Style->colorNames().at(1);
+    const QString name = m_Program->style->colorNames().at(1);
     QQuickItem* field = fieldOf(rowAt(view, 1));
     field->forceActiveFocus();
     field->setProperty("text", QStringLiteral("#123456"));
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(colors.count(), 1);
-    EXPECT_EQ(m_Style->getColor(name), QColor(QStringLiteral("#123456")));
+    EXPECT_EQ(m_Program->style->getColor(name), QColor(QStringLiteral("#123456")));
     EXPECT_EQ(current(view), 2);
 }
 
 TEST_F(StyleViewTest, GroupColoursAreBoldAfterTheDeclaredOnes) {
     QML::StyleView* view = open();
     ASSERT_TRUE(view);
-    const QStringList names = m_Style->colorNames();
+    const QStringList names = m_Program->style->colorNames();
     ASSERT_EQ(names.size(), 138);
     for (int i = 0; i < names.size(); ++i) {
         QQuickItem* row = rowAt(view, i);

@@ -8,7 +8,8 @@ import Kelvane.Styles 2.0
 // on request, and the table's buttons.
 Rectangle {
     id: root
-    width: 375
+    // Wide enough for the button row, which does not fit in the smallest width.
+    width: Math.max(375, buttons.width + 20)
     height: 400
     color: vorqStyle.whiteBackground
 
