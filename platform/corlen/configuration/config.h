@@ -208,6 +208,8 @@ public:
         // The Outlook contact search and calendar integration.
         OutlookContactSearchEnabled,
         OutlookCalendarEnabled,
+        // Whether the support chord may open the XMPP debug console.
+        XmppDebugConsoleEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -7,16 +7,11 @@
 #include <memory>
 
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/qml_text_window.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
-#include "ui/pc/Utils/shared_qml_engine.h"
-#include "ui/pc/libqml/qml_registration.h"
-#include "ui/pc/libqml/style.h"
-
-static void addProgramResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
@@ -29,11 +24,7 @@ void collectTitles(QQuickItem* from, QList<QQuickItem*>* found) {
 
 TEST(KelvaneWindowRenderTest, MenuBarIsAStripAboveTheContentWithBothTitles) {
     ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
-    TestSupport::EnsureGuiApplication();
-    addProgramResources();
-    Utils::SharedQmlEngineHelper engine;
-    QML::Style style;
-    QML::Registration::registerQmlTypes();
+    PondrelTest::ProgramQml program;
     const auto context = Utils::MenuBar::WindowContext::EMainWindow;
     Utils::Menu::MenuModel bar(nullptr, context);
     for (const char* title : {"&File", "&Help"}) {
