@@ -91,6 +91,9 @@ private:
 // An action offered for a source; triggering it announces the run.
 class Action : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int id READ getId CONSTANT)
+    // Whether it may run now: its own state and its enablers'.
+    Q_PROPERTY(bool runnable READ isRunnable NOTIFY enabled)
 public:
     // The core's numbers; 10 and 21 are left free, menu-bar ids begin at 34.
     enum Id {
@@ -137,6 +140,7 @@ public:
     bool isEnabled() const { return m_Enabled; }
     // True when every registered enabler allows the action.
     bool isEnabledByEnablers() const;
+    bool isRunnable() const { return mayRun(); }
     void registerEnabler(const Enabler* enabler);
     void unregisterEnabler(const Enabler* enabler);
     // The QAction's trigger runs this action, or the sub-action whose index

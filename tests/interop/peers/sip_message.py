@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Sends one SIP MESSAGE over UDP on loopback and waits for its final answer.
+"""Sends one SIP request over UDP on loopback and waits for its final answer.
 
   sip_message.py --to PORT --user USER --body-hex HEX [--header "Name: value"]...
+                 [--method PUBLISH] [--content-type TYPE] [--host HOST]
 
-The body goes out as the octets of HEX (binary bodies, NUL octets included,
-which sipp cannot carry), typed "application/vnd.3gpp.sms". Prints the
-status line and the Call-ID; exits 0 on a 2xx, 1 on any other final answer
+The request is a MESSAGE unless --method names another; the body goes out as
+the octets of HEX (binary bodies, NUL octets included, which sipp cannot
+carry), typed "application/vnd.3gpp.sms" unless --content-type says
+otherwise. The Request-URI and To are sip:USER@HOST, HOST being
+127.0.0.1:PORT unless given (a domain the peer serves). Prints the
+status line, the Call-ID and a SIP-ETag of the answer; exits 0 on a 2xx, 1 on any other final answer
 and 2 when none comes within the deadline.
 """
 
@@ -26,6 +30,9 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--body-hex", default="")
     parser.add_argument("--header", action="append", default=[])
+    parser.add_argument("--method", default="MESSAGE")
+    parser.add_argument("--content-type", default="application/vnd.3gpp.sms")
+    parser.add_argument("--host", default="")
     args = parser.parse_args()
 
     body = binascii.unhexlify(args.body_hex)
@@ -34,15 +41,15 @@ def main():
     port = sock.getsockname()[1]
     call_id = secrets.token_hex(8) + "@127.0.0.1"
     branch = "z9hG4bK" + secrets.token_hex(8)
-    target = "sip:%s@127.0.0.1:%d" % (args.user, args.to)
-    head = ["MESSAGE %s SIP/2.0" % target,
+    target = "sip:%s@%s" % (args.user, args.host or "127.0.0.1:%d" % args.to)
+    head = ["%s %s SIP/2.0" % (args.method, target),
             "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=%s;rport" % (port, branch),
             "Max-Forwards: 70",
             "From: <sip:peer@127.0.0.1:%d>;tag=%s" % (port, secrets.token_hex(4)),
             "To: <%s>" % target,
             "Call-ID: " + call_id,
-            "CSeq: 1 MESSAGE",
-            "Content-Type: application/vnd.3gpp.sms"] + args.header + [
+            "CSeq: 1 " + args.method,
+            "Content-Type: " + args.content_type] + args.header + [
             "Content-Length: %d" % len(body), "", ""]
     request = "\r\n".join(head).encode() + body
 
@@ -60,6 +67,9 @@ def main():
             continue
         print(status)
         print("Call-ID: " + call_id)
+        for line in data.split(b"\r\n\r\n", 1)[0].split(b"\r\n")[1:]:
+            if line.lower().startswith(b"sip-etag:"):
+                print("SIP-ETag: " + line.split(b":", 1)[1].strip().decode(errors="replace"))
         return 0 if code < 300 else 1
     print("no final answer within %d s" % DEADLINE_SECONDS)
     return 2

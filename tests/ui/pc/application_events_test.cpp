@@ -18,7 +18,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
-#include "ui/pc/libqml/components/contact_card.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/external_service_verification.h"

@@ -38,7 +38,7 @@
 #include "ui/pc/Utils/session_state_watcher_enabler.h"
 #include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/application.h"
-#include "ui/pc/libqml/components/contact_card.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 OVRA_LOG_SOURCE("ui/pc/Providers/provider_factory")

@@ -42,7 +42,7 @@
 #include "ui/pc/Utils/presence_helper.h"
 #include "ui/pc/Utils/session_state_watcher_enabler.h"
 #include "ui/pc/Widgets/input_widget.h"
-#include "ui/pc/libqml/components/contact_card.h"
+#include "ui/pc/libqml/components/contactcard.h"
 
 namespace {
 
@@ -607,7 +607,7 @@ TEST_F(GroupCommandTest, AddAndRemoveApplyToEveryContactInTheData) {
     EXPECT_EQ(requestsOf(1), QStringList{"join 50"});
 
     // A menu item of QML works like an action.
-    Utils::Menu::MenuItem item;
+    Utils::Menu::MenuItem item(nullptr, Utils::MenuBar::WindowContext::EAllContexts);
     item.setData(50);
     item.setProperty("CONTACT_ID", 1);
     EXPECT_EQ(Providers::Factory::getDataFromSender(&item), QVariant(50));

@@ -27,7 +27,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/language_change.h"
 #include "ui/pc/Utils/menu_handler.h"
-#include "ui/pc/libqml/components/contact_card.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/Menu/contact_actions_handler")

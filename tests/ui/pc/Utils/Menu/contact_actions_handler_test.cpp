@@ -32,7 +32,7 @@
 #include "ui/pc/Utils/language_change.h"
 #include "ui/pc/Utils/menu_handler.h"
 #include "ui/pc/Utils/preferences_watcher.h"
-#include "ui/pc/libqml/components/contact_card.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/libqml/window/qml_window.h"
 
@@ -11,8 +12,7 @@ class Config;
 }
 namespace Contacts {
 class Contacts;
-class IContact;
-}  // namespace Contacts
+}
 namespace Controllers {
 namespace Search {
 class SearchController;
@@ -26,8 +26,8 @@ class Factory;
 
 namespace QML {
 
-// The card of one contact, or of a new one. Least form: it shows itself and
-// keeps its modes; completed with the contact card.
+// The contact card; with a null contact a card for a new contact. Least form:
+// it keeps the contact and its modes; completed with the contact card.
 class ContactCard : public Window {
     Q_OBJECT
 public:
@@ -35,16 +35,16 @@ public:
                 Corlen::Contacts::IContact* contact, const Corlen::Configuration::Config* config,
                 Providers::Factory* factory, Corlen::Controllers::Search::SearchController* search,
                 bool alwaysOnTop, QWindow* parent = nullptr);
-    ~ContactCard() override;
 
-    // The contact shown; null for a new one.
-    Corlen::Contacts::IContact* getContact() const;
     void setEditMode(bool edit) { m_EditMode = edit; }
     void setAddMode(bool add) { m_AddMode = add; }
-    bool isEditMode() const { return m_EditMode; }
-    bool isAddMode() const { return m_AddMode; }
+    // Counts only, until the card shows itself.
     void activate() { ++m_Activated; }
     int activateCount() const { return m_Activated; }
+    // The contact shown; null for a new one or once it is gone.
+    Corlen::Contacts::IContact* getContact() const { return m_Contact; }
+    bool isEditMode() const { return m_EditMode; }
+    bool isAddMode() const { return m_AddMode; }
 
 signals:
     void contactAdded();
