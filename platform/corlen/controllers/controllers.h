@@ -68,6 +68,22 @@ public:
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
     }
+    struct HandledAction {
+        int id;
+        Corlen::Controllers::CommunicationSession* own;
+        Corlen::Controllers::CommunicationSession* other;
+    };
+    QList<HandledAction> handledActions() const { return m_HandledActions; }
+    // Adds the session and tells of it, as a new session would.
+    void announceSession(Corlen::Controllers::CommunicationSession* session, bool incoming) {
+        addSession(session);
+        emit sessionCreated(session, incoming);
+    }
+    // Takes the session out and tells of it, as an ended one would.
+    void endSession(Corlen::Controllers::CommunicationSession* session) {
+        m_Sessions.removeAll(session);
+        emit sessionRemoved(session);
+    }
     struct GroupChatRequest {
         QString roomJid;
         Corlen::Controllers::ChatType::Value type;
@@ -124,6 +140,13 @@ public slots:
         m_GroupChats.append({roomJid, type});
     }
 
+    // Transfers or conferences the two sessions (the action id says which).
+    Q_INVOKABLE void handleAction(int id, Corlen::Controllers::CommunicationSession* own,
+                                  Corlen::Controllers::CommunicationSession* other) {
+        ++m_Requests;
+        m_HandledActions.append({id, own, other});
+    }
+
     // Control face: the core refuses a group communication of too many.
     void emitGroupCommunicationError(int max, bool existingSession) {
         emit groupCommunicationError(max, existingSession);
@@ -133,8 +156,13 @@ signals:
     void preferencesChanged();
     void callStarting(int callId);
     void groupCommunicationError(int max, bool existingSession);
+    void sessionCreated(Corlen::Controllers::CommunicationSession* session, bool incoming);
+    void sessionRemoved(Corlen::Controllers::CommunicationSession* session);
+    void sessionReady(Corlen::Controllers::CommunicationSession* session);
+    void sessionModified(Corlen::Controllers::CommunicationSession* session);
 
 private:
+    QList<HandledAction> m_HandledActions;
     int m_Requests = 0;
     int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;

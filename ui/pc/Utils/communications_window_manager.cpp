@@ -1,5 +1,8 @@
 #include "ui/pc/Utils/communications_window_manager.h"
 
+#include "platform/corlen/actions/provider.h"
+#include "ui/pc/libqml/components/communications_window.h"
+
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/smileys.h"
@@ -30,6 +33,17 @@ bool CommunicationsWindowManager::ensureCommunicationControlsAreVisible(int) con
 Actions::CommunicationsWindowMenuActions* CommunicationsWindowManager::getCommunicationWindowActions(
     const Corlen::Controllers::CommunicationSession* session) const {
     return m_WindowActions.value(session);
+}
+
+QML::CommunicationsWindow* CommunicationsWindowManager::getCommunicationWindow(
+    const Corlen::Controllers::CommunicationSession* session) const {
+    for (const QPointer<QML::CommunicationsWindow>& window : m_Windows)
+        if (window && window->getSession() == session) return window;
+    return nullptr;
+}
+
+void CommunicationsWindowManager::addCommunicationWindow(QML::CommunicationsWindow* window) {
+    if (window) m_Windows.append(window);
 }
 
 void CommunicationsWindowManager::setCommunicationWindowActions(

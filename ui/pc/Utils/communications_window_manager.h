@@ -8,6 +8,10 @@
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 
+namespace QML {
+class CommunicationsWindow;
+}
+
 class NotificationManager;
 
 namespace Corlen {
@@ -61,6 +65,11 @@ public:
     // The actions of the session's window, or null without a window.
     Utils::Actions::CommunicationsWindowMenuActions* getCommunicationWindowActions(
         const Corlen::Controllers::CommunicationSession* session) const;
+    // The open window of the session, or null.
+    QML::CommunicationsWindow* getCommunicationWindow(
+        const Corlen::Controllers::CommunicationSession* session) const;
+    // Control face of the least form: a window the manager holds open.
+    void addCommunicationWindow(QML::CommunicationsWindow* window);
     // Control face of the least form: the window actions of a session.
     void setCommunicationWindowActions(const Corlen::Controllers::CommunicationSession* session,
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
@@ -86,6 +95,7 @@ private:
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Providers::Factory* m_Factory = nullptr;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
+    QList<QPointer<QML::CommunicationsWindow>> m_Windows;
 };
 
 namespace ContactNotification {
