@@ -28,13 +28,14 @@ public:
     // the day padded with a blank); 0 when it does not parse.
     static int yearOfBuildDate(const QString& date);
 
+    QSize componentMinimumSize() const override;
+    QSize componentMaximumSize() const override;
+
 signals:
     void versionInfoChanged();
 
 protected:
     bool event(QEvent* event) override;
-    QSize componentMinimumSize() const override;
-    QSize componentMaximumSize() const override;
 
 private:
     void applyTitle();
