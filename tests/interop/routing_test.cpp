@@ -28,11 +28,8 @@ using Ovra::Sip::RequestPtr;
 using Ovra::Sip::ResponsePtr;
 using TestSupport::spinUntil;
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Bytes bytes(const std::string& s) { return Bytes::Copy(s.data(), static_cast<int>(s.size())); }
+using Interop::bytes;
+using Interop::has;
 
 // What the stack offers and what its transactions report.
 class Seen : public Ovra::Events::Object {
@@ -75,14 +72,8 @@ protected:
         d.firstPort = ports.first();
         return d;
     }
-    Interop::SippRun sipp(const char* scenario) {
-        Interop::SippRun run;
-        run.scenario = scenario;
-        run.remote = "127.0.0.1:" + std::to_string(driver.sipPort());
-        run.port = ports.port(10);
-        run.mediaPort = ports.port(11);
-        run.controlPort = ports.port(14);
-        return run;
+    Interop::SippRun sipp(const char* scenario) const {
+        return InteropTest::sipp(scenario, driver.sipPort());
     }
     void startDriver(unsigned short serverPort) {
         ASSERT_TRUE(driver.start(description(serverPort)));

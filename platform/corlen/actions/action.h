@@ -64,6 +64,13 @@ signals:
     void commsSessionsLimitExceeded();
 };
 
+// Votes on the call actions while the account's call services are usable.
+class CallServicesEnabler : public Enabler {
+    Q_OBJECT
+public:
+    using Enabler::Enabler;
+};
+
 // Votes on the e-mail actions by whether the desktop has a mail program.
 class EmailEnabler : public Enabler {
     Q_OBJECT
@@ -73,6 +80,9 @@ public:
     bool isDefaultMailAppSet() const { return m_DefaultMailApp; }
     // Control face.
     void setDefaultMailAppSet(bool set) { m_DefaultMailApp = set; }
+
+public slots:
+    void setDefaultMailApp(bool set) { m_DefaultMailApp = set; }
 
 private:
     bool m_DefaultMailApp = false;
@@ -158,7 +168,7 @@ private slots:
 
 private:
     bool mayRun() const { return m_Enabled && isEnabledByEnablers(); }
-    void triggerFrom(QAction* action);
+    void triggerFrom(const QObject* origin);
 
     ActionData m_Data;
     QPointer<Source> m_Source;

@@ -12,6 +12,7 @@
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/presence/presence_data.h"
 
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
@@ -26,6 +27,9 @@ public:
 
     // True while the user has chosen to be offline.
     bool getOfflineMode() const { return m_OfflineMode; }
+    // The own presence record; null until the service gave one.
+    Corlen::Presence::PresenceData* getOwnPresence() const { return m_OwnPresence; }
+    void setOwnPresence(Corlen::Presence::PresenceData* presence) { m_OwnPresence = presence; }
 
     int uninitializeCount() const { return m_Uninitialized; }
     int ownLocationChanges() const { return m_LocationChanges; }
@@ -45,6 +49,7 @@ signals:
 
 private:
     bool m_OfflineMode = false;
+    QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     int m_Uninitialized = 0;
     int m_LocationChanges = 0;
 };
@@ -113,9 +118,15 @@ public slots:
         m_GroupChats.append({roomJid, type});
     }
 
+    // Control face: the core refuses a group communication of too many.
+    void emitGroupCommunicationError(int max, bool existingSession) {
+        emit groupCommunicationError(max, existingSession);
+    }
+
 signals:
     void preferencesChanged();
     void callStarting(int callId);
+    void groupCommunicationError(int max, bool existingSession);
 
 private:
     int m_Requests = 0;
@@ -167,6 +178,17 @@ class FtController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Control face: the files asked to be sent, in order.
+    QStringList startedTransfers() const { return m_Started; }
+
+public slots:
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path) {
+        Q_UNUSED(chat) m_Started << path;
+    }
+
+private:
+    QStringList m_Started;
 };
 
 // The integration with a Lync client, present only where one runs.

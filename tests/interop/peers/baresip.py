@@ -43,7 +43,7 @@ def require_baresip():
 
 
 class Baresip:
-    def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand"):
+    def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand", account=None):
         require_baresip()
         self.folder = folder
         self.sip_port = first_port
@@ -51,6 +51,9 @@ class Baresip:
         self.rtp_ports = (first_port + 16, first_port + 23)
         self.user = user
         self.mediaenc = mediaenc
+        # An account line of the caller's (registering to a registrar, say)
+        # instead of the unregistered loopback one.
+        self.account = account
         self.process = None
         self.log = None
         self.console = None
@@ -74,8 +77,8 @@ class Baresip:
         with open(os.path.join(self.folder, "config"), "w") as f:
             f.write("\n".join(lines) + "\n")
         with open(os.path.join(self.folder, "accounts"), "w") as f:
-            f.write("<sip:%s@127.0.0.1>;regint=0;answermode=auto;mediaenc=%s\n"
-                    % (self.user, self.mediaenc))
+            f.write((self.account or "<sip:%s@127.0.0.1>;regint=0;answermode=auto;mediaenc=%s"
+                     % (self.user, self.mediaenc)) + "\n")
         # Keeps baresip from writing a contacts file of its own defaults.
         open(os.path.join(self.folder, "contacts"), "w").close()
 

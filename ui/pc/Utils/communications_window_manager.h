@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/utils/shared_pointer.h"
@@ -11,6 +13,10 @@ class NotificationManager;
 namespace Corlen {
 namespace Contacts {
 class Contacts;
+}
+namespace Controllers {
+class ChatInterface;
+class CommunicationSession;
 }
 namespace Models {
 class SmileysPtr;
@@ -29,6 +35,9 @@ class Factory;
 }
 
 namespace Utils {
+namespace Actions {
+class CommunicationsWindowMenuActions;
+}
 
 // Owner of the session's communication windows. Least form: it exists for
 // the session and records its set-up; completed with the communication
@@ -49,6 +58,13 @@ public:
     bool ensureCommunicationControlsAreVisible(int callId, bool accepted) const;
     bool ensureCommunicationControlsAreVisible(int callId) const;
 
+    // The actions of the session's window, or null without a window.
+    Utils::Actions::CommunicationsWindowMenuActions* getCommunicationWindowActions(
+        const Corlen::Controllers::CommunicationSession* session) const;
+    // Control face of the least form: the window actions of a session.
+    void setCommunicationWindowActions(const Corlen::Controllers::CommunicationSession* session,
+                                       Utils::Actions::CommunicationsWindowMenuActions* actions);
+
     const Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
     const Providers::Factory* factory() const { return m_Factory; }
 
@@ -62,11 +78,14 @@ signals:
                              Utils::Settings::SettingsSectionType::Invalid,
                          Utils::Settings::SettingsItemTextId::Value item =
                              Utils::Settings::SettingsItemTextId::Invalid);
+    // A window asks for a file to be sent in a chat.
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
     NotificationManager* m_Notifications;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Providers::Factory* m_Factory = nullptr;
+    QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
 };
 
 namespace ContactNotification {

@@ -27,8 +27,20 @@ public:
 
     QMenu* getAvailabilityMenu() const { return nullptr; }
     QMenu* createAvailabilityMenu() { return nullptr; }
+    Corlen::Presence::PresenceData* ownPresence() const { return m_Presence; }
+    // The availability menus' windows follow the program's always-on-top
+    // choice.
+    void setAlwaysOnTop(bool onTop) { m_AlwaysOnTop = onTop; }
+    bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
+    void setAvailabilityMenuEnabled(bool enabled) { m_AvailabilityMenuEnabled = enabled; }
+    bool isAvailabilityMenuEnabled() const { return m_AvailabilityMenuEnabled; }
+    bool isSessionReconnecting() const { return m_Reconnecting; }
 
 public slots:
+    void sessionReconnectionStateChanged(Corlen::Sessions::SessionManagerBase* session,
+                                         bool reconnecting) {
+        Q_UNUSED(session) m_Reconnecting = reconnecting;
+    }
     void cbSoapActionLocationReceived(const Corlen::Utils::Location::Info& info) { Q_UNUSED(info) }
     void cbXmppLocationReceived(const Corlen::Utils::Location::Info& info) { Q_UNUSED(info) }
 
@@ -37,6 +49,9 @@ signals:
 
 private:
     Corlen::Presence::PresenceData* m_Presence;
+    bool m_AlwaysOnTop = false;
+    bool m_AvailabilityMenuEnabled = false;
+    bool m_Reconnecting = false;
 };
 
 }  // namespace Utils

@@ -48,6 +48,12 @@ inline std::string reasonOf(const std::string& text) {
                                                                         : text.substr(12, end - 12);
 }
 
+// The status line past "SIP/2.0 ": code and reason.
+inline std::string reasonLine(const std::string& text) {
+    const size_t end = text.find("\r\n");
+    return statusOf(text) == 0 || end == std::string::npos ? std::string() : text.substr(8, end - 8);
+}
+
 // The first value of a header by its full name, empty when absent.
 inline std::string headerOf(const std::string& text, const std::string& name) {
     const std::string key = "\r\n" + name + ": ";
@@ -62,6 +68,31 @@ inline std::string toTagOf(const std::string& text) {
     const size_t at = to.find(";tag=");
     if (at == std::string::npos) return std::string();
     const std::string rest = to.substr(at + 5);
+    return rest.substr(0, rest.find(';'));
+}
+
+// A response to a request text as a UAS writes it: Via, From, To (with a
+// tag of ours when it has none), Call-ID and CSeq copied; extraHeaders are
+// whole lines with their CRLF.
+inline std::string answerText(const std::string& request, int code, const std::string& reason,
+                              const std::string& extraHeaders = "") {
+    std::string to = headerOf(request, "To");
+    if (toTagOf(request).empty()) to += ";tag=uas-tag";
+    return "SIP/2.0 " + std::to_string(code) + " " + reason + "\r\n" +
+           "Via: " + headerOf(request, "Via") + "\r\n" +
+           "From: " + headerOf(request, "From") + "\r\n" +
+           "To: " + to + "\r\n" +
+           "Call-ID: " + headerOf(request, "Call-ID") + "\r\n" +
+           "CSeq: " + headerOf(request, "CSeq") + "\r\n" + extraHeaders +
+           "Content-Length: 0\r\n\r\n";
+}
+
+// The branch parameter of the top Via.
+inline std::string branchOf(const std::string& text) {
+    const std::string via = headerOf(text, "Via");
+    const size_t at = via.find("branch=");
+    if (at == std::string::npos) return std::string();
+    const std::string rest = via.substr(at + 7);
     return rest.substr(0, rest.find(';'));
 }
 

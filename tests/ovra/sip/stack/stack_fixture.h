@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHostAddress>
 #include <QUdpSocket>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/transport.h"
 #include "ovra/sip/uriparser.h"
+#include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
 #include "tests/support/log_capture.h"
@@ -104,6 +107,53 @@ public:
     std::vector<SmartPtr<Ovra::Sip::ResponsePtr>> responses;
 };
 
+// The server peer as a UAS: new requests one by one (retransmissions of
+// earlier ones skipped), responses that arrive meanwhile kept apart, and
+// answers built from a request's text.
+class UasPeer {
+public:
+    // The fixture makes its peer in SetUp, after this is constructed.
+    explicit UasPeer(std::unique_ptr<UdpPeer>& peer) : m_Peer(peer) {}
+
+    bool next(std::string& text, int timeoutMs = 3000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            if (!m_Peer->receive(text, static_cast<int>(timeoutMs - clock.elapsed()))) return false;
+            if (statusOf(text) != 0) {
+                responses.push_back(text);
+            } else if (m_Branches.insert(branchOf(text)).second) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The next response the stack sent, or an empty text after timeoutMs.
+    std::string response(int timeoutMs = 3000) {
+        std::string text;
+        QElapsedTimer clock;
+        clock.start();
+        while (responses.empty() && clock.elapsed() < timeoutMs) {
+            if (!m_Peer->receive(text, static_cast<int>(timeoutMs - clock.elapsed()))) break;
+            if (statusOf(text) != 0)
+                responses.push_back(text);
+            else
+                m_Branches.insert(branchOf(text));
+        }
+        if (responses.empty()) return std::string();
+        text = responses.front();
+        responses.erase(responses.begin());
+        return text;
+    }
+    bool send(const std::string& text, unsigned short toPort) { return m_Peer->send(text, toPort); }
+
+    std::vector<std::string> responses;
+
+private:
+    std::unique_ptr<UdpPeer>& m_Peer;
+    std::set<std::string> m_Branches;
+};
+
 // A stack on a port block of its own: the SIP port search starts at the
 // block's first port and the test's server stands at its last one.
 class StackFixture : public ::testing::Test {
@@ -129,6 +179,14 @@ protected:
         TestSupport::spinUntil(
             [] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Timers long enough that a test playing the peer answers before any
+    // retransmission.
+    void answeringTimers() {
+        settings.setSipTimerT1(300);
+        settings.setSipTimerT2(1200);
+        settings.setSipTimerT4(100);
     }
 
     unsigned short serverPort() const { return ports.port(kServerOffset); }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <climits>
+
+#include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 
 namespace Utils {
 namespace MenuBar {
 
-// The identifiers of the menu system: windows (bit flags), layouts, item
-// kinds, menus, menu-bar actions, dynamic sections and text slots. The six
-// shared-numbering enumerations run without a gap from 34 to 171, so a bare
-// integer tells its kind. Each holder is never instantiated.
-
+// The menu system's identifiers. Six of them share one numbering from 34 to
+// 171, so a bare id tells its kind; WindowContext is a set of bits.
 class WindowContext : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +25,6 @@ public:
         EAllContexts = -1,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::WindowContext::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
 };
 
@@ -32,21 +33,21 @@ class Context : public QObject {
 public:
     enum Value {
         EMainWindow = 34,
-        ECommsWindow = 35,
-        EContactCard = 36,
-        EContactCardAdd = 37,
-        ELoginWindow = 38,
-        ESelectedContactsActions = 39,
-        EContactsCommsActions = 40,
-        EContactsEditActions = 41,
-        ECommsActions = 42,
-        EVoiceMailCommsActions = 43,
-        ECommsContactActions = 44,
-        EInvalid = 45,
+        ECommsWindow,
+        EContactCard,
+        EContactCardAdd,
+        ELoginWindow,
+        ESelectedContactsActions,
+        EContactsCommsActions,
+        EContactsEditActions,
+        ECommsActions,
+        EVoiceMailCommsActions,
+        ECommsContactActions,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::Context::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 class ItemType : public QObject {
@@ -54,19 +55,19 @@ class ItemType : public QObject {
 public:
     enum Value {
         ECorlenAction = 46,
-        EProviderAction = 47,
-        EMenuBarAction = 48,
-        ECommsWindowAction = 49,
-        EActionGroup = 50,
-        EMenu = 51,
-        ELayout = 52,
-        EText = 53,
-        ESeparator = 54,
-        EInvalid = 55,
+        EProviderAction,
+        EMenuBarAction,
+        ECommsWindowAction,
+        EActionGroup,
+        EMenu,
+        ELayout,
+        EText,
+        ESeparator,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::ItemType::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 class MenuId : public QObject {
@@ -74,39 +75,39 @@ class MenuId : public QObject {
 public:
     enum Value {
         EFileOrAppName = 56,
-        EEdit = 57,
-        EContacts = 58,
-        ECalls = 59,
-        EConversations = 60,
-        EWindow = 61,
-        EHelp = 62,
-        ECommunication = 63,
-        EContact = 64,
-        EGroups = 65,
-        EExecutiveAssistant = 66,
-        EVoiceMail = 67,
-        ESharing = 68,
-        ETransferTo = 69,
-        EConferenceWith = 70,
-        EShowOrMarkCalls = 71,
-        EShowOrMarkChats = 72,
-        EShowOrMarkVoiceMails = 73,
-        EProfile = 74,
-        EAddToGroup = 75,
-        ERemoveFromGroup = 76,
-        ECallSecurity = 77,
-        ECallRecording = 78,
-        EInviteToMyRoom = 79,
-        EProfilePhoto = 80,
-        ECommsParticipant = 81,
-        EDefaultCallType = 82,
-        ERetrieveParkedCall = 83,
-        EAvailability = 84,
-        EInvalid = 85,
+        EEdit,
+        EContacts,
+        ECalls,
+        EConversations,
+        EWindow,
+        EHelp,
+        ECommunication,
+        EContact,
+        EGroups,
+        EExecutiveAssistant,
+        EVoiceMail,
+        ESharing,
+        ETransferTo,
+        EConferenceWith,
+        EShowOrMarkCalls,
+        EShowOrMarkChats,
+        EShowOrMarkVoiceMails,
+        EProfile,
+        EAddToGroup,
+        ERemoveFromGroup,
+        ECallSecurity,
+        ECallRecording,
+        EInviteToMyRoom,
+        EProfilePhoto,
+        ECommsParticipant,
+        EDefaultCallType,
+        ERetrieveParkedCall,
+        EAvailability,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::MenuId::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 class ActionId : public QObject {
@@ -114,77 +115,77 @@ class ActionId : public QObject {
 public:
     enum Value {
         EQuit = 86,
-        ESignOut = 87,
-        ESignIn = 88,
-        ECancelSignIn = 89,
-        ECut = 90,
-        ECopy = 91,
-        EPaste = 92,
-        ESelectAll = 93,
-        EDeleteContacts = 94,
-        EMuteMicrophone = 95,
-        EVolumeUp = 96,
-        EVolumeDown = 97,
-        EMinimize = 98,
-        EZoom = 99,
-        EClose = 100,
-        EAlwaysOnTop = 101,
-        EShowMainWindow = 102,
-        EShowHidePresence = 103,
-        EChangeProfilePhoto = 104,
-        EClearProfilePhoto = 105,
-        EOpenMyRoom = 106,
-        EOpenContacts = 107,
-        EOpenEnterpriseDirectory = 108,
-        EMarkAllMessagesAsViewed = 109,
-        EShowDialpad = 110,
-        EShowWebLinks = 111,
-        ETeamTelephony = 112,
-        EShowCalls = 113,
-        EMarkCallAsViewed = 114,
-        EShowChats = 115,
-        EMarkChatAsViewed = 116,
-        EShowVoiceMails = 117,
-        EMarkVoiceMailAsViewed = 118,
-        ENewContact = 119,
-        ENewGroup = 120,
-        ESearchContacts = 121,
-        ECopyMyRoomInvitation = 122,
-        EEmailMyRoomInvitation = 123,
-        EShowInCallDialpad = 124,
-        EShowCommsWindow = 125,
-        EHideCommsWindow = 126,
-        EShowAllChatHistory = 127,
-        ELockAudioConference = 128,
-        EUnlockAudioConference = 129,
-        EDismissAllParticipants = 130,
-        EMuteAllParticipants = 131,
-        EUnmuteAllParticipants = 132,
-        EEditProfile = 133,
-        ESaveProfile = 134,
-        ECancelEdit = 135,
-        EImportProfile = 136,
-        EAddContact = 137,
-        ESendFile = 138,
-        EStartShare = 139,
-        EPauseShare = 140,
-        EResumeShare = 141,
-        EStopShare = 142,
-        EStopParticipantShare = 143,
-        EShowAppWhenSharing = 144,
-        EAllowParticipantShare = 145,
-        ETransferToExecutive = 146,
-        EMuteParticipant = 147,
-        EUnmuteParticipant = 148,
-        EPrivateChat = 149,
-        EDismissParticipant = 150,
-        EPromoteToModerator = 151,
-        EDemoteFromModerator = 152,
-        EInvalid = 153,
+        ESignOut,
+        ESignIn,
+        ECancelSignIn,
+        ECut,
+        ECopy,
+        EPaste,
+        ESelectAll,
+        EDeleteContacts,
+        EMuteMicrophone,
+        EVolumeUp,
+        EVolumeDown,
+        EMinimize,
+        EZoom,
+        EClose,
+        EAlwaysOnTop,
+        EShowMainWindow,
+        EShowHidePresence,
+        EChangeProfilePhoto,
+        EClearProfilePhoto,
+        EOpenMyRoom,
+        EOpenContacts,
+        EOpenEnterpriseDirectory,
+        EMarkAllMessagesAsViewed,
+        EShowDialpad,
+        EShowWebLinks,
+        ETeamTelephony,
+        EShowCalls,
+        EMarkCallAsViewed,
+        EShowChats,
+        EMarkChatAsViewed,
+        EShowVoiceMails,
+        EMarkVoiceMailAsViewed,
+        ENewContact,
+        ENewGroup,
+        ESearchContacts,
+        ECopyMyRoomInvitation,
+        EEmailMyRoomInvitation,
+        EShowInCallDialpad,
+        EShowCommsWindow,
+        EHideCommsWindow,
+        EShowAllChatHistory,
+        ELockAudioConference,
+        EUnlockAudioConference,
+        EDismissAllParticipants,
+        EMuteAllParticipants,
+        EUnmuteAllParticipants,
+        EEditProfile,
+        ESaveProfile,
+        ECancelEdit,
+        EImportProfile,
+        EAddContact,
+        ESendFile,
+        EStartShare,
+        EPauseShare,
+        EResumeShare,
+        EStopShare,
+        EStopParticipantShare,
+        EShowAppWhenSharing,
+        EAllowParticipantShare,
+        ETransferToExecutive,
+        EMuteParticipant,
+        EUnmuteParticipant,
+        EPrivateChat,
+        EDismissParticipant,
+        EPromoteToModerator,
+        EDemoteFromModerator,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::ActionId::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 class ActionGroupId : public QObject {
@@ -192,22 +193,22 @@ class ActionGroupId : public QObject {
 public:
     enum Value {
         EGroups = 154,
-        ECallSettings = 155,
-        ECallPullAndPark = 156,
-        ECallAsExecutiveAssistant = 157,
-        EVoiceMailCommsActions = 158,
-        ECallSecurityLevels = 159,
-        EContactListStyle = 160,
-        ECurrentCommunications = 161,
-        ETransferToExecutive = 162,
-        ETransferToCommunications = 163,
-        EConferenceWithCommunications = 164,
-        ECommsParticipants = 165,
-        EInvalid = 166,
+        ECallSettings,
+        ECallPullAndPark,
+        ECallAsExecutiveAssistant,
+        EVoiceMailCommsActions,
+        ECallSecurityLevels,
+        EContactListStyle,
+        ECurrentCommunications,
+        ETransferToExecutive,
+        ETransferToCommunications,
+        EConferenceWithCommunications,
+        ECommsParticipants,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::ActionGroupId::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 class TextId : public QObject {
@@ -215,15 +216,72 @@ class TextId : public QObject {
 public:
     enum Value {
         ESelectedContactName = 167,
-        EActiveCommunications = 168,
-        EParticipants = 169,
-        ECallAs = 170,
-        EInvalid = 171,
+        EActiveCommunications,
+        EParticipants,
+        ECallAs,
+        EInvalid,
     };
     Q_ENUM(Value)
-    // "Utils::MenuBar::TextId::Value(<key>)", the number for a value without a key.
     static QString enumToString(Value value);
+    static bool isValid(int value);
 };
 
 }  // namespace MenuBar
+
+// What a window's menu bar, or a group of entries spliced into one, holds.
+// Least form: it builds the item contexts of the contact and communication
+// sections; completed with the menu bar.
+class MenuBarLayout {
+public:
+    class Item {
+    public:
+        static constexpr int kNoId = INT_MIN;
+
+        Item(MenuBar::WindowContext::Value window, MenuBar::ItemType::Value type, int id = kNoId,
+             KeyboardShortcuts::Shortcut shortcut = KeyboardShortcuts::sNone,
+             MenuBar::WindowContext::Value visibility = MenuBar::WindowContext::EAllContexts,
+             MenuBar::Context::Value context = MenuBar::Context::EInvalid);
+
+        void addSubItem(const Item& item) { m_SubItems.append(item); }
+        MenuBar::ItemType::Value getType() const { return m_Type; }
+        int getId() const { return m_Id; }
+        const QList<Item>& getSubItems() const { return m_SubItems; }
+        QList<Item>& getSubItems() { return m_SubItems; }
+        KeyboardShortcuts::Shortcut getShortcut() const { return m_Shortcut; }
+        MenuBar::WindowContext::Value getWindowContext() const { return m_WindowContext; }
+        MenuBar::WindowContext::Value getVisibilityContext() const { return m_VisibilityContext; }
+        MenuBar::Context::Value getContext() const { return m_Context; }
+
+    private:
+        MenuBar::ItemType::Value m_Type;
+        int m_Id;
+        QList<Item> m_SubItems;
+        KeyboardShortcuts::Shortcut m_Shortcut;
+        MenuBar::WindowContext::Value m_WindowContext;
+        MenuBar::WindowContext::Value m_VisibilityContext;
+        MenuBar::Context::Value m_Context;
+    };
+
+    MenuBarLayout(MenuBar::WindowContext::Value window, MenuBar::Context::Value context);
+
+    MenuBar::Context::Value getContextValue() const { return m_Context; }
+    MenuBar::WindowContext::Value getWindowContext() const { return m_WindowContext; }
+    const QList<Item>& getSubItems() const { return m_Items; }
+    QList<Item>& getSubItems() { return m_Items; }
+    void addSubItem(const Item& item) { m_Items.append(item); }
+
+    QList<Item> getDynamicItems(bool keepEmptyMenus) const;
+    int countItems(MenuBar::ItemType::Value type, int id) const;
+    static QList<Item> getDynamicItems(const QList<Item>& items, bool keepEmptyMenus);
+    static int countItems(const QList<Item>& items, MenuBar::ItemType::Value type, int id);
+
+private:
+    void createLayout(MenuBar::Context::Value context);
+    Item profileMenu(MenuBar::Context::Value context) const;
+
+    MenuBar::WindowContext::Value m_WindowContext;
+    MenuBar::Context::Value m_Context;
+    QList<Item> m_Items;
+};
+
 }  // namespace Utils

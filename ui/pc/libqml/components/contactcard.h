@@ -38,11 +38,13 @@ public:
 
     void setEditMode(bool edit) { m_EditMode = edit; }
     void setAddMode(bool add) { m_AddMode = add; }
-    void activate() { show(); }
+    // Counts only, until the card shows itself.
+    void activate() { ++m_Activated; }
+    int activateCount() const { return m_Activated; }
     // The contact shown; null for a new one or once it is gone.
     Corlen::Contacts::IContact* getContact() const { return m_Contact; }
-    bool editMode() const { return m_EditMode; }
-    bool addMode() const { return m_AddMode; }
+    bool isEditMode() const { return m_EditMode; }
+    bool isAddMode() const { return m_AddMode; }
 
 signals:
     void contactAdded();
@@ -51,6 +53,7 @@ private:
     QPointer<Corlen::Contacts::IContact> m_Contact;
     bool m_EditMode = false;
     bool m_AddMode = false;
+    int m_Activated = 0;
 };
 
 }  // namespace QML
