@@ -8,17 +8,13 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/shortcut_handler.h"
 #include "ui/pc/libqml/style_view.h"
 
 namespace {
 
-void collectItems(QQuickItem* from, const QString& name, QList<QQuickItem*>* found) {
-    for (QQuickItem* child : from->childItems()) {
-        if (child->objectName() == name) found->append(child);
-        collectItems(child, name, found);
-    }
-}
+using PondrelTest::collectItems;
 
 TEST(StyleViewRenderTest, FirstSwatchShowsItsColourAndTheButtonsFitTheWindow) {
     ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());

@@ -15,6 +15,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/qml_text_window.h"
 #include "ui/pc/Utils/shortcut_handler.h"
 #include "ui/pc/libqml/style_view.h"
@@ -23,17 +24,7 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kChord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 
-void collectItems(QQuickItem* from, const QString& name, QList<QQuickItem*>* found) {
-    for (QQuickItem* child : from->childItems()) {
-        if (child->objectName() == name) found->append(child);
-        collectItems(child, name, found);
-    }
-}
-QQuickItem* firstItem(QQuickItem* from, const char* name) {
-    QList<QQuickItem*> found;
-    collectItems(from, QString::fromLatin1(name), &found);
-    return found.value(0);
-}
+const auto firstItem = PondrelTest::findItem;
 
 bool deletedSoon(const QPointer<QML::StyleView>& view) {
     return TestSupport::spinUntil([&view] {
