@@ -872,6 +872,106 @@ void SessionPtr::cancelUpdate() {
     }
 }
 
+// In-dialog usages.
+
+// The dialog base starts with an empty remote target header, whose URI
+// has no scheme.
+bool SessionPtr::hasRemoteTarget() const {
+    return !m_RemoteTarget.isNull() && !m_RemoteTarget->getUri().isNull() &&
+           !m_RemoteTarget->getUri()->Prefix().isEmpty();
+}
+
+SmartPtr<Utils::ReferPtr> SessionPtr::createRefer() {
+    SmartPtr<Utils::ReferPtr> refer(new Utils::ReferPtr);
+    refer->Initialize(m_Stack);
+    refer->setRoutes(m_RouteSet);
+    refer->setCallId(m_CallId);
+    if (hasRemoteTarget()) refer->setRequestUri(m_RemoteTarget->getUri());
+    refer->setTo(m_RemoteParty);
+    refer->setFrom(m_LocalParty);
+    refer->setCSeq(m_LocalCSeq);
+    Events::Connect(refer->terminated, this, &SessionPtr::cbReferTerminated);
+    Events::Connect(refer->succeeded, this, &SessionPtr::cbReferDone);
+    Events::Connect(refer->failed, this, &SessionPtr::cbReferFailed);
+    m_Refers.Append(refer);
+    return refer;
+}
+
+SmartPtr<Utils::SubscriptionPtr> SessionPtr::createSubscription() {
+    SmartPtr<Utils::SubscriptionPtr> subscription(new Utils::SubscriptionPtr);
+    subscription->Initialize(m_Stack);
+    subscription->setRouteSet(m_RouteSet);
+    subscription->setCallId(m_CallId);
+    if (hasRemoteTarget()) subscription->setDestination(m_RemoteTarget->getUri());
+    subscription->setTo(m_RemoteParty);
+    subscription->setFrom(m_LocalParty);
+    subscription->setCSeq(m_LocalCSeq);
+    Events::Connect(subscription->stateChanged, this, &SessionPtr::cbSubscriptionStateChange);
+    Events::Connect(subscription->refreshed, this, &SessionPtr::cbSubscriptionRefreshed);
+    m_Subscriptions.Append(subscription);
+    return subscription;
+}
+
+SmartPtr<ManagedNICTPtr> SessionPtr::createInfo() {
+    if (m_State != Active) return SmartPtr<ManagedNICTPtr>();
+    SmartPtr<ManagedNICTPtr> info(new ManagedNICTPtr);
+    SmartPtr<RequestPtr> request = info->Initialize(m_Stack, Bytes("INFO"));
+    if (request.isNull()) return SmartPtr<ManagedNICTPtr>();
+    request->setCSeq(++m_LocalCSeq);
+    request->setCallId(m_CallId);
+    request->setFrom(m_LocalParty);
+    request->setTo(m_RemoteParty);
+    request->setRoutes(m_RouteSet);
+    if (hasRemoteTarget()) request->setRequestUri(m_RemoteTarget->getUri());
+    return info;
+}
+
+unsigned int SessionPtr::getNextCSeq() { return m_LocalCSeq++; }
+
+void SessionPtr::updateSubscribeCSeqs() {
+    for (const SmartPtr<Utils::SubscriptionPtr>& subscription : m_Subscriptions)
+        if (!subscription.isNull()) subscription->setCSeq(m_LocalCSeq);
+}
+
+void SessionPtr::catchUpCSeq(unsigned int usageCSeq) {
+    if (usageCSeq > m_LocalCSeq)
+        m_LocalCSeq = usageCSeq;
+    else
+        ++m_LocalCSeq;
+    updateSubscribeCSeqs();
+}
+
+void SessionPtr::cbReferTerminated(SmartPtr<Utils::BasePtr> usage) {
+    for (auto it = m_Refers.begin(); it != m_Refers.end(); ++it) {
+        if (static_cast<Utils::BasePtr*>(it->Raw()) == usage.Raw()) {
+            it.Remove();
+            return;
+        }
+    }
+}
+
+void SessionPtr::cbReferDone(SmartPtr<Utils::ReferPtr> refer, unsigned short code) {
+    if (!refer.isNull()) catchUpCSeq(refer->getCSeq());
+    referDone(SmartPtr<SessionPtr>(this), code, Events::CallQueued);
+}
+
+void SessionPtr::cbReferFailed(SmartPtr<Utils::ReferPtr> refer, unsigned short code) {
+    if (!refer.isNull()) catchUpCSeq(refer->getCSeq());
+    referFailed(SmartPtr<SessionPtr>(this), code, Events::CallQueued);
+}
+
+void SessionPtr::cbSubscriptionStateChange(SmartPtr<Utils::SubscriptionPtr> subscription,
+                                           Utils::SubscriptionPtr::NotifyState state) {
+    if (!subscription.isNull()) catchUpCSeq(subscription->getCSeq());
+    updateSubscribeRoutes();
+    if (state == Utils::SubscriptionPtr::NotifyTerminated) m_Subscriptions.Remove(subscription);
+}
+
+void SessionPtr::cbSubscriptionRefreshed(SmartPtr<Utils::SubscriptionPtr> subscription) {
+    if (!subscription.isNull()) catchUpCSeq(subscription->getCSeq());
+    updateSubscribeRoutes();
+}
+
 }  // namespace Dialogs
 }  // namespace Sip
 }  // namespace Ovra

@@ -39,6 +39,8 @@ public:
         Ovra::Events::Connect(s.sdpReceivedWithACK, this, &SessionHeard::onSdp);
         Ovra::Events::Connect(s.infoReceived, this, &SessionHeard::onInfo);
         Ovra::Events::Connect(s.remoteEventReceived, this, &SessionHeard::onRemoteEvent);
+        Ovra::Events::Connect(s.referDone, this, &SessionHeard::onReferDone);
+        Ovra::Events::Connect(s.referFailed, this, &SessionHeard::onReferFailed);
     }
     void onProvisional(SmartPtr<SessionPtr>, SmartPtr<ResponsePtr> r) {
         events.push_back("provisional " + std::to_string(r->StatusCode()));
@@ -66,6 +68,10 @@ public:
     }
     void onSdp(SmartPtr<SessionPtr>, SmartPtr<MessagePtr>) { events.push_back("sdpReceivedWithACK"); }
     void onInfo(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("infoReceived"); }
+    void onReferDone(SmartPtr<SessionPtr>, int code) { events.push_back("referDone " + std::to_string(code)); }
+    void onReferFailed(SmartPtr<SessionPtr>, int code) {
+        events.push_back("referFailed " + std::to_string(code));
+    }
     void onRemoteEvent(const Bytes& event) { events.push_back("remoteEvent " + text(event)); }
 
     std::vector<std::string> events;

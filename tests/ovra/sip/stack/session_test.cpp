@@ -10,9 +10,11 @@
 
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
+#include "ovra/sip/managed_nict.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sip_writer.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "tests/ovra/sip/session_heard.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
@@ -631,6 +633,86 @@ TEST_F(Session, CloseWhileAnsweringReInviteDeclinesThenByes) {
     const std::string bye = nextRequest();
     EXPECT_EQ("BYE", methodOf(bye)) << bye;
     EXPECT_EQ((std::vector<std::string>{"state Active", "state Finished"}), settle());
+}
+
+// In-dialog usages ------------------------------------------------------------
+
+TEST_F(Session, ReferOutcomesCatchUpTheCSeq) {
+    make(true);
+    ASSERT_TRUE(session->Initialize(stack));
+    heard.watch(*session.Raw());
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    ASSERT_EQ(1, session->m_Refers.Count());
+    // No remote target: no Request-URI.
+    EXPECT_TRUE(refer->m_RequestUri.isNull());
+    session->m_LocalCSeq = 10;
+    refer->setCSeq(11);
+    session->cbReferDone(refer, 202);
+    EXPECT_EQ(11u, session->m_LocalCSeq);
+    session->m_LocalCSeq = 10;
+    refer->setCSeq(7);
+    session->cbReferFailed(refer, 603);
+    EXPECT_EQ(11u, session->m_LocalCSeq);
+    EXPECT_TRUE(heard.events.empty());  // queued
+    EXPECT_EQ((std::vector<std::string>{"referDone 202", "referFailed 603"}), settle());
+    // A usage not listed changes nothing; the listed one leaves on its end.
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> other(new Ovra::Sip::Utils::ReferPtr);
+    session->cbReferTerminated(SmartPtr<Ovra::Sip::Utils::BasePtr>(other.Raw()));
+    EXPECT_EQ(1, session->m_Refers.Count());
+    session->cbReferTerminated(SmartPtr<Ovra::Sip::Utils::BasePtr>(refer.Raw()));
+    EXPECT_EQ(0, session->m_Refers.Count());
+}
+
+TEST_F(Session, SubscriptionsShareTheCSeqAndLeaveWhenTerminated) {
+    using Ovra::Sip::Utils::SubscriptionPtr;
+    make(true);
+    ASSERT_TRUE(session->Initialize(stack));
+    session->m_LocalCSeq = 10;
+    SmartPtr<SubscriptionPtr> first = session->createSubscription();
+    SmartPtr<SubscriptionPtr> second = session->createSubscription();
+    EXPECT_EQ(10u, first->getCSeq());
+    first->setCSeq(20);
+    session->cbSubscriptionRefreshed(first);
+    EXPECT_EQ(20u, session->m_LocalCSeq);
+    EXPECT_EQ(20u, first->getCSeq());
+    EXPECT_EQ(20u, second->getCSeq());
+    session->cbSubscriptionStateChange(second, SubscriptionPtr::NotifyPending);
+    session->cbSubscriptionStateChange(first, SubscriptionPtr::NotifyActive);
+    EXPECT_EQ(2, session->m_Subscriptions.Count());
+    EXPECT_EQ(second->getCSeq(), first->getCSeq());
+    session->cbSubscriptionStateChange(first, SubscriptionPtr::NotifyTerminated);
+    ASSERT_EQ(1, session->m_Subscriptions.Count());
+    EXPECT_EQ(second.Raw(), session->m_Subscriptions.begin()->Raw());
+    EXPECT_EQ(23u, second->getCSeq());
+}
+
+TEST_F(Session, InfoOnlyInActiveInTheDialogsCSeqSpace) {
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    EXPECT_EQ(Ovra::Sip::Dialogs::Sending200OK, session->m_State);
+    EXPECT_TRUE(session->createInfo().isNull());
+    ASSERT_EQ(200, statusOf(uas.response()));
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    session->m_LocalCSeq = 5;
+    EXPECT_EQ(5u, session->getNextCSeq());
+    EXPECT_EQ(6u, session->m_LocalCSeq);
+    SmartPtr<Ovra::Sip::ManagedNICTPtr> info = session->createInfo();
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(7u, session->m_LocalCSeq);
+    ASSERT_TRUE(info->Start());
+    const std::string sent = nextRequest();
+    EXPECT_EQ("INFO", methodOf(sent)) << sent;
+    EXPECT_EQ("7 INFO", headerOf(sent, "CSeq"));
+    EXPECT_EQ(m_LocalTag, [&] {
+        const std::string from = headerOf(sent, "From");
+        return from.substr(from.find(";tag=") + 5);
+    }());
+    answer(sent, 200, "OK");
+    // Our re-INVITE outstanding: WaitForUpdate, no INFO.
+    SmartPtr<RequestPtr> reinvite = session->InviteTemplate(false, false, false, false, false);
+    ASSERT_TRUE(session->sendReInvite(reinvite));
+    EXPECT_TRUE(session->createInfo().isNull());
 }
 
 }  // namespace
