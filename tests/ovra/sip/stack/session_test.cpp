@@ -16,6 +16,7 @@
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "tests/ovra/sip/session_heard.h"
+#include "tests/support/schedule_check.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 
@@ -633,6 +634,59 @@ TEST_F(Session, CloseWhileAnsweringReInviteDeclinesThenByes) {
     const std::string bye = nextRequest();
     EXPECT_EQ("BYE", methodOf(bye)) << bye;
     EXPECT_EQ((std::vector<std::string>{"state Active", "state Finished"}), settle());
+}
+
+// Session timers --------------------------------------------------------------
+
+TEST_F(Session, OkIsRepeatedUntilGivenUpWithABye) {
+    stack->m_ServerSettings.setSipTimerT1(100);
+    stack->m_ServerSettings.setSipTimerT2(400);
+    incoming();
+    settle(0);
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> copies;
+    std::string bye;
+    std::string text;
+    while (bye.empty() && clock.elapsed() < 9000 && server->receive(text, 9000)) {
+        if (statusOf(text) == 200)
+            copies.push_back(clock.elapsed());
+        else if (methodOf(text) == "BYE")
+            bye = text;
+    }
+    ASSERT_FALSE(bye.empty());
+    const double byeAt = clock.elapsed();
+    ASSERT_GE(copies.size(), 2u);
+    // After the first: 100, 300, 700, then every 400 up to 6300; given up at 6400.
+    std::vector<double> gaps{100, 200, 400};
+    for (double at = 1100; at <= 6300; at += 400) gaps.push_back(400);
+    const std::vector<double> later(copies.begin() + 1, copies.end());
+    const std::vector<std::string> problems =
+        TestSupport::scheduleProblems(copies[0], later, gaps, copies[0] + 6400);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_GE(byeAt - copies[0], 0.9 * 6400);
+    // closed is queued: it is heard after the direct Finished.
+    EXPECT_EQ((std::vector<std::string>{"state Sending200OK", "state Finished", "closed null"}), settle());
+    answer(bye, 200, "OK");
+    // 64 T1 after Finished the dialog leaves the stack.
+    EXPECT_EQ(1, stack->m_Dialogs.Count());
+    EXPECT_TRUE(spinUntil([&] { return stack->m_Dialogs.isEmpty(); }, 64 * 100 + 2000));
+}
+
+TEST_F(Session, AckAfterTheSecondCopyStopsTheCopies) {
+    stack->m_ServerSettings.setSipTimerT1(100);
+    stack->m_ServerSettings.setSipTimerT2(400);
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    std::string text;
+    int copies = 0;
+    while (copies < 2 && server->receive(text, 2000))
+        if (statusOf(text) == 200) ++copies;
+    ASSERT_EQ(2, copies);
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    EXPECT_FALSE(server->receive(text, 900)) << text;
 }
 
 // In-dialog usages ------------------------------------------------------------
