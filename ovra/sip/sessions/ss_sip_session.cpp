@@ -246,7 +246,9 @@ void SessionPtr::cbIctFailed(SmartPtr<ICT>, SmartPtr<ResponsePtr> response) {
             return;
         }
     }
-    // The 422 retry comes with the session timers.
+    if (code == 422 && (m_State == InitialOutgoingInvite || m_State == WaitForUpdate) &&
+        retryWithMinSE(response))
+        return;
     if (code >= 500 && code <= 699) {
         OVRA_INFO << "Failover requested with 5xx/6xx answer";
         m_Stack->requestFailover();
@@ -548,16 +550,55 @@ void SessionPtr::cbRetransmitExpiredTimer() {
 }
 
 void SessionPtr::setRefresher() {
-    m_SessionRefreshTimer.Stop(true);
     if (m_SessionExpires <= 0) return;
-    m_SessionRefreshTimer.SetTimeout(static_cast<unsigned int>(m_SessionExpires * 1000 / 2));
-    m_SessionRefreshTimer.Start();
+    // Half the interval, truncated; a peer's huge interval is capped at the
+    // largest 32-bit delay rather than wrapped into a short one.
+    const double ms = static_cast<double>(m_SessionExpires) * 1000 * 0.5;
+    const unsigned int delay = ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<unsigned int>(ms);
+    restart(m_SessionRefreshTimer, delay);
+    OVRA_INFO << "RefreshTimer at " << delay;
 }
 
-void SessionPtr::stopRefresher() { m_SessionRefreshTimer.Stop(true); }
+void SessionPtr::stopRefresher() {
+    m_SessionRefreshTimer.Stop(true);
+    OVRA_INFO << "RefreshTimer stopped.";
+}
 
-// The refresh re-INVITE comes with the session timers.
-void SessionPtr::cbSessionRefreshTimer() { OVRA_INFO << "Session refresh due"; }
+void SessionPtr::cbSessionRefreshTimer() {
+    SmartPtr<RequestPtr> reinvite = InviteTemplate(false, false, false, false, false);
+    if (reinvite.isNull()) return;
+    if (!m_StoredSdp.isNull()) {
+        ParamHeader type;
+        type.setValue(Bytes("application/sdp"));
+        reinvite->setContentType(type);
+        reinvite->setBody(m_StoredSdp->toString());
+    } else {
+        OVRA_INFO << "no stored sdp for refreshing.";
+    }
+    sendReInvite(reinvite);
+}
+
+bool SessionPtr::retryWithMinSE(const SmartPtr<ResponsePtr>& response) {
+    const BytesList values = response->getCustomHeaderValue(Bytes("min-se"));
+    if (values.isEmpty() || values.begin()->isEmpty()) return false;
+    bool ok = false;
+    const long long minSE = values.begin()->toNumber(0, 10, &ok);
+    // Bounded: only an interval above the current one is tried again.
+    if (!ok || minSE <= m_SessionExpires) return false;
+    m_MinSE = *values.begin();
+    m_SessionExpires = minSE;
+    SmartPtr<RequestPtr> retry(m_ICT->m_Request->Clone());
+    retry->setCSeq(retry->getCSeq() + 1);
+    retry->getSessionExpires().setValue(m_SessionExpires);
+    retry->addCustomHeader(Bytes("min-se"), m_MinSE);
+    SmartPtr<ICT> ict(new ICT);
+    if (!ict->Initialize(m_Stack, retry)) return false;
+    m_ICT = ict;
+    connectIct();
+    m_Authentication.decorateRequest(m_ICT->m_Request);
+    m_ICT->Start();
+    return true;
+}
 
 void SessionPtr::cbRetransmitProvisionalTimer() {}
 

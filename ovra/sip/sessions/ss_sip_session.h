@@ -163,6 +163,7 @@ private:
     void raiseLocalCSeq(const SmartPtr<ResponsePtr>& response);
     void catchUpCSeq(unsigned int usageCSeq);
     bool hasRemoteTarget() const;
+    bool retryWithMinSE(const SmartPtr<ResponsePtr>& response);
     void connectIct();
     // Takes the request's Record-Routes, reversed for a response to ours.
     void takeRouteSet(const SmartPtr<MessagePtr>& message, bool reversed);

@@ -119,7 +119,7 @@ public:
     std::string peerUri() const { return "sip:bob@127.0.0.1:" + std::to_string(serverPort()); }
 
     // An outgoing session whose INVITE the peer has taken off the wire.
-    std::string outgoing() {
+    std::string outgoing(const std::string& sdp = "") {
         make(true);
         EXPECT_TRUE(session->Initialize(stack));
         heard.watch(*session.Raw());
@@ -129,6 +129,12 @@ public:
         invite->setFrom(from);
         invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peerUri())))));
         invite->setRequestUri(Ovra::Sip::parseUri(bytes(peerUri())));
+        if (!sdp.empty()) {
+            Ovra::Sip::ParamHeader type;
+            type.setValue(Bytes("application/sdp"));
+            invite->setContentType(type);
+            invite->setBody(bytes(sdp));
+        }
         EXPECT_TRUE(session->StartSession(invite));
         std::string text;
         EXPECT_TRUE(uas.next(text));
@@ -687,6 +693,109 @@ TEST_F(Session, AckAfterTheSecondCopyStopsTheCopies) {
     ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
     ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
     EXPECT_FALSE(server->receive(text, 900)) << text;
+}
+
+TEST_F(Session, OurSideRefreshesAtHalfTheIntervalUntilRefused) {
+    const std::string invite = outgoing(kSdp);
+    answer(invite, 200, "OK", contact() + "Session-Expires: 4;refresher=uas\r\n");
+    EXPECT_EQ("ACK", methodOf(nextRequest()));
+    EXPECT_TRUE(log.contains("RefreshTimer at 2000"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QElapsedTimer clock;
+        clock.start();
+        const std::string refresh = nextRequest(3500);
+        ASSERT_EQ("INVITE", methodOf(refresh)) << refresh;
+        EXPECT_GE(clock.elapsed(), 0.9 * 2000);
+        EXPECT_EQ("application/sdp", value(refresh, "Content-Type"));
+        EXPECT_TRUE(has(refresh, "m=audio 4000 RTP/AVP 0")) << refresh;
+        if (round == 0) {
+            answer(refresh, 200, "OK", contact() + "Session-Expires: 4;refresher=uas\r\n");
+            EXPECT_EQ("ACK", methodOf(nextRequest()));
+        } else {
+            answer(refresh, 488, "Not Acceptable Here");
+        }
+    }
+    spinFor(100);
+    EXPECT_TRUE(has(heard.events.back(), "state Active"));
+    EXPECT_TRUE(std::find(heard.events.begin(), heard.events.end(), "rejected 488") != heard.events.end());
+    EXPECT_FALSE(session->m_SessionRefreshTimer.IsRunning());
+    // No refresh after the refusal.
+    std::string text;
+    while (server->receive(text, 2500)) EXPECT_NE("INVITE", methodOf(text)) << text;
+}
+
+TEST_F(Session, RefreshDelays) {
+    const struct {
+        const char* expires;
+        bool armed;
+        unsigned int delay;
+    } cases[] = {{"Session-Expires: 1801\r\n", true, 900500},
+                 {"", false, 0},
+                 {"Session-Expires: 10000000\r\n", true, 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expires);
+        const std::string invite = outgoing();
+        log.clear();
+        answer(invite, 200, "OK", contact() + c.expires);
+        EXPECT_EQ("ACK", methodOf(nextRequest()));
+        EXPECT_EQ(c.armed, session->m_SessionRefreshTimer.IsRunning());
+        if (c.armed) {
+            EXPECT_TRUE(log.contains("RefreshTimer at " + std::to_string(c.delay)));
+            EXPECT_EQ(c.delay, session->m_SessionRefreshTimer.GetTimeout());
+        } else {
+            EXPECT_FALSE(log.contains("RefreshTimer at"));
+        }
+        session->Close();
+        answer(nextRequest(), 200, "OK");
+        settle();
+    }
+}
+
+TEST_F(Session, AnsweringSideFollowsTheRequestsRefresher) {
+    incoming("Contact: <sip:bob@127.0.0.1>\r\nSession-Expires: 90;refresher=uac\r\n");
+    std::string text = wire(reply(180, "Ringing"));
+    EXPECT_EQ("90;refresher=uac", value(text, "Session-Expires"));
+    EXPECT_FALSE(session->m_SessionRefreshTimer.IsRunning());
+    session->Close();
+    settle();
+    log.clear();
+    incoming();
+    text = wire(reply(180, "Ringing"));
+    EXPECT_EQ("3600;refresher=uas", value(text, "Session-Expires"));
+    EXPECT_TRUE(log.contains("RefreshTimer at 1800000"));
+}
+
+TEST_F(Session, IntervalTooSmallIsRetriedWithMinSE) {
+    stack->m_ServerSettings.setSessionExpires(90);
+    const std::string invite = outgoing();
+    EXPECT_EQ("90;refresher=uac", value(invite, "Session-Expires"));
+    answer(invite, 422, "Session Interval Too Small", "Min-SE: 1800\r\n");
+    EXPECT_EQ("ACK", methodOf(raw()));
+    const std::string retry = nextRequest();
+    ASSERT_EQ("INVITE", methodOf(retry)) << retry;
+    const auto number = [](const std::string& t) { return std::stoul(headerOf(t, "CSeq")); };
+    EXPECT_EQ(number(invite) + 1, number(retry));
+    EXPECT_EQ("1800;refresher=uac", value(retry, "Session-Expires"));
+    EXPECT_EQ("1800", value(retry, "min-se"));
+    answer(retry, 200, "OK", contact() + "Session-Expires: 1800\r\n");
+    EXPECT_EQ("ACK", methodOf(nextRequest()));
+    settle();
+    SmartPtr<RequestPtr> reinvite = session->InviteTemplate(false, false, false, false, false);
+    const std::string later = wire(reinvite);
+    EXPECT_EQ("1800;refresher=uac", value(later, "Session-Expires"));
+    EXPECT_EQ("1800", value(later, "min-se"));
+}
+
+TEST_F(Session, UnusableIntervalTooSmallCloses) {
+    stack->m_ServerSettings.setSessionExpires(90);
+    for (const char* minSE : {"", "Min-SE: 60\r\n", "Min-SE: soon\r\n"}) {
+        SCOPED_TRACE(minSE);
+        const std::string invite = outgoing();
+        answer(invite, 422, "Session Interval Too Small", minSE);
+        EXPECT_EQ("ACK", methodOf(raw()));
+        EXPECT_EQ((std::vector<std::string>{"closed 422", "state Finished"}), settle());
+    }
 }
 
 // In-dialog usages ------------------------------------------------------------
