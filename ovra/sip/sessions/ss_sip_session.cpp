@@ -174,8 +174,10 @@ void SessionPtr::cbIctProvisional(SmartPtr<ICT>, SmartPtr<ResponsePtr> response)
             OVRA_INFO << "Ignoring duplicate provisional response with rseq " << response->getRSeq();
             return;
         }
-        // The PRACK comes with the reliable provisional responses.
         provisional(self, response, Events::CallDirect);
+        m_LastRemoteRSeq = response->getRSeq();
+        OVRA_INFO << "Sending PRACK for rseq " << response->getRSeq();
+        sendPrack(response);
         return;
     }
     provisional(self, response, Events::CallQueued);
@@ -388,11 +390,12 @@ bool SessionPtr::sendReply(SmartPtr<ResponsePtr> response) {
         } else if (code >= 300) {
             setState(Finished);
         }
-        // Reliable provisional responses come with the session timers.
+        if (code > 100 && code < 200 && m_Use100rel) makeReliable(response);
         m_IST->sendResponse(response);
         return true;
     }
     if (m_State == ProcessingIncomingUpdate) {
+        if (code > 100 && code < 200 && m_Use100rel) makeReliable(response);
         if (code >= 200 && code < 300) {
             if (m_Outgoing) setRefresher();
             m_IST->sendResponse(response);
@@ -522,14 +525,18 @@ void SessionPtr::start200OKRetransmissions() {
     m_RetransmitInterval = settings.getSipTimerT1();
     restart(m_RetransmitTimer, m_RetransmitInterval);
     restart(m_RetransmitExpiredTimer, 64 * settings.getSipTimerT1());
+    OVRA_INFO << "200 OK retransmissions started, expiring in " << 64 * settings.getSipTimerT1() << " ms";
 }
 
 void SessionPtr::stop200OKRetransmissions() {
     m_RetransmitTimer.Stop(true);
     m_RetransmitExpiredTimer.Stop(true);
+    OVRA_INFO << "Stopping 200 OK retransmissions";
 }
 
 void SessionPtr::cbRetransmitTimer() {
+    OVRA_ASSERT(!m_Stack.isNull(), "Stack is 0");
+    OVRA_INFO << "Retransmission triggered";
     if (m_State != Sending200OK || m_RetransmitResponse.isNull() || m_Stack.isNull() ||
         !m_Stack->m_TransportLayer)
         return;
@@ -540,6 +547,7 @@ void SessionPtr::cbRetransmitTimer() {
 }
 
 void SessionPtr::cbRetransmitExpiredTimer() {
+    OVRA_INFO << "200 OK retransmissions expired";
     stop200OKRetransmissions();
     if (m_State != Sending200OK) return;
     SmartPtr<SessionPtr> self(this);
@@ -600,7 +608,66 @@ bool SessionPtr::retryWithMinSE(const SmartPtr<ResponsePtr>& response) {
     return true;
 }
 
-void SessionPtr::cbRetransmitProvisionalTimer() {}
+void SessionPtr::makeReliable(const SmartPtr<ResponsePtr>& response) {
+    m_RetransmitResponse = response;
+    response->setRSeq(++m_RSeq);
+    response->getRequire().Append(Bytes("100rel"));
+    const unsigned int t1 = m_Stack.isNull() ? 500 : m_Stack->m_ServerSettings.getSipTimerT1();
+    m_ProvisionalInterval = t1;
+    restart(m_RetransmitProvisionalTimer, t1);
+}
+
+void SessionPtr::cbRetransmitProvisionalTimer() {
+    OVRA_ASSERT(!m_Stack.isNull(), "Stack is 0");
+    if (m_Stack.isNull()) return;
+    OVRA_INFO << "Retransmitting provisional response";
+    m_ProvisionalInterval *= 2;
+    if (m_ProvisionalInterval > 128 * m_Stack->m_ServerSettings.getSipTimerT1()) {
+        OVRA_INFO << "No reply to our provisional response, dropping dialog";
+        Close();
+        return;
+    }
+    if (!m_Stack->m_TransportLayer || m_RetransmitResponse.isNull()) return;
+    m_Stack->m_TransportLayer->transmitResponse(m_RetransmitResponse);
+    restart(m_RetransmitProvisionalTimer, m_ProvisionalInterval / 2);
+}
+
+void SessionPtr::sendPrack(const SmartPtr<ResponsePtr>& response) {
+    m_PrackTr = SmartPtr<ManagedNICTPtr>(new ManagedNICTPtr);
+    SmartPtr<RequestPtr> prack = m_PrackTr->Initialize(m_Stack, Bytes("PRACK"));
+    if (prack.isNull()) {
+        m_PrackTr = nullptr;
+        return;
+    }
+    prack->setCSeq(++m_LocalCSeq);
+    prack->setCallId(m_CallId);
+    prack->setFrom(response->getFrom());
+    prack->setTo(response->getTo());
+    prack->setRoutes(m_RouteSet);
+    RAck rack;
+    rack.setResponseNumber(response->getRSeq());
+    rack.setCSeqNumber(static_cast<int>(response->getCSeq()));
+    rack.setMethod(Bytes("INVITE"));
+    prack->setRAck(rack);
+    const ContactsList& contacts = response->getContacts();
+    const SmartPtr<UriHeaderPtr> target = !contacts.isEmpty() ? *contacts.begin() : response->getTo();
+    if (!target.isNull()) prack->setRequestUri(target->getUri());
+    m_PrackTr->setAuthentication(m_Authentication);
+    Events::Connect(m_PrackTr->failed, this, &SessionPtr::cbPrackTrFail);
+    Events::Connect(m_PrackTr->timeout, this, &SessionPtr::cbPrackTrFail);
+    Events::Connect(m_PrackTr->finalResponse, this, &SessionPtr::cbPrackTrOk);
+    m_PrackTr->Start();
+}
+
+void SessionPtr::cbPrackTrOk(SmartPtr<ManagedNICTPtr>, SmartPtr<ResponsePtr>) {
+    OVRA_INFO << "PRACK request completed";
+    m_PrackTr = nullptr;
+}
+
+void SessionPtr::cbPrackTrFail(SmartPtr<ManagedNICTPtr>) {
+    OVRA_INFO << "PRACK request failed";
+    m_PrackTr = nullptr;
+}
 
 // Templates.
 

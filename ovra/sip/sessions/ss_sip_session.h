@@ -110,6 +110,8 @@ public:
     void cbRetransmitExpiredTimer();
     void cbClosingTimer();
     void cbRetransmitProvisionalTimer();
+    void cbPrackTrOk(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
+    void cbPrackTrFail(SmartPtr<ManagedNICTPtr> transaction);
 
     SmartPtr<IST> m_IST;
     SmartPtr<ICT> m_ICT;
@@ -164,6 +166,8 @@ private:
     void catchUpCSeq(unsigned int usageCSeq);
     bool hasRemoteTarget() const;
     bool retryWithMinSE(const SmartPtr<ResponsePtr>& response);
+    void makeReliable(const SmartPtr<ResponsePtr>& response);
+    void sendPrack(const SmartPtr<ResponsePtr>& response);
     void connectIct();
     // Takes the request's Record-Routes, reversed for a response to ours.
     void takeRouteSet(const SmartPtr<MessagePtr>& message, bool reversed);

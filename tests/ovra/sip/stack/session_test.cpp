@@ -798,6 +798,133 @@ TEST_F(Session, UnusableIntervalTooSmallCloses) {
     }
 }
 
+// Our reliable provisional responses: the incoming INVITE requires 100rel.
+class ReliableProvisionals : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        incoming("Contact: <sip:bob@127.0.0.1>\r\nRequire: 100rel\r\n");
+        m_Start = session->m_RSeq;
+    }
+    // The next response of the given status, skipping others.
+    std::string next(int code, int ms = 1500) {
+        std::string text;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && server->receive(text, static_cast<int>(ms - clock.elapsed())))
+            if (statusOf(text) == code) return text;
+        return std::string();
+    }
+    std::string prack(int rseq, unsigned int cseq) {
+        return request("PRACK", cseq, "RAck: " + std::to_string(rseq) + " 1 INVITE\r\n");
+    }
+    int m_Start = 0;
+};
+
+TEST_F(ReliableProvisionals, RepeatedUntilDeclinedAt128T1) {
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    std::vector<double> copies;
+    std::string declined;
+    std::string text;
+    while (declined.empty() && clock.elapsed() < 9000 && server->receive(text, 9000)) {
+        if (statusOf(text) == 180) {
+            if (copies.empty()) {
+                EXPECT_EQ(std::to_string(m_Start + 1), value(text, "RSeq"));
+                EXPECT_EQ("100rel", value(text, "Require"));
+            }
+            copies.push_back(clock.elapsed());
+        } else if (statusOf(text) == 603) {
+            declined = text;
+        }
+    }
+    ASSERT_EQ("603 Declined", reasonLine(declined));
+    const double declinedAt = clock.elapsed();
+    ASSERT_FALSE(copies.empty());
+    // T1 is 50 here: T1, 2T1, 4T1 ... 64T1 after the first copy.
+    const std::vector<double> later(copies.begin() + 1, copies.end());
+    const std::vector<std::string> problems = TestSupport::scheduleProblems(
+        copies[0], later, {50, 50, 100, 200, 400, 800, 1600}, copies[0] + 128 * 50);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_GE(declinedAt - copies[0], 0.9 * 128 * 50);
+    EXPECT_EQ(Ovra::Sip::Dialogs::Finished, session->m_State);
+}
+
+TEST_F(ReliableProvisionals, PrackStopsTheRepeats) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    EXPECT_EQ("200 OK", reasonLine(prack(m_Start + 1, 2)));
+    EXPECT_TRUE(next(180, 500).empty());
+}
+
+TEST_F(ReliableProvisionals, OnlyTheLastCanBeAcknowledged) {
+    ASSERT_TRUE(session->sendReply(reply(183, "Session Progress")));
+    ASSERT_TRUE(session->sendReply(reply(183, "Session Progress")));
+    const std::string first = next(183);
+    const std::string second = next(183);
+    EXPECT_EQ(std::to_string(m_Start + 1), value(first, "RSeq"));
+    EXPECT_EQ(std::to_string(m_Start + 2), value(second, "RSeq"));
+    EXPECT_EQ("481 RSeq/RAck mismatch", reasonLine(prack(m_Start + 1, 2)));
+    const std::string again = next(183);
+    EXPECT_EQ(std::to_string(m_Start + 2), value(again, "RSeq"));
+}
+
+TEST_F(ReliableProvisionals, AnOkEndsTheRepeats) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    EXPECT_TRUE(next(180, 500).empty());
+}
+
+// Reliable provisional responses that we receive.
+TEST_F(Session, ReliableProvisionalsArePracked) {
+    const std::string invite = outgoing();
+    const std::string cseq = headerOf(invite, "CSeq");
+    const std::string number = cseq.substr(0, cseq.find(' '));
+    const std::string reliable = "Require: 100rel\r\nContact: <sip:ringer@127.0.0.1:5999>\r\n";
+    const std::string ringing = answerText(invite, 180, "Ringing", reliable + "RSeq: 7\r\n");
+    ASSERT_TRUE(uas.send(ringing, stackPort()));
+    ASSERT_TRUE(uas.send(ringing, stackPort()));
+    const unsigned int before = session->m_LocalCSeq;
+    const std::string prack = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(prack)) << prack;
+    EXPECT_EQ(std::to_string(before + 1) + " PRACK", headerOf(prack, "CSeq"));
+    EXPECT_EQ("7 " + number + " INVITE", value(prack, "RAck"));
+    EXPECT_EQ(0u, prack.find("PRACK sip:ringer@127.0.0.1:5999 SIP/2.0"));
+    answer(prack, 481, "Gone");
+    ASSERT_TRUE(uas.send(answerText(invite, 183, "Session Progress", reliable + "RSeq: 8\r\n"), stackPort()));
+    const std::string second = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(second)) << second;
+    EXPECT_EQ(std::to_string(before + 2) + " PRACK", headerOf(second, "CSeq"));
+    answer(second, 200, "OK");
+    // Require 100rel without RSeq: unreliable, queued, no PRACK.
+    ASSERT_TRUE(uas.send(answerText(invite, 183, "Session Progress", reliable), stackPort()));
+    EXPECT_TRUE(nextRequest(400).empty());
+    EXPECT_EQ((std::vector<std::string>{"provisional 180", "provisional 183", "provisional 183"}), settle());
+    EXPECT_TRUE(log.contains("Ignoring duplicate provisional response with rseq 7"));
+    EXPECT_TRUE(spinUntil([&] { return log.contains("PRACK request completed"); }, 1000));
+    EXPECT_EQ(Ovra::Sip::Dialogs::InitialOutgoingInvite, session->m_State);
+    answer(invite, 486, "Busy Here");
+    EXPECT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 1000));
+}
+
+TEST_F(Session, PrackAfterAChallengeCarriesCredentials) {
+    const std::string invite = outgoing();
+    answer(invite, 407, "Proxy Authentication Required",
+           "Proxy-Authenticate: Digest realm=\"example.test\", nonce=\"n1\", algorithm=MD5\r\n");
+    EXPECT_EQ("ACK", methodOf(raw()));
+    const std::string retry = nextRequest();
+    ASSERT_EQ("INVITE", methodOf(retry));
+    ASSERT_TRUE(uas.send(answerText(retry, 180, "Ringing", "Require: 100rel\r\nRSeq: 1\r\n" + contact()),
+                         stackPort()));
+    const std::string prack = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(prack)) << prack;
+    EXPECT_TRUE(has(value(prack, "Proxy-Authorization"), "Digest ")) << prack;
+    answer(retry, 486, "Busy Here");
+    EXPECT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 1000));
+}
+
 // In-dialog usages ------------------------------------------------------------
 
 TEST_F(Session, ReferOutcomesCatchUpTheCSeq) {
