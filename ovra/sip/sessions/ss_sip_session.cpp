@@ -481,20 +481,23 @@ void SessionPtr::Close() {
     }
 }
 
+SmartPtr<ManagedNICTPtr> SessionPtr::inDialogRequest(const char* method) {
+    if (m_Stack.isNull()) return SmartPtr<ManagedNICTPtr>();
+    SmartPtr<ManagedNICTPtr> transaction(new ManagedNICTPtr);
+    SmartPtr<RequestPtr> request = transaction->Initialize(m_Stack, Bytes(method));
+    if (request.isNull()) return SmartPtr<ManagedNICTPtr>();
+    request->setCSeq(++m_LocalCSeq);
+    request->setCallId(m_CallId);
+    request->setFrom(m_LocalParty);
+    request->setTo(m_RemoteParty);
+    request->setRoutes(m_RouteSet);
+    if (hasRemoteTarget()) request->setRequestUri(m_RemoteTarget->getUri());
+    return transaction;
+}
+
 void SessionPtr::sendBye() {
-    if (m_Stack.isNull()) return;
-    m_ByeTr = SmartPtr<ManagedNICTPtr>(new ManagedNICTPtr);
-    SmartPtr<RequestPtr> bye = m_ByeTr->Initialize(m_Stack, Bytes("BYE"));
-    if (bye.isNull()) {
-        m_ByeTr = nullptr;
-        return;
-    }
-    bye->setCSeq(++m_LocalCSeq);
-    bye->setCallId(m_CallId);
-    bye->setFrom(m_LocalParty);
-    bye->setTo(m_RemoteParty);
-    bye->setRoutes(m_RouteSet);
-    if (!m_RemoteTarget.isNull()) bye->setRequestUri(m_RemoteTarget->getUri());
+    m_ByeTr = inDialogRequest("BYE");
+    if (m_ByeTr.isNull()) return;
     Events::Connect(m_ByeTr->failed, this, &SessionPtr::cbByeTrFail);
     Events::Connect(m_ByeTr->timeout, this, &SessionPtr::cbByeTrFail);
     Events::Connect(m_ByeTr->finalResponse, this, &SessionPtr::cbByeTrOk);
@@ -633,17 +636,11 @@ void SessionPtr::cbRetransmitProvisionalTimer() {
 }
 
 void SessionPtr::sendPrack(const SmartPtr<ResponsePtr>& response) {
-    m_PrackTr = SmartPtr<ManagedNICTPtr>(new ManagedNICTPtr);
-    SmartPtr<RequestPtr> prack = m_PrackTr->Initialize(m_Stack, Bytes("PRACK"));
-    if (prack.isNull()) {
-        m_PrackTr = nullptr;
-        return;
-    }
-    prack->setCSeq(++m_LocalCSeq);
-    prack->setCallId(m_CallId);
+    m_PrackTr = inDialogRequest("PRACK");
+    if (m_PrackTr.isNull()) return;
+    const SmartPtr<RequestPtr>& prack = m_PrackTr->m_Request;
     prack->setFrom(response->getFrom());
     prack->setTo(response->getTo());
-    prack->setRoutes(m_RouteSet);
     RAck rack;
     rack.setResponseNumber(response->getRSeq());
     rack.setCSeqNumber(static_cast<int>(response->getCSeq()));
@@ -1022,16 +1019,7 @@ SmartPtr<Utils::SubscriptionPtr> SessionPtr::createSubscription() {
 
 SmartPtr<ManagedNICTPtr> SessionPtr::createInfo() {
     if (m_State != Active) return SmartPtr<ManagedNICTPtr>();
-    SmartPtr<ManagedNICTPtr> info(new ManagedNICTPtr);
-    SmartPtr<RequestPtr> request = info->Initialize(m_Stack, Bytes("INFO"));
-    if (request.isNull()) return SmartPtr<ManagedNICTPtr>();
-    request->setCSeq(++m_LocalCSeq);
-    request->setCallId(m_CallId);
-    request->setFrom(m_LocalParty);
-    request->setTo(m_RemoteParty);
-    request->setRoutes(m_RouteSet);
-    if (hasRemoteTarget()) request->setRequestUri(m_RemoteTarget->getUri());
-    return info;
+    return inDialogRequest("INFO");
 }
 
 unsigned int SessionPtr::getNextCSeq() { return m_LocalCSeq++; }

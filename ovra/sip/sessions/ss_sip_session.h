@@ -168,6 +168,9 @@ private:
     bool retryWithMinSE(const SmartPtr<ResponsePtr>& response);
     void makeReliable(const SmartPtr<ResponsePtr>& response);
     void sendPrack(const SmartPtr<ResponsePtr>& response);
+    // A transaction whose request has the dialog's identifiers, route set
+    // and target and the next CSeq number; null without a stack.
+    SmartPtr<ManagedNICTPtr> inDialogRequest(const char* method);
     void connectIct();
     // Takes the request's Record-Routes, reversed for a response to ours.
     void takeRouteSet(const SmartPtr<MessagePtr>& message, bool reversed);
