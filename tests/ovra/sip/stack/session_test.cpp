@@ -1005,4 +1005,33 @@ TEST_F(Session, InfoOnlyInActiveInTheDialogsCSeqSpace) {
     EXPECT_TRUE(session->createInfo().isNull());
 }
 
+TEST_F(Session, InDialogReferEndsWithReferDone) {
+    activeIncoming();
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    Ovra::Container::List<SmartPtr<Ovra::Sip::UriPtr>> targets;
+    targets.Append(Ovra::Sip::parseUri(Bytes("sip:carol@example.test")));
+    refer->setReferTo(targets);
+    const unsigned int before = session->m_LocalCSeq;
+    ASSERT_TRUE(refer->Start(session->m_RemoteTarget->getUri()));
+    const std::string sent = nextRequest();
+    ASSERT_EQ("REFER", methodOf(sent)) << sent;
+    EXPECT_EQ(std::to_string(before + 1) + " REFER", headerOf(sent, "CSeq"));
+    EXPECT_EQ(m_LocalTag, [&] {
+        const std::string from = headerOf(sent, "From");
+        return from.substr(from.find(";tag=") + 5);
+    }());
+    answer(sent, 202, "Accepted");
+    EXPECT_EQ((std::vector<std::string>{"referDone 202"}), settle());
+    EXPECT_EQ(1, session->m_Refers.Count());
+    const std::string ok = request("NOTIFY", 2,
+                                   "Event: refer\r\nSubscription-State: terminated;reason=noresource\r\n"
+                                   "Content-Type: message/sipfrag\r\n",
+                                   "SIP/2.0 200 OK\r\n");
+    EXPECT_EQ("200 OK", reasonLine(ok)) << ok;
+    // The terminated NOTIFY ends the usage: it leaves the list.
+    EXPECT_TRUE(settle().empty());
+    EXPECT_EQ(before + 1, session->m_LocalCSeq);
+    EXPECT_EQ(0, session->m_Refers.Count());
+}
+
 }  // namespace
