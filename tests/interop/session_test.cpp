@@ -1,7 +1,7 @@
 // The INVITE session against sipp: outgoing to sipp user agent servers
 // (scenarios/uas_session.xml, uas_ringing_busy.xml, uas_final.xml,
-// uas_session_digest.xml, uas_cancel_crossing.xml) and incoming from sipp user agent clients
-// (scenarios/uac_session.xml, ist_cancel_after_180.xml).
+// uas_session_digest.xml, uas_cancel_crossing.xml, uas_422.xml) and incoming from sipp user agent clients
+// (scenarios/uac_session.xml, uac_100rel.xml, ist_cancel_after_180.xml).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -245,6 +245,39 @@ TEST_F(SessionInterop, IncomingIsAnsweredAckedWithSdpAndHungUpByThePeer) {
                       "state Active", "state Finished", "closed null"}),
               heard.events);
     EXPECT_TRUE(log.contains("ACK received with odd CSeq, not for this IST. Ignoring possible resend."));
+}
+
+TEST_F(SessionInterop, ReliableRingingIsPrackedBeforeTheAnswer) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(takeIncoming(sippSession, "uac_100rel.xml", "uas-tag-100rel"));
+    EXPECT_TRUE(session->m_Use100rel);
+    const int start = session->m_RSeq;
+    ASSERT_TRUE(reply(180, "Ringing", "uas-tag-100rel"));
+    // The PRACK stops the repeats of the 180.
+    ASSERT_TRUE(spinUntil([&] { return log.contains("Provisional response acknowledged"); }, 5000))
+        << sippSession.finish().output;
+    EXPECT_EQ(start + 1, session->m_RSeq);
+    EXPECT_FALSE(session->m_RetransmitProvisionalTimer.IsRunning());
+    ASSERT_TRUE(reply(200, "OK", "uas-tag-100rel"));
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    ASSERT_TRUE(heardAll({"closed null"}, 2000));
+    EXPECT_EQ((Events{"state InitialIncomingInvite", "state Sending200OK", "state Active",
+                      "state Finished", "closed null"}),
+              heard.events);
+}
+
+TEST_F(SessionInterop, IntervalTooSmallIsRetriedWithTheMinSE) {
+    driver.stack()->m_ServerSettings.setSessionExpires(90);
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_422.xml", driver.sipPort())));
+    call();
+    ASSERT_TRUE(heardAll({"state Active"})) << sippSession.finish().output;
+    EXPECT_EQ(1800, session->m_SessionExpires);
+    EXPECT_TRUE(log.contains("RefreshTimer at 900000"));
+    session->Close();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
 }
 
 }  // namespace
