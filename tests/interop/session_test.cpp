@@ -1,6 +1,7 @@
 // The INVITE session against sipp: outgoing to sipp user agent servers
 // (scenarios/uas_session.xml, uas_ringing_busy.xml, uas_final.xml,
-// uas_session_digest.xml, uas_cancel_crossing.xml, uas_422.xml) and incoming from sipp user agent clients
+// uas_session_digest.xml, uas_cancel_crossing.xml, uas_422.xml,
+// uas_session_refer.xml) and incoming from sipp user agent clients
 // (scenarios/uac_session.xml, uac_100rel.xml, ist_cancel_after_180.xml).
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/uriparser.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/ovra/sip/session_heard.h"
@@ -275,6 +277,25 @@ TEST_F(SessionInterop, IntervalTooSmallIsRetriedWithTheMinSE) {
     ASSERT_TRUE(heardAll({"state Active"})) << sippSession.finish().output;
     EXPECT_EQ(1800, session->m_SessionExpires);
     EXPECT_TRUE(log.contains("RefreshTimer at 900000"));
+    session->Close();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+}
+
+TEST_F(SessionInterop, InDialogReferIsNotifiedAndDone) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_session_refer.xml", driver.sipPort())));
+    call();
+    ASSERT_TRUE(heardAll({"state Active"})) << sippSession.finish().output;
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    Ovra::Container::List<SmartPtr<Ovra::Sip::UriPtr>> targets;
+    targets.Append(Ovra::Sip::parseUri(Bytes("sip:carol@example.test")));
+    refer->setReferTo(targets);
+    ASSERT_TRUE(refer->Start(session->m_RemoteTarget->getUri()));
+    ASSERT_TRUE(heardAll({"referDone 202"}, 5000)) << sippSession.finish().output;
+    // sipp's NOTIFY "terminated" ends the usage.
+    ASSERT_TRUE(spinUntil([&] { return session->m_Refers.isEmpty(); }, 5000))
+        << sippSession.finish().output;
     session->Close();
     const Interop::SippResult result = sippSession.finish();
     EXPECT_TRUE(result.passed) << result.output;
