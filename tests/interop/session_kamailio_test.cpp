@@ -62,13 +62,7 @@ protected:
         session = SmartPtr<SessionPtr>(new SessionPtr(true));
         ASSERT_TRUE(session->Initialize(driver.stack()));
         recorder.watch(*session.Raw());
-        SmartPtr<RequestPtr> invite = session->InviteTemplate(true, false, false, false, false);
-        SmartPtr<UriHeaderPtr> from(
-            new UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test"))));
-        from->generateTag();
-        invite->setFrom(from);
-        invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peer)))));
-        invite->setRequestUri(Ovra::Sip::parseUri(bytes(peer)));
+        SmartPtr<RequestPtr> invite = SipTest::inviteTo(*session.Raw(), peer);
         ASSERT_TRUE(session->StartSession(invite));
     }
     // Active through the proxy, with its Record-Route, and refreshed once.

@@ -61,13 +61,7 @@ protected:
         session = SmartPtr<SessionPtr>(new SessionPtr(true));
         ASSERT_TRUE(session->Initialize(driver.stack()));
         heard.watch(*session.Raw());
-        SmartPtr<RequestPtr> invite = session->InviteTemplate(true, false, false, false, false);
-        SmartPtr<UriHeaderPtr> from(
-            new UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test"))));
-        from->generateTag();
-        invite->setFrom(from);
-        invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peer())))));
-        invite->setRequestUri(Ovra::Sip::parseUri(bytes(peer())));
+        SmartPtr<RequestPtr> invite = SipTest::inviteTo(*session.Raw(), peer());
         if (firstCSeq) {
             // For a scenario that checks the ACK's "CSeq: 1".
             invite->setCSeq(1);

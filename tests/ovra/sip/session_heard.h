@@ -6,6 +6,7 @@
 #include "ovra/sip/nist.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriparser.h"
 
 namespace SipTest {
 
@@ -78,5 +79,22 @@ public:
     SmartPtr<NIST> update;
     bool closeInAccepted = false;
 };
+
+// The session's INVITE template (call flag only) from alice at
+// example.test, with a fresh tag, to the peer's URI.
+inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::RequestPtr> inviteTo(
+    Ovra::Sip::Dialogs::SessionPtr& session, const std::string& peer) {
+    using Ovra::Core::Refcounting::SmartPtr;
+    using Ovra::Sip::UriHeaderPtr;
+    SmartPtr<Ovra::Sip::RequestPtr> invite = session.InviteTemplate(true, false, false, false, false);
+    SmartPtr<UriHeaderPtr> from(
+        new UriHeaderPtr(Ovra::Sip::parseUri(Ovra::Bytes("sip:alice@example.test"))));
+    from->generateTag();
+    invite->setFrom(from);
+    const Ovra::Bytes uri = Ovra::Bytes::Copy(peer.data(), static_cast<int>(peer.size()));
+    invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(uri))));
+    invite->setRequestUri(Ovra::Sip::parseUri(uri));
+    return invite;
+}
 
 }  // namespace SipTest

@@ -123,12 +123,7 @@ public:
         make(true);
         EXPECT_TRUE(session->Initialize(stack));
         heard.watch(*session.Raw());
-        SmartPtr<RequestPtr> invite = session->InviteTemplate(true, false, false, false, false);
-        SmartPtr<UriHeaderPtr> from(new UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test"))));
-        from->generateTag();
-        invite->setFrom(from);
-        invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peerUri())))));
-        invite->setRequestUri(Ovra::Sip::parseUri(bytes(peerUri())));
+        SmartPtr<RequestPtr> invite = SipTest::inviteTo(*session.Raw(), peerUri());
         if (!sdp.empty()) {
             Ovra::Sip::ParamHeader type;
             type.setValue(Bytes("application/sdp"));
