@@ -1,7 +1,8 @@
 // The INVITE session against sipp: outgoing to sipp user agent servers
 // (scenarios/uas_session.xml, uas_ringing_busy.xml, uas_final.xml,
-// uas_session_digest.xml, uas_cancel_crossing.xml) and incoming from sipp user agent clients
-// (scenarios/uac_session.xml, ist_cancel_after_180.xml).
+// uas_session_digest.xml, uas_cancel_crossing.xml, uas_422.xml,
+// uas_session_refer.xml) and incoming from sipp user agent clients
+// (scenarios/uac_session.xml, uac_100rel.xml, ist_cancel_after_180.xml).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/uriparser.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/ovra/sip/session_heard.h"
@@ -59,13 +61,7 @@ protected:
         session = SmartPtr<SessionPtr>(new SessionPtr(true));
         ASSERT_TRUE(session->Initialize(driver.stack()));
         heard.watch(*session.Raw());
-        SmartPtr<RequestPtr> invite = session->InviteTemplate(true, false, false, false, false);
-        SmartPtr<UriHeaderPtr> from(
-            new UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test"))));
-        from->generateTag();
-        invite->setFrom(from);
-        invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peer())))));
-        invite->setRequestUri(Ovra::Sip::parseUri(bytes(peer())));
+        SmartPtr<RequestPtr> invite = SipTest::inviteTo(*session.Raw(), peer());
         if (firstCSeq) {
             // For a scenario that checks the ACK's "CSeq: 1".
             invite->setCSeq(1);
@@ -245,6 +241,58 @@ TEST_F(SessionInterop, IncomingIsAnsweredAckedWithSdpAndHungUpByThePeer) {
                       "state Active", "state Finished", "closed null"}),
               heard.events);
     EXPECT_TRUE(log.contains("ACK received with odd CSeq, not for this IST. Ignoring possible resend."));
+}
+
+TEST_F(SessionInterop, ReliableRingingIsPrackedBeforeTheAnswer) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(takeIncoming(sippSession, "uac_100rel.xml", "uas-tag-100rel"));
+    EXPECT_TRUE(session->m_Use100rel);
+    const int start = session->m_RSeq;
+    ASSERT_TRUE(reply(180, "Ringing", "uas-tag-100rel"));
+    // The PRACK stops the repeats of the 180.
+    ASSERT_TRUE(spinUntil([&] { return log.contains("Provisional response acknowledged"); }, 5000))
+        << sippSession.finish().output;
+    EXPECT_EQ(start + 1, session->m_RSeq);
+    EXPECT_FALSE(session->m_RetransmitProvisionalTimer.IsRunning());
+    ASSERT_TRUE(reply(200, "OK", "uas-tag-100rel"));
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    ASSERT_TRUE(heardAll({"closed null"}, 2000));
+    EXPECT_EQ((Events{"state InitialIncomingInvite", "state Sending200OK", "state Active",
+                      "state Finished", "closed null"}),
+              heard.events);
+}
+
+TEST_F(SessionInterop, IntervalTooSmallIsRetriedWithTheMinSE) {
+    driver.stack()->m_ServerSettings.setSessionExpires(90);
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_422.xml", driver.sipPort())));
+    call();
+    ASSERT_TRUE(heardAll({"state Active"})) << sippSession.finish().output;
+    EXPECT_EQ(1800, session->m_SessionExpires);
+    EXPECT_TRUE(log.contains("RefreshTimer at 900000"));
+    session->Close();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+}
+
+TEST_F(SessionInterop, InDialogReferIsNotifiedAndDone) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_session_refer.xml", driver.sipPort())));
+    call();
+    ASSERT_TRUE(heardAll({"state Active"})) << sippSession.finish().output;
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    Ovra::Container::List<SmartPtr<Ovra::Sip::UriPtr>> targets;
+    targets.Append(Ovra::Sip::parseUri(Bytes("sip:carol@example.test")));
+    refer->setReferTo(targets);
+    ASSERT_TRUE(refer->Start(session->m_RemoteTarget->getUri()));
+    ASSERT_TRUE(heardAll({"referDone 202"}, 5000)) << sippSession.finish().output;
+    // sipp's NOTIFY "terminated" ends the usage.
+    ASSERT_TRUE(spinUntil([&] { return session->m_Refers.isEmpty(); }, 5000))
+        << sippSession.finish().output;
+    session->Close();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
 }
 
 }  // namespace

@@ -174,8 +174,10 @@ void SessionPtr::cbIctProvisional(SmartPtr<ICT>, SmartPtr<ResponsePtr> response)
             OVRA_INFO << "Ignoring duplicate provisional response with rseq " << response->getRSeq();
             return;
         }
-        // The PRACK comes with the reliable provisional responses.
         provisional(self, response, Events::CallDirect);
+        m_LastRemoteRSeq = response->getRSeq();
+        OVRA_INFO << "Sending PRACK for rseq " << response->getRSeq();
+        sendPrack(response);
         return;
     }
     provisional(self, response, Events::CallQueued);
@@ -246,7 +248,9 @@ void SessionPtr::cbIctFailed(SmartPtr<ICT>, SmartPtr<ResponsePtr> response) {
             return;
         }
     }
-    // The 422 retry comes with the session timers.
+    if (code == 422 && (m_State == InitialOutgoingInvite || m_State == WaitForUpdate) &&
+        retryWithMinSE(response))
+        return;
     if (code >= 500 && code <= 699) {
         OVRA_INFO << "Failover requested with 5xx/6xx answer";
         m_Stack->requestFailover();
@@ -386,11 +390,12 @@ bool SessionPtr::sendReply(SmartPtr<ResponsePtr> response) {
         } else if (code >= 300) {
             setState(Finished);
         }
-        // Reliable provisional responses come with the session timers.
+        if (code > 100 && code < 200 && m_Use100rel) makeReliable(response);
         m_IST->sendResponse(response);
         return true;
     }
     if (m_State == ProcessingIncomingUpdate) {
+        if (code > 100 && code < 200 && m_Use100rel) makeReliable(response);
         if (code >= 200 && code < 300) {
             if (m_Outgoing) setRefresher();
             m_IST->sendResponse(response);
@@ -476,20 +481,23 @@ void SessionPtr::Close() {
     }
 }
 
+SmartPtr<ManagedNICTPtr> SessionPtr::inDialogRequest(const char* method) {
+    if (m_Stack.isNull()) return SmartPtr<ManagedNICTPtr>();
+    SmartPtr<ManagedNICTPtr> transaction(new ManagedNICTPtr);
+    SmartPtr<RequestPtr> request = transaction->Initialize(m_Stack, Bytes(method));
+    if (request.isNull()) return SmartPtr<ManagedNICTPtr>();
+    request->setCSeq(++m_LocalCSeq);
+    request->setCallId(m_CallId);
+    request->setFrom(m_LocalParty);
+    request->setTo(m_RemoteParty);
+    request->setRoutes(m_RouteSet);
+    if (hasRemoteTarget()) request->setRequestUri(m_RemoteTarget->getUri());
+    return transaction;
+}
+
 void SessionPtr::sendBye() {
-    if (m_Stack.isNull()) return;
-    m_ByeTr = SmartPtr<ManagedNICTPtr>(new ManagedNICTPtr);
-    SmartPtr<RequestPtr> bye = m_ByeTr->Initialize(m_Stack, Bytes("BYE"));
-    if (bye.isNull()) {
-        m_ByeTr = nullptr;
-        return;
-    }
-    bye->setCSeq(++m_LocalCSeq);
-    bye->setCallId(m_CallId);
-    bye->setFrom(m_LocalParty);
-    bye->setTo(m_RemoteParty);
-    bye->setRoutes(m_RouteSet);
-    if (!m_RemoteTarget.isNull()) bye->setRequestUri(m_RemoteTarget->getUri());
+    m_ByeTr = inDialogRequest("BYE");
+    if (m_ByeTr.isNull()) return;
     Events::Connect(m_ByeTr->failed, this, &SessionPtr::cbByeTrFail);
     Events::Connect(m_ByeTr->timeout, this, &SessionPtr::cbByeTrFail);
     Events::Connect(m_ByeTr->finalResponse, this, &SessionPtr::cbByeTrOk);
@@ -520,14 +528,18 @@ void SessionPtr::start200OKRetransmissions() {
     m_RetransmitInterval = settings.getSipTimerT1();
     restart(m_RetransmitTimer, m_RetransmitInterval);
     restart(m_RetransmitExpiredTimer, 64 * settings.getSipTimerT1());
+    OVRA_INFO << "200 OK retransmissions started, expiring in " << 64 * settings.getSipTimerT1() << " ms";
 }
 
 void SessionPtr::stop200OKRetransmissions() {
     m_RetransmitTimer.Stop(true);
     m_RetransmitExpiredTimer.Stop(true);
+    OVRA_INFO << "Stopping 200 OK retransmissions";
 }
 
 void SessionPtr::cbRetransmitTimer() {
+    OVRA_ASSERT(!m_Stack.isNull(), "Stack is 0");
+    OVRA_INFO << "Retransmission triggered";
     if (m_State != Sending200OK || m_RetransmitResponse.isNull() || m_Stack.isNull() ||
         !m_Stack->m_TransportLayer)
         return;
@@ -538,6 +550,7 @@ void SessionPtr::cbRetransmitTimer() {
 }
 
 void SessionPtr::cbRetransmitExpiredTimer() {
+    OVRA_INFO << "200 OK retransmissions expired";
     stop200OKRetransmissions();
     if (m_State != Sending200OK) return;
     SmartPtr<SessionPtr> self(this);
@@ -548,18 +561,110 @@ void SessionPtr::cbRetransmitExpiredTimer() {
 }
 
 void SessionPtr::setRefresher() {
-    m_SessionRefreshTimer.Stop(true);
     if (m_SessionExpires <= 0) return;
-    m_SessionRefreshTimer.SetTimeout(static_cast<unsigned int>(m_SessionExpires * 1000 / 2));
-    m_SessionRefreshTimer.Start();
+    // Half the interval, truncated; a peer's huge interval is capped at the
+    // largest 32-bit delay rather than wrapped into a short one.
+    const double ms = static_cast<double>(m_SessionExpires) * 1000 * 0.5;
+    const unsigned int delay = ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<unsigned int>(ms);
+    restart(m_SessionRefreshTimer, delay);
+    OVRA_INFO << "RefreshTimer at " << delay;
 }
 
-void SessionPtr::stopRefresher() { m_SessionRefreshTimer.Stop(true); }
+void SessionPtr::stopRefresher() {
+    m_SessionRefreshTimer.Stop(true);
+    OVRA_INFO << "RefreshTimer stopped.";
+}
 
-// The refresh re-INVITE comes with the session timers.
-void SessionPtr::cbSessionRefreshTimer() { OVRA_INFO << "Session refresh due"; }
+void SessionPtr::cbSessionRefreshTimer() {
+    SmartPtr<RequestPtr> reinvite = InviteTemplate(false, false, false, false, false);
+    if (reinvite.isNull()) return;
+    if (!m_StoredSdp.isNull()) {
+        ParamHeader type;
+        type.setValue(Bytes("application/sdp"));
+        reinvite->setContentType(type);
+        reinvite->setBody(m_StoredSdp->toString());
+    } else {
+        OVRA_INFO << "no stored sdp for refreshing.";
+    }
+    sendReInvite(reinvite);
+}
 
-void SessionPtr::cbRetransmitProvisionalTimer() {}
+bool SessionPtr::retryWithMinSE(const SmartPtr<ResponsePtr>& response) {
+    const BytesList values = response->getCustomHeaderValue(Bytes("min-se"));
+    if (values.isEmpty() || values.begin()->isEmpty()) return false;
+    bool ok = false;
+    const long long minSE = values.begin()->toNumber(0, 10, &ok);
+    // Bounded: only an interval above the current one is tried again.
+    if (!ok || minSE <= m_SessionExpires) return false;
+    m_MinSE = *values.begin();
+    m_SessionExpires = minSE;
+    SmartPtr<RequestPtr> retry(m_ICT->m_Request->Clone());
+    retry->setCSeq(retry->getCSeq() + 1);
+    retry->getSessionExpires().setValue(m_SessionExpires);
+    retry->addCustomHeader(Bytes("min-se"), m_MinSE);
+    SmartPtr<ICT> ict(new ICT);
+    if (!ict->Initialize(m_Stack, retry)) return false;
+    m_ICT = ict;
+    connectIct();
+    m_Authentication.decorateRequest(m_ICT->m_Request);
+    m_ICT->Start();
+    return true;
+}
+
+void SessionPtr::makeReliable(const SmartPtr<ResponsePtr>& response) {
+    m_RetransmitResponse = response;
+    response->setRSeq(++m_RSeq);
+    response->getRequire().Append(Bytes("100rel"));
+    const unsigned int t1 = m_Stack.isNull() ? 500 : m_Stack->m_ServerSettings.getSipTimerT1();
+    m_ProvisionalInterval = t1;
+    restart(m_RetransmitProvisionalTimer, t1);
+}
+
+void SessionPtr::cbRetransmitProvisionalTimer() {
+    OVRA_ASSERT(!m_Stack.isNull(), "Stack is 0");
+    if (m_Stack.isNull()) return;
+    OVRA_INFO << "Retransmitting provisional response";
+    m_ProvisionalInterval *= 2;
+    if (m_ProvisionalInterval > 128 * m_Stack->m_ServerSettings.getSipTimerT1()) {
+        OVRA_INFO << "No reply to our provisional response, dropping dialog";
+        Close();
+        return;
+    }
+    if (!m_Stack->m_TransportLayer || m_RetransmitResponse.isNull()) return;
+    m_Stack->m_TransportLayer->transmitResponse(m_RetransmitResponse);
+    restart(m_RetransmitProvisionalTimer, m_ProvisionalInterval / 2);
+}
+
+void SessionPtr::sendPrack(const SmartPtr<ResponsePtr>& response) {
+    m_PrackTr = inDialogRequest("PRACK");
+    if (m_PrackTr.isNull()) return;
+    const SmartPtr<RequestPtr>& prack = m_PrackTr->m_Request;
+    prack->setFrom(response->getFrom());
+    prack->setTo(response->getTo());
+    RAck rack;
+    rack.setResponseNumber(response->getRSeq());
+    rack.setCSeqNumber(static_cast<int>(response->getCSeq()));
+    rack.setMethod(Bytes("INVITE"));
+    prack->setRAck(rack);
+    const ContactsList& contacts = response->getContacts();
+    const SmartPtr<UriHeaderPtr> target = !contacts.isEmpty() ? *contacts.begin() : response->getTo();
+    if (!target.isNull()) prack->setRequestUri(target->getUri());
+    m_PrackTr->setAuthentication(m_Authentication);
+    Events::Connect(m_PrackTr->failed, this, &SessionPtr::cbPrackTrFail);
+    Events::Connect(m_PrackTr->timeout, this, &SessionPtr::cbPrackTrFail);
+    Events::Connect(m_PrackTr->finalResponse, this, &SessionPtr::cbPrackTrOk);
+    m_PrackTr->Start();
+}
+
+void SessionPtr::cbPrackTrOk(SmartPtr<ManagedNICTPtr>, SmartPtr<ResponsePtr>) {
+    OVRA_INFO << "PRACK request completed";
+    m_PrackTr = nullptr;
+}
+
+void SessionPtr::cbPrackTrFail(SmartPtr<ManagedNICTPtr>) {
+    OVRA_INFO << "PRACK request failed";
+    m_PrackTr = nullptr;
+}
 
 // Templates.
 
@@ -870,6 +975,97 @@ void SessionPtr::cancelUpdate() {
         if (!m_ICT.isNull()) m_ICT->Cancel();
         setState(Cancelled);
     }
+}
+
+// In-dialog usages.
+
+// The dialog base starts with an empty remote target header, whose URI
+// has no scheme.
+bool SessionPtr::hasRemoteTarget() const {
+    return !m_RemoteTarget.isNull() && !m_RemoteTarget->getUri().isNull() &&
+           !m_RemoteTarget->getUri()->Prefix().isEmpty();
+}
+
+SmartPtr<Utils::ReferPtr> SessionPtr::createRefer() {
+    SmartPtr<Utils::ReferPtr> refer(new Utils::ReferPtr);
+    refer->Initialize(m_Stack);
+    refer->setRoutes(m_RouteSet);
+    refer->setCallId(m_CallId);
+    if (hasRemoteTarget()) refer->setRequestUri(m_RemoteTarget->getUri());
+    refer->setTo(m_RemoteParty);
+    refer->setFrom(m_LocalParty);
+    refer->setCSeq(m_LocalCSeq);
+    Events::Connect(refer->terminated, this, &SessionPtr::cbReferTerminated);
+    Events::Connect(refer->succeeded, this, &SessionPtr::cbReferDone);
+    Events::Connect(refer->failed, this, &SessionPtr::cbReferFailed);
+    m_Refers.Append(refer);
+    return refer;
+}
+
+SmartPtr<Utils::SubscriptionPtr> SessionPtr::createSubscription() {
+    SmartPtr<Utils::SubscriptionPtr> subscription(new Utils::SubscriptionPtr);
+    subscription->Initialize(m_Stack);
+    subscription->setRouteSet(m_RouteSet);
+    subscription->setCallId(m_CallId);
+    if (hasRemoteTarget()) subscription->setDestination(m_RemoteTarget->getUri());
+    subscription->setTo(m_RemoteParty);
+    subscription->setFrom(m_LocalParty);
+    subscription->setCSeq(m_LocalCSeq);
+    Events::Connect(subscription->stateChanged, this, &SessionPtr::cbSubscriptionStateChange);
+    Events::Connect(subscription->refreshed, this, &SessionPtr::cbSubscriptionRefreshed);
+    m_Subscriptions.Append(subscription);
+    return subscription;
+}
+
+SmartPtr<ManagedNICTPtr> SessionPtr::createInfo() {
+    if (m_State != Active) return SmartPtr<ManagedNICTPtr>();
+    return inDialogRequest("INFO");
+}
+
+unsigned int SessionPtr::getNextCSeq() { return m_LocalCSeq++; }
+
+void SessionPtr::updateSubscribeCSeqs() {
+    for (const SmartPtr<Utils::SubscriptionPtr>& subscription : m_Subscriptions)
+        if (!subscription.isNull()) subscription->setCSeq(m_LocalCSeq);
+}
+
+void SessionPtr::catchUpCSeq(unsigned int usageCSeq) {
+    if (usageCSeq > m_LocalCSeq)
+        m_LocalCSeq = usageCSeq;
+    else
+        ++m_LocalCSeq;
+    updateSubscribeCSeqs();
+}
+
+void SessionPtr::cbReferTerminated(SmartPtr<Utils::BasePtr> usage) {
+    for (auto it = m_Refers.begin(); it != m_Refers.end(); ++it) {
+        if (static_cast<Utils::BasePtr*>(it->Raw()) == usage.Raw()) {
+            it.Remove();
+            return;
+        }
+    }
+}
+
+void SessionPtr::cbReferDone(SmartPtr<Utils::ReferPtr> refer, unsigned short code) {
+    if (!refer.isNull()) catchUpCSeq(refer->getCSeq());
+    referDone(SmartPtr<SessionPtr>(this), code, Events::CallQueued);
+}
+
+void SessionPtr::cbReferFailed(SmartPtr<Utils::ReferPtr> refer, unsigned short code) {
+    if (!refer.isNull()) catchUpCSeq(refer->getCSeq());
+    referFailed(SmartPtr<SessionPtr>(this), code, Events::CallQueued);
+}
+
+void SessionPtr::cbSubscriptionStateChange(SmartPtr<Utils::SubscriptionPtr> subscription,
+                                           Utils::SubscriptionPtr::NotifyState state) {
+    if (!subscription.isNull()) catchUpCSeq(subscription->getCSeq());
+    updateSubscribeRoutes();
+    if (state == Utils::SubscriptionPtr::NotifyTerminated) m_Subscriptions.Remove(subscription);
+}
+
+void SessionPtr::cbSubscriptionRefreshed(SmartPtr<Utils::SubscriptionPtr> subscription) {
+    if (!subscription.isNull()) catchUpCSeq(subscription->getCSeq());
+    updateSubscribeRoutes();
 }
 
 }  // namespace Dialogs

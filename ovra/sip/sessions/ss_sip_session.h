@@ -6,6 +6,7 @@
 #include "ovra/sdp/sdp_types.h"
 #include "ovra/sip/auth/sip_auth.h"
 #include "ovra/sip/dialog.h"
+#include "ovra/sip/utils/sip_subscription.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -21,8 +22,8 @@ class ResponsePtr;
 class Transaction;
 
 namespace Utils {
+class BasePtr;
 class ReferPtr;
-class SubscriptionPtr;
 }  // namespace Utils
 
 namespace Dialogs {
@@ -74,6 +75,23 @@ public:
 
     // Session timers; completed with the session refresh, reliable
     // provisional responses and the 422 retry.
+    // In-dialog usages: listed and connected, not started; they share the
+    // dialog's CSeq space. createInfo is null outside Active.
+    SmartPtr<Utils::ReferPtr> createRefer();
+    SmartPtr<Utils::SubscriptionPtr> createSubscription();
+    SmartPtr<ManagedNICTPtr> createInfo();
+    // m_LocalCSeq before the call; it then goes up by one.
+    unsigned int getNextCSeq();
+    Container::List<Bytes> getSupported() const { return m_RemoteSupported; }
+    void updateSubscribeCSeqs();
+
+    void cbReferTerminated(SmartPtr<Utils::BasePtr> usage);
+    void cbReferDone(SmartPtr<Utils::ReferPtr> refer, unsigned short code);
+    void cbReferFailed(SmartPtr<Utils::ReferPtr> refer, unsigned short code);
+    void cbSubscriptionStateChange(SmartPtr<Utils::SubscriptionPtr> subscription,
+                                   Utils::SubscriptionPtr::NotifyState state);
+    void cbSubscriptionRefreshed(SmartPtr<Utils::SubscriptionPtr> subscription);
+
     void start200OKRetransmissions();
     void stop200OKRetransmissions();
     void setRefresher();
@@ -92,6 +110,8 @@ public:
     void cbRetransmitExpiredTimer();
     void cbClosingTimer();
     void cbRetransmitProvisionalTimer();
+    void cbPrackTrOk(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
+    void cbPrackTrFail(SmartPtr<ManagedNICTPtr> transaction);
 
     SmartPtr<IST> m_IST;
     SmartPtr<ICT> m_ICT;
@@ -143,6 +163,14 @@ private:
     void transmitACK();
     void sendBye();
     void raiseLocalCSeq(const SmartPtr<ResponsePtr>& response);
+    void catchUpCSeq(unsigned int usageCSeq);
+    bool hasRemoteTarget() const;
+    bool retryWithMinSE(const SmartPtr<ResponsePtr>& response);
+    void makeReliable(const SmartPtr<ResponsePtr>& response);
+    void sendPrack(const SmartPtr<ResponsePtr>& response);
+    // A transaction whose request has the dialog's identifiers, route set
+    // and target and the next CSeq number; null without a stack.
+    SmartPtr<ManagedNICTPtr> inDialogRequest(const char* method);
     void connectIct();
     // Takes the request's Record-Routes, reversed for a response to ours.
     void takeRouteSet(const SmartPtr<MessagePtr>& message, bool reversed);

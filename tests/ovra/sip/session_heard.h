@@ -6,6 +6,7 @@
 #include "ovra/sip/nist.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriparser.h"
 
 namespace SipTest {
 
@@ -39,6 +40,8 @@ public:
         Ovra::Events::Connect(s.sdpReceivedWithACK, this, &SessionHeard::onSdp);
         Ovra::Events::Connect(s.infoReceived, this, &SessionHeard::onInfo);
         Ovra::Events::Connect(s.remoteEventReceived, this, &SessionHeard::onRemoteEvent);
+        Ovra::Events::Connect(s.referDone, this, &SessionHeard::onReferDone);
+        Ovra::Events::Connect(s.referFailed, this, &SessionHeard::onReferFailed);
     }
     void onProvisional(SmartPtr<SessionPtr>, SmartPtr<ResponsePtr> r) {
         events.push_back("provisional " + std::to_string(r->StatusCode()));
@@ -66,11 +69,32 @@ public:
     }
     void onSdp(SmartPtr<SessionPtr>, SmartPtr<MessagePtr>) { events.push_back("sdpReceivedWithACK"); }
     void onInfo(SmartPtr<SessionPtr>, SmartPtr<RequestPtr>) { events.push_back("infoReceived"); }
+    void onReferDone(SmartPtr<SessionPtr>, int code) { events.push_back("referDone " + std::to_string(code)); }
+    void onReferFailed(SmartPtr<SessionPtr>, int code) {
+        events.push_back("referFailed " + std::to_string(code));
+    }
     void onRemoteEvent(const Bytes& event) { events.push_back("remoteEvent " + text(event)); }
 
     std::vector<std::string> events;
     SmartPtr<NIST> update;
     bool closeInAccepted = false;
 };
+
+// The session's INVITE template (call flag only) from alice at
+// example.test, with a fresh tag, to the peer's URI.
+inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::RequestPtr> inviteTo(
+    Ovra::Sip::Dialogs::SessionPtr& session, const std::string& peer) {
+    using Ovra::Core::Refcounting::SmartPtr;
+    using Ovra::Sip::UriHeaderPtr;
+    SmartPtr<Ovra::Sip::RequestPtr> invite = session.InviteTemplate(true, false, false, false, false);
+    SmartPtr<UriHeaderPtr> from(
+        new UriHeaderPtr(Ovra::Sip::parseUri(Ovra::Bytes("sip:alice@example.test"))));
+    from->generateTag();
+    invite->setFrom(from);
+    const Ovra::Bytes uri = Ovra::Bytes::Copy(peer.data(), static_cast<int>(peer.size()));
+    invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(uri))));
+    invite->setRequestUri(Ovra::Sip::parseUri(uri));
+    return invite;
+}
 
 }  // namespace SipTest

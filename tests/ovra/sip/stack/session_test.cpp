@@ -10,10 +10,13 @@
 
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
+#include "ovra/sip/managed_nict.h"
 #include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sip_writer.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "tests/ovra/sip/session_heard.h"
+#include "tests/support/schedule_check.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 
@@ -116,16 +119,17 @@ public:
     std::string peerUri() const { return "sip:bob@127.0.0.1:" + std::to_string(serverPort()); }
 
     // An outgoing session whose INVITE the peer has taken off the wire.
-    std::string outgoing() {
+    std::string outgoing(const std::string& sdp = "") {
         make(true);
         EXPECT_TRUE(session->Initialize(stack));
         heard.watch(*session.Raw());
-        SmartPtr<RequestPtr> invite = session->InviteTemplate(true, false, false, false, false);
-        SmartPtr<UriHeaderPtr> from(new UriHeaderPtr(Ovra::Sip::parseUri(Bytes("sip:alice@example.test"))));
-        from->generateTag();
-        invite->setFrom(from);
-        invite->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(Ovra::Sip::parseUri(bytes(peerUri())))));
-        invite->setRequestUri(Ovra::Sip::parseUri(bytes(peerUri())));
+        SmartPtr<RequestPtr> invite = SipTest::inviteTo(*session.Raw(), peerUri());
+        if (!sdp.empty()) {
+            Ovra::Sip::ParamHeader type;
+            type.setValue(Bytes("application/sdp"));
+            invite->setContentType(type);
+            invite->setBody(bytes(sdp));
+        }
         EXPECT_TRUE(session->StartSession(invite));
         std::string text;
         EXPECT_TRUE(uas.next(text));
@@ -631,6 +635,398 @@ TEST_F(Session, CloseWhileAnsweringReInviteDeclinesThenByes) {
     const std::string bye = nextRequest();
     EXPECT_EQ("BYE", methodOf(bye)) << bye;
     EXPECT_EQ((std::vector<std::string>{"state Active", "state Finished"}), settle());
+}
+
+// Session timers --------------------------------------------------------------
+
+TEST_F(Session, OkIsRepeatedUntilGivenUpWithABye) {
+    stack->m_ServerSettings.setSipTimerT1(100);
+    stack->m_ServerSettings.setSipTimerT2(400);
+    incoming();
+    settle(0);
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> copies;
+    std::string bye;
+    std::string text;
+    while (bye.empty() && clock.elapsed() < 9000 && server->receive(text, 9000)) {
+        if (statusOf(text) == 200)
+            copies.push_back(clock.elapsed());
+        else if (methodOf(text) == "BYE")
+            bye = text;
+    }
+    ASSERT_FALSE(bye.empty());
+    const double byeAt = clock.elapsed();
+    ASSERT_GE(copies.size(), 2u);
+    // After the first: 100, 300, 700, then every 400 up to 6300; given up at 6400.
+    std::vector<double> gaps{100, 200, 400};
+    for (double at = 1100; at <= 6300; at += 400) gaps.push_back(400);
+    const std::vector<double> later(copies.begin() + 1, copies.end());
+    const std::vector<std::string> problems =
+        TestSupport::scheduleProblems(copies[0], later, gaps, copies[0] + 6400);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_GE(byeAt - copies[0], 0.9 * 6400);
+    // closed is queued: it is heard after the direct Finished.
+    EXPECT_EQ((std::vector<std::string>{"state Sending200OK", "state Finished", "closed null"}), settle());
+    answer(bye, 200, "OK");
+    // 64 T1 after Finished the dialog leaves the stack.
+    EXPECT_EQ(1, stack->m_Dialogs.Count());
+    EXPECT_TRUE(spinUntil([&] { return stack->m_Dialogs.isEmpty(); }, 64 * 100 + 2000));
+}
+
+TEST_F(Session, AckAfterTheSecondCopyStopsTheCopies) {
+    stack->m_ServerSettings.setSipTimerT1(100);
+    stack->m_ServerSettings.setSipTimerT2(400);
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    std::string text;
+    int copies = 0;
+    while (copies < 2 && server->receive(text, 2000))
+        if (statusOf(text) == 200) ++copies;
+    ASSERT_EQ(2, copies);
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    EXPECT_FALSE(server->receive(text, 900)) << text;
+}
+
+TEST_F(Session, OurSideRefreshesAtHalfTheIntervalUntilRefused) {
+    const std::string invite = outgoing(kSdp);
+    answer(invite, 200, "OK", contact() + "Session-Expires: 4;refresher=uas\r\n");
+    EXPECT_EQ("ACK", methodOf(nextRequest()));
+    EXPECT_TRUE(log.contains("RefreshTimer at 2000"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QElapsedTimer clock;
+        clock.start();
+        const std::string refresh = nextRequest(3500);
+        ASSERT_EQ("INVITE", methodOf(refresh)) << refresh;
+        EXPECT_GE(clock.elapsed(), 0.9 * 2000);
+        EXPECT_EQ("application/sdp", value(refresh, "Content-Type"));
+        EXPECT_TRUE(has(refresh, "m=audio 4000 RTP/AVP 0")) << refresh;
+        if (round == 0) {
+            answer(refresh, 200, "OK", contact() + "Session-Expires: 4;refresher=uas\r\n");
+            EXPECT_EQ("ACK", methodOf(nextRequest()));
+        } else {
+            answer(refresh, 488, "Not Acceptable Here");
+        }
+    }
+    spinFor(100);
+    EXPECT_TRUE(has(heard.events.back(), "state Active"));
+    EXPECT_TRUE(std::find(heard.events.begin(), heard.events.end(), "rejected 488") != heard.events.end());
+    EXPECT_FALSE(session->m_SessionRefreshTimer.IsRunning());
+    // No refresh after the refusal.
+    std::string text;
+    while (server->receive(text, 2500)) EXPECT_NE("INVITE", methodOf(text)) << text;
+}
+
+TEST_F(Session, RefreshDelays) {
+    const struct {
+        const char* expires;
+        bool armed;
+        unsigned int delay;
+    } cases[] = {{"Session-Expires: 1801\r\n", true, 900500},
+                 {"", false, 0},
+                 {"Session-Expires: 10000000\r\n", true, 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expires);
+        const std::string invite = outgoing();
+        log.clear();
+        answer(invite, 200, "OK", contact() + c.expires);
+        EXPECT_EQ("ACK", methodOf(nextRequest()));
+        EXPECT_EQ(c.armed, session->m_SessionRefreshTimer.IsRunning());
+        if (c.armed) {
+            EXPECT_TRUE(log.contains("RefreshTimer at " + std::to_string(c.delay)));
+            EXPECT_EQ(c.delay, session->m_SessionRefreshTimer.GetTimeout());
+        } else {
+            EXPECT_FALSE(log.contains("RefreshTimer at"));
+        }
+        session->Close();
+        answer(nextRequest(), 200, "OK");
+        settle();
+    }
+}
+
+TEST_F(Session, AnsweringSideFollowsTheRequestsRefresher) {
+    incoming("Contact: <sip:bob@127.0.0.1>\r\nSession-Expires: 90;refresher=uac\r\n");
+    std::string text = wire(reply(180, "Ringing"));
+    EXPECT_EQ("90;refresher=uac", value(text, "Session-Expires"));
+    EXPECT_FALSE(session->m_SessionRefreshTimer.IsRunning());
+    session->Close();
+    settle();
+    log.clear();
+    incoming();
+    text = wire(reply(180, "Ringing"));
+    EXPECT_EQ("3600;refresher=uas", value(text, "Session-Expires"));
+    EXPECT_TRUE(log.contains("RefreshTimer at 1800000"));
+}
+
+TEST_F(Session, IntervalTooSmallIsRetriedWithMinSE) {
+    stack->m_ServerSettings.setSessionExpires(90);
+    const std::string invite = outgoing();
+    EXPECT_EQ("90;refresher=uac", value(invite, "Session-Expires"));
+    answer(invite, 422, "Session Interval Too Small", "Min-SE: 1800\r\n");
+    EXPECT_EQ("ACK", methodOf(raw()));
+    const std::string retry = nextRequest();
+    ASSERT_EQ("INVITE", methodOf(retry)) << retry;
+    const auto number = [](const std::string& t) { return std::stoul(headerOf(t, "CSeq")); };
+    EXPECT_EQ(number(invite) + 1, number(retry));
+    EXPECT_EQ("1800;refresher=uac", value(retry, "Session-Expires"));
+    EXPECT_EQ("1800", value(retry, "min-se"));
+    answer(retry, 200, "OK", contact() + "Session-Expires: 1800\r\n");
+    EXPECT_EQ("ACK", methodOf(nextRequest()));
+    settle();
+    SmartPtr<RequestPtr> reinvite = session->InviteTemplate(false, false, false, false, false);
+    const std::string later = wire(reinvite);
+    EXPECT_EQ("1800;refresher=uac", value(later, "Session-Expires"));
+    EXPECT_EQ("1800", value(later, "min-se"));
+}
+
+TEST_F(Session, UnusableIntervalTooSmallCloses) {
+    stack->m_ServerSettings.setSessionExpires(90);
+    for (const char* minSE : {"", "Min-SE: 60\r\n", "Min-SE: soon\r\n"}) {
+        SCOPED_TRACE(minSE);
+        const std::string invite = outgoing();
+        answer(invite, 422, "Session Interval Too Small", minSE);
+        EXPECT_EQ("ACK", methodOf(raw()));
+        EXPECT_EQ((std::vector<std::string>{"closed 422", "state Finished"}), settle());
+    }
+}
+
+// Our reliable provisional responses: the incoming INVITE requires 100rel.
+class ReliableProvisionals : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        incoming("Contact: <sip:bob@127.0.0.1>\r\nRequire: 100rel\r\n");
+        m_Start = session->m_RSeq;
+    }
+    // The next response of the given status, skipping others.
+    std::string next(int code, int ms = 1500) {
+        std::string text;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms && server->receive(text, static_cast<int>(ms - clock.elapsed())))
+            if (statusOf(text) == code) return text;
+        return std::string();
+    }
+    std::string prack(int rseq, unsigned int cseq) {
+        return request("PRACK", cseq, "RAck: " + std::to_string(rseq) + " 1 INVITE\r\n");
+    }
+    int m_Start = 0;
+};
+
+TEST_F(ReliableProvisionals, RepeatedUntilDeclinedAt128T1) {
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    std::vector<double> copies;
+    std::string declined;
+    std::string text;
+    while (declined.empty() && clock.elapsed() < 9000 && server->receive(text, 9000)) {
+        if (statusOf(text) == 180) {
+            if (copies.empty()) {
+                EXPECT_EQ(std::to_string(m_Start + 1), value(text, "RSeq"));
+                EXPECT_EQ("100rel", value(text, "Require"));
+            }
+            copies.push_back(clock.elapsed());
+        } else if (statusOf(text) == 603) {
+            declined = text;
+        }
+    }
+    ASSERT_EQ("603 Declined", reasonLine(declined));
+    const double declinedAt = clock.elapsed();
+    ASSERT_FALSE(copies.empty());
+    // T1 is 50 here: T1, 2T1, 4T1 ... 64T1 after the first copy.
+    const std::vector<double> later(copies.begin() + 1, copies.end());
+    const std::vector<std::string> problems = TestSupport::scheduleProblems(
+        copies[0], later, {50, 50, 100, 200, 400, 800, 1600}, copies[0] + 128 * 50);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_GE(declinedAt - copies[0], 0.9 * 128 * 50);
+    EXPECT_EQ(Ovra::Sip::Dialogs::Finished, session->m_State);
+}
+
+TEST_F(ReliableProvisionals, PrackStopsTheRepeats) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    EXPECT_EQ("200 OK", reasonLine(prack(m_Start + 1, 2)));
+    EXPECT_TRUE(next(180, 500).empty());
+}
+
+TEST_F(ReliableProvisionals, OnlyTheLastCanBeAcknowledged) {
+    ASSERT_TRUE(session->sendReply(reply(183, "Session Progress")));
+    ASSERT_TRUE(session->sendReply(reply(183, "Session Progress")));
+    const std::string first = next(183);
+    const std::string second = next(183);
+    EXPECT_EQ(std::to_string(m_Start + 1), value(first, "RSeq"));
+    EXPECT_EQ(std::to_string(m_Start + 2), value(second, "RSeq"));
+    EXPECT_EQ("481 RSeq/RAck mismatch", reasonLine(prack(m_Start + 1, 2)));
+    const std::string again = next(183);
+    EXPECT_EQ(std::to_string(m_Start + 2), value(again, "RSeq"));
+}
+
+TEST_F(ReliableProvisionals, AnOkEndsTheRepeats) {
+    ASSERT_TRUE(session->sendReply(reply(180, "Ringing")));
+    ASSERT_FALSE(next(180).empty());
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    EXPECT_TRUE(next(180, 500).empty());
+}
+
+// Reliable provisional responses that we receive.
+TEST_F(Session, ReliableProvisionalsArePracked) {
+    const std::string invite = outgoing();
+    const std::string cseq = headerOf(invite, "CSeq");
+    const std::string number = cseq.substr(0, cseq.find(' '));
+    const std::string reliable = "Require: 100rel\r\nContact: <sip:ringer@127.0.0.1:5999>\r\n";
+    const std::string ringing = answerText(invite, 180, "Ringing", reliable + "RSeq: 7\r\n");
+    ASSERT_TRUE(uas.send(ringing, stackPort()));
+    ASSERT_TRUE(uas.send(ringing, stackPort()));
+    const unsigned int before = session->m_LocalCSeq;
+    const std::string prack = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(prack)) << prack;
+    EXPECT_EQ(std::to_string(before + 1) + " PRACK", headerOf(prack, "CSeq"));
+    EXPECT_EQ("7 " + number + " INVITE", value(prack, "RAck"));
+    EXPECT_EQ(0u, prack.find("PRACK sip:ringer@127.0.0.1:5999 SIP/2.0"));
+    answer(prack, 481, "Gone");
+    ASSERT_TRUE(uas.send(answerText(invite, 183, "Session Progress", reliable + "RSeq: 8\r\n"), stackPort()));
+    const std::string second = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(second)) << second;
+    EXPECT_EQ(std::to_string(before + 2) + " PRACK", headerOf(second, "CSeq"));
+    answer(second, 200, "OK");
+    // Require 100rel without RSeq: unreliable, queued, no PRACK.
+    ASSERT_TRUE(uas.send(answerText(invite, 183, "Session Progress", reliable), stackPort()));
+    EXPECT_TRUE(nextRequest(400).empty());
+    EXPECT_EQ((std::vector<std::string>{"provisional 180", "provisional 183", "provisional 183"}), settle());
+    EXPECT_TRUE(log.contains("Ignoring duplicate provisional response with rseq 7"));
+    EXPECT_TRUE(spinUntil([&] { return log.contains("PRACK request completed"); }, 1000));
+    EXPECT_EQ(Ovra::Sip::Dialogs::InitialOutgoingInvite, session->m_State);
+    answer(invite, 486, "Busy Here");
+    EXPECT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 1000));
+}
+
+TEST_F(Session, PrackAfterAChallengeCarriesCredentials) {
+    const std::string invite = outgoing();
+    answer(invite, 407, "Proxy Authentication Required",
+           "Proxy-Authenticate: Digest realm=\"example.test\", nonce=\"n1\", algorithm=MD5\r\n");
+    EXPECT_EQ("ACK", methodOf(raw()));
+    const std::string retry = nextRequest();
+    ASSERT_EQ("INVITE", methodOf(retry));
+    ASSERT_TRUE(uas.send(answerText(retry, 180, "Ringing", "Require: 100rel\r\nRSeq: 1\r\n" + contact()),
+                         stackPort()));
+    const std::string prack = nextRequest();
+    ASSERT_EQ("PRACK", methodOf(prack)) << prack;
+    EXPECT_TRUE(has(value(prack, "Proxy-Authorization"), "Digest ")) << prack;
+    answer(retry, 486, "Busy Here");
+    EXPECT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Finished; }, 1000));
+}
+
+// In-dialog usages ------------------------------------------------------------
+
+TEST_F(Session, ReferOutcomesCatchUpTheCSeq) {
+    make(true);
+    ASSERT_TRUE(session->Initialize(stack));
+    heard.watch(*session.Raw());
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    ASSERT_EQ(1, session->m_Refers.Count());
+    // No remote target: no Request-URI.
+    EXPECT_TRUE(refer->m_RequestUri.isNull());
+    session->m_LocalCSeq = 10;
+    refer->setCSeq(11);
+    session->cbReferDone(refer, 202);
+    EXPECT_EQ(11u, session->m_LocalCSeq);
+    session->m_LocalCSeq = 10;
+    refer->setCSeq(7);
+    session->cbReferFailed(refer, 603);
+    EXPECT_EQ(11u, session->m_LocalCSeq);
+    EXPECT_TRUE(heard.events.empty());  // queued
+    EXPECT_EQ((std::vector<std::string>{"referDone 202", "referFailed 603"}), settle());
+    // A usage not listed changes nothing; the listed one leaves on its end.
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> other(new Ovra::Sip::Utils::ReferPtr);
+    session->cbReferTerminated(SmartPtr<Ovra::Sip::Utils::BasePtr>(other.Raw()));
+    EXPECT_EQ(1, session->m_Refers.Count());
+    session->cbReferTerminated(SmartPtr<Ovra::Sip::Utils::BasePtr>(refer.Raw()));
+    EXPECT_EQ(0, session->m_Refers.Count());
+}
+
+TEST_F(Session, SubscriptionsShareTheCSeqAndLeaveWhenTerminated) {
+    using Ovra::Sip::Utils::SubscriptionPtr;
+    make(true);
+    ASSERT_TRUE(session->Initialize(stack));
+    session->m_LocalCSeq = 10;
+    SmartPtr<SubscriptionPtr> first = session->createSubscription();
+    SmartPtr<SubscriptionPtr> second = session->createSubscription();
+    EXPECT_EQ(10u, first->getCSeq());
+    first->setCSeq(20);
+    session->cbSubscriptionRefreshed(first);
+    EXPECT_EQ(20u, session->m_LocalCSeq);
+    EXPECT_EQ(20u, first->getCSeq());
+    EXPECT_EQ(20u, second->getCSeq());
+    session->cbSubscriptionStateChange(second, SubscriptionPtr::NotifyPending);
+    session->cbSubscriptionStateChange(first, SubscriptionPtr::NotifyActive);
+    EXPECT_EQ(2, session->m_Subscriptions.Count());
+    EXPECT_EQ(second->getCSeq(), first->getCSeq());
+    session->cbSubscriptionStateChange(first, SubscriptionPtr::NotifyTerminated);
+    ASSERT_EQ(1, session->m_Subscriptions.Count());
+    EXPECT_EQ(second.Raw(), session->m_Subscriptions.begin()->Raw());
+    EXPECT_EQ(23u, second->getCSeq());
+}
+
+TEST_F(Session, InfoOnlyInActiveInTheDialogsCSeqSpace) {
+    incoming();
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    EXPECT_EQ(Ovra::Sip::Dialogs::Sending200OK, session->m_State);
+    EXPECT_TRUE(session->createInfo().isNull());
+    ASSERT_EQ(200, statusOf(uas.response()));
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    session->m_LocalCSeq = 5;
+    EXPECT_EQ(5u, session->getNextCSeq());
+    EXPECT_EQ(6u, session->m_LocalCSeq);
+    SmartPtr<Ovra::Sip::ManagedNICTPtr> info = session->createInfo();
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(7u, session->m_LocalCSeq);
+    ASSERT_TRUE(info->Start());
+    const std::string sent = nextRequest();
+    EXPECT_EQ("INFO", methodOf(sent)) << sent;
+    EXPECT_EQ("7 INFO", headerOf(sent, "CSeq"));
+    EXPECT_EQ(m_LocalTag, [&] {
+        const std::string from = headerOf(sent, "From");
+        return from.substr(from.find(";tag=") + 5);
+    }());
+    answer(sent, 200, "OK");
+    // Our re-INVITE outstanding: WaitForUpdate, no INFO.
+    SmartPtr<RequestPtr> reinvite = session->InviteTemplate(false, false, false, false, false);
+    ASSERT_TRUE(session->sendReInvite(reinvite));
+    EXPECT_TRUE(session->createInfo().isNull());
+}
+
+TEST_F(Session, InDialogReferEndsWithReferDone) {
+    activeIncoming();
+    SmartPtr<Ovra::Sip::Utils::ReferPtr> refer = session->createRefer();
+    Ovra::Container::List<SmartPtr<Ovra::Sip::UriPtr>> targets;
+    targets.Append(Ovra::Sip::parseUri(Bytes("sip:carol@example.test")));
+    refer->setReferTo(targets);
+    const unsigned int before = session->m_LocalCSeq;
+    ASSERT_TRUE(refer->Start(session->m_RemoteTarget->getUri()));
+    const std::string sent = nextRequest();
+    ASSERT_EQ("REFER", methodOf(sent)) << sent;
+    EXPECT_EQ(std::to_string(before + 1) + " REFER", headerOf(sent, "CSeq"));
+    EXPECT_EQ(m_LocalTag, [&] {
+        const std::string from = headerOf(sent, "From");
+        return from.substr(from.find(";tag=") + 5);
+    }());
+    answer(sent, 202, "Accepted");
+    EXPECT_EQ((std::vector<std::string>{"referDone 202"}), settle());
+    EXPECT_EQ(1, session->m_Refers.Count());
+    const std::string ok = request("NOTIFY", 2,
+                                   "Event: refer\r\nSubscription-State: terminated;reason=noresource\r\n"
+                                   "Content-Type: message/sipfrag\r\n",
+                                   "SIP/2.0 200 OK\r\n");
+    EXPECT_EQ("200 OK", reasonLine(ok)) << ok;
+    // The terminated NOTIFY ends the usage: it leaves the list.
+    EXPECT_TRUE(settle().empty());
+    EXPECT_EQ(before + 1, session->m_LocalCSeq);
+    EXPECT_EQ(0, session->m_Refers.Count());
 }
 
 }  // namespace
