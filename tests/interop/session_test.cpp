@@ -43,13 +43,7 @@ protected:
         startDriver("pw-" + std::to_string(ports.first()) + "-session", ports.port(10));
     }
     void TearDown() override {
-        if (!session.isNull()) {
-            if (session->m_ClosingTimer.IsRunning()) {
-                session->m_ClosingTimer.Stop(true);
-                session->cbClosingTimer();
-            }
-            session = nullptr;
-        }
+        SipTest::release(session);
         driver.stop();
         Interop::DriverTest::TearDown();
     }
