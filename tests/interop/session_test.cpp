@@ -1,7 +1,7 @@
 // The INVITE session against sipp: outgoing to sipp user agent servers
 // (scenarios/uas_session.xml, uas_ringing_busy.xml, uas_final.xml,
 // uas_session_digest.xml, uas_cancel_crossing.xml, uas_422.xml,
-// uas_session_refer.xml) and incoming from sipp user agent clients
+// uas_session_refer.xml, uas_100rel.xml) and incoming from sipp user agent clients
 // (scenarios/uac_session.xml, uac_100rel.xml, ist_cancel_after_180.xml).
 #include <algorithm>
 #include <string>
@@ -43,13 +43,7 @@ protected:
         startDriver("pw-" + std::to_string(ports.first()) + "-session", ports.port(10));
     }
     void TearDown() override {
-        if (!session.isNull()) {
-            if (session->m_ClosingTimer.IsRunning()) {
-                session->m_ClosingTimer.Stop(true);
-                session->cbClosingTimer();
-            }
-            session = nullptr;
-        }
+        SipTest::release(session);
         driver.stop();
         Interop::DriverTest::TearDown();
     }
@@ -261,6 +255,24 @@ TEST_F(SessionInterop, ReliableRingingIsPrackedBeforeTheAnswer) {
     EXPECT_EQ((Events{"state InitialIncomingInvite", "state Sending200OK", "state Active",
                       "state Finished", "closed null"}),
               heard.events);
+}
+
+TEST_F(SessionInterop, ReliableRingingOfTheServerIsPracked) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_100rel.xml", driver.sipPort())));
+    call();
+    const std::string cseq = std::to_string(session->m_ICT->m_Request->getCSeq());
+    ASSERT_TRUE(heardAll({"provisional 180", "state Active"})) << sippSession.finish().output;
+    // The PRACK takes the next CSeq and acknowledges RSeq 7 of this INVITE.
+    const std::string prack = "CSeq: " + std::to_string(std::stoul(cseq) + 1) + " PRACK";
+    const std::vector<std::string> lines = log.messages();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& m) {
+        return Interop::has(m, "Writing PRACK sip:uas-100rel@") &&
+               Interop::has(m, "RAck: 7 " + cseq + " INVITE") && Interop::has(m, prack);
+    }));
+    session->Close();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
 }
 
 TEST_F(SessionInterop, IntervalTooSmallIsRetriedWithTheMinSE) {

@@ -80,6 +80,17 @@ public:
     bool closeInAccepted = false;
 };
 
+// Ends a session a case leaves behind: its closing timer runs out now and
+// the test's reference goes.
+inline void release(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& session) {
+    if (session.isNull()) return;
+    if (session->m_ClosingTimer.IsRunning()) {
+        session->m_ClosingTimer.Stop(true);
+        session->cbClosingTimer();
+    }
+    session = nullptr;
+}
+
 // The session's INVITE template (call flag only) from alice at
 // example.test, with a fresh tag, to the peer's URI.
 inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::RequestPtr> inviteTo(
