@@ -1,6 +1,6 @@
 // The INVITE session against a loopback peer played by the test: the
 // templates, the outgoing and incoming set-up and tear-down, the in-dialog
-// requests and the re-INVITEs (piece-07.md Parts 14.105, 14.106, 14.108).
+// requests and the re-INVITEs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
