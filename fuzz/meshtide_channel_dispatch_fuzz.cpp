@@ -13,6 +13,8 @@
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvsession/SessionTransport.h"
 
+#include "fuzz/session_fuzz_input.h"
+
 namespace {
 
 class NullSink : public VChannelNotification {
@@ -53,21 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     Q_UNUSED(app);
 
-    size_t at = 0;
-    while (at + 1 < size) {
-        const size_t length = qMin<size_t>(data[at], size - at - 1);
-        const uint8_t* body = data + at + 1;
-        at += length + 1;
-        if (length == 0) continue;
-        QByteArray bytes(5, '\0');
-        bytes[0] = char(0x6C);
-        bytes[4] = char(kCommands[body[0] % sizeof(kCommands)]);
-        bytes.append(reinterpret_cast<const char*>(body + 1), int(length - 1));
-        const int total = bytes.size();
-        bytes[1] = char(total >> 16);
-        bytes[2] = char(total >> 8);
-        bytes[3] = char(total);
-        transport->HandleIncomingMessage(TSessionMsg(bytes));
-    }
+    forEachPiece(data, size, [](const uint8_t* body, size_t length) {
+        const uint8_t command = kCommands[body[0] % sizeof(kCommands)];
+        transport->HandleIncomingMessage(TSessionMsg(sessionMessage(command, body + 1, length - 1)));
+    });
     return 0;
 }

@@ -108,6 +108,7 @@ TSessionTransport::~TSessionTransport() {
     delete fChannelLock;
     delete fVariableLock;
     for (QUdpSocket* socket : fUdpProbeSockets) delete socket;
+    for (TUdpSlot& slot : fUdpSlots) delete slot.fSocket;
 }
 
 QTimer* TSessionTransport::MakeTimer(int intervalMs, bool singleShot, void (TSessionTransport::*slot)()) {
@@ -308,9 +309,13 @@ void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
     case TSessionDispatch::eChannel:
         HandleChannelCommand(msg);
         return;
+    case TSessionDispatch::eParticipant:
+    case TSessionDispatch::eBridge:
+    case TSessionDispatch::eVariable:
+        HandleSessionCommand(msg);
+        return;
     default:
-        // Participants, the bridge and variables come with their
-        // own handlers; every other code is ignored on receipt.
+        // Every other code is ignored on receipt.
         return;
     }
     int offset = 0;
@@ -351,11 +356,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
         emit sigConnectionSuccessful(true);
         if (!fUdpProbeSockets.isEmpty() &&
             !SendSessionMsg(TSessionMsg(TSessionMsg::kCmd_UdpAvailable, 128), TSessionMsg::ePriority3)) {
-            for (QUdpSocket* socket : fUdpProbeSockets) {
-                socket->close();
-                socket->deleteLater();
-            }
-            fUdpProbeSockets.clear();
+            DiscardUdpProbeSockets();
         }
     }
     if (fLastServerStamp != 0) {
@@ -406,12 +407,3 @@ void TSessionTransport::HandleUdpServerList(const TSessionMsg& msg) {
     fUdpRetryCount = settings.GetValue(TSettings::ksRetries, 12).toInt();
     OnUdpConnTimer();
 }
-
-// --- Least forms, completed with the UDP path ------------------------------------------
-
-bool TSessionTransport::TryToSendUnreliableMessage(const TSessionMsg&) { return false; }
-
-void TSessionTransport::SendHttpFeedback() { ++fFeedbackCalls; }
-
-void TSessionTransport::OnReceiveUdp() {}
-void TSessionTransport::OnUdpConnTimer() { ++fUdpConnCalls; }

@@ -8,6 +8,7 @@
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionVariable.h"
+#include "meshtide/bvsession/SessionVariableStore.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/WebAddress.h"
 #include "meshtide/bvutils/qhttp.h"
@@ -29,6 +30,7 @@
 
 class QMutex;
 class QRecursiveMutex;
+class QRegExp;
 class QTimer;
 class QUdpSocket;
 class TAesCipher;
@@ -100,10 +102,36 @@ public:
     TSessionChannel* GetChannel(uchar number) const;
     QRecursiveMutex* ChannelLock() const;
 
-    // Completed with the UDP path: nothing leaves as a datagram yet.
+    // Session variables (any thread). A local-scope change happens at once
+    // and signals on the caller's thread; a shared-scope change only asks
+    // the server, whose 144 or 145 changes the store on the transport
+    // thread. The changers answer whether a request went out (never for a
+    // local change). Readers clear the list first.
+    TSessionVariable GetVariable(QString name, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QString name) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QRegExp expression, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& list, QRegExp expression) const;
+    bool SetVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool SetVariable(TSessionVariable var, bool flag);
+    bool AddVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool AddVariable(TSessionVariable var, bool flag);
+    bool RemoveVariable(QString name, TSessionScope scope);
+    bool RemoveVariable(TSessionVariable var);
+    bool RemoveAllVariables(TSessionScope scope);
+    bool RemoveAllVariables(QString name);
+    // Whether the store's two indexes hold the same variables; for the tests.
+    bool VariableIndexesAgree() const;
+
+    // The UDP path. Channel data of a channel bound to an open UDP socket
+    // slot leaves as one coded datagram; true when it was written whole.
+    // Called with the channel lock held.
     bool TryToSendUnreliableMessage(const TSessionMsg& msg);
-    // Completed with the UDP path: counts its calls.
+    // Without a UDP socket, tells the server (at most every 2000 ms) which
+    // UDP-capable channel data came over HTTP: flagged slots, eighth first.
     void SendHttpFeedback();
+    // Sockets of the kinds 1 and 2 are never opened: false.
+    bool OpenMulticastSocket(TSessionChannel::ESocketType type, TWebAddress address);
 
     // State the session manager and the tests read.
     int GetConnectionState() const { return fConnectionState; }
@@ -130,6 +158,22 @@ public:
     bool HasReedSolomon() const { return fReedSolomon != nullptr; }
     const QList<QHostAddress>& GetUdpServerList() const { return fUdpServers; }
     quint16 GetUdpServerPort() const { return fUdpServerPort; }
+    int GetUdpProbeCount() const { return fUdpRetryCount; }
+    // The socket of a UDP slot (0 to 2) and its peer.
+    QUdpSocket* GetUdpSocket(int slot) const { return fUdpSlots[slot].fSocket; }
+    QHostAddress GetUdpPeerAddress(int slot) const { return fUdpSlots[slot].fPeerAddress; }
+    quint16 GetUdpPeerPort(int slot) const { return fUdpSlots[slot].fPeerPort; }
+    // What the current window of the UDP report counted.
+    struct TUdpSendStats {
+        bool fWindowOpen = false;
+        quint32 fWindowStart = 0;
+        qint64 fBytes = 0;
+        qint64 fPackets = 0;
+        qint64 fLargest = 0;
+    };
+    TUdpSendStats GetUdpSendStats() const;
+    quint32 GetSlot0LastSendTick() const;
+    int GetUdpBudgetBytes() const;
 
     int GetReceiveBufferSize() const { return fReceiveBuffer.Size(); }
     bool IsStreamingActive() const { return fStreamingActive; }
@@ -165,13 +209,12 @@ public:
     };
     static constexpr int kFeedbackSlots = 8;
     TFeedbackSlot GetFeedbackSlot(int index) const { return fFeedbackSlots[index]; }
+    // For tests: the incoming dispatch fills the slots in order of arrival.
+    void SetFeedbackSlot(int index, const TFeedbackSlot& slot);
+    quint32 GetLastFeedbackTick() const { return fLastFeedbackTick; }
 
     // Resubmits that succeeded, of every transport.
     static int fgSendRetryCount;
-
-    // What the least forms above were asked, for the tests of this stage.
-    int fFeedbackCalls = 0;
-    int fUdpConnCalls = 0;
 
 signals:
     void sigConnectionSuccessful(bool success);
@@ -257,8 +300,6 @@ signals:
 
 private slots:
     void OnInitialDone(bool error);
-    // The slots below are completed with the receive side, the send path
-    // and the UDP path they belong to.
     void OnSendResponse(QHttpResponseHeader resp);
     void OnSendDone(bool error);
     void OnReceiveResponse(QHttpResponseHeader resp);
@@ -281,8 +322,8 @@ private slots:
     void OnInternalSendMessage();
 
 private:
-    // One of the three UDP socket slots and its server. Completed with the
-    // UDP path; so far only slot 0's keep-alive reads it.
+    // One of the three UDP socket slots and its server; only slot 0 is
+    // ever filled, by the first probe socket a listed server answers.
     struct TUdpSlot {
         QUdpSocket* fSocket = nullptr;
         QHostAddress fPeerAddress;
@@ -296,6 +337,28 @@ private:
     void HandleCreateConnectionReply(const QByteArray& body);
     void HandleReceiveConnectionId(const TSessionMsg& msg);
     void HandleUdpServerList(const TSessionMsg& msg);
+    // The participant, caption, content, agenda, bridge, recording, variable
+    // and sharing commands.
+    void HandleSessionCommand(TSessionMsg msg);
+    void HandleVariableSet(const TSessionMsg& msg);
+    void HandleVariableRemove(const TSessionMsg& msg);
+    // Stores the variable (unless only adding and it exists), then signals it.
+    void StoreVariable(const TSessionVariable& variable, bool replace);
+    // Removes the variable when it is there, then signals it; true if it was.
+    bool TakeVariable(const QString& name, const TSessionScope& scope);
+    // A set (144) or add (149): in the store at once for the local scope,
+    // otherwise a request of scope, name, value and flag to the server.
+    bool ChangeVariable(TSessionMsg::ECommands command, const QString& name, const QString& value,
+                        const TSessionScope& scope, bool flag);
+    // Closes a probe or slot socket, forgets it and deletes it later.
+    void DiscardUdpSocket(QUdpSocket* socket);
+    void DiscardUdpProbeSockets();
+    // A probe socket's answer: it becomes slot 0 when it is the first and
+    // can register its address with the server.
+    void AdoptUdpSocket(QUdpSocket* socket, const TSessionMsg& reply);
+    // Writes one coded datagram whole; false otherwise.
+    bool WriteDatagram(QUdpSocket* socket, const QByteArray& datagram, const QHostAddress& address,
+                       quint16 port) const;
     void RetryReceive();
     // The receive-connect, poll-connect, connection-lost, keep-alive,
     // net-monitor and UDP-connect timers; the send path's keep running.
@@ -306,6 +369,8 @@ private:
     bool PostSendBody(bool poll, bool echoTracked);
     void SetupSendUrl();
     static std::deque<TSessionMsg> MakeProbes();
+    // The commands of channel data (plain and encrypted, with and without a name, text).
+    static bool IsChannelData(int command);
     // One multi-part message being put together.
     struct TSplitMessageInfo {
         quint32 fSender = 0;
@@ -371,6 +436,7 @@ private:
     quint16 fChannelMsgCounter = 0;
     QRecursiveMutex* fChannelLock;
     QMutex* fVariableLock;
+    TSessionVariableStore fVariables;
     TSessionChannel* fChannels[kChannelSlots] = {};
     QList<TSessionChannel*> fPendingChannels;
     TSessionChannelDispatcher* fSharedDispatcher;
@@ -382,6 +448,7 @@ private:
     QList<QHostAddress> fUdpServers;
     quint16 fUdpServerPort = 0;
     int fUdpRetryCount = 0;
+    TUdpSendStats fUdpStats;
     QUrl fServerUrl;
     TWebAddress fProxy;
     int fConnectionState = 0;

@@ -6,16 +6,15 @@
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionUrl.h"
 #include "meshtide/bvsession/TransportTiming.h"
+#include "meshtide/bvsession/UdpDatagram.h"
 #include "meshtide/bvutils/AesCipher.h"
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Logger.h"
-#include "meshtide/bvutils/ReedSolomon.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/Timing.h"
 
 #include <QMutexLocker>
 #include <QTimer>
-#include <QUdpSocket>
 
 using namespace TTransportTiming;
 
@@ -198,12 +197,12 @@ void TSessionTransport::OnKeepAliveTimer() {
             }
         }
     }
-    TUdpSlot& slot = fUdpSlots[0];
-    if (slot.fSocket && fReedSolomon && olderThan(fSlot0LastSendTick, kKeepAliveMessageAfter)) {
-        const QByteArray datagram = fReedSolomon->Encode(fKeepAliveMsg.GetBytes());
-        if (slot.fSocket->writeDatagram(datagram, slot.fPeerAddress, slot.fPeerPort) == datagram.size()) {
-            fSlot0LastSendTick = Now();
-        }
+    QMutexLocker lock(fChannelLock);
+    const TUdpSlot& slot = fUdpSlots[0];
+    if (slot.fSocket && fReedSolomon && olderThan(fSlot0LastSendTick, kKeepAliveMessageAfter) &&
+        WriteDatagram(slot.fSocket, TUdpDatagram::Code(*fReedSolomon, fKeepAliveMsg), slot.fPeerAddress,
+                      slot.fPeerPort)) {
+        fSlot0LastSendTick = Now();
     }
 }
 

@@ -24,7 +24,13 @@ constexpr int kSendRetries = 7;
 constexpr int kProbeCount = 10;
 constexpr int kLargestProbeFiller = 64000;
 
-bool isChannelData(int command) {
+bool sendsPosts(int receiveMode) { return receiveMode == 3 || receiveMode == 5; }
+
+}  // namespace
+
+int TSessionTransport::fgSendRetryCount = 0;
+
+bool TSessionTransport::IsChannelData(int command) {
     switch (command) {
     case TSessionMsg::kCmd_ChannelData:
     case TSessionMsg::kCmd_EncryptedChannelData:
@@ -37,12 +43,6 @@ bool isChannelData(int command) {
         return false;
     }
 }
-
-bool sendsPosts(int receiveMode) { return receiveMode == 3 || receiveMode == 5; }
-
-}  // namespace
-
-int TSessionTransport::fgSendRetryCount = 0;
 
 // The ten bandwidth probes, smallest first: keep-alive messages with 125 to
 // 64000 filler bytes; each smaller filler folds the next larger one in half.
@@ -85,7 +85,7 @@ bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities
     const int command = msg.GetCommand();
     if (command == TSessionMsg::kCmd_LeaveSession) {
         fConnectionState = 3;
-    } else if (isChannelData(command)) {
+    } else if (IsChannelData(command)) {
         bool readable = false;
         if (TSessionChannel* channel = ChannelOf(msg, scope, readable)) {
             channel->AddQueuedMessages(1);
@@ -139,7 +139,7 @@ void TSessionTransport::FillBundle(int limit, bool throttled, bool& echoTracked)
         TSessionScope scope;
         bool readable = false;
         TSessionChannel* channel =
-            isChannelData(message.GetCommand()) ? ChannelOf(message, scope, readable) : nullptr;
+            IsChannelData(message.GetCommand()) ? ChannelOf(message, scope, readable) : nullptr;
         if (channel) channel->AddQueuedMessages(-1);
         const bool sentByUdp = TryToSendUnreliableMessage(message);
         if (throttled) {

@@ -24,5 +24,9 @@ inline const TTiming::TInterval kFastReconnection("TSessionTransport/FastReconne
 inline const TTiming::TInterval kSendAfterQueued("TSessionTransport/SendAfterQueued", 10);
 inline const TTiming::TInterval kSendAfterPost("TSessionTransport/SendAfterPost", 1);
 inline const TTiming::TInterval kEchoSilence("TSessionTransport/EchoSilence", 2000);
+// The UDP path: the window of its send report, and the least time between
+// two rounds of HTTP feedback.
+inline const TTiming::TInterval kUdpReportWindow("TSessionTransport/UdpReportWindow", 60000);
+inline const TTiming::TInterval kHttpFeedbackInterval("TSessionTransport/HttpFeedbackInterval", 2000);
 
 }  // namespace TTransportTiming

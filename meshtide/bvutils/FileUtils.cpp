@@ -138,9 +138,21 @@ bool TFileUtils::IsFileReadable(const QString& path) {
 
 bool TFileUtils::DoesFileExist(const QString& path) { return QFileInfo::exists(path); }
 
-QString TFileUtils::GetNetscapePath(int) { return QString(); }
+namespace {
 
-QString TFileUtils::GetInstallPath(int) { return QString(); }
+// Named only by tests.
+QString gNetscapeFolder;
+QString gInstallFolder;
+
+}  // namespace
+
+QString TFileUtils::GetNetscapePath(int) { return gNetscapeFolder; }
+
+QString TFileUtils::GetInstallPath(int) { return gInstallFolder; }
+
+void TFileUtils::SetNetscapeFolder(const QString& folder) { gNetscapeFolder = folder; }
+
+void TFileUtils::SetInstallFolder(const QString& folder) { gInstallFolder = folder; }
 
 QDomDocument TFileUtils::ParseIniFile(const QString& path) {
     QFile file(path);

@@ -49,8 +49,13 @@ public:
     static bool IsFileWriteable(const QString& path);
     static bool IsFileReadable(const QString& path);
     static bool DoesFileExist(const QString& path);
+    // Neither folder exists on this platform: both answer an empty path
+    // unless a test named a folder (an empty one restores the stub). Set
+    // them before other threads ask.
     static QString GetNetscapePath(int);
     static QString GetInstallPath(int);
+    static void SetNetscapeFolder(const QString& folder);
+    static void SetInstallFolder(const QString& folder);
 
     // Root "INI", one "Section" element per section line with one "Parameter"
     // element per parameter; a null document for an unreadable or malformed file.

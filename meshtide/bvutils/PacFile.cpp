@@ -11,6 +11,7 @@
 #include <QMessageLogger>
 #include <QScriptEngine>
 #include <QThread>
+#include <QThreadStorage>
 #include <QTimer>
 
 TWebAddress TPacFile::fgLocalAddress;
@@ -45,6 +46,8 @@ public:
     ~TPacEvaluator() override = default;
 
     // Both run on the evaluator's thread.
+    bool IsBusy() const { return fEngine && fEngine->isEvaluating(); }
+
     void Build(bool functionMode) {
         delete fEngine;
         fEngine = new QScriptEngine(this);
@@ -298,11 +301,38 @@ void TPacFile::CreateScriptEngine(bool functionMode) {
         Qt::BlockingQueuedConnection);
 }
 
+namespace {
+
+// The script followed by its call for the URL; empty when there is nothing
+// to ask.
+QString CallProgram(const QString& script, const QUrl& url) {
+    if (script.isEmpty() || url.isEmpty() || !url.isValid() || url.isRelative()) return QString();
+    return QStringLiteral("%1\nFindProxyForURL(\"%2\", \"%3\");\n")
+        .arg(script, QString::fromLatin1(url.toEncoded()), url.host(QUrl::FullyDecoded));
+}
+
+}  // namespace
+
+bool TPacFile::EvaluateOnThisThread(const QString& script, const QUrl& url, QString& answer) {
+    const QString program = CallProgram(script, url);
+    if (program.isEmpty()) return false;
+    // Deleted by Qt as the thread finishes.
+    static QThreadStorage<TPacEvaluator*> evaluators;
+    if (!evaluators.hasLocalData()) {
+        evaluators.setLocalData(new TPacEvaluator);
+        evaluators.localData()->Build(false);
+    }
+    TPacEvaluator* evaluator = evaluators.localData();
+    if (evaluator->IsBusy()) return false;
+    QString result;
+    if (!evaluator->Evaluate(program, result)) return false;
+    answer = result;
+    return true;
+}
+
 void TPacFile::FindProxyForUrl(const QUrl& url, QString& answer) {
-    if (fScript.isEmpty() || url.isEmpty() || !url.isValid() || url.isRelative()) return;
-    const QString program = QStringLiteral("%1\nFindProxyForURL(\"%2\", \"%3\");\n")
-                                .arg(fScript, QString::fromLatin1(url.toEncoded()),
-                                     url.host(QUrl::FullyDecoded));
+    const QString program = CallProgram(fScript, url);
+    if (program.isEmpty()) return;
     QString result;
     bool answered = false;
     QMetaObject::invokeMethod(

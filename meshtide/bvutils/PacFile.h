@@ -31,6 +31,7 @@ public:
 
     bool HasPacFile() const { return !fScript.isEmpty(); }
     QString GetPacUrl() const { return fScriptAddress; }
+    QString GetPacScript() const { return fScript; }
     // An empty address detects the script by WPAD. A failed load keeps the
     // script held before.
     bool LoadPacFile(QString address);
@@ -39,6 +40,13 @@ public:
     void FindProxyForUrl(const QUrl& url, QString& answer);
     // Ends a running fetch with nothing received.
     void Cancel();
+
+    // The answer of a script held elsewhere, evaluated in an engine of the
+    // calling thread (made on its first use there), for callers on any
+    // thread that must neither fetch nor wait for the loader's thread. False,
+    // leaving answer alone, as FindProxyForUrl would, and also while this
+    // thread's engine is busy with an evaluation further up the stack.
+    static bool EvaluateOnThisThread(const QString& script, const QUrl& url, QString& answer);
 
     // The local host: its name, resolved once by the first loader.
     static TWebAddress fgLocalAddress;

@@ -95,6 +95,7 @@ public:
     unsigned int getSipTimerT4() const { return m_T4; }
     // Larger requests sent for the first time go over the stream transport.
     unsigned int getUdpSizeLimit() const { return m_UdpSizeLimit; }
+    void setUdpSizeLimit(unsigned int bytes) { m_UdpSizeLimit = bytes; }
 
     void setFeatureTag(FeatureTag key, const Bytes& value);
     // Empty, never null, for a key without value.

@@ -118,6 +118,9 @@ void SmsParserPtr::reset() {
     m_TpDestAddr = Bytes();
     m_StatusReportIndication = false;
     m_Truncated = false;
+    m_ConcatReference = -1;
+    m_ConcatParts = -1;
+    m_ConcatSequence = -1;
 }
 
 void SmsParserPtr::pastTheEnd(const Bytes& frame) {
@@ -275,7 +278,12 @@ void SmsParserPtr::walkUserDataHeader(const Bytes& header) {
         const unsigned char identifier = h[i], length = h[i + 1];
         if (i + 2 + length > n) return;  // runs past the header
         // Reference, parts, this part: complete at the last part.
-        if (identifier == kIeConcatenated8Bit && length == 3) m_MessageComplete = h[i + 4] == h[i + 3];
+        if (identifier == kIeConcatenated8Bit && length == 3) {
+            m_MessageComplete = h[i + 4] == h[i + 3];
+            m_ConcatReference = h[i + 2];
+            m_ConcatParts = h[i + 3];
+            m_ConcatSequence = h[i + 4];
+        }
         i += 2u + length;
     }
 }

@@ -73,6 +73,12 @@ public:
     // argument is unused.
     bool ExtractTpUD(Bytes& frame, unsigned char);
 
+    // Element 0 (concatenated message, 8-bit reference) of the last frame:
+    // its reference, part count and sequence number; -1 without one.
+    int ConcatenationReference() const { return m_ConcatReference; }
+    int ConcatenationParts() const { return m_ConcatParts; }
+    int ConcatenationSequence() const { return m_ConcatSequence; }
+
     // False while a concatenated message lacks its last part.
     bool m_MessageComplete = true;
 
@@ -100,6 +106,9 @@ private:
     Bytes m_TpDestAddr;
     bool m_StatusReportIndication = false;
     bool m_Truncated = false;
+    int m_ConcatReference = -1;
+    int m_ConcatParts = -1;
+    int m_ConcatSequence = -1;
 };
 
 using SmsParserSmartPtr = Core::Refcounting::SmartPtr<SmsParserPtr>;

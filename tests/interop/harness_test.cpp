@@ -114,12 +114,7 @@ protected:
 TEST_F(StackUnderTest, SippSeesTheViaMismatchAnswer) {
     Driver driver;
     ASSERT_TRUE(driver.start(description()));
-    Interop::SippRun run;
-    run.scenario = "options_via_tcp_over_udp.xml";
-    run.remote = "127.0.0.1:" + std::to_string(driver.sipPort());
-    run.port = ports.port(10);
-    run.mediaPort = ports.port(11);
-    run.controlPort = ports.port(14);
+    Interop::SippRun run = sipp("options_via_tcp_over_udp.xml", driver.sipPort());
     run.fields = {{"SIPP_PORT", std::to_string(ports.port(10))}};
     const Interop::SippResult result = Interop::runSipp(run);
     EXPECT_TRUE(result.passed) << result.output;

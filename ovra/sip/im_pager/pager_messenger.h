@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
 #include "ovra/im/im_interfaces.h"
@@ -10,7 +12,12 @@ namespace SMS {
 class SmsParserPtr;
 }
 namespace Sip {
+class ManagedNICTPtr;
+class ResponsePtr;
 class StackPtr;
+namespace Transactions {
+class NistPtr;
+}
 namespace Pager {
 
 class ChatPtr;
@@ -22,8 +29,10 @@ class ChatPtr;
 // References: the registry holds one on each registered chat, and each chat
 // bound to the messenger holds one on it, so a messenger outlives its chats.
 //
-// Receiving MESSAGEs and acknowledging SMS are completed with the page-mode
-// reception that uses this registry.
+// Reception: every new MESSAGE server transaction is looked at (newNIST):
+// SMS frames, Tessal text SMS, typing documents, IMDN notifications and
+// chat messages find their chat by the sender or start one; SMS RP-DATA are
+// acknowledged with an RP-ACK MESSAGE of our own.
 class MessengerPtr : public IM::MessengerPtr {
 public:
     template <class T>
@@ -34,9 +43,19 @@ public:
     MessengerPtr(const Bytes& ignoredSmsUser, unsigned char validityPeriod);
     ~MessengerPtr() override;
 
-    // Stores the stack; always true. An empty stack is a caller's bug:
-    // logged, and the messenger then never reaches for a stack.
+    // Stores the stack and listens to its new requests; always true. An
+    // empty stack is a caller's bug: logged, and the messenger then never
+    // reaches for a stack.
     bool Initialize(const SmartPtr<StackPtr>& ss);
+
+    void newNIST(SmartPtr<Transactions::NistPtr> transaction);
+    // On the parser of the request's SMS frame: true when it carries a
+    // message to show; otherwise the request is answered here.
+    bool usefulContentSMS(SmartPtr<Transactions::NistPtr> transaction);
+    // The RP-ACK of the RP-DATA received in that transaction.
+    void sendSmsAck(SmartPtr<Transactions::NistPtr> transaction);
+    void cbAckTrFail(SmartPtr<ManagedNICTPtr> transaction);
+    void cbAckTrOk(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
     // Empty before Initialize.
     const SmartPtr<StackPtr>& Sipstack() const { return m_Stack; }
 
@@ -53,9 +72,25 @@ public:
     unsigned char m_ValidityPeriod;
     // A fresh one per message: the parts of a concatenated SMS add up in it.
     SmartPtr<SMS::SmsParserPtr> m_SmsParser;
+    // The one RP-ACK in flight, if any.
+    SmartPtr<ManagedNICTPtr> m_AckTransaction;
     // Registered chats in registration order, one reference each.
     Container::List<ChatPtr*> m_Chats;
     Bytes m_IgnoredSmsUser;
+
+    // The frames of a concatenated SMS still missing parts, by sender and
+    // concatenation reference, in arrival order.
+    struct HeldSms {
+        Bytes originator;
+        int reference = -1;
+        Container::List<Bytes> frames;
+    };
+    std::vector<HeldSms> m_HeldSmsParts;
+
+private:
+    // The parser of the whole message once its last part came, else null;
+    // frame is the current request's frame, parsed into current.
+    SmartPtr<SMS::SmsParserPtr> joinParts(const SmartPtr<SMS::SmsParserPtr>& current, const Bytes& frame);
 };
 
 }  // namespace Pager

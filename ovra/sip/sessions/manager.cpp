@@ -24,6 +24,10 @@ void ManagerPtr::cbInviteReceived(const SmartPtr<IST>& transaction) {
     m_ReceivedInvites.push_back(transaction);
 }
 
+void ManagerPtr::setIndexUriMapAndSubscribe(const Container::Map<int, Bytes>& map) {
+    m_IndexUriMaps.push_back(map);
+}
+
 }  // namespace Dialogs
 }  // namespace Sip
 }  // namespace Ovra

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "ovra/container/map.h"
 #include "ovra/core/refcount.h"
+#include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Sip {
@@ -33,9 +35,18 @@ public:
     void cbInviteReceived(const SmartPtr<IST>& transaction);
     const std::vector<SmartPtr<IST>>& receivedInvites() const { return m_ReceivedInvites; }
 
+    // The appearance index to conference URI map of a call-information
+    // NOTIFY. Completed with the media sessions, which each take the map
+    // and subscribe to their conference; until then the maps are kept.
+    void setIndexUriMapAndSubscribe(const Container::Map<int, Bytes>& map);
+    const std::vector<Container::Map<int, Bytes>>& receivedIndexUriMaps() const {
+        return m_IndexUriMaps;
+    }
+
 private:
     StackPtr* m_Stack;
     std::vector<SmartPtr<IST>> m_ReceivedInvites;
+    std::vector<Container::Map<int, Bytes>> m_IndexUriMaps;
 };
 
 }  // namespace Dialogs

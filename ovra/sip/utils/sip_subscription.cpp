@@ -5,9 +5,8 @@
 #include "ovra/sip/identity.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
-#include "ovra/sip/transactions/trans_nict.h"
-#include "ovra/sip/transactions/trans_nist.h"
 #include "ovra/sip/uriparser.h"
+#include "ovra/sip/utils/usage_transaction.h"
 
 OVRA_LOG_SOURCE("ovra/sip/utils/sip_subscription")
 
@@ -124,19 +123,9 @@ bool SubscriptionPtr::sendSubscribe(int expires) {
         m_Expires = expires;
         request->setExpires(expires);
     }
-    m_Nict = SmartPtr<NictPtr>(new NictPtr);
-    if (!m_Nict->Initialize(m_Stack)) {
-        m_Nict = nullptr;
-        return false;
-    }
-    Events::Connect(m_Nict->failed, this, &SubscriptionPtr::cbNictFailed);
-    Events::Connect(m_Nict->finalResponse, this, &SubscriptionPtr::cbNictFinal);
-    m_Auth.decorateRequest(request);
-    if (!m_Nict->sendRequest(request)) {
-        m_Nict = nullptr;
-        return false;
-    }
-    return true;
+    m_Nict = sendInTransaction(this, m_Stack, request, &m_Auth, &SubscriptionPtr::cbNictFailed,
+                               &SubscriptionPtr::cbNictFinal);
+    return !m_Nict.isNull();
 }
 
 void SubscriptionPtr::finish(NotifyState state) {
@@ -417,19 +406,15 @@ bool SubscriptionPtr::matchesRequest(const SmartPtr<RequestPtr>& request) const 
            eventId(request->getEvent()) == eventId(m_Event);
 }
 
-void SubscriptionPtr::answer(const SmartPtr<NistPtr>& nist, unsigned short code, const char* reason) {
-    SmartPtr<ResponsePtr> response = nist->m_Request->generateResponse();
-    response->setStatusCode(code);
-    response->setReasonPhrase(Bytes(reason));
-    nist->sendResponse(response);
-}
-
 void SubscriptionPtr::handleRequest(const SmartPtr<RequestPtr>& request) {
     SmartPtr<SubscriptionPtr> self(this);
     SmartPtr<NistPtr> nist(new NistPtr);
     if (!nist->Initialize(m_Stack, request)) return;
-    if (request->getMethod() != "NOTIFY") return answer(nist, 480, "Only NOTIFY allowed");
-    answer(nist, 200, "OK");
+    if (request->getMethod() != "NOTIFY") {
+        answerRequest(nist, 480, "Only NOTIFY allowed");
+        return;
+    }
+    answerRequest(nist, 200, "OK");
     switch (m_State) {
     case Subscribing:
         setState(SubscribingNotified);
@@ -468,12 +453,13 @@ void SubscriptionPtr::newNIST(SmartPtr<NistPtr> nist) {
         const ContactsList& contacts = notify->getContacts();
         if (contacts.Count() != 1 || (*contacts.begin()).isNull()) {
             OVRA_ERROR << "No contact header defined!";
-            return answer(nist, 400, "No Contact-header in NOTIFY");
+            answerRequest(nist, 400, "No Contact-header in NOTIFY");
+            return;
         }
         setRequestUri((*contacts.begin())->getUri());
         m_To = notify->getFrom();
         setState(m_State == Unsubscribing ? UnsubscribeAcknowledged : SubscribingNotified);
-        answer(nist, 200, "OK");
+        answerRequest(nist, 200, "OK");
         handleNotify(notify);
         break;
     }
@@ -481,7 +467,7 @@ void SubscriptionPtr::newNIST(SmartPtr<NistPtr> nist) {
     case RefreshingCancelled:
         if (!claims(notify)) return;
         nist->m_Handled = true;
-        answer(nist, 200, "OK");
+        answerRequest(nist, 200, "OK");
         if (!Unsubscribe()) end();
         break;
     default:

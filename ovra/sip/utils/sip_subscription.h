@@ -127,8 +127,6 @@ private:
     void handleNotify(const SmartPtr<RequestPtr>& notify);
     // Whether an early NOTIFY names our Call-ID and our From tag.
     bool claims(const SmartPtr<RequestPtr>& notify) const;
-    void answer(const SmartPtr<Transactions::NistPtr>& nist, unsigned short code,
-                const char* reason);
 };
 
 }  // namespace Utils

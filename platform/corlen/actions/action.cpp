@@ -62,13 +62,13 @@ void Action::linkQAction(QAction* action, bool track) const {
     }
 }
 
-void Action::triggerFrom(QAction* action) {
-    const QVariant index = action->property("SUBMENU_ACTION");
+void Action::triggerFrom(const QObject* origin) {
+    const QVariant index = origin ? origin->property("SUBMENU_ACTION") : QVariant();
     const QList<ActionData>& subActions = m_Data.getSubActions();
     if (index.isValid() && index.toInt() >= 0 && index.toInt() < subActions.size())
         trigger(subActions.at(index.toInt()));
     else
-        trigger();
+        trigger(m_Data);
 }
 
 bool Action::isCommunicationAction(int id) {
@@ -113,7 +113,8 @@ void Action::reevaluate() {
     emit enabled(m_MayRun);
 }
 
-void Action::trigger() { trigger(m_Data); }
+// From a signal, the sender's "SUBMENU_ACTION" picks the sub-action.
+void Action::trigger() { triggerFrom(sender()); }
 
 void Action::trigger(const ActionData& data) {
     if (!m_Source || !mayRun()) return;

@@ -64,6 +64,13 @@ signals:
     void commsSessionsLimitExceeded();
 };
 
+// Votes on the call actions while the account's call services are usable.
+class CallServicesEnabler : public Enabler {
+    Q_OBJECT
+public:
+    using Enabler::Enabler;
+};
+
 // Votes on the e-mail actions by whether the desktop has a mail program.
 class EmailEnabler : public Enabler {
     Q_OBJECT
@@ -74,6 +81,9 @@ public:
     // Control face.
     void setDefaultMailAppSet(bool set) { m_DefaultMailApp = set; }
 
+public slots:
+    void setDefaultMailApp(bool set) { m_DefaultMailApp = set; }
+
 private:
     bool m_DefaultMailApp = false;
 };
@@ -81,6 +91,9 @@ private:
 // An action offered for a source; triggering it announces the run.
 class Action : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int id READ getId CONSTANT)
+    // Whether it may run now: its own state and its enablers'.
+    Q_PROPERTY(bool runnable READ isRunnable NOTIFY enabled)
 public:
     // The core's numbers; 10 and 21 are left free, menu-bar ids begin at 34.
     enum Id {
@@ -127,6 +140,7 @@ public:
     bool isEnabled() const { return m_Enabled; }
     // True when every registered enabler allows the action.
     bool isEnabledByEnablers() const;
+    bool isRunnable() const { return mayRun(); }
     void registerEnabler(const Enabler* enabler);
     void unregisterEnabler(const Enabler* enabler);
     // The QAction's trigger runs this action, or the sub-action whose index
@@ -154,7 +168,7 @@ private slots:
 
 private:
     bool mayRun() const { return m_Enabled && isEnabledByEnablers(); }
-    void triggerFrom(QAction* action);
+    void triggerFrom(const QObject* origin);
 
     ActionData m_Data;
     QPointer<Source> m_Source;

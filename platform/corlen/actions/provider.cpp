@@ -4,6 +4,7 @@
 
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 
 namespace Corlen {
 namespace Actions {
@@ -104,7 +105,13 @@ ActionsProviderFactory::ActionsProviderFactory(const Configuration::Config* conf
       m_Config(config),
       m_CommsSessionWatcherEnabler(new CommsSessionWatcherEnabler(true, this)),
       m_DefaultEmailAppEnabler(new EmailEnabler(true, this)),
-      m_CallServicesEnabler(new Enabler(true, this)) {}
+      m_CallServicesEnabler(new CallServicesEnabler(true, this)) {}
+
+ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* session,
+                                               QObject* parent)
+    : ActionsProviderFactory(session ? session->getConfig() : nullptr, parent) {
+    m_Session = session;
+}
 
 ActionsProviderFactory::~ActionsProviderFactory() = default;
 

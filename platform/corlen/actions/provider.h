@@ -14,6 +14,9 @@ namespace Corlen {
 namespace Configuration {
 class Config;
 }
+namespace Sessions {
+class SessionManagerBase;
+}
 namespace Actions {
 
 class Source;
@@ -30,6 +33,8 @@ public:
     ~Provider() override;
 
     void setAcceptedActions(const QList<int>& ids, bool accept);
+    // Control face: the ids last accepted.
+    QList<int> getAcceptedActions() const { return m_Accepted; }
     void setActionSource(Source* source);
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.
@@ -79,7 +84,13 @@ class ActionsProviderFactory : public QObject {
 public:
     explicit ActionsProviderFactory(const Corlen::Configuration::Config* config = nullptr,
                                     QObject* parent = nullptr);
+    // The providers use the session's configuration; a null session gives
+    // none.
+    explicit ActionsProviderFactory(Corlen::Sessions::SessionManagerBase* session,
+                                    QObject* parent = nullptr);
     ~ActionsProviderFactory() override;
+
+    Corlen::Sessions::SessionManagerBase* getSessionManager() const { return m_Session; }
 
     // A new provider owned by parent.
     virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
@@ -88,15 +99,16 @@ public:
     }
     Enabler* getDefaultEmailAppEnabler() const { return m_DefaultEmailAppEnabler; }
     // Allows the call actions while the account's call services are usable.
-    Enabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
+    CallServicesEnabler* getCallServicesEnabler() const { return m_CallServicesEnabler; }
     // Control face: ids that the providers made from now on never offer.
     void setWithheldActions(const QList<int>& ids) { m_Withheld = ids; }
 
 private:
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Corlen::Configuration::Config* m_Config;
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
-    Enabler* m_CallServicesEnabler;
+    CallServicesEnabler* m_CallServicesEnabler;
     QList<int> m_Withheld;
 };
 

@@ -188,6 +188,28 @@ public:
         // request for it carries.
         BannerUrl,
         TokenRequestText,
+        // The Teqa interface, and the two conditions under which the call
+        // settings are offered through it.
+        TeqaInterfaceEnabled,
+        CallSettingsEnabled,
+        CallSettingsMenuEnabled,
+        // The call-settings services of the account, one flag each.
+        DoNotDisturbServiceEnabled,
+        CallForwardingAlwaysServiceEnabled,
+        CallForwardingBusyServiceEnabled,
+        CallForwardingNoAnswerServiceEnabled,
+        CallForwardingNotReachableServiceEnabled,
+        SimultaneousRingServiceEnabled,
+        RemoteOfficeServiceEnabled,
+        AnywhereServiceEnabled,
+        HideNumberServiceEnabled,
+        // Several desktop shares at once, in different communications.
+        MultipleSharesEnabled,
+        // The Outlook contact search and calendar integration.
+        OutlookContactSearchEnabled,
+        OutlookCalendarEnabled,
+        // Whether the support chord may open the XMPP debug console.
+        XmppDebugConsoleEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -61,11 +61,16 @@ bool Contacts::isLastGroup(int position) const {
 void Contacts::setOwnContact(IContact* contact) { m_OwnContact = contact; }
 
 void Contacts::addToList(IContact* contact) {
-    if (contact && !m_List.contains(contact)) m_List.append(contact);
+    if (!contact || m_List.contains(contact)) return;
+    m_List.append(contact);
+    emit contactAdded(*contact, nullptr);
 }
 
 void Contacts::addGroup(IGroup* group) {
-    if (group && !m_Groups.contains(group)) m_Groups.append(group);
+    if (!group || m_Groups.contains(group)) return;
+    m_Groups.append(group);
+    emit groupAdded();
+    emit groupAdded(GroupPtr(group));
 }
 
 IContact* Contacts::getOwnContact(int account) const {
@@ -90,6 +95,60 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
 
 void Contacts::setContactAddress(const QString& address, IContact* contact) {
     m_Addresses.append({address, contact});
+}
+
+IContact* Contacts::getContactById(int id) const {
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed && listed->getId() == id) return listed;
+    return nullptr;
+}
+
+IGroup* Contacts::getGroupById(int id) const {
+    for (const QPointer<IGroup>& group : m_Groups)
+        if (group && group->getId() == id) return group;
+    return nullptr;
+}
+
+QList<IGroup*> Contacts::getGroups() const {
+    QList<IGroup*> groups;
+    for (const QPointer<IGroup>& group : m_Groups)
+        if (group) groups << group.data();
+    return groups;
+}
+
+void Contacts::setFavorite(int contactId) {
+    m_Requests << QStringLiteral("favorite %1").arg(contactId);
+    if (IContact* contact = getContactById(contactId)) contact->setFavorite(true);
+}
+
+void Contacts::removeFavorite(int contactId) {
+    m_Requests << QStringLiteral("unfavorite %1").arg(contactId);
+    if (IContact* contact = getContactById(contactId)) contact->setFavorite(false);
+}
+
+void Contacts::addContact(IContact* contact, bool, bool) {
+    if (!contact) return;
+    m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    contact->setTemporary(false);
+    addToList(contact);
+}
+
+void Contacts::removeContact(ContactPtr contact) {
+    if (!contact) return;
+    m_Requests << QStringLiteral("remove %1").arg(contact->getId());
+    m_List.removeAll(QPointer<IContact>(contact.data()));
+}
+
+void Contacts::removeGroup(int groupId) {
+    m_Requests << QStringLiteral("remove group %1").arg(groupId);
+    for (int i = 0; i < m_Groups.size(); ++i) {
+        if (m_Groups.at(i) && m_Groups.at(i)->getId() == groupId) {
+            const GroupPtr removed(m_Groups.takeAt(i).data());
+            emit groupRemoved();
+            emit groupRemoved(removed);
+            return;
+        }
+    }
 }
 
 }  // namespace Contacts

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 
 #include "platform/corlen/utils/shared_pointer.h"
 
@@ -34,6 +35,11 @@ enum Type {
 }  // namespace Properties
 
 class IGroup;
+using GroupPtr = Corlen::Utils::SharedPointer<Corlen::Contacts::IGroup>;
+namespace Sources {
+// Where a contact came from (the list, a directory, an address book).
+class ISource;
+}  // namespace Sources
 
 // The signed-in user's contact store with the own presence and the pending
 // presence requests. Holds no contacts yet; the contact list fills it.
@@ -68,6 +74,15 @@ public:
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
+    // The contact of the user's list with that id, or null.
+    Corlen::Contacts::IContact* getContactById(int id) const;
+    // The group with that id, or null.
+    Corlen::Contacts::IGroup* getGroupById(int id) const;
+    QList<Corlen::Contacts::IGroup*> getGroups() const;
+
+    // What the user asked of the store, in order ("favorite <id>",
+    // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
+    QStringList requests() const { return m_Requests; }
 
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
@@ -82,9 +97,23 @@ public:
         emit readOnlyChanged(readOnly);
     }
 
+public slots:
+    void setFavorite(int contactId);
+    void removeFavorite(int contactId);
+    // Adds the contact to the list; the flags are the core's (notify the
+    // contact, add it to a group at once).
+    void addContact(Corlen::Contacts::IContact* contact, bool notify, bool toGroup);
+    void removeContact(Corlen::Contacts::ContactPtr contact);
+    void removeGroup(int groupId);
+
 signals:
     void groupAdded();
     void groupRemoved();
+    void groupAdded(Corlen::Contacts::GroupPtr group);
+    void groupRemoved(Corlen::Contacts::GroupPtr group);
+    void groupModified();
+    void contactAdded(Corlen::Contacts::IContact& contact,
+                      const Corlen::Contacts::Sources::ISource* source);
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();
@@ -99,6 +128,7 @@ private:
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;
+    QStringList m_Requests;
 };
 
 }  // namespace Contacts

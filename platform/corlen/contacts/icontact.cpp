@@ -27,5 +27,27 @@ int IContact::furiganaInitializeCount() { return gInitializeCount; }
 
 int IContact::furiganaUpdateCount() { return gUpdateCount; }
 
+void IContact::updateProperties(const QVariantMap& properties, const QVariantMap&) {
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        m_Properties.insert(it.key().toInt(), it.value());
+}
+
+void IContact::setGroupIds(const QList<int>& ids) {
+    if (ids == m_GroupIds) return;
+    m_GroupIds = ids;
+    emit groupIdsChanged();
+}
+
+void IContact::joinGroup(int groupId) {
+    m_Requests << QStringLiteral("join %1").arg(groupId);
+    if (!m_GroupIds.contains(groupId)) setGroupIds(m_GroupIds + QList<int>{groupId});
+}
+
+void IContact::leaveGroup(int groupId) {
+    m_Requests << QStringLiteral("leave %1").arg(groupId);
+    QList<int> ids = m_GroupIds;
+    if (ids.removeAll(groupId)) setGroupIds(ids);
+}
+
 }  // namespace Contacts
 }  // namespace Corlen

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -15,6 +18,7 @@ namespace Contacts {
 // read by property type (Properties::Type).
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
+    Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -36,8 +40,36 @@ public:
     bool isAdHoc() const { return m_AdHoc; }
     // The text that names the contact to the session's transfer queries.
     QString getIdentityKey() const { return m_IdentityKey; }
+    // The contact's number among the keys of the store; 0 for a contact the
+    // store does not know (the id unless a key is set).
+    int getKey() const { return m_Key < 0 ? m_Id : m_Key; }
     // How an executive contact is addressed when a call is transferred to it.
     QString getExecutiveRouting() const { return m_ExecutiveRouting; }
+    // The first and second name texts (given and family name); either may be
+    // empty.
+    QString getFirstNameText() const { return m_FirstName; }
+    QString getSecondNameText() const { return m_SecondName; }
+    bool isFavorite() const { return m_Favorite; }
+    // A contact not in the user's list (a directory hit, a caller).
+    bool isTemporary() const { return m_Temporary; }
+    // Whether the user may add this contact to the list.
+    bool canBeAdded() const { return m_CanBeAdded; }
+    // The ids of the groups the contact belongs to.
+    QList<int> getGroupIds() const { return m_GroupIds; }
+    // The same as the contact's group attribute: a QList<int>.
+    QVariant getGroupIdsAttribute() const { return QVariant::fromValue(m_GroupIds); }
+    // A text attribute by number; clearing one sets it empty.
+    QString getTextAttribute(int attribute) const { return m_TextAttributes.value(attribute); }
+    void setTextAttribute(int attribute, const QString& text) {
+        m_TextAttributes.insert(attribute, text);
+    }
+    // Applies directory properties (property type to value); previous holds
+    // the values they replace, empty when there are none.
+    void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
+
+    // What the user asked of the contact, in order ("subscribe",
+    // "unsubscribe", "join <id>", "leave <id>").
+    QStringList requests() const { return m_Requests; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
@@ -48,7 +80,12 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
-    void setDisplayName(const QString& name) { m_DisplayName = name; }
+    void setDisplayName(const QString& name) {
+        if (name == m_DisplayName) return;
+        m_DisplayName = name;
+        emit nameChanged();
+    }
+    void setKey(int key) { m_Key = key; }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
@@ -56,9 +93,25 @@ public:
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
+    void setFirstNameText(const QString& name) { m_FirstName = name; }
+    void setSecondNameText(const QString& name) { m_SecondName = name; }
+    void setFavorite(bool favorite) { m_Favorite = favorite; }
+    void setTemporary(bool temporary) { m_Temporary = temporary; }
+    void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
+    void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
+
+public slots:
+    void subscribe() { m_Requests << QStringLiteral("subscribe"); }
+    void unsubscribe() { m_Requests << QStringLiteral("unsubscribe"); }
+    void joinGroup(int groupId);
+    void leaveGroup(int groupId);
+
+signals:
+    void groupIdsChanged();
+    void nameChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
@@ -71,6 +124,15 @@ private:
     bool m_AdHoc = false;
     QString m_IdentityKey;
     QString m_ExecutiveRouting;
+    QString m_FirstName;
+    QString m_SecondName;
+    bool m_Favorite = false;
+    bool m_Temporary = false;
+    bool m_CanBeAdded = false;
+    QList<int> m_GroupIds;
+    QHash<int, QString> m_TextAttributes;
+    QStringList m_Requests;
+    int m_Key = -1;
 };
 
 }  // namespace Contacts

@@ -23,14 +23,17 @@ public:
     int getId() const { return m_Id; }
     QString getName() const { return m_Name; }
     int getPosition() const { return m_Position; }
+    // A group the user cannot edit (the core's own groups).
+    bool isFixed() const { return m_Fixed; }
 
     // Control face.
-    void setName(const QString& name);
     void setPosition(int position);
+    void setFixed(bool fixed) { m_Fixed = fixed; }
     // The moves asked for, in order ("first", "up", "down", "last").
     QStringList moves() const { return m_Moves; }
 
 public slots:
+    void setName(const QString& name);
     void moveFirst() { m_Moves << QStringLiteral("first"); }
     void moveUp() { m_Moves << QStringLiteral("up"); }
     void moveDown() { m_Moves << QStringLiteral("down"); }
@@ -44,6 +47,7 @@ private:
     int m_Id;
     QString m_Name;
     int m_Position;
+    bool m_Fixed = false;
     QStringList m_Moves;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/presence/presence_data.h"
 
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
@@ -26,6 +27,9 @@ public:
 
     // True while the user has chosen to be offline.
     bool getOfflineMode() const { return m_OfflineMode; }
+    // The own presence record; null until the service gave one.
+    Corlen::Presence::PresenceData* getOwnPresence() const { return m_OwnPresence; }
+    void setOwnPresence(Corlen::Presence::PresenceData* presence) { m_OwnPresence = presence; }
 
     int uninitializeCount() const { return m_Uninitialized; }
     int ownLocationChanges() const { return m_LocationChanges; }
@@ -45,6 +49,7 @@ signals:
 
 private:
     bool m_OfflineMode = false;
+    QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     int m_Uninitialized = 0;
     int m_LocationChanges = 0;
 };
@@ -62,6 +67,22 @@ public:
     // Control face.
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
+    }
+    struct HandledAction {
+        int id;
+        Corlen::Controllers::CommunicationSession* own;
+        Corlen::Controllers::CommunicationSession* other;
+    };
+    QList<HandledAction> handledActions() const { return m_HandledActions; }
+    // Adds the session and tells of it, as a new session would.
+    void announceSession(Corlen::Controllers::CommunicationSession* session, bool incoming) {
+        addSession(session);
+        emit sessionCreated(session, incoming);
+    }
+    // Takes the session out and tells of it, as an ended one would.
+    void endSession(Corlen::Controllers::CommunicationSession* session) {
+        m_Sessions.removeAll(session);
+        emit sessionRemoved(session);
     }
     struct GroupChatRequest {
         QString roomJid;
@@ -81,6 +102,7 @@ public:
     // The call-target entries run, in order.
     QList<CustomAction> customActions() const { return m_CustomActions; }
     int executivePushes() const { return m_ExecutivePushes; }
+    int roomsCreated() const { return m_RoomsCreated; }
     // The sizes of the group chats started, in order.
     QList<int> groupChats() const { return m_GroupChatSizes; }
 
@@ -88,6 +110,11 @@ public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
         Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
+    }
+    // A new chat room of the user's own.
+    void createChat() {
+        ++m_Requests;
+        ++m_RoomsCreated;
     }
     // With group, one chat with all of them.
     void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
@@ -113,12 +140,31 @@ public slots:
         m_GroupChats.append({roomJid, type});
     }
 
+    // Transfers or conferences the two sessions (the action id says which).
+    Q_INVOKABLE void handleAction(int id, Corlen::Controllers::CommunicationSession* own,
+                                  Corlen::Controllers::CommunicationSession* other) {
+        ++m_Requests;
+        m_HandledActions.append({id, own, other});
+    }
+
+    // Control face: the core refuses a group communication of too many.
+    void emitGroupCommunicationError(int max, bool existingSession) {
+        emit groupCommunicationError(max, existingSession);
+    }
+
 signals:
     void preferencesChanged();
     void callStarting(int callId);
+    void groupCommunicationError(int max, bool existingSession);
+    void sessionCreated(Corlen::Controllers::CommunicationSession* session, bool incoming);
+    void sessionRemoved(Corlen::Controllers::CommunicationSession* session);
+    void sessionReady(Corlen::Controllers::CommunicationSession* session);
+    void sessionModified(Corlen::Controllers::CommunicationSession* session);
 
 private:
+    QList<HandledAction> m_HandledActions;
     int m_Requests = 0;
+    int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
     QList<GroupChatRequest> m_GroupChats;
     QList<CustomAction> m_CustomActions;
@@ -167,6 +213,17 @@ class FtController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Control face: the files asked to be sent, in order.
+    QStringList startedTransfers() const { return m_Started; }
+
+public slots:
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path) {
+        Q_UNUSED(chat) m_Started << path;
+    }
+
+private:
+    QStringList m_Started;
 };
 
 // The integration with a Lync client, present only where one runs.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 
 namespace Corlen {
@@ -16,6 +17,21 @@ struct Data {
     QString text;
     // The sender's contact identifier (bare chat address).
     QString sender;
+};
+
+// A chat message as QML sees it.
+class Interface : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ getText CONSTANT)
+    Q_PROPERTY(int direction READ getDirection CONSTANT)
+public:
+    explicit Interface(const Data& data, QObject* parent = nullptr) : QObject(parent), m_Data(data) {}
+    const Data& getData() const { return m_Data; }
+    QString getText() const { return m_Data.text; }
+    int getDirection() const { return m_Data.direction; }
+
+private:
+    Data m_Data;
 };
 
 }  // namespace Message

@@ -4,20 +4,10 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 
+#include "platform/corlen/models/groups.h"
+
 namespace Corlen {
 namespace Models {
-namespace Groups {
-
-// What a row of a list stands for.
-enum ItemType {
-    NoItem = 0,
-    ContactItem = 1,
-    ActiveCommunicationItem = 2,
-    ParticipantItem = 3,
-    TimelineEntryItem = 4,
-};
-
-}  // namespace Groups
 
 // The proxy a list window puts between its model and the program's
 // selection handler: it answers each row's item type and the row's core

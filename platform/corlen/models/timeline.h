@@ -59,7 +59,11 @@ public:
     // A voice mail's medium: 0 audio, 1 video, others fax.
     int getMedium() const { return m_Medium; }
 
+    // The address the entry was with (a contact's, a room's).
+    QString address() const { return m_Address; }
     // Control face.
+    void setAddress(const QString& address) { m_Address = address; }
+    int missedCallResets() const { return m_MissedResets; }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
     void setHasNewComms(bool newComms) { m_NewComms = newComms; }
     void setType(Type type) { m_Type = type; }
@@ -67,7 +71,20 @@ public:
     void setMissed(bool missed) { m_Missed = missed; }
     void setMedium(int medium) { m_Medium = medium; }
 
+public slots:
+    void resetMissedCalls() {
+        ++m_MissedResets;
+        m_Missed = false;
+    }
+
+signals:
+    void voiceMailRead();
+    void voiceMailUnRead();
+    void dismissUnreadMessages();
+
 private:
+    QString m_Address;
+    int m_MissedResets = 0;
     QPointer<QObject> m_Contact;
     bool m_NewComms = false;
     Type m_Type = CallEntry;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/corlen/models/timeline.h"
 
@@ -16,6 +17,12 @@ public:
         setType(VoiceMailEntry);
     }
 
+    // Where playback stands; in Unavailable playing is not offered.
+    enum MediaState { Stopped = 0, Playing = 1, Paused = 2, Unavailable = 3 };
+    Q_ENUM(MediaState)
+
+    bool isFax() const { return getMedium() > 1; }
+    MediaState getMediaState() const { return m_MediaState; }
     QString getMediaPath() const { return m_MediaPath; }
     // Milliseconds into the recording.
     qlonglong getMediaPosition() const { return m_Position; }
@@ -30,6 +37,15 @@ public:
         m_MediaPath = path;
         emit mediaPathChanged();
     }
+    void setMediaState(MediaState state) { m_MediaState = state; }
+    // What was asked of the entry, in order ("open", "pause", "play", "save").
+    QStringList requests() const { return m_Requests; }
+
+public slots:
+    void openFaxMessage() { m_Requests << QStringLiteral("open"); }
+    void pauseMedia() { m_Requests << QStringLiteral("pause"); }
+    void playMedia() { m_Requests << QStringLiteral("play"); }
+    void saveMedia() { m_Requests << QStringLiteral("save"); }
 
 signals:
     void mediaPathChanged();
@@ -38,6 +54,8 @@ signals:
 private:
     QString m_MediaPath;
     qlonglong m_Position = 0;
+    MediaState m_MediaState = Stopped;
+    QStringList m_Requests;
 };
 
 }  // namespace Models

@@ -19,8 +19,18 @@ public:
     // The picture the presence publishes; null when it has none. Kept as an
     // image, since a pixmap needs the GUI application to exist.
     QPixmap getAvatar() const { return QPixmap::fromImage(m_Avatar); }
+    // Whether the service has sent the first presence since sign-in.
+    bool initialPresenceReceived() const { return m_InitialPresence; }
+    // Whether the presence is any online state.
+    bool online() const { return m_Online; }
     // Control face.
+    void setOnline(bool online) { m_Online = online; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
+    void setInitialPresenceReceived(bool received) {
+        if (received == m_InitialPresence) return;
+        m_InitialPresence = received;
+        emit initialPresenceReceivedChanged();
+    }
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
@@ -29,11 +39,16 @@ public slots:
     }
     void setStatusText(const QString& text) { m_StatusText = text; }
 
+signals:
+    void initialPresenceReceivedChanged();
+
 private:
     int m_Presence = 0;
     bool m_Manual = false;
     QString m_StatusText;
     QImage m_Avatar;
+    bool m_InitialPresence = false;
+    bool m_Online = true;
 };
 
 }  // namespace Presence

@@ -2,6 +2,10 @@
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/search/search_controller.h"
+#include "platform/corlen/outlook/integration.h"
+#include "platform/corlen/presence/presence_on_demand_handler.h"
+#include "platform/corlen/services/call_settings_services.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -58,6 +62,39 @@ void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString
 }
 
 void SessionManagerBase::setState(State state) { m_State = state; }
+
+Outlook::Integration* SessionManagerBase::getOutlookIntegration() const {
+    return static_cast<Outlook::Integration*>(m_OutlookIntegration.data());
+}
+
+Services::CallSettingsServices* SessionManagerBase::getCallSettingsServices() const {
+    return static_cast<Services::CallSettingsServices*>(m_CallSettingsServices.data());
+}
+
+Controllers::Search::SearchController* SessionManagerBase::getSearchController() const {
+    return static_cast<Controllers::Search::SearchController*>(m_SearchController.data());
+}
+
+Presence::PresenceOnDemandHandler* SessionManagerBase::getPresenceOnDemandHandler() const {
+    return static_cast<Presence::PresenceOnDemandHandler*>(m_PresenceOnDemandHandler.data());
+}
+
+void SessionManagerBase::setOutlookIntegration(Outlook::Integration* integration) {
+    m_OutlookIntegration = integration;
+}
+
+void SessionManagerBase::setCallSettingsServices(Services::CallSettingsServices* services) {
+    m_CallSettingsServices = services;
+}
+
+void SessionManagerBase::setSearchController(Controllers::Search::SearchController* controller) {
+    m_SearchController = controller;
+}
+
+void SessionManagerBase::setPresenceOnDemandHandler(Presence::PresenceOnDemandHandler* handler) {
+    m_PresenceOnDemandHandler = handler;
+    emit presenceOnDemandFeatureEnabled(handler);
+}
 
 void SessionManagerBase::setReconnecting(bool reconnecting) {
     if (reconnecting == m_Reconnecting) return;

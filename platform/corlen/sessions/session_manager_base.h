@@ -15,6 +15,9 @@ namespace Contacts {
 class Contacts;
 }
 namespace Controllers {
+namespace Search {
+class SearchController;
+}
 class IPresenceController;
 class CommsSessionController;
 class XmppChatController;
@@ -34,6 +37,9 @@ class MyRoomController;
 namespace Outlook {
 class Integration;
 }
+namespace Presence {
+class PresenceOnDemandHandler;
+}
 namespace Teqa {
 class TeqaCallHistoryController;
 class TeqaCredentialsControl;
@@ -41,6 +47,7 @@ class TokenRetriever;
 }  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
+class CallSettingsServices;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -160,7 +167,16 @@ public:
         return m_CommsSessionController;
     }
     Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
-    Corlen::Outlook::Integration* getOutlookIntegration() const { return nullptr; }
+    Corlen::Outlook::Integration* getOutlookIntegration() const;
+    // The call-settings services; null without them.
+    Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
+    // The directory search; null without a directory.
+    Corlen::Controllers::Search::SearchController* getSearchController() const;
+    // The presence of addresses outside the list, as last announced.
+    Corlen::Presence::PresenceOnDemandHandler* getPresenceOnDemandHandler() const;
+    // The web-collaboration controller of the session's kind; null without
+    // web collaboration.
+    QObject* getMeshtideController() const { return m_MeshtideController; }
     // The member that follows the preferences.
     QObject* getPreferencesListener() const { return m_PreferencesListener; }
     // The password's expiry control; null without the Teqa interface.
@@ -223,6 +239,13 @@ public:
     void setCallCenterAgentHandler(Corlen::Services::CallCenterAgentHandler* handler) {
         m_CallCenterAgentHandler = handler;
     }
+    // Not owned, each of them.
+    void setOutlookIntegration(Corlen::Outlook::Integration* integration);
+    void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
+    void setSearchController(Corlen::Controllers::Search::SearchController* controller);
+    void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
+    // Makes the handler the current one and announces it.
+    void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
     // announces; the manager does not own it.
     void setSubSession(Corlen::Sessions::SubSession* subSession);
@@ -255,6 +278,9 @@ signals:
     void aboutToShutdown();
     void callStarting(int callId, bool accepted);
     void preferencesChanged();
+    void presenceOnDemandFeatureEnabled(Corlen::Presence::PresenceOnDemandHandler* handler);
+    // The user's answer to the first-run Outlook question.
+    void outlookFirstRunDialogAccepted(bool accepted, bool dontAskAgain);
 
 private:
     QString m_UserName;
@@ -282,6 +308,11 @@ private:
     Corlen::Sessions::Xmpp::Session* m_XmppSession = nullptr;
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
+    QPointer<QObject> m_OutlookIntegration;
+    QPointer<QObject> m_CallSettingsServices;
+    QPointer<QObject> m_SearchController;
+    QPointer<QObject> m_PresenceOnDemandHandler;
+    QPointer<QObject> m_MeshtideController;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;

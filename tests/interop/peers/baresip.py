@@ -43,7 +43,8 @@ def require_baresip():
 
 
 class Baresip:
-    def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand"):
+    def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand", account=None,
+                 extra_config=()):
         require_baresip()
         self.folder = folder
         self.sip_port = first_port
@@ -51,6 +52,10 @@ class Baresip:
         self.rtp_ports = (first_port + 16, first_port + 23)
         self.user = user
         self.mediaenc = mediaenc
+        # An account line of the caller's (registering to a registrar, say)
+        # instead of the unregistered loopback one.
+        self.account = account
+        self.extra_config = list(extra_config)
         self.process = None
         self.log = None
         self.console = None
@@ -69,13 +74,16 @@ class Baresip:
             "video_source fakevideo,nil",
             "video_fps 30",
         ]
+        lines += self.extra_config
         lines += ["module %s.so" % m for m in MODULES]
         lines += ["module_app %s.so" % m for m in APP_MODULES]
         with open(os.path.join(self.folder, "config"), "w") as f:
             f.write("\n".join(lines) + "\n")
+        # mediaenc=None: plain RTP.
+        encryption = ";mediaenc=%s" % self.mediaenc if self.mediaenc else ""
         with open(os.path.join(self.folder, "accounts"), "w") as f:
-            f.write("<sip:%s@127.0.0.1>;regint=0;answermode=auto;mediaenc=%s\n"
-                    % (self.user, self.mediaenc))
+            f.write((self.account or "<sip:%s@127.0.0.1>;regint=0;answermode=auto%s"
+                     % (self.user, encryption)) + "\n")
         # Keeps baresip from writing a contacts file of its own defaults.
         open(os.path.join(self.folder, "contacts"), "w").close()
 

@@ -2,6 +2,7 @@
 """Starts and stops the interop tests' kamailio on loopback.
 
   kamailio.py up --state FILE [--users a,b] [--qop 0|1|2] [--config NAME]
+                 [--set NAME=VALUE]...
   kamailio.py down --state FILE
 
 "up" claims a port block, makes a run folder with a generated configuration,
@@ -18,6 +19,7 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import secrets
 import shutil
 import signal
@@ -34,7 +36,7 @@ DOMAIN = "example.test"
 MODULES = "/usr/lib/x86_64-linux-gnu/kamailio/modules/"
 TABLES = "/usr/share/kamailio/dbtext/kamailio/"
 TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
-               "watchers", "xcap", "pua"]
+               "watchers", "xcap", "pua", "sca_subscriptions", "silo"]
 READY_SECONDS = 20
 STOP_SECONDS = 5
 
@@ -42,6 +44,7 @@ PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",
                    "presence_xml.so": "kamailio-presence-modules",
                    "pua.so": "kamailio-presence-modules",
+                   "presence_mwi.so": "kamailio-presence-modules", "sca.so": "kamailio",
                    "presence_conference.so": "kamailio-presence-modules"}
 
 
@@ -65,11 +68,14 @@ def program(name):
 
 
 def fill(template, values):
+    """The template with its @NAME@ fields filled; a field written
+    @NAME|default@ takes the default unless the values name it."""
     with open(os.path.join(TEMPLATES, template)) as f:
         text = f.read()
     for key, value in values.items():
         text = text.replace("@%s@" % key, str(value))
-    return text
+    return re.sub(r"@([A-Z_]+)\|([^@\n]*)@",
+                  lambda m: str(values.get(m.group(1), m.group(2))), text)
 
 
 def run_checked(args, cwd):
@@ -104,6 +110,15 @@ def provision(run, users):
     os.mkdir(db)
     for table in TABLE_NAMES:
         shutil.copy(os.path.join(TABLES, table), os.path.join(db, table))
+    # msilo 5.6 fills neither column, and db_text refuses a null in a column
+    # not marked nullable.
+    silo = os.path.join(db, "silo")
+    with open(silo) as f:
+        lines = f.read().split("\n", 1)
+    lines[0] = lines[0].replace("callid(string)", "callid(string,null)").replace(
+        "status(int)", "status(int,null)")
+    with open(silo, "w") as f:
+        f.write("\n".join(lines))
     accounts = []
     with open(os.path.join(db, "subscriber"), "a") as f:
         for number, name in enumerate(users, start=1):
@@ -197,6 +212,9 @@ def start(args, first, lock, run):
     make_certificate(run)
     values = {"DOMAIN": DOMAIN, "SIP_PORT": first, "TLS_PORT": first + 1, "RUN": run,
               "MODULES": MODULES, "CHALLENGE_FLAGS": args.qop}
+    for setting in args.set:
+        name, _, value = setting.partition("=")
+        values[name] = value
     config = os.path.join(run, "kamailio.cfg")
     with open(config, "w") as f:
         f.write(fill(args.config, values))
@@ -258,6 +276,8 @@ def main():
     parser.add_argument("--users", default="alice,bob,carol,dave")
     parser.add_argument("--qop", default="0", choices=["0", "1", "2"])
     parser.add_argument("--config", default="kamailio.cfg")
+    parser.add_argument("--set", action="append", default=[],
+                        help="NAME=VALUE for a field @NAME|default@ of the template")
     args = parser.parse_args()
     try:
         (up if args.command == "up" else down)(args)

@@ -3,13 +3,15 @@
 for its final answer.
 
   sip_message.py --to PORT (--user USER | --uri URI) --body-hex HEX
-                 [--method NAME] [--content-type TYPE] [--header "Name: value"]...
+                 [--method NAME] [--content-type TYPE] [--host HOST]
+                 [--header "Name: value"]...
 
-The request goes to 127.0.0.1:PORT, addressed to URI (sip:USER@127.0.0.1:PORT
-when only USER is given). The body goes out as the octets of HEX (binary
-bodies, NUL octets included, which sipp cannot carry), typed TYPE
-("application/vnd.3gpp.sms" unless told). Prints the status line and the
-Call-ID (and the SIP-ETag of the answer when it has one); exits 0 on a 2xx, 1 on any other final answer and 2 when none comes
+The request goes to 127.0.0.1:PORT, addressed to URI, else to sip:USER@HOST,
+HOST being 127.0.0.1:PORT unless given (a domain the peer serves). The body
+goes out as the octets of HEX (binary bodies, NUL octets included, which sipp
+cannot carry), typed TYPE ("application/vnd.3gpp.sms" unless told). Prints
+the status line and the Call-ID (and the SIP-ETag of the answer when it has
+one); exits 0 on a 2xx, 1 on any other final answer and 2 when none comes
 within the deadline.
 """
 
@@ -33,6 +35,7 @@ def main():
     parser.add_argument("--content-type", default="application/vnd.3gpp.sms")
     parser.add_argument("--body-hex", default="")
     parser.add_argument("--header", action="append", default=[])
+    parser.add_argument("--host", default="")
     args = parser.parse_args()
     if not args.user and not args.uri:
         parser.error("--user or --uri is needed")
@@ -43,7 +46,7 @@ def main():
     port = sock.getsockname()[1]
     call_id = secrets.token_hex(8) + "@127.0.0.1"
     branch = "z9hG4bK" + secrets.token_hex(8)
-    target = args.uri or "sip:%s@127.0.0.1:%d" % (args.user, args.to)
+    target = args.uri or "sip:%s@%s" % (args.user, args.host or "127.0.0.1:%d" % args.to)
     head = ["%s %s SIP/2.0" % (args.method, target),
             "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=%s;rport" % (port, branch),
             "Max-Forwards: 70",

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """A loopback peer that records what it receives, time-stamped.
 
-  udp_peer.py --port P --record FILE [--answer CODE] [--tcp]
+  udp_peer.py --port P --record FILE [--answer CODE] [--tcp] [--send-to Q --send FILE]
 
 Binds 127.0.0.1:P (UDP, or TCP with --tcp), prints "READY P" and then writes
 one JSON line per datagram or received piece to FILE: the monotonic time in
 seconds ("t"), the sender's port ("from") and the bytes as Latin-1 text
 ("data"). With --answer, each SIP request that arrives over UDP is answered
-with that status code, as a user agent server would. Runs until SIGTERM.
+with that status code, as a user agent server would. With --send-to, the
+bytes of the --send file go once from the bound socket to 127.0.0.1:Q after
+READY (a watcher's SUBSCRIBE, say). Runs until SIGTERM.
 """
 
 import argparse
@@ -42,6 +44,8 @@ def main():
     parser.add_argument("--record", required=True)
     parser.add_argument("--answer", type=int, default=0)
     parser.add_argument("--tcp", action="store_true")
+    parser.add_argument("--send-to", type=int, default=0)
+    parser.add_argument("--send", default="")
     args = parser.parse_args()
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
@@ -62,6 +66,9 @@ def main():
         server.bind(("127.0.0.1", args.port))
     selector.register(server, selectors.EVENT_READ)
     print("READY %d" % args.port, flush=True)
+    if args.send_to and not args.tcp:
+        with open(args.send, "rb") as f:
+            server.sendto(f.read(), ("127.0.0.1", args.send_to))
 
     while True:
         for key, _ in selector.select():

@@ -57,4 +57,18 @@ private:
     std::vector<std::string> m_Passwords;
 };
 
+// A case against the kamailio the executable's CTest fixture started: its
+// state loaded and every account's password counted as a secret.
+class KamailioInteropTest : public InteropTest {
+protected:
+    void SetUp() override {
+        InteropTest::SetUp();
+        state = KamailioState::load();
+        ASSERT_TRUE(state.loaded) << "no kamailio state: the fixture did not start it";
+        for (const auto& account : state.users) addSecret(account.second);
+    }
+
+    KamailioState state;
+};
+
 }  // namespace Interop

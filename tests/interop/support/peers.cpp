@@ -1,5 +1,7 @@
 #include "tests/interop/support/peers.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -39,6 +41,14 @@ bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
     return launch("udp_peer.py", port, arguments);
 }
 
+bool PythonPeer::startSending(unsigned short port, int answer, unsigned short toPort,
+                              const std::string& text) {
+    const std::string path = m_Process.folder() + "/send.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return launch("udp_peer.py", port,
+                  {"--answer", std::to_string(answer), "--send-to", std::to_string(toPort), "--send", path});
+}
+
 bool PythonPeer::startTls(unsigned short port, const std::string& certificate,
                           const std::string& key, int delayMs) {
     return launch("tls_peer.py", port,
@@ -74,13 +84,17 @@ bool PythonPeer::waitForRecords(size_t count, int deadlineMs) const {
 }
 
 KamailioState KamailioState::load() {
-    KamailioState state;
     const char* path = std::getenv("PONDREL_KAMAILIO_STATE");
     if (!path) {
         ADD_FAILURE() << "PONDREL_KAMAILIO_STATE is not set: run the case through ctest, "
                          "whose fixture starts kamailio";
-        return state;
+        return KamailioState();
     }
+    return loadFrom(path);
+}
+
+KamailioState KamailioState::loadFrom(const std::string& path) {
+    KamailioState state;
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(readFile(path))).object();
     if (o.isEmpty()) {
         ADD_FAILURE() << "no kamailio state in " << path << ": did the fixture's setup fail?";
@@ -99,6 +113,34 @@ KamailioState KamailioState::load() {
         state.users.emplace_back(u.toObject().value("user").toString().toStdString(),
                                  u.toObject().value("password").toString().toStdString());
     return state;
+}
+
+OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
+                         const std::vector<std::string>& settings)
+    : m_Launcher("kamailio-launcher") {
+    m_StatePath = m_Launcher.folder() + "/kamailio.json";
+    std::vector<std::string> arguments{interopSourceDir() + "/peers/kamailio.py", "up", "--state",
+                                       m_StatePath, "--config", config, "--qop", qop};
+    for (const std::string& s : settings) {
+        arguments.push_back("--set");
+        arguments.push_back(s);
+    }
+    if (!m_Launcher.start("python3", arguments, "python3") || !m_Launcher.waitForExit(60000) ||
+        m_Launcher.exitCode() != 0) {
+        ADD_FAILURE() << "kamailio did not start:\n" << m_Launcher.log();
+        return;
+    }
+    state = KamailioState::loadFrom(m_StatePath);
+}
+
+OwnKamailio::~OwnKamailio() {
+    if (!state.loaded) return;
+    PeerProcess down("kamailio-launcher-down");
+    if (!down.start("python3",
+                    {interopSourceDir() + "/peers/kamailio.py", "down", "--state", m_StatePath},
+                    "python3") ||
+        !down.waitForExit(30000) || down.exitCode() != 0)
+        ADD_FAILURE() << "kamailio did not stop:\n" << down.log();
 }
 
 std::string KamailioState::passwordOf(const std::string& user) const {

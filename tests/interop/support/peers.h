@@ -22,6 +22,9 @@ public:
 
     // Ready when it listens; false with its log otherwise.
     bool start(unsigned short port, int answer = 0, bool tcp = false);
+    // The same over UDP, sending text once to toPort when ready (a request
+    // of its own, whose answers and what follows it it records).
+    bool startSending(unsigned short port, int answer, unsigned short toPort, const std::string& text);
     // peers/tls_peer.py: TLS with the certificate and key, each handshake
     // answered only after delayMs.
     bool startTls(unsigned short port, const std::string& certificate, const std::string& key,
@@ -53,6 +56,8 @@ struct KamailioState {
     std::vector<std::pair<std::string, std::string>> users;  // name, password
 
     static KamailioState load();
+    // The state file a launcher wrote.
+    static KamailioState loadFrom(const std::string& path);
     // The run's password of that user; empty when there is none.
     std::string passwordOf(const std::string& user) const;
     // A request sent by kamailio's tm RPC, waiting for the final answer; the
@@ -73,6 +78,26 @@ struct KamailioState {
 private:
     std::string tm(const char* command, const std::string& method, const std::string& uri,
                    const std::string& extraHeaders, const std::string& body) const;
+};
+
+// A kamailio of the case's own, for a case that changes a setting of its
+// configuration: peers/kamailio.py starts it with the template, the qop
+// flags and NAME=VALUE settings, and stops it when this goes. A failed
+// start fails the case and leaves state.loaded false.
+class OwnKamailio {
+public:
+    OwnKamailio(const std::string& config, const std::string& qop = "0",
+                const std::vector<std::string>& settings = {});
+    ~OwnKamailio();
+
+    OwnKamailio(const OwnKamailio&) = delete;
+    OwnKamailio& operator=(const OwnKamailio&) = delete;
+
+    KamailioState state;
+
+private:
+    PeerProcess m_Launcher;
+    std::string m_StatePath;
 };
 
 // A sipp run against loopback on ports of the case's block: it passes when

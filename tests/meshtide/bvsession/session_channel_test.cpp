@@ -433,17 +433,6 @@ protected:
         ASSERT_TRUE(TestSupport::spinUntil([&] { return fSecond->GetConnectionState() == 2; }, 15000));
     }
 
-    std::vector<QJsonObject> received(int code) const {
-        std::vector<QJsonObject> found;
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() == "message" && e.value("dir").toString() == "in" &&
-                e.value("code").toInt() == code) {
-                found.push_back(e);
-            }
-        }
-        return found;
-    }
-
     std::unique_ptr<TSessionTransport> fSecond;
     RecordingSink fAnn, fBob;
 };

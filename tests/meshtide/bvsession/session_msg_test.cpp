@@ -617,7 +617,8 @@ TEST(SessionMsgValues, DuplicateIsIndependentAndKeepsWhatNeverTravels) {
     EXPECT_EQ(duplicate.GetTag(), 77u);
     EXPECT_EQ(duplicate.GetJson(), QByteArray("{\"k\":\"v\"}"));
     EXPECT_EQ(duplicate.GetScope(), TSessionScope());
-    EXPECT_EQ(duplicate.GetScope().ScopeValue(), -1);
+    EXPECT_EQ(duplicate.GetScope().GetScopeParam(), 0xFFFFFFFFu);
+    EXPECT_FALSE(duplicate.GetScope().IsLocal());
     EXPECT_EQ(TSessionMsg().GetArrivalSocket(), TSessionMsg::kNoArrivalSocket);
 }
 

@@ -193,12 +193,13 @@ TEST_P(HeldBack, UntilTheSilenceFailsTheReceive) {
 INSTANTIATE_TEST_SUITE_P(Fronts, HeldBack, ::testing::Values("6c00000500", "6c00000300ff"));
 
 TEST_F(ReceiveTest, TheKeepAliveMessageLeavesOnceAfterTheQuietTimeWhileStreaming) {
-    start(kQuiet);
+    start(QJsonObject{{"keep_alive_seconds", 60}, {"udp", QJsonObject{{"server_list", false}}}});
     ASSERT_TRUE(waitForConnection());
     ASSERT_TRUE(waitForIdleSendPath());
     TestSupport::spinFor(int(3 * interval("KeepAliveTimer")));
     EXPECT_EQ(sentKeepAlives(), 0);
-    EXPECT_GT(fTransport->fFeedbackCalls, 0);
+    // The keep-alive runs the HTTP feedback too, here without a UDP path.
+    EXPECT_EQ(fTransport->GetLastFeedbackTick(), quint32(gTicks));
     gTicks += quint64(interval("KeepAliveMessageAfter"));
     TestSupport::spinFor(int(3 * interval("KeepAliveTimer")));
     EXPECT_EQ(sentKeepAlives(), 0);

@@ -416,15 +416,17 @@ TEST_F(DispatchFrame, UdpServerListTakesItsAddressesAndTheServerHost) {
         {"6c00000e1b" "3930" "0500007f" "010203", {"127.0.0.5", "127.0.0.1"}, true},
         {"6c00000b1b" "3930" "0100007f", {"127.0.0.1"}, true},                    // equal to the host's
     };
+    setUdp(TSettings::ksRetries, 5);
     for (const auto& c : cases) {
         fAsked.clear();
-        const int before = fTransport->fUdpConnCalls;
+        const int before = fTransport->GetUdpProbeCount();
         handle(hex(c.bytes));
         QStringList servers;
         for (const QHostAddress& address : fTransport->GetUdpServerList()) servers << address.toString();
         EXPECT_EQ(servers, c.servers) << c.bytes;
         EXPECT_EQ(fAsked.contains("conference.test"), c.resolved) << c.bytes;
-        EXPECT_EQ(fTransport->fUdpConnCalls - before, c.servers.isEmpty() ? 0 : 1) << c.bytes;
+        // A list starts the probing: "Retries" attempts, one made at once.
+        EXPECT_EQ(fTransport->GetUdpProbeCount(), c.servers.isEmpty() ? before : 4) << c.bytes;
     }
     EXPECT_EQ(fTransport->GetUdpServerPort(), 0x3039);
 }

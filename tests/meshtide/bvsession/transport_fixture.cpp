@@ -98,6 +98,17 @@ std::vector<QJsonObject> TransportTest::requestsTo(const QString& method) const 
     return found;
 }
 
+std::vector<QJsonObject> TransportTest::received(int code) const {
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& e : fServer.events()) {
+        if (e.value("event").toString() == "message" && e.value("dir").toString() == "in" &&
+            e.value("code").toInt() == code) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
 bool TransportTest::waitForConnection(int count, int timeoutMs) {
     return TestSupport::spinUntil(
         [&] { return fTransport->GetConnectionState() == 2 && fTransport->GetConnectionCount() >= count; },

@@ -51,6 +51,8 @@ protected:
     QJsonObject joinRequest();
     // Requests of one method ("r", "CreateConnection", "JoinSession") the server saw.
     std::vector<QJsonObject> requestsTo(const QString& method) const;
+    // The messages of one command code the server received over HTTP.
+    std::vector<QJsonObject> received(int code) const;
     // Spins until the transport is connected (command 1) for the nth time.
     bool waitForConnection(int count = 1, int timeoutMs = 15000);
     int logCount(const QString& text) const;

@@ -276,15 +276,7 @@ TEST(PublicSuffixes, ComeFromDebiansList) {
 class PacLoading : public PacTest {
 protected:
     void SetUp() override {
-        PeerProcess::TLaunch launch;
-        launch.program = QStringLiteral("/usr/bin/python3");
-        launch.package = QStringLiteral("python3");
-        launch.port = PeerProcess::freeLoopbackPort();
-        launch.folder = folder.path();
-        QDir().mkpath(served(QString()));
-        launch.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                       served(QString()), QString::number(launch.port)};
-        ASSERT_TRUE(server.start(launch)) << qPrintable(server.error());
+        ASSERT_TRUE(Meshtide::Test::ServeFolder(server, folder.path()));
         ASSERT_TRUE(writeText(served("proxy.pac"), kScript.toUtf8()));
     }
     QString served(const QString& name) const { return folder.filePath("served/" + name); }

@@ -59,27 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
 // resolver matches it), and Python's http.server on port 80 serves the script.
 TEST(PacWpad, DetectionFindsTheScriptOfTheDomain) {
     TestSupport::CoreApplication app;
-    {
-        QFile hosts(QStringLiteral("/etc/hosts"));
-        ASSERT_TRUE(hosts.open(QIODevice::Append)) << "not in the test's own namespace";
-        hosts.write("127.0.0.1 wpad.b.c.test.\n");
-    }
+    ASSERT_TRUE(Meshtide::Test::AppendToHosts("127.0.0.1 wpad.b.c.test.")) << "not in the test's own namespace";
     QTemporaryDir folder;
-    QDir().mkpath(folder.filePath("served"));
+    TestSupport::PeerProcess server;
+    ASSERT_TRUE(Meshtide::Test::ServeFolder(server, folder.path(), 80));
     {
         QFile script(folder.filePath("served/wpad.dat"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("function FindProxyForURL(url, host) { return \"PROXY wpad.example:8080\"; }\n");
     }
-    TestSupport::PeerProcess server;
-    TestSupport::PeerProcess::TLaunch launch;
-    launch.program = QStringLiteral("/usr/bin/python3");
-    launch.package = QStringLiteral("python3");
-    launch.port = 80;
-    launch.folder = folder.path();
-    launch.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                                   folder.filePath("served"), "80"};
-    ASSERT_TRUE(server.start(launch)) << qPrintable(server.error());
 
     PacFixture pac(QStringLiteral("a.b.c.test"));
     TPacFile loader;

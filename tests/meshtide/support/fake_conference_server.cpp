@@ -72,7 +72,9 @@ void FakeConferenceServer::readEvents() {
         const QByteArray line = m_pending.left(end).trimmed();
         m_pending.remove(0, end + 1);
         if (m_port == 0) {
-            m_port = quint16(line.toUInt());
+            const QList<QByteArray> ports = line.split(' ');
+            m_port = quint16(ports.value(0).toUInt());
+            m_udpPort = quint16(ports.value(1).toUInt());
             continue;
         }
         const QJsonDocument event = QJsonDocument::fromJson(line);

@@ -13,8 +13,8 @@ namespace Meshtide {
 namespace Test {
 
 // The fake conference server (tests/meshtide/support/fake_conference/) as
-// the case's own child: started with the case's scenario, its port read from
-// its first line, its JSON-line events collected, stopped by its process id.
+// the case's own child: started with the case's scenario, its HTTP and UDP
+// ports read from its first line, its JSON-line events collected, stopped by its process id.
 // It ends by itself when this process dies (its standard input closes).
 // Events arrive while the Qt event loop runs (TestSupport::spinUntil).
 class FakeConferenceServer {
@@ -32,6 +32,8 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
+    // The session's UDP server, on the same loopback address.
+    quint16 udpPort() const { return m_udpPort; }
     qint64 pid() const;
     // "http://127.0.0.1:<port>"
     QString baseUrl() const;
@@ -54,6 +56,7 @@ private:
     QByteArray m_pending;
     std::vector<QJsonObject> m_events;
     quint16 m_port = 0;
+    quint16 m_udpPort = 0;
 };
 
 }  // namespace Test

@@ -2,13 +2,38 @@
 
 #include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/PacNatives.h"
+#include "tests/support/peer_process.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 
 namespace Meshtide {
 namespace Test {
+
+bool ServeFolder(TestSupport::PeerProcess& server, const QString& folder, quint16 port) {
+    const QString served = QDir(folder).filePath(QStringLiteral("served"));
+    QDir().mkpath(served);
+    TestSupport::PeerProcess::TLaunch launch;
+    launch.program = QStringLiteral("/usr/bin/python3");
+    launch.package = QStringLiteral("python3");
+    launch.port = port ? port : TestSupport::PeerProcess::freeLoopbackPort();
+    launch.folder = folder;
+    launch.arguments = QStringList{"-m", "http.server", "--bind", "127.0.0.1", "--directory", served,
+                                   QString::number(launch.port)};
+    const bool started = server.start(launch);
+    EXPECT_TRUE(started) << qPrintable(server.error());
+    return started;
+}
+
+bool AppendToHosts(const QByteArray& line) {
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    if (!hosts.open(QIODevice::Append)) return false;
+    return hosts.write(line + '\n') == line.size() + 1;
+}
 
 PacFixture::PacFixture(const QString& localHostName, const QMap<QString, QString>& names) {
     THostLookup::SetLocalHostName(localHostName);

@@ -6,8 +6,20 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace TestSupport {
+class PeerProcess;
+}
+
 namespace Meshtide {
 namespace Test {
+
+// Python's http.server on 127.0.0.1:port (0: a free port), serving the
+// folder's "served/" files, which it creates; false, failing the test with
+// the peer's log, when it does not come up.
+bool ServeFolder(TestSupport::PeerProcess& server, const QString& folder, quint16 port = 0);
+// Adds a line to the hosts file of a case's own network namespace; false
+// outside one.
+bool AppendToHosts(const QByteArray& line);
 
 // A loader of PAC scripts with its seams set: the local host name, and a
 // resolver that knows the given names (dotted addresses resolve to

@@ -39,6 +39,7 @@ TEST_F(FakeServerFixture, ServesTheCaseScenarioAndReportsEveryRequest) {
         {"enum_services", QJsonObject{{"status", 503}}},
         {"join_reply", QJsonObject{{"Class", "77"}}}}));
     ASSERT_NE(server.port(), 0);
+    EXPECT_NE(server.udpPort(), 0);
 
     const auto enumServices = fetch(QUrl(server.baseUrl() + "/bv/bv.dll/EnumServices"));
     EXPECT_EQ(enumServices.first, 503);

@@ -16,30 +16,9 @@ using Ovra::Test::LogCapture;
 
 namespace {
 
-std::string octet(unsigned value) { return std::string(1, static_cast<char>(value)); }
-
-// SMS-DELIVER: first octet, TP-OA, TP-PID 0, TP-DCS, seven TP-SCTS octets,
-// TP-UDL and the user data.
-std::string deliver(unsigned first, unsigned dcs, unsigned udl, const std::string& ud,
-                    const std::string& oa = fromHex("04 81 21 43")) {
-    return octet(first) + oa + octet(0) + octet(dcs) + std::string(7, '\0') + octet(udl) + ud;
-}
-
-// RP-DATA from the network: reference, RP-OA "4412", empty RP-DA, TPDU.
-std::string rpData(unsigned reference, const std::string& tpdu) {
-    return octet(1) + octet(reference) + fromHex("03 91 44 21 00") + octet(static_cast<unsigned>(tpdu.size())) + tpdu;
-}
-
 bool parse(SmsParserPtr& parser, const std::string& frame) {
     Bytes b = bytes(frame);
     return parser.ParseIncoming(b);
-}
-
-// A concatenation header (UDHL 5, element 0) and GSM text after its fill bit.
-std::string concatenatedPart(unsigned reference, unsigned parts, unsigned part, const std::string& s) {
-    const std::string header = fromHex("05 00 03") + octet(reference) + octet(parts) + octet(part);
-    const std::string ud = packSeptets(asciiSeptets(s), header, 1);
-    return rpData(9, deliver(0x40, 0x00, static_cast<unsigned>(7 + s.size()), ud));
 }
 
 TEST(SmsWorkedExamples, FramesOctetForOctet) {

@@ -18,6 +18,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/external_service_verification.h"
@@ -234,12 +235,19 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     ASSERT_NE(session, nullptr);
     Providers::Factory* factory = app().getProvidersFactory();
     ASSERT_NE(factory, nullptr);
+    const auto cards = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::ContactCard*>(window)) ++count;
+        return count;
+    };
+    const int cardsBefore = cards();
     app().cbActionAddContact();
-    EXPECT_EQ(factory->contactCardCount(), 1);
+    EXPECT_EQ(cards(), cardsBefore + 1);
 
-    factory->setAlwaysOnTop(true);
+    // No communication window is kept on top, so neither is anything else.
     app().cbAlwaysOnTop();
-    EXPECT_TRUE(factory->isWindowAlwaysOnTop());
+    EXPECT_FALSE(factory->isWindowAlwaysOnTop());
 
     // A product link counts only while the own room is ready.
     Corlen::MyRoom::MyRoomController room;

@@ -84,26 +84,28 @@ protected:
 TEST_F(Translators, OneOfEachKindIsInstalledAndReloadedOnAChange) {
     EXPECT_EQ(storedLanguage().toString(), QStringLiteral("de"));
     EXPECT_EQ(translatedPreferences(), QStringLiteral("&Einstellungen..."));
-    // The program's texts and Qt's; no customer texts are shipped.
-    EXPECT_EQ(translatorCount(), 2);
+    // The program's texts, Qt's and the customisation catalogue with the agreement.
+    EXPECT_EQ(translatorCount(), 3);
     EXPECT_FALSE(m_Log.contains("Failed to load translation file"));
+    EXPECT_TRUE(QCoreApplication::translate("EulaPage", "EULA").startsWith(QLatin1String("PONDREL")));
 
     m_App->setTranslator(Utils::TranslatorUi, QStringLiteral("ui_fr"), QStringLiteral(":/translations"));
     m_App->setTranslator(Utils::TranslatorQt, QStringLiteral("qt_fr"), QStringLiteral(":/translations"));
-    EXPECT_EQ(translatorCount(), 2);
+    m_App->setTranslator(Utils::TranslatorCustom, QStringLiteral("ui_custom_fr"), QStringLiteral(":/translations"));
+    EXPECT_EQ(translatorCount(), 3);
     EXPECT_EQ(translatedPreferences(), QString::fromUtf8("&Préférences..."));
 }
 
-TEST_F(Translators, AMissingCustomFileInstallsNothingAndAMissingOneIsLogged) {
+TEST_F(Translators, AMissingFileInstallsNothingAndIsLogged) {
     m_Log.clear();
-    m_App->setTranslator(Utils::TranslatorCustom, QStringLiteral("ui_custom_de"),
+    m_App->setTranslator(Utils::TranslatorCustom, QStringLiteral("ui_custom_xx"),
                          QStringLiteral(":/translations"));
-    EXPECT_EQ(translatorCount(), 2);
-    EXPECT_TRUE(m_Log.lines().empty());
+    EXPECT_TRUE(m_Log.contains("Failed to load translation file ui_custom_xx"));
+    EXPECT_EQ(translatorCount(), 3);
 
     m_App->setTranslator(Utils::TranslatorUi, QStringLiteral("ui_xx"), QStringLiteral(":/translations"));
     EXPECT_TRUE(m_Log.contains("Failed to load translation file ui_xx"));
-    EXPECT_EQ(translatorCount(), 2);
+    EXPECT_EQ(translatorCount(), 3);
     EXPECT_EQ(translatedPreferences(), QStringLiteral("&Preferences..."));
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QVariant>
 
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
+class QWindow;
+
 namespace Corlen {
 namespace Contacts {
 class Contacts;
 class IContact;
-}
+}  // namespace Contacts
 namespace Controllers {
 class FtController;
 }
@@ -28,11 +33,20 @@ class PresenceHelper;
 
 namespace Providers {
 
-// The signed-in session's providers and helpers. Least form; completed with
-// the provider framework.
+class AvatarImageProvider;
+class ConfigXML;
+class MediaVolumeHelper;
+class ProfilePictureHelper;
+class ScrapePreviewProvider;
+
+// The signed-in session's hub: makes the core's action providers and
+// handles what they trigger or want confirmed, owns the session's helpers,
+// keeps one contact card per contact and asks the session's one-time
+// questions.
 class Factory : public Corlen::Actions::ActionsProviderFactory {
     Q_OBJECT
 public:
+    // A factory without a session: its helpers exist, nothing else does.
     explicit Factory(QObject* parent = nullptr);
     Factory(Corlen::Sessions::SessionManagerBase* session,
             Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
@@ -40,37 +54,76 @@ public:
             Corlen::Controllers::FtController* ftController);
     ~Factory() override;
 
+    Providers::ConfigXML* getConfigXML() const { return m_ConfigXML; }
+    Providers::ProfilePictureHelper* getProfilePictureHelper() const {
+        return m_ProfilePictureHelper;
+    }
+    Providers::MediaVolumeHelper* getMediaVolumeHelper() const { return m_MediaVolumeHelper; }
+    Utils::AggregationEnabler* getCallSettingsEnabler() const { return m_CallSettingsEnabler; }
+    Utils::PresenceHelper* getPresenceHelper() const { return m_PresenceHelper; }
+    Utils::CommunicationsWindowManager* getCommsWindowManager() const { return m_CommsWindowMgr; }
     Utils::CommunicationSessionUiHelper* getCommsSessionUiHelper() const {
         return m_CommsSessionUiHelper;
     }
-    // Windows are not kept on top until the preferences say so.
-    bool isWindowAlwaysOnTop() const { return m_AlwaysOnTop; }
-    void setAlwaysOnTop(bool onTop) { m_AlwaysOnTop = onTop; }
-    // Opens the contact card; a null contact gives a card for a new one.
-    void showContactCard(Corlen::Contacts::IContact* contact, bool edit);
-    int contactCardCount() const { return m_ContactCards; }
-    Utils::AggregationEnabler* getCallSettingsEnabler() const { return nullptr; }
-    Utils::PresenceHelper* getPresenceHelper() const { return nullptr; }
-    void showOutlookFirstRunDialog() {}
-    Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
-    // Control face of the group commands' least form: the group ids asked for.
-    QList<int> editedGroups() const { return m_EditedGroups; }
-    QList<int> removedGroups() const { return m_RemovedGroups; }
+
+    // The caller owns what these return.
+    Corlen::Actions::Provider* createActionsProvider(QObject* parent, bool flag) const override;
+    Providers::AvatarImageProvider* createAvatarImageProvider() const;
+    Providers::ScrapePreviewProvider* createShareScrapePreviewProvider() const;
+
+    bool isWindowAlwaysOnTop() const;
+    void setAlwaysOnTop(bool onTop);
+
+    void showOutlookFirstRunDialog();
+    bool checkOutlookFeaturesExistence() const;
+    void deleteContact(Corlen::Contacts::IContact* contact);
+    void syncContact(Corlen::Contacts::IContact* contact) const;
+
+    // A QAction's data, else a menu item's, else an invalid variant.
+    static QVariant getDataFromSender(const QObject* sender);
+    // The ids in the object's "CONTACT_ID": one int or a QList<int>.
+    QList<int> getContactIdsFrom(const QObject* object) const;
+
+    // Control face: the open cards by contact id.
+    QList<int> contactCardIds() const { return m_ContactCards.keys(); }
 
 public slots:
-    // The group commands of the contact list; the group id is the sender's
-    // data. Least form: they record the id; completed with the factory's
-    // action handling.
+    void showContactCard(Corlen::Contacts::IContact* c = nullptr, bool edit = false);
+    void contactCardClosed(QObject* card);
+    void cbGroupCommunicationError(int max, bool existingSession);
+    void addToGroupTriggered();
+    void removeFromGroupTriggered();
     void editGroupTriggered();
     void removeGroupTriggered();
+    void removeGroupAccepted();
+    void showProfilePhotosTriggered(bool show);
+
+signals:
+    void outlookFirstRunQueryAccepted();
+
+protected slots:
+    void onCallSettingsServicesReady();
+    void onActionTriggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source);
+    void onActionConfirmationRequired(Corlen::Actions::Action& a,
+                                      Corlen::Actions::ActionData& data);
+    void updateAvailabilityMenuEnabled();
+    void onContactSynchronized();
 
 private:
-    Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper;
-    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
-    bool m_AlwaysOnTop = false;
-    int m_ContactCards = 0;
-    QList<int> m_EditedGroups;
-    QList<int> m_RemovedGroups;
+    void construct();
+    // Joins or leaves the sender's group for the sender's contacts.
+    void applyGroupCommand(bool join);
+
+    Providers::ConfigXML* m_ConfigXML = nullptr;
+    Providers::ProfilePictureHelper* m_ProfilePictureHelper = nullptr;
+    Providers::MediaVolumeHelper* m_MediaVolumeHelper = nullptr;
+    Utils::AggregationEnabler* m_CallSettingsEnabler = nullptr;
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
+    Corlen::Controllers::FtController* m_FtController = nullptr;
+    Utils::PresenceHelper* m_PresenceHelper = nullptr;
+    Utils::CommunicationsWindowManager* m_CommsWindowMgr = nullptr;
+    QHash<int, QWindow*> m_ContactCards;
+    Utils::CommunicationSessionUiHelper* m_CommsSessionUiHelper = nullptr;
 };
 
 }  // namespace Providers

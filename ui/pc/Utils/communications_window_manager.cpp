@@ -1,7 +1,12 @@
 #include "ui/pc/Utils/communications_window_manager.h"
 
+#include "platform/corlen/actions/provider.h"
+#include "ui/pc/libqml/components/communications_window.h"
+
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/smileys.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 
 namespace Utils {
 
@@ -24,6 +29,28 @@ bool CommunicationsWindowManager::ensureCommunicationControlsAreVisible(int, boo
 }
 
 bool CommunicationsWindowManager::ensureCommunicationControlsAreVisible(int) const { return false; }
+
+Actions::CommunicationsWindowMenuActions* CommunicationsWindowManager::getCommunicationWindowActions(
+    const Corlen::Controllers::CommunicationSession* session) const {
+    return m_WindowActions.value(session);
+}
+
+QML::CommunicationsWindow* CommunicationsWindowManager::getCommunicationWindow(
+    const Corlen::Controllers::CommunicationSession* session) const {
+    for (const QPointer<QML::CommunicationsWindow>& window : m_Windows)
+        if (window && window->getSession() == session) return window;
+    return nullptr;
+}
+
+void CommunicationsWindowManager::addCommunicationWindow(QML::CommunicationsWindow* window) {
+    if (window) m_Windows.append(window);
+}
+
+void CommunicationsWindowManager::setCommunicationWindowActions(
+    const Corlen::Controllers::CommunicationSession* session,
+    Actions::CommunicationsWindowMenuActions* actions) {
+    m_WindowActions.insert(session, actions);
+}
 
 namespace ContactNotification {
 

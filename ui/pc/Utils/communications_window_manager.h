@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+
+namespace QML {
+class CommunicationsWindow;
+}
 
 class NotificationManager;
 
 namespace Corlen {
 namespace Contacts {
 class Contacts;
+}
+namespace Controllers {
+class ChatInterface;
+class CommunicationSession;
 }
 namespace Models {
 class SmileysPtr;
@@ -29,6 +39,9 @@ class Factory;
 }
 
 namespace Utils {
+namespace Actions {
+class CommunicationsWindowMenuActions;
+}
 
 // Owner of the session's communication windows. Least form: it exists for
 // the session and records its set-up; completed with the communication
@@ -49,6 +62,18 @@ public:
     bool ensureCommunicationControlsAreVisible(int callId, bool accepted) const;
     bool ensureCommunicationControlsAreVisible(int callId) const;
 
+    // The actions of the session's window, or null without a window.
+    Utils::Actions::CommunicationsWindowMenuActions* getCommunicationWindowActions(
+        const Corlen::Controllers::CommunicationSession* session) const;
+    // The open window of the session, or null.
+    QML::CommunicationsWindow* getCommunicationWindow(
+        const Corlen::Controllers::CommunicationSession* session) const;
+    // Control face of the least form: a window the manager holds open.
+    void addCommunicationWindow(QML::CommunicationsWindow* window);
+    // Control face of the least form: the window actions of a session.
+    void setCommunicationWindowActions(const Corlen::Controllers::CommunicationSession* session,
+                                       Utils::Actions::CommunicationsWindowMenuActions* actions);
+
     const Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
     const Providers::Factory* factory() const { return m_Factory; }
 
@@ -62,11 +87,15 @@ signals:
                              Utils::Settings::SettingsSectionType::Invalid,
                          Utils::Settings::SettingsItemTextId::Value item =
                              Utils::Settings::SettingsItemTextId::Invalid);
+    // A window asks for a file to be sent in a chat.
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
     NotificationManager* m_Notifications;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Providers::Factory* m_Factory = nullptr;
+    QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
+    QList<QPointer<QML::CommunicationsWindow>> m_Windows;
 };
 
 namespace ContactNotification {

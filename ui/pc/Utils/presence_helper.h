@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include "platform/corlen/utils/location.h"
 
@@ -25,10 +26,26 @@ public:
     PresenceHelper(Corlen::Presence::PresenceData* ownPresence, QObject* parent)
         : QObject(parent), m_Presence(ownPresence) {}
 
-    QMenu* getAvailabilityMenu() const { return nullptr; }
+    ~PresenceHelper() override;
+
+    // Least form: an empty menu, made when first asked; parentless and
+    // deleted later with the helper.
+    QMenu* getAvailabilityMenu() const;
     QMenu* createAvailabilityMenu() { return nullptr; }
+    Corlen::Presence::PresenceData* ownPresence() const { return m_Presence; }
+    // The availability menus' windows follow the program's always-on-top
+    // choice.
+    void setAlwaysOnTop(bool onTop) { m_AlwaysOnTop = onTop; }
+    bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
+    void setAvailabilityMenuEnabled(bool enabled) { m_AvailabilityMenuEnabled = enabled; }
+    bool isAvailabilityMenuEnabled() const { return m_AvailabilityMenuEnabled; }
+    bool isSessionReconnecting() const { return m_Reconnecting; }
 
 public slots:
+    void sessionReconnectionStateChanged(Corlen::Sessions::SessionManagerBase* session,
+                                         bool reconnecting) {
+        Q_UNUSED(session) m_Reconnecting = reconnecting;
+    }
     void cbSoapActionLocationReceived(const Corlen::Utils::Location::Info& info) { Q_UNUSED(info) }
     void cbXmppLocationReceived(const Corlen::Utils::Location::Info& info) { Q_UNUSED(info) }
 
@@ -37,6 +54,10 @@ signals:
 
 private:
     Corlen::Presence::PresenceData* m_Presence;
+    mutable QPointer<QMenu> m_AvailabilityMenu;
+    bool m_AlwaysOnTop = false;
+    bool m_AvailabilityMenuEnabled = false;
+    bool m_Reconnecting = false;
 };
 
 }  // namespace Utils

@@ -16,7 +16,7 @@ namespace Utils {
 namespace {
 
 using Proxy = Corlen::Models::SelectionHandler;
-namespace Groups = Corlen::Models::Groups;
+using Groups = Corlen::Models::Groups;
 using Corlen::Contacts::IContact;
 using Corlen::Controllers::CommunicationSession;
 

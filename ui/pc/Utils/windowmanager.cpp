@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -25,14 +26,26 @@ QRect WindowManager::activeScreenRect(QScreen** screen) {
 
 void WindowManager::setActiveScreenRectOverride(const QRect& rect) { gScreenOverride = rect; }
 
-void WindowManager::positionWindowToActiveScreen(QWidget* widget) {
-    if (!widget) return;
-    const QRect screen = activeScreenRect();
-    const QRect frame = widget->frameGeometry();
+namespace {
+// Where a window of the given frame goes: centred, as if at least a third of
+// the active screen.
+QPoint centredOnActiveScreen(const QRect& frame) {
+    const QRect screen = WindowManager::activeScreenRect();
     const int width = std::max(screen.width() / 3, frame.width());
     const int height = std::max(screen.height() / 3, frame.height());
-    widget->move((screen.left() + screen.right()) / 2 - width / 2,
-                 (screen.top() + screen.bottom()) / 2 - height / 2);
+    return QPoint((screen.left() + screen.right()) / 2 - width / 2,
+                  (screen.top() + screen.bottom()) / 2 - height / 2);
+}
+}  // namespace
+
+void WindowManager::positionWindowToActiveScreen(QWidget* widget) {
+    if (!widget) return;
+    widget->move(centredOnActiveScreen(widget->frameGeometry()));
+}
+
+void WindowManager::positionWindowToActiveScreen(QWindow* window) {
+    if (!window) return;
+    window->setPosition(centredOnActiveScreen(window->frameGeometry()));
 }
 
 void WindowManager::registerWindow(QWidget* widget) {

@@ -7,6 +7,7 @@
 
 class QScreen;
 class QWidget;
+class QWindow;
 
 // Least form; completed with the communication windows it places.
 namespace Utils {
@@ -27,6 +28,7 @@ public:
     // Centres the widget on the active screen; a window narrower or lower
     // than a third of the screen is placed as if it were a third.
     static void positionWindowToActiveScreen(QWidget* widget);
+    static void positionWindowToActiveScreen(QWindow* window);
 
     // Links a top-level widget to the sign-out and session-end requests;
     // child widgets are ignored.

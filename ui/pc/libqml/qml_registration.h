@@ -2,11 +2,13 @@
 
 namespace QML {
 
-// Registers the program's types with QML. Least form: nothing to register
-// yet; completed with the QML window framework.
+// The program's one door from QML to native types: every type under
+// "Kelvane" 2.0, registered once per process.
 class Registration {
 public:
+    // Only the first call registers; later ones return at once.
     static void registerQmlTypes();
+    // How often it was called, for the start-up's tests.
     static int registrationCount();
 };
 

@@ -17,6 +17,13 @@ void XmppJidValidator::setRoomType(const QString& userPart, RoomType type) {
 
 void XmppJidValidator::clearRoomTypes() { roomTypes().clear(); }
 
+QString XmppJidValidator::getRoomJidPart(const QString& address, RoomType kind) {
+    QString user = address.section(QLatin1Char('@'), 0, 0);
+    if (user.startsWith(QLatin1String("xmpp:"))) user = user.mid(5);
+    if (user.isEmpty() || kind == NoRoom) return QString();
+    return roomTypes().value(user, NoRoom) == kind ? user : QString();
+}
+
 QHash<QString, XmppJidValidator::RoomType>& XmppJidValidator::roomTypes() {
     static QHash<QString, RoomType> types;
     return types;

@@ -20,6 +20,9 @@ public:
     // The kind of room the user part names; with roomName, also the room's
     // own name (the user part itself here).
     RoomType getRoomType(const QString& userPart, QString* roomName) const;
+    // The user part of a room address ("user@host", "xmpp:" allowed) when
+    // the room is of that kind, else empty.
+    static QString getRoomJidPart(const QString& address, RoomType kind);
 
     // Control face: the local service knows the rooms a test names.
     static void setRoomType(const QString& userPart, RoomType type);

@@ -23,6 +23,7 @@ class FakeClient:
         self.connection_id = None
         self._stream = None
         self.cipher = None
+        self.udp_servers = queue.Queue()   # (port, [addresses]) of each command 27
 
     def _request(self, method, path, query, body=b""):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
@@ -90,6 +91,11 @@ class FakeClient:
 
     def _deliver(self, message):
         if message[4] == sm.KEEP_ALIVE:
+            return
+        if message[4] == sm.UDP_SERVER_LIST:
+            r = sm.Reader(message)
+            port = r.u16()
+            self.udp_servers.put((port, [r.u32() for _ in range((len(message) - 7) // 4)]))
             return
         if self.cipher and message[4] in sm.PLAIN_OF:
             message = self.cipher.decrypt(message) or message

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """A conference server for tests: its web services, file service and session
-transport under /bv/bv.dll/, on loopback only.
+transport under /bv/bv.dll/, and the session's UDP side, on loopback only.
 
-Prints its HTTP port as its first line, then one JSON line per request, per
-decoded message and per control command (also written to --log). Reads
+Prints its HTTP and UDP ports as its first line ("<http> <udp>"), then one
+JSON line per request, per decoded message, per datagram and per control
+command (also written to --log). Reads
 control commands as JSON lines on standard input and ends when that closes,
 or after --max-seconds.
 
@@ -30,6 +31,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import datagram  # noqa: E402
 import session_message as sm  # noqa: E402
 
 BASE = "/bv/bv.dll/"
@@ -59,7 +61,17 @@ DEFAULT_SCENARIO = {
               "hold": False},         # every POST left without an answer
     "poll_status": None,              # every poll answered with this status
     "echo_probes": True,              # echo probes (29) come back to their sender
+    # The UDP side; its faults apply to every datagram the server sends.
+    "udp": {"server_list": True,      # command 27 naming this server after command 1
+            "answer_probes": True,    # 243 answered with 244
+            "reply_from": "main",     # "second": probe replies leave from 127.0.0.2
+            "send_from": "main",      # "second": session datagrams leave from 127.0.0.2
+            "flip": 0,                # bytes inverted in every block
+            "runt": None,             # only the first this many bytes are sent
+            "length_delta": 0},       # added to the header length before coding
 }
+
+SECOND_ADDRESS = "127.0.0.2"
 
 
 class EndOfStream:
@@ -84,9 +96,9 @@ class Output:
                 self._log.write(text + "\n")
                 self._log.flush()
 
-    def port(self, port):
+    def ports(self, http_port, udp_port):
         with self._lock:
-            sys.stdout.write("%d\n" % port)
+            sys.stdout.write("%d %d\n" % (http_port, udp_port))
             sys.stdout.flush()
 
     def event(self, **fields):
@@ -131,6 +143,7 @@ class Client:
         self.announced = False
         self.stream_generation = 0
         self.left = False
+        self.udp_address = None       # (host, port) registered by command 28
 
 
 class Session:
@@ -197,6 +210,23 @@ class Session:
                     return client
         return None
 
+    def supersede_stream(self, client):
+        """A fresh queue for the client's messages, with what waits moved
+        over: the thread of an earlier stream, still waiting on the old one,
+        ends instead of taking messages meant for the new stream or a poll.
+        Answers the new stream generation and queue."""
+        with self.lock:
+            client.stream_generation += 1
+            outbox, old = queue.Queue(), client.outbox
+            with old.mutex:
+                pending = list(old.queue)
+                old.queue.clear()
+            for message in pending:
+                outbox.put(message)
+            client.outbox = outbox
+            old.put(None)
+            return client.stream_generation, outbox
+
     def connect(self, client, polling):
         """Command 1 with a fresh connection id; the first time also the
         participant announcements."""
@@ -207,6 +237,9 @@ class Session:
             if self.server.scenario.get("withhold_command1"):
                 return
             self.send(client, sm.build(sm.RECEIVE_CONNECTION_ID, sm.u16(client.connection_id)))
+            udp = self.server.udp
+            if udp and self.server.scenario.get("udp", {}).get("server_list", True):
+                self.send(client, sm.build(sm.UDP_SERVER_LIST, sm.u16(udp.port) + sm.u32(udp.address_value)))
             if not client.announced:
                 client.announced = True
                 self.announce_join(client)
@@ -381,6 +414,93 @@ class Session:
                 self.send(client, stamped)
 
 
+# --- UDP -------------------------------------------------------------------------
+
+class UdpSide:
+    """The session's UDP server: answers probes (243 with 244), records the
+    clients' local addresses (28) and sends them coded session messages.
+    Every datagram, in and out, is one "datagram" event (never a "message"
+    event, so HTTP counts stay apart)."""
+
+    def __init__(self, app, address):
+        self.app = app
+        self.codec = datagram.ReedSolomon()
+        self.main = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.main.bind((address, 0))
+        self.address = address
+        self.address_value = int(ipaddress.IPv4Address(address))
+        self.port = self.main.getsockname()[1]
+        self._second = None
+        self._lock = threading.Lock()
+        threading.Thread(target=self._serve, args=(self.main,), daemon=True).start()
+
+    def second(self):
+        """The socket on 127.0.0.2, a server the client was never told of."""
+        with self._lock:
+            if self._second is None:
+                self._second = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                self._second.bind((SECOND_ADDRESS, 0))
+                threading.Thread(target=self._serve, args=(self._second,), daemon=True).start()
+            return self._second
+
+    def faults(self, overrides=None):
+        faults = dict(self.app.scenario.get("udp", {}))
+        faults.update({k: v for k, v in (overrides or {}).items() if v is not None})
+        return faults
+
+    def _serve(self, sock):
+        while True:
+            try:
+                data, sender = sock.recvfrom(65536)
+            except OSError:
+                return
+            try:
+                self.received(data, sender, sock)
+            except Exception as fault:  # a bad datagram must not end the server
+                self.app.output.event(event="datagram-error", error=repr(fault))
+
+    def received(self, data, sender, sock):
+        decoded = self.codec.decode(data)
+        length = sm.header_length(decoded)
+        valid = length is not None and length == len(decoded) and length >= sm.HEADER and decoded[4] != 0
+        fields = describe(decoded, self.app.session.cipher) if valid else {}
+        if valid and decoded[4] == sm.UDP_LOCAL_ADDRESS and "user" in fields:
+            # Registered before the event, so a push that follows it finds the address.
+            client = self.app.session.clients.get(fields["user"])
+            if client is not None:
+                client.udp_address = (fields["address"], fields["port"])
+        self.app.output.event(event="datagram", dir="in", at=time.monotonic(), peer=list(sender),
+                              local=list(sock.getsockname()), size=len(data),
+                              hex=data.hex() if len(data) <= 1024 else None, valid=valid,
+                              code=decoded[4] if valid else None,
+                              command=sm.command_name(decoded[4]) if valid else None, fields=fields)
+        if valid and decoded[4] == sm.UDP_PROBE:
+            faults = self.faults()
+            if faults.get("answer_probes", True):
+                self.send(sm.build(sm.UDP_PROBE_REPLY), sender, faults, faults.get("reply_from"))
+
+    def send(self, message, target, faults, origin=None):
+        if faults.get("length_delta"):
+            message = sm.with_length(message, len(message) + int(faults["length_delta"]))[:4] + message[4:]
+        coded = self.codec.encode(message)
+        if faults.get("flip"):
+            coded = datagram.flip(coded, int(faults["flip"]))
+        if faults.get("runt") is not None:
+            coded = coded[:int(faults["runt"])]
+        sock = self.second() if origin == "second" else self.main
+        sock.sendto(coded, target)
+        self.app.output.event(event="datagram", dir="out", at=time.monotonic(), peer=list(target),
+                              local=list(sock.getsockname()), size=len(coded),
+                              hex=coded.hex() if len(coded) <= 1024 else None,
+                              code=message[4], command=sm.command_name(message[4]))
+
+    def push(self, client, message, overrides):
+        if client.udp_address is None:
+            raise ValueError("client %d registered no UDP address" % client.user_id)
+        faults = self.faults(overrides)
+        self.send(message, client.udp_address, faults, faults.get("send_from"))
+
+
 # --- HTTP ------------------------------------------------------------------------
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -489,9 +609,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if client is None:
             self.reply(404, b"no such client")
             return
-        with self.app.session.lock:
-            client.stream_generation += 1
-            generation = client.stream_generation
+        generation, outbox = self.app.session.supersede_stream(client)
         faults = self.app.scenario.get("stream", {})
         chunked = bool(faults.get("chunked"))
         self.send_response(200)
@@ -514,7 +632,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             while True:
                 try:
-                    message = client.outbox.get(timeout=interval)
+                    message = outbox.get(timeout=interval)
                 except queue.Empty:
                     message = sm.build(sm.KEEP_ALIVE)
                 if message is None or client.stream_generation != generation:
@@ -554,6 +672,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if client is None:
             self.reply(404, b"no such client")
             return
+        self.app.session.supersede_stream(client)
         self.app.session.connect(client, polling=True)
         body = b"".join(self.app.session.drain(client))
         if self.app.scenario.get("create_connection", {}).get("partial"):
@@ -685,6 +804,7 @@ class App:
         self.last_nonce = None
         self.nonces = set()
         self.session = Session(self)
+        self.udp = None
 
     def merge(self, changes):
         for key, value in changes.items():
@@ -753,6 +873,10 @@ class App:
             targets = [self.session.clients[int(command["client"])]]
         with self.session.lock:
             for client in targets:
+                if command.get("udp"):
+                    self.udp.push(client, message, {key: command.get(key) for key in
+                                                    ("flip", "runt", "length_delta", "send_from")})
+                    continue
                 if command.get("raw"):
                     # Bytes as they stand, even a piece of a message.
                     client.outbox.put(message)
@@ -822,6 +946,15 @@ def describe(message, cipher):
             fields["name"] = r.text()
         elif command == sm.REMOVE_ALL_VARIABLES:
             fields["scope"] = r.u32()
+        elif command == sm.UDP_SERVER_LIST:
+            fields["port"] = r.u16()
+            fields["servers"] = [str(ipaddress.IPv4Address(struct.unpack("<I", r._take(4))[0]))
+                                 for _ in range((len(r.data) - r.offset) // 4)]
+        elif command == sm.UDP_LOCAL_ADDRESS:
+            fields["address"] = str(ipaddress.IPv4Address(r.u32()))
+            fields["port"] = r.u16()
+            fields["class"] = r.u32()
+            fields["user"] = r.u32()
         elif command != sm.KEEP_ALIVE:
             fields["params"] = r.rest().hex()
     except IndexError:
@@ -854,10 +987,15 @@ def main():
             scenario = json.load(data)
     output = Output(args.log)
     app = App(scenario, output)
+    try:
+        app.udp = UdpSide(app, args.bind)
+    except datagram.MissingLibrary as fault:
+        sys.stderr.write("%s\n" % fault)
+        return 3
     server = LoopbackServer((args.bind, args.port), Handler)
     server.app = app
 
-    output.port(server.server_address[1])
+    output.ports(server.server_address[1], app.udp.port)
 
     # Whatever happens to the test, the server does not outlive it.
     deadline = threading.Timer(args.max_seconds, quit_now)

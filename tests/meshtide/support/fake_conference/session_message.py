@@ -24,7 +24,10 @@ LOCK_SESSION = 13
 CHANNEL_DATA = 19
 CHANNEL_DATA_ECHO = 20
 ENCRYPTED_CHANNEL_DATA = 21
+HTTP_FEEDBACK = 25
 UDP_AVAILABLE = 26
+UDP_SERVER_LIST = 27
+UDP_LOCAL_ADDRESS = 28
 ECHO_PROBE = 29
 CHANNEL_TEXT = 31
 CHANNEL_TEXT_ECHO = 32
@@ -47,6 +50,8 @@ REMOVE_VARIABLE_ALL_SCOPES = 146
 REMOVE_ALL_VARIABLES = 147
 ADD_VARIABLE = 149
 KEEP_ALIVE = 240
+UDP_PROBE = 243
+UDP_PROBE_REPLY = 244
 
 NAMES = {
     RECEIVE_CONNECTION_ID: "kCmd_ReceiveConnectionID",
@@ -59,7 +64,10 @@ NAMES = {
     CHANNEL_DATA: "kCmd_ChannelData",
     CHANNEL_DATA_ECHO: "kCmd_ChannelDataEcho",
     ENCRYPTED_CHANNEL_DATA: "kCmd_EncryptedChannelData",
+    HTTP_FEEDBACK: "kCmd_HttpFeedback",
     UDP_AVAILABLE: "kCmd_UdpAvailable",
+    UDP_SERVER_LIST: "kCmd_UdpServerList",
+    UDP_LOCAL_ADDRESS: "kCmd_UdpLocalAddress",
     ECHO_PROBE: "kCmd_EchoProbe",
     CHANNEL_TEXT: "kCmd_ChannelText",
     CHANNEL_TEXT_ECHO: "kCmd_ChannelTextEcho",
@@ -80,6 +88,8 @@ NAMES = {
     REMOVE_ALL_VARIABLES: "kCmd_RemoveAllVariables",
     ADD_VARIABLE: "kCmd_AddVariable",
     KEEP_ALIVE: "kCmd_KeepAlive",
+    UDP_PROBE: "kCmd_UdpProbe",
+    UDP_PROBE_REPLY: "kCmd_UdpProbeReply",
 }
 
 

@@ -19,6 +19,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import datagram  # noqa: E402
 import session_message as sm  # noqa: E402
 from client import FakeClient  # noqa: E402
 import server  # noqa: E402
@@ -63,7 +64,7 @@ class RunningServer:
             arguments += ["--scenario", path]
         self.process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         text=True, bufsize=1)
-        self.port = int(self.process.stdout.readline())
+        self.port, self.udp_port = (int(port) for port in self.process.stdout.readline().split())
         self.events = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -185,7 +186,9 @@ class LifeCycle(unittest.TestCase):
     def test_ends_at_max_seconds(self):
         process = subprocess.Popen([PYTHON, SERVER, "--max-seconds", "0.5"], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, text=True)
-        self.assertTrue(process.stdout.readline().strip().isdigit())
+        ports = process.stdout.readline().split()
+        self.assertEqual(len(ports), 2)
+        self.assertTrue(all(port.isdigit() for port in ports))
         process.wait(5)
         process.stdin.close()
 
@@ -514,6 +517,189 @@ class ReceiveFaults(unittest.TestCase):
             self.assertEqual(sm.split(reply), ([], reply))
         finally:
             running.stop()
+
+
+class Datagrams(unittest.TestCase):
+    """RS(255,249) through libfec, in the block layout of the wire."""
+
+    def setUp(self):
+        self.rs = datagram.ReedSolomon()
+
+    def test_vectors(self):
+        self.assertEqual(self.rs.encode(b"abc").hex(" "), "70 51 e9 6a 99 de 61 62 63")
+        self.assertEqual(self.rs.encode(sm.build(sm.UDP_PROBE)).hex(" "),
+                         "fe 22 bd fa 1d 93 6c 00 00 05 f3")
+        self.assertEqual(self.rs.encode(sm.build(sm.KEEP_ALIVE)).hex(" "),
+                         "4a 3a a6 c6 01 b2 6c 00 00 05 f0")
+        self.assertEqual(self.rs.encode(b""), b"")
+
+    def test_sizes_and_round_trips(self):
+        for size, coded in [(1, 7), (249, 255), (250, 262), (498, 510), (500, 518)]:
+            data = bytes((i * 31 + 7) & 0xFF for i in range(size))
+            encoded = self.rs.encode(data)
+            self.assertEqual(len(encoded), coded, size)
+            self.assertEqual(self.rs.decode(encoded), data, size)
+        self.assertEqual(self.rs.decode(bytes(255)), bytes(249))
+        self.assertEqual(self.rs.decode(bytes(255 * 2 + 3)), bytes(249 * 2))
+
+    def test_three_flipped_bytes_in_each_block_are_corrected(self):
+        for size in (3, 100, 249, 500, 700):
+            data = bytes((i * 13 + 1) & 0xFF for i in range(size))
+            encoded = self.rs.encode(data)
+            damaged = datagram.flip(encoded, 3)
+            for start in range(0, len(encoded), 255):
+                block = slice(start, start + 255)
+                changed = sum(a != b for a, b in zip(encoded[block], damaged[block]))
+                self.assertEqual(changed, 3, (size, start))
+            self.assertEqual(self.rs.decode(damaged), data, size)
+
+
+class UdpSide(unittest.TestCase):
+    """Command 27 after command 1, probes answered, command 28 recorded and
+    coded session messages sent to the registered address, with the faults
+    set by the scenario file and by a command."""
+
+    def setUp(self):
+        self.rs = datagram.ReedSolomon()
+        self.sockets = []
+        self.clients = []
+
+    def tearDown(self):
+        for sock in self.sockets:
+            sock.close()
+        for client in self.clients:
+            client.close()
+
+    def udp_socket(self):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.bind(("127.0.0.1", 0))
+        sock.settimeout(5)
+        self.sockets.append(sock)
+        return sock
+
+    def session(self, scenario=None):
+        running = RunningServer(scenario=scenario)
+        client = FakeClient(running.port, "ann")
+        client.join()
+        client.connect()
+        self.clients.append(client)
+        return running, client
+
+    def register(self, running, client, sock):
+        host, port = sock.getsockname()
+        message = sm.build(sm.UDP_LOCAL_ADDRESS, sm.u32(0x7F000001) + sm.u16(port) +
+                           sm.u32(client.class_id) + sm.u32(client.user_id))
+        sock.sendto(self.rs.encode(message), ("127.0.0.1", running.udp_port))
+        return running.next_event(lambda e: e.get("event") == "datagram" and
+                                  e.get("command") == "kCmd_UdpLocalAddress")
+
+    def test_server_list_probe_reply_and_registration(self):
+        running, client = self.session()
+        try:
+            port, servers = client.udp_servers.get(timeout=5)
+            self.assertEqual((port, servers), (running.udp_port, [0x7F000001]))
+            sock = self.udp_socket()
+            sock.sendto(self.rs.encode(sm.build(sm.UDP_PROBE)), ("127.0.0.1", running.udp_port))
+            reply, sender = sock.recvfrom(65536)
+            self.assertEqual(sender, ("127.0.0.1", running.udp_port))
+            self.assertEqual(self.rs.decode(reply), sm.build(sm.UDP_PROBE_REPLY))
+            probe = running.next_event(lambda e: e.get("event") == "datagram" and e.get("dir") == "in")
+            self.assertEqual(probe["hex"], "fe22bdfa1d936c000005f3")
+            self.assertTrue(probe["valid"])
+
+            registered = self.register(running, client, sock)
+            self.assertEqual(registered["fields"], {"length": 19, "address": "127.0.0.1",
+                                                    "port": sock.getsockname()[1],
+                                                    "class": client.class_id, "user": client.user_id})
+            running.control(cmd="push", udp=True, client=client.user_id, command=96,
+                            params=[{"u32": 7}])
+            data, sender = sock.recvfrom(65536)
+            self.assertEqual(sender, ("127.0.0.1", running.udp_port))
+            self.assertEqual(self.rs.decode(data), sm.build(96, sm.u32(7)))
+
+            # Damage a client sends is logged, not fatal.
+            sock.sendto(b"\x01\x02\x03\x04", ("127.0.0.1", running.udp_port))
+            runt = running.next_event(lambda e: e.get("event") == "datagram" and e.get("size") == 4)
+            self.assertFalse(runt["valid"])
+        finally:
+            running.stop()
+
+    def test_a_client_without_a_registered_address_gets_no_datagram(self):
+        running, client = self.session()
+        try:
+            with self.assertRaises(AssertionError):
+                running.control(cmd="push", udp=True, client=client.user_id, command=96)
+        finally:
+            running.stop()
+
+    def test_no_server_list_and_unanswered_probes(self):
+        running, client = self.session({"udp": {"server_list": False, "answer_probes": False}})
+        try:
+            sock = self.udp_socket()
+            sock.sendto(self.rs.encode(sm.build(sm.UDP_PROBE)), ("127.0.0.1", running.udp_port))
+            running.next_event(lambda e: e.get("event") == "datagram" and e.get("dir") == "in")
+            sock.settimeout(0.3)
+            with self.assertRaises(socket.timeout):
+                sock.recvfrom(65536)
+            self.assertTrue(client.udp_servers.empty())
+        finally:
+            running.stop()
+
+    def faulty_push(self, scenario, command, check):
+        """The fault once from the scenario file, once set by a command."""
+        for by_file in (True, False):
+            running, client = self.session({"udp": scenario} if by_file else None)
+            try:
+                sock = self.udp_socket()
+                self.register(running, client, sock)
+                if not by_file:
+                    running.control(cmd="scenario", set={"udp": scenario})
+                running.control(cmd="push", udp=True, client=client.user_id, command=command,
+                                params=[{"raw": "%02x" % (i & 0xFF)} for i in range(600)])
+                data, sender = sock.recvfrom(65536)
+                check(data, sender, sm.build(command, bytes(i & 0xFF for i in range(600))))
+            finally:
+                running.stop()
+
+    def test_flipped_bytes(self):
+        def check(data, sender, message):
+            self.assertEqual(len(data), len(message) + 18)
+            self.assertNotEqual(data, self.rs.encode(message))
+            self.assertEqual(self.rs.decode(data), message)
+        self.faulty_push({"flip": 3}, 96, check)
+
+    def test_runts(self):
+        def check(data, sender, message):
+            self.assertEqual(data, self.rs.encode(message)[:4])
+        self.faulty_push({"runt": 4}, 96, check)
+
+    def test_header_length_unlike_the_decoded_size(self):
+        def check(data, sender, message):
+            decoded = self.rs.decode(data)
+            self.assertEqual(len(decoded), len(message))
+            self.assertEqual(sm.header_length(decoded), len(message) - 10)
+            self.assertEqual(decoded[4:], message[4:])
+        self.faulty_push({"length_delta": -10}, 96, check)
+
+    def test_session_datagram_from_the_second_address(self):
+        def check(data, sender, message):
+            self.assertEqual(sender[0], "127.0.0.2")
+            self.assertEqual(self.rs.decode(data), message)
+        self.faulty_push({"send_from": "second"}, 96, check)
+
+    def test_probe_reply_from_the_second_address(self):
+        for by_file in (True, False):
+            running, client = self.session({"udp": {"reply_from": "second"}} if by_file else None)
+            try:
+                if not by_file:
+                    running.control(cmd="scenario", set={"udp": {"reply_from": "second"}})
+                sock = self.udp_socket()
+                sock.sendto(self.rs.encode(sm.build(sm.UDP_PROBE)), ("127.0.0.1", running.udp_port))
+                reply, sender = sock.recvfrom(65536)
+                self.assertEqual(sender[0], "127.0.0.2")
+                self.assertEqual(self.rs.decode(reply), sm.build(sm.UDP_PROBE_REPLY))
+            finally:
+                running.stop()
 
 
 if __name__ == "__main__":

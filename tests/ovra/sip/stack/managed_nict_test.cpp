@@ -55,10 +55,7 @@ class ManagedRequest : public StackFixture {
 protected:
     void SetUp() override {
         StackFixture::SetUp();
-        // Long enough that the test answers before any retransmission.
-        settings.setSipTimerT1(300);
-        settings.setSipTimerT2(1200);
-        settings.setSipTimerT4(100);
+        answeringTimers();
         ASSERT_TRUE(start());
         for (Ovra::Sip::AuthType kind : {Ovra::Sip::AuthServer, Ovra::Sip::AuthProxy})
             stack->addAuthenticator(SmartPtr<AuthenticatorPtr>(new AuthenticatorPtr(

@@ -48,6 +48,12 @@ inline std::string reasonOf(const std::string& text) {
                                                                         : text.substr(12, end - 12);
 }
 
+// The status line past "SIP/2.0 ": code and reason.
+inline std::string reasonLine(const std::string& text) {
+    const size_t end = text.find("\r\n");
+    return statusOf(text) == 0 || end == std::string::npos ? std::string() : text.substr(8, end - 8);
+}
+
 // The first value of a header by its full name, empty when absent.
 inline std::string headerOf(const std::string& text, const std::string& name) {
     const std::string key = "\r\n" + name + ": ";

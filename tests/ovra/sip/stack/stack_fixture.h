@@ -181,6 +181,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Timers long enough that a test playing the peer answers before any
+    // retransmission.
+    void answeringTimers() {
+        settings.setSipTimerT1(300);
+        settings.setSipTimerT2(1200);
+        settings.setSipTimerT4(100);
+    }
+
     unsigned short serverPort() const { return ports.port(kServerOffset); }
     const Ovra::Net::Address& serverAddress() const { return settings.getAddress(); }
 

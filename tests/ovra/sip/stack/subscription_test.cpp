@@ -76,9 +76,7 @@ class Subscription : public StackFixture {
 protected:
     void SetUp() override {
         StackFixture::SetUp();
-        settings.setSipTimerT1(300);
-        settings.setSipTimerT2(1200);
-        settings.setSipTimerT4(100);
+        answeringTimers();
         settings.setSubscribeInterval(1800);
         ASSERT_TRUE(start());
         Ovra::Sip::Identity identity;
@@ -309,11 +307,11 @@ TEST_F(Subscription, EarlyAndStrayRequests) {
     Notify stray{"NOTIFY", "active"};
     stray.callId = "someone-else";
     std::string answered = notify(sent, stray);
-    EXPECT_EQ("481 Subscription does not exist", answered.substr(8, answered.find("\r\n") - 8));
+    EXPECT_EQ("481 Subscription does not exist", reasonLine(answered));
     Notify noContact{"NOTIFY", "active"};
     noContact.contact.clear();
     answered = notify(sent, noContact);
-    EXPECT_EQ("400 No Contact-header in NOTIFY", answered.substr(8, answered.find("\r\n") - 8));
+    EXPECT_EQ("400 No Contact-header in NOTIFY", reasonLine(answered));
     EXPECT_TRUE(log.contains("No contact header defined!"));
     EXPECT_EQ(SubscriptionPtr::Subscribing, subscription->state());
 
@@ -331,7 +329,7 @@ TEST_F(Subscription, EarlyAndStrayRequests) {
     // Inside the dialog, only NOTIFY.
     Notify message{"MESSAGE", ""};
     answered = notify(sent, message);
-    EXPECT_EQ("480 Only NOTIFY allowed", answered.substr(8, answered.find("\r\n") - 8));
+    EXPECT_EQ("480 Only NOTIFY allowed", reasonLine(answered));
     EXPECT_EQ(SubscriptionPtr::Active, subscription->state());
     EXPECT_TRUE(settle().empty());
 

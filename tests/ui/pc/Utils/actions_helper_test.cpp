@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -18,7 +19,9 @@
 #include "platform/corlen/models/timeline.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/Utils/actions_helper.h"
 
 namespace {
@@ -60,6 +63,9 @@ protected:
         m_VideoCall.setType(Corlen::MediaEngine::CallBasePtr::VideoCall);
         TestSupport::EnsureGuiApplication();
         m_Contacts = std::make_unique<Corlen::Contacts::Contacts>();
+        m_Factory = std::make_unique<Providers::Factory>(
+            nullptr, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(m_Contacts.get()),
+            nullptr, nullptr);
         m_Contact.setPropertyValue(Properties::WorkNumberProperty, QStringLiteral("100"));
         m_Contact.setPropertyValue(Properties::MobileNumberProperty, QStringLiteral("200"));
         m_Contact.setPropertyValue(Properties::PersonalNumberProperty, QStringLiteral("300"));
@@ -69,7 +75,7 @@ protected:
 
     ActionsHelper helper() {
         return ActionsHelper(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(m_Contacts.get()),
-                             &m_Controller, &m_Factory);
+                             &m_Controller, m_Factory.get());
     }
     // The provider offers `ids` for one contact (or `source`) of a composite.
     void offer(std::initializer_list<Action::Id> ids, Corlen::Actions::Source* one = nullptr) {
@@ -92,7 +98,7 @@ protected:
     Ovra::Test::LogCapture m_Log;
     std::unique_ptr<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::CommsSessionController m_Controller;
-    Providers::Factory m_Factory;
+    std::unique_ptr<Providers::Factory> m_Factory;
     IContact m_Contact;
     CommunicationSession m_Session;
     Corlen::MediaEngine::CallBasePtr m_VideoCall;
@@ -349,10 +355,22 @@ TEST_F(ActionsHelperTest, GroupsGetTheirEditRemoveAndMoveActions) {
     EXPECT_EQ(actions.at(1)->text(), QStringLiteral("Remove"));
     EXPECT_EQ(actions.at(0)->data(), QVariant(2));
     EXPECT_EQ(actions.at(1)->data(), QVariant(2));
+    // Edit asks for the group's new name, Remove for a confirmation naming it.
     actions.at(0)->trigger();
     actions.at(1)->trigger();
-    EXPECT_EQ(m_Factory.editedGroups(), QList<int>{2});
-    EXPECT_EQ(m_Factory.removedGroups(), QList<int>{2});
+    QStringList opened;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* input = qobject_cast<Widgets::GroupNameInput*>(window))
+            opened << input->windowTitle();
+        else if (auto* box = qobject_cast<Dialogs::MessageWindow*>(window))
+            opened << box->data().toString();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, list({"2", "Edit Group"}));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<Widgets::GroupNameInput*>(window) ||
+            qobject_cast<Dialogs::MessageWindow*>(window))
+            delete window;
     for (int i = 3; i < 7; ++i) actions.at(i)->trigger();
     EXPECT_EQ(middle.moves(), list({"first", "up", "down", "last"}));
 }

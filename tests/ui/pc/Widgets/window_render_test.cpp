@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
@@ -22,6 +25,7 @@
 #include "ui/pc/Dialogs/location_publish.h"
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Dialogs/team_telephony_close_dialog.h"
+#include "ui/pc/Utils/menu_handler.h"
 #include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
 #include "ui/pc/Widgets/Notifications/notification.h"
 #include "ui/pc/Widgets/input_widget.h"
@@ -178,6 +182,54 @@ TEST_F(RenderTest, APopupShowsItsContentsInsideTheSideMargins) {
         EXPECT_NE(image.pixelColor(x, middle), colour);
     }
     delete popup;
+}
+
+TEST_F(RenderTest, TheMainWindowsOwnMenusShowTheirEntries) {
+    Corlen::Configuration::Config config;
+    config.setValue(Corlen::Configuration::Config::ChatEnabled, true);
+    config.setValue(Corlen::Configuration::Config::VisualVoiceMailEnabled, true);
+    Utils::MenuHandler handler(nullptr, nullptr, nullptr, &config, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+    std::unique_ptr<QMenu> shown;
+    QObject::connect(&handler, &Utils::MenuHandler::openMenu,
+                     [&shown](QMenu* menu) { shown.reset(menu); });
+
+    struct Expected {
+        std::function<void()> open;
+        QStringList texts;
+        bool enabled;
+    };
+    const std::vector<Expected> menus{
+        {[&] { handler.showHistoryMenu(); },
+         {QStringLiteral("Mark All as Viewed"), QString(), QStringLiteral("Mark Chats as Viewed"),
+          QStringLiteral("Mark Calls as Viewed"), QStringLiteral("Mark Voicemails as Viewed")},
+         true},
+        // Nothing offers Add Contact here: both entries are shown greyed.
+        {[&] { handler.showAddMenu(); },
+         {QStringLiteral("Add Contact"), QStringLiteral("Add Group")},
+         false},
+    };
+    for (const Expected& expected : menus) {
+        expected.open();
+        ASSERT_TRUE(shown);
+        shown->popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+        QStringList texts;
+        int bottom = -1;
+        for (QAction* action : shown->actions()) {
+            texts << (action->isSeparator() ? QString() : action->text());
+            const QRect place = shown->actionGeometry(action);
+            EXPECT_FALSE(place.isEmpty());
+            EXPECT_GE(place.top(), bottom);
+            bottom = place.bottom();
+            if (!action->isSeparator()) {
+                EXPECT_EQ(action->isEnabled(), expected.enabled);
+            }
+        }
+        EXPECT_EQ(texts, expected.texts);
+        EXPECT_FALSE(isOneColour(shown->grab().toImage()));
+        shown->hide();
+    }
 }
 
 }  // namespace

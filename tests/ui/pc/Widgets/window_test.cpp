@@ -140,7 +140,7 @@ TEST_F(PlainWindowTest, CentringCountsASmallWindowAsAThirdOfTheScreen) {
         WindowManager::positionWindowToActiveScreen(&widget);
         EXPECT_EQ(widget.frameGeometry().topLeft(), c.at);
     }
-    WindowManager::positionWindowToActiveScreen(nullptr);
+    WindowManager::positionWindowToActiveScreen(static_cast<QWidget*>(nullptr));
 }
 
 TEST_F(PlainWindowTest, AWindowIsCentredAtConstructionWithOrWithoutParent) {

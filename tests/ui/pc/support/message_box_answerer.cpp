@@ -38,15 +38,24 @@ bool MessageBoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
     connect(box, &Dialogs::MessageWindow::messageRejected, this, [this, index] { ++m_Seen[index].rejected; });
     connect(box, &Dialogs::MessageWindow::closed, this, [this, index] { ++m_Seen[index].closed; });
 
-    if (m_Answers.isEmpty()) return false;
-    const Answer answer = m_Answers.takeFirst();
     QPointer<Dialogs::MessageWindow> guard(box);
+    if (m_OnAppear) m_OnAppear(box);
+    if (m_Answers.isEmpty() || !guard) return false;
+    const Answer answer = m_Answers.takeFirst();
     QTimer::singleShot(0, this, [guard, buttons, answer] {
         if (!guard) return;
         if (answer.action == Action::Close) {
             guard->close();
         } else if (answer.action == Action::Press) {
-            if (QPushButton* button = buttons->button(answer.button)) button->click();
+            if (!answer.text.isEmpty()) {
+                for (QPushButton* button : buttons->findChildren<QPushButton*>())
+                    if (button->text() == answer.text) {
+                        button->click();
+                        break;
+                    }
+            } else if (QPushButton* button = buttons->button(answer.button)) {
+                button->click();
+            }
         }
     });
     return false;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <functional>
+
 namespace Dialogs {
 class MessageWindow;
 }
@@ -23,8 +25,13 @@ public:
     struct Answer {
         Action action;
         QDialogButtonBox::StandardButton button;
+        // A button added by text rather than a standard one.
+        QString text = QString();
     };
     static Answer press(QDialogButtonBox::StandardButton button) { return {Action::Press, button}; }
+    static Answer press(const QString& text) {
+        return {Action::Press, QDialogButtonBox::NoButton, text};
+    }
     static Answer closeIt() { return {Action::Close, QDialogButtonBox::NoButton}; }
     static Answer leaveOpen() { return {Action::LeaveOpen, QDialogButtonBox::NoButton}; }
 
@@ -47,6 +54,10 @@ public:
     ~MessageBoxAnswerer() override;
 
     void script(const QList<Answer>& answers) { m_Answers += answers; }
+    // Runs as each box appears, before any answer; the box may be gone after.
+    void onAppear(std::function<void(Dialogs::MessageWindow*)> callback) {
+        m_OnAppear = std::move(callback);
+    }
     const QList<Seen>& seen() const { return m_Seen; }
     int count() const { return m_Seen.size(); }
     const Seen& last() const { return m_Seen.last(); }
@@ -57,6 +68,7 @@ protected:
 private:
     QList<Answer> m_Answers;
     QList<Seen> m_Seen;
+    std::function<void(Dialogs::MessageWindow*)> m_OnAppear;
 };
 
 }  // namespace PondrelTest

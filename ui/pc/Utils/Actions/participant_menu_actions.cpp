@@ -256,17 +256,8 @@ void ParticipantMenuActions::addOwnParticipantMenuActions(
         menu->addSeparator();
         QAction* configure = menu->addAction(tr("Configure My Room"));
         QAction* preferences = provider->getAction(Providers::MenuPreferences);
-        connect(configure, &QAction::triggered, preferences, [preferences] {
-            preferences->setProperty("SettingsPageTypeProperty",
-                                     static_cast<int>(Utils::Settings::SettingsPageType::Advanced));
-            preferences->setProperty(
-                "SettingsSectionTypeProperty",
-                static_cast<int>(Utils::Settings::SettingsSectionType::Credentials));
-            preferences->setProperty(
-                "SettingsItemTextIdProperty",
-                static_cast<int>(Utils::Settings::SettingsItemTextId::MyRoomDialInNumber));
-            preferences->trigger();
-        });
+        connect(configure, &QAction::triggered, preferences,
+                [preferences] { Utils::Settings::triggerMyRoomPreferences(preferences); });
     }
 }
 

@@ -26,6 +26,12 @@ QKeySequence KeyboardShortcuts::getShortcut(Shortcut id) {
         case sPullCall: return QKeySequence(Qt::CTRL | Qt::Key_P);
         case sRetrieveParkedCall:
             return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P);
+        case sShowSessionDebugWindow: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N);
+        // No single key has the code 150: the debug handler reaches it by
+        // adding the codes of held keys (C and S).
+        case sShowStyleView: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | 150);
+        case sStyleViewToggleFontSelector: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F);
+        case sShowXmppDebugConsole: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_X);
     }
     OVRA_ERROR << "no key sequence for shortcut " << static_cast<int>(id);
     return QKeySequence();

@@ -18,6 +18,10 @@ public:
         sQuit = 19,
         sPullCall = 26,
         sRetrieveParkedCall = 28,
+        sShowSessionDebugWindow = 63,
+        sShowStyleView = 64,
+        sStyleViewToggleFontSelector = 65,
+        sShowXmppDebugConsole = 66,
     };
     Q_ENUM(Shortcut)
 

@@ -1,12 +1,37 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/utils/shared_pointer.h"
+#include "ui/pc/Utils/Menu/menu_bar_layout.h"
+
+namespace Corlen {
+namespace Actions {
+class Provider;
+}
+namespace Contacts {
+class Contacts;
+}
+}  // namespace Corlen
+
+namespace Providers {
+class Factory;
+}
 
 namespace Utils {
 
+class MenuHandler;
 class TextFieldActionsHandler;
+
+namespace Menu {
+class MenuItem;
+class MenuModel;
+}  // namespace Menu
 
 // The application-wide menu-bar handler. Least form: it records which window
 // and text-field handler it was told of; completed with the menu bar.
@@ -25,6 +50,11 @@ public:
     void setWindowAndTextFieldHandler(QObject* window, const Utils::TextFieldActionsHandler* handler,
                                       bool active);
 
+    // The text cut to the limit, with "..." in its last place: the maximum
+    // length, or with another text of `other` characters beside it the
+    // larger of the rest and half the maximum.
+    static QString limitTextLength(const QString& text, int maxLength, int other);
+
     // Control face of the least form.
     struct Report {
         QPointer<QObject> window;
@@ -35,6 +65,47 @@ public:
 
 private:
     QList<Report> m_Reports;
+};
+
+// The menu bar's store of entries and the collaborators their handlers
+// reach. Least form: it makes the entries of the layouts it is given and
+// keeps them by id; completed with the menu bar.
+class MenuActionStore : public QObject {
+    Q_OBJECT
+public:
+    MenuActionStore(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
+                    Providers::Factory* factory, Corlen::Actions::Provider* provider,
+                    Utils::MenuHandler* menuHandler, QObject* parent = nullptr);
+    ~MenuActionStore() override;
+
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> getContactsManager() const {
+        return m_Contacts;
+    }
+    Providers::Factory* getProvidersFactory() const { return m_Factory; }
+    Corlen::Actions::Provider* getActionsProvider() const { return m_Provider; }
+    Utils::MenuHandler* getMenuHandler() const { return m_MenuHandler; }
+
+    Utils::Menu::MenuItem* getMenuItem(Corlen::Actions::Action::Id id) const;
+    Utils::Menu::MenuItem* getMenuItem(Utils::MenuBar::ActionId::Value id) const;
+    Utils::Menu::MenuItem* getMenuItem(Utils::MenuBar::MenuId::Value id) const;
+    Utils::Menu::MenuItem* getMenuItem(Utils::MenuBar::TextId::Value id) const;
+
+    // Control face: the entries of the layout, in a model the store owns.
+    Utils::Menu::MenuModel* addLayout(const Utils::MenuBarLayout& layout);
+    void announceWindow(const QObject* window) { emit windowChanged(window); }
+
+signals:
+    void windowChanged(const QObject* window);
+
+private:
+    Utils::Menu::MenuItem* find(Utils::MenuBar::ItemType::Value type, int id) const;
+    void addItems(const QList<Utils::MenuBarLayout::Item>& items, Utils::Menu::MenuModel* model);
+
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
+    Providers::Factory* m_Factory;
+    Corlen::Actions::Provider* m_Provider;
+    Utils::MenuHandler* m_MenuHandler;
+    QHash<QPair<int, int>, QPointer<Utils::Menu::MenuItem>> m_Items;
 };
 
 }  // namespace Utils

@@ -1,7 +1,20 @@
 #include "ui/pc/Utils/Settings/settings_model.h"
 
+#include <QAction>
+
 namespace Utils {
 namespace Settings {
+
+void triggerMyRoomPreferences(QObject* preferencesAction) {
+    auto* action = qobject_cast<QAction*>(preferencesAction);
+    if (!action) return;
+    action->setProperty("SettingsPageTypeProperty", static_cast<int>(SettingsPageType::Advanced));
+    action->setProperty("SettingsSectionTypeProperty",
+                        static_cast<int>(SettingsSectionType::Credentials));
+    action->setProperty("SettingsItemTextIdProperty",
+                        static_cast<int>(SettingsItemTextId::MyRoomDialInNumber));
+    action->trigger();
+}
 
 SettingsModel::SettingsModel(QObject* connectorController, QObject* parent)
     : QObject(parent), m_ConnectorController(connectorController) {}

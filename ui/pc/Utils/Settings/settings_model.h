@@ -40,6 +40,32 @@ public:
     Q_ENUM(Value)
 };
 
+// The kind of a preference item. Least form: completed with the preferences.
+class SettingsItemType {
+    Q_GADGET
+public:
+    enum Value { Invalid = -1, Label = 0 };
+    Q_ENUM(Value)
+};
+
+// One item of a preference section. Least form: completed with the preferences.
+class SettingsItem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// One section of a preference page. Least form: completed with the preferences.
+class SettingsSection : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// Makes the next run of the Preferences action open its page at the
+// my-room dial-in number; the preferences command clears the place again.
+void triggerMyRoomPreferences(QObject* preferencesAction);
+
 // One preference page.
 class SettingsPage : public QObject {
     Q_OBJECT

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QString>
+
 #include "ui/pc/libqml/window/qml_window.h"
 
 namespace QML {
 
-// The end-user agreement, asked once before the first sign-in. Least form:
-// the window and its answer without the agreement page; completed with the
-// agreement page.
+// The end-user agreement, asked once before the first sign-in. The answer is
+// reported when the window closes, however it closes.
 class EulaDialog : public Window {
     Q_OBJECT
+    Q_PROPERTY(QString productName READ getProductName CONSTANT)
 public:
     // The one agreement window, created on first use.
     static EulaDialog* GetInstance();
@@ -16,9 +18,11 @@ public:
     static EulaDialog* existingInstance() { return m_This; }
     ~EulaDialog() override;
 
-    bool Activate() { return true; }
+    bool Activate();
+    QString getProductName() const;
     // Reports the answer; the window is deleted later.
     bool handleClose() override;
+    QSize componentMinimumSize() const override;
 
 public slots:
     void onCloseClicked() { m_Accepted = false; }

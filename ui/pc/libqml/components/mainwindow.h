@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 
 #include "platform/corlen/actions/action.h"
@@ -45,6 +46,15 @@ public:
     // Switches to the settings view.
     void showSettings() { ++m_ShowSettings; }
     int showSettingsCount() const { return m_ShowSettings; }
+    int showContactListCount() const { return m_ShowContactList; }
+    // The selection of the contact list and the history.
+    Corlen::Actions::ContactSourceComposite* getContactSourceComposite() const {
+        return m_ContactSource;
+    }
+    // Control face.
+    void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
+        m_ContactSource = source;
+    }
 
 public slots:
     void setDefaultAction(Corlen::Actions::Action::Id action) { m_DefaultAction = action; }
@@ -56,6 +66,8 @@ public slots:
     void myRoomReady() {}
     void onMessages(QVariant voice, QVariant video) { Q_UNUSED(voice) Q_UNUSED(video) }
     void cbSessionClosed() {}
+    // Switches to the contact list.
+    void showContactList() { ++m_ShowContactList; }
 
 signals:
     void openSettingsPage(Utils::Settings::SettingsPageType::Value page,
@@ -69,6 +81,8 @@ private:
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
     int m_Activated = 0;
     int m_ShowSettings = 0;
+    int m_ShowContactList = 0;
+    QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
 };
 
 }  // namespace QML

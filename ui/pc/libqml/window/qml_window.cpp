@@ -106,12 +106,16 @@ bool Window::loadQML(const QString& path, bool resizeToContent) {
         return false;
     }
     root->setParent(this);
+    // The view sizes its root to itself as soon as it holds it, so the
+    // content's own size is read before.
+    const auto* rootItem = qobject_cast<QQuickItem*>(root);
+    const QSizeF contentSize = rootItem ? QSizeF(rootItem->width(), rootItem->height()) : QSizeF();
     setContent(url, component, root);
     if (!resizeToContent) return true;
 
     OVRA_ASSERT_RETURN_VALUE(rootObject(), false);
     const QSize minimum = componentMinimumSize();
-    QSize size(static_cast<int>(rootObject()->width()), static_cast<int>(rootObject()->height()));
+    QSize size(static_cast<int>(contentSize.width()), static_cast<int>(contentSize.height()));
     if (size.width() <= 0 || size.height() <= 0)
         size = minimum;
     else

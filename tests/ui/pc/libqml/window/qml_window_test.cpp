@@ -101,6 +101,9 @@ TEST_F(QmlWindowTest, LoadingReportsErrorsAndSizesToTheContent) {
     ASSERT_TRUE(tall.loadQML(qml("Tall.qml", "Item { width: 100; height: 400 }\n"), true));
     EXPECT_EQ(tall.size(), QSize(300, 400));
     EXPECT_EQ(tall.minimumSize(), QSize(300, 200));
+    // A window that already has a size takes the new content's own size.
+    ASSERT_TRUE(tall.loadQML(qml("Wide.qml", "Item { width: 450; height: 250 }\n"), true));
+    EXPECT_EQ(tall.size(), QSize(450, 250));
 
     TestWindow noItem;
     EXPECT_FALSE(noItem.loadQML(qml("Plain.qml", "QtObject {}\n"), true));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace Corlen {
+namespace Controllers {
+
+// One Vantrel Anywhere location: a phone number that rings with the user's.
+class TamsuLocation : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool active READ getActive WRITE setActive NOTIFY locationChanged)
+    Q_PROPERTY(QString phoneNumber READ getPhoneNumber WRITE setPhoneNumber NOTIFY locationChanged)
+    Q_PROPERTY(QString description READ getDescription WRITE setDescription NOTIFY locationChanged)
+public:
+    explicit TamsuLocation(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool getActive() const { return m_Active; }
+    QString getPhoneNumber() const { return m_PhoneNumber; }
+    QString getDescription() const { return m_Description; }
+    void setActive(bool active) {
+        if (active == m_Active) return;
+        m_Active = active;
+        emit locationChanged(this);
+    }
+    void setPhoneNumber(const QString& number) {
+        if (number == m_PhoneNumber) return;
+        m_PhoneNumber = number;
+        emit locationChanged(this);
+    }
+    void setDescription(const QString& description) {
+        if (description == m_Description) return;
+        m_Description = description;
+        emit locationChanged(this);
+    }
+
+signals:
+    void locationChanged(Corlen::Controllers::TamsuLocation* location);
+
+private:
+    bool m_Active = false;
+    QString m_PhoneNumber;
+    QString m_Description;
+};
+
+// The classification banner of the session; the program only passes it to QML.
+class SecurityClassificationController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+}  // namespace Controllers
+}  // namespace Corlen

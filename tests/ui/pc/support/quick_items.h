@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QQuickItem>
+#include <QString>
+
+namespace PondrelTest {
+
+// Items below `from` by object name, through the visual tree (a Repeater's
+// or a view's delegates are not QObject children).
+inline void collectItems(QQuickItem* from, const QString& name, QList<QQuickItem*>* found) {
+    for (QQuickItem* child : from->childItems()) {
+        if (child->objectName() == name) found->append(child);
+        collectItems(child, name, found);
+    }
+}
+
+inline QQuickItem* findItem(QQuickItem* from, const char* name) {
+    QList<QQuickItem*> found;
+    collectItems(from, QString::fromLatin1(name), &found);
+    return found.value(0);
+}
+
+}  // namespace PondrelTest

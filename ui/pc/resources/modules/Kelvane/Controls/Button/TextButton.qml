@@ -1,0 +1,33 @@
+import QtQuick 2.5
+
+// A text button with hover and active states.
+Rectangle {
+    id: button
+    property alias text: label.text
+    property alias label: label
+    property bool active: false
+    property color normalColor: vorqStyle.defaultButton
+    property color hoverColor: vorqStyle.hoverButton
+    property color activeColor: vorqStyle.activeBackground
+    property color textColor: vorqStyle.whiteText
+    property alias hovered: mouse.containsMouse
+    signal clicked()
+    implicitWidth: label.implicitWidth + 20
+    implicitHeight: 24
+    radius: 3
+    color: active || mouse.pressed ? activeColor : hovered ? hoverColor : normalColor
+    opacity: enabled ? 1.0 : 0.4
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        color: button.textColor
+        font.family: vorqStyle.fontFamily
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4 as Controls
+import Kelvane 2.0
+
+// A menu built from a native menu model (entries, separators, sub-menus) that
+// follows the model's rows. In the in-window menu bar it is bound to the
+// native menu item whose sub-menu it shows.
+Controls.Menu {
+    id: menu
+    property QtObject menuItem
+    property QtObject menuModel: menuItem ? menuItem.menuModel : null
+    // How often the entries were built, for whoever watches it.
+    property int builds: 0
+    title: menuItem ? menuItem.text : ""
+    visible: menuItem ? menuItem.visible : true
+    enabled: menuItem ? menuItem.enabled : true
+
+    onMenuModelChanged: content.rebuild()
+    Component.onCompleted: content.rebuild()
+
+    property Connections modelWatch: Connections {
+        target: menu.menuModel
+        ignoreUnknownSignals: true
+        function onRowsInserted() { content.rebuild() }
+        function onRowsRemoved() { content.rebuild() }
+        function onRowsMoved() { content.rebuild() }
+        function onModelReset() { content.rebuild() }
+    }
+    property QtObject content: QtObject {
+        id: content
+        property Component entry: Component {
+            Controls.MenuItem {
+                property QtObject source
+                text: source ? source.text : ""
+                enabled: source ? source.enabled : false
+                visible: source ? source.visible : false
+                checkable: source ? source.checkable : false
+                checked: source ? source.checked : false
+                onTriggered: if (source) source.trigger()
+            }
+        }
+        function fill(target, model) {
+            if (!model) return
+            for (var i = 0; i < model.count; ++i) {
+                var item = model.getItemAt(i)
+                if (!item) continue
+                if (item.itemType === ItemType.ESeparator) target.addSeparator()
+                else if (item.itemType === ItemType.EMenu) fill(target.addMenu(item.text), item.menuModel)
+                else target.insertItem(target.items.length, entry.createObject(target, { source: item }))
+            }
+        }
+        function rebuild() {
+            while (menu.items.length > 0) menu.removeItem(menu.items[0])
+            fill(menu, menu.menuModel)
+            menu.builds = menu.builds + 1
+        }
+    }
+}
