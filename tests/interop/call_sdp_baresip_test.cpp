@@ -11,7 +11,9 @@
 
 #include "ovra/sdp/media_helper.h"
 #include "ovra/sdp/sdp_types.h"
-#include "ovra/sip/sessions/call/ss_call_sdp.h"
+#include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/stack.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/support/temp_working_dir.h"
@@ -49,10 +51,21 @@ protected:
         driver.properties().setSrtpMode(mode);
         MessageSmartPtr ours = Ovra::Sdp::ParseMessage(Interop::bytes(
             "v=0\r\no=alice 1 0 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"));
-        Ovra::Sdp::Types::Direction audio = Ovra::Sdp::Types::None, video = Ovra::Sdp::Types::None;
-        Ovra::Sip::Dialogs::CallSdp sdp(&driver.properties(), true, ours, offer, MessageSmartPtr(), audio,
-                                        video);
-        EXPECT_TRUE(sdp.Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::SendRecv, false));
+        // The call part of a media session of our own, on a stack with media
+        // security on.
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr> stack = new Ovra::Sip::StackPtr;
+        Ovra::Sip::ServerSettings settings;
+        settings.setUseMediasec(true);
+        stack->setServerSettings(settings);
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session =
+            new Ovra::Sip::Dialogs::MediaSessionPtr;
+        session->m_Stack = stack;
+        session->m_OurSdp = ours;
+        session->m_TheirSdp = offer;
+        const auto call = session->createCall();
+        call->SetPropertyProvider(&driver.properties());
+        EXPECT_TRUE(call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::SendRecv));
+        session->Reset();
         return ours;
     }
 

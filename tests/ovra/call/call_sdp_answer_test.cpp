@@ -199,13 +199,13 @@ TEST(CallSdpAnswer, MissingProviderOrOffer) {
     Part part;
     part.theirPending = CallSdpTest::description(offeredAudio(5000, "RTP/AVP"));
     const std::string before = text(part.ours->toString());
-    part.providerInUse = nullptr;
+    part.setProvider(nullptr);
     LogCapture log;
     EXPECT_FALSE(part.sdp().applyOfferedSdp(SendRecv, SendRecv, true));
     EXPECT_EQ(text(part.ours->toString()), before);
     EXPECT_TRUE(CallSdpTest::texts(log).empty());
 
-    part.providerInUse = &part.provider;
+    part.setProvider(&part.provider);
     part.theirPending = Ovra::Sdp::MessageSmartPtr();
     EXPECT_TRUE(part.sdp().applyOfferedSdp(SendRecv, SendRecv, true));
     EXPECT_EQ(text(part.ours->toString()), before);
@@ -233,7 +233,7 @@ TEST(CallSdpAnswer, AnsweringACryptoOfferUsesOurKeyAndSuite) {
         Part part;
         part.provider.scriptKey(AV_Audio, Bytes(kOurAudioKey));
         Ovra::Sdp::Helpers::AVMedia line(part.ours, AV_Audio, 0);
-        const Ovra::Sdp::Attributes::crypto offered{Bytes(c.offered)};
+        Ovra::Sdp::Attributes::crypto offered{Bytes(c.offered)};
         LogCapture log;
         part.sdp().addCrypto(AV_Audio, line, offered, true);
         const Strings lines = part.oursSections();
@@ -263,7 +263,7 @@ TEST(CallSdpAnswer, ProtocolCheck) {
         }
     }
     Part part;
-    part.providerInUse = nullptr;
+    part.setProvider(nullptr);
     LogCapture log;
     EXPECT_FALSE(part.sdp().checkSdpProtocol(Bytes("RTP/AVP")));
     EXPECT_TRUE(log.lines().empty());

@@ -179,7 +179,8 @@ TEST(CallSdpEdits, AcceptAnswersOrOffersFromItsArguments) {
         Part part;
         part.storedAudio = Ovra::Sdp::Types::Inactive;
         part.storedVideo = Ovra::Sdp::Types::Inactive;
-        EXPECT_TRUE(part.sdp().Accept(SendOnly, SendRecv, true));
+        part.session->m_NoOffer = true;
+        EXPECT_TRUE(part.sdp().Accept(SendOnly, SendRecv));
         EXPECT_EQ(part.storedAudio, SendOnly);
         EXPECT_EQ(part.storedVideo, SendRecv);
         const Strings lines = part.oursSections();
@@ -192,7 +193,7 @@ TEST(CallSdpEdits, AcceptAnswersOrOffersFromItsArguments) {
         Part part;
         part.theirPending = CallSdpTest::description("m=audio 6000 RTP/AVP 8\r\nm=video 6002 RTP/AVP 96\r\n"
                                                      "a=rtpmap:96 VP8/90000\r\n");
-        EXPECT_TRUE(part.sdp().Accept(SendRecv, None, false));
+        EXPECT_TRUE(part.sdp().Accept(SendRecv, None));
         EXPECT_EQ(part.storedAudio, SendRecv);
         EXPECT_EQ(part.storedVideo, None);
         EXPECT_EQ(part.oursSections(),

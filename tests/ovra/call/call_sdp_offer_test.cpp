@@ -45,7 +45,7 @@ TEST(CallSdpOffer, LinesBySrtpModeWithCryptoAndProviderOrder) {
                 SCOPED_TRACE("mode " + std::to_string(mode) + (video ? " video" : " audio") +
                              (mediaSecurity ? " mediasec" : ""));
                 Part part;
-                part.mediaSecurity = mediaSecurity;
+                part.setMediaSecurity(mediaSecurity);
                 part.provider.setSrtpMode(mode);
                 LogCapture log;
                 EXPECT_TRUE(part.sdp().createSdpOffer(SendRecv, video ? SendRecv : None, false));
@@ -100,7 +100,7 @@ TEST(CallSdpOffer, PortIsTheLow16Bits) {
 
 TEST(CallSdpOffer, EmptyKeyLeavesASecureLineWithoutCrypto) {
     Part part;
-    part.mediaSecurity = true;
+    part.setMediaSecurity(true);
     part.provider.setSrtpMode(3);
     part.provider.scriptKey(AV_Audio, Bytes(""));
     EXPECT_TRUE(part.sdp().createSdpOffer(SendOnly, None, false));
@@ -154,7 +154,7 @@ TEST(CallSdpOffer, ModeChangeKeepsFormerSecondLinesBlank) {
 
 TEST(CallSdpOffer, WithoutProviderNothingIsWritten) {
     Part part;
-    part.providerInUse = nullptr;
+    part.setProvider(nullptr);
     const std::string before = text(part.ours->toString());
     LogCapture log;
     EXPECT_FALSE(part.sdp().createSdpOffer(SendRecv, SendRecv, false));

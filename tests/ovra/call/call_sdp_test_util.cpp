@@ -29,6 +29,29 @@ std::vector<std::string> sections(const Ovra::Sdp::MessageSmartPtr& description)
     return out;
 }
 
+Part::Part()
+    : stack(new Ovra::Sip::StackPtr),
+      session(new Ovra::Sip::Dialogs::MediaSessionPtr),
+      call(session->createCall()),
+      ours(session->m_OurSdp),
+      theirPending(session->m_TheirSdp),
+      theirCurrent(session->m_TheirAppliedSdp),
+      storedAudio(call->m_AudioDirection),
+      storedVideo(call->m_VideoDirection) {
+    session->m_Stack = stack;
+    session->m_OurSdp = description();
+    call->SetPropertyProvider(&provider);
+}
+
+// The session and its part hold each other until the session resets.
+Part::~Part() { session->Reset(); }
+
+void Part::setMediaSecurity(bool on) {
+    Ovra::Sip::ServerSettings settings = stack->m_ServerSettings;
+    settings.setUseMediasec(on);
+    stack->setServerSettings(settings);
+}
+
 namespace {
 
 std::string cut(const std::string& message) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "ovra/sdp/sdp_types.h"
-#include "ovra/sip/sessions/call/ss_call_sdp.h"
+#include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/stack.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/property_provider_double.h"
 
@@ -19,22 +21,31 @@ Ovra::Sdp::MessageSmartPtr description(const std::string& sections = std::string
 // The media sections of a description as rendered, one string each.
 std::vector<std::string> sections(const Ovra::Sdp::MessageSmartPtr& description);
 
-// The provider, the descriptions and the stored directions a call media
-// part would hand to its SDP side, and the log of what it wrote.
+// A call media part held by a media session of the test's own, on a stack
+// that is never started; the references name the session's descriptions
+// and the part's stored directions.
 struct Part {
-    Ovra::Test::PropertyProviderDouble provider;
-    const Ovra::Call::PropertyProvider* providerInUse = &provider;
-    bool mediaSecurity = false;
-    Ovra::Sdp::MessageSmartPtr ours = description();
-    Ovra::Sdp::MessageSmartPtr theirPending;
-    Ovra::Sdp::MessageSmartPtr theirCurrent;
-    Ovra::Sdp::Types::Direction storedAudio = Ovra::Sdp::Types::None;
-    Ovra::Sdp::Types::Direction storedVideo = Ovra::Sdp::Types::None;
+    template <class T>
+    using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
 
-    Ovra::Sip::Dialogs::CallSdp sdp() {
-        return Ovra::Sip::Dialogs::CallSdp(providerInUse, mediaSecurity, ours, theirPending,
-                                           theirCurrent, storedAudio, storedVideo);
-    }
+    Part();
+    ~Part();
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    Ovra::Test::PropertyProviderDouble provider;
+    SmartPtr<Ovra::Sip::StackPtr> stack;
+    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session;
+    SmartPtr<Ovra::Sip::Dialogs::CallPtr> call;
+    Ovra::Sdp::MessageSmartPtr& ours;          // our pending description
+    Ovra::Sdp::MessageSmartPtr& theirPending;  // the remote pending one
+    Ovra::Sdp::MessageSmartPtr& theirCurrent;  // the remote current one
+    Ovra::Sdp::Types::Direction& storedAudio;
+    Ovra::Sdp::Types::Direction& storedVideo;
+
+    Ovra::Sip::Dialogs::CallPtr& sdp() { return *call.Raw(); }
+    void setMediaSecurity(bool on);
+    void setProvider(const Ovra::Call::PropertyProvider* provider) { call->SetPropertyProvider(provider); }
     std::vector<std::string> oursSections() const { return sections(ours); }
 };
 

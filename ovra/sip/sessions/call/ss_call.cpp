@@ -1,7 +1,9 @@
 #include "ovra/sip/sessions/call/ss_call.h"
 
 #include "ovra/core/log.h"
+#include "ovra/sip/sessions/call/ss_call_sdp.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sessions/call/ss_call")
@@ -15,6 +17,8 @@ CallPtr::CallPtr(bool trace)
       m_CallState(CallState::sClosed),
       m_XVantrelSessionInfo(false),
       m_PropertyProvider(nullptr),
+      m_AudioDirection(Sdp::Types::None),
+      m_VideoDirection(Sdp::Types::None),
       m_AppearanceIndex(-1),
       m_Conference(false) {
     OVRA_INFO << "Dialogs::CallPtr() " << static_cast<const void*>(this);
@@ -22,7 +26,72 @@ CallPtr::CallPtr(bool trace)
 
 CallPtr::~CallPtr() { OVRA_INFO << "Dialogs::~CallPtr() " << static_cast<const void*>(this); }
 
-bool CallPtr::createSdpOffer(Sdp::Types::Direction, Sdp::Types::Direction, bool) { return true; }
+CallSdp CallPtr::sdp() {
+    static const Sdp::MessageSmartPtr none;
+    if (m_MediaSession.isNull())
+        return CallSdp(m_PropertyProvider, false, none, none, none, m_AudioDirection, m_VideoDirection);
+    const MediaSessionPtr& session = *m_MediaSession.Raw();
+    const bool mediaSecurity =
+        !session.m_Stack.isNull() && session.m_Stack->m_ServerSettings.useMediasec();
+    return CallSdp(m_PropertyProvider, mediaSecurity, session.m_OurSdp, session.m_TheirSdp,
+                   session.m_TheirAppliedSdp, m_AudioDirection, m_VideoDirection);
+}
+
+bool CallPtr::createSdpOffer(Direction audio, Direction video, bool useStored) {
+    return sdp().createSdpOffer(audio, video, useStored);
+}
+
+void CallPtr::handleNewSdp(bool withAck) { sdp().handleNewSdp(withAck); }
+
+bool CallPtr::addAudioMediaLines(Direction direction) { return sdp().addAudioMediaLines(direction); }
+
+bool CallPtr::addVideoMediaLines(Direction direction) { return sdp().addVideoMediaLines(direction); }
+
+void CallPtr::addMediaLine(SmartPtr<Sdp::MessagePtr> description, AV kind, int index,
+                           Direction direction, bool secure) {
+    sdp().addMediaLine(description, kind, index, direction, secure);
+}
+
+void CallPtr::addCrypto(AV kind, Sdp::Helpers::AVMedia& line, int tag, bool keyFlag) {
+    sdp().addCrypto(kind, line, tag, keyFlag);
+}
+
+void CallPtr::addCrypto(AV kind, Sdp::Helpers::AVMedia& line, Sdp::Attributes::crypto& offered,
+                        bool keyFlag) {
+    sdp().addCrypto(kind, line, offered, keyFlag);
+}
+
+bool CallPtr::checkSdpProtocol(const Bytes& protocol) { return sdp().checkSdpProtocol(protocol); }
+
+bool CallPtr::applyOfferedSdp(Direction audio, Direction video, bool keyFlag) {
+    return sdp().applyOfferedSdp(audio, video, keyFlag);
+}
+
+CallPtr::Direction CallPtr::DirectionAccordingOffer(Direction offered) const {
+    return CallSdp::DirectionAccordingOffer(offered);
+}
+
+bool CallPtr::Accept(Direction audio, Direction video) {
+    const bool noOffer = !m_MediaSession.isNull() && m_MediaSession->m_NoOffer;
+    return sdp().Accept(audio, video, noOffer);
+}
+
+bool CallPtr::PutOnHold(bool hold) {
+    sdp().PutOnHold(hold);
+    return true;
+}
+
+bool CallPtr::SetVideo(Direction video) {
+    sdp().SetVideo(video);
+    return true;
+}
+
+bool CallPtr::SetRecordPref(const Bytes& recordPref) {
+    sdp().SetRecordPref(recordPref);
+    return true;
+}
+
+void CallPtr::closeCall() { sdp().closeCall(); }
 
 bool CallPtr::SetPropertyProvider(const Call::PropertyProvider* provider) {
     m_PropertyProvider = provider;

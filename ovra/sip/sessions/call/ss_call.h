@@ -4,6 +4,7 @@
 
 #include "ovra/container/list.h"
 #include "ovra/events/signal.h"
+#include "ovra/sdp/media_helper.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/string/bytes.h"
 
@@ -12,8 +13,16 @@ namespace Call {
 class PropertyProvider;
 }
 
+namespace Sdp {
+namespace Attributes {
+class crypto;
+}
+}  // namespace Sdp
+
 namespace Sip {
 namespace Dialogs {
+
+class CallSdp;
 
 enum class CallState : uint32_t {
     sIncoming = 1,
@@ -32,8 +41,37 @@ public:
     explicit CallPtr(bool trace);
     ~CallPtr() override;
 
-    bool createSdpOffer(Sdp::Types::Direction audio, Sdp::Types::Direction video,
-                        bool useStored) override;
+    using Direction = Sdp::Types::Direction;
+    using AV = Sdp::Types::AV;
+
+    // The audio and video lines of an offer, into our pending description;
+    // useStored takes the stored directions instead of the two given.
+    bool createSdpOffer(Direction audio, Direction video, bool useStored) override;
+    // The answer to the remote side's new description.
+    void handleNewSdp(bool withAck) override;
+
+    // Offers and answers.
+    bool addAudioMediaLines(Direction direction);
+    bool addVideoMediaLines(Direction direction);
+    void addMediaLine(SmartPtr<Sdp::MessagePtr> description, AV kind, int index, Direction direction,
+                      bool secure);
+    void addCrypto(AV kind, Sdp::Helpers::AVMedia& line, int tag, bool keyFlag);
+    void addCrypto(AV kind, Sdp::Helpers::AVMedia& line, Sdp::Attributes::crypto& offered,
+                   bool keyFlag);
+    bool checkSdpProtocol(const Bytes& protocol);
+    bool applyOfferedSdp(Direction audio, Direction video, bool keyFlag);
+    Direction DirectionAccordingOffer(Direction offered) const;
+
+    // Answers an incoming call: stores the directions and writes the answer,
+    // or our offer when the INVITE carried none. Completed with the call's
+    // states and votes.
+    bool Accept(Direction audio, Direction video);
+    // Re-offer edits of our pending description; sending them is completed
+    // with the call's states.
+    bool PutOnHold(bool hold);
+    bool SetVideo(Direction video);
+    bool SetRecordPref(const Bytes& recordPref);
+    void closeCall();
 
     bool SetPropertyProvider(const Call::PropertyProvider* provider);
     const Call::PropertyProvider* GetPropertyProvider() const { return m_PropertyProvider; }
@@ -60,6 +98,8 @@ public:
     CallState m_CallState;
     bool m_XVantrelSessionInfo;
     const Call::PropertyProvider* m_PropertyProvider;
+    Direction m_AudioDirection;
+    Direction m_VideoDirection;
     int m_AppearanceIndex;
     bool m_Conference;
     SmartPtr<UriPtr> m_ConferenceId;
@@ -67,6 +107,11 @@ public:
     Bytes m_ConferenceSubscriptionsUri;
 
     Events::Signal0 sigIdentitiesUpdated;
+
+private:
+    // The SDP side over the media session's descriptions, made afresh for
+    // each operation.
+    CallSdp sdp();
 };
 
 }  // namespace Dialogs

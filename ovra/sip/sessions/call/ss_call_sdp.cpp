@@ -37,7 +37,7 @@ CallSdp::CallSdp(const Call::PropertyProvider* provider, bool mediaSecurity,
       m_StoredAudio(storedAudio),
       m_StoredVideo(storedVideo) {}
 
-CallSdp::Direction CallSdp::DirectionAccordingOffer(Direction offered) const {
+CallSdp::Direction CallSdp::DirectionAccordingOffer(Direction offered) {
     switch (offered) {
     case Sdp::Types::None: return Sdp::Types::SendRecv;
     case Sdp::Types::SendOnly: return Sdp::Types::RecvOnly;
@@ -76,7 +76,8 @@ bool CallSdp::addAudioMediaLines(Direction direction) { return addMediaLines(AV_
 bool CallSdp::addVideoMediaLines(Direction direction) { return addMediaLines(AV_Video, direction); }
 
 bool CallSdp::addMediaLines(AV kind, Direction direction) {
-    if (!m_Provider) return false;
+    // Without a description of ours there is nowhere to write.
+    if (!m_Provider || m_Ours.isNull()) return false;
     const int mode = m_Provider->getSrtpMode();
     OVRA_INFO << "srtp mode: " << mode;
     // Blanked in place: later lines keep their positions.

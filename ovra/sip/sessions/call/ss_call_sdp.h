@@ -37,7 +37,7 @@ public:
                    bool keyFlag);
     bool checkSdpProtocol(const Bytes& protocol) const;
     bool applyOfferedSdp(Direction audio, Direction video, bool keyFlag);
-    Direction DirectionAccordingOffer(Direction offered) const;
+    static Direction DirectionAccordingOffer(Direction offered);
 
     // Re-offer edits.
     void PutOnHold(bool hold);
