@@ -121,6 +121,9 @@ TEST_F(MediaSessionInterop, UpdateOnACallIsAnsweredWithOurDescription) {
         EXPECT_EQ((Calls{"handleProvisional(UPDATE)@Updating", "handleNewSdp(false)@Updating"}), part->take());
         Calls both = c.checks;
         both.insert(both.end(), c.checks.begin(), c.checks.end());
+        // The confirmed UPDATE's new description reaches the call part, which
+        // answers it on our pending description.
+        both.insert(both.end(), {"getSrtpMode()", "setAudioCodecs(remote)", "getSrtpMode()", "getAudioPort()"});
         EXPECT_EQ(both, provider.calls());
         EXPECT_EQ(0u, media->m_OurSdp->SessionVersion());
         ASSERT_FALSE(media->m_TheirAppliedSdp.isNull());
