@@ -181,6 +181,23 @@ TEST_F(MediaSessionInterop, UpdateThatCannotBeTakenIsRefused) {
     }
 }
 
+TEST_F(MediaSessionInterop, OkWithoutAnyAnswerEndsWithAByeAfterTheAck) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_session.xml", driver.sipPort())));
+    media = new MediaSessionPtr;
+    ASSERT_TRUE(media->Initialize(driver.stack(), Ovra::Sip::parseUri(Interop::bytes(peer()))));
+    session = media->m_Session;
+    part = new PartDouble;
+    part->Initialize(media);
+    media->m_Parts.Append(SmartPtr<Ovra::Sip::Dialogs::MediaPartPtr>(part));
+    part->writeAudio(ports.port(6));
+    part->doUpdate();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    EXPECT_EQ(Ovra::Sip::Dialogs::MediaState::End, media->m_MediaState);
+    EXPECT_EQ((Calls{"handleProvisional(180)@Updating", "handleClose(null)@Updating"}), part->take());
+}
+
 // First INVITEs ---------------------------------------------------------------
 
 // The value of a header by name without regard to case; empty when absent.

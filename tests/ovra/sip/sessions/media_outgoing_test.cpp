@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ovra/filetransfers/ft_interfaces.h"
 #include "ovra/sip/managed_nict.h"
+#include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "tests/ovra/sip/sessions/media_test_support.h"
@@ -285,6 +287,40 @@ TEST_F(MediaOutgoing, UpdateWithoutAnyPortEndsTheSession) {
     EXPECT_EQ(1u, log.count("MediaPart: state from Updating to End") +
                       log.count("MediaPart: state from Active to End"));
     EXPECT_EQ("BYE", methodOf(nextRequest()));
+}
+
+TEST_F(MediaOutgoing, InviteTemplateFlagsFollowTheEngagedParts) {
+    stack->m_ServerSettings.setFeatureTag(Ovra::Sip::FeatureTagCall, Bytes("+g.test.call"));
+    stack->m_ServerSettings.setFeatureTag(Ovra::Sip::FeatureTagFileTransfer, Bytes("+g.test.ft"));
+    stack->m_ServerSettings.setFeatureTag(Ovra::Sip::FeatureTagFileRender, Bytes("+g.test.render"));
+    init();
+    SmartPtr<CallPtr> call = media->createCall();
+    SmartPtr<Ovra::Sip::Dialogs::FTPtr> ft = media->createFiletransfer();
+    ft->m_Descriptor = new Ovra::Filetransfers::DescriptorPtr;
+    const struct {
+        const char* name;
+        Ovra::Sip::Dialogs::CallState call;
+        Ovra::Sip::Dialogs::FTState ft;
+        bool render, bare;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"nothing engaged", Ovra::Sip::Dialogs::CallState::sClosed, Ovra::Sip::Dialogs::FTState::sEnd, false,
+         false, {}, {"+g.test.call", "+g.test.ft", "+g.test.render"}},
+        {"call and rendered transfer", Ovra::Sip::Dialogs::CallState::sOutgoing,
+         Ovra::Sip::Dialogs::FTState::sInviting, true, false, {"+g.test.call", "+g.test.ft", "+g.test.render"},
+         {}},
+        {"bare", Ovra::Sip::Dialogs::CallState::sOutgoing, Ovra::Sip::Dialogs::FTState::sInviting, true, true,
+         {}, {"+g.test.call", "+g.test.ft", "+g.test.render"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        call->m_CallState = c.call;
+        ft->m_FTState = c.ft;
+        ft->m_Descriptor->render = c.render;
+        const std::string text = wire(media->InviteTemplate(c.bare));
+        for (const std::string& tag : c.present) EXPECT_NE(std::string::npos, text.find(tag)) << tag << text;
+        for (const std::string& tag : c.absent) EXPECT_EQ(std::string::npos, text.find(tag)) << tag << text;
+    }
 }
 
 // What the answers say --------------------------------------------------------
