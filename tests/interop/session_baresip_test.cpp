@@ -125,8 +125,15 @@ TEST_F(SessionBaresip, AudioCallIsAnsweredTransferIsRefusedAndByeIsAnswered) {
         10000))
         << trace() << baresipLog();
     EXPECT_TRUE(logged("REFER sip:alice@127.0.0.1:", "sip:carol@127.0.0.1:")) << trace();
-    // The refusal leaves the call as it was.
-    EXPECT_FALSE(heardOf("state Finished"));
+    // The refusal leaves the call as it was on our side. baresip hangs up
+    // itself a moment after a failed transfer; when its BYE wins the race
+    // with ours, it must have been answered.
+    if (heardOf("state Finished")) {
+        EXPECT_TRUE(logged("BYE sip:alice@", callId, "User-Agent: baresip")) << trace();
+        EXPECT_TRUE(logged("Writing SIP/2.0 200 OK", callId, " BYE")) << trace();
+        EXPECT_FALSE(logged("Writing BYE ", callId)) << trace();
+        return;
+    }
 
     session->Close();
     EXPECT_TRUE(spinUntil([&] { return log.contains("BYE request completed"); }, 5000))
