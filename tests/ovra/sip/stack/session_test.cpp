@@ -36,37 +36,6 @@ using Heard = SipTest::SessionHeard;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// Header values by name without regard to case, in order.
-std::vector<std::string> values(const std::string& text, const std::string& name) {
-    std::vector<std::string> out;
-    const std::string key = lower(name) + ":";
-    size_t at = text.find("\r\n");
-    while (at != std::string::npos) {
-        const size_t from = at + 2;
-        const size_t end = text.find("\r\n", from);
-        if (end == std::string::npos || end == from) break;
-        const std::string line = text.substr(from, end - from);
-        if (lower(line.substr(0, key.size())) == key) {
-            size_t v = key.size();
-            while (v < line.size() && line[v] == ' ') ++v;
-            out.push_back(line.substr(v));
-        }
-        at = end;
-    }
-    return out;
-}
-
-std::string value(const std::string& text, const std::string& name) {
-    const std::vector<std::string> all = values(text, name);
-    return all.empty() ? std::string() : all.front();
-}
-
 template <class M>
 std::string wire(const SmartPtr<M>& message) {
     return str(Ovra::Sip::Writer(message).write(false));
