@@ -77,7 +77,7 @@ CallerScript& CallerScript::expectFinal(int status, const std::string& ackType,
 }
 
 CallerScript& CallerScript::cancel(int afterStatus) {
-    m_Steps += "  <recv response=\"100\" optional=\"true\"/>\n";
+    // sipp takes no optional answer right before a send.
     if (afterStatus > 100)
         m_Steps += "  <recv response=\"" + std::to_string(afterStatus) + "\"/>\n";
     const std::string branch = "inv" + std::to_string(m_CSeq);

@@ -24,8 +24,8 @@ public:
     // in the 2xx).
     CallerScript& expectFinal(int status, const std::string& ackType = "",
                               const std::string& ackBody = "");
-    // Provisional responses only, then the CANCEL of the last INVITE: its
-    // 200, the INVITE's 487 and the ACK of that.
+    // The provisional response afterStatus (none for 100 or less), then the
+    // CANCEL of the last INVITE: its 200, the INVITE's 487 and their ACK.
     CallerScript& cancel(int afterStatus);
     // Our BYE, answered 200 "OK".
     CallerScript& expectBye();
