@@ -212,7 +212,13 @@ TEST_F(MediaIncoming, FinalAnswersToAnInitialOffer) {
         {"no", [](MediaIncoming& t) { t.media->m_Call->voteNo(); }, "603 Declined"},
         {"not acceptable", [](MediaIncoming& t) { t.media->m_Call->voteNotAcceptable(); },
          "488 Not Acceptable Here"},
-        {"yes without a usable line", [](MediaIncoming& t) { t.media->m_Call->voteYes(); },
+        {"yes without any line", [](MediaIncoming& t) { t.media->m_Call->voteYes(); },
+         "603 Declined"},
+        {"yes with every line at port 0",
+         [](MediaIncoming& t) {
+             SipTest::writeAudioLine(*t.media.Raw(), 0);
+             t.media->m_Call->voteYes();
+         },
          "603 Declined"},
         {"ignore", [](MediaIncoming& t) { t.media->m_Call->ignore(); }, "486 Busy Here"},
         {"deflect",
@@ -355,10 +361,6 @@ TEST_F(MediaIncoming, UnchangedReOfferIsAnsweredAtOnce) {
     EXPECT_TRUE(has(bodyOf(ok), "m=audio 5000")) << ok;
     EXPECT_EQ(MediaState::Active, media->m_MediaState);
     EXPECT_TRUE(m_Journal->empty());
-    // Ignore and Deflect concern initial INVITEs only.
-    media->Ignore();
-    media->Deflect(Ovra::Sip::parseUri(Bytes("sip:carol@127.0.0.9")));
-    EXPECT_EQ(MediaState::Active, media->m_MediaState);
 }
 
 TEST_F(MediaIncoming, ChangedReOffers) {
@@ -391,6 +393,11 @@ TEST_F(MediaIncoming, ChangedReOffers) {
         SCOPED_TRACE("accepted");
         const PeerRequest r = send("INVITE", 4, "", sdp(kMovedAudio, 4));
         ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::EvalUpdate; }, 2000));
+        // Ignore and Deflect end initial INVITEs only.
+        media->Ignore();
+        media->Deflect(Ovra::Sip::parseUri(Bytes("sip:carol@127.0.0.9")));
+        EXPECT_EQ(MediaState::EvalUpdate, media->m_MediaState);
+        EXPECT_TRUE(uas.response(200).empty());
         media->m_Call->voteYes();
         const std::string ok = response();
         EXPECT_EQ("200 OK", reasonLine(ok));
