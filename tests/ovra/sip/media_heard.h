@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,38 +30,6 @@ public:
     int newMedia = 0;
     int closed = 0;
     SmartPtr<Ovra::Sip::RequestPtr> lastInvite;
-};
-
-// A media part of the test's own: every handler it reaches, in order, as
-// its name ("handleIncoming", "handleClose", "createSdpOffer 1 0"), in a
-// journal that several parts may share (each entry then starts with the
-// part's name).
-class RecordingPart : public Ovra::Sip::Dialogs::MediaPartPtr {
-public:
-    using Journal = std::vector<std::string>;
-
-    explicit RecordingPart(std::string name = "", std::shared_ptr<Journal> journal = nullptr)
-        : MediaPartPtr(false),
-          m_Name(std::move(name)),
-          journal(journal ? journal : std::make_shared<Journal>()) {}
-
-    bool createSdpOffer(Ovra::Sdp::Types::Direction audio, Ovra::Sdp::Types::Direction video,
-                        bool useStored) override {
-        note("createSdpOffer " + std::to_string(audio) + " " + std::to_string(video) +
-             (useStored ? " stored" : ""));
-        return true;
-    }
-    void handleClose(SmartPtr<Ovra::Sip::MessagePtr>) override { note("handleClose"); }
-    void handleNewSdp(bool withAck) override { note(withAck ? "handleNewSdp ack" : "handleNewSdp"); }
-    void handleRollback() override { note("handleRollback"); }
-    void handleCommit() override { note("handleCommit"); }
-    void handleStopAsking() override { note("handleStopAsking"); }
-    void handleIncoming() override { note("handleIncoming"); }
-
-    void note(const std::string& what) { journal->push_back(m_Name.empty() ? what : m_Name + " " + what); }
-
-    std::string m_Name;
-    std::shared_ptr<Journal> journal;
 };
 
 // What the call part does when the user takes the call: an audio line of

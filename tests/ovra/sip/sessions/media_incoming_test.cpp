@@ -18,8 +18,8 @@
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "tests/ovra/sip/media_heard.h"
 #include "tests/ovra/sip/session_heard.h"
-#include "tests/ovra/sip/stack/sip_peer_text.h"
-#include "tests/ovra/sip/stack/stack_fixture.h"
+#include "tests/ovra/sip/sessions/media_test_support.h"
+#include "tests/ovra/sip/stack/session_fixture.h"
 #include "tests/support/property_provider_double.h"
 
 namespace {
@@ -31,10 +31,12 @@ using Ovra::Sip::Dialogs::MediaPartState;
 using Ovra::Sip::Dialogs::MediaSessionPtr;
 using Ovra::Sip::Dialogs::MediaState;
 using Ovra::Sip::Dialogs::SessionPtr;
-using SipTest::RecordingPart;
+using MediaTest::PartDouble;
+using SessionTest::value;
+using SessionTest::values;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
-using Journal = RecordingPart::Journal;
+using Calls = std::vector<std::string>;
 
 std::string sdp(const std::string& media, unsigned int version = 1) {
     return "v=0\r\no=bob 77 " + std::to_string(version) +
@@ -158,8 +160,8 @@ public:
     // A part of the test's own, asked to decide on the offer at hand.
     // A part of the test's own, asked to decide on the offer at hand when
     // there is one.
-    SmartPtr<RecordingPart> addPart(const std::string& name, bool deciding = true) {
-        SmartPtr<RecordingPart> part(new RecordingPart(name, m_Journal));
+    SmartPtr<PartDouble> addPart(bool deciding = true) {
+        SmartPtr<PartDouble> part(new PartDouble);
         part->Initialize(media);
         media->m_Parts.Append(SmartPtr<Ovra::Sip::Dialogs::MediaPartPtr>(part.Raw()));
         if (deciding) part->_Incoming();
@@ -173,7 +175,6 @@ public:
     std::string m_CallId = "media-call@127.0.0.1";
     std::string m_LocalTag;
     unsigned int m_Branches = 0;
-    std::shared_ptr<Journal> m_Journal = std::make_shared<Journal>();
     std::vector<SmartPtr<SessionPtr>> m_Sessions;
 };
 
@@ -267,18 +268,19 @@ TEST_F(MediaIncoming, FinalAnswersToAnInitialOffer) {
 
 TEST_F(MediaIncoming, LastNoRollsBackAndClosesEveryPart) {
     ASSERT_TRUE(audioInvite());
-    SmartPtr<RecordingPart> first = addPart("first");
-    SmartPtr<RecordingPart> second = addPart("second");
+    SmartPtr<PartDouble> first = addPart();
+    SmartPtr<PartDouble> second = addPart();
     media->m_Call->voteYes();
     first->voteYes();
     EXPECT_TRUE(uas.response(200).empty());
     second->voteNo();
     EXPECT_EQ("603 Declined", reasonLine(response()));
-    // Rolled back and closed part by part; entering End closes them again.
-    EXPECT_EQ((Journal{"first handleIncoming", "second handleIncoming", "first handleRollback",
-                       "first handleClose", "second handleRollback", "second handleClose",
-                       "first handleClose", "second handleClose"}),
-              *m_Journal);
+    // Rolled back and closed, the part that said no too; entering End
+    // closes them again.
+    const Calls expected{"handleIncoming@Deciding", "handleRollback@Active", "handleClose(null)@Active",
+                         "handleClose(null)@End"};
+    EXPECT_EQ(expected, first->calls);
+    EXPECT_EQ(expected, second->calls);
     EXPECT_EQ(MediaPartState::End, first->m_State);
     EXPECT_EQ(MediaPartState::End, second->m_State);
     EXPECT_EQ(MediaState::End, media->m_MediaState);
@@ -288,7 +290,7 @@ TEST_F(MediaIncoming, LastNoRollsBackAndClosesEveryPart) {
 
 TEST_F(MediaIncoming, VotesAreCountedNotVoters) {
     ASSERT_TRUE(audioInvite());
-    SmartPtr<RecordingPart> other = addPart("other");
+    SmartPtr<PartDouble> other = addPart();
     // The call part's two not-acceptable votes end it before the other votes.
     media->m_Call->voteNotAcceptable();
     EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
@@ -354,13 +356,13 @@ TEST_F(MediaIncoming, ProvisionalResponses) {
 
 TEST_F(MediaIncoming, UnchangedReOfferIsAnsweredAtOnce) {
     activeCall();
-    addPart("part", false);
+    SmartPtr<PartDouble> part = addPart(false);
     const std::string ok = reInvite(2, sdp(kAudio));
     EXPECT_EQ("200 OK", reasonLine(ok)) << ok;
     EXPECT_EQ("0", versionOf(bodyOf(ok))) << ok;
     EXPECT_TRUE(has(bodyOf(ok), "m=audio 5000")) << ok;
     EXPECT_EQ(MediaState::Active, media->m_MediaState);
-    EXPECT_TRUE(m_Journal->empty());
+    EXPECT_TRUE(part->calls.empty());
 }
 
 TEST_F(MediaIncoming, ChangedReOffers) {
@@ -410,13 +412,13 @@ TEST_F(MediaIncoming, ChangedReOffers) {
 
 TEST_F(MediaIncoming, ReInviteWithoutOfferGetsOursAtTheNextVersion) {
     activeCall();
-    addPart("part", false);
+    SmartPtr<PartDouble> part = addPart(false);
     const PeerRequest r = send("INVITE", 2);
     const std::string ok = response();
     EXPECT_EQ("200 OK", reasonLine(ok)) << ok;
     EXPECT_EQ("1", versionOf(bodyOf(ok))) << ok;
     // Audio sendrecv, no video line.
-    EXPECT_EQ((Journal{"part createSdpOffer 1 0 stored"}), *m_Journal);
+    EXPECT_EQ((Calls{"createSdpOffer(1,0,true)@Active"}), part->calls);
     EXPECT_EQ(MediaState::WaitForActive, media->m_MediaState);
     ackOf(r, 200, sdp(kMovedAudio, 2));
     ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 2000));
@@ -424,7 +426,7 @@ TEST_F(MediaIncoming, ReInviteWithoutOfferGetsOursAtTheNextVersion) {
 
 TEST_F(MediaIncoming, CancelledReInviteRestoresTheirDescriptionAndRollsBack) {
     activeCall();
-    addPart("part", false);
+    SmartPtr<PartDouble> part = addPart(false);
     const Ovra::Sdp::MessageSmartPtr agreed = media->m_TheirAppliedSdp;
     PeerRequest reinvite = peerRequest("INVITE", 2, "", sdp(kMovedAudio, 5), "application/sdp", true);
     ASSERT_TRUE(uas.send(reinvite.text(), stack->listeningAddress().getPort()));
@@ -437,7 +439,7 @@ TEST_F(MediaIncoming, CancelledReInviteRestoresTheirDescriptionAndRollsBack) {
     ASSERT_TRUE(spinUntil([&] { return log.contains("MediaSession: state from EvalUpdate to WaitForActive"); },
                           2000));
     spinFor(50);
-    EXPECT_EQ((Journal{"part handleIncoming", "part handleRollback"}), *m_Journal);
+    EXPECT_EQ((Calls{"handleIncoming@Deciding", "handleRollback@Active"}), part->calls);
     EXPECT_EQ(MediaPartState::Active, media->m_Call->m_State);
     ASSERT_FALSE(media->m_TheirSdp.isNull());
     EXPECT_EQ(str(agreed->toString()), str(media->m_TheirSdp->toString()));

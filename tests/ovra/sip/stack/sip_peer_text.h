@@ -1,10 +1,7 @@
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace SipStackTest {
 
@@ -64,38 +61,6 @@ inline std::string headerOf(const std::string& text, const std::string& name) {
     if (at == std::string::npos) return std::string();
     const size_t from = at + key.size();
     return text.substr(from, text.find("\r\n", from) - from);
-}
-
-inline std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// Header values by name without regard to case, in order (the writer sends
-// the names of headers without a field of their own in lower case).
-inline std::vector<std::string> values(const std::string& text, const std::string& name) {
-    std::vector<std::string> out;
-    const std::string key = lower(name) + ":";
-    size_t at = text.find("\r\n");
-    while (at != std::string::npos) {
-        const size_t from = at + 2;
-        const size_t end = text.find("\r\n", from);
-        if (end == std::string::npos || end == from) break;
-        const std::string line = text.substr(from, end - from);
-        if (lower(line.substr(0, key.size())) == key) {
-            size_t v = key.size();
-            while (v < line.size() && line[v] == ' ') ++v;
-            out.push_back(line.substr(v));
-        }
-        at = end;
-    }
-    return out;
-}
-
-inline std::string value(const std::string& text, const std::string& name) {
-    const std::vector<std::string> all = values(text, name);
-    return all.empty() ? std::string() : all.front();
 }
 
 inline std::string toTagOf(const std::string& text) {
