@@ -104,6 +104,7 @@ void readSessionInfo(MediaSessionPtr& session, const MessagePtr& message) {
     session.setSessionExtraInfo(values);
 }
 
+// Over a copy taken by the caller: a part may close the session meanwhile.
 void rollBackAndClose(const PartList& parts) {
     for (const SmartPtr<MediaPartPtr>& part : parts) {
         part->_Rollback();
@@ -355,7 +356,8 @@ void MediaSessionPtr::voteNotAcceptable() {
 void MediaSessionPtr::Ignore() {
     if (m_MediaState != MediaState::EvalInit) return;
     SmartPtr<MediaSessionPtr> self(this);
-    rollBackAndClose(m_Parts);
+    const PartList parts = m_Parts;
+    rollBackAndClose(parts);
     sendResponse(486, Bytes("Busy Here"), false);
     setState(MediaState::End);
 }
@@ -363,7 +365,8 @@ void MediaSessionPtr::Ignore() {
 void MediaSessionPtr::Deflect(const SmartPtr<UriPtr>& target) {
     if (m_MediaState != MediaState::EvalInit) return;
     SmartPtr<MediaSessionPtr> self(this);
-    rollBackAndClose(m_Parts);
+    const PartList parts = m_Parts;
+    rollBackAndClose(parts);
     SmartPtr<ResponsePtr> response = createResponse(302, Bytes("Moved Temporarily"), false);
     if (!response.isNull()) {
         response->getContacts().Clear();
