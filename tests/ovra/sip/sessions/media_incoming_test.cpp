@@ -318,6 +318,8 @@ TEST_F(MediaIncoming, InviteWithoutOfferGetsOurOfferAndTheAnswerComesWithTheAck)
     ack(sdp(kAudio));
     ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 2000));
     EXPECT_EQ(1, heard.newMedia);
+    ASSERT_FALSE(media->m_TheirAppliedSdp.isNull());
+    EXPECT_TRUE(has(str(media->m_TheirAppliedSdp->toString()), "m=audio 4000"));
 }
 
 TEST_F(MediaIncoming, ProvisionalResponses) {
@@ -422,6 +424,8 @@ TEST_F(MediaIncoming, ReInviteWithoutOfferGetsOursAtTheNextVersion) {
     EXPECT_EQ(MediaState::WaitForActive, media->m_MediaState);
     ackOf(r, 200, sdp(kMovedAudio, 2));
     ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 2000));
+    // The answer came with the ACK.
+    EXPECT_TRUE(has(str(media->m_TheirAppliedSdp->toString()), "m=audio 4010"));
 }
 
 TEST_F(MediaIncoming, CancelledReInviteRestoresTheirDescriptionAndRollsBack) {
