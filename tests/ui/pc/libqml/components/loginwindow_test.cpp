@@ -19,6 +19,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -526,6 +527,37 @@ TEST_F(LoginWindowTest, ItIsFixedInSizeAndClosingDeletesItAfterSayingSo) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return m_Window.isNull();
     }));
+}
+
+// The page's warnings, gathered while it loads.
+QStringList* gWarnings = nullptr;
+void gatherWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (gWarnings && type != QtDebugMsg && type != QtInfoMsg) gWarnings->append(text);
+}
+
+TEST_F(LoginWindowTest, ItsMenuBarBecomesTheApplicationsAndThePageLoadsWithoutVoters) {
+    QStringList warnings;
+    gWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(gatherWarnings);
+    QML::LoginWindow* window = make();
+    qInstallMessageHandler(previous);
+    gWarnings = nullptr;
+    for (const QString& warning : warnings)
+        EXPECT_FALSE(warning.contains(QStringLiteral("qrc:/"))) << warning.toStdString();
+
+    Utils::MenuBarHandler* handler = Utils::MenuBarHandler::getApplicationHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->parent(), window);
+    EXPECT_EQ(handler->getWindowContext(), 16u);
+    ASSERT_NE(handler->getMenuModel(), nullptr);
+    EXPECT_EQ(handler->getVoterObject(Utils::MenuBar::ActionId::ESignIn, window->rootObject()), nullptr);
+    EXPECT_EQ(handler->textFieldActionsHandler(), window->getTextFieldActionsHandler());
+    EXPECT_EQ(window->rootObject()->property("menuModel").value<QObject*>(), handler->getMenuModel());
+    // The handler made last wins, and the registration goes with it.
+    QML::LoginWindow* second = new QML::LoginWindow(&m_Manager, &m_Model, nullptr);
+    EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), second);
+    delete second;
+    EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
 }
 
 TEST_F(LoginWindowTest, TheLinksFollowThePreferencesActionAndTheHelpAddress) {
