@@ -18,10 +18,15 @@ Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, b
       m_ApplicationDir(applicationDir),
       m_Config(new Configuration::Config(this)) {
     if (m_SignOut) connect(m_SignOut, &QAction::triggered, this, &Client::signout);
+    // Exit ends the session first: the program quits once it has closed.
     if (m_Exit)
         connect(m_Exit, &QAction::triggered, this, [this]() {
+            if (!m_Session) {
+                emit quit();
+                return;
+            }
+            m_QuitAfterSignout = true;
             signout();
-            emit quit();
         });
 }
 
@@ -109,6 +114,10 @@ void Client::finishSignout() {
     emit sessionClosed(*closing);
     emit sessionStateChange(closing, SessionManagerBase::Closed);
     closing->deleteLater();
+    if (m_QuitAfterSignout) {
+        m_QuitAfterSignout = false;
+        emit quit();
+    }
 }
 
 void Client::scriptSigninResult(SessionManagerBase::Error error) { m_ScriptedError = error; }

@@ -63,6 +63,8 @@ public:
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);
     // Closes the open session: startingLogout() and state 15 at once, then
     // on a later turn sessionClosed(), state 0, and the session is deleted.
+    // The Exit action signs out the same way and emits quit() once the
+    // session has closed (at once without a session).
     void signout();
 
     // Control face for tests.
@@ -130,6 +132,7 @@ private:
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
     bool m_InitializeResult = true;
+    bool m_QuitAfterSignout = false;
     bool m_BasicLogging = false;
     bool m_AdvancedLogging = false;
     int m_ClearLogsCount = 0;

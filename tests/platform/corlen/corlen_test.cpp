@@ -242,6 +242,16 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
 
     exitAction.trigger();
     EXPECT_EQ(quit.count(), 1);
+
+    // With a session, Exit quits only once the session has closed.
+    client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::NoError);
+    client.signin(platformCredentials(QStringLiteral("carl")), QString(), &cipher, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 2; }, 5000));
+    exitAction.trigger();
+    EXPECT_EQ(quit.count(), 1);
+    ASSERT_TRUE(quit.wait(5000));
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(client.getSession(), nullptr);
 }
 
 // The manager lists every user, an update replaces only the kinds it

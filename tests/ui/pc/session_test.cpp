@@ -308,7 +308,8 @@ TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
     signInAndWait(QStringLiteral("gina"));
     QSignalSpy quits(m_Client, &Corlen::Client::quit);
     action(Providers::MenuExit)->trigger();
-    EXPECT_EQ(quits.count(), 1);
+    // The program quits once the core has closed the session.
+    EXPECT_EQ(quits.count(), 0);
     // The queued sign-out comes before the session has closed: it makes the
     // login window, which quits, and the closed session makes no other.
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
@@ -316,6 +317,8 @@ TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
     EXPECT_TRUE(m_Log.contains(kToSigningOut));
     EXPECT_TRUE(login->isVisible());
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return m_Client->getSession() == nullptr; }));
+    EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
     TestSupport::spinFor(20);
     EXPECT_EQ(app().getLoginWindow(), login.data());
     EXPECT_EQ(m_Log.count("cbActionQuit"), 1u);

@@ -87,6 +87,10 @@ bool LoginWindow::activate() {
 
 void LoginWindow::setPreferencesAction(QAction* action) {
     m_PreferencesAction = action;
+    // The link goes with the action.
+    if (action)
+        connect(action, &QObject::destroyed, this, &LoginWindow::showPreferencesLinkChanged,
+                Qt::UniqueConnection);
     emit showPreferencesLinkChanged();
 }
 

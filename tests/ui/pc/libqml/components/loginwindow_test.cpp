@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,6 +414,25 @@ TEST_F(LoginWindowTest, ReturnSignsInOnlyWithAnEnabledButtonSignedOutAndThePanel
     EXPECT_EQ(signin.at(0).at(1).toString(), QStringLiteral("pw"));
 }
 
+TEST_F(LoginWindowTest, ChangedPreferencesReReadAutoSignInOnlyWithARememberedPassword) {
+    QML::LoginWindow* window = make();
+    // Set behind the window's back (no settings object announces it).
+    auto storeQuietly = [this](bool on) {
+        QSettings(Corlen::Settings::fileName(Corlen::Settings::Application), QSettings::IniFormat)
+            .setValue(QStringLiteral("login/autologin"), on);
+    };
+    window->setUsername(QStringLiteral("anna@x"));
+    storeQuietly(true);
+    window->preferencesChanged();
+    EXPECT_FALSE(window->getAutologin());  // no password
+    window->setPassword(QStringLiteral("pw"));
+    window->preferencesChanged();
+    EXPECT_FALSE(window->getAutologin());  // not remembered
+    window->setRememberPassword(true);
+    window->preferencesChanged();
+    EXPECT_TRUE(window->getAutologin());
+}
+
 TEST_F(LoginWindowTest, ASessionOpenedWithoutRememberingStoresTheEntryNotToSaveItsPassword) {
     QML::LoginWindow* window = make();
     window->setUsername(QStringLiteral("anna@x"));
@@ -582,8 +602,10 @@ TEST_F(LoginWindowTest, TheLinksFollowThePreferencesActionAndTheHelpAddress) {
         window->triggerPreferencesAction();
         EXPECT_EQ(triggered.count(), 1);
         delete preferences;
+        EXPECT_EQ(linkChanged.count(), 2);
     }
     EXPECT_FALSE(window->getShowPreferencesLink());
+    EXPECT_FALSE(item("preferencesLink")->isVisible());
     window->triggerPreferencesAction();  // a gone action is not reached
 }
 
