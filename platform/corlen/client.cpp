@@ -18,10 +18,15 @@ Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, b
       m_ApplicationDir(applicationDir),
       m_Config(new Configuration::Config(this)) {
     if (m_SignOut) connect(m_SignOut, &QAction::triggered, this, &Client::signout);
+    // Exit ends the session first: the program quits once it has closed.
     if (m_Exit)
         connect(m_Exit, &QAction::triggered, this, [this]() {
+            if (!m_Session) {
+                emit quit();
+                return;
+            }
+            m_QuitAfterSignout = true;
             signout();
-            emit quit();
         });
 }
 
@@ -62,38 +67,57 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     m_LastTeqaAddress = teqaAddress;
     const QString username = credentials.get(Utils::Credentials::Platform).getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
-    m_Session->setState(SessionManagerBase::Opening);
-    emit sessionStateChange(m_Session, SessionManagerBase::Opening);
+    announce(m_Session, SessionManagerBase::DetectingProxy);
     QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
+}
+
+void Client::announce(SessionManagerBase* session, SessionManagerBase::State state) {
+    session->setState(state);
+    emit sessionStateChange(session, state);
 }
 
 void Client::finishSignin(const QString& username) {
     if (!m_Session) return;
+    announce(m_Session, SessionManagerBase::Connecting);
     QDir dir;
     emit ensureUserSettingsDirExists(dir, username);
     const SessionManagerBase::Error error =
         username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
     if (error != SessionManagerBase::NoError) {
         SessionManagerBase* failed = m_Session;
-        failed->setState(SessionManagerBase::Closed);
-        emit sessionError(failed, SessionManagerBase::Closed, error);
         m_Session = nullptr;
+        // Signed out before the error is told: whatever the error shows
+        // closes at the next change of state, so it must come last.
+        announce(failed, SessionManagerBase::Closed);
+        emit sessionError(failed, SessionManagerBase::Closed, error);
         failed->deleteLater();
         return;
     }
-    m_Session->setState(SessionManagerBase::Open);
-    emit sessionStateChange(m_Session, SessionManagerBase::Open);
+    announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
 
+// A service takes its time to close: the session says so at once and closes
+// on a later turn of the event loop, after what the sign-out started.
 void Client::signout() {
-    if (!m_Session) return;
+    if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
+    announce(m_Session, SessionManagerBase::Closing);
+    QMetaObject::invokeMethod(this, &Client::finishSignout, Qt::QueuedConnection);
+}
+
+void Client::finishSignout() {
+    if (!m_Session) return;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     closing->setState(SessionManagerBase::Closed);
     emit sessionClosed(*closing);
+    emit sessionStateChange(closing, SessionManagerBase::Closed);
     closing->deleteLater();
+    if (m_QuitAfterSignout) {
+        m_QuitAfterSignout = false;
+        emit quit();
+    }
 }
 
 void Client::scriptSigninResult(SessionManagerBase::Error error) { m_ScriptedError = error; }

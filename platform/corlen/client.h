@@ -54,13 +54,17 @@ public:
     // The signed-in (or signing-in) user's stored credentials.
     Corlen::Utils::Credentials::UserCredentials getUserCredentials() const;
 
-    // Starts a sign-in with the platform entry of the credentials; it ends
-    // on a later turn of the event loop in sessionOpened() or sessionError().
-    // The local service opens a session for any non-empty user name.
+    // Starts a sign-in with the platform entry of the credentials: state 1
+    // at once, then on a later turn 3 and either 14 and sessionOpened(), or
+    // 0 and sessionError(). The local service opens a session for any
+    // non-empty user name.
     void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
                 const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);
-    // Closes the open session: sessionClosed(), then the session is deleted.
+    // Closes the open session: startingLogout() and state 15 at once, then
+    // on a later turn sessionClosed(), state 0, and the session is deleted.
+    // The Exit action signs out the same way and emits quit() once the
+    // session has closed (at once without a session).
     void signout();
 
     // Control face for tests.
@@ -113,7 +117,10 @@ signals:
     void startingLogout();
 
 private:
+    void announce(Corlen::Sessions::SessionManagerBase* session,
+                  Corlen::Sessions::SessionManagerBase::State state);
     void finishSignin(const QString& username);
+    void finishSignout();
 
     QPointer<QAction> m_SignOut;
     QPointer<QAction> m_Exit;
@@ -125,6 +132,7 @@ private:
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
     bool m_InitializeResult = true;
+    bool m_QuitAfterSignout = false;
     bool m_BasicLogging = false;
     bool m_AdvancedLogging = false;
     int m_ClearLogsCount = 0;

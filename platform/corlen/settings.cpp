@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/utils/path.h"
 
 namespace Corlen {
@@ -26,6 +27,7 @@ QString baseName(Settings::SettingsType type) {
 
 QString Settings::KHelpFileUrl;
 QString Settings::KForgotPasswordUrl;
+QString Settings::KDefaultDmUrl = QStringLiteral("local:");
 
 Settings::Settings(SettingsType type, QObject* parent)
     : QSettings(fileName(type), QSettings::IniFormat, parent), m_Type(type) {}
@@ -58,12 +60,19 @@ SettingsNotifier* Settings::getNotifier() {
     return &notifier;
 }
 
+namespace {
+// Not "login/username": the program removes that one as its own old key.
+const QString kLoginUsernameKey = QStringLiteral("corlen/lastLoginUsername");
+}  // namespace
+
 void Settings::setLoginUsername(const QString& username) {
-    Settings(Application).setValue(QStringLiteral("login/username"), username);
+    Settings(Application).setValue(kLoginUsernameKey, username);
 }
 
-QString Settings::getLoginUsername() {
-    return Settings(Application).value(QStringLiteral("login/username")).toString();
+QString Settings::getLoginUsername(const Utils::Credentials::CredentialsManager*, bool fullUri) {
+    QString name = Settings(Application).value(kLoginUsernameKey).toString();
+    if (fullUri) Utils::Credentials::CredentialsManager::toFullUri(name);
+    return name;
 }
 
 }  // namespace Corlen

@@ -6,6 +6,11 @@
 #include <QVariant>
 
 namespace Corlen {
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+}  // namespace Utils
 
 class SettingsNotifier;
 
@@ -27,6 +32,9 @@ public:
     // Addresses the client is configured with; empty when none is.
     static QString KHelpFileUrl;
     static QString KForgotPasswordUrl;
+    // The built-in device-management address: the local service's own, so
+    // that nobody has to type one. Empty makes the user give it.
+    static QString KDefaultDmUrl;
     // The longest chat message the client sends, in characters.
     static constexpr int KChatMaxMessageLength = 10000;
 
@@ -45,9 +53,12 @@ public:
     // The scope's file.
     static QString fileName(SettingsType type);
     static SettingsNotifier* getNotifier();
-    // The user name last typed at sign-in (application scope).
+    // The user name last typed at sign-in, kept in the application scope
+    // under a key of the core's own. With fullUri it comes in the form the
+    // credentials manager keys users by; the manager is not needed here.
     static void setLoginUsername(const QString& username);
-    static QString getLoginUsername();
+    static QString getLoginUsername(const Corlen::Utils::Credentials::CredentialsManager* manager,
+                                    bool fullUri);
 
 private:
     SettingsType m_Type;

@@ -120,7 +120,27 @@ private:
 class SessionManagerBase : public QObject {
     Q_OBJECT
 public:
-    enum State { Closed = 0, Opening = 1, Open = 2, Closing = 3 };
+    // The core's session states, in the order a sign-in passes them: proxy
+    // detection (1, 2), the sign-in steps (3 to 13), then open; 15 while a
+    // sign-out runs.
+    enum State {
+        Closed = 0,
+        DetectingProxy = 1,
+        AuthenticatingProxy = 2,
+        Connecting = 3,
+        Authenticating = 4,
+        FetchingConfiguration = 5,
+        ApplyingConfiguration = 6,
+        StartingSip = 7,
+        RegisteringSip = 8,
+        StartingXmpp = 9,
+        ConnectingXmpp = 10,
+        LoadingContacts = 11,
+        LoadingHistory = 12,
+        StartingServices = 13,
+        Open = 14,
+        Closing = 15,
+    };
     Q_ENUM(State)
     // The numbers are the core's own; the program tells the user by them.
     enum Error {

@@ -196,25 +196,106 @@ TEST_F(CorlenTest, SigninOpensALocalSessionOrEndsInTheScriptedError) {
                      [&closed](Corlen::Sessions::SessionManagerBase&) { ++closed; });
     QSignalSpy failed(&client, &Corlen::Client::sessionError);
     QSignalSpy quit(&client, &Corlen::Client::quit);
+    // The states and the session's own signals in the order they come.
+    QStringList heard;
+    QObject::connect(&client, &Corlen::Client::sessionStateChange,
+                     [&heard](Corlen::Sessions::SessionManagerBase*,
+                              Corlen::Sessions::SessionManagerBase::State state) {
+                         heard << QString::number(state);
+                     });
+    QObject::connect(&client, &Corlen::Client::sessionOpened,
+                     [&heard](Corlen::Sessions::SessionManagerBase&) { heard << "opened"; });
+    QObject::connect(&client, &Corlen::Client::sessionClosed,
+                     [&heard](Corlen::Sessions::SessionManagerBase&) { heard << "closed"; });
+    QObject::connect(&client, &Corlen::Client::sessionError, [&heard] { heard << "error"; });
+    QObject::connect(&client, &Corlen::Client::startingLogout, [&heard] { heard << "logout"; });
 
     client.signin(platformCredentials(QStringLiteral("a/b")), QString(), &cipher, nullptr);
+    EXPECT_EQ(heard, QStringList{"1"});
     ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 1; }, 5000));
+    EXPECT_EQ(heard, (QStringList{"1", "3", "14", "opened"}));
     EXPECT_EQ(folders, QStringList{QStringLiteral("a/b")});
     Corlen::Utils::SharedPointer<Corlen::Sessions::SessionManagerBase> session(client.getSession());
     ASSERT_FALSE(session.isNull());
+    heard.clear();
+    // Signing out takes a turn of the event loop, as with a service; a
+    // second request meanwhile starts nothing more.
     signOut.trigger();
-    EXPECT_EQ(closed, 1);
+    signOut.trigger();
+    EXPECT_EQ(heard, (QStringList{"logout", "15"}));
+    EXPECT_EQ(session->getState(), Corlen::Sessions::SessionManagerBase::Closing);
+    EXPECT_EQ(closed, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&closed]() { return closed == 1; }, 5000));
+    EXPECT_EQ(heard, (QStringList{"logout", "15", "closed", "0"}));
+    EXPECT_EQ(client.getSession(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&session]() { return session.isNull(); }, 5000));
 
+    heard.clear();
     client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
     client.signin(platformCredentials(QStringLiteral("bob")), QString(), &cipher, nullptr);
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(failed.at(0).at(2).value<Corlen::Sessions::SessionManagerBase::Error>(),
               Corlen::Sessions::SessionManagerBase::AuthenticationFailed);
     EXPECT_EQ(opened, 1);
+    // Signed out before the error is told, so a box the error opens stays.
+    EXPECT_EQ(heard, (QStringList{"1", "3", "0", "error"}));
 
     exitAction.trigger();
     EXPECT_EQ(quit.count(), 1);
+
+    // With a session, Exit quits only once the session has closed.
+    client.scriptSigninResult(Corlen::Sessions::SessionManagerBase::NoError);
+    client.signin(platformCredentials(QStringLiteral("carl")), QString(), &cipher, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&opened]() { return opened == 2; }, 5000));
+    exitAction.trigger();
+    EXPECT_EQ(quit.count(), 1);
+    ASSERT_TRUE(quit.wait(5000));
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(client.getSession(), nullptr);
+}
+
+// The manager lists every user, an update replaces only the kinds it
+// carries, and an entry that may not keep its password is stored without it.
+TEST_F(CorlenTest, CredentialsAreListedUpdatedByKindAndStoredAsTheEntryAllows) {
+    using namespace Corlen::Utils::Credentials;
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(cipher.Initialize(Ovra::Bytes(QByteArray(56, 'k').constData()),
+                                  Ovra::Crypto::Blowfish::CFB));
+    const QString store = m_Dir.filePath(QStringLiteral("store.db"));
+    const QString plain = m_Dir.filePath(QStringLiteral("store.dat"));
+    CredentialsManager manager(store, plain, &cipher);
+    manager.setSavePassword(true);
+    UserCredentials bob = platformCredentials(QStringLiteral("bob"));
+    CredentialsData ldap;
+    ldap.setUsername(QStringLiteral("bob-ldap"));
+    bob.set(Ldap, ldap);
+    manager.addCredentials(bob);
+    manager.addCredentials(platformCredentials(QStringLiteral("ann")));
+    QStringList listed;
+    for (const UserCredentials& user : manager.getAllCredentials())
+        listed << user.get(Platform).getUsername();
+    EXPECT_EQ(listed, (QStringList{"ann", "bob"}));
+
+    CredentialsData entry = manager.getCredentials(QStringLiteral("bob")).get(Platform);
+    EXPECT_TRUE(entry.getSavePassword());
+    entry.setSavePassword(false);
+    entry.setDmUrl(QStringLiteral("https://dm.example"));
+    UserCredentials update;
+    update.set(Platform, entry);
+    manager.updateCredentials(update);
+    const UserCredentials updated = manager.getCredentials(QStringLiteral("bob"));
+    EXPECT_EQ(updated.get(Ldap).getUsername(), QStringLiteral("bob-ldap"));
+    EXPECT_EQ(updated.get(Platform).getDmUrl(), QStringLiteral("https://dm.example"));
+    EXPECT_FALSE(updated.get(Platform).getSavePassword());
+    EXPECT_EQ(updated.get(Platform).getPassword(), QStringLiteral("pw"));  // kept for the session
+    manager.updateCredentials(platformCredentials(QStringLiteral("cid")));
+    EXPECT_TRUE(manager.hasCredentials(QStringLiteral("cid")));
+
+    CredentialsManager reader(store, plain, &cipher);
+    ASSERT_TRUE(reader.load());
+    EXPECT_EQ(reader.getCredentials(QStringLiteral("bob")).get(Platform).getPassword(), QString());
+    EXPECT_EQ(reader.getCredentials(QStringLiteral("ann")).get(Platform).getPassword(),
+              QStringLiteral("pw"));
 }
 
 // Two unreadable stores on one day: the second is kept beside the first,

@@ -132,6 +132,7 @@ TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
 TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     Utils::Settings::SettingsModel* model = app().getSettingsModel();
     ASSERT_NE(model, nullptr);
+    QSignalSpy shown(app().getLoginWindow(), &QML::LoginWindow::settingsVisibleChanged);
     app().openPreferences(SettingsPageType::Advanced, SettingsSectionType::Credentials,
                            SettingsItemTextId::MyRoomDialInNumber);
     EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
@@ -154,7 +155,8 @@ TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
     EXPECT_EQ(model->activeSection(), SettingsSectionType::Invalid);
     EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
     // Signed out, the login window shows the settings.
-    EXPECT_EQ(app().getLoginWindow()->showSettingsCount(), 3);
+    EXPECT_EQ(shown.count(), 3);
+    EXPECT_TRUE(app().getLoginWindow()->getSettingsVisible());
 }
 
 TEST_F(ApplicationEventsTest, TheFirstLanguageChangeInitialisesFuriganaTheNextUpdate) {

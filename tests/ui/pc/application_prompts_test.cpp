@@ -101,7 +101,7 @@ TEST_F(ApplicationPromptsTest, SessionErrorsShowTheirBoxesUntilTheNextStateChang
     // all boxes stay open together.
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.error);
-        emit client()->sessionError(nullptr, SessionManagerBase::Opening,
+        emit client()->sessionError(nullptr, SessionManagerBase::Connecting,
                                     static_cast<SessionManagerBase::Error>(c.error));
         ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().last().box && boxes().last().box->isVisible(); }));
         const MessageBoxAnswerer::Seen& seen = boxes().last();
@@ -113,7 +113,7 @@ TEST_F(ApplicationPromptsTest, SessionErrorsShowTheirBoxesUntilTheNextStateChang
         EXPECT_FALSE(seen.hasParent);
     }
     ASSERT_EQ(boxes().count(), 7);
-    EXPECT_TRUE(m_Log.contains("Session error. State=Opening, Error=AuthenticationFailed"));
+    EXPECT_TRUE(m_Log.contains("Session error. State=Connecting, Error=AuthenticationFailed"));
 
     emit client()->sessionStateChange(nullptr, SessionManagerBase::Closed);
     for (const MessageBoxAnswerer::Seen& seen : boxes().seen()) EXPECT_EQ(seen.closed, 1);

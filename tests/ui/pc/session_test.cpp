@@ -37,6 +37,10 @@ using Config = Corlen::Configuration::Config;
 using Corlen::Utils::Credentials::CredentialsData;
 using Corlen::Utils::Credentials::Platform;
 
+constexpr const char* kToSigningOut =
+    "Changing login state from QML::LoginWindow::LoginState(SignedOut) to "
+    "QML::LoginWindow::LoginState(SigningOut)";
+
 class SessionTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override {
@@ -56,6 +60,15 @@ protected:
     void signInAndWait(const QString& user) {
         signIn(user);
         ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
+    }
+
+    // Signs out from the menu and waits until the core has closed the
+    // session and a login window is there.
+    void signOutAndWait() {
+        action(Providers::MenuSignOut)->trigger();
+        ASSERT_TRUE(TestSupport::spinUntil([this]() {
+            return m_Client->getSession() == nullptr && app().getLoginWindow() != nullptr;
+        }));
     }
 
     QAction* action(Providers::MenuActionId id) {
@@ -95,10 +108,9 @@ TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
         EXPECT_EQ(m_Client->lastTeqaAddress(), QStringLiteral("https://dm.example"));
         EXPECT_EQ(m_Credentials->m_UserUri, QString::fromUtf8(c.fullAddress));
         EXPECT_TRUE(m_Credentials->hasCredentials(QString::fromUtf8(c.fullAddress)));
-        EXPECT_EQ(Corlen::Settings::getLoginUsername(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(Corlen::Settings::getLoginUsername(nullptr, false), QString::fromUtf8(c.typed));
         ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getMainWindow() != nullptr; }));
-        action(Providers::MenuSignOut)->trigger();
-        ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+        signOutAndWait();
     }
 }
 
@@ -225,8 +237,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     emit app().aboutToShutdown();
     EXPECT_EQ(session->aboutToShutdownCount(), 1);
 
-    action(Providers::MenuSignOut)->trigger();
-    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    signOutAndWait();
     EXPECT_EQ(closedSeen, 1);
     EXPECT_TRUE(applicationFirst);
     EXPECT_TRUE(m_Log.contains("Session closed"));
@@ -252,8 +263,13 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
     EXPECT_FALSE(app().getConnectorController()->hasSession());
 
-    // The sign-out's own path ran too: the login window was asked to sign out.
-    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow()->signoutCount() > 0; }));
+    // The sign-out's own path ran too: the login window was asked to sign
+    // out, and the closed session brought it back to the form.
+    EXPECT_TRUE(m_Log.contains(kToSigningOut));
+    EXPECT_TRUE(m_Log.contains("cbActionSignout"));
+    ASSERT_TRUE(TestSupport::spinUntil([this]() {
+        return app().getLoginWindow()->getLoginState() == QML::LoginWindow::SignedOut;
+    }));
     EXPECT_TRUE(m_Log.contains("Uninitializing API provider controller"));
 
     // A second sign-in builds a fresh set.
@@ -292,12 +308,21 @@ TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {
     signInAndWait(QStringLiteral("gina"));
     QSignalSpy quits(m_Client, &Corlen::Client::quit);
     action(Providers::MenuExit)->trigger();
+    // The program quits once the core has closed the session.
+    EXPECT_EQ(quits.count(), 0);
+    // The queued sign-out comes before the session has closed: it makes the
+    // login window, which quits, and the closed session makes no other.
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    QPointer<QML::LoginWindow> login = app().getLoginWindow();
+    EXPECT_TRUE(m_Log.contains(kToSigningOut));
+    EXPECT_TRUE(login->isVisible());
+    ASSERT_TRUE(TestSupport::spinUntil([this]() { return m_Client->getSession() == nullptr; }));
     EXPECT_EQ(quits.count(), 1);
-    // The queued sign-out finds the login window that the closed session made.
-    ASSERT_TRUE(TestSupport::spinUntil(
-        [this]() { return app().getLoginWindow() && app().getLoginWindow()->quitCount() > 0; }));
-    EXPECT_TRUE(app().getLoginWindow()->lastQuitExisted());
-    EXPECT_EQ(app().getLoginWindow()->signoutCount(), 0);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+    TestSupport::spinFor(20);
+    EXPECT_EQ(app().getLoginWindow(), login.data());
+    EXPECT_EQ(m_Log.count("cbActionQuit"), 1u);
+    EXPECT_FALSE(m_Log.contains("cbActionSignout"));
 }
 
 TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThrough) {
@@ -307,8 +332,8 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
     QObject::disconnect(action(Providers::MenuExit), nullptr, m_Client, nullptr);
     action(Providers::MenuExit)->trigger();
     ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
-    EXPECT_EQ(app().getLoginWindow()->quitCount(), 1);
-    EXPECT_FALSE(app().getLoginWindow()->lastQuitExisted());
+    EXPECT_EQ(m_Log.count("cbActionQuit"), 1u);
+    EXPECT_EQ(app().getLoginWindow()->getLoginState(), QML::LoginWindow::SigningOut);
     EXPECT_EQ(app().getMainWindow(), nullptr);
     EXPECT_NE(app().getSessionManager(), nullptr);
     EXPECT_TRUE(m_Log.contains("Uninitializing API provider controller"));
@@ -317,8 +342,7 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
 TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     // The second session's connections replace the first's.
     signInAndWait(QStringLiteral("jane"));
-    action(Providers::MenuSignOut)->trigger();
-    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
     Corlen::ApiProvider::Controller* connector = app().getConnectorController();
     Corlen::Controllers::CommsSessionController* comms =
@@ -334,8 +358,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     emit connector->showClientWindowCommand();
     EXPECT_EQ(mainWindow->activationCount(), activations + 2);
 
-    action(Providers::MenuSignOut)->trigger();
-    ASSERT_TRUE(TestSupport::spinUntil([this]() { return app().getLoginWindow() != nullptr; }));
+    signOutAndWait();
     // Signed out, the connector's window request brings the login window.
     const int loginActivations = app().getLoginWindow()->activationCount();
     emit connector->showClientWindowCommand();
@@ -350,7 +373,8 @@ TEST_F(SessionTest, AForcedLogoutTearsDownTheWindowsAndAsksForSignOut) {
     // window made and asked to sign out.
     EXPECT_EQ(app().getMainWindow(), nullptr);
     ASSERT_NE(app().getLoginWindow(), nullptr);
-    EXPECT_EQ(app().getLoginWindow()->signoutCount(), 1);
+    EXPECT_EQ(app().getLoginWindow()->getLoginState(), QML::LoginWindow::SigningOut);
+    EXPECT_EQ(m_Log.count("cbActionSignout"), 1u);
     EXPECT_FALSE(dockOffersOpenApplication());
     // The session itself stays until the core closes it.
     EXPECT_EQ(app().getSessionManager(), session);

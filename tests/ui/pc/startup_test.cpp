@@ -53,6 +53,15 @@ struct BrowserRecorder {
 
 using Answerer = PondrelTest::MessageBoxAnswerer;
 
+// A form that signs in by itself as soon as the window is offered at a
+// start: a user, a remembered password and auto sign-in.
+void fillAutoSignIn(QML::LoginWindow* login) {
+    login->setUsername(QStringLiteral("auto"));
+    login->setPassword(QStringLiteral("pw"));
+    login->setRememberPassword(true);
+    login->setAutologin(true);
+}
+
 size_t indexOf(const std::vector<std::string>& lines, const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].find(text) != std::string::npos) return i;
@@ -95,10 +104,9 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndWaitsForTheUser) {
     QML::LoginWindow* login = app().getLoginWindow();
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->isVisible());
-    EXPECT_TRUE(login->lastAllowAutoSignIn());
     EXPECT_EQ(login->preferencesAction(),
               app().getMenuActionProvider()->getAction(Providers::MenuPreferences));
-    EXPECT_EQ(login->credentialsManager(), app().getClient()->getCredentialsManager());
+    EXPECT_TRUE(login->getShowPreferencesLink());
     EXPECT_EQ(app().getConnectorNotification(), nullptr);  // the core offers no connectors
     EXPECT_EQ(boxes().count(), 0);
 }
@@ -540,12 +548,16 @@ TEST_F(StartupTest, WithoutAnAcceptedAgreementTheAgreementComesFirst) {
     QML::LoginWindow* login = app().getLoginWindow();
     ASSERT_NE(login, nullptr);
     EXPECT_FALSE(login->isVisible());
-    EXPECT_EQ(login->loginDialogCount(), 0);
+    // A form ready to sign in by itself: only a start-up offer of the window
+    // does, and the agreement's acceptance is one.
+    fillAutoSignIn(login);
+    TestSupport::spinFor(20);
+    EXPECT_EQ(app().getClient()->signinCount(), 0);
 
     eula->onLicenceAccepted();
     eula->close();
     EXPECT_TRUE(login->isVisible());
-    EXPECT_TRUE(login->lastAllowAutoSignIn());
+    EXPECT_EQ(app().getClient()->signinCount(), 1);
     EXPECT_TRUE(Corlen::Settings(Corlen::Settings::Application)
                     .value(QStringLiteral("eulaAccepted"))
                     .toBool());
@@ -560,12 +572,16 @@ TEST_F(StartupTest, DecliningTheAgreementTriggersExit) {
     QSignalSpy exits(exitAction, &QAction::triggered);
     QSignalSpy quits(app().getClient(), &Corlen::Client::quit);
     QPointer<QML::EulaDialog> eula = QML::EulaDialog::GetInstance();
+    fillAutoSignIn(app().getLoginWindow());
     eula->onCloseClicked();
     eula->close();
     ASSERT_TRUE(TestSupport::spinUntil([&eula]() { return eula.isNull(); }));
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(quits.count(), 1);
-    EXPECT_EQ(app().getLoginWindow()->loginDialogCount(), 0);
+    // Never offered for a sign-in: the Exit only shows it signing out.
+    EXPECT_EQ(app().getClient()->signinCount(), 0);
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [this] { return app().getLoginWindow()->getLoginState() == QML::LoginWindow::SigningOut; }));
     EXPECT_FALSE(Corlen::Settings(Corlen::Settings::Application)
                      .value(QStringLiteral("eulaAccepted"))
                      .toBool());

@@ -32,6 +32,10 @@ public:
     // once it has expired. Not stored with the credentials.
     int getExpiryDaysLeft() const { return m_ExpiryDaysLeft; }
     void setExpiryDaysLeft(int days) { m_ExpiryDaysLeft = days; }
+    // False keeps this entry's password out of the stores, whatever the
+    // manager's own choice. Not stored with the credentials.
+    bool getSavePassword() const { return m_SavePassword; }
+    void setSavePassword(bool save) { m_SavePassword = save; }
 
     bool operator==(const CredentialsData& other) const;
 
@@ -42,6 +46,7 @@ private:
     QString m_DmUrl;
     QString m_DisplayName;
     int m_ExpiryDaysLeft = 0;
+    bool m_SavePassword = true;
 
     friend QDataStream& operator<<(QDataStream& out, const CredentialsData& data);
     friend QDataStream& operator>>(QDataStream& in, CredentialsData& data);

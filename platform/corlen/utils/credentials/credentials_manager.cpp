@@ -89,6 +89,15 @@ void CredentialsManager::addCredentials(const UserCredentials& credentials) {
     save();
 }
 
+void CredentialsManager::updateCredentials(const UserCredentials& credentials) {
+    const QString uri = credentials.get(Platform).getUsername();
+    if (uri.isEmpty()) return;
+    UserCredentials& stored = m_Credentials[uri];
+    for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide})
+        if (credentials.has(Type(type))) stored.set(Type(type), credentials.get(Type(type)));
+    save();
+}
+
 bool CredentialsManager::load() {
     if (!m_Cipher) return true;
     QFile file(m_EncryptedStorePath);
@@ -136,14 +145,13 @@ bool CredentialsManager::setAsideUnreadableStores() {
 bool CredentialsManager::save() const {
     if (!m_Cipher) return true;
     QMap<QString, UserCredentials> stored = m_Credentials;
-    if (!m_SavePassword) {
-        for (UserCredentials& entry : stored) {
-            for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
-                if (!entry.has(Type(type))) continue;
-                CredentialsData data = entry.get(Type(type));
-                data.setPassword(QString());
-                entry.set(Type(type), data);
-            }
+    for (UserCredentials& entry : stored) {
+        for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
+            if (!entry.has(Type(type))) continue;
+            CredentialsData data = entry.get(Type(type));
+            if (m_SavePassword && data.getSavePassword()) continue;
+            data.setPassword(QString());
+            entry.set(Type(type), data);
         }
     }
     QByteArray plain;

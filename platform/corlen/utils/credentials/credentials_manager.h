@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     UserCredentials getCredentials(const QString& fullUri) const {
         return m_Credentials.value(fullUri);
     }
+    // Every stored user's credentials, in the order of their addresses.
+    QList<UserCredentials> getAllCredentials() const { return m_Credentials.values(); }
     // The entry of that kind of the signed-in user (m_UserUri).
     CredentialsData getCurrentCredentials(Type type) const;
 
@@ -56,6 +59,9 @@ public:
 public slots:
     // Stores the entries under their platform user name.
     void addCredentials(const Corlen::Utils::Credentials::UserCredentials& credentials);
+    // Replaces the given kinds of the user's stored entries, keeping the
+    // others; a user not stored yet is added.
+    void updateCredentials(const Corlen::Utils::Credentials::UserCredentials& credentials);
 
 private:
     bool save() const;

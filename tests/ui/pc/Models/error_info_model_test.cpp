@@ -115,7 +115,7 @@ TEST_F(ErrorInfoModelTest, ReconcilesOnlyWhileOperatingAndNotAtConstruction) {
     auto model = make();
     EXPECT_EQ(model->rowCount(), 0);
 
-    m_Manager.setState(Corlen::Sessions::SessionManagerBase::Opening);
+    m_Manager.setState(Corlen::Sessions::SessionManagerBase::Connecting);
     m_Xmpp.setState(SubSession::Failed);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_TRUE(m_Log.contains("Not operating. Returning."));

@@ -10,15 +10,30 @@ namespace {
 MenuBarHandler* gApplicationHandler = nullptr;
 }
 
-MenuBarHandler::MenuBarHandler(QObject* parent) : QObject(parent) {
+MenuBarHandler::MenuBarHandler(QObject* parent)
+    : QObject(parent), m_Layout(MenuBar::WindowContext::ENoContext, MenuBar::Context::EInvalid) {
     if (!gApplicationHandler) gApplicationHandler = this;
 }
+
+MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
+                               const Providers::MenuActionProvider* provider,
+                               const TextFieldActionsHandler* handler, QObject* parent)
+    : QObject(parent), m_Layout(layout), m_MenuActionProvider(provider), m_TextFieldHandler(handler) {}
 
 MenuBarHandler::~MenuBarHandler() {
     if (gApplicationHandler == this) gApplicationHandler = nullptr;
 }
 
 MenuBarHandler* MenuBarHandler::getApplicationHandler() { return gApplicationHandler; }
+
+void MenuBarHandler::setApplicationHandler(MenuBarHandler* handler) { gApplicationHandler = handler; }
+
+void MenuBarHandler::createMenuBar() {
+    if (!m_MenuModel) m_MenuModel = new Menu::MenuModel(this, m_Layout.getWindowContext());
+    setApplicationHandler(this);
+}
+
+QObject* MenuBarHandler::getVoterObject(int, QObject*) { return nullptr; }
 
 void MenuBarHandler::setWindowAndTextFieldHandler(QObject* window,
                                                   const TextFieldActionsHandler* handler,

@@ -9,6 +9,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 
 namespace Corlen {
 namespace Actions {
@@ -21,7 +22,8 @@ class Contacts;
 
 namespace Providers {
 class Factory;
-}
+class MenuActionProvider;
+}  // namespace Providers
 
 namespace Utils {
 
@@ -30,20 +32,40 @@ class TextFieldActionsHandler;
 
 namespace Menu {
 class MenuItem;
-class MenuModel;
 }  // namespace Menu
 
-// The application-wide menu-bar handler. Least form: it records which window
-// and text-field handler it was told of; completed with the menu bar.
+// A window's menu bar, and the application-wide one. Least form: it
+// records which window and text-field handler it was told of, and its menu
+// model stays empty; completed with the menu bar.
 class MenuBarHandler : public QObject {
     Q_OBJECT
+    Q_PROPERTY(Utils::Menu::MenuModel* menuModel READ getMenuModel CONSTANT)
+    Q_PROPERTY(uint windowContext READ getWindowContext CONSTANT)
 public:
-    // The first handler made becomes the application's while it lives.
+    // The first handler made this way becomes the application's while it
+    // lives.
     explicit MenuBarHandler(QObject* parent = nullptr);
+    // A window's handler over its layout (the login window's form).
+    MenuBarHandler(const Utils::MenuBarLayout& layout, const Providers::MenuActionProvider* provider,
+                   const Utils::TextFieldActionsHandler* handler, QObject* parent);
     ~MenuBarHandler() override;
 
     // The application-wide handler, or null while none exists.
     static MenuBarHandler* getApplicationHandler();
+    // The handler made last wins.
+    static void setApplicationHandler(MenuBarHandler* handler);
+
+    // Builds the menu model and makes this handler the application's.
+    void createMenuBar();
+    Utils::Menu::MenuModel* getMenuModel() const { return m_MenuModel; }
+    uint getWindowContext() const { return static_cast<uint>(m_Layout.getWindowContext()); }
+    // The voter of an entry for `item`; null while no entry exists.
+    Q_INVOKABLE QObject* getVoterObject(int id, QObject* item);
+
+    const Providers::MenuActionProvider* menuActionProvider() const { return m_MenuActionProvider; }
+    const Utils::TextFieldActionsHandler* textFieldActionsHandler() const {
+        return m_TextFieldHandler;
+    }
 
     // With `active`, the window becomes the menu bar's current window and the
     // handler the target of its edit actions.
@@ -64,6 +86,10 @@ public:
     QList<Report> reports() const { return m_Reports; }
 
 private:
+    Utils::Menu::MenuModel* m_MenuModel = nullptr;
+    Utils::MenuBarLayout m_Layout;
+    const Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
+    const Utils::TextFieldActionsHandler* m_TextFieldHandler = nullptr;
     QList<Report> m_Reports;
 };
 

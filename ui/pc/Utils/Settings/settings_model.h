@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace Corlen {
 namespace Sessions {
@@ -73,9 +74,14 @@ public:
     explicit SettingsPage(SettingsPageType::Value type, QObject* parent = nullptr)
         : QObject(parent), m_Type(type) {}
     SettingsPageType::Value getType() const { return m_Type; }
+    // The help page that belongs to this page; empty for the window's own.
+    QString getHelpContext() const { return m_HelpContext; }
+    // Control face of the least form.
+    void setHelpContext(const QString& context) { m_HelpContext = context; }
 
 private:
     SettingsPageType::Value m_Type;
+    QString m_HelpContext;
 };
 
 // The preference pages of the process, signed out or for the open session.
