@@ -323,9 +323,11 @@ TEST_F(SendTest, TheTransportMeasuresItsPosts) {
 // --- Failures ---------------------------------------------------------------------
 
 TEST_F(SendTest, APostFailingAgainAndAgainIsSentSixTimesMoreThenTheConnectionIsLost) {
+    // Counted from before the start: the first retry may come while the test
+    // still waits for the connection.
+    const int before = TSessionTransport::fgSendRetryCount;
     start(QJsonObject{{"keep_alive_seconds", 60}, {"posts", QJsonObject{{"status", 500}}}});
     ASSERT_TRUE(waitForConnection());
-    const int before = TSessionTransport::fgSendRetryCount;
     ASSERT_TRUE(waitForLog("TSessionTransport::OnRetrySendTimer() send setup failed!!! (retries=0)"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fSignals.contains("lost"); }));
     EXPECT_EQ(TSessionTransport::fgSendRetryCount - before, 6);
