@@ -14,6 +14,7 @@ the cons console over TCP. It is stopped by its pid. A missing program fails
 naming its package.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -27,6 +28,13 @@ MODULES = ["g711", "ausine", "aufile", "fakevideo", "vp8", "srtp", "cons"]
 APP_MODULES = ["account", "menu"]
 READY_SECONDS = 20
 STOP_SECONDS = 5
+
+
+def _die_with_parent():
+    """Runs in the child: a launcher killed outright must not leave baresip
+    running in its own session."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class Failure(Exception):
@@ -92,7 +100,8 @@ class Baresip:
         self.log = open(os.path.join(self.folder, "baresip.log"), "wb")
         self.process = subprocess.Popen(["baresip", "-4", "-f", self.folder],
                                         stdin=subprocess.DEVNULL, stdout=self.log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+                                        stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=_die_with_parent)
         deadline = time.monotonic() + READY_SECONDS
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
