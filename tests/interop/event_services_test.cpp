@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"

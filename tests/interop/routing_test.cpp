@@ -6,7 +6,7 @@
 
 #include "ovra/sip/ict.h"
 #include "ovra/sip/ist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transactions/trans_nist.h"

@@ -9,7 +9,7 @@
 
 #include "ovra/sip/ict.h"
 #include "ovra/sip/ist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "tests/interop/support/driver_test.h"

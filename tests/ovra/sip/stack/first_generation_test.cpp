@@ -9,7 +9,7 @@
 
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transactions/trans_nist.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"

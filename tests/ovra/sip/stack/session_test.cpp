@@ -11,7 +11,7 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
 #include "ovra/sip/managed_nict.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/utils/sip_refer.h"
