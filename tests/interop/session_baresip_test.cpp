@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/ovra/sip/session_heard.h"
 #include "tests/support/event_loop_runner.h"

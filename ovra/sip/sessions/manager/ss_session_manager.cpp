@@ -15,13 +15,14 @@ namespace Ovra {
 namespace Sip {
 namespace Dialogs {
 
+using Core::Refcounting::SmartPtr;
+
 namespace {
 
 // RFC 3323's anonymous identity.
 const char kAnonymousUri[] = "sip:anonymous@anonymous.invalid";
 
-bool sameUri(const Core::Refcounting::SmartPtr<UriPtr>& a,
-             const Core::Refcounting::SmartPtr<UriPtr>& b) {
+bool sameUri(const SmartPtr<UriPtr>& a, const SmartPtr<UriPtr>& b) {
     return !(a < b) && !(b < a);
 }
 

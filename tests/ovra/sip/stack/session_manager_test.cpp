@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
