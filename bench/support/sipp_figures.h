@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,9 +14,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/interop/driver/driver.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/events_environment.h"
 #include "tests/support/port_block.h"
 
 namespace BenchSupport {
@@ -85,10 +90,11 @@ inline bool readResponseTimes(SippFigures& figures) {
 }
 
 // One sipp run against remote with statistics and response times traced;
-// extra holds the run's rate, limit and the like.
+// extra holds the run's rate, limit and the like, fields the scenario's.
 inline SippFigures sippRun(const char* scenario, const std::string& remote, int calls,
                            const std::vector<std::string>& extra,
-                           const TestSupport::PortBlock& ports) {
+                           const TestSupport::PortBlock& ports,
+                           const std::vector<std::pair<std::string, std::string>>& fields = {}) {
     SippFigures figures;
     Interop::SippSession session;
     const std::string statistics = session.folder() + "/statistics.csv";
@@ -101,6 +107,7 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
     run.calls = calls;
     run.timeoutSeconds = 600;
     run.extra = extra;
+    run.fields = fields;
     run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd", "1",
                                        "-trace_rtt", "-rtt_freq", "1000"});
     if (!session.start(run)) {
@@ -112,10 +119,43 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
     if (!readResponseTimes(figures)) figures.problem = "no response times from sipp";
     if (!result.passed && figures.problem.empty())
         figures.problem = "sipp exited with " + std::to_string(result.exitCode);
-    if (!figures.problem.empty()) figures.problem += "\n" + result.output;
+    // sipp's output of a failed load is long: its beginning tells enough.
+    if (!figures.problem.empty()) figures.problem += "\n" + result.output.substr(0, 3000);
     figures.ok = figures.problem.empty();
     return figures;
 }
+
+// Where a benchmark of the stack under sipp runs: the library's loops, an
+// empty working folder (sipp writes its response times there; a log
+// configuration would be read from it, and there is none, so the library
+// does not log) and a port block. The target defines OVRA_BENCH_INTEROP_DIR.
+class SippBench {
+public:
+    SippBench() {
+        setenv("PONDREL_INTEROP_DIR", OVRA_BENCH_INTEROP_DIR, 0);
+        ok = work.isValid() && QDir::setCurrent(work.path()) && ports.first() != 0;
+    }
+    // The driver's stack with the default timers (T1 500 ms) on the block;
+    // its address for sipp, empty when it did not start.
+    std::string startDriver(const char* password) {
+        Interop::Description d;
+        d.t1 = kT1;
+        d.t2 = 4000;
+        d.t4 = 5000;
+        d.password = password;
+        d.firstPort = ports.first();
+        d.serverPort = ports.port(30);
+        if (!driver.start(d)) return std::string();
+        return "127.0.0.1:" + std::to_string(driver.sipPort());
+    }
+
+    static constexpr unsigned int kT1 = 500;
+    Ovra::Test::EventsEnvironment events;
+    QTemporaryDir work;
+    TestSupport::PortBlock ports;
+    Interop::Driver driver;
+    bool ok = false;
+};
 
 // The process's peak resident size, in KiB.
 inline long residentPeakKb() {
@@ -130,6 +170,44 @@ inline void printFigures(const char* side, const SippFigures& f) {
         return;
     }
     std::printf("%-12s %12.1f %16ld %14.3f\n", side, f.rate, f.retransmissions, f.medianMs);
+}
+
+// The table of a stack's two runs beside the peer's, the ratio of the
+// stack's first rate to the peer's against its goal and the growth of the
+// peak resident size; the exit code (0 when every run worked).
+struct SippReport {
+    std::string title;     // the load, as its own line
+    const char* peer;      // the peer's name in the table
+    double ratioGoal;      // stack/peer at least
+    SippFigures first, second, other;
+    long firstPeakKb = 0, secondPeakKb = 0;
+};
+
+// The stack's two runs into the report, the second once drained() holds
+// (at most waitMs later), each followed by the peak resident size.
+template <class Run, class Drained>
+void runTwice(SippReport& r, Run run, Drained drained, int waitMs) {
+    r.first = run();
+    r.firstPeakKb = residentPeakKb();
+    TestSupport::spinUntil(drained, waitMs);
+    r.second = run();
+    r.secondPeakKb = residentPeakKb();
+}
+
+inline int printReport(const SippReport& r) {
+    std::printf("\n%s\n", r.title.c_str());
+    std::printf("%-12s %12s %16s %14s\n", "side", "calls/s", "retransmissions", "median ms");
+    printFigures("stack", r.first);
+    printFigures("stack again", r.second);
+    printFigures(r.peer, r.other);
+    if (r.first.ok && r.other.ok && r.other.rate > 0)
+        std::printf("ratio stack/%s: %.3f (goal: at least %g)\n", r.peer, r.first.rate / r.other.rate,
+                    r.ratioGoal);
+    std::printf("stack peak resident: %ld KiB after the first run, %ld KiB after the second "
+                "(%+.1f %%, goal: at most +10 %%)\n",
+                r.firstPeakKb, r.secondPeakKb,
+                r.firstPeakKb ? 100.0 * (r.secondPeakKb - r.firstPeakKb) / r.firstPeakKb : 0.0);
+    return r.first.ok && r.second.ok && r.other.ok ? 0 : 1;
 }
 
 }  // namespace BenchSupport

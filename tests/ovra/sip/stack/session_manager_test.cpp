@@ -11,6 +11,7 @@
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
@@ -80,8 +81,46 @@ protected:
     bool listed(const SmartPtr<MediaSessionPtr>& session) {
         return manager().m_Sessions.Contains(session);
     }
+    // A listed outgoing session whose INVITE dialog the test names: Call-ID
+    // "abc@127.0.0.1", remote (To) tag "Remote", local (From) tag "Local".
+    SmartPtr<MediaSessionPtr> namedSession(bool call) {
+        SmartPtr<MediaSessionPtr> session = manager().getCreateSession(uri("sip:bob@example.test"));
+        if (session.isNull()) return session;
+        if (call)
+            session->createCall();
+        else
+            session->createChat();
+        Ovra::Sip::Dialogs::SessionPtr& dialog = *session->m_Session.Raw();
+        dialog.m_CallId = Bytes("abc@127.0.0.1");
+        dialog.m_RemoteParty = SmartPtr<UriHeaderPtr>(new UriHeaderPtr(uri("sip:bob@example.test")));
+        dialog.m_RemoteParty->setTag(Bytes("Remote"));
+        dialog.m_LocalParty = SmartPtr<UriHeaderPtr>(new UriHeaderPtr(uri("sip:alice@example.test")));
+        dialog.m_LocalParty->setTag(Bytes("Local"));
+        return session;
+    }
+    // An INVITE of the peer with a Replaces value.
+    void sendInviteReplacing(const std::string& value, const std::string& branch) {
+        PeerRequest invite;
+        invite.method = "INVITE";
+        invite.branch = branch;
+        invite.callId = branch + "@127.0.0.1";
+        invite.peerPort = serverPort();
+        invite.stackPort = stack->listeningAddress().getPort();
+        invite.extraHeaders = "Replaces: " + value + "\r\nContact: <sip:bob@127.0.0.1>\r\n"
+                              "Content-Type: application/sdp\r\n";
+        invite.body = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\n"
+                      "t=0 0\r\nm=audio 4000 RTP/AVP 0\r\n";
+        EXPECT_TRUE(uas.send(invite.text(), invite.stackPort));
+    }
+    // The stack's next answer past 100, or an empty text.
+    std::string answer() {
+        for (std::string text = uas.response(); !text.empty(); text = uas.response())
+            if (statusOf(text) > 100) return text;
+        return std::string();
+    }
 
     MediaHeard heard;
+    UasPeer uas{server};
 };
 
 TEST_F(SessionManager, IncomingMediaNamesTheRemotePartyAtOnce) {
@@ -183,6 +222,57 @@ TEST_F(SessionManager, ItsEndClosesItsThreeSessions) {
     delete own;
     ASSERT_TRUE(spinUntil([&] { return heard.closed.size() == 3; }, 2000));
     for (size_t i = 0; i < sessions.size(); ++i) EXPECT_EQ(sessions[i].Raw(), heard.closed[i].Raw());
+}
+
+TEST_F(SessionManager, AReplacesValueMatchesTheCallPartsDialogExactly) {
+    ASSERT_TRUE(startWithMMTel(false));
+    SmartPtr<MediaSessionPtr> call = namedSession(true);
+    SmartPtr<MediaSessionPtr> chat = namedSession(false);
+    ASSERT_FALSE(call.isNull());
+    ASSERT_FALSE(chat.isNull());
+    const struct {
+        const char* value;
+        bool matches;
+    } cases[] = {
+        {"abc@127.0.0.1;to-tag=Remote;from-tag=Local", true},
+        {"abc@127.0.0.1;from-tag=Local;to-tag=Remote", true},
+        {"abc@127.0.0.1;to-tag=remote;from-tag=Local", false},
+        {"ABC@127.0.0.1;to-tag=Remote;from-tag=Local", false},
+        {"abc@127.0.0.1;to-tag=Remote;from-tag=Local;early-only", false},
+        {"abc@127.0.0.1;TO-TAG=Remote;from-tag=Local", false},
+        {"abc@127.0.0.1;to-tag=Remote", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.matches, call->Replaces(Bytes(c.value)));
+        // Only calls are replaced.
+        EXPECT_FALSE(chat->Replaces(Bytes(c.value)));
+    }
+}
+
+TEST_F(SessionManager, AReplacesValueTwoSessionsClaimIsRefused) {
+    ASSERT_TRUE(startWithMMTel(false));
+    ASSERT_FALSE(namedSession(true).isNull());
+    ASSERT_FALSE(namedSession(true).isNull());
+    sendInviteReplacing("abc@127.0.0.1;to-tag=Remote;from-tag=Local", "z9hG4bK-two-claim");
+    const std::string refused = answer();
+    EXPECT_EQ("481 Call/Transaction Does Not Exist", reasonLine(refused)) << refused;
+    EXPECT_EQ(2u, manager().m_Sessions.Count());
+}
+
+TEST_F(SessionManager, TheReplacingSessionForgetsTheReplacedOneAtItsEnd) {
+    ASSERT_TRUE(startWithMMTel(false));
+    SmartPtr<MediaSessionPtr> old = namedSession(true);
+    ASSERT_FALSE(old.isNull());
+    const size_t before = manager().m_Sessions.Count();
+    sendInviteReplacing("abc@127.0.0.1;to-tag=Remote;from-tag=Local", "z9hG4bK-replacing");
+    ASSERT_TRUE(spinUntil([&] { return manager().m_Sessions.Count() > before; }, 2000));
+    SmartPtr<MediaSessionPtr> replacing = manager().m_Sessions[static_cast<unsigned int>(before)];
+    EXPECT_EQ(old.Raw(), replacing->m_ReplacedSession.Raw());
+    old->Close();
+    ASSERT_TRUE(spinUntil([&] { return replacing->m_ReplacedSession.isNull(); }, 2000));
+    EXPECT_FALSE(listed(old));
 }
 
 // The display name of a remote party, from the first source of the order
