@@ -27,7 +27,8 @@ namespace BenchSupport {
 
 struct SippFigures {
     bool ok = false;
-    double rate = 0;             // CallRate(C): calls completed per second
+    double rate = 0;             // calls completed per second
+    long failed = 0;             // FailedCall(C)
     long retransmissions = 0;    // Retransmissions(C)
     double medianMs = 0;         // of the response times sipp traced
     std::string problem;
@@ -56,17 +57,28 @@ inline bool readStatistics(const std::string& path, SippFigures& figures) {
     if (lines.size() < 2) return false;
     const std::vector<std::string> names = splitText(lines.front(), ';');
     const std::vector<std::string> values = splitText(lines.back(), ';');
-    bool rate = false, retransmissions = false;
+    long successful = -1;
+    double seconds = 0;
+    bool retransmissions = false;
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
-        if (names[i] == "CallRate(C)") {
-            figures.rate = std::atof(values[i].c_str());
-            rate = true;
+        if (names[i] == "SuccessfulCall(C)") {
+            successful = std::atol(values[i].c_str());
+        } else if (names[i] == "FailedCall(C)") {
+            figures.failed = std::atol(values[i].c_str());
         } else if (names[i] == "Retransmissions(C)") {
             figures.retransmissions = std::atol(values[i].c_str());
             retransmissions = true;
+        } else if (names[i] == "ElapsedTime(C)") {
+            // hh:mm:ss:microseconds
+            const std::vector<std::string> parts = splitText(values[i], ':');
+            if (parts.size() == 4)
+                seconds = std::atof(parts[0].c_str()) * 3600 + std::atof(parts[1].c_str()) * 60 +
+                          std::atof(parts[2].c_str()) + std::atof(parts[3].c_str()) / 1e6;
         }
     }
-    return rate && retransmissions;
+    if (successful < 0 || seconds <= 0 || !retransmissions) return false;
+    figures.rate = successful / seconds;
+    return true;
 }
 
 // The median of every response time in the trace files sipp left in the
@@ -115,10 +127,9 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
         return figures;
     }
     const Interop::SippResult result = session.finish();
+    // Failed calls are part of the figures; only a run without them fails.
     if (!readStatistics(statistics, figures)) figures.problem = "no statistics from sipp";
-    if (!readResponseTimes(figures)) figures.problem = "no response times from sipp";
-    if (!result.passed && figures.problem.empty())
-        figures.problem = "sipp exited with " + std::to_string(result.exitCode);
+    else if (!readResponseTimes(figures)) figures.problem = "no response times from sipp";
     // sipp's output of a failed load is long: its beginning tells enough.
     if (!figures.problem.empty()) figures.problem += "\n" + result.output.substr(0, 3000);
     figures.ok = figures.problem.empty();
@@ -169,7 +180,8 @@ inline void printFigures(const char* side, const SippFigures& f) {
         std::printf("%-12s failed: %s\n", side, f.problem.c_str());
         return;
     }
-    std::printf("%-12s %12.1f %16ld %14.3f\n", side, f.rate, f.retransmissions, f.medianMs);
+    std::printf("%-12s %12.1f %8ld %16ld %14.3f\n", side, f.rate, f.failed, f.retransmissions,
+                f.medianMs);
 }
 
 // The table of a stack's two runs beside the peer's, the ratio of the
@@ -196,7 +208,8 @@ void runTwice(SippReport& r, Run run, Drained drained, int waitMs) {
 
 inline int printReport(const SippReport& r) {
     std::printf("\n%s\n", r.title.c_str());
-    std::printf("%-12s %12s %16s %14s\n", "side", "calls/s", "retransmissions", "median ms");
+    std::printf("%-12s %12s %8s %16s %14s\n", "side", "calls/s", "failed", "retransmissions",
+                "median ms");
     printFigures("stack", r.first);
     printFigures("stack again", r.second);
     printFigures(r.peer, r.other);

@@ -98,19 +98,22 @@ protected:
         dialog.m_LocalParty->setTag(Bytes("Local"));
         return session;
     }
-    // An INVITE of the peer with a Replaces value.
-    void sendInviteReplacing(const std::string& value, const std::string& branch) {
+    // An INVITE of the peer with an audio offer and more header lines.
+    void sendInvite(const std::string& headers, const std::string& branch) {
         PeerRequest invite;
         invite.method = "INVITE";
         invite.branch = branch;
         invite.callId = branch + "@127.0.0.1";
         invite.peerPort = serverPort();
         invite.stackPort = stack->listeningAddress().getPort();
-        invite.extraHeaders = "Replaces: " + value + "\r\nContact: <sip:bob@127.0.0.1>\r\n"
-                              "Content-Type: application/sdp\r\n";
+        invite.extraHeaders = headers + "Contact: <sip:bob@127.0.0.1>\r\n"
+                                        "Content-Type: application/sdp\r\n";
         invite.body = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\n"
                       "t=0 0\r\nm=audio 4000 RTP/AVP 0\r\n";
         EXPECT_TRUE(uas.send(invite.text(), invite.stackPort));
+    }
+    void sendInviteReplacing(const std::string& value, const std::string& branch) {
+        sendInvite("Replaces: " + value + "\r\n", branch);
     }
     // The stack's next answer past 100, or an empty text.
     std::string answer() {
@@ -189,6 +192,21 @@ TEST_F(SessionManager, WithMMTelTheListedSessionIsReusedUntilItsClosedNoticeRan)
     ASSERT_FALSE(fresh.isNull());
     EXPECT_NE(first.Raw(), fresh.Raw());
     EXPECT_TRUE(listed(fresh));
+}
+
+TEST_F(SessionManager, WithMMTelAnIncomingSessionIsFoundByItsAssertedIdentity) {
+    ASSERT_TRUE(startWithMMTel(true));
+    sendInvite("P-Asserted-Identity: \"Carol\" <sip:carol@example.test>\r\n"
+               "P-Asserted-Identity: <tel:+4930123>\r\n",
+               "z9hG4bK-asserted");
+    ASSERT_TRUE(spinUntil([&] { return manager().m_Sessions.Count() == 1; }, 2000));
+    const SmartPtr<MediaSessionPtr> incoming = manager().m_Sessions[0];
+    EXPECT_EQ(incoming.Raw(), manager().getCreateSession(uri("sip:carol@EXAMPLE.test")).Raw());
+    EXPECT_EQ(incoming.Raw(), manager().getCreateSession(uri("tel:+4930123")).Raw());
+    EXPECT_EQ(1u, manager().m_Sessions.Count());
+    // The From URI alone names nobody.
+    SmartPtr<MediaSessionPtr> other = manager().getCreateSession(uri("sip:bob@127.0.0.1"));
+    EXPECT_NE(incoming.Raw(), other.Raw());
 }
 
 TEST_F(SessionManager, TheMapReachesEveryListedSession) {
