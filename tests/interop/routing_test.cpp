@@ -81,7 +81,7 @@ protected:
     }
     // The INVITE server transaction of the session the manager made for it.
     SmartPtr<IST> handedInvite() {
-        SmartPtr<IST> ist = SipTest::newestInviteTransaction(*driver.stack().Raw(), 0, 10000);
+        SmartPtr<IST> ist = SipTest::newestInviteTransaction(*driver.stack().Raw(), SipTest::Listed(), 10000);
         if (!ist.isNull()) Ovra::Events::Connect(ist->aborted, &seen, &Seen::onAborted);
         return ist;
     }

@@ -45,11 +45,13 @@ public:
         sessions.push_back(session);
         listedWhenTold.push_back(m_Manager.m_Sessions.Contains(session));
         replacedWhenTold.push_back(session->m_ReplacedSession);
+        callWhenTold.push_back(!session->getCall().isNull());
     }
 
     std::vector<SmartPtr<MediaSessionPtr>> sessions;
     std::vector<bool> listedWhenTold;
     std::vector<SmartPtr<MediaSessionPtr>> replacedWhenTold;
+    std::vector<bool> callWhenTold;
 
 private:
     ManagerPtr& m_Manager;
@@ -60,7 +62,9 @@ protected:
     void SetUp() override {
         DriverTest::SetUp();
         if (HasFatalFailure()) return;
-        startDriver("pw-" + std::to_string(ports.first()) + "-manager", ports.port(30));
+        // Our requests go to the server: the first sipp UAC, whose call
+        // gets our BYE when it is replaced.
+        startDriver("pw-" + std::to_string(ports.first()) + "-manager", ports.port(10));
         if (HasFatalFailure()) return;
         driver.setAnswerCalls(true);
     }
@@ -77,6 +81,15 @@ protected:
         run.controlPort = ports.port(offset + 4);
         return run;
     }
+    // The sessions' lines of the library's log, for a failure's message.
+    std::string trace() const {
+        std::string out;
+        for (const std::string& line : log.messages())
+            if (Interop::has(line, "MediaSession") || Interop::has(line, "replace") ||
+                Interop::has(line, "this session"))
+                out += line + "\n";
+        return out;
+    }
     bool active(const SmartPtr<MediaSessionPtr>& session) {
         return spinUntil([&] { return session->m_MediaState == MediaState::Active; }, 10000);
     }
@@ -92,7 +105,7 @@ TEST_F(SessionManagerInterop, ANewInviteIsListedAndAnnouncedOnceItsPartsExist) {
     ASSERT_EQ(1u, announced.sessions.size());
     EXPECT_TRUE(announced.listedWhenTold[0]);
     EXPECT_TRUE(announced.replacedWhenTold[0].isNull());
-    EXPECT_FALSE(announced.sessions[0]->getCall().isNull());
+    EXPECT_TRUE(announced.callWhenTold[0]);
     // The driver, in the core library's place, heard the From URI.
     ASSERT_EQ(1u, driver.incomingMedia().size());
     const std::string from = "sip:sipp@127.0.0.1:" + std::to_string(ports.port(10));
@@ -165,7 +178,7 @@ TEST_F(SessionManagerInterop, AReplacingCallEndsTheOldOneWithABye) {
     // The old call got our BYE; once its end is reported the new one
     // forgets it.
     const Interop::SippResult ended = first.finish();
-    EXPECT_TRUE(ended.passed) << ended.output;
+    EXPECT_TRUE(ended.passed) << ended.output << trace();
     EXPECT_EQ(MediaState::End, old->m_MediaState);
     EXPECT_TRUE(spinUntil([&] { return replacing->m_ReplacedSession.isNull(); }, 2000));
     EXPECT_FALSE(manager().m_Sessions.Contains(old));

@@ -78,7 +78,7 @@ protected:
         Interop::SippRun run = sipp(scenario, driver.sipPort());
         run.fields = {{"TAG", tag}};
         if (!sippSession.start(run)) return false;
-        session = SipTest::newestInviteSession(*driver.stack().Raw(), 0, 10000);
+        session = SipTest::newestInviteSession(*driver.stack().Raw(), SipTest::Listed(), 10000);
         if (session.isNull()) {
             ADD_FAILURE() << sippSession.finish().output;
             return false;

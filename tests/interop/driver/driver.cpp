@@ -14,6 +14,7 @@
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
+#include "tests/ovra/sip/listed_sessions.h"
 
 namespace Interop {
 
@@ -92,7 +93,8 @@ void Driver::stop() {
     if (!m_Running) return;
     m_Running = false;
     m_Stack->stopKeepalive();
-    m_Stack->Terminate();
+    // Sessions a case left behind let go of the stack too.
+    SipTest::terminateWithListed(*m_Stack.Raw());
     note("terminated");
 }
 

@@ -225,7 +225,7 @@ protected:
     }
     // The INVITE server transaction of the session the manager made for it.
     SmartPtr<IST> inviteTransaction(const PeerRequest& invite) {
-        const size_t before = SipTest::listedSessions(*stack.Raw());
+        const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
         send(invite);
         SmartPtr<IST> ist = SipTest::newestInviteTransaction(*stack.Raw(), before);
         EXPECT_FALSE(ist.isNull());

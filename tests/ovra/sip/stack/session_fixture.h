@@ -167,7 +167,7 @@ public:
     // session manager made for it.
     void incoming(const std::string& extra = "Contact: <sip:bob@127.0.0.1>\r\n",
                   const std::string& body = "") {
-        const size_t before = SipTest::listedSessions(*stack.Raw());
+        const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
         PeerRequest invite = peerRequest("INVITE", 1, extra, body, false);
         ASSERT_TRUE(uas.send(invite.text(), stackPort()));
         session = SipTest::newestInviteSession(*stack.Raw(), before, 2000);

@@ -15,6 +15,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 
 namespace {
