@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ovra/sip/ist.h"
+#include "ovra/sip/mesparser.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
@@ -74,6 +75,22 @@ inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::IST> newestInviteTransaction
     const Ovra::Sip::StackPtr& stack, const Listed& before, int ms = 4000) {
     const auto session = newestInviteSession(stack, before, ms);
     return session.isNull() ? Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::IST>() : session->m_IST;
+}
+
+// A server INVITE transaction of the test's own on the stack for a request
+// text of the peer that never went on the wire: for a case that must change
+// the INVITE or the new session before Initialize, which the manager's
+// sessions do not allow. Null when the text is no request.
+inline Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::IST> ownTransaction(
+    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr>& stack, const std::string& text) {
+    using Ovra::Core::Refcounting::SmartPtr;
+    Ovra::Sip::Parser parser(true);
+    parser.ConsumeDatagram(Ovra::Bytes::Copy(text.data(), static_cast<int>(text.size())));
+    Ovra::Sip::MessagePtr* message = parser.keptMessage();
+    if (!message || message->isResponse()) return SmartPtr<Ovra::Sip::IST>();
+    SmartPtr<Ovra::Sip::RequestPtr> request(static_cast<Ovra::Sip::RequestPtr*>(message));
+    SmartPtr<Ovra::Sip::IST> ist(new Ovra::Sip::IST);
+    return ist->Initialize(stack, request) ? ist : SmartPtr<Ovra::Sip::IST>();
 }
 
 // Ends the stack: its manager closes the listed sessions, and the closing
