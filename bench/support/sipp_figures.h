@@ -49,6 +49,12 @@ inline std::string readAll(const std::string& path) {
     return all.str();
 }
 
+// A time of sipp's statistics file, "date<TAB>time<TAB>epoch", as epoch seconds.
+inline double epochSeconds(const std::string& value) {
+    const std::vector<std::string> parts = splitText(value, '\t');
+    return parts.size() == 3 ? std::atof(parts[2].c_str()) : 0;
+}
+
 // The last line of sipp's statistics file, read by the header's names.
 inline bool readStatistics(const std::string& path, SippFigures& figures) {
     std::vector<std::string> lines;
@@ -58,7 +64,8 @@ inline bool readStatistics(const std::string& path, SippFigures& figures) {
     const std::vector<std::string> names = splitText(lines.front(), ';');
     const std::vector<std::string> values = splitText(lines.back(), ';');
     long successful = -1;
-    double seconds = 0;
+    double start = 0;
+    double now = 0;
     bool retransmissions = false;
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
         if (names[i] == "SuccessfulCall(C)") {
@@ -68,15 +75,15 @@ inline bool readStatistics(const std::string& path, SippFigures& figures) {
         } else if (names[i] == "Retransmissions(C)") {
             figures.retransmissions = std::atol(values[i].c_str());
             retransmissions = true;
-        } else if (names[i] == "ElapsedTime(C)") {
-            // hh:mm:ss:microseconds
-            const std::vector<std::string> parts = splitText(values[i], ':');
-            if (parts.size() == 4)
-                seconds = std::atof(parts[0].c_str()) * 3600 + std::atof(parts[1].c_str()) * 60 +
-                          std::atof(parts[2].c_str()) + std::atof(parts[3].c_str()) / 1e6;
+        } else if (names[i] == "StartTime") {
+            start = epochSeconds(values[i]);
+        } else if (names[i] == "CurrentTime") {
+            now = epochSeconds(values[i]);
         }
     }
-    if (successful < 0 || seconds <= 0 || !retransmissions) return false;
+    // The file's elapsed times are whole seconds; the run's own clock is finer.
+    const double seconds = now - start;
+    if (successful < 0 || start <= 0 || seconds <= 0 || !retransmissions) return false;
     figures.rate = successful / seconds;
     return true;
 }
