@@ -38,7 +38,8 @@ TABLES = "/usr/share/kamailio/dbtext/kamailio/"
 TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
                "watchers", "xcap", "pua", "sca_subscriptions", "silo"]
 READY_SECONDS = 20
-STOP_SECONDS = 5
+# Its children can take several seconds to end on a loaded machine.
+STOP_SECONDS = 15
 
 PROGRAMS = {"kamailio": "kamailio", "kamcmd": "kamailio", "openssl": "openssl"}
 MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-presence-modules",

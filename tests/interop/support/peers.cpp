@@ -139,7 +139,7 @@ OwnKamailio::~OwnKamailio() {
     if (!down.start("python3",
                     {interopSourceDir() + "/peers/kamailio.py", "down", "--state", m_StatePath},
                     "python3") ||
-        !down.waitForExit(30000) || down.exitCode() != 0)
+        !down.waitForExit(45000) || down.exitCode() != 0)
         ADD_FAILURE() << "kamailio did not stop:\n" << down.log();
 }
 
