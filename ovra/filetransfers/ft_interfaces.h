@@ -1,9 +1,5 @@
 #pragma once
 
-// The file-transfer interfaces the core library programs against. Only the
-// descriptor of one file is here so far; completed with the controller and
-// the transfer objects they belong to.
-
 #include <cstdint>
 
 #include "ovra/core/refcount.h"
@@ -13,31 +9,26 @@
 namespace Ovra {
 namespace Filetransfers {
 
-// One file offered or received: filled by the application for an outgoing
-// file, by the SDP reader for an incoming offer.
+// One file to transfer, as the application or the offer describes it.
+// The controller and the transfer objects of this interface are completed
+// with the file transfer over MSRP.
 class DescriptorPtr : public Events::Object, public Core::RefCountable {
 public:
     DescriptorPtr() = default;
     ~DescriptorPtr() override = default;
 
-    // Direction attribute of the offered media line: 0 none, 1 "sendonly",
-    // 2 "recvonly".
+    // 0 none, 1 "sendonly", 2 "recvonly", as the offer said.
     int32_t direction = 0;
-    // Plain, decoded file name.
     Bytes name;
-    // MIME type and subtype, without parameters.
     Bytes type;
-    // The "file-transfer-id" value.
     Bytes id;
-    // SHA-1 digest in hexadecimal digits, without separators.
+    // SHA-1 as hexadecimal digits without separators.
     Bytes hash;
-    // Shown rather than stored: written as "file-disposition:render".
+    // Shown rather than stored: the offer says "file-disposition: render".
     bool render = false;
-    // Bytes; -1 when unknown.
+    // -1: unknown.
     int64_t size = -1;
-    // A received "file-disposition" value, as it stands.
     Bytes disposition;
-    // The application's own; never read here.
     bool userFlag = false;
 };
 
