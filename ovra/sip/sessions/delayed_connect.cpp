@@ -13,7 +13,7 @@ namespace Utils {
 
 Connector::Connector() : m_Enabled(false) {}
 
-void Connector::setMsrpSession(const Core::Refcounting::SmartPtr<Msrp::SessionPtr>& session) {
+void Connector::setMsrpSession(const Core::Refcounting::SmartPtr<Ovra::Msrp::SessionPtr>& session) {
     m_MsrpSession = session;
 }
 

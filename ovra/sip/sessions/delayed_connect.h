@@ -9,8 +9,15 @@ class SessionPtr;
 }
 
 namespace Sip {
+namespace Utils {
+}
+
 namespace Dialogs {
 namespace Utils {
+
+// The dialog usages (REFER, subscriptions) stay reachable as Utils:: from
+// the sessions' code, which this namespace would otherwise hide.
+using namespace ::Ovra::Sip::Utils;
 
 // The answering side's outgoing MSRP connect, armed while it accepts an
 // offer and made once the media session has committed the exchange.
@@ -18,7 +25,7 @@ class Connector {
 public:
     Connector();
 
-    void setMsrpSession(const Core::Refcounting::SmartPtr<Msrp::SessionPtr>& session);
+    void setMsrpSession(const Core::Refcounting::SmartPtr<Ovra::Msrp::SessionPtr>& session);
     void setAddress(const Net::Address& address);
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_Enabled; }
@@ -27,7 +34,7 @@ public:
     // session's opened or closed signal. Always true.
     bool Connect();
 
-    Core::Refcounting::SmartPtr<Msrp::SessionPtr> m_MsrpSession;
+    Core::Refcounting::SmartPtr<Ovra::Msrp::SessionPtr> m_MsrpSession;
     Net::Address m_Address;
     bool m_Enabled;
 };

@@ -44,3 +44,6 @@ pondrel_add_gtest(ovra_ft_msrp_tests SOURCES
 pondrel_add_gtest(ovra_msrp_media_tests SOURCES
   sip/sessions/delayed_connect_test.cpp
   LIBS ovra_test_support Qt5::Network)
+target_sources(ovra_msrp_media_tests PRIVATE
+  sip/sessions/msrp_part_fixture.cpp
+  sip/sessions/chat_part_test.cpp)
