@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_stack.h"
+#include "ovra/msrp/msrp_timing.h"
 #include "ovra/msrp/msrp_uri.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/sipmes.h"
@@ -22,6 +24,9 @@ using Ovra::Sdp::Types::Media;
 using Ovra::Sip::Dialogs::ChatPtr;
 using Ovra::Sip::Dialogs::ChatState;
 using Ovra::Sip::Dialogs::MediaPartState;
+using Ovra::Sip::Dialogs::MediaSessionPtr;
+using Ovra::Sip::ResponsePtr;
+using Ovra::Test::MsrpParts::attribute;
 using Ovra::Test::MsrpParts::lines;
 using Ovra::Test::MsrpParts::MsrpPartFixture;
 using Ovra::Test::MsrpParts::str;
@@ -138,6 +143,309 @@ TEST_F(ChatPartTest, SecondStartRewritesTheSectionInPlace) {
     ASSERT_EQ(2u, media->m_OurSdp->Medias().Count());
     EXPECT_EQ("audio", str(media->m_OurSdp->Medias()[0].Type()));
     EXPECT_EQ("a=max-size:77", lines(media->m_OurSdp->Medias()[1]).back());
+}
+
+
+SmartPtr<ResponsePtr> okResponse() {
+    SmartPtr<ResponsePtr> ok = new ResponsePtr;
+    ok->setStatusCode(200);
+    return ok;
+}
+
+TEST_F(ChatPartTest, AnswerRoleFollowsThePeersSetup) {
+    struct Case {
+        const char* setup;
+        int32_t policy;
+        ChatState state;
+        const char* ours;
+        bool connects;
+    } cases[] = {
+        {"", ConnectionSettings::UseSdpC, ChatState::sAccepting, "passive", false},
+        {"active", ConnectionSettings::UseSdpC, ChatState::sAccepting, "passive", false},
+        {"passive", ConnectionSettings::UseSdpC, ChatState::sConnecting, "active", true},
+        {"actpass", ConnectionSettings::UseSdpC, ChatState::sConnecting, "active", true},
+        {"actpass", ConnectionSettings::UseMsrpPath, ChatState::sConnecting, "active", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + " policy " + std::to_string(c.policy));
+        TearDown();
+        SetUp();
+        settings.connectionPolicy = c.policy;
+        // The m= port is the listener's under use_sdp_c, the path's port
+        // under use_msrp_path; the other one leads nowhere.
+        const unsigned short nowhere = ports.port(3);
+        const bool byPath = c.policy == ConnectionSettings::UseMsrpPath;
+        std::vector<std::string> attributes{
+            "path:msrp://127.0.0.1:" + std::to_string(byPath ? peerPort() : nowhere) + "/p1;tcp",
+            "accept-types:text/plain"};
+        if (*c.setup) attributes.push_back(std::string("setup:") + c.setup);
+        SmartPtr<ChatPtr> part = invited(peerSdp(byPath ? nowhere : peerPort(), attributes));
+
+        EXPECT_TRUE(part->Accept());
+        EXPECT_EQ(c.state, part->m_ChatState);
+        EXPECT_FALSE(part->m_Outgoing);
+        EXPECT_EQ(MediaPartState::Pending, part->m_State);
+        const Media* section = ours(false);
+        ASSERT_NE(nullptr, section);
+        const std::vector<std::string> written = lines(*section);
+        EXPECT_EQ(std::string("a=setup:") + c.ours, written.back());
+        EXPECT_EQ("a=path:" + ourPath(part), written[1]);
+        EXPECT_EQ("text/plain *", attribute(*section, "accept-types"));
+        EXPECT_EQ("msrp://127.0.0.1:" + std::to_string(byPath ? peerPort() : nowhere) + "/p1;tcp",
+                  str(part->m_MsrpSession->m_ToPath->Render()));
+        EXPECT_EQ(!c.connects, waitingForIncoming(part->m_MsrpSession));
+        EXPECT_EQ(c.connects, part->m_Connector.isEnabled());
+
+        // The connecting side connects only once the exchange is committed.
+        EXPECT_TRUE(msrpStack->m_Connections.isEmpty());
+        part->_Commit();
+        EXPECT_EQ(c.connects, peerConnected(c.connects ? 5000 : 200));
+        if (c.connects) {
+            EXPECT_TRUE(log.contains("MSRP connecting to 127.0.0.1:" + std::to_string(peerPort())));
+        }
+    }
+}
+
+TEST_F(ChatPartTest, AnswerToGroupChatAndPeersMaximum) {
+    const struct {
+        const char* maxSize;
+        int64_t stored;
+    } cases[] = {{"2048", 2048}, {"big", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxSize);
+        TearDown();
+        SetUp();
+        settings.maxMessageSize = 500;
+        SmartPtr<ChatPtr> part = chat();
+        part->setGroupChat(true);
+        offer(part, chatOffer("active", {"accept-types:message/cpim",
+                                         std::string("max-size:") + c.maxSize}));
+        ASSERT_EQ(ChatState::sInvited, part->m_ChatState);
+        part->Accept();
+        EXPECT_EQ(c.stored, part->m_Settings.peerMaxMessageSize);
+        EXPECT_TRUE(log.contains("Maximum size set to " + std::to_string(c.stored)));
+        const std::vector<std::string> written = lines(*ours(false));
+        EXPECT_EQ((std::vector<std::string>{"a=path:" + ourPath(part), "a=sendrecv",
+                                            "a=accept-types:text/plain *", "a=max-size:500",
+                                            "a=setup:passive"}),
+                  std::vector<std::string>(written.begin() + 1, written.end()));
+    }
+}
+
+TEST_F(ChatPartTest, AnswerRefusedEndsTheMediaSessionWithoutAVote) {
+    const struct {
+        const char* name;
+        std::string offerAtAccept;
+        const char* logged;
+    } cases[] = {
+        {"unknown setup", chatOffer("holdconn"), "Unknown a:setup type!"},
+        {"no chat section", peerSdp(peerPort(), {"file-selector:size:3", "setup:active"}),
+         "No valid media found for chat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SmartPtr<ChatPtr> part = invited(chatOffer("active"));
+        media->m_TheirSdp = parse(c.offerAtAccept);
+        EXPECT_TRUE(part->Accept());
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+        // Closed by the media session, never by a vote.
+        EXPECT_EQ(MediaPartState::End, part->m_State);
+        EXPECT_EQ(0u, partCount());
+        EXPECT_FALSE(waitingForIncoming(part->m_MsrpSession));
+        EXPECT_EQ(0, partSignals.closed);
+        EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
+        EXPECT_TRUE(partSignals.closedWith.isNull());
+    }
+}
+
+TEST_F(ChatPartTest, OffersAnswerRoleFollowsTheAnswersSetup) {
+    struct Case {
+        const char* setup;
+        ChatState state;
+        bool waits;
+        bool connects;
+    } cases[] = {
+        {"", ChatState::sAccepting, true, false},
+        {"active", ChatState::sAccepting, true, false},
+        {"passive", ChatState::sConnecting, false, true},
+        {"actpass", ChatState::sEnd, false, false},
+        {"bogus", ChatState::sEnd, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        TearDown();
+        SetUp();
+        SmartPtr<ChatPtr> part = chat();
+        part->Start();
+        media->m_TheirAppliedSdp = parse(chatOffer(c.setup));
+        part->_Accept(okResponse());
+        EXPECT_EQ(c.state, part->m_ChatState);
+        EXPECT_EQ(c.waits, waitingForIncoming(part->m_MsrpSession));
+        // The offerer connects at once, on the 2xx.
+        EXPECT_EQ(c.connects, !msrpStack->m_Connections.isEmpty());
+        EXPECT_EQ(c.connects, peerConnected(c.connects ? 5000 : 100));
+        EXPECT_EQ(c.state == ChatState::sEnd, log.contains("Unknown a:setup type!"));
+        EXPECT_EQ(c.state == ChatState::sEnd ? 0u : 1u, partCount());
+    }
+}
+
+TEST_F(ChatPartTest, OffersAnswerWithoutChatSectionEndsTheMediaSession) {
+    SmartPtr<ChatPtr> part = chat();
+    part->Start();
+    media->m_TheirAppliedSdp = parse(peerSdp(peerPort(), {"file-selector:size:1"}));
+    part->_Accept(okResponse());
+    EXPECT_TRUE(log.contains("No valid media found for chat"));
+    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_EQ(0u, partCount());
+}
+
+TEST_F(ChatPartTest, OfferDecisions) {
+    SmartPtr<ChatPtr> part = chat();
+    offer(part, "");
+    EXPECT_EQ(MediaPartState::Pending, part->m_State);
+    EXPECT_EQ(ChatState::sBegin, part->m_ChatState);
+
+    // Not this part's business: the only message line is a file transfer.
+    part->m_State = MediaPartState::Active;
+    offer(part, peerSdp(peerPort(), {"file-selector:size:1", "setup:active"}));
+    EXPECT_EQ(MediaPartState::Pending, part->m_State);
+    EXPECT_EQ(ChatState::sBegin, part->m_ChatState);
+
+    // The peer removes a chat it had (port 0): yes, closed, ended.
+    part->m_State = MediaPartState::Active;
+    media->m_TheirAppliedSdp = parse(chatOffer("active"));
+    offer(part, peerSdp(0, {"path:" + peerPath(), "setup:active"}));
+    EXPECT_EQ(MediaPartState::Pending, part->m_State);
+    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_EQ(0, partSignals.closed);
+    EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
+}
+
+TEST_F(ChatPartTest, UnchangedOrExistingChatKeepsTheConnection) {
+    struct Case {
+        bool outgoing;
+        bool reoffer;  // the session re-offers for another part
+        bool existing;
+        const char* setup;
+    } cases[] = {
+        {false, false, false, "passive"},
+        {false, false, true, "passive"},
+        {true, false, false, "active"},
+        {true, true, false, "actpass"},
+        {false, true, false, "passive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + (c.existing ? " existing" : ""));
+        TearDown();
+        SetUp();
+        SmartPtr<ChatPtr> part = chat();
+        const std::string agreed = chatOffer("active");
+        if (c.outgoing) {
+            part->Start();
+            media->m_TheirAppliedSdp = parse(agreed);
+            part->_Accept(okResponse());
+        } else {
+            invited(agreed);
+            part->Accept();
+            part->_Commit();
+            media->m_TheirAppliedSdp = parse(agreed);
+        }
+        ASSERT_EQ(ChatState::sAccepting, part->m_ChatState);
+        if (c.reoffer) {
+            part->handleSessionWillBeUpdated();
+        } else {
+            part->m_State = MediaPartState::Active;
+            offer(part, c.existing ? chatOffer("passive", {"connection:existing"}) : agreed);
+            EXPECT_EQ(MediaPartState::Pending, part->m_State);
+            EXPECT_EQ(ChatState::sAccepting, part->m_ChatState);
+        }
+        EXPECT_EQ(c.setup, attribute(*ours(false), "setup"));
+        EXPECT_EQ("a=connection:existing", lines(*ours(false)).back());
+        // A second rewrite adds no second "connection".
+        part->updateExistingConnectionAttr(c.reoffer);
+        const std::vector<std::string> again = lines(*ours(false));
+        EXPECT_EQ(1, std::count(again.begin(), again.end(), "a=connection:existing"));
+    }
+}
+
+TEST_F(ChatPartTest, UserAnswersOnlyWhileInvited) {
+    SmartPtr<ChatPtr> part = chat();
+    // Outside sInvited nothing is voted.
+    for (ChatState state : {ChatState::sBegin, ChatState::sInviting, ChatState::sActive,
+                            ChatState::sEnd}) {
+        part->m_ChatState = state;
+        part->m_State = MediaPartState::Deciding;
+        EXPECT_TRUE(part->Accept());
+        EXPECT_TRUE(part->Reject());
+        EXPECT_TRUE(part->Ignore());
+        EXPECT_EQ(MediaPartState::Deciding, part->m_State);
+        EXPECT_EQ(state, part->m_ChatState);
+    }
+    part->m_ChatState = ChatState::sBegin;
+    part->m_State = MediaPartState::Active;
+    offer(part, chatOffer("active"));
+    EXPECT_TRUE(part->Reject());
+    EXPECT_EQ(MediaPartState::Pending, part->m_State);
+
+    // The offer withdrawn while the user was asked ends the chat.
+    part->m_State = MediaPartState::WaitingForFeedback;
+    part->_Rollback();
+    EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
+    EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
+}
+
+TEST_F(ChatPartTest, AttachTimeOutOnAChatWeStartedRemovesTheStream) {
+    Ovra::Msrp::Timing::setTestScale(100);
+    SmartPtr<ChatPtr> part = chat();
+    part->Start();
+    media->m_TheirAppliedSdp = parse(chatOffer("active"));
+    part->_Accept(okResponse());
+    ASSERT_EQ(ChatState::sAccepting, part->m_ChatState);
+    ASSERT_TRUE(spinUntil([&] { return part->m_ChatState == ChatState::sEnd; }));
+    Ovra::Msrp::Timing::setTestScale(1);
+    EXPECT_TRUE(log.contains("Session closing, did not get attached to a connection"));
+    EXPECT_TRUE(log.contains("Session closed!"));
+    EXPECT_EQ(0, ours(false)->Port());
+    EXPECT_EQ(MediaPartState::Updating, part->m_State);
+    EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
+}
+
+TEST_F(ChatPartTest, TwoChatsOfOursNegotiateAndOpen) {
+    // B answers A's offer: A's actpass makes B connect once committed, B's
+    // "active" makes A wait; both report opened a turn later.
+    SmartPtr<ChatPtr> a = chat();
+    a->Start();
+    SmartPtr<MediaSessionPtr> other = new MediaSessionPtr;
+    other->m_Stack = sipStack;
+    other->resetOurSdp();
+    SmartPtr<Ovra::Msrp::StackPtr> otherStack = new Ovra::Msrp::StackPtr;
+    otherStack->Initialize(Ovra::Net::createFactory(), ports.port(4), 2048, 0, false,
+                           Bytes("use_sdp_c"), 0);
+    SmartPtr<ChatPtr> b = other->createChat();
+    b->setMsrpStack(otherStack);
+    Ovra::Test::MsrpParts::PartSignals bSignals;
+    bSignals.watch(*b.Raw());
+    other->m_TheirSdp = Ovra::Sdp::CloneMessage(media->m_OurSdp);
+    b->_Incoming();
+    ASSERT_EQ(ChatState::sInvited, b->m_ChatState);
+    b->Accept();
+    ASSERT_EQ(ChatState::sConnecting, b->m_ChatState);
+
+    media->m_TheirAppliedSdp = Ovra::Sdp::CloneMessage(other->m_OurSdp);
+    a->_Accept(okResponse());
+    ASSERT_EQ(ChatState::sAccepting, a->m_ChatState);
+    b->_Commit();
+    EXPECT_TRUE(spinUntil([&] {
+        return a->m_ChatState == ChatState::sActive && b->m_ChatState == ChatState::sActive;
+    }));
+    EXPECT_TRUE(spinUntil([&] { return partSignals.opened == 1 && bSignals.opened == 1; }));
+
+    b->m_MsrpSession->Disconnect();
+    other->Reset();
+    spinUntil([&] { return otherStack->m_Connections.isEmpty(); }, 2000);
 }
 
 }  // namespace

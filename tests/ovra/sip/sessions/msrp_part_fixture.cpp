@@ -53,6 +53,9 @@ void PartSignals::watch(Sip::Dialogs::FTPtr& ft) {
 }
 
 void MsrpPartFixture::SetUp() {
+    // Cases that loop over a table set the fixture up again.
+    partSignals.opened = partSignals.closed = 0;
+    partSignals.closedWith = nullptr;
     ASSERT_NE(0, ports.first()) << "no free port block";
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, peerPort()));
     SmartPtr<Net::FactoryPtr> factory = Net::createFactory();
@@ -69,6 +72,7 @@ void MsrpPartFixture::SetUp() {
 }
 
 void MsrpPartFixture::TearDown() {
+    listener.close();
     if (!media.isNull()) {
         const SmartPtr<Sip::Dialogs::ChatPtr> c = media->getChat();
         const SmartPtr<Sip::Dialogs::FTPtr> f = media->getFiletransfer();
