@@ -46,4 +46,5 @@ pondrel_add_gtest(ovra_msrp_media_tests SOURCES
   LIBS ovra_test_support Qt5::Network)
 target_sources(ovra_msrp_media_tests PRIVATE
   sip/sessions/msrp_part_fixture.cpp
-  sip/sessions/chat_part_test.cpp)
+  sip/sessions/chat_part_test.cpp
+  sip/sessions/ft_part_test.cpp)

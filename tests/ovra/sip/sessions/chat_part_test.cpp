@@ -251,12 +251,8 @@ TEST_F(ChatPartTest, AnswerRefusedEndsTheMediaSessionWithoutAVote) {
         EXPECT_TRUE(part->Accept());
         EXPECT_TRUE(log.contains(c.logged));
         EXPECT_EQ(ChatState::sEnd, part->m_ChatState);
-        // Closed by the media session, never by a vote.
-        EXPECT_EQ(MediaPartState::End, part->m_State);
-        EXPECT_EQ(0u, partCount());
         EXPECT_FALSE(waitingForIncoming(part->m_MsrpSession));
-        EXPECT_EQ(0, partSignals.closed);
-        EXPECT_TRUE(spinUntil([&] { return partSignals.closed == 1; }));
+        expectEndedWithTheSession(*part.Raw());
         EXPECT_TRUE(partSignals.closedWith.isNull());
     }
 }
@@ -373,17 +369,7 @@ TEST_F(ChatPartTest, UnchangedOrExistingChatKeepsTheConnection) {
 
 TEST_F(ChatPartTest, UserAnswersOnlyWhileInvited) {
     SmartPtr<ChatPtr> part = chat();
-    // Outside sInvited nothing is voted.
-    for (ChatState state : {ChatState::sBegin, ChatState::sInviting, ChatState::sActive,
-                            ChatState::sEnd}) {
-        part->m_ChatState = state;
-        part->m_State = MediaPartState::Deciding;
-        EXPECT_TRUE(part->Accept());
-        EXPECT_TRUE(part->Reject());
-        EXPECT_TRUE(part->Ignore());
-        EXPECT_EQ(MediaPartState::Deciding, part->m_State);
-        EXPECT_EQ(state, part->m_ChatState);
-    }
+    expectUserAnswersIgnoredOutsideInvited(*part.Raw());
     part->m_ChatState = ChatState::sBegin;
     part->m_State = MediaPartState::Active;
     offer(part, chatOffer("active"));

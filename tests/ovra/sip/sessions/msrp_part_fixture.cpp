@@ -166,6 +166,15 @@ bool MsrpPartFixture::peerConnected(int timeoutMs) {
 
 size_t MsrpPartFixture::partCount() const { return media->m_Parts.Count(); }
 
+void MsrpPartFixture::expectEndedWithTheSession(const Sip::Dialogs::MediaPartPtr& part) {
+    EXPECT_EQ(Sip::Dialogs::MediaPartState::End, part.m_State);
+    EXPECT_EQ(0u, partCount());
+    EXPECT_EQ(0, partSignals.closed);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return partSignals.closed == 1; }));
+    TestSupport::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(1, partSignals.closed);
+}
+
 }  // namespace MsrpParts
 }  // namespace Test
 }  // namespace Ovra

@@ -90,6 +90,25 @@ protected:
     bool peerConnected(int timeoutMs = 5000);
     size_t partCount() const;
 
+    // The part was ended with the whole media session, not by a vote, and
+    // reports closed once, a turn later.
+    void expectEndedWithTheSession(const Sip::Dialogs::MediaPartPtr& part);
+
+    // Accept, Reject and Ignore change nothing outside sInvited.
+    template <class Part>
+    void expectUserAnswersIgnoredOutsideInvited(Part& part) {
+        using State = Sip::Dialogs::ChatState;
+        for (State state : {State::sBegin, State::sInviting, State::sActive, State::sEnd}) {
+            part.setState(state);
+            part.m_State = Sip::Dialogs::MediaPartState::Deciding;
+            EXPECT_TRUE(part.Accept());
+            EXPECT_TRUE(part.Reject());
+            EXPECT_TRUE(part.Ignore());
+            EXPECT_EQ(Sip::Dialogs::MediaPartState::Deciding, part.m_State);
+            EXPECT_EQ(state, part.msrpState());
+        }
+    }
+
     ::Ovra::Test::EventsEnvironment events;
     ::Ovra::Test::LogCapture log;
     TestSupport::PortBlock ports;
