@@ -27,6 +27,7 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/sipp_messages.h"
+#include "tests/ovra/sip/session_heard.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -46,6 +47,7 @@ using Ovra::Sip::Dialogs::FTState;
 using Ovra::Sip::Dialogs::MediaPartState;
 using Ovra::Sip::Dialogs::MediaSessionPtr;
 using Ovra::Sip::Dialogs::MediaType;
+using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
 const char kSelector[] =
@@ -104,6 +106,7 @@ protected:
         // Cases that loop over a table set the fixture up again.
         peer = std::make_unique<Interop::SippSession>();
         closings.count = 0;
+        m_Seen = driver.incomingMedia().size();
         ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, peerPort()));
         startDriver("pw-" + std::to_string(ports.first()) + "-msrp", ports.port(10));
         msrp = new Ovra::Msrp::StackPtr;
@@ -117,7 +120,25 @@ protected:
             if (!m->getFiletransfer().isNull() && !m->getFiletransfer()->m_MsrpSession.isNull())
                 m->getFiletransfer()->m_MsrpSession->Disconnect();
         }
+        // Media sessions ended, then every INVITE session of the stack
+        // released the way the session tests do, so nothing outlives the
+        // driver.
+        for (const SmartPtr<MediaSessionPtr>& m : sessions())
+            if (m->m_MediaState != Ovra::Sip::Dialogs::MediaState::End) m->Close();
         ours = nullptr;
+        std::vector<SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> invites;
+        for (const SmartPtr<Ovra::Sip::Dialog>& d : driver.stack()->m_Dialogs)
+            if (auto* s = dynamic_cast<Ovra::Sip::Dialogs::SessionPtr*>(d.Raw()))
+                invites.push_back(SmartPtr<Ovra::Sip::Dialogs::SessionPtr>(s));
+        // A BYE sipp no longer answers times out after 64 T1.
+        spinUntil(
+            [&] {
+                return std::all_of(invites.begin(), invites.end(), [](const auto& s) {
+                    return s->m_State == Ovra::Sip::Dialogs::Finished;
+                });
+            },
+            8000);
+        for (SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& s : invites) SipTest::release(s);
         listener.close();
         spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
         msrp = nullptr;
@@ -136,7 +157,9 @@ protected:
     std::string sippUri() const { return "sip:uas@127.0.0.1:" + std::to_string(ports.port(10)); }
 
     std::vector<SmartPtr<MediaSessionPtr>> sessions() const {
-        std::vector<SmartPtr<MediaSessionPtr>> all = driver.incomingMedia();
+        // The driver outlives a table case's set-ups: only this round's.
+        std::vector<SmartPtr<MediaSessionPtr>> all(driver.incomingMedia().begin() + m_Seen,
+                                                   driver.incomingMedia().end());
         if (!ours.isNull()) all.push_back(ours);
         return all;
     }
@@ -177,7 +200,7 @@ protected:
     }
     // The media session the manager announced for sipp's INVITE.
     SmartPtr<MediaSessionPtr> announced() {
-        if (!spinUntil([&] { return !driver.incomingMedia().empty(); }, 10000)) {
+        if (!spinUntil([&] { return driver.incomingMedia().size() > m_Seen; }, 10000)) {
             ADD_FAILURE() << "no incoming media; sipp: " << peer->finish().output;
             return SmartPtr<MediaSessionPtr>();
         }
@@ -236,6 +259,7 @@ protected:
     QTcpServer listener;
     SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<MediaSessionPtr> ours;
+    size_t m_Seen = 0;
     Closings closings;
 };
 
@@ -273,8 +297,7 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
         clock.start();
         ASSERT_TRUE(chat->Accept());
         // The waiting side waits before its answer leaves.
-        EXPECT_EQ(!c.connects, std::find(msrp->m_WaitingSessions.begin(), msrp->m_WaitingSessions.end(),
-                                         chat->m_MsrpSession) != msrp->m_WaitingSessions.end());
+        EXPECT_EQ(!c.connects, msrp->m_WaitingSessions.Contains(chat->m_MsrpSession));
         if (c.connects) {
             EXPECT_TRUE(msrp->m_Connections.isEmpty());
             ASSERT_TRUE(peerConnected(10000));
@@ -285,7 +308,8 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
         const Interop::SippResult result = peer->finish();
         EXPECT_TRUE(result.passed) << result.output;
 
-        const Media* answer = messageSection(answerIn(200));
+        const Ovra::Sdp::MessageSmartPtr answerSdp = answerIn(200);
+        const Media* answer = messageSection(answerSdp);
         ASSERT_NE(nullptr, answer);
         const std::vector<std::string> lines = attributes(*answer);
         ASSERT_FALSE(lines.empty());
@@ -346,12 +370,15 @@ TEST_F(MsrpMediaInterop, OurChatOfferAnsweredPassiveConnectsOnThe2xx) {
     bind(*chat.Raw());
     ASSERT_TRUE(chat->Start());
     ASSERT_TRUE(peerConnected(10000)) << peer->finish().output;
-    EXPECT_EQ(ChatState::sConnecting, chat->m_ChatState);
+    // Our end of the connection is up once its TCP connection is.
+    EXPECT_TRUE(spinUntil([&] { return chat->m_ChatState == ChatState::sActive; }, 5000))
+        << ChatPtr::StateName(chat->m_ChatState);
     media->Close();
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;
 
-    const Media* offered = messageSection(offerReceived());
+    const Ovra::Sdp::MessageSmartPtr offerSdp = offerReceived();
+    const Media* offered = messageSection(offerSdp);
     ASSERT_NE(nullptr, offered);
     EXPECT_EQ((std::vector<std::string>{"path:" + str(chat->m_MsrpSession->m_FromPath->Render()),
                                         "sendrecv", "setup:actpass", "accept-types:text/plain *"}),
@@ -426,7 +453,8 @@ TEST_F(MsrpMediaInterop, IncomingFileOfferIsAnsweredWithItsDescriptor) {
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;
 
-    const Media* answer = messageSection(answerIn(200));
+    const Ovra::Sdp::MessageSmartPtr answerSdp = answerIn(200);
+        const Media* answer = messageSection(answerSdp);
     ASSERT_NE(nullptr, answer);
     const std::vector<std::string> lines = attributes(*answer);
     EXPECT_EQ("recvonly", lines.front());
@@ -476,7 +504,8 @@ TEST_F(MsrpMediaInterop, OurFileOfferCarriesTheDescriptor) {
     const Interop::SippResult result = peer->finish();
     EXPECT_TRUE(result.passed) << result.output;
 
-    const Media* offered = messageSection(offerReceived());
+    const Ovra::Sdp::MessageSmartPtr offerSdp = offerReceived();
+    const Media* offered = messageSection(offerSdp);
     ASSERT_NE(nullptr, offered);
     const SmartPtr<DescriptorPtr> back = Ovra::Sip::Msrp::getInfo(*offered);
     ASSERT_FALSE(back.isNull());
