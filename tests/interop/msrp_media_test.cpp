@@ -478,6 +478,25 @@ TEST_F(MsrpMediaInterop, FileSelectorThatDoesNotParseIsDeclined) {
     EXPECT_TRUE(log.contains("Did not parse file selector"));
 }
 
+TEST_F(MsrpMediaInterop, ReofferWithASelectorThatDoesNotParseIsRefused) {
+    // The 488's ACK is hop by hop: the re-INVITE's branch.
+    ASSERT_TRUE(offerUac(fileSdp("actpass", kSelector), 200, kReoffer,
+                         {{"SDP2", fileSdp("actpass", "size:0")},
+                          {"REFINAL", "488"},
+                          {"REACK", "reinv"}}));
+    const SmartPtr<MediaSessionPtr> media = announced();
+    ASSERT_FALSE(media.isNull());
+    const SmartPtr<FTPtr> ft = media->getFiletransfer();
+    ASSERT_FALSE(ft.isNull());
+    bind(*ft.Raw());
+    ASSERT_TRUE(ft->Accept());
+    const Interop::SippResult result = peer->finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    EXPECT_TRUE(log.contains("Did not parse file selector"));
+    ASSERT_FALSE(ft->m_Descriptor.isNull());
+    EXPECT_EQ("holiday photo.jpg", str(ft->m_Descriptor->name));
+}
+
 TEST_F(MsrpMediaInterop, OurFileOfferCarriesTheDescriptor) {
     Interop::SippRun run = sipp("uas_msrp.xml", driver.sipPort());
     run.fields = {{"SDP", sdp(peerPort(), {"recvonly", "path:" + peerPath(peerPort()),

@@ -168,11 +168,14 @@ void FTPtr::handleIncoming() {
         voteYes();
         return;
     }
-    m_Descriptor = Sip::Msrp::getInfo(offered);
-    if (m_Descriptor.isNull()) {
+    // A re-offer that does not parse is refused; the running transfer keeps
+    // the file it announced.
+    const SmartPtr<Filetransfers::DescriptorPtr> descriptor = Sip::Msrp::getInfo(offered);
+    if (descriptor.isNull()) {
         voteNo();
         return;
     }
+    m_Descriptor = descriptor;
     MsrpMedia::decideOffer(*this, offered,
                            MsrpMedia::findSection(raw(session->m_TheirAppliedSdp), true));
 }

@@ -306,6 +306,13 @@ TEST_F(FtPartTest, PortZeroEndsAndUnchangedKeepsTheTransfer) {
     EXPECT_EQ("passive", attribute(*ours(true), "setup"));
     EXPECT_EQ("existing", attribute(*ours(true), "connection"));
 
+    // A re-offer whose selector does not parse leaves the transfer as it was.
+    const SmartPtr<DescriptorPtr> announced = part->m_Descriptor;
+    part->m_State = MediaPartState::Active;
+    offer(part, peerSdp(peerPort(), {"sendonly", "file-selector:size:0"}));
+    EXPECT_EQ(announced.Raw(), part->m_Descriptor.Raw());
+    EXPECT_EQ(FTState::sAccepting, part->m_FTState);
+
     part->m_State = MediaPartState::Active;
     offer(part, peerSdp(0, {"sendonly", kSelector}));
     EXPECT_EQ(MediaPartState::Pending, part->m_State);
