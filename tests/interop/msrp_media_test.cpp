@@ -479,9 +479,12 @@ TEST_F(MsrpMediaInterop, FileSelectorThatDoesNotParseIsDeclined) {
 }
 
 TEST_F(MsrpMediaInterop, ReofferWithASelectorThatDoesNotParseIsRefused) {
-    // The 488's ACK is hop by hop: the re-INVITE's branch.
+    // A new version of sipp's description; the 488's ACK is hop by hop,
+    // on the re-INVITE's branch.
+    std::string reoffer = fileSdp("actpass", "size:0");
+    reoffer.replace(reoffer.find("o=sipp 1 1"), 10, "o=sipp 1 2");
     ASSERT_TRUE(offerUac(fileSdp("actpass", kSelector), 200, kReoffer,
-                         {{"SDP2", fileSdp("actpass", "size:0")},
+                         {{"SDP2", reoffer},
                           {"REFINAL", "488"},
                           {"REACK", "reinv"}}));
     const SmartPtr<MediaSessionPtr> media = announced();
