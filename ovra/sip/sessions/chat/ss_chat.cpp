@@ -90,7 +90,10 @@ void ChatPtr::setGroupChatInitiator(const SmartPtr<UriPtr>& initiator) {
     if (m_GroupChat) m_GroupChatInitiator = initiator;
 }
 
-ChatPtr::SmartPtr<UriPtr> ChatPtr::getGroupChatId() const { return m_GroupChatId; }
+// A copy: the caller may change it without changing the chat's.
+ChatPtr::SmartPtr<UriPtr> ChatPtr::getGroupChatId() const {
+    return m_GroupChatId.isNull() ? SmartPtr<UriPtr>() : SmartPtr<UriPtr>(m_GroupChatId->Clone());
+}
 
 Media* ChatPtr::ourMedia() {
     return m_MediaSession.isNull() ? nullptr : MsrpMedia::findSection(m_MediaSession->m_OurSdp, false);

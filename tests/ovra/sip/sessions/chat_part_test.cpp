@@ -14,6 +14,7 @@
 #include "ovra/msrp/msrp_uri.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/sipmes.h"
+#include "ovra/sip/uriparser.h"
 #include "tests/ovra/sip/sessions/msrp_part_fixture.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -55,6 +56,26 @@ protected:
         return part;
     }
 };
+
+TEST_F(ChatPartTest, GroupChatMarksAreKeptOnlyForAGroupChat) {
+    const SmartPtr<Ovra::Sip::UriPtr> focus = Ovra::Sip::parseUri(Bytes("sip:focus@example.test"));
+    const SmartPtr<Ovra::Sip::UriPtr> initiator = Ovra::Sip::parseUri(Bytes("sip:bob@example.test"));
+    SmartPtr<ChatPtr> part = chat();
+    part->setGroupChatId(focus);
+    part->setGroupChatInitiator(initiator);
+    EXPECT_TRUE(part->getGroupChatId().isNull());
+    EXPECT_TRUE(part->getGroupChatInitiator().isNull());
+
+    part->setGroupChat(true);
+    part->setGroupChatId(focus);
+    part->setGroupChatInitiator(initiator);
+    EXPECT_EQ(initiator.Raw(), part->getGroupChatInitiator().Raw());
+    // The id comes as a copy that the caller may change.
+    SmartPtr<Ovra::Sip::UriPtr> id = part->getGroupChatId();
+    ASSERT_FALSE(id.isNull());
+    EXPECT_NE(focus.Raw(), id.Raw());
+    EXPECT_EQ(str(focus->toString(false)), str(id->toString(false)));
+}
 
 TEST_F(ChatPartTest, OfferSectionByPolicyGroupAndMaximum) {
     struct Case {
