@@ -27,7 +27,6 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/sipp_messages.h"
-#include "tests/ovra/sip/session_heard.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -47,7 +46,6 @@ using Ovra::Sip::Dialogs::FTState;
 using Ovra::Sip::Dialogs::MediaPartState;
 using Ovra::Sip::Dialogs::MediaSessionPtr;
 using Ovra::Sip::Dialogs::MediaType;
-using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
 const char kSelector[] =
@@ -120,28 +118,12 @@ protected:
             if (!m->getFiletransfer().isNull() && !m->getFiletransfer()->m_MsrpSession.isNull())
                 m->getFiletransfer()->m_MsrpSession->Disconnect();
         }
-        // Media sessions ended, then every INVITE session of the stack
-        // released the way the session tests do, so nothing outlives the
-        // driver.
-        for (const SmartPtr<MediaSessionPtr>& m : sessions())
-            if (m->m_MediaState != Ovra::Sip::Dialogs::MediaState::End) m->Close();
         ours = nullptr;
-        std::vector<SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> invites;
-        for (const SmartPtr<Ovra::Sip::Dialog>& d : driver.stack()->m_Dialogs)
-            if (auto* s = dynamic_cast<Ovra::Sip::Dialogs::SessionPtr*>(d.Raw()))
-                invites.push_back(SmartPtr<Ovra::Sip::Dialogs::SessionPtr>(s));
-        // A BYE sipp no longer answers times out after 64 T1.
-        spinUntil(
-            [&] {
-                return std::all_of(invites.begin(), invites.end(), [](const auto& s) {
-                    return s->m_State == Ovra::Sip::Dialogs::Finished;
-                });
-            },
-            8000);
-        for (SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& s : invites) SipTest::release(s);
         listener.close();
         spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
         msrp = nullptr;
+        // The stack ends with the sessions still listed and lets go of the
+        // INVITE sessions.
         driver.stop();
         Ovra::Msrp::Timing::setTestScale(1);
         Interop::DriverTest::TearDown();
