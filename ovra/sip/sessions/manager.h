@@ -4,26 +4,32 @@
 
 #include "ovra/container/map.h"
 #include "ovra/core/refcount.h"
+#include "ovra/events/object.h"
+#include "ovra/events/signal.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Sip {
 
 class IST;
+class RequestPtr;
 class StackPtr;
+class UriPtr;
 
 namespace Dialogs {
+
+class MediaSessionPtr;
 
 // The INVITE session manager. Completed with the INVITE sessions: for now
 // it is bound to its stack and keeps the INVITE server transactions it is
 // handed, unanswered, so that their owner-to-be can answer through them.
-class ManagerPtr {
+class ManagerPtr : public Events::Object {
 public:
     template <class T>
     using SmartPtr = Core::Refcounting::SmartPtr<T>;
 
     ManagerPtr();
-    virtual ~ManagerPtr();
+    ~ManagerPtr() override;
 
     ManagerPtr(const ManagerPtr&) = delete;
     ManagerPtr& operator=(const ManagerPtr&) = delete;
@@ -42,6 +48,12 @@ public:
     const std::vector<Container::Map<int, Bytes>>& receivedIndexUriMaps() const {
         return m_IndexUriMaps;
     }
+
+    // Session, remote URI, INVITE, Remote-Party-ID text; emitted direct
+    // once the sessions announce their new media.
+    Events::Signal4<SmartPtr<MediaSessionPtr>, const SmartPtr<UriPtr>&,
+                    const SmartPtr<RequestPtr>&, const Bytes&>
+        incomingMedia;
 
 private:
     StackPtr* m_Stack;
