@@ -144,8 +144,9 @@ struct Offer {
     explicit Offer(const char* type, MediaPartState state = MediaPartState::WaitingForFeedback) {
         session = new MediaSessionPtr;
         part = session->createFiletransfer();
+        // The part's own state stays sBegin: its operations do nothing, and
+        // the test plays its signals.
         part->m_State = state;
-        part->m_FTState = Ovra::Sip::Dialogs::FTState::sInvited;
         descriptor = new DescriptorPtr;
         descriptor->name = Bytes("holiday photo.jpg");
         if (type) descriptor->type = Bytes(type);
