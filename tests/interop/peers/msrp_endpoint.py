@@ -16,7 +16,8 @@ asking for Success-Report yes gets a REPORT.
 Commands come as JSON lines on standard input:
   {"cmd": "connect", "host": "127.0.0.1", "port": P}
   {"cmd": "send", "to": URI, "content_type": T, "text": S | "pattern": N,
-   "chunk": N, "end": "$" | "#", "message_id": ID, "success_report": "yes",
+   "chunk": N, "end": "$" | "#" | "+", "message_id": ID, "success_report": "yes",
+   "offset": N, "total": N,
    "failure_report": "no" | "yes" | "partial", "from": URI}
   {"cmd": "raw", "text": S}          bytes as they are (garbage, broken frames)
   {"cmd": "answer", "code": C}       the code of later answers
@@ -42,7 +43,8 @@ IDENT = rb"[A-Za-z0-9][A-Za-z0-9.\-+%=]{3,31}"
 REQUEST_LINE = re.compile(rb"^MSRP (" + IDENT + rb") ([A-Z]+)$")
 RESPONSE_LINE = re.compile(rb"^MSRP (" + IDENT + rb") ([0-9]{3})(?: ([^\r\n]*))?$")
 HEADER = re.compile(rb"^([A-Za-z0-9!#$%&'*+\-.^_`|~]+): ([^\r\n]*)$")
-URI = re.compile(rb"^msrps?://[^\s/]+/[^\s;/]+;[A-Za-z0-9\-.]+(;[^\s]*)?$")
+# RFC 4975's session-id: unreserved, "+", "=" and "/".
+URI = re.compile(rb"^msrps?://[^\s/]+/[A-Za-z0-9\-._~%+=/]+;[A-Za-z0-9\-.]+(;[^\s]*)?$")
 BYTE_RANGE = re.compile(rb"^([0-9]+)-([0-9]+|\*)/([0-9]+|\*)$")
 MEDIA_TYPE = re.compile(rb"^[A-Za-z0-9!#$&.+\-^_]+/[A-Za-z0-9!#$&.+\-^_]+(\s*;.*)?$")
 # What can be kept of a body while its end-line is still unknown.
@@ -331,26 +333,30 @@ class Connection:
 
     def send(self, command):
         rng = self.endpoint.rng
+        # The part of a larger message that this command sends: the bytes
+        # before it ("offset") and the message's size ("total").
+        before = int(command.get("offset", 0))
         if "text" in command:
             body = command["text"].encode("utf-8")
         elif "latin1" in command:
             body = command["latin1"].encode("latin-1")
         else:
-            body = pattern(0, int(command.get("pattern", 0)))
+            body = pattern(before, int(command.get("pattern", 0)))
+        total = int(command.get("total", before + len(body)))
         chunk = int(command.get("chunk", 0)) or max(len(body), 1)
         mid = command.get("message_id") or new_id(rng)
         to_path = command["to"]
         from_path = command.get("from", self.endpoint.path)
         end = command.get("end", "$")
         pieces = [body[i:i + chunk] for i in range(0, len(body), chunk)] or [b""]
-        offset = 0
+        offset = before
         for index, piece in enumerate(pieces):
             last = index == len(pieces) - 1
             tid = new_id(rng)
             lines = ["MSRP %s SEND" % tid, "To-Path: %s" % to_path, "From-Path: %s" % from_path,
                      "Message-ID: %s" % mid]
-            if piece or len(pieces) > 1:
-                lines.append("Byte-Range: %d-%d/%d" % (offset + 1, offset + len(piece), len(body)))
+            if piece or len(pieces) > 1 or before:
+                lines.append("Byte-Range: %d-%d/%d" % (offset + 1, offset + len(piece), total))
             if "failure_report" in command:
                 lines.append("Failure-Report: %s" % command["failure_report"])
             if "success_report" in command:

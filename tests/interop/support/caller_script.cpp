@@ -87,9 +87,13 @@ CallerScript& CallerScript::cancel(int afterStatus) {
     return *this;
 }
 
-CallerScript& CallerScript::expectBye() {
+CallerScript& CallerScript::expectBye() { return expectRequest("BYE"); }
+
+CallerScript& CallerScript::expectRequest(const std::string& method, int timeoutMs) {
+    const std::string timeout =
+        timeoutMs > 0 ? " timeout=\"" + std::to_string(timeoutMs) + "\"" : std::string();
     m_Steps +=
-        "  <recv request=\"BYE\"/>\n"
+        "  <recv request=\"" + method + "\"" + timeout + "/>\n"
         "  <send>\n    <![CDATA[\n\n      SIP/2.0 200 OK\n      [last_Via:]\n      [last_From:]\n"
         "      [last_To:]\n      [last_Call-ID:]\n      [last_CSeq:]\n      Content-Length: 0\n\n"
         "    ]]>\n  </send>\n";

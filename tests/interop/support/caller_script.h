@@ -29,6 +29,9 @@ public:
     CallerScript& cancel(int afterStatus);
     // Our BYE, answered 200 "OK".
     CallerScript& expectBye();
+    // A request of method in the dialog, answered 200 "OK"; with a timeout,
+    // sipp fails when none comes in time.
+    CallerScript& expectRequest(const std::string& method, int timeoutMs = 0);
     // A BYE of the caller, answered 200.
     CallerScript& bye();
     CallerScript& pause(int ms);

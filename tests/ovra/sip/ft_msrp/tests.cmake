@@ -1,0 +1,5 @@
+# File transfer over MSRP: the interfaces, the controller and the incoming
+# transfer driven by hand. Included by the tests' CMakeLists of ovra/.
+pondrel_add_gtest(ovra_ft_transfer_tests SOURCES
+  sip/ft_msrp/ft_transfer_test.cpp
+  LIBS ovra_test_support)
