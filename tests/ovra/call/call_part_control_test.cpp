@@ -15,6 +15,7 @@
 #include "tests/support/events_environment.h"
 
 using CallSdpTest::Part;
+using CallSdpTest::text;
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sdp::Types::None;
@@ -26,8 +27,6 @@ using Ovra::Test::LogCapture;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-std::string str(const Bytes& b) { return b.isNull() ? std::string() : std::string(b.Ptr(), b.Length()); }
 
 // Every signal of a call part, as text in the order heard.
 class Heard : public Ovra::Events::Object {
@@ -58,7 +57,7 @@ public:
     void videoClosed(SmartPtr<CallPtr>) { add("videoClosed"); }
     void infoReceived(SmartPtr<CallPtr>, SmartPtr<Ovra::Sip::RequestPtr> r) { add("info" + of(r)); }
     void identitiesUpdated() { add("identities"); }
-    void remoteEvent(SmartPtr<CallPtr>, const Bytes& e) { add("remoteEvent " + str(e)); }
+    void remoteEvent(SmartPtr<CallPtr>, const Bytes& e) { add("remoteEvent " + text(e)); }
     void addVideo(SmartPtr<CallPtr>, SmartPtr<Ovra::Sdp::MessagePtr> d) { add("addVideo" + of(d)); }
     void referDone(unsigned short code) { add("referDone " + std::to_string(code)); }
     void referFailed(unsigned short code) { add("referFailed " + std::to_string(code)); }
@@ -137,11 +136,10 @@ TEST_F(CallPart, CreatedClosedWithItsAddressLogged) {
         EXPECT_FALSE(other->m_Participants.isNull());
         EXPECT_EQ(other->m_Participants->participants.Count(), 0u);
     }
-    char text[64];
-    snprintf(text, sizeof text, "0x%016llx",
-             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    char hex[64];
+    snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
     EXPECT_EQ(CallSdpTest::texts(log),
-              Strings({std::string("Dialogs::CallPtr() ") + text, std::string("Dialogs::~CallPtr() ") + text}));
+              Strings({std::string("Dialogs::CallPtr() ") + hex, std::string("Dialogs::~CallPtr() ") + hex}));
 }
 
 TEST_F(CallPart, StartOffersAndSends) {
@@ -329,9 +327,9 @@ TEST_F(CallPart, CloseOfAnEstablishedCallSendsPortZero) {
     Part fresh;
     ASSERT_TRUE(fresh.call->Start(Ovra::Call::Audio, SmartPtr<Ovra::Call::ParticipantsPtr>(new Ovra::Call::ParticipantsPtr),
                                   false, SmartPtr<Ovra::Call::CallPtr>()));
-    const std::string before = CallSdpTest::text(fresh.ours->toString());
+    const std::string before = text(fresh.ours->toString());
     EXPECT_TRUE(fresh.call->Close(true));
-    EXPECT_EQ(CallSdpTest::text(fresh.ours->toString()), before);
+    EXPECT_EQ(text(fresh.ours->toString()), before);
     EXPECT_EQ(fresh.call->m_CallState, CallState::sOutgoing);
 }
 
@@ -407,15 +405,15 @@ TEST_F(CallPart, AcceptedInviteTakesTheTransferIdTag) {
         SCOPED_TRACE(c.name);
         SmartPtr<Ovra::Sip::ResponsePtr> ok(new Ovra::Sip::ResponsePtr);
         ok->setStatusCode(200);
-        for (const std::string& v : c.rpid) ok->addCustomHeader(Bytes("Remote-Party-ID"), Bytes(v.c_str()));
-        for (const std::string& v : c.diversion) ok->addCustomHeader(Bytes("Diversion"), Bytes(v.c_str()));
+        for (const std::string& v : c.rpid) ok->addCustomHeader(Bytes("Remote-Party-ID"), Bytes(v.c_text()));
+        for (const std::string& v : c.diversion) ok->addCustomHeader(Bytes("Diversion"), Bytes(v.c_text()));
         Part fresh;
         fresh.call->m_CallState = CallState::sOutgoing;
         fresh.call->m_State = MediaPartState::Updating;
         LogCapture log;
         fresh.call->_Accept(ok);
         EXPECT_EQ(CallSdpTest::texts(log), c.logged);
-        EXPECT_EQ(str(fresh.call->getTransferIdTag()), c.tag);
+        EXPECT_EQ(text(fresh.call->getTransferIdTag()), c.tag);
         EXPECT_EQ(fresh.call->m_CallState, CallState::sActive);
     }
     // Outside sOutgoing only the log line.
@@ -522,10 +520,10 @@ TEST_F(CallPart, TransferIdTagFromALIst) {
     EXPECT_FALSE(call().setTransferIdTag(values));
     values.Append(Bytes(""));
     EXPECT_FALSE(call().setTransferIdTag(values));
-    EXPECT_TRUE(str(call().getTransferIdTag()).empty());
+    EXPECT_TRUE(text(call().getTransferIdTag()).empty());
     values.Append(Bytes("<sip:dave@127.0.0.1;transport=tcp>;tag=1"));
     EXPECT_TRUE(call().setTransferIdTag(values));
-    EXPECT_EQ(str(call().getTransferIdTag()), "<sip:dave@127.0.0.1;transport=tcp>");
+    EXPECT_EQ(text(call().getTransferIdTag()), "<sip:dave@127.0.0.1;transport=tcp>");
 }
 
 TEST_F(CallPart, ReferNeedsASessionAndBothTargets) {
