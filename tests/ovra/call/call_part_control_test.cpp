@@ -405,8 +405,8 @@ TEST_F(CallPart, AcceptedInviteTakesTheTransferIdTag) {
         SCOPED_TRACE(c.name);
         SmartPtr<Ovra::Sip::ResponsePtr> ok(new Ovra::Sip::ResponsePtr);
         ok->setStatusCode(200);
-        for (const std::string& v : c.rpid) ok->addCustomHeader(Bytes("Remote-Party-ID"), Bytes(v.c_text()));
-        for (const std::string& v : c.diversion) ok->addCustomHeader(Bytes("Diversion"), Bytes(v.c_text()));
+        for (const std::string& v : c.rpid) ok->addCustomHeader(Bytes("Remote-Party-ID"), Bytes(v.c_str()));
+        for (const std::string& v : c.diversion) ok->addCustomHeader(Bytes("Diversion"), Bytes(v.c_str()));
         Part fresh;
         fresh.call->m_CallState = CallState::sOutgoing;
         fresh.call->m_State = MediaPartState::Updating;
