@@ -64,6 +64,8 @@ void MediaSessionPtr::setState(MediaState next) {
     if (next == MediaState::Active && previous == MediaState::WaitForActive) {
         const PartList parts = m_Parts;
         for (const SmartPtr<MediaPartPtr>& part : parts) part->_Commit();
+        // A part that closed the session meanwhile: nothing leaves End.
+        if (m_MediaState == MediaState::End) return;
     }
     m_MediaState = next;
     if (next == MediaState::WaitForActive && !m_Session.isNull() && m_Session->m_State == Active) {

@@ -1,0 +1,8 @@
+# The media session, its part base, and the media session over INVITE
+# sessions to and from a loopback peer of the test. Included by the tests'
+# CMakeLists of ovra/.
+pondrel_add_gtest(ovra_sip_media_tests SOURCES
+  sip/sessions/extract_content_test.cpp
+  sip/sessions/media_part_test.cpp
+  sip/sessions/media_session_test.cpp
+  LIBS ovra_test_support peer_test_support Qt5::Network)
