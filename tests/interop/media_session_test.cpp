@@ -1,10 +1,16 @@
-// The media session over INVITE sessions to sipp user agent servers: the
-// remote party's UPDATE offers in the early and the confirmed dialog
-// (scenarios/uas_update.xml).
+// The media session over INVITE sessions to real peers: the remote party's
+// UPDATE offers in the early and the confirmed dialog from sipp
+// (scenarios/uas_update.xml); our first INVITE's body and identity headers
+// as a Python peer (peers/udp_peer.py) records them, its multipart bodies
+// read back with Python's email package (tests/ovra/mime/reparse_multipart.py).
+#include <QProcess>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ovra/sip/resource_list.h"
+#include "ovra/sip/uriparser.h"
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
@@ -176,6 +182,196 @@ TEST_F(MediaSessionInterop, UpdateThatCannotBeTakenIsRefused) {
         media->Reset();
         SipTest::release(session);
     }
+}
+
+TEST_F(MediaSessionInterop, OkWithoutAnyAnswerEndsWithAByeAfterTheAck) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_session.xml", driver.sipPort())));
+    media = new MediaSessionPtr;
+    ASSERT_TRUE(media->Initialize(driver.stack(), Ovra::Sip::parseUri(Interop::bytes(peer()))));
+    session = media->m_Session;
+    part = new PartDouble;
+    part->Initialize(media);
+    media->m_Parts.Append(SmartPtr<Ovra::Sip::Dialogs::MediaPartPtr>(part));
+    part->writeAudio(ports.port(6));
+    part->doUpdate();
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    EXPECT_EQ(Ovra::Sip::Dialogs::MediaState::End, media->m_MediaState);
+    EXPECT_EQ((Calls{"handleProvisional(180)@Updating", "handleClose(null)@Updating"}), part->take());
+}
+
+// First INVITEs ---------------------------------------------------------------
+
+// The value of a header by name without regard to case; empty when absent.
+std::string headerValue(const std::string& text, const std::string& name) {
+    auto lower = [](std::string v) {
+        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+        return v;
+    };
+    const std::string key = "\r\n" + lower(name) + ":";
+    const std::string low = lower(text.substr(0, text.find("\r\n\r\n")));
+    const size_t at = low.find(key);
+    if (at == std::string::npos) return std::string();
+    size_t from = at + key.size();
+    while (from < text.size() && text[from] == ' ') ++from;
+    return text.substr(from, text.find("\r\n", from) - from);
+}
+
+// Python's email package's reading of a multipart body: one line per part,
+// header, Content-Type parameter and body (see reparse_multipart.py).
+std::vector<std::string> reparse(const std::string& body, const std::string& boundary) {
+    QProcess process;
+    process.start("python3", QStringList{QString::fromStdString(Interop::interopSourceDir() +
+                                                                "/../ovra/mime/reparse_multipart.py"),
+                                         QString::fromStdString(boundary)});
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "python3 did not start";
+        return {};
+    }
+    process.write(body.data(), static_cast<qint64>(body.size()));
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    std::vector<std::string> lines;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) lines.push_back(line.toStdString());
+    return lines;
+}
+
+bool holdsLine(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+class MediaFirstInvite : public Interop::DriverTest {
+protected:
+    void SetUp() override {
+        Interop::DriverTest::SetUp();
+        startDriver("pw-" + std::to_string(ports.first()) + "-first", ports.port(10));
+        // The multipart INVITEs stay on UDP, where the peer listens.
+        driver.stack()->m_ServerSettings.setUdpSizeLimit(65000);
+    }
+    void TearDown() override {
+        if (!media.isNull()) media->Reset();
+        media = nullptr;
+        driver.stop();
+        Interop::DriverTest::TearDown();
+    }
+    // Our first INVITE of a session that prepare set up, as the peer (which
+    // answers 486) recorded it.
+    std::string firstInvite(const std::function<void(MediaSessionPtr&)>& prepare) {
+        Interop::PythonPeer peer;
+        if (!peer.start(ports.port(10), 486)) return std::string();
+        media = new MediaSessionPtr;
+        const std::string uri = "sip:bob@127.0.0.1:" + std::to_string(ports.port(10));
+        EXPECT_TRUE(media->Initialize(driver.stack(), Ovra::Sip::parseUri(Interop::bytes(uri))));
+        prepare(*media.Raw());
+        SmartPtr<PartDouble> part(new PartDouble);
+        part->Initialize(media);
+        media->m_Parts.Append(SmartPtr<Ovra::Sip::Dialogs::MediaPartPtr>(part));
+        part->writeAudio(4000);
+        SmartPtr<SessionPtr> session = media->m_Session;
+        part->doUpdate();
+        EXPECT_TRUE(spinUntil([&] { return media->m_MediaState == Ovra::Sip::Dialogs::MediaState::End; },
+                              10000))
+            << peer.process().report();
+        SipTest::release(session);
+        for (const Interop::PeerRecord& record : peer.records())
+            if (record.data.rfind("INVITE ", 0) == 0) return record.data;
+        ADD_FAILURE() << "no INVITE recorded";
+        return std::string();
+    }
+    static std::string bodyOf(const std::string& text) {
+        const size_t at = text.find("\r\n\r\n");
+        return at == std::string::npos ? std::string() : text.substr(at + 4);
+    }
+    static std::string boundaryOf(const std::string& contentType) {
+        const std::string key = "boundary=\"";
+        const size_t at = contentType.find(key);
+        if (at == std::string::npos) return std::string();
+        return contentType.substr(at + key.size(), contentType.find('"', at + key.size()) - at - key.size());
+    }
+
+    SmartPtr<MediaSessionPtr> media;
+};
+
+TEST_F(MediaFirstInvite, OneToOneChatCarriesItsCpimMessageFirst) {
+    const std::string invite = firstInvite([](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::OneToOneChat);
+        m.m_SendCpim = true;
+        m.setInviteId(Bytes("imdn-4711"));
+        m.m_CpimMessage.Content = Bytes("Content-Type: text/plain\r\n\r\nhello");
+    });
+    const std::string type = headerValue(invite, "Content-Type");
+    ASSERT_EQ(0u, type.rfind("multipart/mixed;boundary=\"", 0)) << invite;
+    const std::string boundary = boundaryOf(type);
+    ASSERT_FALSE(boundary.empty()) << type;
+    const std::vector<std::string> parts = reparse(bodyOf(invite), boundary);
+    ASSERT_GE(parts.size(), 6u) << invite;
+    EXPECT_EQ("part", parts[0]);
+    EXPECT_EQ("header Content-Type: Message/CPIM", parts[1]);
+    const std::string cpim = parts[2];
+    // The CPIM writer folds the long notification line.
+    for (const char* line : {"From: <sip:alice@example.test>", "To: <sip:bob@127.0.0.1", "DateTime: 20",
+                             "imdn.Message-ID: imdn-4711",
+                             "imdn.Disposition-Notification: positive-delivery, negative-delivery,",
+                             "processing, display\\r\\n\\r\\n", "hello"})
+        EXPECT_NE(std::string::npos, cpim.find(line)) << line << " in " << cpim;
+    EXPECT_EQ("part", parts[3]);
+    EXPECT_EQ("header Content-Type: application/sdp", parts[4]);
+    EXPECT_NE(std::string::npos, parts[5].find("m=audio 4000 RTP/AVP 0")) << parts[5];
+    EXPECT_FALSE(holdsLine(parts, "defect"));
+
+    const std::string plain = firstInvite([](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::OneToOneChat);
+    });
+    EXPECT_EQ("application/sdp", headerValue(plain, "Content-Type")) << plain;
+    EXPECT_EQ(0u, bodyOf(plain).rfind("v=0\r\n", 0));
+}
+
+TEST_F(MediaFirstInvite, GroupChatSendsItsResourceListBesideTheSdp) {
+    Ovra::Container::List<SmartPtr<Ovra::Sip::UriPtr>> uris;
+    uris << Ovra::Sip::parseUri(Bytes("sip:carol@example.test"))
+         << Ovra::Sip::parseUri(Bytes("sip:dave@example.test"));
+    const Bytes list = Ovra::Sip::generateConferenceResourceListXml(uris, Bytes());
+    const std::string invite = firstInvite([&](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::GroupChat);
+        m.setConferenceResourceList(list);
+    });
+    EXPECT_EQ("recipient-list-invite", headerValue(invite, "Require")) << invite;
+    const std::vector<std::string> parts = reparse(bodyOf(invite), boundaryOf(headerValue(invite, "Content-Type")));
+    ASSERT_GE(parts.size(), 7u) << invite;
+    EXPECT_EQ("header Content-Type: application/sdp", parts[1]);
+    EXPECT_EQ("header Content-Type: application/resource-lists+xml", parts[4]);
+    EXPECT_EQ("header Content-Disposition: recipient-list", parts[5]);
+    EXPECT_NE(std::string::npos, parts[6].find("sip:carol@example.test")) << parts[6];
+
+    const std::string empty = firstInvite([](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::GroupChat);
+    });
+    EXPECT_EQ("application/sdp", headerValue(empty, "Content-Type")) << empty;
+    EXPECT_TRUE(headerValue(empty, "Require").empty()) << empty;
+}
+
+TEST_F(MediaFirstInvite, IdentityAndSessionInfoHeaders) {
+    const std::string anonymous = firstInvite([](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::TwoPartyCall);
+        m.m_Anonymous = true;
+        m.setSessionExtraInfo(Ovra::Container::List<Bytes>() << Bytes("a") << Bytes("b"));
+    });
+    EXPECT_EQ(0u, headerValue(anonymous, "From").find("sip:anonymous@anonymous.invalid")) << anonymous;
+    EXPECT_EQ("id", headerValue(anonymous, "Privacy")) << anonymous;
+    EXPECT_EQ("sip:alice@example.test", headerValue(anonymous, "P-Preferred-Identity")) << anonymous;
+    EXPECT_EQ("<a>, <b>", headerValue(anonymous, "VORQ-Session-Info")) << anonymous;
+    EXPECT_EQ("<a>, <b>", headerValue(anonymous, "X-Vantrel-Client-Session-Info")) << anonymous;
+    EXPECT_EQ("application/sdp", headerValue(anonymous, "Content-Type"));
+
+    const std::string named = firstInvite([](MediaSessionPtr& m) {
+        m.setType(Ovra::Sip::Dialogs::MediaType::TwoPartyCall);
+    });
+    EXPECT_NE(std::string::npos, headerValue(named, "From").find("sip:alice@example.test")) << named;
+    EXPECT_TRUE(headerValue(named, "Privacy").empty());
+    EXPECT_TRUE(headerValue(named, "VORQ-Session-Info").empty());
+    EXPECT_TRUE(headerValue(named, "X-Vantrel-Client-Session-Info").empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The INVITE session against baresip 1.0 (peers/baresip_console.py, its account
 // with answermode=auto): our audio offer is answered and acknowledged, the
-// REFER of baresip's /transfer is refused, our BYE is answered.
+// REFER of baresip's /transfer is refused, our BYE is answered. The media
+// session over it: our part's audio offer and re-offer answered, the part
+// committed.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -8,8 +10,11 @@
 #include <vector>
 
 #include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/uriparser.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/ovra/sip/session_heard.h"
+#include "tests/ovra/sip/sessions/media_test_support.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -128,6 +133,46 @@ TEST_F(SessionBaresip, AudioCallIsAnsweredTransferIsRefusedAndByeIsAnswered) {
         << trace() << baresipLog();
     EXPECT_TRUE(logged("Received response\nSIP/2.0 200 ", callId, " BYE")) << trace();
     EXPECT_TRUE(heardOf("state Finished"));
+}
+
+TEST_F(SessionBaresip, MediaSessionOffersAreAnsweredAndCommitted) {
+    using Ovra::Sip::Dialogs::MediaState;
+    using Calls = std::vector<std::string>;
+    // What the part heard, baresip's ringing aside.
+    auto answered = [](Calls calls) {
+        calls.erase(std::remove(calls.begin(), calls.end(), "handleProvisional(180)@Updating"), calls.end());
+        return calls;
+    };
+    ASSERT_TRUE(startBaresip());
+    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> media(new Ovra::Sip::Dialogs::MediaSessionPtr);
+    ASSERT_TRUE(media->Initialize(driver.stack(), Ovra::Sip::parseUri(Interop::bytes(
+                                                      "sip:bob@127.0.0.1:" + std::to_string(baresipPort())))));
+    session = media->m_Session;
+    heard.watch(*session.Raw());
+    SmartPtr<MediaTest::PartDouble> part(new MediaTest::PartDouble);
+    part->Initialize(media);
+    media->m_Parts.Append(SmartPtr<Ovra::Sip::Dialogs::MediaPartPtr>(part));
+    part->writeAudio(ports.port(6));
+    part->doUpdate();
+    ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 15000))
+        << trace() << baresipLog();
+    EXPECT_EQ((Calls{"handleAccept(200)@Active", "handleCommit@Active"}), answered(part->take()));
+    const std::string origin = "o=alice " + std::to_string(media->m_SessionId);
+    EXPECT_TRUE(logged("Writing INVITE sip:bob@", origin + " 0 IN IP4")) << trace();
+    ASSERT_FALSE(media->m_TheirAppliedSdp.isNull());
+    EXPECT_EQ(1u, media->m_TheirAppliedSdp->Medias().Count());
+
+    part->doUpdate();
+    EXPECT_EQ(MediaState::WaitUpdate, media->m_MediaState);
+    ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 15000))
+        << trace() << baresipLog();
+    EXPECT_EQ((Calls{"handleAccept(200)@Active", "handleCommit@Active"}), answered(part->take()));
+    EXPECT_TRUE(logged("Writing INVITE sip:", origin + " 1 IN IP4")) << trace();
+
+    media->Close();
+    EXPECT_TRUE(spinUntil([&] { return log.contains("BYE request completed"); }, 5000))
+        << trace() << baresipLog();
+    EXPECT_EQ((Calls{"handleClose(null)@Active"}), part->take());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ovra/sdp/media_helper.h"
 #include "ovra/sip/mesparser.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
@@ -37,16 +38,20 @@ public:
     SmartPtr<MessagePtr> message;
 };
 
-// The start line and headers as given (CR LF added between lines), then the
-// body with its Content-Length.
-inline SmartPtr<MessagePtr> parseMessage(const std::string& head, const std::string& body) {
-    std::string text = head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+// A whole message text, as it came off the wire.
+inline SmartPtr<MessagePtr> parseText(const std::string& text) {
     Ovra::Sip::Parser parser;
     MessageCatcher catcher;
     Ovra::Events::Connect(parser.requestParsed, &catcher, &MessageCatcher::onRequest);
     Ovra::Events::Connect(parser.responseParsed, &catcher, &MessageCatcher::onResponse);
     parser.ConsumeDatagram(bytes(text));
     return catcher.message;
+}
+
+// The start line and headers as given (CR LF added between lines), then the
+// body with its Content-Length.
+inline SmartPtr<MessagePtr> parseMessage(const std::string& head, const std::string& body) {
+    return parseText(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 inline std::string stateName(MediaPartState state) { return MediaPartPtr::StateName(state); }
@@ -89,7 +94,19 @@ public:
     void handleInfo(SmartPtr<RequestPtr>) override { record("handleInfo"); }
     void handleRemoteEvent(const Bytes& e) override { record("handleRemoteEvent(" + str(e) + ")"); }
 
-    void record(const std::string& call) { calls.push_back(call + "@" + stateName(m_State)); }
+    void record(const std::string& call) {
+        calls.push_back(call + "@" + stateName(m_State));
+        if (onCall) onCall(call);
+    }
+    // One audio line of ours (PCMU, sendrecv) on that port, written
+    // through the audio view.
+    void writeAudio(unsigned short port) {
+        Ovra::Sdp::Helpers::AVMedia audio(m_MediaSession->m_OurSdp, Ovra::Sdp::Types::AV_Audio, 0);
+        audio.setPort(port);
+        audio.setProtocol(Bytes("RTP/AVP"));
+        audio.setCodec(Ovra::Sdp::Helpers::Codec(0));
+        audio.setDirection(Ovra::Sdp::Types::SendRecv);
+    }
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(calls);
@@ -98,6 +115,8 @@ public:
 
     std::vector<std::string> calls;
     std::function<void()> onCommit;
+    // Called with every handler's name, after it is recorded.
+    std::function<void(const std::string&)> onCall;
 };
 
 }  // namespace MediaTest

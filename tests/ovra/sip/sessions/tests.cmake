@@ -5,4 +5,5 @@ pondrel_add_gtest(ovra_sip_media_tests SOURCES
   sip/sessions/extract_content_test.cpp
   sip/sessions/media_part_test.cpp
   sip/sessions/media_session_test.cpp
+  sip/sessions/media_outgoing_test.cpp
   LIBS ovra_test_support peer_test_support Qt5::Network)
