@@ -1,0 +1,147 @@
+// The call media part over real dialogs, driven as the core library drives
+// it (tests/interop/driver/call_role.h): outgoing calls to sipp user agent
+// servers (scenarios/uas_call.xml, uas_call_busy.xml,
+// uas_call_cancelled.xml).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "tests/interop/driver/call_role.h"
+#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+
+namespace {
+
+using Interop::CallEvent;
+using Ovra::Core::Refcounting::SmartPtr;
+using Ovra::Sip::Dialogs::CallPtr;
+using Ovra::Sip::Dialogs::CallState;
+using Strings = std::vector<std::string>;
+using TestSupport::spinUntil;
+
+// sipp's answer (it ends each line with CR LF itself).
+const char kAnswer[] =
+    "v=0\no=uas 7 1 IN IP4 127.0.0.1\ns=-\nc=IN IP4 127.0.0.1\nt=0 0\n"
+    "m=audio [media_port] RTP/AVP 0\na=rtpmap:0 PCMU/8000\n";
+
+class CallPartInterop : public Interop::DriverTest {
+protected:
+    void SetUp() override {
+        Interop::DriverTest::SetUp();
+        startDriver("pw-" + std::to_string(ports.first()) + "-call", ports.port(10));
+    }
+    void TearDown() override {
+        role.reset();
+        driver.stop();
+        Interop::DriverTest::TearDown();
+    }
+    std::string peer() const { return "sip:bob@127.0.0.1:" + std::to_string(ports.port(10)); }
+    bool heard(const std::string& what, int timeoutMs = 10000) {
+        return spinUntil([&] { return count(what) > 0; }, timeoutMs);
+    }
+    size_t count(const std::string& what) const {
+        const Strings all = role->heard();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), what));
+    }
+    const CallEvent* event(const std::string& what) const {
+        for (const CallEvent& e : role->events())
+            if (e.what == what) return &e;
+        return nullptr;
+    }
+    // The index of an event, or the count of events when it never came.
+    size_t at(const std::string& what) const {
+        const Strings all = role->heard();
+        return static_cast<size_t>(std::find(all.begin(), all.end(), what) - all.begin());
+    }
+
+    std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
+};
+
+TEST_F(CallPartInterop, OutgoingCallRingsIsAnsweredAndTakesTheTransferIdTag) {
+    const struct {
+        const char* name;
+        std::string headers;
+        std::string tag;
+        std::string orig;
+    } cases[] = {
+        {"Remote-Party-ID", "\nRemote-Party-ID: \"Bob B\" <sip:bob@127.0.0.1>;party=called;screen=yes",
+         "\"Bob B\" <sip:bob@127.0.0.1>", "\"Bob B\" <sip:bob@127.0.0.1>;party=called;screen=yes"},
+        {"Diversion without a Remote-Party-ID", "\nDiversion: <sip:carol@127.0.0.1>;reason=no-answer",
+         "sip:carol@127.0.0.1", "<sip:carol@127.0.0.1>;reason=no-answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        role.reset(new Interop::CallRole(driver, &log));
+        log.clear();
+        Interop::SippRun run = sipp("uas_call.xml", driver.sipPort());
+        run.fields = {{"HEADERS", c.headers}, {"ANSWER", kAnswer}};
+        Interop::SippSession sippSession;
+        ASSERT_TRUE(sippSession.start(run));
+        SmartPtr<CallPtr> call = role->open(peer(), Ovra::Call::Audio);
+        ASSERT_FALSE(call.isNull());
+        ASSERT_TRUE(role->lastOpenStarted());
+        ASSERT_TRUE(heard("opened")) << sippSession.finish().output;
+        ASSERT_TRUE(heard("state 6"));
+        EXPECT_EQ(call->m_CallState, CallState::sActive);
+
+        // The 180 is handed over inside its handling.
+        const CallEvent* ringing = event("provisional 180");
+        ASSERT_NE(ringing, nullptr);
+        EXPECT_EQ(ringing->lastPartLine, "Provisional response");
+        EXPECT_LT(at("state 3"), at("provisional 180"));
+        // sigOpened inside the commit, before the commit's queued state.
+        EXPECT_EQ(count("opened"), 1u);
+        EXPECT_LT(at("opened"), role->heard().size() - 1);
+        EXPECT_EQ(role->heard().back(), "state 6");
+        EXPECT_TRUE(log.contains("Final response!"));
+        EXPECT_TRUE(log.contains("Orig: " + c.orig));
+        EXPECT_TRUE(log.contains("Trans tag: " + c.tag));
+        EXPECT_EQ(Interop::str(call->getTransferIdTag()), c.tag);
+
+        // Hanging up: every line at port 0, so the session ends the dialog
+        // with a BYE and the part hears of it.
+        EXPECT_TRUE(call->Close(false));
+        const Interop::SippResult result = sippSession.finish();
+        EXPECT_TRUE(result.passed) << result.output;
+        EXPECT_TRUE(spinUntil([&] { return call->m_CallState == CallState::sClosed; }, 5000));
+    }
+}
+
+TEST_F(CallPartInterop, BusyEndsTheSessionAndTheCallHearsTheResponse) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_call_busy.xml", driver.sipPort())));
+    SmartPtr<CallPtr> call = role->open(peer(), Ovra::Call::Audio);
+    ASSERT_FALSE(call.isNull());
+    ASSERT_TRUE(heard("state 8")) << sippSession.finish().output;
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    // The media session ends and closes its parts with the 486 itself.
+    const CallEvent* closed = event("closed 486");
+    ASSERT_NE(closed, nullptr) << ::testing::PrintToString(role->heard());
+    EXPECT_EQ(closed->lastPartLine, "Call closed!");
+    EXPECT_LT(at("closed 486"), at("state 8"));
+    EXPECT_EQ(call->m_CallState, CallState::sClosed);
+}
+
+TEST_F(CallPartInterop, CloseWhileRingingOnlyCancels) {
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(sippSession.start(sipp("uas_call_cancelled.xml", driver.sipPort())));
+    SmartPtr<CallPtr> call = role->open(peer(), Ovra::Call::Audio);
+    ASSERT_FALSE(call.isNull());
+    ASSERT_TRUE(heard("provisional 180")) << sippSession.finish().output;
+    role->clear();
+    EXPECT_TRUE(call->Close(true));
+    // The CANCEL ends the first offer's media session, which closes the
+    // part: the state changes through the dialog's end, not through Close.
+    EXPECT_EQ(role->heard(), Strings({"closed null"}));
+    EXPECT_EQ(role->events()[0].lastPartLine, "Call closed!");
+    EXPECT_TRUE(heard("state 8"));
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
+    EXPECT_EQ(role->heard(), Strings({"closed null", "state 8"}));
+}
+
+}  // namespace
