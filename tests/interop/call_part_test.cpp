@@ -1,7 +1,8 @@
 // The call media part over real dialogs, driven as the core library drives
 // it (tests/interop/driver/call_role.h): outgoing calls to sipp user agent
 // servers (scenarios/uas_call.xml, uas_call_busy.xml,
-// uas_call_cancelled.xml).
+// uas_call_cancelled.xml), and our re-offers in those calls
+// (uas_call_reoffer.xml, uas_call_reoffer_cancelled.xml).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,6 +56,24 @@ protected:
     size_t at(const std::string& what) const {
         const Strings all = role->heard();
         return static_cast<size_t>(std::find(all.begin(), all.end(), what) - all.begin());
+    }
+
+    // An answered call to the scenario's server, as far as sActive.
+    SmartPtr<CallPtr> established(Interop::SippSession& sippSession, const Interop::SippRun& run,
+                                  Ovra::Call::call_type_t type = Ovra::Call::Audio) {
+        if (!sippSession.start(run)) {
+            ADD_FAILURE() << "sipp did not start";
+            return SmartPtr<CallPtr>();
+        }
+        SmartPtr<CallPtr> call = role->open(peer(), type);
+        if (call.isNull() || !heard("opened") || !heard("state 6")) {
+            ADD_FAILURE() << "not established: " << ::testing::PrintToString(role->heard());
+            return SmartPtr<CallPtr>();
+        }
+        return call;
+    }
+    std::string ours(const SmartPtr<CallPtr>& call) const {
+        return Interop::str(call->m_MediaSession->m_OurSdp->toString());
     }
 
     std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
@@ -142,6 +161,86 @@ TEST_F(CallPartInterop, CloseWhileRingingOnlyCancels) {
     const Interop::SippResult result = sippSession.finish();
     EXPECT_TRUE(result.passed) << result.output;
     EXPECT_EQ(role->heard(), Strings({"closed null", "state 8"}));
+}
+
+TEST_F(CallPartInterop, OurReOffersAreSentAndAnswered) {
+    const std::string audio = "v=0\no=uas 7 2 IN IP4 127.0.0.1\ns=-\nc=IN IP4 127.0.0.1\nt=0 0\n"
+                              "m=audio 6000 RTP/AVP 0\na=rtpmap:0 PCMU/8000\n";
+    const struct {
+        const char* name;
+        bool (*act)(CallPtr&);
+        std::string offer;  // a regular expression over the re-INVITE
+        std::string status;
+        std::string body;
+        // What the part signals from the re-offer on, sorted: the queued
+        // state and the direct sigOpened of the commit may come either way.
+        Strings after;
+    } cases[] = {
+        {"ReInvite from the stored directions", [](CallPtr& c) { return c.ReInvite(); },
+         "m=audio [0-9]+ RTP/AVP 0 8 101[[:space:]]+a=sendrecv", "200 OK", audio + "a=sendrecv\n",
+         {"opened", "state 6", "state 7"}},
+        {"hold", [](CallPtr& c) { return c.PutOnHold(true); }, "m=audio [0-9]+ RTP/AVP[ 0-9]*[[:space:]]+a=sendonly",
+         "200 OK", audio + "a=recvonly\n", {"opened", "state 6", "state 7"}},
+        {"recording preference", [](CallPtr& c) { return c.SetRecordPref(Ovra::Bytes("on")); },
+         "a=recordpref:on", "200 OK", audio, {"opened", "state 6", "state 7"}},
+        {"video added", [](CallPtr& c) { return c.SetVideo(Ovra::Sdp::Types::SendRecv); },
+         "m=video [0-9]+ RTP/AVP 96[[:space:]]+a=sendrecv", "200 OK",
+         audio + "m=video 6002 RTP/AVP 96\na=rtpmap:96 VP8/90000\n",
+         {"opened", "state 6", "state 7"}},
+        // The refused re-offer returns the session to its agreed media, which
+        // it commits again.
+        {"a 491", [](CallPtr& c) { return c.ReInvite(); }, "m=audio", "491 Request Pending", "",
+         {"opened", "state 6", "state 6", "state 7", "updateFailed 491"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        role.reset(new Interop::CallRole(driver, &log));
+        Interop::SippRun run = sipp("uas_call_reoffer.xml", driver.sipPort());
+        const bool withBody = !c.body.empty();
+        run.fields = {{"ANSWER", kAnswer},
+                      {"OFFER", c.offer},
+                      {"STATUS", c.status},
+                      {"HEADERS", withBody ? "\nContent-Type: application/sdp" : ""},
+                      {"BODY", c.body}};
+        Interop::SippSession sippSession;
+        SmartPtr<CallPtr> call = established(sippSession, run);
+        ASSERT_FALSE(call.isNull()) << sippSession.finish().output;
+        role->clear();
+        ASSERT_TRUE(c.act(*call.Raw()));
+        if (std::string(c.name) == "hold") {
+            EXPECT_FALSE(Interop::has(ours(call), "sendrecv")) << ours(call);
+        }
+        ASSERT_TRUE(spinUntil([&] { return role->heard().size() >= c.after.size(); }, 10000))
+            << ::testing::PrintToString(role->heard()) << sippSession.finish().output;
+        const auto sorted = [&] {
+            Strings all = role->heard();
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        EXPECT_TRUE(spinUntil([&] { return sorted() == c.after; }, 2000)) << ::testing::PrintToString(role->heard());
+        EXPECT_EQ(call->m_CallState, CallState::sActive);
+        EXPECT_TRUE(call->Close(false));
+        const Interop::SippResult result = sippSession.finish();
+        EXPECT_TRUE(result.passed) << result.output;
+    }
+}
+
+TEST_F(CallPartInterop, CancelVideoCancelsOurPendingReInvite) {
+    Interop::SippRun run = sipp("uas_call_reoffer_cancelled.xml", driver.sipPort());
+    run.fields = {{"ANSWER", kAnswer}};
+    Interop::SippSession sippSession;
+    SmartPtr<CallPtr> call = established(sippSession, run);
+    ASSERT_FALSE(call.isNull()) << sippSession.finish().output;
+    EXPECT_FALSE(call->CancelVideo());  // nothing of ours is out
+    role->clear();
+    ASSERT_TRUE(call->SetVideo(Ovra::Sdp::Types::SendRecv));
+    ASSERT_TRUE(heard("provisional 180")) << sippSession.finish().output;
+    EXPECT_TRUE(call->CancelVideo());
+    ASSERT_TRUE(heard("updateFailed 487")) << ::testing::PrintToString(role->heard());
+    EXPECT_EQ(call->m_CallState, CallState::sActive);
+    EXPECT_TRUE(call->Close(false));
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output;
 }
 
 }  // namespace
