@@ -2,17 +2,22 @@
 // it (tests/interop/driver/call_role.h): outgoing calls to sipp user agent
 // servers (scenarios/uas_call.xml, uas_call_busy.xml,
 // uas_call_cancelled.xml), and our re-offers in those calls
-// (uas_call_reoffer.xml, uas_call_reoffer_cancelled.xml).
+// (uas_call_reoffer.xml, uas_call_reoffer_cancelled.xml), and transfers by
+// REFER in the call's dialog (uas_call_refer.xml, uas_call_refer_notify.xml).
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sessions/call/ss_call_refer.h"
+#include "ovra/sip/uriparser.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "tests/interop/driver/call_role.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/plain_call.h"
 
 namespace {
 
@@ -27,6 +32,34 @@ using TestSupport::spinUntil;
 const char kAnswer[] =
     "v=0\no=uas 7 1 IN IP4 127.0.0.1\ns=-\nc=IN IP4 127.0.0.1\nt=0 0\n"
     "m=audio [media_port] RTP/AVP 0\na=rtpmap:0 PCMU/8000\n";
+
+// The other call of an attended transfer: its dialog's identifiers only.
+class OtherCall : public Ovra::Test::PlainCall {
+public:
+    OtherCall(const char* callId, const char* toTag, const char* fromTag)
+        : m_CallId(callId), m_ToTag(toTag), m_FromTag(fromTag) {}
+    Ovra::Bytes getCallId() const override { return m_CallId; }
+    Ovra::Bytes getToTag() const override { return m_ToTag; }
+    Ovra::Bytes getFromTag() const override { return m_FromTag; }
+
+private:
+    Ovra::Bytes m_CallId, m_ToTag, m_FromTag;
+};
+
+// What a status cookie reports.
+class CookieHeard : public Ovra::Events::Object {
+public:
+    void watch(Ovra::Events::StatusCookiePtr& cookie) {
+        Ovra::Events::Connect(cookie.sigSuccess, this, &CookieHeard::success);
+        Ovra::Events::Connect(cookie.sigFailure, this, &CookieHeard::failure);
+    }
+    void success(SmartPtr<Ovra::Events::StatusCookiePtr>, int code) { heard.push_back("success " + std::to_string(code)); }
+    void failure(SmartPtr<Ovra::Events::StatusCookiePtr>, int code) { heard.push_back("failure " + std::to_string(code)); }
+    // The REFER usage's end, which frees a cookie nobody holds.
+    void ended(SmartPtr<Ovra::Sip::Utils::BasePtr>) { usageEnded = true; }
+    Strings heard;
+    bool usageEnded = false;
+};
 
 class CallPartInterop : public Interop::DriverTest {
 protected:
@@ -241,6 +274,79 @@ TEST_F(CallPartInterop, CancelVideoCancelsOurPendingReInvite) {
     EXPECT_TRUE(call->Close(false));
     const Interop::SippResult result = sippSession.finish();
     EXPECT_TRUE(result.passed) << result.output;
+}
+
+TEST_F(CallPartInterop, TransferByReferInTheCallsDialog) {
+    const std::string blind = "[Rr]efer-[Tt]o: [^?[:space:]]*sip:carol@127\\.0\\.0\\.1;method=INVITE[^?[:space:]]*[[:space:]]";
+    const struct {
+        const char* name;
+        const char* scenario;
+        const char* other[3];  // Call-ID, To tag, From tag; null: blind
+        std::string referTo;
+        std::string status;
+        std::string headers;
+        std::string replaces;
+        bool dropCookie;
+        Strings part;
+        Strings cookie;
+    } cases[] = {
+        {"blind, the usage ends at the 202", "uas_call_refer.xml", {nullptr, nullptr, nullptr}, blind,
+         "202 Accepted", "\nRefer-Sub: false", "", false, {"referDone 202"}, {"success 202"}},
+        {"cookie dropped at once", "uas_call_refer.xml", {nullptr, nullptr, nullptr}, blind, "202 Accepted",
+         "\nRefer-Sub: false", "", true, {"referDone 202"}, {"success 202"}},
+        {"attended", "uas_call_refer.xml", {"abc", "t1", "f1"},
+         "[Rr]efer-[Tt]o: [^[:space:]]*sip:carol@127\\.0\\.0\\.1[^[:space:]]*Replaces=abc%3Bto-tag%3Dt1%3Bfrom-tag%3Df1",
+         "202 Accepted", "\nRefer-Sub: false", "abc;to-tag=t1;from-tag=f1", false, {"referDone 202"},
+         {"success 202"}},
+        {"attended, no To tag", "uas_call_refer.xml", {"abc", "", "f1"},
+         "[Rr]efer-[Tt]o: [^[:space:]]*Replaces=abc%3Bfrom-tag%3Df1", "202 Accepted", "\nRefer-Sub: false",
+         "abc;from-tag=f1", true, {"referDone 202"}, {"success 202"}},
+        {"refused", "uas_call_refer.xml", {nullptr, nullptr, nullptr}, blind, "486 Busy Here", "", "", false,
+         {"referFailed 486"}, {"failure 486"}},
+        {"the usage ends at the NOTIFY", "uas_call_refer_notify.xml", {nullptr, nullptr, nullptr}, blind,
+         "202 Accepted", "", "", true, {"referDone 202"}, {"success 202"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        role.reset(new Interop::CallRole(driver, &log));
+        log.clear();
+        Interop::SippRun run = sipp(c.scenario, driver.sipPort());
+        run.fields = {{"ANSWER", kAnswer}, {"REFERTO", c.referTo}, {"STATUS", c.status}, {"HEADERS", c.headers}};
+        Interop::SippSession sippSession;
+        SmartPtr<CallPtr> call = established(sippSession, run);
+        ASSERT_FALSE(call.isNull()) << sippSession.finish().output;
+        role->clear();
+        SmartPtr<Ovra::Call::CallPtr> other;
+        if (c.other[0]) other = new OtherCall(c.other[0], c.other[1], c.other[2]);
+        CookieHeard cookieHeard;
+        {
+            SmartPtr<Ovra::Events::StatusCookiePtr> cookie =
+                call->sendRefer(Ovra::Sip::parseUri(Interop::bytes(peer())),
+                                Ovra::Sip::parseUri(Ovra::Bytes("sip:carol@127.0.0.1")), other);
+            ASSERT_FALSE(cookie.isNull());
+            EXPECT_TRUE(cookie->m_Started);
+            cookieHeard.watch(*cookie.Raw());
+            auto* status = dynamic_cast<Ovra::Sip::Utils::ReferStatusPtr*>(cookie.Raw());
+            ASSERT_NE(status, nullptr);
+            ASSERT_FALSE(status->m_Refer.isNull());
+            Ovra::Events::Connect(status->m_Refer->terminated, &cookieHeard, &CookieHeard::ended);
+            // Already under way: nothing is sent again.
+            EXPECT_TRUE(cookie->Start());
+            if (!c.dropCookie) {
+                ASSERT_TRUE(spinUntil([&] { return !role->heard().empty(); }, 10000)) << sippSession.finish().output;
+            }
+        }
+        EXPECT_TRUE(log.contains("Replaces: " + c.replaces));
+        ASSERT_TRUE(spinUntil([&] { return !role->heard().empty() && !cookieHeard.heard.empty(); }, 10000))
+            << sippSession.finish().output;
+        EXPECT_EQ(role->heard(), c.part);
+        EXPECT_EQ(cookieHeard.heard, c.cookie);
+        // The 202's "Refer-Sub: false" ends the usage, else its NOTIFY does.
+        EXPECT_TRUE(spinUntil([&] { return cookieHeard.usageEnded; }, 5000));
+        EXPECT_TRUE(call->Close(false));
+        const Interop::SippResult result = sippSession.finish();
+        EXPECT_TRUE(result.passed) << result.output;
+    }
 }
 
 }  // namespace
