@@ -87,11 +87,9 @@ protected:
 
     // Starts sipp with the script; false when it did not start.
     bool call(Interop::SippSession& sippSession, const CallerScript& script) {
-        Interop::SippRun run = sipp("scripted.xml", driver.sipPort());
-        run.fields = {{"SCENARIO", script.xml()}};
-        run.extra = Interop::sippMessageLogArguments(sippSession.folder() + "/messages.log");
         m_Handed = handed().size();
-        return sippSession.start(run);
+        return sippSession.start(script.applyTo(sipp("scripted.xml", driver.sipPort()),
+                                                sippSession.folder() + "/messages.log"));
     }
     // The caller's INVITE, handed to a new media session as the manager
     // will; Initialize's answer.

@@ -1,5 +1,6 @@
 #include "tests/interop/support/caller_script.h"
 
+#include "tests/interop/support/sipp_messages.h"
 #include "tests/interop/support/sipp_text.h"
 
 namespace Interop {
@@ -111,6 +112,12 @@ CallerScript& CallerScript::pause(int ms) {
 std::string CallerScript::xml() const {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"Scripted caller\">\n" +
            m_Steps + "</scenario>\n";
+}
+
+SippRun CallerScript::applyTo(SippRun run, const std::string& messagesLog) const {
+    run.fields = {{"SCENARIO", xml()}};
+    run.extra = sippMessageLogArguments(messagesLog);
+    return run;
 }
 
 }  // namespace Interop

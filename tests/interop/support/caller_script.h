@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/support/peers.h"
+
 namespace Interop {
 
 // A sipp user agent client written by the case (scenarios/scripted.xml
@@ -34,6 +36,9 @@ public:
     CallerScript& pause(int ms);
 
     std::string xml() const;
+    // run (of scripted.xml) with this script, sipp logging the messages
+    // to messagesLog.
+    SippRun applyTo(SippRun run, const std::string& messagesLog) const;
 
 private:
     std::string request(const std::string& method, const std::string& branch, unsigned int cseq,
