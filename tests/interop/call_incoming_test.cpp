@@ -76,6 +76,12 @@ protected:
         role->watch(part);
         return part;
     }
+    // The position of what among the events heard, or -1.
+    int indexOf(const std::string& what) const {
+        const Strings all = role->heard();
+        const auto at = std::find(all.begin(), all.end(), what);
+        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+    }
     // The responses sipp received, as "<code> <reason>".
     Strings responses(Interop::SippSession& sippSession) {
         Strings out;
@@ -103,20 +109,22 @@ protected:
             ms);
     }
     // An established call: an audio offer accepted and acknowledged.
-    SmartPtr<CallPtr> established() {
+    SmartPtr<CallPtr> established(Ovra::Sdp::Types::Direction audio = SendRecv,
+                                  Ovra::Sdp::Types::Direction video = None) {
         SmartPtr<CallPtr> part = incoming();
         if (part.isNull()) return part;
         if (!spinUntil([&] { return part->m_CallState == CallState::sIncoming; }, 5000)) {
             ADD_FAILURE() << "not asked";
             return SmartPtr<CallPtr>();
         }
-        part->Accept(SendRecv, None);
+        part->Accept(audio, video);
         if (!spinUntil([&] { return part->m_CallState == CallState::sActive; }, 10000)) {
             ADD_FAILURE() << "not active: " << ::testing::PrintToString(role->heard());
             return SmartPtr<CallPtr>();
         }
         settle();
         role->clear();
+        log.clear();
         return part;
     }
     void settle() {
@@ -221,6 +229,142 @@ TEST_F(CallIncoming, ACancelWhileTheUserIsAskedClosesTheCall) {
     ASSERT_NE(closed, nullptr);
     EXPECT_EQ(closed->lastPartLine, "Call closed!");
     EXPECT_EQ(part->m_CallState, CallState::sClosed);
+    expectPassed(sippSession);
+}
+
+// Re-INVITEs of the caller in an established call, each on a call of its
+// own: what the part logs, asks and emits, and the final answer sipp gets.
+TEST_F(CallIncoming, ReInvitesOfTheCaller) {
+    enum Step { Answered, AskedAndAccepted, AskedAndCancelled };
+    const std::string audioVideo = std::string(kAudio) + kVideo;
+    const std::string videoOnly = kVideo;
+    const std::string audioNoVideo = std::string(kAudio) + "m=video 0 RTP/AVP 96\n";
+    const std::string noAudio = "m=audio 0 RTP/AVP 0\n";
+    const std::string moved = "m=audio 6010 RTP/AVP 0\na=rtpmap:0 PCMU/8000\n";
+    const struct {
+        const char* name;
+        std::string initial;
+        bool initialVideo;
+        std::string reoffer;
+        Step step;
+        CallState asked;
+        int status;
+        Strings lines;
+        Strings events;  // in this order
+        Strings absent;
+    } cases[] = {
+        {"unchanged", kAudio, false, kAudio, Answered, CallState::sActive, 200,
+         {},
+         {},
+         {"update other", "state 1", "state 2"}},
+        {"video added", kAudio, false, audioVideo, AskedAndAccepted, CallState::sVideoOffered, 200,
+         {"Active medialine audio: 0  video: -1", "Active offer audio: 0  video: 0", "a:6000 -> 6000   , v:-1 -> 6002",
+          "video added to audio call"},
+         {"state 2", "addVideo other"},
+         {"closed CANCEL"}},
+        {"video added, withdrawn", kAudio, false, audioVideo, AskedAndCancelled, CallState::sVideoOffered, 200,
+         {"video added to audio call"},
+         {"state 2", "addVideo other", "state 6", "update current"},
+         {"closed CANCEL"}},
+        {"audio added", videoOnly, true, audioVideo, AskedAndAccepted, CallState::sIncoming, 200,
+         {"Active medialine audio: -1  video: 0", "a:-1 -> 6000   , v:6002 -> 6002"},
+         {"state 1"},
+         {"addVideo other"}},
+        {"video to 0", audioVideo, true, audioNoVideo, Answered, CallState::sActive, 200,
+         {"a:6000 -> 6000   , v:6002 -> -1", "video port went away? double checking..", "video port(s) really went 0, closing video",
+          "updating sdp"},
+         {"videoClosed", "update other"},
+         {"state 1", "state 2"}},
+        {"audio to 0", kAudio, false, noAudio, Answered, CallState::sActive, 488,
+         {"audio port went away, voting not acceptable"},
+         {},
+         {"update other", "state 1", "state 2"}},
+        {"moved", kAudio, false, moved, Answered, CallState::sActive, 200,
+         {"a:6000 -> 6010   , v:-1 -> -1", "updating sdp"},
+         {"update other"},
+         {"state 1"}},
+    };
+    unsigned int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        role.reset(new Interop::CallRole(driver, &log));
+        CallerScript script;
+        script.invite({}, "application/sdp", offer(c.initial)).expectFinal(200).pause(1000)
+            .reInvite({}, "application/sdp", offer(c.reoffer, 2));
+        if (c.step == AskedAndCancelled) {
+            // And then one more, which is answered as any.
+            script.cancel(180).pause(300).reInvite({}, "application/sdp", offer(c.initial, 3)).expectFinal(200);
+        } else {
+            script.expectFinal(c.status);
+        }
+        script.pause(300).bye();
+        Interop::SippSession sippSession;
+        ASSERT_TRUE(call(sippSession, script));
+        SmartPtr<CallPtr> part = established(SendRecv, c.initialVideo ? SendRecv : None);
+        ASSERT_FALSE(part.isNull());
+        role->name(part->m_MediaSession->m_TheirAppliedSdp.Raw(), "current");
+        driver.properties().clearCalls();
+        if (c.step != Answered) {
+            ASSERT_TRUE(spinUntil([&] { return part->m_CallState == c.asked; }, 10000))
+                << ::testing::PrintToString(role->heard());
+            if (c.step == AskedAndAccepted) {
+                ASSERT_TRUE(part->Accept(SendRecv, SendRecv));
+            }
+        }
+        ASSERT_TRUE(heard("state 8")) << ::testing::PrintToString(role->heard());
+        expectPassed(sippSession);
+        for (const std::string& line : c.lines) EXPECT_TRUE(log.contains(line)) << line;
+        int last = -1;
+        for (const std::string& e : c.events) {
+            const int at = indexOf(e);
+            EXPECT_GT(at, last) << e << " in " << ::testing::PrintToString(role->heard());
+            last = std::max(last, at);
+        }
+        for (const std::string& e : c.absent)
+            EXPECT_EQ(indexOf(e), -1) << e << " in " << ::testing::PrintToString(role->heard());
+        // The call stays up until the caller's BYE closes it.
+        const Strings all = role->heard();
+        EXPECT_EQ(std::count(all.begin(), all.end(), "closed null"), 1) << ::testing::PrintToString(all);
+        EXPECT_EQ(indexOf("closed null"), static_cast<int>(all.size()) - 2) << ::testing::PrintToString(all);
+        // The user was asked (180) only where the part asks.
+        const Strings codes = responses(sippSession);
+        const long ringing = std::count(codes.begin(), codes.end(), "180 Ringing");
+        EXPECT_EQ(ringing, c.step == Answered ? 1 : 2) << ::testing::PrintToString(codes);
+        EXPECT_NE(std::find(codes.begin(), codes.end(),
+                            std::to_string(c.status) + (c.status == 200 ? " OK" : " Not Acceptable Here")),
+                  codes.end())
+            << ::testing::PrintToString(codes);
+        // A changed offer the codecs check takes needs no fallback.
+        const auto& calls = driver.properties().calls();
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "checkOfferedCodecsFallback()"), calls.end())
+            << ::testing::PrintToString(calls);
+        if (std::find(c.lines.begin(), c.lines.end(), "updating sdp") != c.lines.end()) {
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "checkOfferedCodecs()"), calls.end())
+                << ::testing::PrintToString(calls);
+        }
+        ++run;
+    }
+    EXPECT_EQ(run, sizeof(cases) / sizeof(cases[0]));
+}
+
+// INFO and a NOTIFY "talk" in the dialog reach the part, queued.
+TEST_F(CallIncoming, InfoAndRemoteEventsInTheDialog) {
+    driver.stack()->m_ServerSettings.setRemoteControllingEnabled(true);
+    Interop::SippSession sippSession;
+    ASSERT_TRUE(call(sippSession, CallerScript()
+                                      .invite({}, "application/sdp", offer(kAudio))
+                                      .expectFinal(200)
+                                      .pause(1000)
+                                      .inDialog("INFO", {}, "application/dtmf-relay", "Signal=5\nDuration=160\n")
+                                      .inDialog("NOTIFY", {"Event: talk", "Subscription-State: active"})
+                                      .pause(300)
+                                      .bye()));
+    SmartPtr<CallPtr> part = established();
+    ASSERT_FALSE(part.isNull());
+    ASSERT_TRUE(heard("remoteEvent talk")) << ::testing::PrintToString(role->heard());
+    EXPECT_GE(indexOf("info INFO"), 0) << ::testing::PrintToString(role->heard());
+    EXPECT_LT(indexOf("info INFO"), indexOf("remoteEvent talk"));
+    ASSERT_TRUE(heard("state 8")) << ::testing::PrintToString(role->heard());
     expectPassed(sippSession);
 }
 

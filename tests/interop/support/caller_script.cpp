@@ -1,5 +1,7 @@
 #include "tests/interop/support/caller_script.h"
 
+#include <cctype>
+
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/interop/support/sipp_text.h"
 
@@ -97,10 +99,15 @@ CallerScript& CallerScript::expectBye() {
     return *this;
 }
 
-CallerScript& CallerScript::bye() {
+CallerScript& CallerScript::bye() { return inDialog("BYE"); }
+
+CallerScript& CallerScript::inDialog(const std::string& method, const std::vector<std::string>& headers,
+                                     const std::string& contentType, const std::string& body, int status) {
     ++m_CSeq;
-    m_Steps += request("BYE", "bye" + std::to_string(m_CSeq), m_CSeq, {}, "", "", true);
-    m_Steps += "  <recv response=\"200\"/>\n";
+    std::string branch = method;
+    for (char& c : branch) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    m_Steps += request(method, branch + std::to_string(m_CSeq), m_CSeq, headers, contentType, body, true);
+    m_Steps += "  <recv response=\"" + std::to_string(status) + "\"/>\n";
     return *this;
 }
 

@@ -33,6 +33,11 @@ public:
     CallerScript& expectBye();
     // A BYE of the caller, answered 200.
     CallerScript& bye();
+    // Another request of the caller in the dialog, with the next CSeq, and
+    // its final answer of status.
+    CallerScript& inDialog(const std::string& method, const std::vector<std::string>& headers = {},
+                           const std::string& contentType = "", const std::string& body = "",
+                           int status = 200);
     CallerScript& pause(int ms);
 
     std::string xml() const;
