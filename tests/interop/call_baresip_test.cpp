@@ -2,7 +2,9 @@
 // (templates/calls.cfg: registrar, Record-Route, no challenge), which
 // answers every call at once (peers/baresip_ua.py): our calls over SRTP and
 // plain RTP, our hold, and a blind transfer that makes baresip call a sipp
-// server (scenarios/uas_call_busy.xml). No RTP is exchanged.
+// server (scenarios/uas_call_busy.xml); baresip's calls to us, dialled at its
+// console, on SRTP and held and resumed. No RTP is exchanged.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ using TestSupport::spinUntil;
 class CallBaresip : public Interop::KamailioInteropTest {
 protected:
     void TearDown() override {
+        // No SDES key we gave may show in the log.
+        for (const Ovra::Bytes& key : driver.properties().keysGiven()) addSecret(Interop::str(key));
         role.reset();
         driver.stop();
         if (baresip) baresip->stop();
@@ -37,7 +41,8 @@ protected:
     }
     // baresip registered under a user of the case's own (the registrar
     // takes any), answering by itself.
-    void startBaresip(bool srtp) {
+    // With console, lines the case writes go to baresip's console.
+    void startBaresip(bool srtp, bool console = false) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         user = std::string("bob-") + test->name();
         baresip.reset(new Interop::PeerProcess("baresip"));
@@ -46,7 +51,8 @@ protected:
                                               "--domain", state.domain, "--registrar",
                                               std::to_string(state.sipPort), "--answermode", "auto"};
         if (srtp) arguments.insert(arguments.end(), {"--mediaenc", "srtp-mand"});
-        ASSERT_TRUE(baresip->start("python3", arguments, "python3"));
+        if (console) arguments.push_back("--console");
+        ASSERT_TRUE(baresip->start("python3", arguments, "python3", console));
         ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << baresip->report();
         const auto registered = [&] {
             return has(state.kamcmd({"ul.lookup", "location", user + "@" + state.domain}), "Contact");
@@ -69,6 +75,27 @@ protected:
         SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
         if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
             ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
+                          << baresip->report();
+            return SmartPtr<CallPtr>();
+        }
+        return call;
+    }
+    // baresip's call to us, dialled at its console and accepted with the
+    // video direction, up to sActive.
+    SmartPtr<CallPtr> acceptedCall(int mode, Ovra::Sdp::Types::Direction video = Ovra::Sdp::Types::None) {
+        driver.properties().setSrtpMode(mode);
+        role->expectIncoming();
+        const std::string us = "/dial sip:alice@127.0.0.1:" + std::to_string(driver.sipPort()) + "\n";
+        if (!baresip->writeInput(us)) {
+            ADD_FAILURE() << "baresip takes no input";
+            return SmartPtr<CallPtr>();
+        }
+        SmartPtr<CallPtr> call = role->takeIncoming(15000);
+        if (call.isNull()) return call;
+        if (!spinUntil([&] { return call->m_CallState == CallState::sIncoming; }, 5000) ||
+            !call->Accept(Ovra::Sdp::Types::SendRecv, video) ||
+            !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
+            ADD_FAILURE() << "not accepted: " << ::testing::PrintToString(role->heard()) << state.logTail()
                           << baresip->report();
             return SmartPtr<CallPtr>();
         }
@@ -171,6 +198,58 @@ TEST_F(CallBaresip, BlindTransferMakesBaresipCallTheTarget) {
     const Interop::SippResult result = target.finish();
     EXPECT_TRUE(result.passed) << result.output << baresip->report();
     if (call->m_CallState != CallState::sClosed) hangUp(call);
+}
+
+TEST_F(CallBaresip, BaresipsSecureCallIsAnsweredWithTheTagOfItsCipher) {
+    startBaresip(true, true);
+    startUs();
+    SmartPtr<CallPtr> call = acceptedCall(3);
+    ASSERT_FALSE(call.isNull());
+    // The tag of baresip's AES_CM_128_HMAC_SHA1_80 line, which we answer.
+    const Ovra::Sdp::MessageSmartPtr offer = call->m_MediaSession->m_TheirAppliedSdp;
+    Ovra::Sdp::Attributes::crypto offered;
+    ASSERT_TRUE(AVMedia(offer, Ovra::Sdp::Types::AV_Audio, -1).getCrypto(offered)) << text(offer);
+    const std::string tag = Interop::str(offered.Tag());
+    EXPECT_TRUE(log.contains("Using tag: " + tag + " from crypto offer."));
+    const Ovra::Sdp::MessageSmartPtr ours = call->m_MediaSession->m_OurAppliedSdp;
+    const AVMedia audio(ours, Ovra::Sdp::Types::AV_Audio, -1);
+    Ovra::Sdp::Attributes::crypto crypto;
+    ASSERT_TRUE(audio.getCrypto(crypto)) << text(ours);
+    EXPECT_EQ(Interop::str(crypto.Tag()), tag);
+    EXPECT_TRUE(has(text(ours), "RTP/SAVP")) << text(ours);
+    hangUp(call);
+}
+
+TEST_F(CallBaresip, BaresipsHoldAndResumeAreAnsweredByDirection) {
+    startBaresip(false, true);
+    startUs();
+    // baresip offers video too and keeps its line in the re-offers of
+    // holding and resuming: taken from the start, they change no stream.
+    SmartPtr<CallPtr> call = acceptedCall(0, Ovra::Sdp::Types::SendRecv);
+    ASSERT_FALSE(call.isNull());
+    const struct {
+        const char* command;
+        Ovra::Sdp::Types::Direction answered;
+    } steps[] = {{"/hold", Ovra::Sdp::Types::RecvOnly}, {"/resume", Ovra::Sdp::Types::SendRecv}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        role->clear();
+        ASSERT_TRUE(baresip->writeInput(std::string(step.command) + "\n"));
+        const auto answered = [&] {
+            const AVMedia audio(call->m_MediaSession->m_OurAppliedSdp, Ovra::Sdp::Types::AV_Audio, -1);
+            return audio.getDirection() == step.answered &&
+                   call->m_MediaSession->m_MediaState == Ovra::Sip::Dialogs::MediaState::Active;
+        };
+        ASSERT_TRUE(spinUntil(answered, 15000)) << text(call->m_MediaSession->m_OurAppliedSdp) << state.logTail();
+        // A re-offer the part takes by itself: the user is not asked.
+        EXPECT_EQ(call->m_CallState, CallState::sActive);
+        const Strings heard = role->heard();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "update other"), heard.end())
+            << ::testing::PrintToString(heard);
+        for (const char* asked : {"state 1", "state 2"})
+            EXPECT_EQ(std::find(heard.begin(), heard.end(), asked), heard.end()) << ::testing::PrintToString(heard);
+    }
+    hangUp(call);
 }
 
 }  // namespace

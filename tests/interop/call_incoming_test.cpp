@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "ovra/events/eventloop.h"
-#include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/call/ss_call.h"
-#include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/driver/call_role.h"
@@ -27,7 +25,6 @@ using Ovra::Sdp::Types::None;
 using Ovra::Sdp::Types::SendRecv;
 using Ovra::Sip::Dialogs::CallPtr;
 using Ovra::Sip::Dialogs::CallState;
-using Ovra::Sip::Dialogs::MediaSessionPtr;
 using Strings = std::vector<std::string>;
 using TestSupport::spinUntil;
 
@@ -50,32 +47,12 @@ protected:
         driver.stop();
         Interop::DriverTest::TearDown();
     }
-    const std::vector<SmartPtr<Ovra::Sip::IST>>& handed() const {
-        return driver.stack()->getDialogManager()->receivedInvites();
-    }
     bool call(Interop::SippSession& sippSession, const CallerScript& script) {
-        m_Handed = handed().size();
+        role->expectIncoming();
         return sippSession.start(script.applyTo(sipp("scripted.xml", driver.sipPort()),
                                                 sippSession.folder() + "/messages.log"));
     }
-    // The caller's INVITE made into a media session, as the session manager
-    // makes it, and its call part watched as the core library takes it.
-    SmartPtr<CallPtr> incoming() {
-        if (!spinUntil([&] { return handed().size() > m_Handed; }, 10000)) {
-            ADD_FAILURE() << "no INVITE arrived";
-            return SmartPtr<CallPtr>();
-        }
-        m_Handed = handed().size();
-        media = new MediaSessionPtr;
-        media->Initialize(driver.stack(), handed().back());
-        if (media->m_Call.isNull()) {
-            ADD_FAILURE() << "no call part";
-            return SmartPtr<CallPtr>();
-        }
-        SmartPtr<CallPtr> part = media->m_Call;
-        role->watch(part);
-        return part;
-    }
+    SmartPtr<CallPtr> incoming() { return role->takeIncoming(); }
     // The position of what among the events heard, or -1.
     int indexOf(const std::string& what) const {
         const Strings all = role->heard();
@@ -131,9 +108,7 @@ protected:
         spinUntil([] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 1000);
     }
 
-    SmartPtr<MediaSessionPtr> media;
     std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
-    size_t m_Handed = 0;
 };
 
 TEST_F(CallIncoming, AnOfferIsRungAcceptedAndOpenedByTheAck) {

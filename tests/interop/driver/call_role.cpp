@@ -1,10 +1,15 @@
 #include "tests/interop/driver/call_role.h"
 
+#include <gtest/gtest.h>
+
+#include "ovra/sip/ist.h"
+#include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/ovra/sip/session_heard.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 
 namespace Interop {
@@ -36,6 +41,26 @@ CallRole::PartRef CallRole::open(const std::string& uri, Ovra::Call::call_type_t
     watch(call);
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     m_LastStarted = call->Start(type, participants, false, SmartPtr<Ovra::Call::CallPtr>());
+    return call;
+}
+
+void CallRole::expectIncoming() { m_Invites = m_Driver.stack()->getDialogManager()->receivedInvites().size(); }
+
+CallRole::PartRef CallRole::takeIncoming(int ms) {
+    const auto& invites = m_Driver.stack()->getDialogManager()->receivedInvites();
+    if (!TestSupport::spinUntil([&] { return invites.size() > m_Invites; }, ms)) {
+        ADD_FAILURE() << "no INVITE arrived";
+        return PartRef();
+    }
+    m_Invites = invites.size();
+    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session(new Ovra::Sip::Dialogs::MediaSessionPtr);
+    session->Initialize(m_Driver.stack(), invites.back());
+    if (session->m_Call.isNull()) {
+        ADD_FAILURE() << "no call part";
+        return PartRef();
+    }
+    PartRef call = session->m_Call;
+    watch(call);
     return call;
 }
 

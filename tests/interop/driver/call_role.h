@@ -43,6 +43,12 @@ public:
     PartRef open(const std::string& uri, Ovra::Call::call_type_t type);
     // Gives the part the provider and records its signals.
     void watch(const PartRef& call);
+    // Notes the INVITEs the stack has recorded so far; takeIncoming waits
+    // for the next one and makes it into a media session as the session
+    // manager does, its call part watched as the core library takes it
+    // (null, with a test failure, when none came or it has no call part).
+    void expectIncoming();
+    PartRef takeIncoming(int ms = 10000);
 
     const std::vector<CallEvent>& events() const { return m_Events; }
     // The events' texts, oldest first.
@@ -78,6 +84,7 @@ private:
     // The INVITE sessions, which hold themselves until their closing timer.
     std::vector<SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Sessions;
     bool m_LastStarted = false;
+    size_t m_Invites = 0;
 };
 
 }  // namespace Interop
