@@ -234,7 +234,11 @@ TEST_F(MediaIncomingInterop, PartsComeFromTheOffer) {
         EXPECT_EQ(c.parts, names(*media.Raw()));
         if (taken) {
             EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
-            for (const auto& part : media->m_Parts) EXPECT_EQ(MediaPartState::Deciding, part->m_State);
+            // The call part asks its user at once; the others decide.
+            for (const auto& part : media->m_Parts)
+                EXPECT_EQ(part.Raw() == media->m_Call.Raw() ? MediaPartState::WaitingForFeedback
+                                                            : MediaPartState::Deciding,
+                          part->m_State);
             EXPECT_EQ(std::string(c.name) == "no body", media->m_NoOffer);
             if (std::string(c.name) == "CPIM part") {
                 ASSERT_FALSE(media->m_CpimMessage.From.isNull());
@@ -281,14 +285,15 @@ TEST_F(MediaIncomingInterop, ReInvitesOfACall) {
     Interop::SippSession sippSession;
     ASSERT_TRUE(call(sippSession, script));
     ASSERT_TRUE(take());
+    // With the provider (its audio port the one answered first) the call
+    // part takes the changed offer by itself.
+    driver.properties().setAudioPort(ports.port(6));
+    media->m_Call->SetPropertyProvider(&driver.properties());
     answerLikeTheOffer();
     media->m_Call->voteYes();
     ASSERT_TRUE(reaches(MediaState::Active));
     ASSERT_TRUE(spinUntil([&] { return log.contains("Re-INVITE repeats the agreed offer"); }, 10000));
     EXPECT_EQ(MediaPartState::Active, media->m_Call->m_State);
-    ASSERT_TRUE(reaches(MediaState::EvalUpdate)) << sippSession.finish().output;
-    EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
-    media->m_Call->voteYes();
     ASSERT_TRUE(spinUntil([&] { return heard.closed > 0; }, 10000)) << sippSession.finish().output;
     expectPassed(sippSession);
     const std::vector<Interop::SippMessage> answers = finals(sippSession);
@@ -311,7 +316,9 @@ TEST_F(MediaIncomingInterop, CancelledReInviteIsRolledBack) {
     script.invite({}, "application/sdp", offer(kAudio))
         .expectFinal(200)
         .pause(200)
-        .reInvite({}, "application/sdp", offer("m=audio 6020 RTP/AVP 0\n", 2))
+        // Video added: the call part asks its user (180).
+        .reInvite({}, "application/sdp",
+                  offer("m=audio 6020 RTP/AVP 0\nm=video 6022 RTP/AVP 96\na=rtpmap:96 VP8/90000\n", 2))
         .cancel(180)
         .pause(300)
         .bye();
@@ -322,7 +329,6 @@ TEST_F(MediaIncomingInterop, CancelledReInviteIsRolledBack) {
     media->m_Call->voteYes();
     ASSERT_TRUE(reaches(MediaState::EvalUpdate)) << sippSession.finish().output;
     // The parts are still deciding when the caller gives up.
-    EXPECT_TRUE(media->sendProvisional(180, Bytes("Ringing"), Bytes()));
     ASSERT_TRUE(spinUntil(
         [&] { return log.contains("MediaSession: state from EvalUpdate to WaitForActive"); }, 10000))
         << sippSession.finish().output;
