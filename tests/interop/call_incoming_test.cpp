@@ -194,7 +194,8 @@ TEST_F(CallIncoming, TheUsersRefusals) {
 
 TEST_F(CallIncoming, ACancelWhileTheUserIsAskedClosesTheCall) {
     Interop::SippSession sippSession;
-    ASSERT_TRUE(call(sippSession, CallerScript().invite({}, "application/sdp", offer(kAudio)).cancel(180)));
+    // The caller gives up once the core library has heard of the call.
+    ASSERT_TRUE(call(sippSession, CallerScript().invite({}, "application/sdp", offer(kAudio)).cancel(180, 300)));
     SmartPtr<CallPtr> part = incoming();
     ASSERT_FALSE(part.isNull());
     ASSERT_TRUE(heard("closed CANCEL")) << ::testing::PrintToString(role->heard());

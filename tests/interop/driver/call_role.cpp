@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ovra/sip/ist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
@@ -33,9 +32,12 @@ CallRole::~CallRole() {
 
 CallRole::PartRef CallRole::open(const std::string& uri, Ovra::Call::call_type_t type) {
     m_LastStarted = false;
-    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session(new Ovra::Sip::Dialogs::MediaSessionPtr);
     const Ovra::Bytes text = Ovra::Bytes::Copy(uri.data(), static_cast<int>(uri.size()));
-    if (!session->Initialize(m_Driver.stack(), Ovra::Sip::parseUri(text))) return PartRef();
+    const SmartPtr<Ovra::Sip::UriPtr> target = Ovra::Sip::parseUri(text);
+    if (target.isNull()) return PartRef();
+    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session =
+        m_Driver.stack()->getDialogManager()->getCreateSession(target);
+    if (session.isNull()) return PartRef();
     session->setType(Ovra::Sip::Dialogs::MediaType::TwoPartyCall);
     PartRef call = session->createCall();
     watch(call);
@@ -44,17 +46,16 @@ CallRole::PartRef CallRole::open(const std::string& uri, Ovra::Call::call_type_t
     return call;
 }
 
-void CallRole::expectIncoming() { m_Invites = m_Driver.stack()->getDialogManager()->receivedInvites().size(); }
+void CallRole::expectIncoming() { m_Invites = m_Driver.incomingMedia().size(); }
 
 CallRole::PartRef CallRole::takeIncoming(int ms) {
-    const auto& invites = m_Driver.stack()->getDialogManager()->receivedInvites();
-    if (!TestSupport::spinUntil([&] { return invites.size() > m_Invites; }, ms)) {
-        ADD_FAILURE() << "no INVITE arrived";
+    const auto& announced = m_Driver.incomingMedia();
+    if (!TestSupport::spinUntil([&] { return announced.size() > m_Invites; }, ms)) {
+        ADD_FAILURE() << "no incoming media session announced";
         return PartRef();
     }
-    m_Invites = invites.size();
-    SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session(new Ovra::Sip::Dialogs::MediaSessionPtr);
-    session->Initialize(m_Driver.stack(), invites.back());
+    m_Invites = announced.size();
+    const SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session = announced.back();
     if (session->m_Call.isNull()) {
         ADD_FAILURE() << "no call part";
         return PartRef();

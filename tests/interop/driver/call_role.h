@@ -27,7 +27,8 @@ struct CallEvent {
 
 // The core library's side of calls: every call part gets the driver's
 // property provider; outgoing calls are opened on a media session of the
-// driver's stack, and every signal of the parts it watches is recorded.
+// session manager, incoming ones taken from its announcements, and every
+// signal of the parts it watches is recorded.
 class CallRole : public Ovra::Events::Object {
 public:
     template <class T>
@@ -43,10 +44,10 @@ public:
     PartRef open(const std::string& uri, Ovra::Call::call_type_t type);
     // Gives the part the provider and records its signals.
     void watch(const PartRef& call);
-    // Notes the INVITEs the stack has recorded so far; takeIncoming waits
-    // for the next one and makes it into a media session as the session
-    // manager does, its call part watched as the core library takes it
-    // (null, with a test failure, when none came or it has no call part).
+    // Notes the media sessions the session manager has announced so far;
+    // takeIncoming waits for the next one and watches its call part as the
+    // core library takes it (null, with a test failure, when none came or
+    // it has no call part).
     void expectIncoming();
     PartRef takeIncoming(int ms = 10000);
 

@@ -79,10 +79,11 @@ CallerScript& CallerScript::expectFinal(int status, const std::string& ackType,
     return *this;
 }
 
-CallerScript& CallerScript::cancel(int afterStatus) {
+CallerScript& CallerScript::cancel(int afterStatus, int pauseMs) {
     // sipp takes no optional answer right before a send.
     if (afterStatus > 100)
         m_Steps += "  <recv response=\"" + std::to_string(afterStatus) + "\"/>\n";
+    if (pauseMs > 0) pause(pauseMs);
     const std::string branch = "inv" + std::to_string(m_CSeq);
     m_Steps += request("CANCEL", branch, m_CSeq, {}, "", "", m_Dialog);
     m_Steps += "  <recv response=\"200\"/>\n  <recv response=\"487\"/>\n";

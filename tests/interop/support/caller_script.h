@@ -27,8 +27,9 @@ public:
     CallerScript& expectFinal(int status, const std::string& ackType = "",
                               const std::string& ackBody = "");
     // The provisional response afterStatus (none for 100 or less), then the
-    // CANCEL of the last INVITE: its 200, the INVITE's 487 and their ACK.
-    CallerScript& cancel(int afterStatus);
+    // CANCEL of the last INVITE, pauseMs after it: its 200, the INVITE's
+    // 487 and their ACK.
+    CallerScript& cancel(int afterStatus, int pauseMs = 0);
     // Our BYE, answered 200 "OK".
     CallerScript& expectBye();
     // A BYE of the caller, answered 200.
