@@ -94,11 +94,9 @@ protected:
 
     // Starts sipp with the script; false when it did not start.
     bool call(Interop::SippSession& sippSession, const CallerScript& script) {
-        Interop::SippRun run = sipp("scripted.xml", driver.sipPort());
-        run.fields = {{"SCENARIO", script.xml()}};
-        run.extra = Interop::sippMessageLogArguments(sippSession.folder() + "/messages.log");
         expectInvite();
-        return sippSession.start(run);
+        return sippSession.start(script.applyTo(sipp("scripted.xml", driver.sipPort()),
+                                                sippSession.folder() + "/messages.log"));
     }
     // The media session the manager made for the caller's INVITE; false
     // when the manager refused it (its Initialize failed: 488, none listed).
@@ -234,11 +232,9 @@ TEST_F(MediaIncomingInterop, PartsComeFromTheOffer) {
         if (taken) {
             EXPECT_EQ(c.parts, names(*media.Raw()));
             EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
-            // The call part waits to be told; a new chat or transfer asks
-            // its user at once.
+            // Every real part asks its user at once.
             for (const auto& part : media->m_Parts)
-                EXPECT_EQ(part.Raw() == media->m_Call.Raw() ? MediaPartState::Deciding
-                                                            : MediaPartState::WaitingForFeedback,
+                EXPECT_EQ(MediaPartState::WaitingForFeedback,
                           part->m_State);
             EXPECT_EQ(std::string(c.name) == "no body", media->m_NoOffer);
             if (std::string(c.name) == "CPIM part") {
@@ -286,14 +282,15 @@ TEST_F(MediaIncomingInterop, ReInvitesOfACall) {
     Interop::SippSession sippSession;
     ASSERT_TRUE(call(sippSession, script));
     ASSERT_TRUE(take());
+    // With the provider (its audio port the one answered first) the call
+    // part takes the changed offer by itself.
+    driver.properties().setAudioPort(ports.port(6));
+    media->m_Call->SetPropertyProvider(&driver.properties());
     answerLikeTheOffer();
     media->m_Call->voteYes();
     ASSERT_TRUE(reaches(MediaState::Active));
     ASSERT_TRUE(spinUntil([&] { return log.contains("Re-INVITE repeats the agreed offer"); }, 10000));
     EXPECT_EQ(MediaPartState::Active, media->m_Call->m_State);
-    ASSERT_TRUE(reaches(MediaState::EvalUpdate)) << sippSession.finish().output;
-    EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
-    media->m_Call->voteYes();
     ASSERT_TRUE(spinUntil([&] { return heard.closed > 0; }, 10000)) << sippSession.finish().output;
     expectPassed(sippSession);
     const std::vector<Interop::SippMessage> answers = finals(sippSession);
@@ -316,7 +313,9 @@ TEST_F(MediaIncomingInterop, CancelledReInviteIsRolledBack) {
     script.invite({}, "application/sdp", offer(kAudio))
         .expectFinal(200)
         .pause(200)
-        .reInvite({}, "application/sdp", offer("m=audio 6020 RTP/AVP 0\n", 2))
+        // Video added: the call part asks its user (180).
+        .reInvite({}, "application/sdp",
+                  offer("m=audio 6020 RTP/AVP 0\nm=video 6022 RTP/AVP 96\na=rtpmap:96 VP8/90000\n", 2))
         .cancel(180)
         .pause(300)
         .bye();
@@ -327,7 +326,6 @@ TEST_F(MediaIncomingInterop, CancelledReInviteIsRolledBack) {
     media->m_Call->voteYes();
     ASSERT_TRUE(reaches(MediaState::EvalUpdate)) << sippSession.finish().output;
     // The parts are still deciding when the caller gives up.
-    EXPECT_TRUE(media->sendProvisional(180, Bytes("Ringing"), Bytes()));
     ASSERT_TRUE(spinUntil(
         [&] { return log.contains("MediaSession: state from EvalUpdate to WaitForActive"); }, 10000))
         << sippSession.finish().output;

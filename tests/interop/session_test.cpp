@@ -240,10 +240,13 @@ TEST_F(SessionInterop, ReliableRingingIsPrackedBeforeTheAnswer) {
     Interop::SippSession sippSession;
     ASSERT_TRUE(takeIncoming(sippSession, "uac_100rel.xml", "uas-tag-100rel"));
     EXPECT_TRUE(session->m_Use100rel);
+    // The call part's reliable 180 went first; sipp acknowledges it too.
+    ASSERT_TRUE(spinUntil([&] { return log.count("Provisional response acknowledged") == 1; }, 5000))
+        << sippSession.finish().output;
     const int start = session->m_RSeq;
     ASSERT_TRUE(reply(180, "Ringing", "uas-tag-100rel"));
     // The PRACK stops the repeats of the 180.
-    ASSERT_TRUE(spinUntil([&] { return log.contains("Provisional response acknowledged"); }, 5000))
+    ASSERT_TRUE(spinUntil([&] { return log.count("Provisional response acknowledged") == 2; }, 5000))
         << sippSession.finish().output;
     EXPECT_EQ(start + 1, session->m_RSeq);
     EXPECT_FALSE(session->m_RetransmitProvisionalTimer.IsRunning());

@@ -2,11 +2,15 @@
 """Runs baresip 1.0 registered to a loopback registrar until SIGTERM.
 
   baresip_ua.py --folder F --user USER --domain DOMAIN --registrar PORT
+                [--answermode auto|manual] [--mediaenc srtp-mand] [--console]
 
 Claims a port block of its own for baresip (peers/portblock.py), writes an
 account "<sip:USER@DOMAIN>" whose REGISTERs go to 127.0.0.1:PORT (never to
 the domain's name), starts baresip through the launcher and prints
 "READY <sip port>". The registration itself is the caller's to check.
+With --console each line of standard input goes to baresip's console
+("/dial ...", "/hold", "/resume") and "sent <line>" is printed; the end of
+the input stops baresip.
 """
 
 import argparse
@@ -24,15 +28,32 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--domain", required=True)
     parser.add_argument("--registrar", type=int, required=True)
+    parser.add_argument("--answermode", default="manual")
+    parser.add_argument("--mediaenc", default=None)
+    parser.add_argument("--console", action="store_true")
     args = parser.parse_args()
     stopping = []
     signal.signal(signal.SIGTERM, lambda *_: stopping.append(True))
     first, lock = portblock.claim()
-    account = ("<sip:%s@%s>;outbound=\"sip:127.0.0.1:%d\";regint=600;answermode=manual"
-               % (args.user, args.domain, args.registrar))
+    account = ("<sip:%s@%s>;outbound=\"sip:127.0.0.1:%d\";regint=600;answermode=%s"
+               % (args.user, args.domain, args.registrar, args.answermode))
+    if args.mediaenc:
+        account += ";mediaenc=%s" % args.mediaenc
+    # ausine makes 48 kHz stereo only; a call in PCMU fails to start its
+    # source unless that is resampled.
+    extra = ["ausrc_srate 48000", "ausrc_channels 2"]
     try:
-        with Baresip(args.folder, first, user=args.user, account=account):
+        with Baresip(args.folder, first, user=args.user, account=account, extra_config=extra) as ua:
             print("READY %d" % first, flush=True)
+            if args.console:
+                for line in sys.stdin:
+                    line = line.strip()
+                    if stopping:
+                        break
+                    if line:
+                        ua.command(line)
+                        print("sent " + line, flush=True)
+                return 0
             while not stopping:
                 time.sleep(0.05)
     except Failure as failure:

@@ -1,5 +1,8 @@
 #include "tests/interop/support/caller_script.h"
 
+#include <cctype>
+
+#include "tests/interop/support/sipp_messages.h"
 #include "tests/interop/support/sipp_text.h"
 
 namespace Interop {
@@ -76,10 +79,11 @@ CallerScript& CallerScript::expectFinal(int status, const std::string& ackType,
     return *this;
 }
 
-CallerScript& CallerScript::cancel(int afterStatus) {
+CallerScript& CallerScript::cancel(int afterStatus, int pauseMs) {
     // sipp takes no optional answer right before a send.
     if (afterStatus > 100)
         m_Steps += "  <recv response=\"" + std::to_string(afterStatus) + "\"/>\n";
+    if (pauseMs > 0) pause(pauseMs);
     const std::string branch = "inv" + std::to_string(m_CSeq);
     m_Steps += request("CANCEL", branch, m_CSeq, {}, "", "", m_Dialog);
     m_Steps += "  <recv response=\"200\"/>\n  <recv response=\"487\"/>\n";
@@ -100,10 +104,15 @@ CallerScript& CallerScript::expectRequest(const std::string& method, int timeout
     return *this;
 }
 
-CallerScript& CallerScript::bye() {
+CallerScript& CallerScript::bye() { return inDialog("BYE"); }
+
+CallerScript& CallerScript::inDialog(const std::string& method, const std::vector<std::string>& headers,
+                                     const std::string& contentType, const std::string& body, int status) {
     ++m_CSeq;
-    m_Steps += request("BYE", "bye" + std::to_string(m_CSeq), m_CSeq, {}, "", "", true);
-    m_Steps += "  <recv response=\"200\"/>\n";
+    std::string branch = method;
+    for (char& c : branch) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    m_Steps += request(method, branch + std::to_string(m_CSeq), m_CSeq, headers, contentType, body, true);
+    m_Steps += "  <recv response=\"" + std::to_string(status) + "\"/>\n";
     return *this;
 }
 
@@ -115,6 +124,12 @@ CallerScript& CallerScript::pause(int ms) {
 std::string CallerScript::xml() const {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"Scripted caller\">\n" +
            m_Steps + "</scenario>\n";
+}
+
+SippRun CallerScript::applyTo(SippRun run, const std::string& messagesLog) const {
+    run.fields = {{"SCENARIO", xml()}};
+    run.extra = sippMessageLogArguments(messagesLog);
+    return run;
 }
 
 }  // namespace Interop

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/support/peers.h"
+
 namespace Interop {
 
 // A sipp user agent client written by the case (scenarios/scripted.xml
@@ -25,8 +27,9 @@ public:
     CallerScript& expectFinal(int status, const std::string& ackType = "",
                               const std::string& ackBody = "");
     // The provisional response afterStatus (none for 100 or less), then the
-    // CANCEL of the last INVITE: its 200, the INVITE's 487 and their ACK.
-    CallerScript& cancel(int afterStatus);
+    // CANCEL of the last INVITE, pauseMs after it: its 200, the INVITE's
+    // 487 and their ACK.
+    CallerScript& cancel(int afterStatus, int pauseMs = 0);
     // Our BYE, answered 200 "OK".
     CallerScript& expectBye();
     // A request of method in the dialog, answered 200 "OK"; with a timeout,
@@ -34,9 +37,17 @@ public:
     CallerScript& expectRequest(const std::string& method, int timeoutMs = 0);
     // A BYE of the caller, answered 200.
     CallerScript& bye();
+    // Another request of the caller in the dialog, with the next CSeq, and
+    // its final answer of status.
+    CallerScript& inDialog(const std::string& method, const std::vector<std::string>& headers = {},
+                           const std::string& contentType = "", const std::string& body = "",
+                           int status = 200);
     CallerScript& pause(int ms);
 
     std::string xml() const;
+    // run (of scripted.xml) with this script, sipp logging the messages
+    // to messagesLog.
+    SippRun applyTo(SippRun run, const std::string& messagesLog) const;
 
 private:
     std::string request(const std::string& method, const std::string& branch, unsigned int cseq,

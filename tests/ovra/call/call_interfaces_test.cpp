@@ -11,6 +11,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/plain_call.h"
 #include "tests/support/property_provider_double.h"
 
 using Ovra::Bytes;
@@ -27,35 +28,7 @@ using TextList = Ovra::Container::List<Bytes>;
 
 namespace {
 
-// Overrides what the interface leaves pure, nothing else.
-class PlainCall : public CallPtr {
-public:
-    bool SetPropertyProvider(const Ovra::Call::PropertyProvider*) override { return true; }
-    bool isPropertyProvider(const Ovra::Call::PropertyProvider*) const override { return false; }
-    bool Open(Ovra::Call::call_type_t, const ParticipantsRef&, bool, CallRef, const TextList&) override {
-        return true;
-    }
-    bool Close(bool) override { return true; }
-    bool Accept(Direction, Direction) override { return true; }
-    bool Ignore() override { return true; }
-    bool Deflect(const UriRef&) override { return true; }
-    bool ReInvite() override { return true; }
-    bool ToggleHold() override { return true; }
-    bool SetVideo(Direction) override { return true; }
-    bool isOutgoing() const override { return true; }
-    bool CancelVideo() override { return true; }
-    bool SendInfo(Ovra::Call::info_type_t) override { return true; }
-    bool SetRecordPref(const Bytes&) override { return true; }
-    const UriList& getAssertedIdentities() const override { return m_Identities; }
-    TextList getSupported() const override { return TextList(); }
-    void setSubscribeConferenceInfo(bool) override {}
-    Bytes getTransferIdTag() const override { return Bytes("tag"); }
-    bool setSessionExtraInfo(const TextList&) override { return true; }
-    void setAnonymousCall() override {}
-
-private:
-    UriList m_Identities;
-};
+using Ovra::Test::PlainCall;
 
 SmartPtr<UriPtr> uri(const char* text) { return Ovra::Sip::parseUri(Bytes(text)); }
 

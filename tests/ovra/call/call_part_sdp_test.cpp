@@ -54,7 +54,9 @@ TEST(CallPartSdp, WithoutMediaSessionNothingIsWritten) {
     call->SetPropertyProvider(&provider);
     EXPECT_FALSE(call->createSdpOffer(SendRecv, SendRecv, false));
     EXPECT_FALSE(call->applyOfferedSdp(SendRecv, SendRecv, true));
-    EXPECT_FALSE(call->Accept(SendRecv, None));
+    // Nothing to answer into: the call closes.
+    EXPECT_TRUE(call->Accept(SendRecv, None));
+    EXPECT_EQ(call->m_CallState, Ovra::Sip::Dialogs::CallState::sClosed);
     EXPECT_TRUE(call->PutOnHold(true));
     EXPECT_TRUE(call->SetVideo(SendRecv));
     EXPECT_TRUE(call->SetRecordPref(Ovra::Bytes("true")));

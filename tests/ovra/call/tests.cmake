@@ -12,4 +12,5 @@ pondrel_add_gtest(ovra_call_sdp_tests SOURCES
   call/call_sdp_answer_test.cpp
   call/call_sdp_edit_test.cpp
   call/call_part_sdp_test.cpp
+  call/call_part_control_test.cpp
   LIBS ovra_test_support)

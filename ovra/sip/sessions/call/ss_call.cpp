@@ -1,10 +1,14 @@
 #include "ovra/sip/sessions/call/ss_call.h"
 
 #include "ovra/core/log.h"
+#include "ovra/sip/mesparser.h"
+#include "ovra/sip/sessions/call/ss_call_refer.h"
 #include "ovra/sip/sessions/call/ss_call_sdp.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
+#include "ovra/sip/utils/sip_refer.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sessions/call/ss_call")
 
@@ -15,6 +19,7 @@ namespace Dialogs {
 CallPtr::CallPtr(bool trace)
     : MediaPartPtr(trace),
       m_CallState(CallState::sClosed),
+      m_Participants(new Ovra::Call::ParticipantsPtr),
       m_XVantrelSessionInfo(false),
       m_PropertyProvider(nullptr),
       m_AudioDirection(Sdp::Types::None),
@@ -37,11 +42,278 @@ CallSdp CallPtr::sdp() {
                    session.m_TheirAppliedSdp, m_AudioDirection, m_VideoDirection);
 }
 
+namespace {
+
+using Sdp::Helpers::AVMedia;
+using Sdp::Helpers::FindNonZeroMedia;
+using Sdp::Types::AV_Audio;
+using Sdp::Types::AV_Video;
+
+int number(CallState state) { return static_cast<int>(state); }
+
+// The first non-zero line of the kind with the protocol, else of any.
+int activeLine(const Sdp::MessageSmartPtr& description, Sdp::Types::AV kind, Sdp::Types::SdpProto wanted) {
+    const int index = FindNonZeroMedia(description, kind, wanted);
+    return index != -1 ? index : FindNonZeroMedia(description, kind, Sdp::Types::Proto_Any);
+}
+
+}  // namespace
+
+void CallPtr::setState(CallState state) {
+    // The conference clean-up of a close comes with the conference call.
+    enterState(state);
+}
+
+void CallPtr::enterState(CallState state) {
+    m_CallState = state;
+    sigStateChanged(PartRef(this), state, Events::CallQueued);
+}
+
 bool CallPtr::createSdpOffer(Direction audio, Direction video, bool useStored) {
     return sdp().createSdpOffer(audio, video, useStored);
 }
 
-void CallPtr::handleNewSdp(bool withAck) { sdp().handleNewSdp(withAck); }
+bool CallPtr::Start(Ovra::Call::call_type_t type, SmartPtr<Ovra::Call::ParticipantsPtr> participants,
+                    bool, SmartPtr<Ovra::Call::CallPtr> callToMerge) {
+    m_Participants = participants;
+    m_CallToMerge = callToMerge;
+    // The conference step comes with the conference call.
+    m_AudioDirection = Sdp::Types::SendRecv;
+    m_VideoDirection = type == Ovra::Call::Video ? Sdp::Types::SendRecv : Sdp::Types::None;
+    if (!createSdpOffer(Sdp::Types::SendRecv, m_VideoDirection, false)) {
+        setState(CallState::sClosed);
+        return false;
+    }
+    enterState(CallState::sOutgoing);
+    doUpdate();
+    return true;
+}
+
+void CallPtr::handleIncoming() {
+    if (m_MediaSession.isNull()) return;
+    const Sdp::MessageSmartPtr offer = m_MediaSession->m_TheirSdp;
+    if (offer.isNull()) {
+        // No offer: ours goes in the answer once the user accepts.
+        enterState(CallState::sIncoming);
+        setAskingUser();
+        return;
+    }
+    const Sdp::MessageSmartPtr current = m_MediaSession->m_TheirAppliedSdp;
+    const Sdp::Types::SdpProto wanted = m_PropertyProvider && checkSdpProtocol(Bytes("RTP/SAVP"))
+                                            ? Sdp::Types::Proto_SAVP
+                                            : Sdp::Types::Proto_AVP;
+    const int currentAudio = activeLine(current, AV_Audio, wanted);
+    const int currentVideo = activeLine(current, AV_Video, wanted);
+    OVRA_INFO << "Active medialine audio: " << currentAudio << "  video: " << currentVideo;
+    const int offeredAudio = activeLine(offer, AV_Audio, wanted);
+    const int offeredVideo = activeLine(offer, AV_Video, wanted);
+    OVRA_INFO << "Active offer audio: " << offeredAudio << "  video: " << offeredVideo;
+    const AVMedia oldAudio(current, AV_Audio, currentAudio);
+    const AVMedia oldVideo(current, AV_Video, currentVideo);
+    const AVMedia newAudio(offer, AV_Audio, offeredAudio);
+    const AVMedia newVideo(offer, AV_Video, offeredVideo);
+    const int oldAudioPort = oldAudio.getPort(), newAudioPort = newAudio.getPort();
+    const int oldVideoPort = oldVideo.getPort(), newVideoPort = newVideo.getPort();
+    OVRA_INFO << "a:" << oldAudioPort << " -> " << newAudioPort << "   , v:" << oldVideoPort << " -> "
+              << newVideoPort;
+
+    if (oldAudio == newAudio && oldVideo == newVideo) {
+        voteYes();
+        return;
+    }
+    const bool audioAdded = oldAudioPort <= 0 && newAudioPort > 0;
+    const bool videoAdded = oldVideoPort <= 0 && newVideoPort > 0;
+    if (audioAdded || videoAdded) {
+        setAskingUser();
+        if (oldAudioPort > 0 && newAudioPort > 0) {
+            OVRA_INFO << "video added to audio call";
+            enterState(CallState::sVideoOffered);
+            sigAddVideo(PartRef(this), offer, Events::CallQueued);
+        } else {
+            enterState(CallState::sIncoming);
+        }
+        return;
+    }
+    if (!applyOfferedSdp(DirectionAccordingOffer(newAudio.getDirection()),
+                         DirectionAccordingOffer(newVideo.getDirection()), true)) {
+        OVRA_INFO << "Unable to apply sdp, voting no";
+        voteNo();
+        return;
+    }
+    if (newAudioPort > 0 || oldAudioPort <= 0) {
+        OVRA_INFO << "updating sdp";
+        voteYes();
+        if (newVideoPort <= 0 && oldVideoPort > 0) {
+            OVRA_INFO << "video port went away? double checking..";
+            if (FindNonZeroMedia(offer, AV_Video, Sdp::Types::Proto_Any) == -1) {
+                OVRA_INFO << "video port(s) really went 0, closing video";
+                sigVideoClosed(PartRef(this), Events::CallQueued);
+            }
+        }
+        sigUpdate(PartRef(this), offer, Events::CallQueued);
+        return;
+    }
+    OVRA_INFO << "audio port went away, voting not acceptable";
+    voteNotAcceptable();
+}
+
+bool CallPtr::Accept(Direction audio, Direction video) {
+    const bool noOffer = !m_MediaSession.isNull() && m_MediaSession->m_NoOffer;
+    if (sdp().Accept(audio, video, noOffer)) {
+        voteYes();
+    } else {
+        voteNo();
+        setState(CallState::sClosed);
+    }
+    return true;
+}
+
+bool CallPtr::Close(bool decline) {
+    if (m_CallState == CallState::sIncoming) {
+        if (decline)
+            voteNo();
+        else
+            voteNotAcceptable();
+        setState(CallState::sClosed);
+    } else if (m_CallState == CallState::sOutgoing) {
+        // The state follows the INVITE's end.
+        if (!m_MediaSession.isNull()) m_MediaSession->doCancel();
+    } else {
+        // A conference call closes its conference first, once it exists.
+        closeCall();
+    }
+    return true;
+}
+
+void CallPtr::closeCall() {
+    sdp().closeCall();
+    doUpdate();
+}
+
+bool CallPtr::Ignore() {
+    if (!inState(CallState::sIncoming, CallState::sVideoOffered)) return false;
+    ignore();
+    setState(CallState::sClosed);
+    return true;
+}
+
+bool CallPtr::Deflect(SmartPtr<UriPtr> target) {
+    if (!inState(CallState::sIncoming, CallState::sVideoOffered)) return false;
+    deflect(target);
+    setState(CallState::sClosed);
+    return true;
+}
+
+bool CallPtr::ReInvite() {
+    if (!createSdpOffer(Sdp::Types::None, Sdp::Types::None, true)) {
+        setState(CallState::sClosed);
+        return false;
+    }
+    enterState(CallState::sUpdating);
+    doUpdate();
+    return true;
+}
+
+bool CallPtr::PutOnHold(bool hold) {
+    sdp().PutOnHold(hold);
+    enterState(CallState::sUpdating);
+    doUpdate();
+    return true;
+}
+
+bool CallPtr::SetVideo(Direction video) {
+    sdp().SetVideo(video);
+    doUpdate();
+    enterState(CallState::sUpdating);
+    return true;
+}
+
+bool CallPtr::CancelVideo() {
+    if (!inState(CallState::sOutgoing, CallState::sUpdating)) return false;
+    if (!m_MediaSession.isNull()) m_MediaSession->doCancel();
+    return true;
+}
+
+bool CallPtr::SetRecordPref(const Bytes& recordPref) {
+    sdp().SetRecordPref(recordPref);
+    enterState(CallState::sUpdating);
+    doUpdate();
+    return true;
+}
+
+void CallPtr::handleCommit() {
+    if (!inState(CallState::sIncoming, CallState::sVideoOffered) &&
+        !inState(CallState::sActive, CallState::sUpdating))
+        return;
+    // An incoming conference call's step comes with the conference call.
+    sigOpened(PartRef(this), Events::CallDirect);
+    enterState(CallState::sActive);
+}
+
+void CallPtr::handleAccept(SmartPtr<ResponsePtr> response) {
+    OVRA_INFO << "Final response!";
+    if (m_CallState != CallState::sOutgoing) return;
+    if (!response.isNull() && !setTransferIdTag(response->getCustomHeaderValue(Bytes("remote-party-id"))))
+        setTransferIdTag(response->getCustomHeaderValue(Bytes("diversion")));
+    enterState(CallState::sActive);
+}
+
+void CallPtr::handleReject(int code) {
+    if (m_CallState == CallState::sUpdating) {
+        enterState(CallState::sActive);
+        sigUpdateFailed(PartRef(this), code, Events::CallQueued);
+    } else if (m_CallState == CallState::sOutgoing) {
+        sigClosed(PartRef(this), SmartPtr<MessagePtr>(), Events::CallQueued);
+        setState(CallState::sClosed);
+    }
+}
+
+void CallPtr::handleProvisional(SmartPtr<MessagePtr> message) {
+    OVRA_INFO << "Provisional response";
+    if (!inState(CallState::sOutgoing, CallState::sUpdating)) {
+        OVRA_ERROR << "No provisional responses allowed in state: " << number(m_CallState);
+        return;
+    }
+    sigProvisional(PartRef(this), message, Events::CallDirect);
+}
+
+void CallPtr::handleStopAsking() {
+    if (!inState(CallState::sIncoming, CallState::sVideoOffered)) return;
+    const Sdp::MessageSmartPtr current =
+        m_MediaSession.isNull() ? Sdp::MessageSmartPtr() : m_MediaSession->m_TheirAppliedSdp;
+    if (!current.isNull()) {
+        // A withdrawn re-offer: the session keeps the media agreed before.
+        enterState(CallState::sActive);
+        sigUpdate(PartRef(this), current, Events::CallQueued);
+        return;
+    }
+    sigClosed(PartRef(this), SmartPtr<MessagePtr>(), Events::CallQueued);
+    setState(CallState::sClosed);
+}
+
+void CallPtr::handleClose(SmartPtr<MessagePtr> message) {
+    OVRA_INFO << "Call closed!";
+    if (m_CallState == CallState::sClosed) return;
+    sigClosed(PartRef(this), message, Events::CallDirect);
+    setState(CallState::sClosed);
+}
+
+void CallPtr::handleNewSdp(bool withAck) {
+    if (m_MediaSession.isNull() || m_MediaSession->m_TheirAppliedSdp.isNull()) return;
+    const Sdp::MessageSmartPtr current = m_MediaSession->m_TheirAppliedSdp;
+    sdp().handleNewSdp(withAck);
+    sigUpdate(PartRef(this), current, Events::CallQueued);
+}
+
+void CallPtr::handleRollback() {}
+
+void CallPtr::handleInfo(SmartPtr<RequestPtr> request) {
+    sigInfoReceived(PartRef(this), request, Events::CallQueued);
+}
+
+void CallPtr::handleRemoteEvent(const Bytes& event) {
+    sigRemoteEventReceived(PartRef(this), event, Events::CallQueued);
+}
 
 bool CallPtr::addAudioMediaLines(Direction direction) { return sdp().addAudioMediaLines(direction); }
 
@@ -71,27 +343,69 @@ CallPtr::Direction CallPtr::DirectionAccordingOffer(Direction offered) const {
     return CallSdp::DirectionAccordingOffer(offered);
 }
 
-bool CallPtr::Accept(Direction audio, Direction video) {
-    const bool noOffer = !m_MediaSession.isNull() && m_MediaSession->m_NoOffer;
-    return sdp().Accept(audio, video, noOffer);
+bool CallPtr::setTransferIdTag(const Container::List<Bytes>& values) {
+    for (const Bytes& value : values) {
+        if (value.isEmpty()) continue;
+        setTransferIdTag(value);
+        return true;
+    }
+    return false;
 }
 
-bool CallPtr::PutOnHold(bool hold) {
-    sdp().PutOnHold(hold);
-    return true;
+void CallPtr::setTransferIdTag(const Bytes& value) {
+    OVRA_INFO << "Orig: " << value;
+    const SmartPtr<UriHeaderPtr> header = parseUriHeader(value);
+    // Empty rather than null, so the log shows nothing after the label.
+    m_TransferIdTag =
+        header.isNull() || header->getUri().isNull() ? Bytes("") : header->getUri()->toString(true);
+    OVRA_INFO << "Trans tag: " << m_TransferIdTag;
 }
 
-bool CallPtr::SetVideo(Direction video) {
-    sdp().SetVideo(video);
-    return true;
+CallPtr::SmartPtr<Events::StatusCookiePtr> CallPtr::sendRefer(const SmartPtr<UriPtr>& target,
+                                                     const SmartPtr<UriPtr>& transferTarget,
+                                                     SmartPtr<Ovra::Call::CallPtr> callToReplace) {
+    if (m_MediaSession.isNull() || target.isNull() || transferTarget.isNull())
+        return SmartPtr<Events::StatusCookiePtr>();
+    const SmartPtr<Utils::ReferPtr> refer = m_MediaSession->createRefer();
+    if (refer.isNull()) return SmartPtr<Events::StatusCookiePtr>();
+
+    // RFC 3891: the Call-ID, then each tag after a ";" where something precedes.
+    Bytes replaces;
+    if (!callToReplace.isNull()) {
+        const Bytes callId = callToReplace->getCallId();
+        const Bytes toTag = callToReplace->getToTag();
+        const Bytes fromTag = callToReplace->getFromTag();
+        if (!callId.isEmpty()) replaces << callId;
+        if (!toTag.isEmpty()) {
+            if (!replaces.isEmpty()) replaces << ";";
+            replaces << "to-tag=" << toTag;
+        }
+        if (!fromTag.isEmpty()) {
+            if (!replaces.isEmpty()) replaces << ";";
+            replaces << "from-tag=" << fromTag;
+        }
+    }
+    OVRA_INFO << "Replaces: " << replaces;
+
+    Container::List<SmartPtr<UriPtr>> targets;
+    targets.Append(transferTarget);
+    refer->setReferTo(targets);
+    refer->setMethod(Bytes("INVITE"));
+    if (!replaces.isEmpty()) refer->setReplaces(replaces);
+    refer->setSessionExtraInfo(m_MediaSession->getSessionExtraInfo());
+    Events::Connect(refer->succeeded, this, &CallPtr::referDone);
+    Events::Connect(refer->failed, this, &CallPtr::referFailed);
+    if (!refer->Start(target)) return SmartPtr<Events::StatusCookiePtr>();
+    return SmartPtr<Events::StatusCookiePtr>(new Utils::ReferStatusPtr(refer, SmartPtr<UriPtr>()));
 }
 
-bool CallPtr::SetRecordPref(const Bytes& recordPref) {
-    sdp().SetRecordPref(recordPref);
-    return true;
+void CallPtr::referDone(SmartPtr<Utils::ReferPtr>, unsigned short code) {
+    sigReferDone(code, Events::CallQueued);
 }
 
-void CallPtr::closeCall() { sdp().closeCall(); }
+void CallPtr::referFailed(SmartPtr<Utils::ReferPtr>, unsigned short code) {
+    sigReferFailed(code, Events::CallQueued);
+}
 
 bool CallPtr::SetPropertyProvider(const Call::PropertyProvider* provider) {
     m_PropertyProvider = provider;

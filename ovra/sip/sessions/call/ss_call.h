@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ovra/call/call_interfaces.h"
 #include "ovra/container/list.h"
 #include "ovra/events/signal.h"
 #include "ovra/sdp/media_helper.h"
@@ -9,10 +10,6 @@
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
-namespace Call {
-class PropertyProvider;
-}
-
 namespace Sdp {
 namespace Attributes {
 class crypto;
@@ -20,6 +17,10 @@ class crypto;
 }  // namespace Sdp
 
 namespace Sip {
+namespace Utils {
+class ReferPtr;
+}
+
 namespace Dialogs {
 
 class CallSdp;
@@ -33,22 +34,53 @@ enum class CallState : uint32_t {
     sClosed = 8,
 };
 
-// The call media part: the audio and video of a media session. Completed
-// with the call it belongs to; for now it keeps what the media session
-// tells it and answers the media session's questions.
+// The call media part: the audio and video of a media session. The call
+// object drives it through the control operations and hears it through its
+// signals; the media session drives it through the media part base. Its
+// own state is a number apart from the base's.
 class CallPtr : public MediaPartPtr {
 public:
-    explicit CallPtr(bool trace);
-    ~CallPtr() override;
-
     using Direction = Sdp::Types::Direction;
     using AV = Sdp::Types::AV;
+    using PartRef = SmartPtr<CallPtr>;
+
+    explicit CallPtr(bool trace);
+    ~CallPtr() override;
 
     // The audio and video lines of an offer, into our pending description;
     // useStored takes the stored directions instead of the two given.
     bool createSdpOffer(Direction audio, Direction video, bool useStored) override;
+    void handleClose(SmartPtr<MessagePtr> message) override;
     // The answer to the remote side's new description.
     void handleNewSdp(bool withAck) override;
+    void handleRollback() override;
+    void handleCommit() override;
+    void handleStopAsking() override;
+    void handleAccept(SmartPtr<ResponsePtr> response) override;
+    void handleReject(int code) override;
+    void handleIncoming() override;
+    void handleProvisional(SmartPtr<MessagePtr> message) override;
+    void handleInfo(SmartPtr<RequestPtr> request) override;
+    void handleRemoteEvent(const Bytes& event) override;
+
+    // Control, from the call object.
+    bool Start(Ovra::Call::call_type_t type, SmartPtr<Ovra::Call::ParticipantsPtr> participants, bool conference,
+               SmartPtr<Ovra::Call::CallPtr> callToMerge);
+    // Stores the directions and writes the answer, or our offer when the
+    // INVITE carried none; then votes. Always true.
+    bool Accept(Direction audio, Direction video);
+    bool Close(bool decline);
+    bool Ignore();
+    bool Deflect(SmartPtr<UriPtr> target);
+    bool ReInvite();
+    bool PutOnHold(bool hold);
+    bool SetVideo(Direction video);
+    bool CancelVideo();
+    bool SetRecordPref(const Bytes& recordPref);
+    // A REFER in the call's dialog; null when nothing was sent.
+    SmartPtr<Events::StatusCookiePtr> sendRefer(const SmartPtr<UriPtr>& target,
+                                                const SmartPtr<UriPtr>& transferTarget,
+                                                SmartPtr<Ovra::Call::CallPtr> callToReplace);
 
     // Offers and answers.
     bool addAudioMediaLines(Direction direction);
@@ -62,25 +94,19 @@ public:
     bool applyOfferedSdp(Direction audio, Direction video, bool keyFlag);
     Direction DirectionAccordingOffer(Direction offered) const;
 
-    // Answers an incoming call: stores the directions and writes the answer,
-    // or our offer when the INVITE carried none. Completed with the call's
-    // states and votes.
-    bool Accept(Direction audio, Direction video);
-    // Re-offer edits of our pending description; sending them is completed
-    // with the call's states.
-    bool PutOnHold(bool hold);
-    bool SetVideo(Direction video);
-    bool SetRecordPref(const Bytes& recordPref);
-    void closeCall();
-
-    bool SetPropertyProvider(const Call::PropertyProvider* provider);
-    const Call::PropertyProvider* GetPropertyProvider() const { return m_PropertyProvider; }
+    bool SetPropertyProvider(const Ovra::Call::PropertyProvider* provider);
+    const Ovra::Call::PropertyProvider* GetPropertyProvider() const { return m_PropertyProvider; }
 
     // The media session's INVITE dialog.
     Bytes getCallId() const;
     Bytes getToTag() const;
     Bytes getFromTag() const;
     Container::List<Bytes> getSupported() const;
+
+    // The answering party's name-address, from the 2xx to our INVITE.
+    bool setTransferIdTag(const Container::List<Bytes>& values);
+    void setTransferIdTag(const Bytes& value);
+    Bytes getTransferIdTag() const { return m_TransferIdTag; }
 
     void identitiesUpdated();
     void setAnonymousCall();
@@ -95,9 +121,18 @@ public:
     void setConferenceInitiator(const SmartPtr<UriPtr>& initiator);
     void setConferenceSubscriptionsUri(const Bytes& uri);
 
+    void setState(CallState state);
+    // Every line at port 0, then sent: the session ends or updates the dialog.
+    void closeCall();
+    void referDone(SmartPtr<Utils::ReferPtr> refer, unsigned short code);
+    void referFailed(SmartPtr<Utils::ReferPtr> refer, unsigned short code);
+
     CallState m_CallState;
+    SmartPtr<Ovra::Call::ParticipantsPtr> m_Participants;
+    Bytes m_TransferIdTag;
+    SmartPtr<Ovra::Call::CallPtr> m_CallToMerge;
     bool m_XVantrelSessionInfo;
-    const Call::PropertyProvider* m_PropertyProvider;
+    const Ovra::Call::PropertyProvider* m_PropertyProvider;
     Direction m_AudioDirection;
     Direction m_VideoDirection;
     int m_AppearanceIndex;
@@ -106,12 +141,27 @@ public:
     SmartPtr<UriPtr> m_ConferenceInitiator;
     Bytes m_ConferenceSubscriptionsUri;
 
+    Events::Signal2<PartRef, CallState> sigStateChanged;
+    Events::Signal2<PartRef, SmartPtr<MessagePtr>> sigProvisional;
+    Events::Signal1<PartRef> sigOpened;
+    Events::Signal2<PartRef, SmartPtr<MessagePtr>> sigClosed;
+    Events::Signal2<PartRef, int> sigUpdateFailed;
+    Events::Signal2<PartRef, SmartPtr<Sdp::MessagePtr>> sigUpdate;
+    Events::Signal1<PartRef> sigVideoClosed;
+    Events::Signal2<PartRef, SmartPtr<RequestPtr>> sigInfoReceived;
     Events::Signal0 sigIdentitiesUpdated;
+    Events::Signal2<PartRef, const Bytes&> sigRemoteEventReceived;
+    Events::Signal2<PartRef, SmartPtr<Sdp::MessagePtr>> sigAddVideo;
+    Events::Signal1<unsigned short> sigReferDone;
+    Events::Signal1<unsigned short> sigReferFailed;
 
 private:
     // The SDP side over the media session's descriptions, made afresh for
     // each operation.
     CallSdp sdp();
+    // Assigns and emits, without the clean-up of a close.
+    void enterState(CallState state);
+    bool inState(CallState a, CallState b) const { return m_CallState == a || m_CallState == b; }
 };
 
 }  // namespace Dialogs

@@ -113,9 +113,23 @@ public:
         if (media.isNull()) return false;
         heard.watch(*media.Raw());
         if (!media->m_Session.isNull()) m_Sessions.push_back(media->m_Session);
+        takeRinging();
         return true;
     }
     bool audioInvite(const std::string& extra = "") { return invite(extra, sdp(kAudio)); }
+    // The call part asks its user about a new call at once: its 180 is not
+    // the answer a case looks for.
+    void takeRinging() {
+        m_Ringing.clear();
+        if (media->m_Call.isNull() || media->m_Call->m_State != MediaPartState::WaitingForFeedback) return;
+        const std::string next = uas.response(2000);
+        // A call answered at once has its 200 first; the 180 after it is
+        // never sent.
+        if (statusOf(next) == 180)
+            m_Ringing = next;
+        else if (!next.empty())
+            uas.responses.insert(uas.responses.begin(), next);
+    }
 
     // The next response of the stack, its To tag kept for the dialog.
     std::string response(int ms = 2000) {
@@ -173,6 +187,7 @@ public:
     SipTest::MediaHeard heard;
     UasPeer uas{server};
     PeerRequest m_Invite;
+    std::string m_Ringing;
     std::string m_CallId = "media-call@127.0.0.1";
     std::string m_LocalTag;
     unsigned int m_Branches = 0;
@@ -185,7 +200,9 @@ TEST_F(MediaIncoming, AcceptedOfferIsAnsweredWithOurSdpAndActiveOnAck) {
     ASSERT_TRUE(audioInvite());
     EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
     ASSERT_FALSE(media->m_Call.isNull());
-    EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
+    // The call part asked its user.
+    EXPECT_EQ(MediaPartState::WaitingForFeedback, media->m_Call->m_State);
+    EXPECT_EQ("180 Ringing", reasonLine(m_Ringing)) << m_Ringing;
     acceptCall();
     const std::string ok = response();
     ASSERT_EQ("200 OK", reasonLine(ok)) << ok;
@@ -294,7 +311,7 @@ TEST_F(MediaIncoming, VotesAreCountedNotVoters) {
     SmartPtr<PartDouble> other = addPart();
     // The call part's two not-acceptable votes end it before the other votes.
     media->m_Call->voteNotAcceptable();
-    EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
+    EXPECT_EQ(MediaPartState::WaitingForFeedback, media->m_Call->m_State);
     media->m_Call->voteNotAcceptable();
     EXPECT_EQ("488 Not Acceptable Here", reasonLine(response()));
     EXPECT_EQ(MediaState::End, media->m_MediaState);
@@ -332,20 +349,22 @@ TEST_F(MediaIncoming, ProvisionalResponses) {
                              "\r\n--b1\r\nContent-Type: application/vnd.3gpp.cw+xml\r\n\r\n" + cw +
                              "\r\n--b1--\r\n";
     ASSERT_TRUE(invite("", body, "multipart/mixed;boundary=b1"));
-    EXPECT_TRUE(media->m_CommunicationWaiting);
-    media->m_Call->setAnonymousCall();
-    media->m_Call->setAskingUser();
-    const std::string first = response();
+    // The waiting indication went with the call part's 180.
+    EXPECT_FALSE(media->m_CommunicationWaiting);
+    // The call part asked its user at once.
+    const std::string first = m_Ringing;
     EXPECT_EQ("180 Ringing", reasonLine(first)) << first;
     EXPECT_EQ("<urn:alert:service:call-waiting>", value(first, "Alert-Info")) << first;
     EXPECT_EQ("hold, talk", value(first, "Allow-Events")) << first;
     EXPECT_EQ("application/sdp", headerOf(first, "Content-Type")) << first;
     EXPECT_TRUE(value(first, "Privacy").empty()) << first;
     EXPECT_EQ(MediaPartState::WaitingForFeedback, media->m_Call->m_State);
+    media->m_Call->setAnonymousCall();
     EXPECT_TRUE(media->sendProvisional(180, Bytes("Ringing"), Bytes()));
     const std::string second = response();
     EXPECT_EQ("180 Ringing", reasonLine(second)) << second;
     EXPECT_TRUE(value(second, "Alert-Info").empty()) << second;
+    EXPECT_TRUE(value(second, "Privacy").empty()) << second;
     acceptCall();
     EXPECT_EQ(200, statusOf(response()));
     EXPECT_FALSE(media->sendProvisional(180, Bytes("Ringing"), Bytes()));
@@ -384,10 +403,8 @@ TEST_F(MediaIncoming, ChangedReOffers) {
     provider.setOfferedCodecsChecks(false, true);
     {
         SCOPED_TRACE("the fallback accepts, the call part refuses");
-        const PeerRequest r = send("INVITE", 3, "", sdp(kMovedAudio, 3));
-        ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::EvalUpdate; }, 2000));
-        SipTest::writeAudioLine(*media.Raw(), 5010);
-        media->m_Call->voteNo();
+        // The audio line at port 0: the call part votes not acceptable.
+        const PeerRequest r = send("INVITE", 3, "", sdp("m=audio 0 RTP/AVP 0\r\n", 3));
         EXPECT_EQ("488 Not Acceptable Here", reasonLine(response()));
         ackOf(r, 488);
         // Our description is back to the agreed one.
@@ -395,15 +412,19 @@ TEST_F(MediaIncoming, ChangedReOffers) {
         ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 2000));
     }
     {
-        SCOPED_TRACE("accepted");
-        const PeerRequest r = send("INVITE", 4, "", sdp(kMovedAudio, 4));
-        ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::EvalUpdate; }, 2000));
+        SCOPED_TRACE("asked, then accepted");
+        // Video added: the call part asks its user, the parts still decide.
+        const PeerRequest r =
+            send("INVITE", 4, "", sdp(std::string(kMovedAudio) + "m=video 4012 RTP/AVP 96\r\n"
+                                      "a=rtpmap:96 VP8/90000\r\n", 4));
+        EXPECT_EQ("180 Ringing", reasonLine(response()));
+        EXPECT_EQ(MediaState::EvalUpdate, media->m_MediaState);
         // Ignore and Deflect end initial INVITEs only.
         media->Ignore();
         media->Deflect(Ovra::Sip::parseUri(Bytes("sip:carol@127.0.0.9")));
         EXPECT_EQ(MediaState::EvalUpdate, media->m_MediaState);
         EXPECT_TRUE(uas.response(200).empty());
-        media->m_Call->voteYes();
+        ASSERT_TRUE(media->m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None));
         const std::string ok = response();
         EXPECT_EQ("200 OK", reasonLine(ok));
         EXPECT_EQ("1", versionOf(bodyOf(ok))) << ok;
@@ -583,7 +604,7 @@ TEST_F(MediaIncoming, StoreAndForwardIsAnsweredAtOnceOnlyFromOurServer) {
         EXPECT_TRUE(bodyOf(ok).empty()) << ok;
         // The parts still decide; their answer is not sent.
         EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
-        EXPECT_EQ(MediaPartState::Deciding, media->m_Call->m_State);
+        EXPECT_EQ(MediaPartState::WaitingForFeedback, media->m_Call->m_State);
         acceptCall();
         ack();
         spinFor(100);
@@ -598,6 +619,7 @@ TEST_F(MediaIncoming, StoreAndForwardIsAnsweredAtOnceOnlyFromOurServer) {
         stack->m_ServerSettings.setAddress(Ovra::Net::Address(Bytes("127.0.0.2"), serverPort()));
         m_CallId = "forged@127.0.0.1";
         ASSERT_TRUE(audioInvite(identity));
+        // Not answered: only the call part's asking went out.
         EXPECT_TRUE(uas.response(300).empty());
         EXPECT_TRUE(log.contains("Store-and-forward identity from 127.0.0.1, not from our server 127.0.0.2"));
         media->m_Call->voteNo();

@@ -158,17 +158,19 @@ TEST_F(MediaOutgoing, FirstInviteHasVersionZeroAndTheFirstReInviteOne) {
 TEST_F(MediaOutgoing, RefusedReInviteKeepsItsVersionRaised) {
     establish();
     // The peer's changed offer holds the INVITE session while the parts
-    // decide: ours cannot go out.
-    ASSERT_TRUE(uas.send(inDialog("INVITE", 1, "", answerSdp(2, 6010)), stackPort()));
+    // decide: ours cannot go out. Only its session name changed, so the
+    // call part its audio line makes takes it by itself.
+    std::string changed = answerSdp(2);
+    changed.replace(changed.find("s=-"), 3, "s=moved");
+    ASSERT_TRUE(uas.send(inDialog("INVITE", 1, "", changed), stackPort()));
     ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::EvalUpdate; }, 2000));
     EXPECT_EQ(Ovra::Sip::Dialogs::ProcessingIncomingUpdate, session->m_State);
     part->doUpdate();
     EXPECT_EQ(1u, media->m_OurSdp->SessionVersion());
     EXPECT_EQ("EvalUpdate", state());
-    // The re-offer taken: by the call part its audio line made, and for our
-    // part, now updating; the 200 raises the version once more.
+    // The re-offer taken: by the call part, and for our part, now
+    // updating; the 200 raises the version once more.
     ASSERT_FALSE(media->m_Call.isNull());
-    media->m_Call->voteYes();
     media->Vote(true);
     const std::string okText = uas.response();
     ASSERT_EQ(200, statusOf(okText));

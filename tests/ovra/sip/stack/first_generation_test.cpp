@@ -229,6 +229,10 @@ protected:
         send(invite);
         SmartPtr<IST> ist = SipTest::newestInviteTransaction(*stack.Raw(), before);
         EXPECT_FALSE(ist.isNull());
+        // The call part of the manager's session rang at once.
+        if (!ist.isNull() && !ist->m_Response.isNull()) {
+            EXPECT_EQ(180, statusOf(next()));
+        }
         if (!ist.isNull()) recorder.watch(*ist.Raw());
         return ist;
     }

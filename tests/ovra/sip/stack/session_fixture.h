@@ -174,6 +174,10 @@ public:
         ASSERT_FALSE(session.isNull());
         m_All.push_back(session);
         heard.takeOver(*session.Raw());
+        // The call part of the manager's media session asked its user before
+        // the session was left to the test: that 180 is not the test's.
+        const std::string first = uas.response(500);
+        if (!first.empty() && statusOf(first) != 180) uas.responses.insert(uas.responses.begin(), first);
     }
     SmartPtr<ResponsePtr> reply(unsigned short code, const char* reason) {
         SmartPtr<ResponsePtr> response = session->ResponseTemplate();
