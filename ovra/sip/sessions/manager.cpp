@@ -2,6 +2,8 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/sip/ist.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/stack.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sessions/manager")
 
@@ -22,6 +24,13 @@ bool ManagerPtr::Initialize(StackPtr* stack) {
 void ManagerPtr::cbInviteReceived(const SmartPtr<IST>& transaction) {
     OVRA_INFO << "Handling new INVITE";
     m_ReceivedInvites.push_back(transaction);
+}
+
+ManagerPtr::SmartPtr<MediaSessionPtr> ManagerPtr::getCreateSession(const SmartPtr<UriPtr>& uri) {
+    if (uri.isNull() || !m_Stack) return SmartPtr<MediaSessionPtr>();
+    SmartPtr<MediaSessionPtr> session(new MediaSessionPtr);
+    if (!session->Initialize(SmartPtr<StackPtr>(m_Stack), uri)) return SmartPtr<MediaSessionPtr>();
+    return session;
 }
 
 void ManagerPtr::setIndexUriMapAndSubscribe(const Container::Map<int, Bytes>& map) {

@@ -4,26 +4,32 @@
 
 #include "ovra/container/map.h"
 #include "ovra/core/refcount.h"
+#include "ovra/events/object.h"
+#include "ovra/events/signal.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Sip {
 
 class IST;
+class RequestPtr;
 class StackPtr;
+class UriPtr;
 
 namespace Dialogs {
+
+class MediaSessionPtr;
 
 // The INVITE session manager. Completed with the INVITE sessions: for now
 // it is bound to its stack and keeps the INVITE server transactions it is
 // handed, unanswered, so that their owner-to-be can answer through them.
-class ManagerPtr {
+class ManagerPtr : public Events::Object {
 public:
     template <class T>
     using SmartPtr = Core::Refcounting::SmartPtr<T>;
 
     ManagerPtr();
-    virtual ~ManagerPtr();
+    ~ManagerPtr() override;
 
     ManagerPtr(const ManagerPtr&) = delete;
     ManagerPtr& operator=(const ManagerPtr&) = delete;
@@ -35,6 +41,10 @@ public:
     void cbInviteReceived(const SmartPtr<IST>& transaction);
     const std::vector<SmartPtr<IST>>& receivedInvites() const { return m_ReceivedInvites; }
 
+    // A new session towards uri, bound to the stack; null when it cannot
+    // be initialised.
+    SmartPtr<MediaSessionPtr> getCreateSession(const SmartPtr<UriPtr>& uri);
+
     // The appearance index to conference URI map of a call-information
     // NOTIFY. Completed with the media sessions, which each take the map
     // and subscribe to their conference; until then the maps are kept.
@@ -42,6 +52,11 @@ public:
     const std::vector<Container::Map<int, Bytes>>& receivedIndexUriMaps() const {
         return m_IndexUriMaps;
     }
+
+    // Session, remote URI, INVITE, Remote-Party-ID text; emitted direct.
+    Events::Signal4<SmartPtr<MediaSessionPtr>, const SmartPtr<UriPtr>&,
+                    const SmartPtr<RequestPtr>&, const Bytes&>
+        incomingMedia;
 
 private:
     StackPtr* m_Stack;
