@@ -13,7 +13,11 @@ namespace Dialogs {
 
 ManagerPtr::ManagerPtr() : m_Stack(nullptr) {}
 
-ManagerPtr::~ManagerPtr() = default;
+ManagerPtr::~ManagerPtr() {
+    // A session and its parts hold each other until the session ends.
+    const Container::List<SmartPtr<MediaSessionPtr>> sessions = m_Sessions;
+    for (const SmartPtr<MediaSessionPtr>& session : sessions) session->Close();
+}
 
 bool ManagerPtr::Initialize(StackPtr* stack) {
     OVRA_ASSERT(stack, "Stack is not 0");
@@ -30,6 +34,7 @@ ManagerPtr::SmartPtr<MediaSessionPtr> ManagerPtr::getCreateSession(const SmartPt
     if (uri.isNull() || !m_Stack) return SmartPtr<MediaSessionPtr>();
     SmartPtr<MediaSessionPtr> session(new MediaSessionPtr);
     if (!session->Initialize(SmartPtr<StackPtr>(m_Stack), uri)) return SmartPtr<MediaSessionPtr>();
+    m_Sessions.Append(session);
     return session;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ovra/container/list.h"
 #include "ovra/container/map.h"
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
@@ -29,6 +30,7 @@ public:
     using SmartPtr = Core::Refcounting::SmartPtr<T>;
 
     ManagerPtr();
+    // Closes every session it made.
     ~ManagerPtr() override;
 
     ManagerPtr(const ManagerPtr&) = delete;
@@ -41,8 +43,8 @@ public:
     void cbInviteReceived(const SmartPtr<IST>& transaction);
     const std::vector<SmartPtr<IST>>& receivedInvites() const { return m_ReceivedInvites; }
 
-    // A new session towards uri, bound to the stack; null when it cannot
-    // be initialised.
+    // A new session towards uri, bound to the stack and listed; null when
+    // it cannot be initialised.
     SmartPtr<MediaSessionPtr> getCreateSession(const SmartPtr<UriPtr>& uri);
 
     // The appearance index to conference URI map of a call-information
@@ -57,6 +59,8 @@ public:
     Events::Signal4<SmartPtr<MediaSessionPtr>, const SmartPtr<UriPtr>&,
                     const SmartPtr<RequestPtr>&, const Bytes&>
         incomingMedia;
+
+    Container::List<SmartPtr<MediaSessionPtr>> m_Sessions;
 
 private:
     StackPtr* m_Stack;

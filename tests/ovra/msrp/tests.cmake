@@ -33,3 +33,9 @@ pondrel_add_gtest(ovra_msrp_connection_tests SOURCES
 pondrel_add_gtest(ovra_im_msrp_tests SOURCES
   sip/im_msrp/msrp_chat_message_test.cpp
   LIBS ovra_test_support)
+
+# The messenger and the chat life cycle on a SIP stack with a UDP peer as
+# its server.
+pondrel_add_gtest(ovra_im_msrp_chat_tests SOURCES
+  sip/im_msrp/msrp_chat_test.cpp
+  LIBS ovra_test_support peer_test_support Qt5::Network)
