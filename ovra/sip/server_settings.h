@@ -113,6 +113,10 @@ public:
     const Bytes& getSMSCenterNumber() const { return m_SMSCenterNumber; }
     void setTessalSMSDomain(const Bytes& domain) { m_TessalSMSDomain = domain; }
     const Bytes& getTessalSMSDomain() const { return m_TessalSMSDomain; }
+    // The operator's store-and-forward messaging host: its INVITEs, when
+    // they come from our server, are answered at once. Empty: none.
+    void setStoreAndForwardHost(const Bytes& host) { m_StoreAndForwardHost = host; }
+    const Bytes& getStoreAndForwardHost() const { return m_StoreAndForwardHost; }
     void setRCSTelUri(bool on) { m_RCSTelUri = on; }
     bool useRCSTelUri() const { return m_RCSTelUri; }
 
@@ -182,6 +186,7 @@ private:
     Bytes m_SMSCenterUri;
     Bytes m_SMSCenterNumber;
     Bytes m_TessalSMSDomain;
+    Bytes m_StoreAndForwardHost;
     bool m_RCSTelUri = false;
     int m_TCPKeepaliveInterval = -1;
     Bytes m_TCPKeepalivePayload;

@@ -1,5 +1,7 @@
 #include "tests/interop/support/notifier_script.h"
 
+#include "tests/interop/support/sipp_text.h"
+
 namespace Interop {
 
 namespace {
@@ -34,12 +36,6 @@ std::string escaped(const std::string& text) {
             }
         }
     }
-    return out;
-}
-
-std::string lines(const std::vector<std::string>& headers) {
-    std::string out;
-    for (const std::string& h : headers) out += "      " + h + "\n";
     return out;
 }
 
@@ -83,7 +79,7 @@ NotifierScript& NotifierScript::answer(int status, const std::string& reason,
                (m_Subscribes == 1 ? ";tag=notifier" : "") +
                "\n      [last_Call-ID:]\n      [last_CSeq:]\n"
                "      Contact: <sip:notifier@[local_ip]:[local_port]>\n" +
-               lines(headers) + "      Content-Length: 0\n\n    ]]>\n  </send>\n";
+               sippLines(headers) + "      Content-Length: 0\n\n    ]]>\n  </send>\n";
     return *this;
 }
 
@@ -99,18 +95,12 @@ NotifierScript& NotifierScript::notify(const std::string& event,
         std::to_string(++m_Notifies) +
         " NOTIFY\n      Contact: <sip:notifier@[local_ip]:[local_port]>\n"
         "      Max-Forwards: 70\n      Event: " +
-        event + "\n      Subscription-State: " + subscriptionState + "\n" + lines(headers);
+        event + "\n      Subscription-State: " + subscriptionState + "\n" + sippLines(headers);
     if (body.empty()) {
         text += "      Content-Length: 0\n\n";
     } else {
         text += "      Content-Type: " + contentType + "\n      Content-Length: [len]\n\n";
-        size_t at = 0;
-        while (at <= body.size()) {
-            const size_t end = body.find('\n', at);
-            text += "      " + body.substr(at, end == std::string::npos ? std::string::npos : end - at) + "\n";
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
+        text += sippBody(body);
     }
     m_Steps += text + "    ]]>\n  </send>\n";
     return *this;

@@ -157,26 +157,28 @@ TEST_F(MediaOutgoing, FirstInviteHasVersionZeroAndTheFirstReInviteOne) {
 
 TEST_F(MediaOutgoing, RefusedReInviteKeepsItsVersionRaised) {
     establish();
-    // The peer's re-INVITE holds the INVITE session: ours cannot go out.
-    ASSERT_TRUE(uas.send(inDialog("INVITE", 1, "", answerSdp(2)), stackPort()));
-    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::ProcessingIncomingUpdate; },
-                          2000));
+    // The peer's changed offer holds the INVITE session while the parts
+    // decide: ours cannot go out.
+    ASSERT_TRUE(uas.send(inDialog("INVITE", 1, "", answerSdp(2, 6010)), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::EvalUpdate; }, 2000));
+    EXPECT_EQ(Ovra::Sip::Dialogs::ProcessingIncomingUpdate, session->m_State);
     part->doUpdate();
     EXPECT_EQ(1u, media->m_OurSdp->SessionVersion());
-    EXPECT_EQ("Active", state());
-    SmartPtr<ResponsePtr> ok = session->ResponseTemplate();
-    ok->setStatusCode(200);
-    ok->setReasonPhrase(Bytes("OK"));
-    ASSERT_TRUE(session->sendReply(ok));
+    EXPECT_EQ("EvalUpdate", state());
+    // The re-offer taken: by the call part its audio line made, and for our
+    // part, now updating; the 200 raises the version once more.
+    ASSERT_FALSE(media->m_Call.isNull());
+    media->m_Call->voteYes();
+    media->Vote(true);
     const std::string okText = uas.response();
     ASSERT_EQ(200, statusOf(okText));
-    std::string ack = inDialog("ACK", 1);
-    ASSERT_TRUE(uas.send(ack, stackPort()));
-    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    EXPECT_EQ(2, versionOf(okText)) << okText;
+    ASSERT_TRUE(uas.send(inDialog("ACK", 1), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return media->m_MediaState == MediaState::Active; }, 2000));
     part->doUpdate();
     const std::string reInvite = nextRequest();
     EXPECT_EQ("INVITE", methodOf(reInvite));
-    EXPECT_EQ(2, versionOf(reInvite)) << reInvite;
+    EXPECT_EQ(3, versionOf(reInvite)) << reInvite;
 }
 
 TEST_F(MediaOutgoing, OkWithoutBodyTakesTheEarlyAnswer) {
