@@ -336,6 +336,23 @@ TEST_F(MsrpChatTest, OneParticipantOpensAOneToOneChat) {
     EXPECT_NE(str(c->getInviteId()), str(d->getInviteId()));
 }
 
+TEST_F(MsrpChatTest, OpenNeedsAMessengerWithBothStacks) {
+    MsrpChatRef orphan(new Ovra::Sip::Msrp::ChatPtr);
+    EXPECT_FALSE(orphan->Initialize(nullptr, Participants(), Ovra::Sip::Msrp::ChatPtr::IdentityList()));
+    EXPECT_FALSE(orphan->Open(Participants() << participant(peer()), Bytes(), false, false));
+    EXPECT_TRUE(log.contains("Assertion 'm_Context' failed: \"BUG\""));
+    EXPECT_EQ(State::Closed, orphan->m_State);
+
+    SmartPtr<Ovra::Sip::Msrp::MessengerPtr> unbound(new Ovra::Sip::Msrp::MessengerPtr);
+    const ChatRef made = unbound->initializeChat();
+    MsrpChatRef c(static_cast<Ovra::Sip::Msrp::ChatPtr*>(made.Raw()));
+    EXPECT_FALSE(c->Open(Participants() << participant(peer()), Bytes(), false, false));
+    EXPECT_TRUE(log.contains("Assertion '!m_Context->Sipstack().isNull()' failed: \"BUG\""));
+    EXPECT_TRUE(log.contains("Assertion '!m_Context->Msrpstack().isNull()' failed: \"BUG\""));
+    EXPECT_EQ(State::Closed, c->m_State);
+    EXPECT_TRUE(c->m_Session.isNull());
+}
+
 TEST_F(MsrpChatTest, NoParticipantsOpenNothing) {
     const MsrpChatRef c = chat();
     EXPECT_FALSE(c->Open(Participants(), Bytes("hi"), true, false));
