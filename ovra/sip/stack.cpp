@@ -6,7 +6,7 @@
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/ist.h"
 #include "ovra/sip/received_checks.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack_observer.h"
 #include "ovra/sip/transaction.h"

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/uriparser.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
@@ -24,6 +26,7 @@ using Interop::Driver;
 using Interop::NotifierScript;
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
+using Ovra::Sip::Dialogs::MediaSessionPtr;
 using TestSupport::spinFor;
 using TestSupport::spinUntil;
 
@@ -49,6 +52,11 @@ protected:
     void expectPassed(Interop::SippSession& session) {
         const Interop::SippResult result = session.finish();
         EXPECT_TRUE(result.passed) << result.output;
+    }
+    // An outgoing session the manager lists, as a call would have it.
+    SmartPtr<MediaSessionPtr> listedSession() {
+        return driver.stack()->getDialogManager()->getCreateSession(
+            Ovra::Sip::parseUri(Bytes("sip:bob@example.test")));
     }
     static std::vector<std::string> tail(const std::vector<std::string>& all, size_t from) {
         return from >= all.size() ? std::vector<std::string>()
@@ -84,6 +92,8 @@ TEST_F(EventServices, CallInfoReportsTheBusyStateOnChange) {
         .answer(200, "OK", {"Expires: 0"})
         .notify("call-info", "terminated;reason=timeout")
         .expectAnswer();
+    const SmartPtr<MediaSessionPtr> listed = listedSession();
+    ASSERT_FALSE(listed.isNull());
     Interop::SippSession session;
     startNotifier(session, script);
     ASSERT_TRUE(role.service->Start());
@@ -98,7 +108,7 @@ TEST_F(EventServices, CallInfoReportsTheBusyStateOnChange) {
     ASSERT_TRUE(role.waitForSignals(7)) << testing::PrintToString(role.seen());
     EXPECT_EQ((std::vector<std::string>{"pending", "inactive true"}), tail(role.seen(), 5));
     expectPassed(session);
-    EXPECT_TRUE(driver.stack()->getDialogManager()->receivedIndexUriMaps().empty());
+    EXPECT_EQ(0u, listed->m_IndexUriMap.Count());
 
     // A new subscription of the same service: the unchanged state is not
     // reported again.
@@ -121,6 +131,8 @@ TEST_F(EventServices, CallInfoHandsConferenceUrisToTheDialogManager) {
     startDriver();
     CallInfoRole role(driver);
     ASSERT_TRUE(role.initialize());
+    const SmartPtr<MediaSessionPtr> listed = listedSession();
+    ASSERT_FALSE(listed.isNull());
     role.service->setAppID(Bytes("abc"));
     NotifierScript script;
     script.expectSubscribe({"\r\nFrom: <?sip:alice@example\\.test;appid=abc>?;tag=[0-9a-f]+\r\n"})
@@ -142,11 +154,11 @@ TEST_F(EventServices, CallInfoHandsConferenceUrisToTheDialogManager) {
               role.seen());
     EXPECT_TRUE(log.contains("Forcing logout: terminated;reason=duplicate"));
     expectPassed(session);
-    const auto& maps = driver.stack()->getDialogManager()->receivedIndexUriMaps();
-    ASSERT_EQ(1u, maps.size());
-    EXPECT_EQ(2u, maps[0].Count());
-    EXPECT_EQ("sip:conf3@example.test;transport=tcp", Interop::str(maps[0].Value(3)));
-    EXPECT_EQ("sip:conf16@example.test", Interop::str(maps[0].Value(16)));
+    // The manager passes the map on to every listed session.
+    const auto& map = listed->m_IndexUriMap;
+    EXPECT_EQ(2u, map.Count());
+    EXPECT_EQ("sip:conf3@example.test;transport=tcp", Interop::str(map.Value(3)));
+    EXPECT_EQ("sip:conf16@example.test", Interop::str(map.Value(16)));
     driver.stop();
 }
 

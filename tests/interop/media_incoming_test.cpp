@@ -14,13 +14,14 @@
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "tests/interop/support/caller_script.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/sipp_messages.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/media_heard.h"
 #include "tests/ovra/sip/session_heard.h"
 #include "tests/support/event_loop_runner.h"
@@ -68,6 +69,7 @@ protected:
     void SetUp() override {
         Interop::DriverTest::SetUp();
         startDriver("pw-" + std::to_string(ports.first()) + "-media", serverPort());
+        if (!HasFatalFailure()) heard.watchManager(*driver.stack()->getDialogManager());
     }
     // Our requests go to the server: sipp, or the peer itself.
     virtual unsigned short serverPort() const { return ports.port(10); }
@@ -81,8 +83,13 @@ protected:
         Interop::DriverTest::TearDown();
     }
 
-    const std::vector<SmartPtr<Ovra::Sip::IST>>& handed() const {
-        return driver.stack()->getDialogManager()->receivedInvites();
+    // New INVITEs the session manager has handled so far.
+    size_t handled() const { return log.count("Handling new INVITE"); }
+    void expectInvite() {
+        m_Handed = handled();
+        m_Listed = SipTest::listedNow(*driver.stack().Raw());
+        heard.newMedia = 0;
+        heard.closed = 0;
     }
 
     // Starts sipp with the script; false when it did not start.
@@ -90,32 +97,22 @@ protected:
         Interop::SippRun run = sipp("scripted.xml", driver.sipPort());
         run.fields = {{"SCENARIO", script.xml()}};
         run.extra = Interop::sippMessageLogArguments(sippSession.folder() + "/messages.log");
-        m_Handed = handed().size();
+        expectInvite();
         return sippSession.start(run);
     }
-    // The caller's INVITE, handed to a new media session as the manager
-    // will; Initialize's answer.
+    // The media session the manager made for the caller's INVITE; false
+    // when the manager refused it (its Initialize failed: 488, none listed).
     bool take() {
-        if (!spinUntil([&] { return handed().size() > m_Handed; }, 10000)) {
+        if (!spinUntil([&] { return handled() > m_Handed; }, 10000)) {
             ADD_FAILURE() << "no INVITE arrived";
             return false;
         }
-        m_Handed = handed().size();
-        media = new MediaSessionPtr;
-        heard.newMedia = 0;
-        heard.closed = 0;
+        m_Handed = handled();
+        media = SipTest::newestListed(*driver.stack().Raw(), m_Listed, 0);
+        if (media.isNull()) return false;
         heard.watch(*media.Raw());
-        const bool ok = media->Initialize(driver.stack(), handed().back());
         if (!media->m_Session.isNull()) m_Sessions.push_back(media->m_Session);
-        return ok;
-    }
-    // The manager's answer to an INVITE that no media session takes.
-    void refuseAsTheManagerWill() {
-        const SmartPtr<Ovra::Sip::IST>& ist = handed().back();
-        SmartPtr<Ovra::Sip::ResponsePtr> response = ist->m_Request->generateResponse();
-        response->setStatusCode(488);
-        response->setReasonPhrase(Bytes("Not Acceptable Here"));
-        ist->sendResponse(response);
+        return true;
     }
     // What sipp received, in order.
     std::vector<Interop::SippMessage> received(Interop::SippSession& sippSession) {
@@ -170,6 +167,7 @@ protected:
     Interop::PeerProcess baresip{"baresip"};
     std::vector<SmartPtr<SessionPtr>> m_Sessions;
     size_t m_Handed = 0;
+    SipTest::Listed m_Listed;
 };
 
 // Parts ----------------------------------------------------------------------------
@@ -233,8 +231,8 @@ TEST_F(MediaIncomingInterop, PartsComeFromTheOffer) {
         ASSERT_TRUE(call(sippSession, script));
         const bool taken = take();
         EXPECT_EQ(c.taken, taken) << trace();
-        EXPECT_EQ(c.parts, names(*media.Raw()));
         if (taken) {
+            EXPECT_EQ(c.parts, names(*media.Raw()));
             EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
             for (const auto& part : media->m_Parts) EXPECT_EQ(MediaPartState::Deciding, part->m_State);
             EXPECT_EQ(std::string(c.name) == "no body", media->m_NoOffer);
@@ -246,8 +244,8 @@ TEST_F(MediaIncomingInterop, PartsComeFromTheOffer) {
             // Refused as the user would: 603 from the INVITE session.
             media->Close();
         } else {
-            EXPECT_EQ(MediaState::Begin, media->m_MediaState);
-            refuseAsTheManagerWill();
+            // The manager answered 488 and listed nothing.
+            EXPECT_EQ(m_Listed.Count(), SipTest::listedSessions(*driver.stack().Raw()));
         }
         expectPassed(sippSession);
         spinFor(50);
@@ -349,7 +347,7 @@ TEST_F(MediaIncomingBaresip, HoldAndResume) {
     ASSERT_TRUE(baresip.start("python3", arguments, "python3", true));
     ASSERT_TRUE(baresip.waitForLog("ready", 30000)) << baresip.report();
     const std::string baresipLog = baresip.folder() + "/ua/baresip.log";
-    m_Handed = handed().size();
+    expectInvite();
     ASSERT_TRUE(baresip.writeInput("/dial sip:alice@127.0.0.1:" + std::to_string(driver.sipPort()) + "\n"));
     ASSERT_TRUE(take()) << readAll(baresipLog);
     answerLikeTheOffer();

@@ -6,7 +6,7 @@
 
 #include "ovra/sip/ict.h"
 #include "ovra/sip/ist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transactions/trans_nist.h"
@@ -79,12 +79,11 @@ protected:
         ASSERT_TRUE(driver.start(description(serverPort)));
         Ovra::Events::Connect(driver.stack()->newRequest, &seen, &Seen::onNewRequest);
     }
-    // The INVITE server transaction the session manager was handed.
+    // The INVITE server transaction of the session the manager made for it.
     SmartPtr<IST> handedInvite() {
-        const auto& handed = driver.stack()->getDialogManager()->receivedInvites();
-        if (!spinUntil([&] { return !handed.empty(); }, 10000)) return SmartPtr<IST>();
-        Ovra::Events::Connect(handed.back()->aborted, &seen, &Seen::onAborted);
-        return handed.back();
+        SmartPtr<IST> ist = SipTest::newestInviteTransaction(*driver.stack().Raw(), SipTest::Listed(), 10000);
+        if (!ist.isNull()) Ovra::Events::Connect(ist->aborted, &seen, &Seen::onAborted);
+        return ist;
     }
 
     Driver driver;

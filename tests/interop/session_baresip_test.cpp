@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/driver_test.h"

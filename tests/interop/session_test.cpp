@@ -9,7 +9,7 @@
 
 #include "ovra/sip/ict.h"
 #include "ovra/sip/ist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "tests/interop/support/driver_test.h"
@@ -78,14 +78,13 @@ protected:
         Interop::SippRun run = sipp(scenario, driver.sipPort());
         run.fields = {{"TAG", tag}};
         if (!sippSession.start(run)) return false;
-        const auto& handed = driver.stack()->getDialogManager()->receivedInvites();
-        if (!spinUntil([&] { return !handed.empty(); }, 10000)) {
+        session = SipTest::newestInviteSession(*driver.stack().Raw(), SipTest::Listed(), 10000);
+        if (session.isNull()) {
             ADD_FAILURE() << sippSession.finish().output;
             return false;
         }
-        session = SmartPtr<SessionPtr>(new SessionPtr(false));
-        heard.watch(*session.Raw());
-        return session->Initialize(driver.stack(), handed.back());
+        heard.takeOver(*session.Raw());
+        return true;
     }
     bool reply(unsigned short code, const char* reason, const char* tag) {
         SmartPtr<ResponsePtr> response = session->ResponseTemplate();

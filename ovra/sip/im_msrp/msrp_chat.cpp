@@ -10,7 +10,7 @@
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/resource_list.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"

@@ -5,7 +5,7 @@
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/sip/im_msrp/msrp_chat.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"

@@ -1,5 +1,9 @@
-// The media session that a new INVITE replaces (Replaces header).
+// The media session that a new INVITE replaces (Replaces header, RFC 3891).
+#include "ovra/core/log.h"
+#include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
+
+OVRA_LOG_SOURCE("ovra/sip/sessions/ss_sip_media")
 
 namespace Ovra {
 namespace Sip {
@@ -7,16 +11,51 @@ namespace Dialogs {
 
 using Core::Refcounting::SmartPtr;
 
-// Completed with the session manager's Replaces handling: nothing matches
-// yet, and the replaced session is only kept.
+bool MediaSessionPtr::Replaces(const Bytes& value) {
+    // Only calls are replaced.
+    if (m_Call.isNull()) return false;
 
-bool MediaSessionPtr::Replaces(const Bytes&) { return false; }
+    // Any part that is no tag is taken as the Call-ID, so a parameter such
+    // as early-only after the tags spoils the match.
+    Bytes callId, toTag, fromTag;
+    const unsigned long length = value.Length();
+    unsigned long from = 0;
+    for (;;) {
+        // Find counts from its start position.
+        const int distance = value.Find(';', from, case_sensitive);
+        const unsigned long end = distance < 0 ? length : from + static_cast<unsigned long>(distance);
+        const Bytes part = value.subString(from, static_cast<int>(end - from));
+        if (part.startsWith("to-tag="))
+            toTag = part.subString(7);
+        else if (part.startsWith("from-tag="))
+            fromTag = part.subString(9);
+        else
+            callId = part;
+        if (end >= length) break;
+        from = end + 1;
+    }
+
+    const Bytes ourCallId = m_Call->getCallId();
+    const Bytes ourToTag = m_Call->getToTag();
+    const Bytes ourFromTag = m_Call->getFromTag();
+    OVRA_INFO << "Call-ID of this session: " << ourCallId;
+    OVRA_INFO << "To tag of this session: " << ourToTag;
+    OVRA_INFO << "From tag of this session: " << ourFromTag;
+    OVRA_INFO << "Call-ID to replace: " << callId;
+    OVRA_INFO << "To tag to replace: " << toTag;
+    OVRA_INFO << "From tag to replace: " << fromTag;
+    return callId == ourCallId && toTag == ourToTag && fromTag == ourFromTag;
+}
 
 void MediaSessionPtr::setReplacesMediaSession(SmartPtr<MediaSessionPtr> session) {
     m_ReplacedSession = session;
+    if (!session.isNull())
+        Events::Connect(session->sessionClosed, this, &MediaSessionPtr::cbReplacesSessionClosed);
 }
 
-void MediaSessionPtr::cbReplacesSessionClosed(SmartPtr<MediaSessionPtr>) { m_ReplacedSession = nullptr; }
+void MediaSessionPtr::cbReplacesSessionClosed(SmartPtr<MediaSessionPtr>) {
+    m_ReplacedSession = SmartPtr<MediaSessionPtr>();
+}
 
 }  // namespace Dialogs
 }  // namespace Sip

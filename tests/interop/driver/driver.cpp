@@ -8,8 +8,13 @@
 #include <QString>
 
 #include "ovra/net/qt/factory.h"
+#include "ovra/sdp/media_helper.h"
+#include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
+#include "tests/ovra/sip/listed_sessions.h"
 
 namespace Interop {
 
@@ -78,6 +83,7 @@ bool Driver::start(const Description& d, SmartPtr<Ovra::Net::FactoryPtr> factory
         return false;
     }
     m_Running = true;
+    Ovra::Events::Connect(m_Stack->getDialogManager()->incomingMedia, this, &Driver::onIncomingMedia);
     note("initialized", std::to_string(sipPort()));
     m_Stack->startKeepalive();
     return true;
@@ -87,13 +93,15 @@ void Driver::stop() {
     if (!m_Running) return;
     m_Running = false;
     m_Stack->stopKeepalive();
-    m_Stack->Terminate();
+    // Sessions a case left behind let go of the stack too.
+    SipTest::terminateWithListed(*m_Stack.Raw());
     note("terminated");
 }
 
 unsigned short Driver::sipPort() const { return m_Stack->listeningAddress().getPort(); }
 
 void Driver::note(const std::string& name, const std::string& detail) {
+    if (!m_Recording) return;
     m_Events.push_back({Ovra::Events::TimeStamp(), name, detail});
 }
 
@@ -112,6 +120,23 @@ void Driver::onUnmatchedRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool&) 
 }
 
 void Driver::onFileTransferInvite(SmartPtr<Ovra::Sip::IST>) { note("fileTransferInvite"); }
+
+void Driver::onIncomingMedia(SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session,
+                             const SmartPtr<Ovra::Sip::UriPtr>& remote,
+                             const SmartPtr<Ovra::Sip::RequestPtr>&, const Bytes& partyId) {
+    if (m_Recording) {
+        m_IncomingMedia.push_back(session);
+        note("incomingMedia",
+             (remote.isNull() ? std::string() : str(remote->toString(false))) + " " + str(partyId));
+    }
+    if (!m_AnswerCalls || session.isNull() || session->getCall().isNull()) return;
+    Ovra::Sdp::Helpers::AVMedia audio(session->m_OurSdp, Ovra::Sdp::Types::AV_Audio, 0);
+    audio.setPort(static_cast<unsigned short>(sipPort() + 2));
+    audio.setProtocol(Bytes("RTP/AVP"));
+    audio.setCodec(Ovra::Sdp::Helpers::Codec(0));
+    audio.setDirection(Ovra::Sdp::Types::SendRecv);
+    session->getCall()->voteYes();
+}
 
 std::string Driver::jsonLines() const {
     std::string out;

@@ -11,6 +11,15 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/ist.h"
 
+namespace Ovra {
+namespace Sip {
+class UriPtr;
+namespace Dialogs {
+class MediaSessionPtr;
+}
+}  // namespace Sip
+}  // namespace Ovra
+
 namespace Interop {
 
 // What a test asks of the client: who it is and where its server is.
@@ -73,13 +82,29 @@ public:
     void onIncomingRequestFilter(SmartPtr<Ovra::Sip::RequestPtr> request, bool& accept);
     void onUnmatchedRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool& handle);
     void onFileTransferInvite(SmartPtr<Ovra::Sip::IST> transaction);
+    // The session manager's new media, as the core library takes it: with
+    // answerCalls set the driver plays the call part and takes every call
+    // (an audio line of PCMU in our description, then a yes).
+    void onIncomingMedia(SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr> session,
+                         const SmartPtr<Ovra::Sip::UriPtr>& remote,
+                         const SmartPtr<Ovra::Sip::RequestPtr>& invite, const Ovra::Bytes& partyId);
+    void setAnswerCalls(bool on) { m_AnswerCalls = on; }
+    // Every media session announced, oldest first (kept only when recording).
+    const std::vector<SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr>>& incomingMedia() const {
+        return m_IncomingMedia;
+    }
+    // Off: nothing is noted or kept (a benchmark's many calls).
+    void setRecording(bool on) { m_Recording = on; }
 
 private:
     void note(const std::string& name, const std::string& detail = std::string());
 
     SmartPtr<Ovra::Sip::StackPtr> m_Stack;
     std::vector<Event> m_Events;
+    std::vector<SmartPtr<Ovra::Sip::Dialogs::MediaSessionPtr>> m_IncomingMedia;
     bool m_Running = false;
+    bool m_AnswerCalls = false;
+    bool m_Recording = true;
 };
 
 }  // namespace Interop

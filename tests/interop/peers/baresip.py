@@ -44,12 +44,13 @@ def require_baresip():
 
 class Baresip:
     def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand", account=None,
-                 extra_config=()):
+                 extra_config=(), rtp_ports=None):
         require_baresip()
         self.folder = folder
         self.sip_port = first_port
         self.cons_port = first_port + 4  # SIP over TLS takes the next one
-        self.rtp_ports = (first_port + 16, first_port + 23)
+        # (first, last): a wider range of the caller's for many calls at once.
+        self.rtp_ports = rtp_ports or (first_port + 16, first_port + 23)
         self.user = user
         self.mediaenc = mediaenc
         # An account line of the caller's (registering to a registrar, say)

@@ -4,24 +4,28 @@
 #include <vector>
 
 #include "ovra/sdp/media_helper.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/sip/sipmes.h"
 
 namespace SipTest {
 
-// What a media session's owner hears: each newMedia and sessionClosed.
+// What a media session's owner hears: each newMedia, as the session
+// manager turns it into its incoming media, and sessionClosed.
 class MediaHeard : public Ovra::Events::Object {
 public:
     using MediaSessionPtr = Ovra::Sip::Dialogs::MediaSessionPtr;
     template <class T>
     using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
 
-    void watch(MediaSessionPtr& s) {
-        Ovra::Events::Connect(s.newMedia, this, &MediaHeard::onNewMedia);
-        Ovra::Events::Connect(s.sessionClosed, this, &MediaHeard::onClosed);
+    // The manager makes the sessions: their newMedia comes through it.
+    void watchManager(Ovra::Sip::Dialogs::ManagerPtr& manager) {
+        Ovra::Events::Connect(manager.incomingMedia, this, &MediaHeard::onIncomingMedia);
     }
-    void onNewMedia(SmartPtr<MediaSessionPtr>, SmartPtr<Ovra::Sip::RequestPtr> invite) {
+    void watch(MediaSessionPtr& s) { Ovra::Events::Connect(s.sessionClosed, this, &MediaHeard::onClosed); }
+    void onIncomingMedia(SmartPtr<MediaSessionPtr>, const SmartPtr<Ovra::Sip::UriPtr>&,
+                         const SmartPtr<Ovra::Sip::RequestPtr>& invite, const Ovra::Bytes&) {
         ++newMedia;
         lastInvite = invite;
     }

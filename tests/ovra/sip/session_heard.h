@@ -43,6 +43,12 @@ public:
         Ovra::Events::Connect(s.referDone, this, &SessionHeard::onReferDone);
         Ovra::Events::Connect(s.referFailed, this, &SessionHeard::onReferFailed);
     }
+    // A session someone else set up (the manager's media session): watched
+    // from its current state on, which is heard first.
+    void takeOver(SessionPtr& s) {
+        watch(s);
+        events.push_back(std::string("state ") + SessionPtr::StateName(s.m_State));
+    }
     void onProvisional(SmartPtr<SessionPtr>, SmartPtr<ResponsePtr> r) {
         events.push_back("provisional " + std::to_string(r->StatusCode()));
     }

@@ -3,7 +3,7 @@
 #include "ovra/core/log.h"
 #include "ovra/sip/services/callinfo/call_info_reader.h"
 #include "ovra/sip/services/event_service_lifecycle.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"

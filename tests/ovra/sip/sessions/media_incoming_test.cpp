@@ -1,7 +1,6 @@
 // The media session's incoming side against a loopback caller played by the
-// test: the INVITE's transaction, recorded by the session manager, is handed
-// to a new media session; the test casts the parts' votes and reads the
-// answers off the wire.
+// test: the session manager makes the media session for the INVITE; the
+// test casts the parts' votes and reads the answers off the wire.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +11,11 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/media_heard.h"
 #include "tests/ovra/sip/session_heard.h"
 #include "tests/ovra/sip/sessions/media_test_support.h"
@@ -73,6 +73,7 @@ public:
         Ovra::Sip::Identity identity;
         identity.setUri(Ovra::Sip::parseUri(Bytes("sip:alice@example.test")));
         stack->setIdentity(identity);
+        heard.watchManager(*stack->getDialogManager());
     }
     void TearDown() override {
         if (!media.isNull() && media->m_MediaState != MediaState::End) media->Close();
@@ -99,20 +100,20 @@ public:
         return r;
     }
 
-    // The caller's INVITE, handed to a new media session: Initialize's answer.
+    // The caller's INVITE, through the stack to the session manager: true
+    // when it listed a media session for it (Initialize's answer).
     bool invite(const std::string& extra, const std::string& body,
                 const std::string& type = "application/sdp") {
-        const size_t before = stack->getDialogManager()->receivedInvites().size();
+        const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
+        const size_t handled = log.count("Handling new INVITE");
         m_Invite = peerRequest("INVITE", 1, "Contact: <sip:bob@127.0.0.1>\r\n" + extra, body, type, false);
         EXPECT_TRUE(uas.send(m_Invite.text(), stack->listeningAddress().getPort()));
-        EXPECT_TRUE(spinUntil(
-            [&] { return stack->getDialogManager()->receivedInvites().size() > before; }, 2000));
-        if (stack->getDialogManager()->receivedInvites().size() == before) return false;
-        media = new MediaSessionPtr;
+        EXPECT_TRUE(spinUntil([&] { return log.count("Handling new INVITE") > handled; }, 2000));
+        media = SipTest::newestListed(*stack.Raw(), before, 0);
+        if (media.isNull()) return false;
         heard.watch(*media.Raw());
-        const bool ok = media->Initialize(stack, stack->getDialogManager()->receivedInvites().back());
         if (!media->m_Session.isNull()) m_Sessions.push_back(media->m_Session);
-        return ok;
+        return true;
     }
     bool audioInvite(const std::string& extra = "") { return invite(extra, sdp(kAudio)); }
 
@@ -495,20 +496,19 @@ TEST_F(MediaIncoming, SessionInfoHeaders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headers);
         ++call;
-        const size_t before = stack->getDialogManager()->receivedInvites().size();
+        // The INVITE goes to a session of the test's own, which has a value
+        // already and may get an empty header our parser would not take.
         PeerRequest r = peerRequest("INVITE", 1, c.headers, sdp(kAudio), "application/sdp", false);
         r.callId = "info-" + std::to_string(call) + "@127.0.0.1";
-        ASSERT_TRUE(uas.send(r.text(), stack->listeningAddress().getPort()));
-        ASSERT_TRUE(spinUntil(
-            [&] { return stack->getDialogManager()->receivedInvites().size() > before; }, 2000));
+        SmartPtr<Ovra::Sip::IST> ist = SipTest::ownTransaction(stack, r.text());
+        ASSERT_FALSE(ist.isNull());
         if (c.emptyValue)
-            stack->getDialogManager()->receivedInvites().back()->m_Request->addCustomHeader(
-                Bytes("X-Vantrel-Client-Session-Info"), Bytes(""));
+            ist->m_Request->addCustomHeader(Bytes("X-Vantrel-Client-Session-Info"), Bytes(""));
         SmartPtr<MediaSessionPtr> s(new MediaSessionPtr);
         Ovra::Container::List<Bytes> kept;
         kept.Append(Bytes("<kept>"));
         s->m_SessionExtraInfo = kept;
-        ASSERT_TRUE(s->Initialize(stack, stack->getDialogManager()->receivedInvites().back()));
+        ASSERT_TRUE(s->Initialize(stack, ist));
         m_Sessions.push_back(s->m_Session);
         std::vector<std::string> got;
         for (const Bytes& v : s->m_SessionExtraInfo) got.push_back(str(v));
@@ -596,15 +596,8 @@ TEST_F(MediaIncoming, StoreAndForwardIsAnsweredAtOnceOnlyFromOurServer) {
         SCOPED_TRACE("from anywhere else");
         uas.responses.clear();
         stack->m_ServerSettings.setAddress(Ovra::Net::Address(Bytes("127.0.0.2"), serverPort()));
-        const size_t before = stack->getDialogManager()->receivedInvites().size();
-        PeerRequest r = peerRequest("INVITE", 1, identity, sdp(kAudio), "application/sdp", false);
-        r.callId = "forged@127.0.0.1";
-        ASSERT_TRUE(uas.send(r.text(), stack->listeningAddress().getPort()));
-        ASSERT_TRUE(spinUntil(
-            [&] { return stack->getDialogManager()->receivedInvites().size() > before; }, 2000));
-        media = new MediaSessionPtr;
-        ASSERT_TRUE(media->Initialize(stack, stack->getDialogManager()->receivedInvites().back()));
-        m_Sessions.push_back(media->m_Session);
+        m_CallId = "forged@127.0.0.1";
+        ASSERT_TRUE(audioInvite(identity));
         EXPECT_TRUE(uas.response(300).empty());
         // The stack drops an identity asserted from elsewhere before the
         // session reads it.

@@ -9,7 +9,7 @@
 
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
-#include "ovra/sip/sessions/manager.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transactions/trans_nist.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
@@ -223,15 +223,14 @@ protected:
         recorder.claiming = false;
         return recorder.claimed.size() > before ? recorder.claimed.back() : SmartPtr<RequestPtr>();
     }
-    // The INVITE server transaction the session manager was handed.
+    // The INVITE server transaction of the session the manager made for it.
     SmartPtr<IST> inviteTransaction(const PeerRequest& invite) {
-        const auto& handed = stack->getDialogManager()->receivedInvites();
-        const size_t before = handed.size();
+        const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
         send(invite);
-        EXPECT_TRUE(spinUntil([&] { return handed.size() > before; }, 4000));
-        if (handed.size() <= before) return SmartPtr<IST>();
-        recorder.watch(*handed.back().Raw());
-        return handed.back();
+        SmartPtr<IST> ist = SipTest::newestInviteTransaction(*stack.Raw(), before);
+        EXPECT_FALSE(ist.isNull());
+        if (!ist.isNull()) recorder.watch(*ist.Raw());
+        return ist;
     }
     static SmartPtr<ResponsePtr> answer(const SmartPtr<RequestPtr>& r, unsigned short code,
                                         const char* reason, const char* tag = nullptr) {
@@ -552,7 +551,7 @@ TEST_F(Routing, DialogCreatingInvitesGoToTheManagerOrTheFileTransfer) {
     transfer.body = "<file/>";
     send(transfer);
     ASSERT_TRUE(spinUntil([&] { return recorder.fileTransfers.size() == 1; }, 4000));
-    EXPECT_TRUE(stack->getDialogManager()->receivedInvites().empty());
+    EXPECT_EQ(0u, SipTest::listedSessions(*stack.Raw()));
 
     SmartPtr<IST> plain = inviteTransaction(request("INVITE", "z9hG4bK-plain"));
     ASSERT_FALSE(plain.isNull());

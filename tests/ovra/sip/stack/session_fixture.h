@@ -14,10 +14,10 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/nist.h"
 #include "ovra/sip/managed_nict.h"
-#include "ovra/sip/sessions/manager.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/utils/sip_refer.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/session_heard.h"
 #include "tests/support/schedule_check.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
@@ -163,17 +163,17 @@ public:
         return out;
     }
 
-    // An incoming INVITE handed to a new incoming session.
+    // An incoming INVITE: the INVITE session of the media session that the
+    // session manager made for it.
     void incoming(const std::string& extra = "Contact: <sip:bob@127.0.0.1>\r\n",
                   const std::string& body = "") {
-        const size_t before = stack->getDialogManager()->receivedInvites().size();
+        const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
         PeerRequest invite = peerRequest("INVITE", 1, extra, body, false);
         ASSERT_TRUE(uas.send(invite.text(), stackPort()));
-        ASSERT_TRUE(spinUntil(
-            [&] { return stack->getDialogManager()->receivedInvites().size() > before; }, 2000));
-        make(false);
-        heard.watch(*session.Raw());
-        ASSERT_TRUE(session->Initialize(stack, stack->getDialogManager()->receivedInvites().back()));
+        session = SipTest::newestInviteSession(*stack.Raw(), before, 2000);
+        ASSERT_FALSE(session.isNull());
+        m_All.push_back(session);
+        heard.takeOver(*session.Raw());
     }
     SmartPtr<ResponsePtr> reply(unsigned short code, const char* reason) {
         SmartPtr<ResponsePtr> response = session->ResponseTemplate();

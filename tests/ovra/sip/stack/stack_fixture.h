@@ -19,6 +19,7 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/transport.h"
 #include "ovra/sip/uriparser.h"
+#include "tests/ovra/sip/listed_sessions.h"
 #include "tests/ovra/sip/stack/sip_peer_text.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
@@ -173,7 +174,8 @@ protected:
     }
 
     void TearDown() override {
-        stack->Terminate();
+        // Sessions the case left behind let go of the stack too.
+        SipTest::terminateWithListed(*stack.Raw());
         stack = nullptr;
         factory = nullptr;
         TestSupport::spinUntil(

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ovra/sip/dialog.h"
-#include "ovra/sip/sessions/manager.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/transaction.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/utils/sip_base.h"

@@ -1,0 +1,75 @@
+// The stack and baresip answering one sipp call load each (INVITE with an
+// audio offer, 200, ACK, BYE), offered faster than either answers: calls
+// completed per second, the retransmissions sipp counted and the median
+// response time of each, and the ratio of the rates; then a second load on
+// the stack, whose resident memory must stay near the first's.
+//
+// The stack runs in this process through the interop harness's driver,
+// which answers every call through the session manager, with the library's
+// logging off (no log configuration in the working folder); baresip
+// answers by itself (answermode=auto).
+#include <string>
+#include <vector>
+
+#include "bench/support/sipp_figures.h"
+#include "ovra/sip/sessions/manager/ss_session_manager.h"
+#include "tests/interop/driver/driver.h"
+#include "tests/interop/support/peer_process.h"
+#include "tests/support/port_block.h"
+
+namespace {
+
+using BenchSupport::SippFigures;
+
+constexpr int kCalls = 5000;
+// baresip's RTP, two ports a call for a hundred calls at once, beyond the
+// port blocks; it moves on to another port of the range when one is taken.
+constexpr int kRtpFirst = 45000;
+constexpr int kRtpLast = 45999;
+
+SippFigures load(const std::string& remote, const TestSupport::PortBlock& ports) {
+    return BenchSupport::sippRun("uac_call.xml", remote, kCalls, {"-r", "2000", "-l", "100"}, ports,
+                                 {{"HEADERS", ""}, {"HOLD", "0"}});
+}
+
+}  // namespace
+
+int main() {
+    BenchSupport::SippBench bench;
+    if (!bench.ok) return 1;
+    const TestSupport::PortBlock& ports = bench.ports;
+    Interop::Driver& driver = bench.driver;
+    bench.driver.setRecording(false);
+    bench.driver.setAnswerCalls(true);
+    const std::string stack = bench.startDriver("calls-benchmark");
+    if (stack.empty()) return 1;
+    BenchSupport::SippReport report{
+        "sipp calls (INVITE with audio, 200, ACK, BYE): -r 2000 -l 100 -m " + std::to_string(kCalls),
+        "baresip", 1, {}, {}, {}};
+    // The second load starts once every ended call has left the stack (the
+    // INVITE session's closing timer: 64 T1).
+    BenchSupport::runTwice(
+        report, [&] { return load(stack, ports); },
+        [&] {
+            return driver.stack()->m_Dialogs.isEmpty() &&
+                   driver.stack()->getDialogManager()->m_Sessions.isEmpty();
+        },
+        64 * BenchSupport::SippBench::kT1 + 60000);
+    driver.stop();
+
+    {
+        Interop::PeerProcess ua("baresip-calls");
+        const unsigned short port = ports.port(20);
+        const std::vector<std::string> arguments{
+            Interop::interopSourceDir() + "/peers/baresip_console.py", ua.folder() + "/ua",
+            std::to_string(port), "alice", std::to_string(kRtpFirst), std::to_string(kRtpLast)};
+        if (ua.start("python3", arguments, "python3", true) && ua.waitForLog("ready", 30000)) {
+            report.other = load("127.0.0.1:" + std::to_string(port), ports);
+        } else {
+            report.other.problem = "baresip did not start: " + ua.report();
+        }
+        ua.stop();
+    }
+
+    return BenchSupport::printReport(report);
+}
