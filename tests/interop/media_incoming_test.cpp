@@ -234,7 +234,12 @@ TEST_F(MediaIncomingInterop, PartsComeFromTheOffer) {
         if (taken) {
             EXPECT_EQ(c.parts, names(*media.Raw()));
             EXPECT_EQ(MediaState::EvalInit, media->m_MediaState);
-            for (const auto& part : media->m_Parts) EXPECT_EQ(MediaPartState::Deciding, part->m_State);
+            // The call part waits to be told; a new chat or transfer asks
+            // its user at once.
+            for (const auto& part : media->m_Parts)
+                EXPECT_EQ(part.Raw() == media->m_Call.Raw() ? MediaPartState::Deciding
+                                                            : MediaPartState::WaitingForFeedback,
+                          part->m_State);
             EXPECT_EQ(std::string(c.name) == "no body", media->m_NoOffer);
             if (std::string(c.name) == "CPIM part") {
                 ASSERT_FALSE(media->m_CpimMessage.From.isNull());

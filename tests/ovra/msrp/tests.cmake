@@ -39,3 +39,18 @@ pondrel_add_gtest(ovra_im_msrp_tests SOURCES
 pondrel_add_gtest(ovra_im_msrp_chat_tests SOURCES
   sip/im_msrp/msrp_chat_test.cpp
   LIBS ovra_test_support peer_test_support Qt5::Network)
+
+# The file-transfer SDP attributes and the file-selector grammar.
+pondrel_add_gtest(ovra_ft_msrp_tests SOURCES
+  msrp/msrp_test_support.cpp
+  sip/ft_msrp/ft_sdp_info_test.cpp
+  LIBS ovra_test_support)
+
+# The MSRP media of INVITE sessions: the delayed connector.
+pondrel_add_gtest(ovra_msrp_media_tests SOURCES
+  sip/sessions/delayed_connect_test.cpp
+  LIBS ovra_test_support Qt5::Network)
+target_sources(ovra_msrp_media_tests PRIVATE
+  sip/sessions/msrp_part_fixture.cpp
+  sip/sessions/chat_part_test.cpp
+  sip/sessions/ft_part_test.cpp)
