@@ -13,8 +13,10 @@
 #include "ovra/sip/im_msrp/msrp_chat.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriheader.h"
+#include "tests/ovra/sip/session_heard.h"
 #include "tests/ovra/sip/sessions/media_test_support.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 
@@ -95,6 +97,9 @@ protected:
     void SetUp() override {
         StackFixture::SetUp();
         settings.setSipDomain(Bytes("127.0.0.1"));
+        // Short, so that an unanswered INVITE times out soon (timer B).
+        settings.setSipTimerT1(10);
+        settings.setSipTimerT2(40);
         settings.setGroupChatServiceUri(Bytes(kService));
         settings.setFeatureTag(Ovra::Sip::FeatureTagChat, Bytes("+g.oma.sip-im"));
         ASSERT_TRUE(start());
@@ -108,7 +113,19 @@ protected:
         Ovra::Events::Connect(messenger->sigNewChat, &newChats, &NewChats::onNewChat);
     }
     void TearDown() override {
+        // Nobody answers our INVITEs here: their cancelled INVITE sessions
+        // finish when timer B runs out; their closing timers run at once.
+        for (MsrpChatRef& chat : chats)
+            if (!chat->m_Session.isNull() && !chat->m_Session->m_Session.isNull() &&
+                std::none_of(invites.begin(), invites.end(), [&](const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& i) {
+                    return i.Raw() == chat->m_Session->m_Session.Raw();
+                }))
+                invites.push_back(chat->m_Session->m_Session);
         for (MsrpChatRef& chat : chats) chat->Close();
+        for (auto& invite : invites)
+            spinUntil([&] { return invite->m_State == Ovra::Sip::Dialogs::Finished; }, 3000);
+        for (auto& invite : invites) SipTest::release(invite);
+        invites.clear();
         chats.clear();
         newChats.chats.clear();
         for (SmartPtr<MediaSessionPtr>& session : sessions) session->Close();
@@ -157,6 +174,8 @@ protected:
         MsrpChatRef c = chat();
         EXPECT_TRUE(c->Open(Participants() << participant(peer()), Bytes("hi"), false, false));
         EXPECT_EQ(State::Opening, c->m_State);
+        if (!c->m_Session.isNull() && !c->m_Session->m_Session.isNull())
+            invites.push_back(c->m_Session->m_Session);
         return c;
     }
     std::string peer() const { return "sip:bob@127.0.0.1:" + std::to_string(serverPort()); }
@@ -172,6 +191,8 @@ protected:
     NewChats newChats;
     ChatHeard heard;
     std::vector<MsrpChatRef> chats;
+    // INVITE sessions of our chats, let go of at the end.
+    std::vector<SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> invites;
     // Sessions of the test's own, closed at the end.
     std::vector<SmartPtr<MediaSessionPtr>> sessions;
 };
