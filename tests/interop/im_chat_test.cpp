@@ -121,6 +121,8 @@ protected:
         Ovra::Sip::ServerSettings& settings = driver.stack()->m_ServerSettings;
         settings.setGroupChatServiceUri(bytes(serviceUri()));
         settings.setFeatureTag(Ovra::Sip::FeatureTagChat, Bytes("+g.oma.sip-im"));
+        // sipp listens on UDP only; multipart INVITEs stay there too.
+        settings.setUdpSizeLimit(8000);
         msrp = new Ovra::Msrp::StackPtr;
         msrp->Initialize(Ovra::Net::createFactory(), msrpPort(), 2048, 0, false, Bytes("use_sdp_c"), 0);
         messenger = new Ovra::Sip::Msrp::MessengerPtr;
@@ -273,7 +275,8 @@ TEST_F(ImChatInterop, AChatInviteBecomesOneEvaluatingChatWithWhatItCarried) {
                   text(heard.lists[0][0]->m_Uri));
         EXPECT_EQ(1u, chat->m_Participants->m_List.Count());
         EXPECT_EQ(c.identities, chat->getPAssertedIdentities().Count());
-        EXPECT_EQ("first words", str(chat->getCpimMsg().Content));
+        // The CPIM content is all after the envelope, its MIME headers too.
+        EXPECT_EQ("Content-Type: text/plain\r\n\r\nfirst words", str(chat->getCpimMsg().Content));
         EXPECT_TRUE(chat->getInviteId().isEmpty());
         EXPECT_FALSE(chat->isGroupChat());
         EXPECT_TRUE(chat->Reject());
@@ -492,37 +495,66 @@ TEST_F(ImChatInterop, GroupChatsInviteTheServiceWithTheirResourceList) {
     }
 }
 
-TEST_F(ImChatInterop, TheFocusBecomesTheGroupChatWhichTakesReferredParticipants) {
+TEST_F(ImChatInterop, TheFocusBecomesTheGroupChatWhichReopensAfterItsEnd) {
     Interop::MsrpEndpoint endpoint;
     ASSERT_TRUE(endpoint.start(endpointPort(), endpointPath()));
     Interop::SippSession sipp;
     ASSERT_TRUE(answer(sipp, chatSdp(endpointPort(), endpointPath(), "passive"),
-                       "  <pause milliseconds=\"200\"/>\n" + sippBye(),
-                       awaitAndAnswer("REFER", "202 Accepted") + awaitAndAnswer("REFER", "202 Accepted"),
-                       "chat-1", ";isfocus"));
+                       "  <pause milliseconds=\"200\"/>\n" + sippBye(), "", "chat-1", ";isfocus"));
     const MsrpChatRef c = chat();
     ASSERT_TRUE(c->Open(Participants() << participant("sip:bob@example.test") << participant("sip:carol@example.test"),
                         Bytes(), false, false));
     ASSERT_TRUE(reaches(c, State::Open)) << sipp.finish().output;
     const std::string focus = "sip:chat-1@127.0.0.1:" + std::to_string(sippPort());
     EXPECT_EQ(focus, text(c->getGroupChatId()));
+    ASSERT_TRUE(reaches(c, State::Closed)) << sipp.finish().output;
+    expectPassed(sipp);
+    spinFor(100);
+    EXPECT_EQ((std::vector<std::string>{"opened", "closed 0"}), heard.events);
 
-    SmartPtr<Ovra::IM::ParticipantsPtr> more(new Ovra::IM::ParticipantsPtr);
-    more->addParticipant(participant("sip:dave@example.test"));
-    more->addParticipant(participant("sip:bob@example.test"));
-    more->addParticipant(participant("sip:dave@example.test"));
-    c->m_Participants->getParticipant(1u)->m_Status = 3;  // carol is in
+    // Ended, it reopens the group chat and ignores new participants.
+    Interop::SippSession again;
+    ASSERT_TRUE(refuse(again, "486 Busy Here"));
+    ASSERT_TRUE(c->Open(Participants() << participant("sip:erin@example.test"), Bytes(), false, false));
+    expectPassed(again);
+    const std::vector<Interop::SippMessage> reopen = received(again, "INVITE");
+    ASSERT_EQ(1u, reopen.size());
+    EXPECT_EQ(0u, reopen[0].text.find("INVITE " + focus + " SIP/2.0")) << reopen[0].text;
+    EXPECT_FALSE(has(reopen[0].text, "erin")) << reopen[0].text;
+    EXPECT_EQ(2u, c->m_Participants->m_List.Count());
+}
+
+TEST_F(ImChatInterop, ParticipantsAreReferredToTheFocus) {
+    // Each REFER starts a transaction of its own: two runs of a UAS that
+    // answers one REFER with 202.
+    Interop::SippSession sipp;
+    Interop::SippRun run = this->sipp("uas_script.xml", driver.sipPort());
+    run.fields = {{"STEPS", awaitAndAnswer("REFER", "202 Accepted")}};
+    run.calls = 2;
+    run.extra = Interop::sippMessageLogArguments(sipp.folder() + "/messages.log");
+    ASSERT_TRUE(sipp.start(run));
+    const std::string focus = "sip:chat-1@127.0.0.1:" + std::to_string(sippPort());
+    const MsrpChatRef c(static_cast<Ovra::Sip::Msrp::ChatPtr*>(
+        messenger->rejoinGChat(Ovra::Sip::parseUri(bytes(focus))).Raw()));
+    ours.push_back(c);
+    c->m_Participants->addParticipant(participant("sip:bob@example.test", 2));
+    c->m_Participants->addParticipant(participant("sip:carol@example.test", 3));
+
     SmartPtr<Ovra::IM::ParticipantsPtr> in(new Ovra::IM::ParticipantsPtr);
     in->addParticipant(participant("sip:carol@example.test"));
     EXPECT_FALSE(c->addParticipants(in));
+    SmartPtr<Ovra::IM::ParticipantsPtr> more(new Ovra::IM::ParticipantsPtr);
+    more->addParticipant(participant("sip:dave@example.test"));
+    more->addParticipant(participant("sip:bob@example.test"));
+    more->addParticipant(participant("sip:carol@example.test"));
+    more->addParticipant(participant("sip:dave@example.test"));
     ASSERT_TRUE(c->addParticipants(more));
-    c->m_Participants->getParticipant(0u)->m_Status = 2;  // bob connected
+    EXPECT_EQ(3u, c->m_Participants->m_List.Count());
+    ASSERT_TRUE(spinUntil([&] { return received(sipp, "REFER").size() == 1; }, 5000));
     SmartPtr<Ovra::IM::ParticipantsPtr> out(new Ovra::IM::ParticipantsPtr);
     out->addParticipant(participant("sip:bob@example.test"));
     out->addParticipant(participant("sip:nobody@example.test"));
-    ASSERT_TRUE(spinUntil([&] { return received(sipp, "REFER").size() == 1; }, 5000));
     ASSERT_TRUE(c->removeParticipants(out));
-    ASSERT_TRUE(reaches(c, State::Closed)) << sipp.finish().output;
     expectPassed(sipp);
 
     const std::vector<Interop::SippMessage> refers = received(sipp, "REFER");
@@ -534,25 +566,15 @@ TEST_F(ImChatInterop, TheFocusBecomesTheGroupChatWhichTakesReferredParticipants)
     EXPECT_EQ(1u, occurrences(add, "sip:bob@example.test")) << add;
     EXPECT_EQ(0u, occurrences(add, "carol")) << add;
     EXPECT_EQ(2u, occurrences(add, "method=INVITE")) << add;
-    const std::string remove = refers[1].text;
+    const std::string& remove = refers[1].text;
     EXPECT_EQ(0u, remove.find("REFER " + focus + " SIP/2.0")) << remove;
-    EXPECT_TRUE(has(remove, "sip:bob@example.test;method=BYE")) << remove;
+    EXPECT_TRUE(has(headerValue(remove, "Refer-To"), "sip:bob@example.test;method=BYE")) << remove;
     EXPECT_FALSE(has(remove, "nobody")) << remove;
     for (const std::string& r : {add, remove}) {
         EXPECT_EQ("false", headerValue(r, "Refer-Sub")) << r;
         EXPECT_EQ("*;+g.oma.sip-im", headerValue(r, "Accept-Contact")) << r;
         EXPECT_TRUE(has(headerValue(r, "Contact"), ";+g.oma.sip-im")) << r;
     }
-
-    // Ended, it reopens the group chat and ignores new participants.
-    Interop::SippSession again;
-    ASSERT_TRUE(refuse(again, "486 Busy Here"));
-    ASSERT_TRUE(c->Open(Participants() << participant("sip:erin@example.test"), Bytes(), false, false));
-    expectPassed(again);
-    const std::vector<Interop::SippMessage> reopen = received(again, "INVITE");
-    ASSERT_EQ(1u, reopen.size());
-    EXPECT_EQ(0u, reopen[0].text.find("INVITE " + focus + " SIP/2.0")) << reopen[0].text;
-    EXPECT_FALSE(has(reopen[0].text, "erin")) << reopen[0].text;
 }
 
 TEST_F(ImChatInterop, ARejoinedChatInvitesTheGroupChat) {
