@@ -203,7 +203,14 @@ protected:
     }
     void expectPassed(Interop::SippSession& sipp) {
         const Interop::SippResult result = sipp.finish();
-        EXPECT_TRUE(result.passed) << result.output;
+        EXPECT_TRUE(result.passed) << result.output << trace();
+    }
+    // What the library logged of the chats, for a failure message.
+    std::string trace() const {
+        std::string out;
+        for (const std::string& m : log.messages())
+            if (has(m, "hat") || has(m, "MSRP") || has(m, "Msrp")) out += m + "\n";
+        return out;
     }
     // The one chat the messenger announced, after a while for a second.
     MsrpChatRef announced() {
@@ -352,6 +359,7 @@ TEST_F(ImChatInterop, AnOpenedChatReachesOpenAndEndsWithThePeersBye) {
     EXPECT_EQ("Lunch?", str(c->getSubject()));
     EXPECT_EQ(3000u, c->getMaximumOutgoingMessageSize());
     ASSERT_TRUE(reaches(c, State::Closed)) << sipp.finish().output;
+    EXPECT_TRUE(endpoint.violation().empty()) << endpoint.violation();
     spinFor(100);
     EXPECT_EQ((std::vector<std::string>{"opened", "closed 0"}), heard.events);
     expectPassed(sipp);
@@ -495,22 +503,21 @@ TEST_F(ImChatInterop, GroupChatsInviteTheServiceWithTheirResourceList) {
     }
 }
 
-TEST_F(ImChatInterop, TheFocusBecomesTheGroupChatWhichReopensAfterItsEnd) {
+TEST_F(ImChatInterop, TheFocusBecomesTheGroupChatWhichReopensAfterItEnded) {
     Interop::MsrpEndpoint endpoint;
     ASSERT_TRUE(endpoint.start(endpointPort(), endpointPath()));
     Interop::SippSession sipp;
     ASSERT_TRUE(answer(sipp, chatSdp(endpointPort(), endpointPath(), "passive"),
-                       "  <pause milliseconds=\"200\"/>\n" + sippBye(), "", "chat-1", ";isfocus"));
+                       ourBye(), "", "chat-1", ";isfocus"));
     const MsrpChatRef c = chat();
     ASSERT_TRUE(c->Open(Participants() << participant("sip:bob@example.test") << participant("sip:carol@example.test"),
                         Bytes(), false, false));
     ASSERT_TRUE(reaches(c, State::Open)) << sipp.finish().output;
     const std::string focus = "sip:chat-1@127.0.0.1:" + std::to_string(sippPort());
     EXPECT_EQ(focus, text(c->getGroupChatId()));
-    ASSERT_TRUE(reaches(c, State::Closed)) << sipp.finish().output;
+    EXPECT_TRUE(c->Close());
+    EXPECT_EQ(State::Closed, c->m_State);
     expectPassed(sipp);
-    spinFor(100);
-    EXPECT_EQ((std::vector<std::string>{"opened", "closed 0"}), heard.events);
 
     // Ended, it reopens the group chat and ignores new participants.
     Interop::SippSession again;

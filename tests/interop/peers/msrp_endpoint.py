@@ -42,7 +42,8 @@ IDENT = rb"[A-Za-z0-9][A-Za-z0-9.\-+%=]{3,31}"
 REQUEST_LINE = re.compile(rb"^MSRP (" + IDENT + rb") ([A-Z]+)$")
 RESPONSE_LINE = re.compile(rb"^MSRP (" + IDENT + rb") ([0-9]{3})(?: ([^\r\n]*))?$")
 HEADER = re.compile(rb"^([A-Za-z0-9!#$%&'*+\-.^_`|~]+): ([^\r\n]*)$")
-URI = re.compile(rb"^msrps?://[^\s/]+/[^\s;/]+;[A-Za-z0-9\-.]+(;[^\s]*)?$")
+# RFC 4975: a session-id may hold "/" too (unreserved, "+", "=", "/").
+URI = re.compile(rb"^msrps?://[^\s/]+/[^\s;]+;[A-Za-z0-9\-.]+(;[^\s]*)?$")
 BYTE_RANGE = re.compile(rb"^([0-9]+)-([0-9]+|\*)/([0-9]+|\*)$")
 MEDIA_TYPE = re.compile(rb"^[A-Za-z0-9!#$&.+\-^_]+/[A-Za-z0-9!#$&.+\-^_]+(\s*;.*)?$")
 # What can be kept of a body while its end-line is still unknown.
