@@ -25,4 +25,6 @@ target_sources(ovra PRIVATE
   sip/im_msrp/msrp_outgoing_message.cpp
   sip/im_msrp/msrp_incoming_message.cpp
   sip/im_msrp/msrp_incoming_cpim_message.cpp
+  sip/im_msrp/msrp_chat.cpp
+  sip/im_msrp/msrp_messenger.cpp
 )

@@ -18,6 +18,12 @@ void stampSource(Headers::ViaPtr& via, const Net::Address& source) {
     via.Params().Set(Bytes("rport"), port, false);
 }
 
+Bytes receivedFrom(const RequestPtr& request) {
+    const ViaList& vias = request.getVias();
+    if (vias.isEmpty() || (*vias.begin()).isNull()) return Bytes();
+    return (*vias.begin())->Params().Get(Bytes("received")).Value();
+}
+
 SmartPtr<ResponsePtr> viaMismatchAnswer(const SmartPtr<RequestPtr>& request, const Bytes& error) {
     SmartPtr<ResponsePtr> response = request->generateResponse();
     response->setStatusCode(480);

@@ -32,5 +32,8 @@ Core::Refcounting::SmartPtr<ResponsePtr> viaMismatchAnswer(
 // ending with ending) and false.
 bool hasExactlyOneVia(const ResponsePtr& response, const char* ending);
 
+// The "received" IP of the request's top Via; empty without one.
+Bytes receivedFrom(const RequestPtr& request);
+
 }  // namespace Sip
 }  // namespace Ovra

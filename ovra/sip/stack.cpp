@@ -5,6 +5,7 @@
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/ist.h"
+#include "ovra/sip/received_checks.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack_observer.h"
@@ -271,10 +272,25 @@ bool isMinimalImpact(const ResponsePtr& response) {
            response.ReasonPhrase().caseInsensitiveAsciiCompare(Bytes("Minimal Impact"));
 }
 
+// Only our own server may assert who a request comes from (RFC 3325): from
+// anywhere else P-Asserted-Identity and Remote-Party-ID go, before any
+// transaction, dialog or listener reads them.
+void dropUntrustedIdentities(RequestPtr& request, const ServerSettings& settings) {
+    const Bytes partyId("remote-party-id");
+    if (request.getPAssertedIdentities().isEmpty() && !request.getCustomHeaders().Contains(partyId))
+        return;
+    const Bytes received = receivedFrom(request);
+    if (!received.isEmpty() && received == settings.getAddress().IP()) return;
+    OVRA_INFO << "P-Asserted-Identity from untrusted source ignored: " << received;
+    request.getPAssertedIdentities() = UriHeaderList();
+    request.getCustomHeaders().Unset(partyId);
+}
+
 }  // namespace
 
 void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
     if (request.isNull()) return;
+    dropUntrustedIdentities(*request.Raw(), m_ServerSettings);
     bool accepted = true;
     incomingRequestFilter(request, accepted, Events::CallDirect);
     if (!accepted) return;

@@ -224,9 +224,8 @@ TEST_F(FtIncomingInterop, AnOfferIsLoggedAndAnnouncedWithItsFileAndSender) {
     offerFrom("127.0.0.1", 2);
 }
 
-// The stack keeps P-Asserted-Identity only from the server's address; until
-// it drops them from other sources, this case waits.
-TEST_F(FtIncomingInterop, DISABLED_AnOfferFromElsewhereCarriesNoAssertedIdentities) {
+// The stack keeps P-Asserted-Identity only from the server's address.
+TEST_F(FtIncomingInterop, AnOfferFromElsewhereCarriesNoAssertedIdentities) {
     offerFrom("127.0.0.2", 0);
 }
 

@@ -10,6 +10,7 @@
 #include "ovra/sip/sessions/call/ss_call.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
+#include "ovra/sip/received_checks.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
@@ -80,9 +81,7 @@ bool fromStoreAndForward(const ServerSettings& settings, const UriPtr& identity,
     const Bytes& host = settings.getStoreAndForwardHost();
     if (host.isEmpty() || !(identity.Username() == "standfw") || !(identity.Domain() == host))
         return false;
-    const ViaList& vias = invite.getVias();
-    if (vias.isEmpty() || (*vias.begin()).isNull()) return false;
-    const Bytes received = (*vias.begin())->Params().Get(Bytes("received")).Value();
+    const Bytes received = receivedFrom(invite);
     const Bytes server = settings.getAddress().IP();
     if (received.isEmpty() || !(received == server)) {
         OVRA_INFO << "Store-and-forward identity from " << received << ", not from our server "

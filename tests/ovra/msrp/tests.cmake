@@ -34,6 +34,12 @@ pondrel_add_gtest(ovra_im_msrp_tests SOURCES
   sip/im_msrp/msrp_chat_message_test.cpp
   LIBS ovra_test_support)
 
+# The messenger and the chat life cycle on a SIP stack with a UDP peer as
+# its server.
+pondrel_add_gtest(ovra_im_msrp_chat_tests SOURCES
+  sip/im_msrp/msrp_chat_test.cpp
+  LIBS ovra_test_support peer_test_support Qt5::Network)
+
 # The file-transfer SDP attributes and the file-selector grammar.
 pondrel_add_gtest(ovra_ft_msrp_tests SOURCES
   msrp/msrp_test_support.cpp

@@ -621,7 +621,9 @@ TEST_F(MediaIncoming, StoreAndForwardIsAnsweredAtOnceOnlyFromOurServer) {
         ASSERT_TRUE(audioInvite(identity));
         // Not answered: only the call part's asking went out.
         EXPECT_TRUE(uas.response(300).empty());
-        EXPECT_TRUE(log.contains("Store-and-forward identity from 127.0.0.1, not from our server 127.0.0.2"));
+        // The stack drops an identity asserted from elsewhere before the
+        // session reads it.
+        EXPECT_TRUE(log.contains("P-Asserted-Identity from untrusted source ignored: 127.0.0.1"));
         media->m_Call->voteNo();
         EXPECT_EQ("603 Declined", reasonLine(response()));
     }

@@ -510,6 +510,34 @@ TEST_F(Routing, OtherUsersAndFilteredRequestsGetSilence) {
     EXPECT_EQ(1u, recorder.count("newRequest OPTIONS"));
 }
 
+TEST_F(Routing, AssertedIdentitiesCountOnlyFromOurServer) {
+    PeerRequest r = request("OPTIONS", "z9hG4bK-asserted");
+    r.extraHeaders =
+        "P-Asserted-Identity: <sip:bob@127.0.0.1>\r\nRemote-Party-ID: <sip:bob@127.0.0.1>\r\n";
+    const SmartPtr<RequestPtr> trusted = claim(r);
+    ASSERT_FALSE(trusted.isNull());
+    EXPECT_EQ(1u, trusted->getPAssertedIdentities().Count());
+    EXPECT_EQ(1u, trusted->getCustomHeaderValue(Bytes("remote-party-id")).Count());
+    EXPECT_FALSE(log.contains("untrusted source"));
+
+    // The same request from another address of this host.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2"), 0));
+    r.branch = "z9hG4bK-asserted-2";
+    r.callId = "call-2@127.0.0.1";
+    recorder.claiming = true;
+    const std::string text = r.text();
+    ASSERT_EQ(static_cast<qint64>(text.size()),
+              stranger.writeDatagram(text.data(), static_cast<qint64>(text.size()),
+                                     QHostAddress::LocalHost, stackPort));
+    ASSERT_TRUE(spinUntil([&] { return recorder.claimed.size() == 2; }, 4000));
+    recorder.claiming = false;
+    const SmartPtr<RequestPtr> untrusted = recorder.claimed.back();
+    EXPECT_TRUE(untrusted->getPAssertedIdentities().isEmpty());
+    EXPECT_TRUE(untrusted->getCustomHeaderValue(Bytes("remote-party-id")).isEmpty());
+    EXPECT_TRUE(log.contains("P-Asserted-Identity from untrusted source ignored: 127.0.0.2"));
+}
+
 TEST_F(Routing, ARetransmittedNotifyIsAnsweredAgainButOfferedOnce) {
     const PeerRequest notify = request("NOTIFY", "z9hG4bK-twice");
     send(notify);
