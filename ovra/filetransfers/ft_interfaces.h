@@ -128,8 +128,9 @@ public:
     DescriptorRef m_Descriptor;
 
     // Direct: the slot puts up to length bytes of the file from offset
-    // (counted from 0) into data before it returns.
-    Events::Signal4<Ref, int32_t, int32_t, Bytes&> sigDataRequest;
+    // (counted from 0) into data before it returns. 64 bits, so that files
+    // of 2 GiB and more are asked for whole and in order.
+    Events::Signal4<Ref, int64_t, int64_t, Bytes&> sigDataRequest;
     Events::Signal1<Ref> sigOpened;
     Events::Signal4<Ref, int32_t, int64_t, int64_t> sigProgress;
     Events::Signal1<Ref> sigCompleted;

@@ -4,6 +4,7 @@
 #include "ovra/core/log.h"
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/sip/ft_msrp/msrp_ft_incoming.h"
+#include "ovra/sip/ft_msrp/msrp_ft_outgoing.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
@@ -25,7 +26,11 @@ ControllerPtr::ControllerPtr() : m_FirstValue(0), m_SecondValue(0), m_ThirdValue
 
 ControllerPtr::~ControllerPtr() = default;
 
-ControllerPtr::OutgoingRef ControllerPtr::createOutgoingTransfer() { return OutgoingRef(); }
+ControllerPtr::OutgoingRef ControllerPtr::createOutgoingTransfer() {
+    SmartPtr<OutgoingTransferPtr> transfer(new OutgoingTransferPtr());
+    transfer->Initialize(this);
+    return OutgoingRef(transfer.Raw());
+}
 
 ControllerPtr::OutgoingRef ControllerPtr::createOutgoingMmsTransfer() {
     return createOutgoingTransfer();

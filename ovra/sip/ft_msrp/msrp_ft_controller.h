@@ -37,14 +37,17 @@ public:
     int64_t firstValue() const override { return m_FirstValue; }
     int64_t secondValue() const override { return m_SecondValue; }
     int64_t thirdValue() const override { return m_ThirdValue; }
-    // Completed with the outgoing transfer over MSRP; until then there is
-    // nothing to create.
+    // A new idle transfer bound to this controller; the mms kind is the
+    // same kind of object.
     OutgoingRef createOutgoingTransfer() override;
     OutgoingRef createOutgoingMmsTransfer() override;
 
     // Listens to the SIP stack's session manager; always true. A missing
     // stack is reported and nothing is connected.
     bool Initialize(const SmartPtr<Sip::StackPtr>& ss, const SmartPtr<Ovra::Msrp::StackPtr>& ms);
+
+    const SmartPtr<Sip::StackPtr>& Sipstack() const { return m_SipStack; }
+    const SmartPtr<Ovra::Msrp::StackPtr>& Msrpstack() const { return m_MsrpStack; }
 
     // The session manager's new incoming media.
     void cbIncomingMedia(SmartPtr<Dialogs::MediaSessionPtr> session, const SmartPtr<UriPtr>& remote,

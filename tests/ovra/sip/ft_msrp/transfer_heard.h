@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,77 @@ public:
     std::vector<std::string> events;
     std::vector<Piece> pieces;
     int64_t received = 0;
+    std::vector<int> percents;
+    int nonZeroProgressValues = 0;
+    std::vector<int> errors;
+};
+
+// The file an outgoing transfer sends: a to z over and over from its first
+// byte (the MSRP endpoint's pattern), unless a reader is given.
+inline std::string patternBytes(int64_t from, int64_t count) {
+    std::string out(static_cast<size_t>(count), '\0');
+    for (int64_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<char>('a' + (from + i) % 26);
+    return out;
+}
+
+// The application's side of an outgoing transfer: it answers the data
+// requests (all asked, half of it, or nothing from a given offset on) and
+// records what it heard, in arrival order.
+class OutgoingHeard : public Ovra::Events::Object {
+public:
+    using Outgoing = Ovra::Filetransfers::OutgoingTransferPtr;
+    using Ref = Ovra::Core::Refcounting::SmartPtr<Outgoing>;
+
+    struct Request {
+        int64_t offset;
+        int64_t length;
+        // Events heard before it ("opened" first, for one).
+        size_t eventsBefore;
+    };
+
+    void watch(Outgoing& t) {
+        Ovra::Events::Connect(t.sigDataRequest, this, &OutgoingHeard::onDataRequest);
+        Ovra::Events::Connect(t.sigOpened, this, &OutgoingHeard::onOpened);
+        Ovra::Events::Connect(t.sigProgress, this, &OutgoingHeard::onProgress);
+        Ovra::Events::Connect(t.sigCompleted, this, &OutgoingHeard::onCompleted);
+        Ovra::Events::Connect(t.sigFailed, this, &OutgoingHeard::onFailed);
+    }
+
+    void onDataRequest(Ref, int64_t offset, int64_t length, Ovra::Bytes& data) {
+        requests.push_back({offset, length, events.size()});
+        if (dryFrom >= 0 && offset >= dryFrom) return;
+        const int64_t n = half ? (length + 1) / 2 : length;
+        const std::string piece = read ? read(offset, n) : patternBytes(offset, n);
+        data = Ovra::Bytes(piece.data(), static_cast<int>(piece.size()));
+        delivered += static_cast<int64_t>(piece.size());
+    }
+    void onOpened(Ref) { events.push_back("opened"); }
+    void onProgress(Ref, int32_t percent, int64_t a, int64_t b) {
+        percents.push_back(percent);
+        if (a != 0 || b != 0) ++nonZeroProgressValues;
+    }
+    void onCompleted(Ref) { events.push_back("completed"); }
+    void onFailed(Ref, Ovra::Filetransfers::FtError error) {
+        events.push_back("failed");
+        errors.push_back(static_cast<int>(error));
+    }
+
+    int count(const std::string& event) const {
+        int n = 0;
+        for (const std::string& e : events) n += e == event;
+        return n;
+    }
+
+    // Reads length bytes of the file from offset; the pattern without it.
+    std::function<std::string(int64_t offset, int64_t length)> read;
+    // Gives half of each request (rounded up).
+    bool half = false;
+    // Gives nothing from this offset on; -1: never.
+    int64_t dryFrom = -1;
+
+    std::vector<Request> requests;
+    int64_t delivered = 0;
+    std::vector<std::string> events;
     std::vector<int> percents;
     int nonZeroProgressValues = 0;
     std::vector<int> errors;
