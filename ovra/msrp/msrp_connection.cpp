@@ -90,6 +90,7 @@ bool ConnectionPtr::attachSession(const SessionRef& session) {
 
 bool ConnectionPtr::detachSession(const SessionRef& session) {
     const ConnectionRef self(this);
+    if (!m_Ended && !m_Processor.isNull()) m_Processor->endCancelledChunk(session);
     const bool wasAttached = m_Sessions.Remove(session) > 0;
     session->detachedFromConnection(self);
     if (wasAttached && m_Sessions.isEmpty() && !m_Ended) {

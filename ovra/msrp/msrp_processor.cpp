@@ -5,6 +5,7 @@
 #include "ovra/core/log.h"
 #include "ovra/msrp/identifiers.h"
 #include "ovra/msrp/msrp_out.h"
+#include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_uri.h"
 
 OVRA_LOG_SOURCE("ovra/msrp/msrp_processor")
@@ -145,9 +146,7 @@ void ProcessorPtr::continueOpenChunk(Bytes& out) {
     }
 
     if (message->m_SendState != MessagePtr::Sending) {
-        out << kCrLf;
-        message->m_SendState = MessagePtr::SendFinished;
-        endChunk('#', out);
+        abortOpenChunk(out);
         return;
     }
 
@@ -172,6 +171,23 @@ void ProcessorPtr::continueOpenChunk(Bytes& out) {
         out << kCrLf;
         endChunk('+', out);
     }
+}
+
+void ProcessorPtr::abortOpenChunk(Bytes& out) {
+    out << kCrLf;
+    m_OpenChunk.m_Message->m_SendState = MessagePtr::SendFinished;
+    endChunk('#', out);
+}
+
+void ProcessorPtr::endCancelledChunk(const SmartPtr<SessionPtr>& session) {
+    if (!m_OpenChunk.Active()) return;
+    const SmartPtr<MessagePtr> message = m_OpenChunk.m_Message;
+    if (message->m_Session.Raw() != session.Raw() ||
+        message->m_SendState != MessagePtr::SendCancelRequested)
+        return;
+    Bytes out;
+    abortOpenChunk(out);
+    sigOutputData(out, Events::CallDirect);
 }
 
 void ProcessorPtr::writeStatus(const Outgoing::StatusPtr& status, Bytes& out) const {

@@ -12,6 +12,7 @@
 namespace Ovra {
 namespace Msrp {
 
+class SessionPtr;
 class UriPtr;
 
 namespace Outgoing {
@@ -92,6 +93,10 @@ public:
     // The rest of the open chunk (or its end), one response, one REPORT and
     // one new chunk, in that order, in one emission; nothing when idle.
     void sendNext();
+    // A session leaves its connection: its cancelled message still in its
+    // chunk ends that chunk with "#" at once, so the peer sees the message
+    // aborted rather than cut off.
+    void endCancelledChunk(const Core::Refcounting::SmartPtr<SessionPtr>& session);
     // Whether a queue holds something; the open chunk does not count.
     bool haveMoreToSend() const;
     // Whether a sendNext would write anything.
@@ -117,6 +122,8 @@ public:
 private:
     bool queuesEmpty() const;
     void continueOpenChunk(Bytes& out);
+    // Ends the open chunk of a message no longer sending with "#".
+    void abortOpenChunk(Bytes& out);
     void writeStatus(const Outgoing::StatusPtr& status, Bytes& out) const;
     void writeReport(const Outgoing::ReportPtr& report, Bytes& out) const;
     void openChunk(Bytes& out);

@@ -326,7 +326,12 @@ class Connection:
         start = 0
         for cut in cuts + [len(data)]:
             if cut > start:
-                self.sock.sendall(data[start:cut])
+                try:
+                    self.sock.sendall(data[start:cut])
+                except ConnectionError:
+                    # The peer has gone (an answer to its last chunk after
+                    # its close): nothing more to write; reading ends it.
+                    return
                 start = cut
         head = data[:data.find(b"\r\n")].decode("latin-1")
         self.endpoint.recorder.write(dir="out", conn=self.number, start=head, length=len(data))

@@ -98,10 +98,17 @@ public:
         Ovra::Events::Connect(t.sigFailed, this, &OutgoingHeard::onFailed);
     }
 
+    OutgoingHeard() { Ovra::Events::Connect(m_Later, this, &OutgoingHeard::runLater); }
+
     void onDataRequest(Ref, int64_t offset, int64_t length, Ovra::Bytes& data) {
         requests.push_back({offset, length, events.size()});
+        if (laterFrom >= 0 && offset >= laterFrom) {
+            laterFrom = -1;
+            m_Later(Ovra::Events::CallQueued);
+        }
         if (dryFrom >= 0 && offset >= dryFrom) return;
-        const int64_t n = half ? (length + 1) / 2 : length;
+        int64_t n = half ? (length + 1) / 2 : length;
+        if (fileSize >= 0 && n > fileSize - offset) n = fileSize - offset;
         const std::string piece = read ? read(offset, n) : patternBytes(offset, n);
         data = Ovra::Bytes(piece.data(), static_cast<int>(piece.size()));
         delivered += static_cast<int64_t>(piece.size());
@@ -129,6 +136,12 @@ public:
     bool half = false;
     // Gives nothing from this offset on; -1: never.
     int64_t dryFrom = -1;
+    // The file's size: what a reader gives at its end; -1: as asked.
+    int64_t fileSize = -1;
+    // Run on the library's next turn once a request reaches laterFrom, as
+    // an application reacting between the MSRP layer's sending steps.
+    int64_t laterFrom = -1;
+    std::function<void()> later;
 
     std::vector<Request> requests;
     int64_t delivered = 0;
@@ -136,6 +149,12 @@ public:
     std::vector<int> percents;
     int nonZeroProgressValues = 0;
     std::vector<int> errors;
+
+private:
+    void runLater() {
+        if (later) later();
+    }
+    Ovra::Events::Signal0 m_Later;
 };
 
 }  // namespace FtTest
