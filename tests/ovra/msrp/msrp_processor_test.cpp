@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ovra/msrp/msrp_out.h"
+#include "ovra/msrp/msrp_session.h"
 #include "ovra/msrp/msrp_uri.h"
 #include "tests/ovra/msrp/msrp_test_support.h"
 #include "tests/support/event_loop_runner.h"
@@ -316,3 +317,43 @@ TEST_F(ProcessorTest, WritesByteRangesBeyondFourGigabytesInFull) {
 }
 
 }  // namespace
+
+// A session leaving its connection: only its own cancelled message still in
+// its chunk is ended there, with "#"; anything else is left as it is.
+TEST_F(ProcessorTest, ALeavingSessionEndsOnlyItsCancelledOpenChunk) {
+    const struct {
+        const char* name;
+        bool cancelled;
+        bool sameSession;
+        bool open;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"cancelled, its session", true, true, true, {"\r\n" + endline("T1", '#')}},
+        {"still sending", false, true, true, {}},
+        {"another session's", true, false, true, {}},
+        {"no open chunk", true, true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        SmartPtr<Ovra::Msrp::SessionPtr> leaving = new Ovra::Msrp::SessionPtr;
+        SmartPtr<Ovra::Msrp::SessionPtr> staying = new Ovra::Msrp::SessionPtr;
+        SmartPtr<MessagePtr> m = message("m1", 100000);
+        m->m_Session = c.sameSession ? leaving : staying;
+        MessageWatcher watcher(*m.Raw());
+        if (c.open) {
+            queue(m);
+            send(1);
+        }
+        if (c.cancelled) m->m_SendState = MessagePtr::SendCancelRequested;
+        const size_t before = wire->outputs.size();
+        processor->endCancelledChunk(leaving);
+        EXPECT_EQ(std::vector<std::string>(wire->outputs.begin() + before, wire->outputs.end()),
+                  c.outputs);
+        EXPECT_EQ(processor->m_OpenChunk.Active(), c.open && c.outputs.empty());
+        // A cancelled message that ended there terminates without an outcome.
+        TestSupport::spinFor(10);
+        EXPECT_EQ(watcher.count("success") + watcher.count("failure"), 0);
+        m->m_Session = nullptr;
+    }
+}
