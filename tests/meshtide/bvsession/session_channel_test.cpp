@@ -445,12 +445,17 @@ TEST_F(TwoParticipants, DataInPartsReachesTheOtherAndTheEchoTheSender) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !fAnn.responses().isEmpty() && !fBob.responses().isEmpty(); }, 20000));
     const auto requests = received(TSessionMsg::kCmd_RequestChannel);
     ASSERT_EQ(requests.size(), 2u);
-    const QJsonObject annRequest = requests[0].value("fields").toObject();
+    // Both requests race to the server; tell them apart by their connection.
+    const bool annFirst =
+        requests[0].value("fields").toObject().value("connection").toInt() == fTransport->GetConnectionID();
+    const QJsonObject annRequest = requests[annFirst ? 0 : 1].value("fields").toObject();
+    const QJsonObject bobRequest = requests[annFirst ? 1 : 0].value("fields").toObject();
     EXPECT_EQ(annRequest.value("packet_size").toInt(), 1500);
     EXPECT_EQ(annRequest.value("name").toString(), "share");
     EXPECT_EQ(annRequest.value("connection").toInt(), fTransport->GetConnectionID());
     EXPECT_EQ(annRequest.value("priority").toInt(), 3);
-    EXPECT_EQ(requests[1].value("fields").toObject().value("priority").toInt(), 3 + 8);
+    EXPECT_EQ(bobRequest.value("connection").toInt(), fSecond->GetConnectionID());
+    EXPECT_EQ(bobRequest.value("priority").toInt(), 3 + 8);
     const uchar channel = fTransport->GetChannel(1) ? 1 : 0;
     ASSERT_NE(fTransport->GetChannel(channel), nullptr);
     EXPECT_EQ(fTransport->GetChannel(channel)->GetPacketSize(), 300);

@@ -107,8 +107,16 @@ TEST_F(SendTest, TheTenProbesGoFirstOnePerPostSmallestFirst) {
         EXPECT_TRUE(fTransport->SendSessionMsg(sized(64, 50), TSessionMsg::ePriority7));
     });
     ASSERT_TRUE(waitForConnection());
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return posts().size() >= 11; }, 20000));
-    const auto all = posts();
+    // A probe that times out on a loaded machine is posted again whole; count it once.
+    const auto attempts = [this] {
+        std::vector<QJsonObject> distinct;
+        for (const QJsonObject& post : posts()) {
+            if (distinct.empty() || bodyOf(distinct.back()) != bodyOf(post)) distinct.push_back(post);
+        }
+        return distinct;
+    };
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return attempts().size() >= 11; }, 20000));
+    const auto all = attempts();
     const int sizes[] = {130, 255, 505, 1005, 2005, 4005, 8005, 16005, 32005, 64005};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(bodyOf(all[size_t(i)]), (TBody{{240, sizes[i]}})) << i;

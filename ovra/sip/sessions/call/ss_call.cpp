@@ -8,6 +8,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
+#include "ovra/sip/uriparser.h"
 #include "ovra/sip/utils/sip_refer.h"
 
 OVRA_LOG_SOURCE("ovra/sip/sessions/call/ss_call")
@@ -25,7 +26,7 @@ CallPtr::CallPtr(bool trace)
       m_AudioDirection(Sdp::Types::None),
       m_VideoDirection(Sdp::Types::None),
       m_AppearanceIndex(-1),
-      m_Conference(false) {
+      m_SubscribeConferenceInfo(false) {
     OVRA_INFO << "Dialogs::CallPtr() " << static_cast<const void*>(this);
 }
 
@@ -60,7 +61,12 @@ int activeLine(const Sdp::MessageSmartPtr& description, Sdp::Types::AV kind, Sdp
 }  // namespace
 
 void CallPtr::setState(CallState state) {
-    // The conference clean-up of a close comes with the conference call.
+    if (state == CallState::sClosed) {
+        if (!m_ConferenceCall.isNull())
+            m_ConferenceCall = nullptr;
+        else if (!m_ConferenceInfo.isNull())
+            m_ConferenceInfo->Stop();
+    }
     enterState(state);
 }
 
@@ -74,10 +80,11 @@ bool CallPtr::createSdpOffer(Direction audio, Direction video, bool useStored) {
 }
 
 bool CallPtr::Start(Ovra::Call::call_type_t type, SmartPtr<Ovra::Call::ParticipantsPtr> participants,
-                    bool, SmartPtr<Ovra::Call::CallPtr> callToMerge) {
+                    bool conference, SmartPtr<Ovra::Call::CallPtr> callToMerge) {
     m_Participants = participants;
     m_CallToMerge = callToMerge;
-    // The conference step comes with the conference call.
+    if (conference || (!participants.isNull() && participants->participants.Count() > 1))
+        createConferenceCall();
     m_AudioDirection = Sdp::Types::SendRecv;
     m_VideoDirection = type == Ovra::Call::Video ? Sdp::Types::SendRecv : Sdp::Types::None;
     if (!createSdpOffer(Sdp::Types::SendRecv, m_VideoDirection, false)) {
@@ -178,8 +185,11 @@ bool CallPtr::Close(bool decline) {
     } else if (m_CallState == CallState::sOutgoing) {
         // The state follows the INVITE's end.
         if (!m_MediaSession.isNull()) m_MediaSession->doCancel();
+    } else if (!m_ConferenceCall.isNull()) {
+        // The conference's subscription ends first.
+        Events::Connect(m_ConferenceCall->sigConferenceInfoUnsubscribed, this, &CallPtr::closeCall);
+        m_ConferenceCall->unsubscribeInDialogConferenceInfo();
     } else {
-        // A conference call closes its conference first, once it exists.
         closeCall();
     }
     return true;
@@ -245,7 +255,10 @@ void CallPtr::handleCommit() {
     if (!inState(CallState::sIncoming, CallState::sVideoOffered) &&
         !inState(CallState::sActive, CallState::sUpdating))
         return;
-    // An incoming conference call's step comes with the conference call.
+    if (m_CallState == CallState::sIncoming && !m_ConferenceCall.isNull()) {
+        m_ConferenceCall->setConferenceInfo(m_ConferenceInfo);
+        m_ConferenceCall->subscribeConferenceInfo(m_SubscribeConferenceInfo);
+    }
     sigOpened(PartRef(this), Events::CallDirect);
     enterState(CallState::sActive);
 }
@@ -255,6 +268,13 @@ void CallPtr::handleAccept(SmartPtr<ResponsePtr> response) {
     if (m_CallState != CallState::sOutgoing) return;
     if (!response.isNull() && !setTransferIdTag(response->getCustomHeaderValue(Bytes("remote-party-id"))))
         setTransferIdTag(response->getCustomHeaderValue(Bytes("diversion")));
+    if (!m_ConferenceCall.isNull()) {
+        if (!response.isNull() && !m_MediaSession.isNull())
+            m_ConferenceCall->setConferenceId(m_MediaSession->extractConferenceId(response->getContacts()));
+        m_ConferenceCall->setConferenceInfo(m_ConferenceInfo);
+        m_ConferenceCall->subscribeConferenceInfo(m_SubscribeConferenceInfo);
+        m_ConferenceCall->addParticipants(m_Participants);
+    }
     enterState(CallState::sActive);
 }
 
@@ -274,6 +294,9 @@ void CallPtr::handleProvisional(SmartPtr<MessagePtr> message) {
         OVRA_ERROR << "No provisional responses allowed in state: " << number(m_CallState);
         return;
     }
+    if (m_CallState == CallState::sOutgoing && !m_ConferenceCall.isNull() && !message.isNull() &&
+        !m_MediaSession.isNull())
+        m_ConferenceCall->setConferenceId(m_MediaSession->extractConferenceId(message->getContacts()));
     sigProvisional(PartRef(this), message, Events::CallDirect);
 }
 
@@ -369,22 +392,7 @@ CallPtr::SmartPtr<Events::StatusCookiePtr> CallPtr::sendRefer(const SmartPtr<Uri
     const SmartPtr<Utils::ReferPtr> refer = m_MediaSession->createRefer();
     if (refer.isNull()) return SmartPtr<Events::StatusCookiePtr>();
 
-    // RFC 3891: the Call-ID, then each tag after a ";" where something precedes.
-    Bytes replaces;
-    if (!callToReplace.isNull()) {
-        const Bytes callId = callToReplace->getCallId();
-        const Bytes toTag = callToReplace->getToTag();
-        const Bytes fromTag = callToReplace->getFromTag();
-        if (!callId.isEmpty()) replaces << callId;
-        if (!toTag.isEmpty()) {
-            if (!replaces.isEmpty()) replaces << ";";
-            replaces << "to-tag=" << toTag;
-        }
-        if (!fromTag.isEmpty()) {
-            if (!replaces.isEmpty()) replaces << ";";
-            replaces << "from-tag=" << fromTag;
-        }
-    }
+    const Bytes replaces = callToReplace.isNull() ? Bytes() : Utils::replacesValue(*callToReplace.Raw());
     OVRA_INFO << "Replaces: " << replaces;
 
     Container::List<SmartPtr<UriPtr>> targets;
@@ -433,18 +441,83 @@ void CallPtr::setAnonymousCall() {
 }
 
 void CallPtr::setConference(bool conference) {
-    if (conference) m_Conference = true;
-}
-
-void CallPtr::setConferenceId(const SmartPtr<UriPtr>& focus) {
-    if (m_Conference) m_ConferenceId = focus;
+    if (conference) createConferenceCall();
 }
 
 void CallPtr::setConferenceInitiator(const SmartPtr<UriPtr>& initiator) {
-    if (m_Conference) m_ConferenceInitiator = initiator;
+    if (!m_ConferenceCall.isNull()) m_ConferenceCall->setConferenceInitiator(initiator);
 }
 
-void CallPtr::setConferenceSubscriptionsUri(const Bytes& uri) { m_ConferenceSubscriptionsUri = uri; }
+void CallPtr::setConferenceId(const SmartPtr<UriPtr>& focus) {
+    if (!m_ConferenceCall.isNull()) m_ConferenceCall->setConferenceId(focus);
+}
+
+CallPtr::SmartPtr<UriPtr> CallPtr::getConferenceInitiator() const {
+    return m_ConferenceCall.isNull() ? SmartPtr<UriPtr>() : m_ConferenceCall->getConferenceInitiator();
+}
+
+CallPtr::SmartPtr<UriPtr> CallPtr::getConferenceId() const {
+    return m_ConferenceCall.isNull() ? SmartPtr<UriPtr>() : m_ConferenceCall->getConferenceId();
+}
+
+void CallPtr::addParticipants(SmartPtr<Ovra::Call::ParticipantsPtr> participants) {
+    if (!m_ConferenceCall.isNull()) m_ConferenceCall->addParticipants(participants);
+}
+
+void CallPtr::removeParticipants(SmartPtr<Ovra::Call::ParticipantsPtr> participants) {
+    if (!m_ConferenceCall.isNull()) m_ConferenceCall->removeParticipants(participants);
+}
+
+bool CallPtr::isConference() const { return !m_ConferenceCall.isNull(); }
+
+void CallPtr::createConferenceCall() {
+    m_ConferenceCall = new ConferenceCallPtr(PartRef(this), m_CallToMerge);
+    if (!m_ConferenceInfo.isNull()) return;
+    createConferenceInfo();
+    const SmartPtr<StackPtr> stack = m_MediaSession.isNull() ? SmartPtr<StackPtr>() : m_MediaSession->m_Stack;
+    SmartPtr<Utils::SubscriptionPtr> subscription;
+    if (!m_SubscribeConferenceInfo && !m_MediaSession.isNull())
+        subscription = m_MediaSession->createSubscription();
+    m_ConferenceInfo->Initialize(stack, subscription);
+}
+
+void CallPtr::createConferenceInfo() {
+    if (!m_ConferenceInfo.isNull()) return;
+    m_ConferenceInfo = new Service::ConferenceInfoPtr;
+    Events::Connect(m_ConferenceInfo->sigParticipantsChanged, this, &CallPtr::cbParticipantsChanged);
+    Events::Connect(m_ConferenceInfo->sigDescriptionsReceived, this, &CallPtr::cbDescriptionsReceived);
+    Events::Connect(m_ConferenceInfo->sigInactive, this, &CallPtr::cbConferenceInfoInactive);
+}
+
+void CallPtr::setConferenceSubscriptionsUri(const Bytes& uri) {
+    m_ConferenceSubscriptionsUri = uri;
+    if (!m_SubscribeConferenceInfo) return;
+    if (m_ConferenceInfo.isNull()) {
+        createConferenceInfo();
+        m_ConferenceInfo->Initialize(m_MediaSession.isNull() ? SmartPtr<StackPtr>() : m_MediaSession->m_Stack,
+                                     SmartPtr<Utils::SubscriptionPtr>());
+    }
+    if (m_ConferenceInfo->m_State == Service::ConferenceInfoPtr::Idle)
+        m_ConferenceInfo->Start(parseUri(uri), true);
+}
+
+bool CallPtr::hasConferenceInfoForSubscription() const {
+    return !m_ConferenceInfo.isNull() && !m_ConferenceSubscriptionsUri.isEmpty();
+}
+
+void CallPtr::cbParticipantsChanged(SmartPtr<Service::ConferenceInfoPtr>,
+                                    SmartPtr<Ovra::Call::ParticipantsPtr> participants) {
+    sigParticipantsChanged(participants, Events::CallQueued);
+}
+
+void CallPtr::cbDescriptionsReceived(SmartPtr<Service::ConferenceInfoPtr>,
+                                     Ovra::Call::ConferenceDescriptions descriptions) {
+    sigDescriptionsReceived(descriptions, Events::CallQueued);
+}
+
+void CallPtr::cbConferenceInfoInactive(SmartPtr<Service::ConferenceInfoPtr>, bool) {
+    sigCallInfoSubscriptionEnded(Events::CallQueued);
+}
 
 }  // namespace Dialogs
 }  // namespace Sip

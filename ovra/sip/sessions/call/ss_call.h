@@ -6,6 +6,8 @@
 #include "ovra/container/list.h"
 #include "ovra/events/signal.h"
 #include "ovra/sdp/media_helper.h"
+#include "ovra/sip/services/conferenceinfo/conferenceinfo.h"
+#include "ovra/sip/sessions/call/ss_conferencecall.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/string/bytes.h"
 
@@ -20,10 +22,14 @@ namespace Sip {
 namespace Utils {
 class ReferPtr;
 }
+namespace Service {
+class ConferenceInfoPtr;
+}
 
 namespace Dialogs {
 
 class CallSdp;
+class ConferenceCallPtr;
 
 enum class CallState : uint32_t {
     sIncoming = 1,
@@ -115,11 +121,27 @@ public:
     void setXVantrelSessionInfo(bool on) { m_XVantrelSessionInfo = on; }
     bool hasXVantrelSessionInfo() const { return m_XVantrelSessionInfo; }
 
-    // Conference support, kept until the conference call exists.
+    // Conference support: a conference call exists once the call is one.
+    void setSubscribeConferenceInfo(bool subscribe) { m_SubscribeConferenceInfo = subscribe; }
+    // True creates the conference call; false does nothing.
     void setConference(bool conference);
-    void setConferenceId(const SmartPtr<UriPtr>& focus);
     void setConferenceInitiator(const SmartPtr<UriPtr>& initiator);
+    void setConferenceId(const SmartPtr<UriPtr>& focus);
+    SmartPtr<UriPtr> getConferenceInitiator() const;
+    SmartPtr<UriPtr> getConferenceId() const;
+    void addParticipants(SmartPtr<Ovra::Call::ParticipantsPtr> participants);
+    void removeParticipants(SmartPtr<Ovra::Call::ParticipantsPtr> participants);
+    bool isConference() const;
+    // Out of the dialog, the service starts toward it while idle.
     void setConferenceSubscriptionsUri(const Bytes& uri);
+    bool hasConferenceInfoForSubscription() const;
+    void createConferenceCall();
+    void createConferenceInfo();
+    void cbParticipantsChanged(SmartPtr<Service::ConferenceInfoPtr> service,
+                               SmartPtr<Ovra::Call::ParticipantsPtr> participants);
+    void cbDescriptionsReceived(SmartPtr<Service::ConferenceInfoPtr> service,
+                                Ovra::Call::ConferenceDescriptions descriptions);
+    void cbConferenceInfoInactive(SmartPtr<Service::ConferenceInfoPtr> service, bool wasPending);
 
     void setState(CallState state);
     // Every line at port 0, then sent: the session ends or updates the dialog.
@@ -136,10 +158,10 @@ public:
     Direction m_AudioDirection;
     Direction m_VideoDirection;
     int m_AppearanceIndex;
-    bool m_Conference;
-    SmartPtr<UriPtr> m_ConferenceId;
-    SmartPtr<UriPtr> m_ConferenceInitiator;
+    SmartPtr<ConferenceCallPtr> m_ConferenceCall;
     Bytes m_ConferenceSubscriptionsUri;
+    SmartPtr<Service::ConferenceInfoPtr> m_ConferenceInfo;
+    bool m_SubscribeConferenceInfo;
 
     Events::Signal2<PartRef, CallState> sigStateChanged;
     Events::Signal2<PartRef, SmartPtr<MessagePtr>> sigProvisional;
@@ -154,6 +176,9 @@ public:
     Events::Signal2<PartRef, SmartPtr<Sdp::MessagePtr>> sigAddVideo;
     Events::Signal1<unsigned short> sigReferDone;
     Events::Signal1<unsigned short> sigReferFailed;
+    Events::Signal1<SmartPtr<Ovra::Call::ParticipantsPtr>> sigParticipantsChanged;
+    Events::Signal0 sigCallInfoSubscriptionEnded;
+    Events::Signal1<Ovra::Call::ConferenceDescriptions> sigDescriptionsReceived;
 
 private:
     // The SDP side over the media session's descriptions, made afresh for

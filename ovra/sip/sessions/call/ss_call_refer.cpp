@@ -6,6 +6,23 @@ namespace Ovra {
 namespace Sip {
 namespace Utils {
 
+Bytes replacesValue(const Ovra::Call::CallPtr& call) {
+    Bytes value;
+    const Bytes callId = call.getCallId();
+    const Bytes toTag = call.getToTag();
+    const Bytes fromTag = call.getFromTag();
+    if (!callId.isEmpty()) value << callId;
+    if (!toTag.isEmpty()) {
+        if (!value.isEmpty()) value << ";";
+        value << "to-tag=" << toTag;
+    }
+    if (!fromTag.isEmpty()) {
+        if (!value.isEmpty()) value << ";";
+        value << "from-tag=" << fromTag;
+    }
+    return value;
+}
+
 ReferStatusPtr::ReferStatusPtr(const SmartPtr<ReferPtr>& refer, const SmartPtr<UriPtr>& uri)
     : m_Refer(refer), m_Uri(uri) {
     if (m_Refer.isNull()) return;

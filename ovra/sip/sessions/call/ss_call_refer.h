@@ -9,6 +9,10 @@ namespace Utils {
 class BasePtr;
 class ReferPtr;
 
+// RFC 3891's value naming the call's dialog: the Call-ID, then each tag
+// after a ";" where something precedes.
+Bytes replacesValue(const Ovra::Call::CallPtr& call);
+
 // The outcome of a call's transfer REFER. While it has a REFER usage it
 // holds itself, until that usage ends, so a caller may let go of it at once.
 class ReferStatusPtr : public Events::StatusCookiePtr {

@@ -548,11 +548,11 @@ TEST_F(MediaIncoming, CallInfoRecvInfoAndFocusReachTheCallPart) {
     ASSERT_FALSE(media->m_Call.isNull());
     EXPECT_EQ(2, media->m_Call->AppearanceIndex());
     EXPECT_TRUE(media->m_Call->hasXVantrelSessionInfo());
-    EXPECT_TRUE(media->m_Call->m_Conference);
-    ASSERT_FALSE(media->m_Call->m_ConferenceId.isNull());
-    EXPECT_EQ("sip:conf@127.0.0.1;transport=udp", str(media->m_Call->m_ConferenceId->toString(false)));
-    ASSERT_FALSE(media->m_Call->m_ConferenceInitiator.isNull());
-    EXPECT_EQ("sip:carol@example.test", str(media->m_Call->m_ConferenceInitiator->toString(false)));
+    EXPECT_TRUE(media->m_Call->isConference());
+    ASSERT_FALSE(media->m_Call->getConferenceId().isNull());
+    EXPECT_EQ("sip:conf@127.0.0.1;transport=udp", str(media->m_Call->getConferenceId()->toString(false)));
+    ASSERT_FALSE(media->m_Call->getConferenceInitiator().isNull());
+    EXPECT_EQ("sip:carol@example.test", str(media->m_Call->getConferenceInitiator()->toString(false)));
 }
 
 TEST_F(MediaIncoming, ChatFromAFocusIsAGroupChat) {
@@ -568,7 +568,7 @@ TEST_F(MediaIncoming, ChatFromAFocusIsAGroupChat) {
     EXPECT_EQ("sip:bob@example.test", str(media->m_Chat->m_GroupChatInitiator->toString(false)));
     // A chat INVITE: the call part is not a conference.
     ASSERT_FALSE(media->m_Call.isNull());
-    EXPECT_FALSE(media->m_Call->m_Conference);
+    EXPECT_FALSE(media->m_Call->isConference());
 }
 
 class IdentitiesHeard : public Ovra::Events::Object {
