@@ -38,6 +38,7 @@ TABLES = "/usr/share/kamailio/dbtext/kamailio/"
 TABLE_NAMES = ["version", "subscriber", "location", "presentity", "active_watchers",
                "watchers", "xcap", "pua", "sca_subscriptions", "silo"]
 READY_SECONDS = 20
+BIND_ATTEMPTS = 3
 # Its children can take several seconds to end on a loaded machine.
 STOP_SECONDS = 15
 
@@ -47,6 +48,10 @@ MODULE_PACKAGES = {"tls.so": "kamailio-tls-modules", "presence.so": "kamailio-pr
                    "pua.so": "kamailio-presence-modules",
                    "presence_mwi.so": "kamailio-presence-modules", "sca.so": "kamailio",
                    "presence_conference.so": "kamailio-presence-modules"}
+
+
+class PortTaken(Exception):
+    pass
 
 
 class Failure(Exception):
@@ -198,13 +203,22 @@ def up(args):
         os.unlink(args.state)
     require_programs()
 
-    first, lock = portblock.claim()
-    run = tempfile.mkdtemp(prefix="pondrel-kamailio-")
-    try:
-        start(args, first, lock, run)
-    except Exception:
-        shutil.rmtree(run, ignore_errors=True)
-        raise
+    # A port of the claimed block can still be taken in the moment before
+    # kamailio binds it (by a process that holds no block); then try another.
+    for attempt in range(BIND_ATTEMPTS):
+        first, lock = portblock.claim()
+        run = tempfile.mkdtemp(prefix="pondrel-kamailio-")
+        try:
+            start(args, first, lock, run)
+            return
+        except PortTaken as taken:
+            shutil.rmtree(run, ignore_errors=True)
+            if attempt + 1 == BIND_ATTEMPTS:
+                raise Failure(str(taken))
+            print("kamailio could not bind block %d, trying another" % first, file=sys.stderr)
+        except Exception:
+            shutil.rmtree(run, ignore_errors=True)
+            raise
 
 
 def start(args, first, lock, run):
@@ -240,8 +254,9 @@ def start(args, first, lock, run):
     deadline = time.monotonic() + READY_SECONDS
     while True:
         if process.poll() is not None:
-            raise Failure("kamailio exited with %d before it was ready; its log:\n%s"
-                          % (process.returncode, tail(log_path)))
+            text = "kamailio exited with %d before it was ready; its log:\n%s" % (process.returncode,
+                                                                                   tail(log_path))
+            raise PortTaken(text) if "Address already in use" in text else Failure(text)
         if os.path.exists(os.path.join(run, "ctl.sock")) and kamcmd(run, "core.version").returncode == 0:
             break
         if time.monotonic() > deadline:
