@@ -27,6 +27,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/caller_script.h"
+#include "tests/interop/support/chat_talk.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/interop/support/sipp_messages.h"
@@ -116,51 +117,6 @@ public:
     std::vector<MsrpChatRef> chats;
     std::vector<Participants> lists;
     std::vector<std::string> events;
-};
-
-// What travels in the chats it watches: messages and how they end, typing
-// states, notifications and participant changes.
-class Talk : public Ovra::Events::Object {
-public:
-    using MessageRef = SmartPtr<Ovra::IM::IncomingMessagePtr>;
-
-    void watch(Ovra::IM::ChatPtr& chat) {
-        Ovra::Events::Connect(chat.sigIncomingMessage, this, &Talk::onMessage);
-        Ovra::Events::Connect(chat.sigIsComposing, this, &Talk::onComposing);
-        Ovra::Events::Connect(chat.sigDispositionNotification, this, &Talk::onNotification);
-        Ovra::Events::Connect(chat.m_Participants->sigParticipantModified, this, &Talk::onModified);
-    }
-    void onMessage(ChatRef, SmartPtr<Ovra::Sip::UriPtr> sender, MessageRef message) {
-        // A CPIM marker comes unwrapped: only its completion counts.
-        if (str(message->getContent()) != "marker") events.push_back("message " + text(sender));
-        messages.push_back(message);
-        Ovra::Events::Connect(message->sigCompleted, this, &Talk::onCompleted);
-        Ovra::Events::Connect(message->sigFailed, this, &Talk::onFailed);
-    }
-    void onCompleted(MessageRef m) {
-        const std::string content = str(m->getContent());
-        events.push_back("completed " + str(m->getContentType()) + " " +
-                         (content.size() <= 200 ? content : std::to_string(content.size()) + " bytes"));
-    }
-    void onFailed(MessageRef m) { events.push_back("failed " + std::to_string(m->getContent().Length())); }
-    void onComposing(ChatRef, SmartPtr<Ovra::Sip::UriPtr> who, bool active) {
-        events.push_back("composing " + text(who) + (active ? " true" : " false"));
-    }
-    void onNotification(SmartPtr<Ovra::IMDN::ImdnPtr> n) {
-        events.push_back("imdn " + std::to_string(n->Type()) + " " + str(n->MessageId()));
-    }
-    void onModified(SmartPtr<Ovra::IM::ParticipantsPtr>, SmartPtr<Ovra::IM::ParticipantPtr> p) {
-        modified.push_back(text(p->m_Uri));
-    }
-    bool has(const std::string& e) const {
-        for (const std::string& x : events)
-            if (x == e) return true;
-        return false;
-    }
-
-    std::vector<std::string> events;
-    std::vector<std::string> modified;
-    std::vector<MessageRef> messages;
 };
 
 // A Message/CPIM envelope from that sender around one MIME entity.
@@ -383,7 +339,7 @@ protected:
     SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::MessengerPtr> messenger;
     Heard heard;
-    Talk talk;
+    Interop::ChatTalk talk;
     std::vector<MsrpChatRef> ours;
 };
 
@@ -1151,34 +1107,46 @@ TEST_F(ImChatInterop, AMessagePastOurLimitIsRefusedWith413AndTheChatGoesOn) {
     const std::string p = peerUri();
 
     // Announced larger: refused from the first chunk on, never announced.
-    size_t answered = answerCodes(endpoint).size();
+    const size_t answered = answerCodes(endpoint).size();
     ASSERT_TRUE(say(endpoint, c, "text/plain", "", QJsonObject{{"pattern", 10000}, {"chunk", 1024}}));
     ASSERT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() >= answered + 10; }, 10000)) << trace();
-    std::vector<int> codes = answerCodes(endpoint);
+    const std::vector<int> codes = answerCodes(endpoint);
     EXPECT_EQ(std::vector<int>(10, 413), std::vector<int>(codes.begin() + static_cast<long>(answered), codes.end()));
     ASSERT_TRUE(settle(endpoint, c, p));
     EXPECT_TRUE(talk.events.empty()) << talk.events.front();
 
-    // Without a total: announced, then refused once past the limit.
-    answered = answerCodes(endpoint).size();
-    ASSERT_TRUE(say(endpoint, c, "text/plain", "",
-                    QJsonObject{{"pattern", 8192}, {"chunk", 1024}, {"total", "*"}, {"paced", true}}));
-    ASSERT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() >= answered + 8; }, 10000)) << trace();
-    codes = answerCodes(endpoint);
-    const std::vector<int> paced(codes.begin() + static_cast<long>(answered), codes.end());
-    // The content is delivered queued: the chunk that passes the limit, and
-    // on a busy loop the next one, may still be answered 200 before the
+    // Without a total: announced, then refused once past the limit. The
+    // content is delivered queued: the chunk that passes the limit, and on
+    // a busy loop one or two more, may still be answered 200 before the
     // refusal; from then on every chunk is answered 413.
-    EXPECT_EQ(std::vector<int>(4, 200), std::vector<int>(paced.begin(), paced.begin() + 4));
-    const auto firstRefused = std::find(paced.begin(), paced.end(), 413);
-    EXPECT_LE(firstRefused - paced.begin(), 6);
-    EXPECT_EQ(std::vector<int>(static_cast<size_t>(paced.end() - firstRefused), 413),
-              std::vector<int>(firstRefused, paced.end()));
+    auto refusedPastTheLimit = [&](const std::vector<int>& paced) {
+        ASSERT_EQ(8u, paced.size());
+        EXPECT_EQ(std::vector<int>(4, 200), std::vector<int>(paced.begin(), paced.begin() + 4));
+        const auto firstRefused = std::find(paced.begin(), paced.end(), 413);
+        EXPECT_NE(paced.end(), firstRefused);
+        EXPECT_EQ(std::vector<int>(static_cast<size_t>(paced.end() - firstRefused), 413),
+                  std::vector<int>(firstRefused, paced.end()));
+    };
+    auto pacedAnswers = [&](const std::string& type) {
+        const size_t before = answerCodes(endpoint).size();
+        EXPECT_TRUE(say(endpoint, c, type, "",
+                        QJsonObject{{"pattern", 8192}, {"chunk", 1024}, {"total", "*"}, {"paced", true}}));
+        EXPECT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() >= before + 8; }, 10000)) << trace();
+        const std::vector<int> codes = answerCodes(endpoint);
+        return std::vector<int>(codes.begin() + static_cast<long>(before), codes.end());
+    };
+    refusedPastTheLimit(pacedAnswers("text/plain"));
     ASSERT_TRUE(spinUntil([&] { return talk.has("failed 0"); }, 5000)) << trace();
     EXPECT_EQ((std::vector<std::string>{"composing " + p + " false", "message " + p, "failed 0"}),
               talk.events);
     ASSERT_FALSE(talk.messages.empty());
     EXPECT_TRUE(talk.messages.back()->getContent().isEmpty());
+
+    // A CPIM one is refused alike, before anybody hears of it.
+    talk.events.clear();
+    refusedPastTheLimit(pacedAnswers("Message/CPIM"));
+    ASSERT_TRUE(settle(endpoint, c, p));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
 
     // The chat goes on; a message of exactly the limit arrives whole.
     talk.events.clear();

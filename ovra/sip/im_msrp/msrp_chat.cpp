@@ -298,6 +298,9 @@ void ChatPtr::sendNotificationRequest(const Bytes& messageId, const Date& dateTi
         OVRA_ERROR << "CHAT: No participants!!";
         return;
     }
+    // The request keeps the URI objects it is given: the chat's stay as
+    // they are.
+    target = target->Clone();
     const UriRef us = ourUri();
     request->setRequestUri(target);
     request->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(target)));
