@@ -1,6 +1,7 @@
 #include "ovra/is_composing/iscomposing.h"
 
 #include "ovra/core/log.h"
+#include "ovra/msrp/msrp_timing.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/xml/element.h"
@@ -31,8 +32,10 @@ bool InfoPtr::setTimeout(unsigned int refresh) {
     m_Timer.Stop(true);
     if (refresh != 0) {
         // Refreshes beyond what 32-bit milliseconds hold run for the longest.
+        // The wait is one of the chat's fixed waits, which tests shorten.
         const unsigned long long ms = static_cast<unsigned long long>(refresh) * 1000ULL;
-        m_Timer.SetTimeout(ms > 0xFFFFFFFFULL ? 0xFFFFFFFFU : static_cast<unsigned int>(ms));
+        m_Timer.SetTimeout(Msrp::Timing::wait(ms > 0xFFFFFFFFULL ? 0xFFFFFFFFU
+                                                                 : static_cast<unsigned int>(ms)));
         Events::Connect(m_Timer.TimeoutSignal(), this, &InfoPtr::timeoutCb);
         m_Timer.Start();
     }

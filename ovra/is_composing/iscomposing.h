@@ -28,6 +28,8 @@ public:
     // Restarts the cycle with a new refresh in seconds; 0 stops it quietly.
     bool setTimeout(unsigned int refresh);
     bool isActive() const;
+    // The refresh timer, as armed.
+    const Events::Timer& timer() const { return m_Timer; }
     // Indications of the same content type are the same, whoever sent them.
     bool operator==(const InfoPtr& other) const;
 

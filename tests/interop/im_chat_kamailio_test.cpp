@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ovra/date/date.h"
+#include "ovra/imdn/imdn.h"
 #include "ovra/msrp/msrp_connection.h"
 #include "ovra/msrp/msrp_session.h"
 #include "ovra/net/qt/tcp_socket.h"
@@ -17,6 +19,7 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/registration_role.h"
+#include "tests/interop/support/chat_talk.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
@@ -52,6 +55,7 @@ public:
         messenger = new Ovra::Sip::Msrp::MessengerPtr;
         if (!messenger->Initialize(driver.stack(), msrp)) return false;
         Ovra::Events::Connect(messenger->sigNewChat, this, &Client::onNewChat);
+        Ovra::Events::Connect(driver.stack()->incomingRequestFilter, this, &Client::onRequest);
         registration.reset(new Interop::RegistrationRole(driver));
         return registration->initialize() &&
                registration->registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
@@ -68,6 +72,12 @@ public:
     void watch(Ovra::IM::ChatPtr& chat) {
         Ovra::Events::Connect(chat.sigOpened, this, &Client::onOpened);
         Ovra::Events::Connect(chat.sigClosed, this, &Client::onClosed);
+        talk.watch(chat);
+    }
+    // Page-mode MESSAGEs reaching the stack: Request-URI and body.
+    void onRequest(SmartPtr<Ovra::Sip::RequestPtr> request, bool&) {
+        if (request.isNull() || request->getMethod() != "MESSAGE") return;
+        pages.push_back(str(request->getUri()->toString(false)) + "\n" + str(request->getBody()));
     }
     void onNewChat(ChatRef chat, Participants) {
         chats.push_back(MsrpChatRef(static_cast<Ovra::Sip::Msrp::ChatPtr*>(chat.Raw())));
@@ -83,6 +93,8 @@ public:
     std::vector<MsrpChatRef> chats;
     std::vector<std::string> events;
     std::string aor;
+    Interop::ChatTalk talk;
+    std::vector<std::string> pages;
 };
 
 class ChatThroughKamailio : public Interop::InteropTest {
@@ -103,6 +115,19 @@ protected:
     TestSupport::PortBlock secondBlock;
     Client first;
     Client second;
+};
+
+// Successes and failures of the messages we send.
+class Sent : public Ovra::Events::Object {
+public:
+    using MessageRef = SmartPtr<Ovra::IM::OutgoingMessagePtr>;
+    void watch(const MessageRef& m) {
+        Ovra::Events::Connect(m->sigSuccess, this, &Sent::onSuccess);
+        Ovra::Events::Connect(m->sigFailed, this, &Sent::onFailed);
+    }
+    void onSuccess(MessageRef m) { outcomes.push_back("success " + str(m->getId())); }
+    void onFailed(MessageRef m) { outcomes.push_back("failed " + str(m->getId())); }
+    std::vector<std::string> outcomes;
 };
 
 TEST_F(ChatThroughKamailio, AOneToOneChatOpensOnBothSidesAndOurCloseEndsThePeers) {
@@ -143,6 +168,87 @@ TEST_F(ChatThroughKamailio, AOneToOneChatOpensOnBothSidesAndOurCloseEndsThePeers
         [&] { return first.msrp->m_Connections.isEmpty() && second.msrp->m_Connections.isEmpty(); },
         5000));
     opened = nullptr;
+}
+
+TEST_F(ChatThroughKamailio, MessagesTypingAndNotificationsGoBothWaysWithAndWithoutCpim) {
+    // Users of its own: the cases run side by side on one kamailio.
+    ASSERT_GE(state.users.size(), 4u);
+    ASSERT_TRUE(first.start(state, 2, ports)) << state.logTail();
+    ASSERT_TRUE(second.start(state, 3, secondBlock)) << state.logTail();
+    for (Client* c : {&first, &second}) c->driver.stack()->m_ServerSettings.setIsComposing1to1(true);
+
+    for (const bool cpim : {false, true}) {
+        SCOPED_TRACE(cpim ? "CPIM for every chat" : "plain");
+        for (Client* c : {&first, &second}) {
+            c->messenger->m_ChatSettings.cpimForAllChats = cpim;
+            c->chats.clear();
+            c->talk.events.clear();
+            c->pages.clear();
+        }
+        MsrpChatRef opened(static_cast<Ovra::Sip::Msrp::ChatPtr*>(first.messenger->initializeChat().Raw()));
+        first.watch(*opened.Raw());
+        SmartPtr<Ovra::IM::ParticipantPtr> peer(new Ovra::IM::ParticipantPtr);
+        peer->m_Uri = Ovra::Sip::parseUri(bytes(second.aor));
+        ASSERT_TRUE(opened->Open(Participants() << peer, Bytes(), false, false));
+        ASSERT_TRUE(spinUntil([&] { return !second.chats.empty(); }, 10000)) << state.logTail();
+        const MsrpChatRef answered = second.chats.front();
+        ASSERT_TRUE(answered->Accept()) << static_cast<int>(answered->m_State);
+        ASSERT_TRUE(spinUntil([&] { return opened->isOpen() && answered->isOpen(); }, 10000))
+            << state.logTail();
+
+        // Typing shows on the other side and clears with the message.
+        opened->sendTypingNotification(true);
+        ASSERT_TRUE(spinUntil([&] { return second.talk.has("composing " + first.aor + " true"); }, 10000));
+        const SmartPtr<Ovra::IM::ParticipantPtr> typist = answered->m_Participants->getParticipant(0u);
+        ASSERT_FALSE(typist->m_IsComposing.isNull());
+
+        Sent sent;
+        auto say = [&](const MsrpChatRef& from, Client& by, Client& to, const std::string& text) {
+            const SmartPtr<Ovra::IM::OutgoingMessagePtr> m = from->createNewOutgoingMessage(false);
+            if (m.isNull()) return Bytes();
+            m->setContentType(Bytes("text/plain"));
+            m->setBody(bytes(text));
+            m->setFrom(Ovra::Sip::parseUri(bytes(by.aor)));
+            m->setTo(Ovra::Sip::parseUri(bytes(to.aor)));
+            sent.watch(m);
+            return m->Send() ? m->getId() : Bytes();
+        };
+        const Bytes toSecond = say(opened, first, second, "hello second");
+        ASSERT_FALSE(toSecond.isEmpty());
+        EXPECT_FALSE(opened->isTypingActive());
+        ASSERT_TRUE(spinUntil([&] { return second.talk.has("completed text/plain hello second"); }, 10000))
+            << state.logTail();
+        EXPECT_TRUE(second.talk.has("message " + first.aor));
+        EXPECT_TRUE(typist->m_IsComposing.isNull());
+        // Only the plain path tells of the end of typing.
+        EXPECT_EQ(!cpim, second.talk.has("composing " + first.aor + " false"));
+        const Bytes toFirst = say(answered, second, first, "hello first");
+        ASSERT_FALSE(toFirst.isEmpty());
+        ASSERT_TRUE(spinUntil([&] { return first.talk.has("completed text/plain hello first"); }, 10000));
+        EXPECT_TRUE(first.talk.has("message " + second.aor));
+        ASSERT_TRUE(spinUntil([&] { return sent.outcomes.size() == 2; }, 10000));
+        EXPECT_EQ((std::vector<std::string>{"success " + str(toSecond), "success " + str(toFirst)}),
+                  sent.outcomes);
+
+        // A delivery notification inside the chat, a display one by MESSAGE.
+        Ovra::Date when;
+        when.now(true);
+        answered->sendDispositionNotification(toSecond, when, Ovra::IMDN::ImdnDelivery, true);
+        ASSERT_TRUE(spinUntil([&] { return first.talk.has("imdn 0 " + str(toSecond)); }, 10000))
+            << state.logTail();
+        answered->sendDispositionNotification(toSecond, when, Ovra::IMDN::ImdnDisplay, false);
+        ASSERT_TRUE(spinUntil([&] { return !first.pages.empty(); }, 10000)) << state.logTail();
+        const std::string& page = first.pages.front();
+        EXPECT_NE(std::string::npos, page.find("\nTo: <" + first.aor + ">\r\n")) << page;
+        EXPECT_NE(std::string::npos, page.find("imdn.Message-ID: " + str(toSecond) + "\r\n")) << page;
+        EXPECT_NE(std::string::npos, page.find("display-notification")) << page;
+
+        EXPECT_TRUE(opened->Close());
+        ASSERT_TRUE(spinUntil([&] { return answered->m_State == State::Closed; }, 10000)) << state.logTail();
+        ASSERT_TRUE(spinUntil(
+            [&] { return first.msrp->m_Connections.isEmpty() && second.msrp->m_Connections.isEmpty(); },
+            5000));
+    }
 }
 
 }  // namespace

@@ -5,16 +5,21 @@
 // MSRP connection is made, msrp_endpoint.py stands at the peer's path.
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ovra/imdn/imdn.h"
+#include "ovra/is_composing/iscomposing.h"
 #include "ovra/msrp/msrp_session.h"
+#include "ovra/msrp/msrp_timing.h"
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/msrp/msrp_uri.h"
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/im_msrp/msrp_chat.h"
+#include "ovra/sip/im_msrp/msrp_incoming_message.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
@@ -22,6 +27,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/caller_script.h"
+#include "tests/interop/support/chat_talk.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/interop/support/sipp_messages.h"
@@ -112,6 +118,35 @@ public:
     std::vector<Participants> lists;
     std::vector<std::string> events;
 };
+
+// A Message/CPIM envelope from that sender around one MIME entity.
+std::string cpim(const std::string& from, const std::string& type, const std::string& body,
+                 const std::string& disposition = "") {
+    return "From: <" + from + ">\r\nTo: <sip:alice@example.test>\r\n"
+           "DateTime: 2024-01-01T10:00:00Z\r\nNS: imdn <urn:ietf:params:imdn>\r\n"
+           "imdn.Message-ID: env-1\r\n\r\n" +
+           (disposition.empty() ? "" : "Content-Disposition: " + disposition + "\r\n") +
+           "Content-Type: " + type + "\r\n\r\n" + body;
+}
+
+// Active ones count as active only with a refresh.
+std::string composingDocument(const std::string& state, const std::string& refresh = "120") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<isComposing xmlns=\"urn:ietf:params:xml:ns:im-iscomposing\">"
+           "<state>" + state + "</state><contenttype>text/plain</contenttype>" +
+           (refresh.empty() || state != "active" ? "" : "<refresh>" + refresh + "</refresh>") + "</isComposing>";
+}
+
+std::string imdnDocument(const std::string& id, const std::string& kind = "display") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<imdn xmlns=\"urn:ietf:params:imdn\">"
+           "<message-id>" + id + "</message-id><datetime>2024-01-01T10:00:01Z</datetime>"
+           "<" + kind + "-notification><status><" + (kind == "display" ? "displayed" : "delivered") +
+           "/></status></" + kind + "-notification></imdn>";
+}
+
+const std::string kIsComposing = "application/im-iscomposing+xml";
+const std::string kBob = "sip:bob@example.test";
+const std::string kCarol = "sip:carol@example.test";
 
 class ImChatInterop : public Interop::DriverTest {
 protected:
@@ -243,11 +278,71 @@ protected:
                "    ]]>\n  </send>\n";
     }
 
+    // An open chat of ours, the endpoint at the peer's path: one-to-one
+    // with sipp's called party, or a group chat of bob and carol whose
+    // focus sipp plays. limit: our maximum incoming message size.
+    MsrpChatRef openChat(Interop::SippSession& sipp, Interop::MsrpEndpoint& endpoint, bool group,
+                         uint64_t limit = 0) {
+        if (!endpoint.start(endpointPort(), endpointPath())) return MsrpChatRef();
+        if (!answer(sipp, chatSdp(endpointPort(), endpointPath(), "passive"), ourBye(), "",
+                    group ? "chat-1" : "uas", group ? ";isfocus" : ""))
+            return MsrpChatRef();
+        const MsrpChatRef c = chat();
+        talk.watch(*c.Raw());
+        if (limit) {
+            EXPECT_TRUE(c->setMaximumIncomingMessageSize(limit));
+        }
+        const Participants who = group ? Participants() << participant(kBob) << participant(kCarol)
+                                       : Participants() << participant(peerUri());
+        if (!c->Open(who, Bytes(), false, false) || !reaches(c, State::Open)) return MsrpChatRef();
+        return c;
+    }
+    static std::string ourPath(const MsrpChatRef& c) {
+        return str(c->m_Chat->m_MsrpSession->m_FromPath->Render());
+    }
+    // The endpoint sends one message of that type to the chat.
+    static bool say(Interop::MsrpEndpoint& endpoint, const MsrpChatRef& c, const std::string& type,
+                    const std::string& body, QJsonObject more = QJsonObject()) {
+        more["to"] = QString::fromStdString(ourPath(c));
+        more["content_type"] = QString::fromStdString(type);
+        if (!more.contains("pattern")) more["text"] = QString::fromStdString(body);
+        return endpoint.send(more);
+    }
+    // Everything sent before has been handled once a CPIM marker from
+    // sender, sent after it, has come through; the marker's own events go.
+    bool settle(Interop::MsrpEndpoint& endpoint, const MsrpChatRef& c, const std::string& sender) {
+        if (!say(endpoint, c, "Message/CPIM", cpim(sender, "text/plain", "marker"))) return false;
+        const bool came = spinUntil([&] { return talk.has("completed text/plain marker"); }, 10000);
+        spinFor(20);
+        std::vector<std::string> kept;
+        for (const std::string& e : talk.events)
+            if (e != "completed text/plain marker") kept.push_back(e);
+        talk.events = kept;
+        return came;
+    }
+    // The messages the endpoint received of that content type.
+    static std::vector<QJsonObject> receivedOf(const Interop::MsrpEndpoint& endpoint,
+                                               const std::string& type) {
+        std::vector<QJsonObject> out;
+        for (const QJsonObject& m : endpoint.events("message"))
+            if (m["content_type"].toString().toStdString() == type) out.push_back(m);
+        return out;
+    }
+    // The answers the endpoint got, by code, in order.
+    static std::vector<int> answerCodes(const Interop::MsrpEndpoint& endpoint) {
+        std::vector<int> codes;
+        for (const QJsonObject& f : endpoint.frames("in"))
+            if (f["kind"].toString() == "response") codes.push_back(f["code"].toInt());
+        return codes;
+    }
+
     SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::MessengerPtr> messenger;
     Heard heard;
+    Interop::ChatTalk talk;
     std::vector<MsrpChatRef> ours;
 };
+
 
 // ---- the messenger ----
 
@@ -598,6 +693,496 @@ TEST_F(ImChatInterop, ARejoinedChatInvitesTheGroupChat) {
     const std::vector<Interop::SippMessage> invites = received(sipp, "INVITE");
     ASSERT_EQ(1u, invites.size());
     EXPECT_EQ(0u, invites[0].text.find("INVITE " + focus + " SIP/2.0")) << invites[0].text;
+}
+
+// ---- messages, typing and notifications inside a chat ----
+
+TEST_F(ImChatInterop, IncomingMessagesAreSortedByKindAndAttributedToVerifiedSenders) {
+    const std::string mallory = "sip:mallory@example.test";
+    const std::string zed = "sip:zed@example.test";
+    struct Row {
+        const char* name;
+        std::string type;
+        std::string body;
+        std::vector<std::string> heard;  // "P": the one-to-one chat's participant
+    };
+    const std::vector<Row> oneToOne = {
+        {"plain text, no sender of its own", "text/plain", "hello",
+         {"composing P false", "message P", "completed text/plain hello"}},
+        {"CPIM text naming another sender", "Message/CPIM", cpim(mallory, "text/plain", "hi"),
+         {"message P", "completed text/plain hi"}},
+        {"typing in any letter case", "APPLICATION/IM-ISCOMPOSING+XML", composingDocument("active"),
+         {"composing P true"}},
+        {"CPIM typing", "message/cpim", cpim(mallory, kIsComposing, composingDocument("idle")),
+         {"composing P false"}},
+        {"CPIM notification by disposition", "Message/CPIM",
+         cpim(mallory, "text/plain", imdnDocument("id-1"), "notification"), {"imdn 1 id-1"}},
+        {"CPIM notification by type", "Message/CPIM",
+         cpim(mallory, "Message/IMDN+XML", imdnDocument("id-2", "delivery")), {"imdn 0 id-2"}},
+        {"CPIM typing marked as a notification", "Message/CPIM",
+         cpim(mallory, kIsComposing, composingDocument("active"), "notification"),
+         {"composing P true"}},
+        {"a disposition other than notification", "Message/CPIM",
+         cpim(mallory, "text/plain", "not one", "Notification"),
+         {"message P", "completed text/plain not one"}},
+        {"plain notification", "message/imdn+xml", imdnDocument("id-3"), {"imdn 1 id-3"}},
+        {"CPIM notification that is not XML", "Message/CPIM",
+         cpim(mallory, "message/imdn+xml", "<imdn", "notification"), {}},
+        {"typing that is not XML", kIsComposing, "<isComposing", {}},
+    };
+    const std::vector<Row> group = {
+        {"plain text", "text/plain", "from nobody known", {}},
+        {"CPIM text of a member", "Message/CPIM", cpim(kBob, "text/plain", "hi all"),
+         {"message " + kBob, "completed text/plain hi all"}},
+        {"CPIM text of somebody not listed", "Message/CPIM", cpim(zed, "text/plain", "hey"),
+         {"message " + zed, "completed text/plain hey"}},
+        {"CPIM typing of a member", "Message/CPIM", cpim(kCarol, kIsComposing, composingDocument("active")),
+         {"composing " + kCarol + " true"}},
+        {"plain typing", kIsComposing, composingDocument("active"), {}},
+    };
+    for (bool isGroup : {false, true}) {
+        SCOPED_TRACE(isGroup ? "group chat" : "one-to-one chat");
+        Interop::MsrpEndpoint endpoint;
+        Interop::SippSession sipp;
+        driver.stack()->m_ServerSettings.setIsComposing1to1(true);
+        driver.stack()->m_ServerSettings.setIsComposingGC(true);
+        const MsrpChatRef c = openChat(sipp, endpoint, isGroup);
+        ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+        const std::string p = isGroup ? std::string() : peerUri();
+        for (const Row& row : isGroup ? group : oneToOne) {
+            SCOPED_TRACE(row.name);
+            talk.events.clear();
+            ASSERT_TRUE(say(endpoint, c, row.type, row.body));
+            ASSERT_TRUE(settle(endpoint, c, isGroup ? kBob : p)) << trace();
+            std::vector<std::string> expected;
+            for (std::string e : row.heard) {
+                const size_t at = e.find(" P");
+                if (at != std::string::npos && (at + 2 == e.size() || e[at + 2] == ' '))
+                    e.replace(at + 1, 1, p);
+                expected.push_back(e);
+            }
+            EXPECT_EQ(expected, talk.events);
+        }
+        // The last CPIM message (the marker) cleared its sender's typing.
+        const ParticipantRef sender =
+            c->m_Participants->getParticipant(Ovra::Sip::parseUri(bytes(isGroup ? kBob : p)));
+        ASSERT_FALSE(sender.isNull());
+        EXPECT_TRUE(sender->m_IsComposing.isNull());
+        EXPECT_TRUE(c->Close());
+        expectPassed(sipp);
+        EXPECT_TRUE(endpoint.violation().empty()) << endpoint.violation();
+    }
+}
+
+TEST_F(ImChatInterop, APlainMessageClearsTypingAndACpimOneDoesSoQuietly) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    driver.stack()->m_ServerSettings.setIsComposing1to1(true);
+    const MsrpChatRef c = openChat(sipp, endpoint, false);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    const ParticipantRef peer = c->m_Participants->getParticipant(0u);
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "CPIM" : "plain");
+        ASSERT_TRUE(say(endpoint, c, kIsComposing, composingDocument("active")));
+        ASSERT_TRUE(spinUntil([&] { return !peer->m_IsComposing.isNull(); }, 5000));
+        EXPECT_TRUE(peer->m_IsComposing->isActive());
+        talk.events.clear();
+        talk.modified.clear();
+        if (wrapped)
+            ASSERT_TRUE(say(endpoint, c, "Message/CPIM", cpim(kBob, "text/plain", "done")));
+        else
+            ASSERT_TRUE(say(endpoint, c, "text/plain", "done"));
+        ASSERT_TRUE(spinUntil([&] { return talk.has("completed text/plain done"); }, 5000));
+        EXPECT_TRUE(peer->m_IsComposing.isNull());
+        std::vector<std::string> expected{"message " + peerUri(), "completed text/plain done"};
+        if (!wrapped) expected.insert(expected.begin(), "composing " + peerUri() + " false");
+        EXPECT_EQ(expected, talk.events);
+        EXPECT_EQ(std::vector<std::string>{peerUri()}, talk.modified);
+    }
+    EXPECT_TRUE(c->Close());
+    expectPassed(sipp);
+}
+
+TEST_F(ImChatInterop, ThePeersTypingComesOnceCompleteRunsOutAndFollowsTheSwitches) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    Ovra::Sip::ServerSettings& settings = driver.stack()->m_ServerSettings;
+    settings.setIsComposing1to1(true);
+    const MsrpChatRef c = openChat(sipp, endpoint, false);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    const ParticipantRef peer = c->m_Participants->getParticipant(0u);
+    const std::string p = peerUri();
+
+    // Active with a refresh of one second: it runs out on its own.
+    ASSERT_TRUE(say(endpoint, c, kIsComposing, composingDocument("active", "1")));
+    ASSERT_TRUE(spinUntil([&] { return talk.has("composing " + p + " true"); }, 5000));
+    ASSERT_FALSE(peer->m_IsComposing.isNull());
+    EXPECT_TRUE(peer->m_IsComposing->isActive());
+    EXPECT_EQ(1u, peer->m_IsComposing->Refresh());
+    talk.modified.clear();
+    ASSERT_TRUE(spinUntil([&] { return !talk.modified.empty(); }, 5000));
+    EXPECT_EQ(std::vector<std::string>{p}, talk.modified);
+    EXPECT_FALSE(peer->m_IsComposing->isActive());
+
+    talk.events.clear();
+    ASSERT_TRUE(say(endpoint, c, kIsComposing, composingDocument("idle")));
+    ASSERT_TRUE(settle(endpoint, c, p));
+    EXPECT_EQ(std::vector<std::string>{"composing " + p + " false"}, talk.events);
+
+    // In three chunks: handled once, when the last one has come.
+    const std::string document = composingDocument("active");
+    const std::string id = "typing-in-three";
+    const int total = static_cast<int>(document.size());
+    const int third = total / 3;
+    talk.events.clear();
+    for (int part = 0; part < 3; ++part) {
+        const int from = part * third;
+        const int length = part == 2 ? total - from : third;
+        QJsonObject more{{"message_id", QString::fromStdString(id)}, {"offset", from}, {"total", total},
+                         {"end", part == 2 ? "$" : "+"}};
+        const size_t answered = answerCodes(endpoint).size();
+        ASSERT_TRUE(say(endpoint, c, kIsComposing, document.substr(static_cast<size_t>(from),
+                                                                   static_cast<size_t>(length)),
+                        more));
+        ASSERT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() > answered; }, 5000));
+        spinFor(100);
+        if (part < 2) {
+            EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+            ASSERT_TRUE(c->m_PendingIsComposing.Contains(bytes(p)));
+            EXPECT_FALSE(c->m_PendingIsComposing.Value(bytes(p)).isNull());
+        }
+    }
+    ASSERT_TRUE(spinUntil([&] { return !talk.events.empty(); }, 5000));
+    spinFor(100);
+    EXPECT_EQ(std::vector<std::string>{"composing " + p + " true"}, talk.events);
+
+    // Switched off for one-to-one chats: ignored.
+    settings.setIsComposing1to1(false);
+    settings.setIsComposingGC(true);
+    talk.events.clear();
+    ASSERT_TRUE(say(endpoint, c, kIsComposing, composingDocument("idle")));
+    ASSERT_TRUE(settle(endpoint, c, p));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+    EXPECT_TRUE(c->Close());
+    expectPassed(sipp);
+}
+
+TEST_F(ImChatInterop, TypingInAGroupChatFollowsItsOwnSwitch) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    Ovra::Sip::ServerSettings& settings = driver.stack()->m_ServerSettings;
+    settings.setIsComposing1to1(true);
+    settings.setIsComposingGC(false);
+    const MsrpChatRef c = openChat(sipp, endpoint, true);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    ASSERT_TRUE(say(endpoint, c, "Message/CPIM", cpim(kCarol, kIsComposing, composingDocument("active"))));
+    ASSERT_TRUE(settle(endpoint, c, kBob));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+    // Ours stays quiet too.
+    c->sendTypingNotification(true);
+    EXPECT_FALSE(c->isTypingActive());
+    settings.setIsComposingGC(true);
+    ASSERT_TRUE(say(endpoint, c, "Message/CPIM", cpim(kCarol, kIsComposing, composingDocument("active"))));
+    ASSERT_TRUE(settle(endpoint, c, kBob));
+    EXPECT_EQ(std::vector<std::string>{"composing " + kCarol + " true"}, talk.events);
+    c->sendTypingNotification(true);
+    EXPECT_TRUE(c->isTypingActive());
+    ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+        return !receivedOf(endpoint, "Message/CPIM").empty();
+    }));
+    const std::vector<QJsonObject> sent = receivedOf(endpoint, "Message/CPIM");
+    ASSERT_EQ(1u, sent.size());
+    const std::string content = sent[0]["content"].toString().toStdString();
+    EXPECT_TRUE(has(content, "To: <sip:chat-1@127.0.0.1>")) << content;
+    EXPECT_TRUE(has(content, "Content-Type: " + kIsComposing)) << content;
+    EXPECT_TRUE(c->Close());
+    expectPassed(sipp);
+}
+
+TEST_F(ImChatInterop, OurTypingGoesOutOnChangeAndIsRefreshedWhileActive) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    driver.stack()->m_ServerSettings.setIsComposing1to1(true);
+    const MsrpChatRef c = openChat(sipp, endpoint, false);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    auto documents = [&] {
+        std::vector<std::string> states;
+        for (const QJsonObject& m : receivedOf(endpoint, kIsComposing)) {
+            const std::string content = m["content"].toString().toStdString();
+            EXPECT_TRUE(has(content, "<contenttype>text/plain</contenttype>")) << content;
+            states.push_back(has(content, "<state>active</state>") ? "active"
+                             : has(content, "<state>idle</state>") ? "idle"
+                                                                  : content);
+        }
+        return states;
+    };
+    auto waitForDocuments = [&](size_t n) {
+        return endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+            return receivedOf(endpoint, kIsComposing).size() >= n;
+        }, 10000);
+    };
+
+    EXPECT_FALSE(c->isTypingActive());
+    c->sendTypingNotification(true);
+    c->sendTypingNotification(true);
+    EXPECT_TRUE(c->isTypingActive());
+    ASSERT_FALSE(c->m_OurIsComposing.isNull());
+    EXPECT_EQ(96000u, c->m_OurIsComposing->timer().GetTimeout());
+    EXPECT_TRUE(c->m_OurIsComposing->timer().IsRunning());
+    c->sendTypingNotification(false);
+    EXPECT_FALSE(c->isTypingActive());
+    c->sendTypingNotification(false);
+    // A created message ends our typing: active goes out again.
+    c->sendTypingNotification(true);
+    EXPECT_FALSE(c->createNewOutgoingMessage(false).isNull());
+    EXPECT_FALSE(c->isTypingActive());
+    c->sendTypingNotification(true);
+    ASSERT_TRUE(waitForDocuments(5)) << trace();
+    spinFor(200);
+    EXPECT_EQ((std::vector<std::string>{"active", "idle", "idle", "active", "active"}), documents());
+
+    // Nobody to send to: logged, nothing sent.
+    const Participants listed = c->m_Participants->m_List;
+    for (size_t count : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE(count);
+        log.clear();
+        c->m_Participants->m_List = Participants();
+        if (count == 2) c->m_Participants->m_List << participant(kBob) << participant(kCarol);
+        c->sendTypingNotification(false);
+        c->sendDispositionNotification(Bytes("m-1"), Ovra::Date(), Ovra::IMDN::ImdnDelivery, true);
+        EXPECT_EQ(2u, log.count("No participants!!"));
+    }
+    c->m_Participants->m_List = listed;
+
+    // A foreign information object is reported; ours goes on.
+    log.clear();
+    c->cbUpdateOurIsComposing(SmartPtr<Ovra::IsComposing::InfoPtr>(
+        new Ovra::IsComposing::InfoPtr(Ovra::Sip::parseUri(bytes(kBob)), Bytes("text/plain"), 0)));
+    EXPECT_TRUE(log.contains("Assertion 'i == m_OurIsComposing' failed: \"Invalid iscomposing info!\""));
+    // The attempts without a recipient had let our typing state go: the
+    // refresh sends active anew.
+    ASSERT_TRUE(waitForDocuments(6)) << trace();
+    spinFor(200);
+    const size_t before = documents().size();
+    EXPECT_EQ(6u, before);
+    EXPECT_EQ("active", documents().back());
+
+    // The refresh, shortened: each expiry sends active again.
+    Ovra::Msrp::Timing::setTestScale(100);
+    c->sendTypingNotification(false);
+    c->sendTypingNotification(true);
+    ASSERT_FALSE(c->m_OurIsComposing.isNull());
+    EXPECT_EQ(960u, c->m_OurIsComposing->timer().GetTimeout());
+    ASSERT_TRUE(waitForDocuments(before + 4)) << trace();
+    Ovra::Msrp::Timing::setTestScale(1);
+    const std::vector<std::string> all = documents();
+    EXPECT_EQ((std::vector<std::string>{"idle", "active", "active", "active"}),
+              std::vector<std::string>(all.begin() + static_cast<long>(before),
+                                       all.begin() + static_cast<long>(before) + 4));
+    EXPECT_TRUE(c->isTypingActive());
+    EXPECT_TRUE(c->Close());
+    EXPECT_TRUE(c->m_OurIsComposing.isNull());
+    expectPassed(sipp);
+}
+
+TEST_F(ImChatInterop, NotificationsInsideTheChatGoToItsRecipient) {
+    const struct {
+        const char* name;
+        bool group;
+        bool cpimForAll;
+        std::string type;
+        std::string to;
+    } cases[] = {
+        {"one-to-one", false, false, "message/imdn+xml", ""},
+        {"one-to-one, CPIM for every chat", false, true, "Message/CPIM", "uas"},
+        {"group chat", true, false, "Message/CPIM", "sip:chat-1@127.0.0.1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Interop::MsrpEndpoint endpoint;
+        Interop::SippSession sipp;
+        const MsrpChatRef c = openChat(sipp, endpoint, k.group);
+        ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+        c->m_Settings.cpimForAllChats = k.cpimForAll;
+        Ovra::Date when;
+        when.now(true);
+        c->sendDispositionNotification(Bytes("acked-1"), when, Ovra::IMDN::ImdnDisplay, true);
+        ASSERT_TRUE(endpoint.waitFor([&](const Interop::MsrpEndpoint::Records&) {
+            return !receivedOf(endpoint, k.type).empty();
+        })) << trace();
+        const std::string content = receivedOf(endpoint, k.type)[0]["content"].toString().toStdString();
+        EXPECT_TRUE(has(content, "<message-id>acked-1</message-id>")) << content;
+        EXPECT_TRUE(has(content, "display-notification")) << content;
+        EXPECT_TRUE(has(content, "sip:alice@example.test")) << content;
+        if (k.type == "Message/CPIM") {
+            EXPECT_TRUE(has(content, "Content-Disposition: notification\r\nContent-Type: message/imdn+xml\r\n"))
+                << content;
+            EXPECT_TRUE(has(content, "To: <" + (k.group ? k.to : "sip:uas@127.0.0.1") + ">")) << content;
+        } else {
+            EXPECT_FALSE(has(content, "Content-Disposition")) << content;
+        }
+        EXPECT_TRUE(c->Close());
+        expectPassed(sipp);
+    }
+}
+
+TEST_F(ImChatInterop, ANotificationOutsideTheChatIsAMessageToTheAssertedIdentityOrTheParticipant) {
+    const unsigned short callerPort = ports.port(16);
+    const struct {
+        const char* name;
+        const char* localIp;
+        std::string target;
+    } cases[] = {
+        {"invited from the server's address", "127.0.0.1", "sip:bob@example.test"},
+        {"invited from elsewhere", "127.0.0.2", "sip:bob@127.0.0.2:" + std::to_string(callerPort)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        heard.chats.clear();
+        heard.lists.clear();
+        Interop::SippSession uas;
+        Interop::SippRun server = this->sipp("uas_script.xml", driver.sipPort());
+        server.fields = {{"STEPS", awaitAndAnswer("MESSAGE", "200 OK")}};
+        server.extra = Interop::sippMessageLogArguments(uas.folder() + "/messages.log");
+        ASSERT_TRUE(uas.start(server));
+
+        Interop::SippSession caller;
+        CallerScript script;
+        script
+            .invite({"P-Asserted-Identity: <sip:bob@example.test>", "P-Asserted-Identity: <tel:+15550100>"},
+                    "application/sdp", chatSdp(endpointPort(), endpointPath(), "active"))
+            .expectFinal(603);
+        Interop::SippRun run = this->sipp("scripted.xml", driver.sipPort());
+        run.port = callerPort;
+        run.mediaPort = ports.port(18);
+        run.controlPort = ports.port(22);
+        run.fields = {{"SCENARIO", script.xml()}};
+        run.extra = Interop::sippMessageLogArguments(caller.folder() + "/messages.log");
+        run.extra.insert(run.extra.end(), {"-i", k.localIp});
+        ASSERT_TRUE(caller.start(run));
+        const MsrpChatRef c = announced();
+        ASSERT_FALSE(c.isNull()) << caller.finish().output;
+
+        // No single participant of a one-to-one chat: logged, nothing sent.
+        const Participants listed = c->m_Participants->m_List;
+        for (size_t count : {size_t(0), size_t(2)}) {
+            log.clear();
+            c->m_Participants->m_List = Participants();
+            if (count == 2) c->m_Participants->m_List << participant(kBob) << participant(kCarol);
+            c->sendDispositionNotification(Bytes("acked-2"), Ovra::Date(), Ovra::IMDN::ImdnDelivery, false);
+            EXPECT_TRUE(log.contains("CHAT: No participants!!")) << count;
+        }
+        c->m_Participants->m_List = listed;
+
+        Ovra::Date when;
+        when.now(true);
+        c->sendDispositionNotification(Bytes("acked-2"), when, Ovra::IMDN::ImdnDelivery, false);
+        expectPassed(uas);
+        EXPECT_TRUE(c->Reject());
+        expectPassed(caller);
+
+        const std::vector<Interop::SippMessage> messages = received(uas, "MESSAGE");
+        ASSERT_EQ(1u, messages.size());
+        const std::string& m = messages[0].text;
+        EXPECT_EQ(0u, m.find("MESSAGE " + k.target + " SIP/2.0")) << m;
+        EXPECT_TRUE(has(headerValue(m, "To"), k.target)) << m;
+        EXPECT_FALSE(has(headerValue(m, "To"), "tag=")) << m;
+        EXPECT_TRUE(has(headerValue(m, "From"), "sip:alice@example.test")) << m;
+        EXPECT_TRUE(has(headerValue(m, "From"), ";tag=")) << m;
+        EXPECT_EQ("Message/CPIM", headerValue(m, "Content-Type")) << m;
+        EXPECT_TRUE(has(m, "imdn.Message-ID: acked-2\r\n")) << m;
+        EXPECT_TRUE(has(m, "Content-Type: message/imdn+xml\r\nContent-Disposition: notification\r\n\r\n"))
+            << m;
+        EXPECT_TRUE(has(m, "<message-id>acked-2</message-id>")) << m;
+        EXPECT_TRUE(has(m, "delivery-notification")) << m;
+    }
+}
+
+TEST_F(ImChatInterop, AMessagePastOurLimitIsRefusedWith413AndTheChatGoesOn) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    const MsrpChatRef c = openChat(sipp, endpoint, false, 4096);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    EXPECT_EQ(4096, c->m_Chat->m_Settings.maxMessageSize);
+    const std::string p = peerUri();
+
+    // Announced larger: refused from the first chunk on, never announced.
+    const size_t answered = answerCodes(endpoint).size();
+    ASSERT_TRUE(say(endpoint, c, "text/plain", "", QJsonObject{{"pattern", 10000}, {"chunk", 1024}}));
+    ASSERT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() >= answered + 10; }, 10000)) << trace();
+    const std::vector<int> codes = answerCodes(endpoint);
+    EXPECT_EQ(std::vector<int>(10, 413), std::vector<int>(codes.begin() + static_cast<long>(answered), codes.end()));
+    ASSERT_TRUE(settle(endpoint, c, p));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+
+    // Without a total: announced, then refused once past the limit. The
+    // content is delivered queued: the chunk that passes the limit, and on
+    // a busy loop one or two more, may still be answered 200 before the
+    // refusal; from then on every chunk is answered 413.
+    auto refusedPastTheLimit = [&](const std::vector<int>& paced) {
+        ASSERT_EQ(8u, paced.size());
+        EXPECT_EQ(std::vector<int>(4, 200), std::vector<int>(paced.begin(), paced.begin() + 4));
+        const auto firstRefused = std::find(paced.begin(), paced.end(), 413);
+        EXPECT_NE(paced.end(), firstRefused);
+        EXPECT_EQ(std::vector<int>(static_cast<size_t>(paced.end() - firstRefused), 413),
+                  std::vector<int>(firstRefused, paced.end()));
+    };
+    auto pacedAnswers = [&](const std::string& type) {
+        const size_t before = answerCodes(endpoint).size();
+        EXPECT_TRUE(say(endpoint, c, type, "",
+                        QJsonObject{{"pattern", 8192}, {"chunk", 1024}, {"total", "*"}, {"paced", true}}));
+        EXPECT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() >= before + 8; }, 10000)) << trace();
+        const std::vector<int> codes = answerCodes(endpoint);
+        return std::vector<int>(codes.begin() + static_cast<long>(before), codes.end());
+    };
+    refusedPastTheLimit(pacedAnswers("text/plain"));
+    ASSERT_TRUE(spinUntil([&] { return talk.has("failed 0"); }, 5000)) << trace();
+    EXPECT_EQ((std::vector<std::string>{"composing " + p + " false", "message " + p, "failed 0"}),
+              talk.events);
+    ASSERT_FALSE(talk.messages.empty());
+    EXPECT_TRUE(talk.messages.back()->getContent().isEmpty());
+
+    // A CPIM one is refused alike, before anybody hears of it.
+    talk.events.clear();
+    refusedPastTheLimit(pacedAnswers("Message/CPIM"));
+    ASSERT_TRUE(settle(endpoint, c, p));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+
+    // The chat goes on; a message of exactly the limit arrives whole.
+    talk.events.clear();
+    ASSERT_TRUE(say(endpoint, c, "text/plain", "", QJsonObject{{"pattern", 4096}, {"chunk", 1000}}));
+    ASSERT_TRUE(say(endpoint, c, "text/plain", "still here"));
+    ASSERT_TRUE(spinUntil([&] { return talk.has("completed text/plain still here"); }, 10000)) << trace();
+    EXPECT_TRUE(talk.has("completed text/plain 4096 bytes"));
+    EXPECT_FALSE(talk.has("failed 0"));
+    EXPECT_TRUE(c->Close());
+    expectPassed(sipp);
+    EXPECT_TRUE(endpoint.violation().empty()) << endpoint.violation();
+}
+
+TEST_F(ImChatInterop, WithoutALimitOfOursTheCapOfASipBodyHolds) {
+    Interop::MsrpEndpoint endpoint;
+    Interop::SippSession sipp;
+    const MsrpChatRef c = openChat(sipp, endpoint, false);
+    ASSERT_FALSE(c.isNull()) << sipp.finish().output << trace();
+    EXPECT_EQ(0, c->m_Chat->m_Settings.maxMessageSize);
+    const size_t answered = answerCodes(endpoint).size();
+    ASSERT_TRUE(say(endpoint, c, "text/plain", "",
+                    QJsonObject{{"pattern", 1024}, {"total", 16 * 1024 * 1024 + 1}, {"end", "+"}}));
+    ASSERT_TRUE(spinUntil([&] { return answerCodes(endpoint).size() > answered; }, 10000)) << trace();
+    EXPECT_EQ(413, answerCodes(endpoint).back());
+    ASSERT_TRUE(settle(endpoint, c, peerUri()));
+    EXPECT_TRUE(talk.events.empty()) << talk.events.front();
+
+    const int size = 5000000;
+    ASSERT_TRUE(say(endpoint, c, "text/plain", "", QJsonObject{{"pattern", size}, {"chunk", 65536}}));
+    ASSERT_TRUE(spinUntil([&] { return talk.has("completed text/plain 5000000 bytes"); }, 60000)) << trace();
+    const Bytes& content = talk.messages.back()->getContent();
+    bool asSent = content.Length() == static_cast<unsigned long>(size);
+    for (int i = 0; asSent && i < size; ++i) asSent = content.Ptr()[i] == static_cast<char>('a' + i % 26);
+    EXPECT_TRUE(asSent);
+    EXPECT_TRUE(c->Close());
+    expectPassed(sipp);
 }
 
 }  // namespace

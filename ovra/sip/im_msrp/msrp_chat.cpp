@@ -2,10 +2,15 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
+#include "ovra/imdn/imdn.h"
 #include "ovra/is_composing/iscomposing.h"
+#include "ovra/mime/message.h"
 #include "ovra/msrp/identifiers.h"
 #include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_stack.h"
+#include "ovra/sip/identity.h"
+#include "ovra/sip/im_msrp/msrp_incoming_cpim_message.h"
+#include "ovra/sip/im_msrp/msrp_outgoing_message.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/resource_list.h"
@@ -39,6 +44,22 @@ void addTarget(Container::List<SmartPtr<UriPtr>>& targets, const SmartPtr<UriPtr
     for (const SmartPtr<UriPtr>& listed : targets)
         if (sameUri(listed, uri)) return;
     targets.Append(uri);
+}
+
+const Bytes kCpimType("Message/CPIM");
+const Bytes kIsComposingType("application/im-iscomposing+xml");
+const Bytes kImdnType("message/imdn+xml");
+const Bytes kNotification("notification");
+// What the SIP parser takes of a body at most: a chat message is held as
+// whole as a SIP body is.
+constexpr int64_t kDefaultSizeLimit = 16 * 1024 * 1024;
+
+// Our typing indication is sent again at this share of its refresh.
+constexpr unsigned char kRefreshPercent = 80;
+
+template <class T>
+bool operator==(const SmartPtr<T>& a, const SmartPtr<T>& b) {
+    return a.Raw() == b.Raw();
 }
 
 }  // namespace
@@ -201,14 +222,112 @@ uint64_t ChatPtr::getMaximumOutgoingMessageSize() const {
     return static_cast<uint64_t>(m_Chat->m_Settings.peerMaxMessageSize);
 }
 
-void ChatPtr::sendTypingNotification(bool) {}
+void ChatPtr::sendTypingNotification(bool active) {
+    if (!typingUsed()) return;
+    // Active goes out once until it runs out; idle goes out every time.
+    if (!m_OurIsComposing.isNull() && active == m_OurIsComposing->isActive()) return;
+    const Bytes document = IsComposing::GenerateXML(Bytes::Use("text/plain"), active);
+    const SmartPtr<IM::OutgoingMessagePtr> message = createNewOutgoingMessage(false);
+    if (message.isNull()) return;
+    const UriRef to = recipient();
+    if (to.isNull()) return;
+    const UriRef us = ourUri();
+    message->setContentType(kIsComposingType);
+    message->setBody(document);
+    message->setFrom(us);
+    message->setTo(to);
+    if (active) {
+        IsComposing::Parser parser;
+        if (parser.parseDocument(document, us) && !parser.Result.isNull()) {
+            m_OurIsComposing = parser.Result;
+            m_OurIsComposing->setTimeout(
+                calculatePercentage(kRefreshPercent, m_OurIsComposing->Refresh(), -1));
+            Events::Connect(m_OurIsComposing->TimeoutSignal, this, &ChatPtr::cbUpdateOurIsComposing);
+        }
+    }
+    message->Send();
+}
 
-bool ChatPtr::isTypingActive() const { return false; }
+void ChatPtr::cbUpdateOurIsComposing(SmartPtr<IsComposing::InfoPtr> i) {
+    OVRA_ASSERT(i == m_OurIsComposing, "Invalid iscomposing info!");
+    sendTypingNotification(true);
+}
 
-void ChatPtr::sendDispositionNotification(const Bytes&, const Date&, IMDN::ImdnType, bool) {}
+bool ChatPtr::isTypingActive() const {
+    return !m_OurIsComposing.isNull() && m_OurIsComposing->isActive();
+}
+
+void ChatPtr::sendDispositionNotification(const Bytes& messageId, const Date& dateTime,
+                                          IMDN::ImdnType type, bool overChat) {
+    const Bytes document = IMDN::GenerateXML(messageId, ourUri(), dateTime, type);
+    if (!overChat) {
+        sendNotificationRequest(messageId, dateTime, document);
+        return;
+    }
+    const SmartPtr<IM::OutgoingMessagePtr> message = createNewOutgoingMessage(false);
+    if (message.isNull()) return;
+    const UriRef to = recipient();
+    if (to.isNull()) return;
+    message->setContentType(kImdnType);
+    message->setBody(document);
+    message->setFrom(ourUri());
+    message->setTo(to);
+    message->Send();
+}
+
+void ChatPtr::sendNotificationRequest(const Bytes& messageId, const Date& dateTime,
+                                      const Bytes& document) {
+    if (!m_Context || m_Context->Sipstack().isNull()) return;
+    const SmartPtr<StackPtr>& stack = m_Context->Sipstack();
+    m_Transaction = new ManagedNICTPtr;
+    const SmartPtr<RequestPtr> request = m_Transaction->Initialize(stack, Bytes::Use("MESSAGE"));
+    if (request.isNull()) return;
+
+    UriRef target;
+    if (isGroupChat()) {
+        target = getGroupChatId();
+    } else if (m_Participants->m_List.Count() == 1) {
+        for (const SmartPtr<UriHeaderPtr>& identity : m_AssertedIdentities)
+            if (!identity.isNull() && !identity->getUri().isNull()) {
+                target = identity->getUri();
+                break;
+            }
+        if (target.isNull()) target = m_Participants->m_List[0]->m_Uri;
+    }
+    if (target.isNull()) {
+        OVRA_ERROR << "CHAT: No participants!!";
+        return;
+    }
+    // The request keeps the URI objects it is given: the chat's stay as
+    // they are.
+    target = target->Clone();
+    const UriRef us = ourUri();
+    request->setRequestUri(target);
+    request->setTo(SmartPtr<UriHeaderPtr>(new UriHeaderPtr(target)));
+    SmartPtr<UriHeaderPtr> from(new UriHeaderPtr(us));
+    from->generateTag();
+    request->setFrom(from);
+    request->generateCallId();
+    request->generateCSeq();
+
+    Mime::Body entity;
+    entity.getHeaders().Append(mimeHeader("Content-Type", kImdnType));
+    entity.getHeaders().Append(mimeHeader("Content-Disposition", kNotification));
+    entity.setBody(document);
+    // The acknowledged message's id, not one of its own.
+    request->setBody(cpimText(entity, us, target, dateTime, messageId, Container::List<Bytes>()));
+    request->getContentType().setValue(kCpimType);
+    m_Transaction->Start();
+}
 
 ChatPtr::SmartPtr<IM::OutgoingMessagePtr> ChatPtr::createNewOutgoingMessage(bool) {
-    return SmartPtr<IM::OutgoingMessagePtr>();
+    if (m_Chat.isNull()) return SmartPtr<IM::OutgoingMessagePtr>();
+    SmartPtr<OutgoingMessagePtr> message(new OutgoingMessagePtr);
+    if (!message->Initialize(m_Chat->m_MsrpSession, m_Settings.cpimForAllChats || m_Chat->isGroupChat()))
+        return SmartPtr<IM::OutgoingMessagePtr>();
+    // A message we send ends our typing indication.
+    m_OurIsComposing = SmartPtr<IsComposing::InfoPtr>();
+    return message;
 }
 
 Bytes ChatPtr::getSubject() const { return m_Session.isNull() ? Bytes() : m_Session->getSubject(); }
@@ -296,6 +415,7 @@ void ChatPtr::cbClosed(PartRef, SmartPtr<Sip::MessagePtr> message) {
     const SmartPtr<ChatPtr> hold(this);
     m_OurIsComposing = SmartPtr<IsComposing::InfoPtr>();
     m_PendingIsComposing = Container::Map<Bytes, SmartPtr<IM::IncomingMessagePtr>>();
+    m_PendingNotifications.Clear();
     for (const ParticipantRef& participant : m_Participants->m_List) {
         participant->setIsComposing(SmartPtr<IsComposing::InfoPtr>());
         m_Participants->contactModified(participant);
@@ -306,7 +426,147 @@ void ChatPtr::cbClosed(PartRef, SmartPtr<Sip::MessagePtr> message) {
     setState(ChatState::Closing);
 }
 
-void ChatPtr::cbIncomingMessage(PartRef, SmartPtr<Ovra::Msrp::Incoming::MessagePtr>) {}
+void ChatPtr::cbIncomingMessage(PartRef, SmartPtr<Ovra::Msrp::Incoming::MessagePtr> mes) {
+    OVRA_ASSERT(!mes.isNull(), "BUG");
+    if (mes.isNull()) return;
+    const int64_t limit = incomingLimit();
+    // Held whole until complete: one announced larger than we take is
+    // stopped before anybody hears of it.
+    if (mes->getTotalSize() > limit) {
+        OVRA_INFO << "Message of " << mes->getTotalSize() << " bytes passes the limit of " << limit
+                  << ", refused";
+        mes->reject(413);
+        return;
+    }
+    if (mes->m_ContentType.caseInsensitiveAsciiCompare(kCpimType)) {
+        SmartPtr<IncomingCpimMessagePtr> cpim(new IncomingCpimMessagePtr);
+        cpim->m_SizeLimit = limit;
+        if (!cpim->Initialize(mes)) OVRA_ERROR << "Message initialization failed";
+        Events::Connect(cpim->sigCpimMessageComplete, this, &ChatPtr::cbCpimMessageComplete);
+        return;
+    }
+    SmartPtr<IncomingMessagePtr> message(new IncomingMessagePtr);
+    message->m_SizeLimit = limit;
+    if (!message->Initialize(mes)) OVRA_ERROR << "Message initialization failed";
+    if (mes->m_ContentType.caseInsensitiveAsciiCompare(kIsComposingType)) {
+        handleIsComposing(message);
+        return;
+    }
+    // A chat that does not wrap in CPIM sends its notifications plain: they
+    // are notifications, not text for the user.
+    if (mes->m_ContentType.caseInsensitiveAsciiCompare(kImdnType)) {
+        m_PendingNotifications.Append(SmartPtr<IM::IncomingMessagePtr>(message.Raw()));
+        Events::Connect(message->sigCompleted, this, &ChatPtr::cbPlainNotification);
+        Events::Connect(message->sigFailed, this, &ChatPtr::cbPlainNotification);
+        return;
+    }
+    const ParticipantRef participant = participantOf(message->getSender(), true);
+    if (participant.isNull()) return;
+    const UriRef& uri = participant->m_Uri;
+    m_PendingIsComposing.Set(uri.isNull() ? Bytes() : uri->toString(false),
+                             SmartPtr<IM::IncomingMessagePtr>());
+    participant->setIsComposing(SmartPtr<IsComposing::InfoPtr>());
+    m_Participants->contactModified(participant);
+    sigIsComposing(ChatRef(this), uri, false, Events::CallQueued);
+    message->m_Sender = uri;
+    // Its content is still on its way: sigCompleted or sigFailed follows.
+    sigIncomingMessage(ChatRef(this), uri, SmartPtr<IM::IncomingMessagePtr>(message.Raw()),
+                       Events::CallQueued);
+}
+
+void ChatPtr::cbCpimMessageComplete(SmartPtr<IM::IncomingMessagePtr> message) {
+    if (message.isNull()) return;
+    IncomingCpimMessagePtr* cpim = static_cast<IncomingCpimMessagePtr*>(message.Raw());
+    // The peer of a one-to-one chat speaks for itself only, whoever its
+    // envelope names; a focus relays the members of a group chat.
+    if (!isGroupChat() && m_Participants->m_List.Count() == 1)
+        cpim->m_Sender = m_Participants->m_List[0]->m_Uri;
+    const ParticipantRef participant = participantOf(cpim->m_Sender, false);
+    if (!participant.isNull()) {
+        const UriRef& uri = participant->m_Uri;
+        m_PendingIsComposing.Set(uri.isNull() ? Bytes() : uri->toString(false),
+                                 SmartPtr<IM::IncomingMessagePtr>());
+        participant->setIsComposing(SmartPtr<IsComposing::InfoPtr>());
+        m_Participants->contactModified(participant);
+    }
+    const Bytes type = message->getContentType();
+    if (type.caseInsensitiveAsciiCompare(kIsComposingType)) {
+        handleIsComposing(message);
+        return;
+    }
+    if (message->getContentDisposition() == kNotification ||
+        type.caseInsensitiveAsciiCompare(kImdnType)) {
+        handleDispositionNotification(message);
+        return;
+    }
+    // At once, so that the application can connect to the message first.
+    sigIncomingMessage(ChatRef(this), message->getSender(), message, Events::CallDirect);
+    message->sigCompleted(message, Events::CallQueued);
+}
+
+void ChatPtr::handleIsComposing(SmartPtr<IM::IncomingMessagePtr> message) {
+    if (message.isNull() || !typingUsed()) return;
+    const ParticipantRef participant = participantOf(message->getSender(), true);
+    if (participant.isNull()) return;
+    const UriRef& uri = participant->m_Uri;
+    const Bytes key = uri.isNull() ? Bytes() : uri->toString(false);
+    if (message->getContent().isNull()) {
+        // Handled again once its body is in.
+        m_PendingIsComposing.Set(key, message);
+        Events::Connect(message->sigCompleted, this, &ChatPtr::handleIsComposing);
+        return;
+    }
+    m_PendingIsComposing.Set(key, SmartPtr<IM::IncomingMessagePtr>());
+    IsComposing::Parser parser;
+    if (!parser.parseDocument(message->getContent(), uri) || parser.Result.isNull()) return;
+    participant->setIsComposing(parser.Result);
+    m_Participants->contactModified(participant);
+    sigIsComposing(ChatRef(this), uri, parser.Result->isActive(), Events::CallQueued);
+}
+
+void ChatPtr::cbPlainNotification(SmartPtr<IM::IncomingMessagePtr> message) {
+    m_PendingNotifications.Remove(message);
+    handleDispositionNotification(message);
+}
+
+void ChatPtr::handleDispositionNotification(SmartPtr<IM::IncomingMessagePtr> message) {
+    if (message.isNull()) return;
+    IMDN::Parser parser;
+    if (!parser.parseDocument(message->getContent()) || parser.Result.isNull()) return;
+    sigDispositionNotification(parser.Result, Events::CallQueued);
+}
+
+IM::ChatPtr::ParticipantRef ChatPtr::participantOf(const UriRef& sender, bool fallback) const {
+    const ParticipantRef listed = m_Participants->getParticipant(sender);
+    if (!listed.isNull() || !fallback) return listed;
+    if (!isGroupChat() && m_Participants->m_List.Count() == 1) return m_Participants->m_List[0];
+    return ParticipantRef();
+}
+
+IM::ChatPtr::UriRef ChatPtr::recipient() const {
+    UriRef to;
+    if (isGroupChat())
+        to = getGroupChatId();
+    else if (m_Participants->m_List.Count() == 1)
+        to = m_Participants->m_List[0]->m_Uri;
+    if (to.isNull()) OVRA_ERROR << "No participants!!";
+    return to;
+}
+
+IM::ChatPtr::UriRef ChatPtr::ourUri() const {
+    if (!m_Context || m_Context->Sipstack().isNull()) return UriRef();
+    return m_Context->Sipstack()->getIdentity().getUsefulUri();
+}
+
+int64_t ChatPtr::incomingLimit() const {
+    const int64_t announced = m_Chat.isNull() ? 0 : m_Chat->m_Settings.maxMessageSize;
+    return announced > 0 ? announced : kDefaultSizeLimit;
+}
+
+bool ChatPtr::typingUsed() const {
+    return m_Context && !m_Context->Sipstack().isNull() &&
+           m_Context->Sipstack()->m_ServerSettings.useIsComposing(isGroupChat());
+}
 
 bool ChatPtr::underWay() const {
     return m_State >= ChatState::Evaluating && m_State <= ChatState::Open;

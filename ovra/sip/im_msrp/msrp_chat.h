@@ -67,14 +67,13 @@ public:
     bool Ignore() override;
     bool setMaximumIncomingMessageSize(uint64_t size) override;
     uint64_t getMaximumOutgoingMessageSize() const override;
-    // Completed with the chat's messages and typing notifications.
     void sendTypingNotification(bool active) override;
     bool isTypingActive() const override;
     void sendDispositionNotification(const Bytes& messageId, const Date& dateTime,
                                      IMDN::ImdnType type, bool overChat) override;
     Bytes getInviteId() const override { return m_InviteId; }
     CPIM::Message getCpimMsg() const override { return m_CpimMsg; }
-    // Completed with the chat's messages: no message can be sent yet.
+    // Null while the chat's MSRP session has no connection.
     SmartPtr<IM::OutgoingMessagePtr> createNewOutgoingMessage(bool) override;
     bool isOpen() const override { return m_State == ChatState::Open; }
     Bytes getSubject() const override;
@@ -87,8 +86,15 @@ public:
     void cbProgress(PartRef part, Dialogs::ChatState state);
     void cbOpened(PartRef part);
     void cbClosed(PartRef part, SmartPtr<Sip::MessagePtr> message);
-    // Completed with the chat's messages.
-    void cbIncomingMessage(PartRef part, SmartPtr<Ovra::Msrp::Incoming::MessagePtr> message);
+    // Every message the part's MSRP session announces, before its content.
+    void cbIncomingMessage(PartRef part, SmartPtr<Ovra::Msrp::Incoming::MessagePtr> mes);
+    // A Message/CPIM envelope unwrapped.
+    void cbCpimMessageComplete(SmartPtr<IM::IncomingMessagePtr> message);
+    // A typing indication; again once the body of an unfinished one is in.
+    void handleIsComposing(SmartPtr<IM::IncomingMessagePtr> message);
+    void handleDispositionNotification(SmartPtr<IM::IncomingMessagePtr> message);
+    // Our active typing indication is due again.
+    void cbUpdateOurIsComposing(SmartPtr<IsComposing::InfoPtr> i);
 
     SessionRef m_Session;
     PartRef m_Chat;
@@ -101,6 +107,12 @@ public:
     Container::Map<Bytes, SmartPtr<IM::IncomingMessagePtr>> m_PendingIsComposing;
 
 private:
+    // A plain notification complete (or refused): handled and let go.
+    void cbPlainNotification(SmartPtr<IM::IncomingMessagePtr> message);
+
+    // Plain notifications whose content is still arriving.
+    Container::List<SmartPtr<IM::IncomingMessagePtr>> m_PendingNotifications;
+
     // From Evaluating to Open.
     bool underWay() const;
     // Reject or Ignore: the chat ends at once, without sigClosed.
@@ -115,6 +127,19 @@ private:
     bool startPart();
     // One REFER to the group chat for the targets, with that method.
     bool referTargets(const Container::List<UriRef>& targets, const char* method);
+    // The listed participant with that URI; with the fallback, else the
+    // only participant of a one-to-one chat.
+    ParticipantRef participantOf(const UriRef& sender, bool fallback) const;
+    // Whom our messages inside the chat go to; null (logged) without one.
+    UriRef recipient() const;
+    // The user as our requests present it.
+    UriRef ourUri() const;
+    // The most an incoming message may hold: the limit we announce, or the
+    // cap of a SIP body when we announce none.
+    int64_t incomingLimit() const;
+    bool typingUsed() const;
+    // The notification by SIP MESSAGE, outside the chat.
+    void sendNotificationRequest(const Bytes& messageId, const Date& dateTime, const Bytes& document);
 };
 
 }  // namespace Msrp

@@ -33,10 +33,24 @@ Bytes IncomingMessagePtr::getContentType() const {
 }
 
 void IncomingMessagePtr::cbDataReceived(int64_t, Bytes chunk) {
+    // Pieces queued before the refusal still arrive.
+    if (m_Refused) return;
+    if (m_SizeLimit > 0 &&
+        static_cast<int64_t>(m_Content.Length()) + static_cast<int64_t>(chunk.Length()) > m_SizeLimit) {
+        OVRA_INFO << "Message passes the size limit of " << m_SizeLimit << ", refused";
+        m_Refused = true;
+        m_Content = Bytes();
+        const MsrpMessageRef message(m_Message.Raw());
+        if (!m_Message.isNull()) m_Message->reject(413);
+        cbFailed(message);
+        return;
+    }
     m_Content << chunk;
 }
 
 void IncomingMessagePtr::cbCompleted(MsrpMessageRef) {
+    // The last piece may pass the limit after the transfer was done.
+    if (m_Refused) return;
     sigCompleted(MessageRef(this), Events::CallQueued);
 }
 

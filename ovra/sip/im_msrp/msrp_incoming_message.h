@@ -46,6 +46,10 @@ public:
     Date m_Timestamp;
     Bytes m_Subject;
     MsrpIncomingRef m_Message;
+    // The most content held; what passes it is refused with 413 and the
+    // message fails. 0 holds any length.
+    int64_t m_SizeLimit = 0;
+    bool m_Refused = false;
 };
 
 }  // namespace Msrp

@@ -16,16 +16,27 @@ namespace Msrp {
 using Core::Refcounting::SmartPtr;
 namespace Outgoing = Ovra::Msrp::Outgoing;
 
-namespace {
-
-Mime::Header header(const char* name, const Bytes& value) {
+Mime::Header mimeHeader(const char* name, const Bytes& value) {
     Mime::Header h;
     h.setName(Bytes::Use(name));
     h.setValue(value);
     return h;
 }
 
-}  // namespace
+Bytes cpimText(const Mime::Body& entity, const SmartPtr<Sip::UriPtr>& from,
+               const SmartPtr<Sip::UriPtr>& to, const Date& dateTime, const Bytes& messageId,
+               const Container::List<Bytes>& notifications) {
+    Bytes content("", -1);
+    entity.Render(content);
+    CPIM::Message envelope;
+    envelope.From = from;
+    envelope.To = to;
+    envelope.DateTime = dateTime;
+    envelope.MessageId = messageId;
+    envelope.DispositionNotification = notifications;
+    envelope.Content = content;
+    return envelope.toString();
+}
 
 OutgoingMessagePtr::OutgoingMessagePtr() : m_WrapInCpim(false) {
     m_Timestamp.now(true);
@@ -62,20 +73,10 @@ Bytes OutgoingMessagePtr::payload() const {
     entity.setBody(m_Body);
     // Byte for byte: only our own IMDN documents are notifications.
     if (m_ContentType == Bytes::Use("message/imdn+xml"))
-        entity.getHeaders().Append(header("Content-Disposition", Bytes::Use("notification")));
-    if (!m_Hash.isEmpty()) entity.getHeaders().Append(header("Message-Hash", m_Hash));
-    entity.getHeaders().Append(header("Content-Type", m_ContentType));
-    Bytes content("", -1);
-    entity.Render(content);
-
-    CPIM::Message envelope;
-    envelope.From = m_From;
-    envelope.To = m_To;
-    envelope.DateTime = m_Timestamp;
-    envelope.MessageId = m_MessageId;
-    envelope.DispositionNotification = m_DispositionNotifications;
-    envelope.Content = content;
-    return envelope.toString();
+        entity.getHeaders().Append(mimeHeader("Content-Disposition", Bytes::Use("notification")));
+    if (!m_Hash.isEmpty()) entity.getHeaders().Append(mimeHeader("Message-Hash", m_Hash));
+    entity.getHeaders().Append(mimeHeader("Content-Type", m_ContentType));
+    return cpimText(entity, m_From, m_To, m_Timestamp, m_MessageId, m_DispositionNotifications);
 }
 
 Bytes OutgoingMessagePtr::msrpContentType() const {

@@ -5,6 +5,10 @@
 #include "ovra/im/im_interfaces.h"
 
 namespace Ovra {
+namespace Mime {
+class Body;
+class Header;
+}  // namespace Mime
 namespace Msrp {
 class MessageBasePtr;
 class SessionPtr;
@@ -15,6 +19,14 @@ class MessagePtr;
 
 namespace Sip {
 namespace Msrp {
+
+// A MIME header field of that name and value.
+Mime::Header mimeHeader(const char* name, const Bytes& value);
+// The Message/CPIM text carrying one MIME entity, with the imdn
+// Message-ID and the disposition notifications asked for.
+Bytes cpimText(const Mime::Body& entity, const Core::Refcounting::SmartPtr<Sip::UriPtr>& from,
+               const Core::Refcounting::SmartPtr<Sip::UriPtr>& to, const Date& dateTime,
+               const Bytes& messageId, const Container::List<Bytes>& notifications);
 
 // One chat message we send over an MSRP session: its payload is the body,
 // or the body in a Message/CPIM envelope with IMDN requests. From a

@@ -17,8 +17,10 @@ Commands come as JSON lines on standard input:
   {"cmd": "connect", "host": "127.0.0.1", "port": P}
   {"cmd": "send", "to": URI, "content_type": T, "text": S | "pattern": N,
    "chunk": N, "end": "$" | "#" | "+", "message_id": ID, "success_report": "yes",
-   "offset": N, "total": N,
-   "failure_report": "no" | "yes" | "partial", "from": URI}
+   "offset": N, "total": N | "*",
+   "failure_report": "no" | "yes" | "partial", "from": URI, "paced": true}
+                                     paced: each chunk after the response to the one
+                                     before
   {"cmd": "raw", "text": S}          bytes as they are (garbage, broken frames)
   {"cmd": "answer", "code": C}       the code of later answers
   {"cmd": "close"}                   closes every connection
@@ -100,6 +102,9 @@ class Connection:
         self.buffer = bytearray()
         self.frame = None
         self.messages = {}
+        # Paced sending: the chunks still to write, and the answer awaited.
+        self.paced = []
+        self.awaiting = None
 
     # -- reading --------------------------------------------------------
 
@@ -272,6 +277,8 @@ class Connection:
         self.endpoint.recorder.write(**record)
         if frame["kind"] == "request":
             self.after_request(flag)
+        elif self.awaiting is not None and frame["tid"].decode() == self.awaiting:
+            self.write_paced()
         self.frame = None
 
     def after_request(self, flag):
@@ -347,7 +354,9 @@ class Connection:
             body = command["latin1"].encode("latin-1")
         else:
             body = pattern(before, int(command.get("pattern", 0)))
-        total = int(command.get("total", before + len(body)))
+        # "*": a total the sender does not know yet.
+        total = command.get("total", before + len(body))
+        total = total if total == "*" else int(total)
         chunk = int(command.get("chunk", 0)) or max(len(body), 1)
         mid = command.get("message_id") or new_id(rng)
         to_path = command["to"]
@@ -355,13 +364,14 @@ class Connection:
         end = command.get("end", "$")
         pieces = [body[i:i + chunk] for i in range(0, len(body), chunk)] or [b""]
         offset = before
+        frames = []
         for index, piece in enumerate(pieces):
             last = index == len(pieces) - 1
             tid = new_id(rng)
             lines = ["MSRP %s SEND" % tid, "To-Path: %s" % to_path, "From-Path: %s" % from_path,
                      "Message-ID: %s" % mid]
             if piece or len(pieces) > 1 or before:
-                lines.append("Byte-Range: %d-%d/%d" % (offset + 1, offset + len(piece), total))
+                lines.append("Byte-Range: %d-%d/%s" % (offset + 1, offset + len(piece), total))
             if "failure_report" in command:
                 lines.append("Failure-Report: %s" % command["failure_report"])
             if "success_report" in command:
@@ -374,8 +384,23 @@ class Connection:
                 frame = head.encode()
             flag = end if last else "+"
             frame += ("-------%s%s\r\n" % (tid, flag)).encode()
-            self.write(frame)
+            frames.append((tid, frame))
             offset += len(piece)
+        if command.get("paced"):
+            self.paced = frames
+            self.write_paced()
+            return
+        for _, frame in frames:
+            self.write(frame)
+
+    def write_paced(self):
+        if not self.paced:
+            self.awaiting = None
+            self.endpoint.recorder.write(event="paced_done", conn=self.number)
+            return
+        tid, frame = self.paced.pop(0)
+        self.awaiting = tid
+        self.write(frame)
 
 
 class Endpoint:

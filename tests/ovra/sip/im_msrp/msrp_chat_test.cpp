@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ovra/imdn/imdn.h"
 #include "ovra/is_composing/iscomposing.h"
+#include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/sip/im_msrp/msrp_chat.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
@@ -603,6 +605,29 @@ TEST_F(MsrpChatTest, AChatUnderWayOutlivesTheApplicationsPointer) {
     spinFor(20);
     EXPECT_TRUE(log.contains("~ChatPtr()"));
     EXPECT_EQ(1u, messenger->ReferenceCount()) << "the chat released its messenger";
+}
+
+// ---- messages before the MSRP session is connected ----
+
+TEST_F(MsrpChatTest, WithoutAConnectedSessionNothingIsSentAndAnEmptyMessageIsABug) {
+    stack->m_ServerSettings.setIsComposing1to1(true);
+    const MsrpChatRef never = chat();
+    EXPECT_TRUE(never->createNewOutgoingMessage(false).isNull());
+    never->sendTypingNotification(true);
+    EXPECT_FALSE(never->isTypingActive());
+
+    // Opening: the part's MSRP session has no connection yet.
+    const MsrpChatRef c = opening();
+    ASSERT_FALSE(c->m_Chat->m_MsrpSession.isNull());
+    EXPECT_TRUE(c->createNewOutgoingMessage(true).isNull());
+    c->sendTypingNotification(true);
+    EXPECT_FALSE(c->isTypingActive());
+    EXPECT_TRUE(c->m_OurIsComposing.isNull());
+    c->sendDispositionNotification(Bytes("id-1"), Ovra::Date(), Ovra::IMDN::ImdnDelivery, true);
+    EXPECT_FALSE(log.contains("No participants!!"));
+
+    c->cbIncomingMessage(partRef(c), SmartPtr<Ovra::Msrp::Incoming::MessagePtr>());
+    EXPECT_TRUE(log.contains("Assertion '!mes.isNull()' failed: \"BUG\""));
 }
 
 // ---- group participants ----
