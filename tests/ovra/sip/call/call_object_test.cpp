@@ -17,12 +17,14 @@
 #include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/ovra/call/call_sdp_test_util.h"
+#include "tests/ovra/sip/call/call_heard.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
+using CallTest::Heard;
 using Ovra::Bytes;
 using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sip::UriHeaderPtr;
@@ -37,63 +39,6 @@ namespace Types = Ovra::Sdp::Types;
 std::string str(const Bytes& b) { return b.isEmpty() ? std::string() : std::string(b.Ptr(), b.Length()); }
 SmartPtr<UriPtr> uri(const std::string& text) { return Ovra::Sip::parseUri(Bytes(text.c_str())); }
 SmartPtr<UriHeaderPtr> header(const std::string& text) { return SmartPtr<UriHeaderPtr>(new UriHeaderPtr(uri(text))); }
-
-// Everything the call tells the core library, as text, in order.
-class Heard : public Ovra::Events::Object {
-public:
-    using CallRef = SmartPtr<Ovra::Call::CallPtr>;
-    using SdpRef = SmartPtr<Ovra::Sdp::MessagePtr>;
-
-    void watch(Ovra::Call::CallPtr& call) {
-        using Ovra::Events::Connect;
-        Connect(call.sigStateChanged, this, &Heard::state);
-        Connect(call.sigClosed, this, &Heard::closed);
-        Connect(call.sigProvisional, this, &Heard::provisional);
-        Connect(call.sigUpdateFailed, this, &Heard::updateFailed);
-        Connect(call.sigPendingUpdate, this, &Heard::pending);
-        Connect(call.sigAddVideo, this, &Heard::addVideo);
-        Connect(call.sigVideoClosed, this, &Heard::videoClosed);
-        Connect(call.sigTransferred, this, &Heard::transferred);
-        Connect(call.sigParticipantsChanged, this, &Heard::participants);
-        Connect(call.sigDescriptionsReceived, this, &Heard::descriptions);
-        Connect(call.sigCallInfoSubscriptionEnded, this, &Heard::subscriptionEnded);
-        Connect(call.sigReferDone, this, &Heard::referDone);
-        Connect(call.sigRemoteEventReceived, this, &Heard::remoteEvent);
-    }
-    void state(CallRef, call_state_t now, call_state_t old, SdpRef theirs, SdpRef) {
-        add("state " + std::to_string(now) + " " + std::to_string(old));
-        lastTheirs = theirs;
-    }
-    void closed(CallRef, SmartPtr<Ovra::Sip::MessagePtr> m) { add(m.isNull() ? "closed null" : "closed"); }
-    void provisional(CallRef, SmartPtr<Ovra::Sip::MessagePtr>) { add("provisional"); }
-    void updateFailed(CallRef) { add("update failed"); }
-    void pending(CallRef, call_state_t action, Types::Direction d) {
-        add("pending " + std::to_string(action) + " " + std::to_string(d));
-    }
-    void addVideo(CallRef, SdpRef) { add("add video"); }
-    void videoClosed(CallRef) { add("video closed"); }
-    void transferred(CallRef) { add("transferred"); }
-    void participants(CallRef, SmartPtr<Ovra::Call::ParticipantsPtr> list) {
-        add("participants " + std::to_string(list.isNull() ? 0 : list->participants.Count()));
-        lastList = list;
-    }
-    void descriptions(CallRef, Ovra::Call::ConferenceDescriptions d) {
-        add("descriptions " + str(d.displayText) + "|" + str(d.subject) + "|" + str(d.freeText));
-    }
-    void subscriptionEnded() { add("subscription ended"); }
-    void referDone(CallRef, unsigned short code) { add("refer done " + std::to_string(code)); }
-    void remoteEvent(CallRef, const Bytes& event) { add("event " + str(event)); }
-
-    void add(const std::string& what) { all.push_back(what); }
-    bool heard(const std::string& what) const {
-        for (const std::string& s : all)
-            if (s == what) return true;
-        return false;
-    }
-    Strings all;
-    SdpRef lastTheirs;
-    SmartPtr<Ovra::Call::ParticipantsPtr> lastList;
-};
 
 class CallObject : public ::testing::Test {
 protected:
@@ -252,11 +197,11 @@ TEST_F(CallObject, ProvisionalResponsesByState) {
         call_state_t before;
         Strings expected;
     } cases[] = {
-        {Ovra::Call::Outgoing, {"state 2 1", "provisional"}},
-        {Ovra::Call::VideoChangeRequested, {"state 2 9", "provisional"}},
-        {Ovra::Call::HoldRequested, {"provisional"}},
-        {Ovra::Call::ResumeRequested, {"provisional"}},
-        {Ovra::Call::RemoteAlerting, {"provisional"}},
+        {Ovra::Call::Outgoing, {"state 2 1", "provisional 183"}},
+        {Ovra::Call::VideoChangeRequested, {"state 2 9", "provisional 183"}},
+        {Ovra::Call::HoldRequested, {"provisional 183"}},
+        {Ovra::Call::ResumeRequested, {"provisional 183"}},
+        {Ovra::Call::RemoteAlerting, {"provisional 183"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
@@ -388,6 +333,31 @@ TEST_F(CallObject, ARefusedReofferReturnsAndA491OffersItAgain) {
         EXPECT_EQ(heard.all.back(), c.later);
     }
     EXPECT_TRUE(log.contains("old : 7  new : 5"));
+}
+
+// The part commits the media agreed before a refused re-offer of ours and
+// only then reports the failure: that commit moves nothing, the answer to
+// the re-offer does.
+TEST_F(CallObject, OnlyTheAnswerToOurReofferDecides) {
+    incoming();
+    theirs(audio("sendrecv"));
+    for (Ovra::Sip::Dialogs::CallState partState :
+         {Ovra::Sip::Dialogs::CallState::sActive, Ovra::Sip::Dialogs::CallState::sUpdating}) {
+        call->m_State = Ovra::Call::HoldRequested;
+        call->m_ReofferFrom = Ovra::Call::Active;
+        part.call->m_CallState = partState;
+        heard.all.clear();
+        part.call->sigOpened(partRef(), Ovra::Events::CallDirect);
+        if (partState == Ovra::Sip::Dialogs::CallState::sActive) {
+            EXPECT_TRUE(heard.all.empty());
+            EXPECT_TRUE(log.contains("Re-offer not taken, media unchanged"));
+            part.call->sigUpdateFailed(partRef(), 488, Ovra::Events::CallDirect);
+            EXPECT_EQ(heard.all, Strings({"state 5 7", "update failed"}));
+        } else {
+            EXPECT_EQ(heard.all, Strings({"state 6 7"}));
+            EXPECT_EQ(call->m_ReofferFrom, Ovra::Call::Closed);
+        }
+    }
 }
 
 TEST_F(CallObject, AStaleFailureMovesNothingAndALeftStateGetsNoRetry) {
