@@ -38,5 +38,8 @@ void CallPtr::addParticipants(const ParticipantsRef&) {}
 void CallPtr::removeParticipants(const ParticipantsRef&) {}
 CallPtr::UriRef CallPtr::getUri() const { return UriRef(); }
 
+CallerPtr::CallerPtr() = default;
+CallerPtr::~CallerPtr() = default;
+
 }  // namespace Call
 }  // namespace Ovra

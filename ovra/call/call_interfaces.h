@@ -1,9 +1,10 @@
 #pragma once
 
-// The call as the core library sees it, the provider through which a call
-// asks the application about its media, and the cookie that reports the
-// outcome of an asynchronous request. The SIP call implements the call;
-// only the core library implements the provider.
+// The call as the core library sees it, the caller that hands calls out,
+// the provider through which a call asks the application about its media,
+// and the cookie that reports the outcome of an asynchronous request. The
+// SIP call and the SIP caller implement the call and the caller; only the
+// core library implements the provider.
 
 #include <cstdint>
 
@@ -173,6 +174,23 @@ public:
     // Never owned.
     const PropertyProvider* m_PropertyProvider = nullptr;
     ParticipantsRef m_Participants;
+};
+
+// Where the core library gets its calls: new outgoing ones on request,
+// incoming ones through sigIncomingCall.
+class CallerPtr : public Events::Object, public Core::RefCountable {
+public:
+    template <class T>
+    using SmartPtr = Core::Refcounting::SmartPtr<T>;
+
+    CallerPtr();
+    ~CallerPtr() override;
+
+    virtual SmartPtr<CallPtr> initializeCall(const SmartPtr<Sip::UriPtr>& uri) const = 0;
+
+    // The new call, the remote party's offer, the INVITE.
+    Events::Signal3<SmartPtr<CallPtr>, SmartPtr<Sdp::MessagePtr>, SmartPtr<Sip::MessagePtr>>
+        sigIncomingCall;
 };
 
 }  // namespace Call

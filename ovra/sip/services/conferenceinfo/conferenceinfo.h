@@ -55,9 +55,9 @@ public:
     Events::Signal1<Core::Refcounting::SmartPtr<ConferenceInfoPtr>> sigActive;
     Events::Signal2<Core::Refcounting::SmartPtr<ConferenceInfoPtr>, bool> sigInactive;
     Events::Signal2<Core::Refcounting::SmartPtr<ConferenceInfoPtr>,
-                    Core::Refcounting::SmartPtr<Call::ParticipantsPtr>>
+                    Core::Refcounting::SmartPtr<Ovra::Call::ParticipantsPtr>>
         sigParticipantsChanged;
-    Events::Signal2<Core::Refcounting::SmartPtr<ConferenceInfoPtr>, Call::ConferenceDescriptions>
+    Events::Signal2<Core::Refcounting::SmartPtr<ConferenceInfoPtr>, Ovra::Call::ConferenceDescriptions>
         sigDescriptionsReceived;
 };
 

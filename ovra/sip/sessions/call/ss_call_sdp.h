@@ -22,7 +22,7 @@ public:
     using Direction = Sdp::Types::Direction;
     using AV = Sdp::Types::AV;
 
-    CallSdp(const Call::PropertyProvider* provider, bool mediaSecurity,
+    CallSdp(const Ovra::Call::PropertyProvider* provider, bool mediaSecurity,
             const Sdp::MessageSmartPtr& ours, const Sdp::MessageSmartPtr& theirPending,
             const Sdp::MessageSmartPtr& theirCurrent, Direction& storedAudio,
             Direction& storedVideo);
@@ -56,7 +56,7 @@ private:
     bool writeCodecs(AV kind, Sdp::Helpers::AVMedia& ours, const Sdp::Helpers::AVMedia* remote);
     int port(AV kind) const;
 
-    const Call::PropertyProvider* m_Provider;
+    const Ovra::Call::PropertyProvider* m_Provider;
     bool m_MediaSecurity;
     Sdp::MessageSmartPtr m_Ours;
     Sdp::MessageSmartPtr m_TheirPending;

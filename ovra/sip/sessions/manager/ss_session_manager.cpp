@@ -2,6 +2,7 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
+#include "ovra/sip/display_name.h"
 #include "ovra/sip/ist.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
@@ -156,34 +157,25 @@ bool ManagerPtr::setDisplaynameForUri(SmartPtr<UriPtr>& uri,
         switch (source) {
         case ServerSettings::DisplaynameAssertedSip:
         case ServerSettings::DisplaynameAssertedTel: {
-            const bool sip = source == ServerSettings::DisplaynameAssertedSip;
-            for (const SmartPtr<UriHeaderPtr>& identity : identities) {
-                if (identity.isNull() || identity->getUri().isNull()) continue;
-                const SmartPtr<UriPtr>& candidate = identity->getUri();
-                OVRA_INFO << "Identity " << candidate->toMaskedString(false);
-                const Bytes& scheme = candidate->Prefix();
-                if (sip ? !(scheme == "sip" || scheme == "sips") : !(scheme == "tel")) continue;
-                uri->setDisplayName(candidate->DisplayName().isNull() ? candidate->Username()
-                                                                      : candidate->DisplayName());
-                return true;
-            }
-            break;
+            const SmartPtr<UriPtr> match = DisplayName::firstOfScheme(
+                DisplayName::headerUris(identities), source == ServerSettings::DisplaynameAssertedSip,
+                [](const UriPtr& candidate) { OVRA_INFO << "Identity " << candidate.toMaskedString(false); });
+            if (match.isNull()) break;
+            // Only a missing name falls back to the user part here.
+            uri->setDisplayName(match->DisplayName().isNull() ? match->Username() : match->DisplayName());
+            return true;
         }
         case ServerSettings::DisplaynamePreferredSip:
         case ServerSettings::DisplaynamePreferredTel: {
-            const bool sip = source == ServerSettings::DisplaynamePreferredSip;
-            for (const Bytes& text : preferred) {
-                const SmartPtr<UriPtr> candidate = parseUri(text);
-                if (candidate.isNull()) continue;
-                const Bytes& scheme = candidate->Prefix();
-                if (sip ? !(scheme == "sip" || scheme == "sips") : !(scheme == "tel")) continue;
-                uri->setDisplayName(candidate->DisplayName().isEmpty() ? candidate->Username()
-                                                                       : candidate->DisplayName());
-                return true;
-            }
-            break;
+            const SmartPtr<UriPtr> match =
+                DisplayName::firstOfScheme(DisplayName::parsedUris(preferred),
+                                           source == ServerSettings::DisplaynamePreferredSip, [](const UriPtr&) {});
+            if (match.isNull()) break;
+            uri->setDisplayName(match->DisplayName().isEmpty() ? match->Username() : match->DisplayName());
+            return true;
         }
         default:
+            // Any set name counts, even an empty one.
             if (!uri->DisplayName().isNull()) return true;
             break;
         }
