@@ -286,6 +286,12 @@ TEST_F(CallerInterop, InfoRequestsWeSend) {
         ASSERT_TRUE(call->SendInfo(Ovra::Call::SessionInfo));
         ASSERT_TRUE(spinUntil([&] { return log.contains("INFO transaction completed"); }, 5000));
         log.clear();
+        // An INFO that cannot be sent frees the call at once.
+        Ovra::Sip::TransportLayer* transport = driver.stack()->m_TransportLayer;
+        driver.stack()->m_TransportLayer = nullptr;
+        EXPECT_FALSE(call->SendInfo(Ovra::Call::PictureFastUpdate));
+        driver.stack()->m_TransportLayer = transport;
+        EXPECT_TRUE(call->m_InfoTransaction.isNull());
         ASSERT_TRUE(call->SendInfo(static_cast<Ovra::Call::info_type_t>(7)));
         ASSERT_TRUE(spinUntil([&] { return log.contains("INFO transaction completed"); }, 5000));
         finish();

@@ -63,7 +63,14 @@ bool CallPtr::SendInfo(Ovra::Call::info_type_t type) {
     Events::Connect(transaction->failed, this, &CallPtr::cbInfoTrFail);
     Events::Connect(transaction->timeout, this, &CallPtr::cbInfoTrFail);
     Events::Connect(transaction->finalResponse, this, &CallPtr::cbInfoTrOk);
-    return transaction->Start();
+    if (transaction->Start()) return true;
+    // Not sent, and maybe no outcome will come: the call is free again.
+    OVRA_INFO << "INFO transaction failed";
+    Events::Disconnect(transaction->failed, this, &CallPtr::cbInfoTrFail);
+    Events::Disconnect(transaction->timeout, this, &CallPtr::cbInfoTrFail);
+    Events::Disconnect(transaction->finalResponse, this, &CallPtr::cbInfoTrOk);
+    m_InfoTransaction = nullptr;
+    return false;
 }
 
 bool CallPtr::setSessionExtraInfo(const TextList& info) {
