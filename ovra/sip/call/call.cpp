@@ -58,6 +58,12 @@ void eachLink(Dialogs::CallPtr& part, Link&& link) {
     link(part.sigDescriptionsReceived, &CallPtr::cbDescriptionsReceived);
 }
 
+// The states our own re-offer puts the call in.
+bool awaitingReoffer(call_state_t state) {
+    return state == HoldRequested || state == ResumeRequested || state == VideoChangeRequested ||
+           state == RemoteAlerting;
+}
+
 // Equal when both hold the same URIs, compared by URI order.
 bool sameUris(const Container::List<Core::Refcounting::SmartPtr<UriPtr>>& a,
               const Container::List<Core::Refcounting::SmartPtr<UriPtr>>& b) {
@@ -489,6 +495,13 @@ void CallPtr::cbOpened(PartRef) {
     OVRA_INFO << "Opened with m_State : " << m_State;
     updateAssertedIds();
     checkForTransfer();
+    // A refused re-offer of ours: the part commits the media agreed before
+    // and only then reports the failure, which gives the state back.
+    if (m_ReofferFrom != Closed && awaitingReoffer(m_State) &&
+        m_Call->m_CallState != Dialogs::CallState::sUpdating) {
+        OVRA_INFO << "Re-offer not taken, media unchanged";
+        return;
+    }
     decideState(theirCurrentSdp());
 }
 
@@ -536,9 +549,7 @@ void CallPtr::cbUpdateFailed(PartRef, int code) {
     // the change can be asked for again.
     const call_state_t from = m_ReofferFrom;
     m_ReofferFrom = Closed;
-    const bool ours = m_State == HoldRequested || m_State == ResumeRequested ||
-                      m_State == VideoChangeRequested || m_State == RemoteAlerting;
-    if (from != Closed && ours) setState(from);
+    if (from != Closed && awaitingReoffer(m_State)) setState(from);
     if (code == 491 && !m_PendingUpdate.isNull()) {
         m_PendingUpdate->start(m_Outgoing);
         Events::Connect(m_PendingUpdate->getTimer().TimeoutSignal(), this, &CallPtr::onPendingUpdate);

@@ -1,5 +1,7 @@
 #include "tests/interop/support/sipp_script.h"
 
+#include "tests/interop/support/sipp_text.h"
+
 namespace Interop {
 
 namespace {
@@ -54,6 +56,35 @@ SippScript& SippScript::answer(const std::string& status, const std::vector<std:
                std::to_string(m_Answers) + "\n      [last_Call-ID:]\n      [last_CSeq:]\n";
     for (const std::string& header : headers) m_Steps += "      " + header + "\n";
     m_Steps += "      Content-Length: 0\n\n    ]]>\n  </send>\n";
+    return *this;
+}
+
+SippScript& SippScript::reply(const std::string& status, const std::string& toTag,
+                              const std::vector<std::string>& headers, const std::string& contentType,
+                              const std::string& body) {
+    m_Steps += "  <send>\n    <![CDATA[\n\n      SIP/2.0 " + status +
+               "\n      [last_Via:]\n      [last_From:]\n      [last_To:]" +
+               (toTag.empty() ? std::string() : ";tag=" + toTag) +
+               "\n      [last_Call-ID:]\n      [last_CSeq:]\n      Contact: <sip:uas@[local_ip]:[local_port]>\n" +
+               sippLines(headers);
+    if (body.empty()) {
+        m_Steps += "      Content-Length: 0\n\n";
+    } else {
+        std::string lines = body;
+        while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+        m_Steps += "      Content-Type: " + contentType + "\n      Content-Length: [len]\n\n" + sippBody(lines);
+    }
+    m_Steps += "    ]]>\n  </send>\n";
+    return *this;
+}
+
+SippScript& SippScript::pause(int ms) {
+    m_Steps += "  <pause milliseconds=\"" + std::to_string(ms) + "\"/>\n";
+    return *this;
+}
+
+SippScript& SippScript::raw(const std::string& xml) {
+    m_Steps += xml;
     return *this;
 }
 

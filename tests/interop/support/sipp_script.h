@@ -16,6 +16,16 @@ public:
     SippScript& expect(const std::string& method, const std::vector<std::string>& regexps = {});
     // Answers the last request: "200 OK" and more header lines.
     SippScript& answer(const std::string& status, const std::vector<std::string>& headers = {});
+    // Answers the last request inside a dialog: the To tag toTag added
+    // (none for a request that carries it already), more header lines, and
+    // a body of contentType when body is not empty.
+    SippScript& reply(const std::string& status, const std::string& toTag,
+                      const std::vector<std::string>& headers = {}, const std::string& contentType = "",
+                      const std::string& body = "");
+    // Waits ms before the next step.
+    SippScript& pause(int ms);
+    // Steps of the case's own, as scenario XML.
+    SippScript& raw(const std::string& xml);
     // run (of uas_script.xml) with these steps.
     SippRun applyTo(SippRun run) const;
 
