@@ -104,6 +104,11 @@ CallerScript& CallerScript::expectRequest(const std::string& method, int timeout
     return *this;
 }
 
+CallerScript& CallerScript::expectUnanswered(const std::string& method) {
+    m_Steps += "  <recv request=\"" + method + "\"/>\n";
+    return *this;
+}
+
 CallerScript& CallerScript::bye() { return inDialog("BYE"); }
 
 CallerScript& CallerScript::inDialog(const std::string& method, const std::vector<std::string>& headers,

@@ -35,6 +35,8 @@ public:
     // A request of method in the dialog, answered 200 "OK"; with a timeout,
     // sipp fails when none comes in time.
     CallerScript& expectRequest(const std::string& method, int timeoutMs = 0);
+    // A request of method in the dialog that sipp never answers.
+    CallerScript& expectUnanswered(const std::string& method);
     // A BYE of the caller, answered 200.
     CallerScript& bye();
     // Another request of the caller in the dialog, with the next CSeq, and
