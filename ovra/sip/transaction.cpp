@@ -1,6 +1,7 @@
 #include "ovra/sip/transaction.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/sdp_key_masking.h"
 #include "ovra/sip/server_settings.h"
 #include "ovra/sip/sip_log.h"
 #include "ovra/sip/sipmes.h"
@@ -89,7 +90,7 @@ Bytes Transaction::identify(const char* title, const SmartPtr<RequestPtr>& reque
     Bytes text(title);
     text << "\nMethod: " << request->getMethod() << "\nCallId: " << request->getCallId()
          << "\nCSeq: " << request->getCSeq() << "\nState: " << currentStateName()
-         << "\nBody: " << request->getBody();
+         << "\nBody: " << maskSdpKeys(request->getBody());  // goes into error lines
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "ovra/sip/transactions/trans_base.h"
 
 #include "ovra/core/assert.h"
+#include "ovra/sip/sdp_key_masking.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 
@@ -34,7 +35,7 @@ Bytes BasePtr::identify(const char* title, const SmartPtr<RequestPtr>& request,
     Bytes text(title);
     text << "\nMethod: " << request->getMethod() << "\nCallId: " << request->getCallId()
          << "\nCSeq: " << request->getCSeq() << "\nState: " << state
-         << "\nBody: " << request->getBody();
+         << "\nBody: " << maskSdpKeys(request->getBody());  // goes into error lines
     return text;
 }
 

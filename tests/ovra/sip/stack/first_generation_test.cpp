@@ -131,6 +131,26 @@ TEST(TransactionBase, CopiesTheTimersOnceAndIdentifiesItsRequest) {
     EXPECT_TRUE(log.contains("Transaction terminated (destroyed)"));
 }
 
+// The identification goes into error lines, so a media key of the body is masked.
+TEST(TransactionBase, BothGenerationsIdentifyWithTheMediaKeysMasked) {
+    Ovra::Test::EventsEnvironment events;
+    SmartPtr<Ovra::Sip::StackPtr> stack(new Ovra::Sip::StackPtr);
+    const char* key = "WVNfX19zZW1jdGwgKCkgewkyMjA7fQp9CnVubGVz";
+    SmartPtr<RequestPtr> request = requestWith("INVITE", "z9hG4bK-2");
+    request->setBody(Bytes((std::string("v=0\r\nm=audio 4000 RTP/SAVP 0\r\n"
+                                        "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:") + key + "\r\n").c_str()));
+    SmartPtr<NIST> first(new NIST);
+    SmartPtr<Ovra::Sip::Transactions::NistPtr> second(new Ovra::Sip::Transactions::NistPtr);
+    ASSERT_TRUE(first->Initialize(stack, request));
+    ASSERT_TRUE(second->Initialize(stack, request));
+    for (const std::string& text : {str(first->transactionIdentifyRequest()), str(second->transactionIdentifyRequest())}) {
+        EXPECT_EQ(std::string::npos, text.find(key)) << text;
+        EXPECT_NE(std::string::npos, text.find("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:****")) << text;
+        EXPECT_NE(std::string::npos, text.find("m=audio 4000 RTP/SAVP 0")) << text;
+    }
+    stack->Terminate();
+}
+
 // Through the stack ----------------------------------------------------------------
 
 // What the stack and its transactions signal, in the order it arrived.
