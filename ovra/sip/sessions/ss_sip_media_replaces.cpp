@@ -44,7 +44,11 @@ bool MediaSessionPtr::Replaces(const Bytes& value) {
     OVRA_INFO << "Call-ID to replace: " << callId;
     OVRA_INFO << "To tag to replace: " << toTag;
     OVRA_INFO << "From tag to replace: " << fromTag;
-    return callId == ourCallId && toTag == ourToTag && fromTag == ourFromTag;
+    if (callId != ourCallId) return false;
+    // RFC 3891 names the tags from the receiver's side (to-tag = our local
+    // tag), while our own reading names them as our dialog's To and From;
+    // both are taken, so a transferee that copies the value verbatim matches.
+    return (toTag == ourToTag && fromTag == ourFromTag) || (toTag == ourFromTag && fromTag == ourToTag);
 }
 
 void MediaSessionPtr::setReplacesMediaSession(SmartPtr<MediaSessionPtr> session) {

@@ -255,6 +255,9 @@ TEST_F(SessionManager, AReplacesValueMatchesTheCallPartsDialogExactly) {
     } cases[] = {
         {"abc@127.0.0.1;to-tag=Remote;from-tag=Local", true},
         {"abc@127.0.0.1;from-tag=Local;to-tag=Remote", true},
+        {"abc@127.0.0.1;to-tag=Local;from-tag=Remote", true},  // as RFC 3891 names them
+        {"abc@127.0.0.1;to-tag=Local;from-tag=Local", false},
+        {"abc@127.0.0.1;to-tag=Remote;from-tag=Remote", false},
         {"abc@127.0.0.1;to-tag=remote;from-tag=Local", false},
         {"ABC@127.0.0.1;to-tag=Remote;from-tag=Local", false},
         {"abc@127.0.0.1;to-tag=Remote;from-tag=Local;early-only", false},
