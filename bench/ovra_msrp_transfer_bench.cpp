@@ -306,21 +306,29 @@ struct Client : public Ovra::Events::Object {
     std::vector<IncomingRef> offers;
 };
 
-// The sender's application: each request read from the file into a buffer
-// the MSRP layer copies before the next one.
+// The sender's application: the file read in blocks of the plain copy's
+// size, each request answered from the block in a piece borrowed from it,
+// which the MSRP layer copies before the next request.
 struct FileReader : public Ovra::Events::Object {
-    explicit FileReader(const QString& path) : file(path) { file.open(QIODevice::ReadOnly); }
+    explicit FileReader(const QString& path) : file(path), buffer(kBlock) {
+        file.open(QIODevice::ReadOnly);
+    }
     void onDataRequest(OutgoingRef, int64_t offset, int64_t length, Bytes& data) {
-        if (file.pos() != offset) file.seek(offset);
-        buffer.resize(static_cast<size_t>(length));
-        const qint64 n = file.read(buffer.data(), length);
-        if (n > 0) data = Bytes::Use(buffer.data(), static_cast<int>(n));
+        if (offset < blockStart || offset >= blockStart + blockLength) {
+            if (file.pos() != offset) file.seek(offset);
+            blockStart = offset;
+            blockLength = std::max<qint64>(file.read(buffer.data(), kBlock), 0);
+        }
+        const int64_t n = std::min(length, blockStart + blockLength - offset);
+        if (n > 0) data = Bytes::Use(buffer.data() + (offset - blockStart), static_cast<int>(n));
         if (++requests % 512 == 0) peakMiB = std::max(peakMiB, residentMiB());
     }
     void onCompleted(OutgoingRef) { completed = true; }
     void onFailed(OutgoingRef, Ovra::Filetransfers::FtError) { failed = true; }
     QFile file;
     std::vector<char> buffer;
+    int64_t blockStart = 0;
+    int64_t blockLength = 0;
     uint64_t requests = 0;
     double peakMiB = 0;
     bool completed = false;

@@ -222,12 +222,15 @@ void ConnectionPtr::cbBytesWritten(SocketRef, int64_t) {
 
 void ConnectionPtr::cbOutputData(Bytes data) {
     if (data.isEmpty() || m_Ended) return;
-    m_Handed += static_cast<int64_t>(data.Length());
+    const size_t length = data.Length();
+    m_Handed += static_cast<int64_t>(length);
     if (m_Pumping) {
         // Many small frames and pieces become a few large writes.
-        m_Batch.append(data.Ptr(), data.Length());
-        if (m_Batch.size() >= kWriteBatch) flushBatch();
-        return;
+        if (m_Batch.size() + length > kWriteBatch && !flushBatch()) return;
+        if (length < kWriteBatch) {
+            m_Batch.append(data.Ptr(), length);
+            return;
+        }
     }
     if (!m_Socket->Send(data)) writeFailed();
 }
@@ -243,6 +246,10 @@ bool ConnectionPtr::flushBatch() {
     batch.swap(m_Batch);
     const bool sent = m_Socket->Send(Bytes::Use(batch.data(), static_cast<int>(batch.size())));
     if (!sent) writeFailed();
+    // The room goes back for the next batch: growing a fresh one by every
+    // piece and dropping it per write would cost more than the copy itself.
+    batch.clear();
+    if (m_Batch.empty() && batch.capacity() > m_Batch.capacity()) m_Batch.swap(batch);
     return sent;
 }
 

@@ -46,8 +46,11 @@ public:
     using IncomingRef = Core::Refcounting::SmartPtr<Incoming::MessagePtr>;
 
     static constexpr int64_t kMaxWaitingBytes = 256 * 1024;
-    // Frames written in one pump go to the socket in writes of about this.
-    static constexpr size_t kWriteBatch = 64 * 1024;
+    // Frames written in one pump go to the socket in writes of at most this
+    // (a larger piece alone goes as it is). It is the block of Qt's socket
+    // write buffer: a write that fits is copied into the block kept from the
+    // last one, a larger one costs a fresh allocation and its release.
+    static constexpr size_t kWriteBatch = 32 * 1024;
     // What the socket reads ahead: content then arrives in large pieces.
     static constexpr int64_t kReadAhead = 64 * 1024;
 

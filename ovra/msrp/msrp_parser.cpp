@@ -423,6 +423,20 @@ bool Parser::streamThrough(const Bytes& data) {
     std::memcpy(seam + held, data.Ptr(), kEndlineStartLength - 1);
     if (findEndlineStart(seam, seamLength) || findEndlineStart(data.Ptr(), n)) return false;
 
+    // Without a CR in its last bytes no candidate begins there either: the
+    // whole block is content, and goes on as it is when nothing was held.
+    const char* last = data.Ptr() + n - (kEndlineStartLength - 1);
+    if (!std::memchr(last, '\r', kEndlineStartLength - 1)) {
+        if (!m_Message.isNull())
+            m_Message->setContent(m_ContentOffset,
+                                  held == 0 ? data
+                                            : joinedPiece(m_Buffer.data() + m_ContentStart, held,
+                                                          data.Ptr(), n));
+        m_ContentOffset += static_cast<int64_t>(held + n);
+        m_Buffer.clear();
+        m_ContentStart = m_Mark = m_Resume = 0;
+        return true;
+    }
     // All but the tail is content; the tail stays for the next block.
     const size_t pieceLength = n - tail;
     if (!m_Message.isNull())

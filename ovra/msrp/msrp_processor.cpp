@@ -151,7 +151,12 @@ void ProcessorPtr::continueOpenChunk(Bytes& out) {
     }
 
     const Bytes piece = budget > 0 ? message->getData(static_cast<int64_t>(budget)) : Bytes();
-    out << piece;
+    // The continuation comes first in its output: the piece itself is the
+    // output then, unless more is written behind it, which copies it.
+    if (out.isEmpty())
+        out = piece;
+    else
+        out << piece;
     m_OpenChunk.addSent(piece.Length());
     const bool remaining = message->dataRemaining() > 0;
     // A source may give less than asked while data remains; only nothing at

@@ -25,20 +25,24 @@ private:
 
 class RefusingTcpSocket : public Net::Tcp::SocketPtr {
 public:
-    explicit RefusingTcpSocket(std::shared_ptr<bool> refuse)
-        : Net::Tcp::SocketPtr(false), m_Refuse(std::move(refuse)) {}
+    RefusingTcpSocket(std::shared_ptr<bool> refuse, std::shared_ptr<std::vector<size_t> > writes)
+        : Net::Tcp::SocketPtr(false), m_Refuse(std::move(refuse)), m_Writes(std::move(writes)) {}
 
-    bool Send(const Bytes& data) override { return !*m_Refuse && Net::Tcp::SocketPtr::Send(data); }
+    bool Send(const Bytes& data) override {
+        m_Writes->push_back(data.Length());
+        return !*m_Refuse && Net::Tcp::SocketPtr::Send(data);
+    }
 
 private:
     std::shared_ptr<bool> m_Refuse;
+    std::shared_ptr<std::vector<size_t> > m_Writes;
 };
 
 }  // namespace
 
 Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> RecordingNetFactory::createTcpSocket() {
     Core::Refcounting::SmartPtr<Net::Tcp::SocketPtr> socket(
-        new (std::nothrow) RefusingTcpSocket(m_RefuseTcpWrites));
+        new (std::nothrow) RefusingTcpSocket(m_RefuseTcpWrites, m_TcpWrites));
     if (!socket.Raw() || !socket->Initialize()) return nullptr;
     return socket;
 }

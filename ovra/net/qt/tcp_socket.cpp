@@ -1,5 +1,7 @@
 #include "ovra/net/qt/tcp_socket.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QMetaEnum>
 #include <QSslCertificate>
@@ -21,6 +23,8 @@ namespace {
 // Qt throttles a fast peer at this instead of filling memory while reading
 // is off or the consumer is slow.
 constexpr qint64 kReadBufferSize = 2048;
+// The most one copy out of Qt's read buffer takes (see readAll).
+constexpr qint64 kCopyPiece = 2048;
 
 const char* modeName(QSslSocket::SslMode mode) {
     switch (mode) {
@@ -135,7 +139,16 @@ void SocketPtr::readAll() {
         const qint64 available = m_Socket->bytesAvailable();
         auto* storage = static_cast<char*>(ovra_malloc(static_cast<size_t>(available) + 1));
         if (!storage) break;
-        const qint64 got = m_Socket->read(storage, available);
+        // Taken in small reads: a large copy goes through the processor's
+        // string move, which some processors run many times slower when
+        // the two blocks lie a few bytes apart modulo a page, as Qt's
+        // buffer and this block do when allocated one after the other.
+        qint64 got = 0;
+        while (got < available) {
+            const qint64 n = m_Socket->read(storage + got, std::min(kCopyPiece, available - got));
+            if (n <= 0) break;
+            got += n;
+        }
         if (got <= 0) {
             ovra_free(storage);
             break;

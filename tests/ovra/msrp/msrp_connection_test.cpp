@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
 #include <string>
@@ -359,6 +360,53 @@ TEST_F(SessionLifeTest, AFailedConnectClosesTheSessionAndDropsTheConnection) {
             line.level == LogCapture::error())
             errorLevel = true;
     EXPECT_TRUE(errorLevel);
+}
+
+TEST_F(ConnectionTest, AMessageAloneGoesToTheSocketInWritesOfAtMostOneBatch) {
+    SmartPtr<Ovra::Test::RecordingNetFactory> factory = new Ovra::Test::RecordingNetFactory;
+    SmartPtr<StackPtr> stack = new StackPtr;
+    stack->Initialize(SmartPtr<Ovra::Net::FactoryPtr>(factory.Raw()), 0, 2048, 0, false,
+                      Bytes::Use("use_sdp_c"), 0);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    SmartPtr<SessionPtr> s =
+        session("msrp://127.0.0.1:8500/ours;tcp", "msrp://127.0.0.1:9/peer;tcp");
+    s->Initialize(stack);
+    SessionWatcher watcher(*s.Raw());
+    ASSERT_TRUE(s->Connect(Address(Bytes::Use("127.0.0.1"), server.serverPort())));
+    ASSERT_TRUE(spinUntil([&] { return server.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> far(server.nextPendingConnection());
+    ASSERT_TRUE(spinUntil([&] { return watcher.openings == 1; }));
+
+    const int64_t size = 1 << 20;
+    SmartPtr<PatternSource> source = new PatternSource(size);
+    SmartPtr<Outgoing::MessagePtr> m = new Outgoing::MessagePtr;
+    ASSERT_TRUE(s->setupOutgoingMessage(m));
+    m->m_MessageId = Bytes::Use("big00001");
+    m->m_ContentType = Bytes::Use("text/plain");
+    m->m_Source = SmartPtr<Outgoing::Source>(source.Raw());
+    ASSERT_TRUE(m->Start());
+    std::string stream;
+    ASSERT_TRUE(spinUntil([&] {
+        stream += far->readAll().toStdString();
+        return stream.size() > static_cast<size_t>(size) &&
+               stream.compare(stream.size() - 3, 3, "$\r\n") == 0;
+    }));
+
+    // One chunk with the whole pattern, as before.
+    const size_t body = stream.find("Content-Type: text/plain\r\n\r\n", stream.find("big00001"));
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(pattern(0, size), stream.substr(body + 28, static_cast<size_t>(size)));
+    EXPECT_EQ(stream.find("Byte-Range: 1-*/1048576\r\n"), stream.find("Byte-Range:"));
+    // Every write fits Qt's write block, and most are full ones.
+    size_t written = 0;
+    for (size_t w : factory->tcpWrites()) {
+        EXPECT_LE(w, ConnectionPtr::kWriteBatch);
+        written += w;
+    }
+    EXPECT_EQ(stream.size(), written);
+    EXPECT_LE(factory->tcpWrites().size(), 2 * written / ConnectionPtr::kWriteBatch + 4);
+    s->Disconnect();
 }
 
 TEST_F(ConnectionTest, ASocketThatRefusesAWriteFailsTheConnection) {

@@ -241,6 +241,60 @@ TEST_F(ParserTest, HandsContentOnInPiecesAtTheEndOfBlocks) {
     EXPECT_EQ(whole.pieces()[0].second, content);
 }
 
+TEST_F(ParserTest, HandsOnLargeBlocksWholeUnlessACarriageReturnEndsThem) {
+    const std::string tid = "tx0009";
+    const size_t tail = tid.size() + 12;
+    for (bool returns : {false, true}) {
+        std::string content = pattern(0, 100000);
+        const size_t contentStart = send(tid, content, "1-100000/100000").find("\r\n\r\n") + 4;
+        std::vector<size_t> cuts;
+        for (size_t at = 10000; at < contentStart + content.size(); at += 10000) {
+            cuts.push_back(at);
+            // A CR among a block's last bytes may begin an end-line.
+            if (returns && at - 3 > contentStart) content[at - 3 - contentStart] = '\r';
+        }
+        size_t whole = 0;
+        ParserHarness h;
+        ASSERT_TRUE(h.feed(send(tid, content, "1-100000/100000"), cuts)) << returns;
+        const auto pieces = h.pieces();
+        std::string joined;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            joined += pieces[i].second;
+            if (i + 1 == pieces.size()) break;
+            const size_t end = contentStart + joined.size();
+            const bool atCut = std::find(cuts.begin(), cuts.end(), end) != cuts.end();
+            // The first block ends inside its headers' reading: its tail stays.
+            if (atCut && i > 0 && !returns) ++whole;
+            EXPECT_TRUE(atCut || std::find(cuts.begin(), cuts.end(), end + tail) != cuts.end())
+                << end;
+            if (returns) {
+                EXPECT_FALSE(atCut) << end;
+            }
+        }
+        EXPECT_EQ(joined, content);
+        EXPECT_EQ(h.events.back(), "done m001");
+        if (!returns) {
+            ASSERT_GE(pieces.size(), 3u);
+            EXPECT_EQ(whole, pieces.size() - 2);
+        }
+    }
+}
+
+TEST_F(ParserTest, FindsTheEndlineRightBehindABlockHandedOnWhole) {
+    const std::string tid = "tx0010";
+    const std::string content = pattern(0, 30000);
+    const std::string frame = send(tid, content, "1-30000/30000");
+    const size_t contentEnd = frame.find("\r\n\r\n") + 4 + content.size();
+    for (size_t last : {contentEnd - 1, contentEnd, contentEnd + 1, contentEnd + 2}) {
+        ParserHarness h;
+        ASSERT_TRUE(h.feed(frame, {contentEnd - 20000, contentEnd - 10000, last}));
+        std::string joined;
+        for (const auto& piece : h.pieces()) joined += piece.second;
+        EXPECT_EQ(joined, content) << last;
+        EXPECT_EQ(h.events.back(), "done m001") << last;
+    }
+}
+
 TEST_F(ParserTest, KeepsForeignAndUnconfirmedEndlinesAsContent) {
     const std::string tid = "tx0002";
     const std::string content =
