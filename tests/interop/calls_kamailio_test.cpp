@@ -59,9 +59,7 @@ public:
         if (!caller->Initialize(driver.stack())) return false;
         Ovra::Events::Connect(caller->sigIncomingCall, this, &Client::incomingCall);
         registration.reset(new Interop::RegistrationRole(driver));
-        return registration->initialize() &&
-               registration->registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
-               registration->waitFor("registered", 10000);
+        return registration->registerAndWait();
     }
     void stop() {
         for (const CallRef& call : calls)

@@ -96,9 +96,7 @@ public:
         controller->Initialize(driver.stack(), msrp);
         Ovra::Events::Connect(controller->sigIncomingTransfer, this, &Client::onIncoming);
         registration.reset(new Interop::RegistrationRole(driver));
-        return registration->initialize() &&
-               registration->registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
-               registration->waitFor("registered", 10000);
+        return registration->registerAndWait();
     }
     void stop() {
         for (const IncomingRef& t : offered) t->Abort();

@@ -57,9 +57,7 @@ public:
         Ovra::Events::Connect(messenger->sigNewChat, this, &Client::onNewChat);
         Ovra::Events::Connect(driver.stack()->incomingRequestFilter, this, &Client::onRequest);
         registration.reset(new Interop::RegistrationRole(driver));
-        return registration->initialize() &&
-               registration->registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
-               registration->waitFor("registered", 10000);
+        return registration->registerAndWait();
     }
     void stop() {
         chats.clear();

@@ -46,9 +46,7 @@ public:
     }
     bool registerThere() {
         registration.reset(new Interop::RegistrationRole(driver));
-        return registration->initialize() &&
-               registration->registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
-               registration->waitFor("registered", 10000);
+        return registration->registerAndWait();
     }
     void stop() {
         pager.reset();

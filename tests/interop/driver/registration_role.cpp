@@ -17,6 +17,11 @@ RegistrationRole::RegistrationRole(Driver& driver)
 
 bool RegistrationRole::initialize() { return registration->Initialize(m_Driver.stack()); }
 
+bool RegistrationRole::registerAndWait(int deadlineMs) {
+    return initialize() && registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
+           waitFor("registered", deadlineMs);
+}
+
 void RegistrationRole::note(const std::string& name) {
     seen.push_back({Ovra::Events::TimeStamp(), name});
 }

@@ -29,6 +29,9 @@ public:
 
     explicit RegistrationRole(Driver& driver);
     bool initialize();
+    // Initialize, register with the stack's own contact and wait until
+    // "registered"; false when any step fails.
+    bool registerAndWait(int deadlineMs = 10000);
 
     void onRegistered(SmartPtr<RegistrationPtr> registration);
     void onRefreshed(SmartPtr<RegistrationPtr> registration);

@@ -9,38 +9,21 @@
 
 namespace FtTest {
 
-// What the application hears from a controller and its incoming transfers,
-// in arrival order.
-class TransferHeard : public Ovra::Events::Object {
+// What both directions of a transfer report on the way and at its end, in
+// arrival order.
+template <class Transfer>
+class TransferOutcomes : public Ovra::Events::Object {
 public:
-    using Controller = Ovra::Filetransfers::ControllerPtr;
-    using Incoming = Ovra::Filetransfers::IncomingTransferPtr;
-    using Ref = Ovra::Core::Refcounting::SmartPtr<Incoming>;
+    using Ref = Ovra::Core::Refcounting::SmartPtr<Transfer>;
 
-    struct Piece {
-        int64_t position;
-        Ovra::Bytes data;
-    };
-
-    void watch(Controller& c) {
-        Ovra::Events::Connect(c.sigIncomingTransfer, this, &TransferHeard::onTransfer);
-        Ovra::Events::Connect(c.sigIncomingMmsTransfer, this, &TransferHeard::onMmsTransfer);
-    }
-    void watch(Incoming& t) {
-        Ovra::Events::Connect(t.sigOpened, this, &TransferHeard::onOpened);
-        Ovra::Events::Connect(t.sigData, this, &TransferHeard::onData);
-        Ovra::Events::Connect(t.sigProgress, this, &TransferHeard::onProgress);
-        Ovra::Events::Connect(t.sigCompleted, this, &TransferHeard::onCompleted);
-        Ovra::Events::Connect(t.sigFailed, this, &TransferHeard::onFailed);
+    void watchOutcomes(Transfer& t) {
+        Ovra::Events::Connect(t.sigOpened, this, &TransferOutcomes::onOpened);
+        Ovra::Events::Connect(t.sigProgress, this, &TransferOutcomes::onProgress);
+        Ovra::Events::Connect(t.sigCompleted, this, &TransferOutcomes::onCompleted);
+        Ovra::Events::Connect(t.sigFailed, this, &TransferOutcomes::onFailed);
     }
 
-    void onTransfer(Ref t) { transfers.push_back(t); }
-    void onMmsTransfer(Ref t) { mmsTransfers.push_back(t); }
     void onOpened(Ref) { events.push_back("opened"); }
-    void onData(Ref, int64_t position, Ovra::Bytes data) {
-        pieces.push_back({position, data});
-        received += data.Length();
-    }
     void onProgress(Ref, int32_t percent, int64_t a, int64_t b) {
         percents.push_back(percent);
         if (a != 0 || b != 0) ++nonZeroProgressValues;
@@ -57,14 +40,44 @@ public:
         return n;
     }
 
-    std::vector<Ref> transfers;
-    std::vector<Ref> mmsTransfers;
     std::vector<std::string> events;
-    std::vector<Piece> pieces;
-    int64_t received = 0;
     std::vector<int> percents;
     int nonZeroProgressValues = 0;
     std::vector<int> errors;
+};
+
+// What the application hears from a controller and its incoming transfers,
+// in arrival order.
+class TransferHeard : public TransferOutcomes<Ovra::Filetransfers::IncomingTransferPtr> {
+public:
+    using Controller = Ovra::Filetransfers::ControllerPtr;
+    using Incoming = Ovra::Filetransfers::IncomingTransferPtr;
+
+    struct Piece {
+        int64_t position;
+        Ovra::Bytes data;
+    };
+
+    void watch(Controller& c) {
+        Ovra::Events::Connect(c.sigIncomingTransfer, this, &TransferHeard::onTransfer);
+        Ovra::Events::Connect(c.sigIncomingMmsTransfer, this, &TransferHeard::onMmsTransfer);
+    }
+    void watch(Incoming& t) {
+        watchOutcomes(t);
+        Ovra::Events::Connect(t.sigData, this, &TransferHeard::onData);
+    }
+
+    void onTransfer(Ref t) { transfers.push_back(t); }
+    void onMmsTransfer(Ref t) { mmsTransfers.push_back(t); }
+    void onData(Ref, int64_t position, Ovra::Bytes data) {
+        pieces.push_back({position, data});
+        received += data.Length();
+    }
+
+    std::vector<Ref> transfers;
+    std::vector<Ref> mmsTransfers;
+    std::vector<Piece> pieces;
+    int64_t received = 0;
 };
 
 // The file an outgoing transfer sends: a to z over and over from its first
@@ -78,10 +91,9 @@ inline std::string patternBytes(int64_t from, int64_t count) {
 // The application's side of an outgoing transfer: it answers the data
 // requests (all asked, half of it, or nothing from a given offset on) and
 // records what it heard, in arrival order.
-class OutgoingHeard : public Ovra::Events::Object {
+class OutgoingHeard : public TransferOutcomes<Ovra::Filetransfers::OutgoingTransferPtr> {
 public:
     using Outgoing = Ovra::Filetransfers::OutgoingTransferPtr;
-    using Ref = Ovra::Core::Refcounting::SmartPtr<Outgoing>;
 
     struct Request {
         int64_t offset;
@@ -92,10 +104,7 @@ public:
 
     void watch(Outgoing& t) {
         Ovra::Events::Connect(t.sigDataRequest, this, &OutgoingHeard::onDataRequest);
-        Ovra::Events::Connect(t.sigOpened, this, &OutgoingHeard::onOpened);
-        Ovra::Events::Connect(t.sigProgress, this, &OutgoingHeard::onProgress);
-        Ovra::Events::Connect(t.sigCompleted, this, &OutgoingHeard::onCompleted);
-        Ovra::Events::Connect(t.sigFailed, this, &OutgoingHeard::onFailed);
+        watchOutcomes(t);
     }
 
     OutgoingHeard() { Ovra::Events::Connect(m_Later, this, &OutgoingHeard::runLater); }
@@ -113,22 +122,6 @@ public:
         data = Ovra::Bytes(piece.data(), static_cast<int>(piece.size()));
         delivered += static_cast<int64_t>(piece.size());
     }
-    void onOpened(Ref) { events.push_back("opened"); }
-    void onProgress(Ref, int32_t percent, int64_t a, int64_t b) {
-        percents.push_back(percent);
-        if (a != 0 || b != 0) ++nonZeroProgressValues;
-    }
-    void onCompleted(Ref) { events.push_back("completed"); }
-    void onFailed(Ref, Ovra::Filetransfers::FtError error) {
-        events.push_back("failed");
-        errors.push_back(static_cast<int>(error));
-    }
-
-    int count(const std::string& event) const {
-        int n = 0;
-        for (const std::string& e : events) n += e == event;
-        return n;
-    }
 
     // Reads length bytes of the file from offset; the pattern without it.
     std::function<std::string(int64_t offset, int64_t length)> read;
@@ -145,10 +138,6 @@ public:
 
     std::vector<Request> requests;
     int64_t delivered = 0;
-    std::vector<std::string> events;
-    std::vector<int> percents;
-    int nonZeroProgressValues = 0;
-    std::vector<int> errors;
 
 private:
     void runLater() {
