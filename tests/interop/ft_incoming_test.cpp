@@ -21,7 +21,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "tests/interop/support/caller_script.h"
-#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/msrp_driver_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/ovra/sip/ft_msrp/transfer_heard.h"
@@ -60,14 +60,11 @@ std::string lower(std::string s) {
     return s;
 }
 
-class FtIncomingInterop : public Interop::DriverTest {
+class FtIncomingInterop : public Interop::MsrpDriverTest {
 protected:
     void SetUp() override {
-        Interop::DriverTest::SetUp();
-        startDriver("pw-" + std::to_string(ports.first()) + "-ft", sippPort());
-        msrp = new Ovra::Msrp::StackPtr;
-        msrp->Initialize(Ovra::Net::createFactory(), msrpPort(), 2048, 0, false,
-                         Bytes("use_sdp_c"), 0);
+        Interop::MsrpDriverTest::SetUp();
+        startDriverAndMsrp("ft");
         controller = new Ovra::Sip::Msrp::ControllerPtr;
         ASSERT_TRUE(controller->Initialize(driver.stack(), msrp));
         heard.watch(*controller.Raw());
@@ -85,16 +82,13 @@ protected:
         all.clear();
         heard.transfers.clear();
         heard.mmsTransfers.clear();
-        spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
+        waitForMsrpConnectionsToEnd();
         controller = nullptr;
         msrp = nullptr;
         driver.stop();
-        Interop::DriverTest::TearDown();
+        Interop::MsrpDriverTest::TearDown();
     }
 
-    unsigned short sippPort() const { return ports.port(10); }
-    unsigned short msrpPort() const { return ports.port(5); }
-    unsigned short endpointPort() const { return ports.port(6); }
     // A port where nothing listens.
     unsigned short nowhere() const { return ports.port(7); }
     std::string endpointPath(unsigned short port) const {
@@ -175,7 +169,6 @@ protected:
         return spinUntil([&] { return t->getState() == state; }, ms);
     }
 
-    SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::ControllerPtr> controller;
     FtTest::TransferHeard heard;
 };

@@ -15,7 +15,7 @@
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriparser.h"
-#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/msrp_driver_test.h"
 #include "tests/ovra/sip/ft_msrp/transfer_heard.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -28,16 +28,13 @@ using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sip::Msrp::OutgoingTransferPtr;
 using TestSupport::spinUntil;
 
-class FtToKamailioMsrp : public Interop::DriverTest {
+class FtToKamailioMsrp : public Interop::MsrpDriverTest {
 protected:
     void SetUp() override {
-        Interop::DriverTest::SetUp();
+        Interop::MsrpDriverTest::SetUp();
         kamailio = Interop::KamailioState::load();
         ASSERT_TRUE(kamailio.loaded) << "no kamailio state: the fixture did not start it";
-        startDriver("pw-" + std::to_string(ports.first()) + "-ftkam", ports.port(10));
-        msrp = new Ovra::Msrp::StackPtr;
-        msrp->Initialize(Ovra::Net::createFactory(), ports.port(5), 2048, 4096, false,
-                         Bytes("use_sdp_c"), 0);
+        startDriverAndMsrp("ftkam", 4096);
         controller = new Ovra::Sip::Msrp::ControllerPtr;
         ASSERT_TRUE(controller->Initialize(driver.stack(), msrp));
         peerId = str(Ovra::Msrp::generateUriId());
@@ -48,12 +45,12 @@ protected:
             if (!t->m_Part.isNull() && !t->m_Part->m_MsrpSession.isNull())
                 t->m_Part->m_MsrpSession->Disconnect();
         }
-        spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
+        waitForMsrpConnectionsToEnd();
         t = nullptr;
         controller = nullptr;
         msrp = nullptr;
         driver.stop();
-        Interop::DriverTest::TearDown();
+        Interop::MsrpDriverTest::TearDown();
     }
     // Frames kamailio logged for this case's session, by method.
     size_t logged(const std::string& method) const {
@@ -68,7 +65,6 @@ protected:
 
     Interop::KamailioState kamailio;
     std::string peerId;
-    SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::ControllerPtr> controller;
     SmartPtr<OutgoingTransferPtr> t;
     FtTest::OutgoingHeard heard;

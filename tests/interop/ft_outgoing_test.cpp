@@ -21,7 +21,7 @@
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
-#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/msrp_driver_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/interop/support/sipp_script.h"
@@ -48,13 +48,11 @@ std::string sha1Hex(const std::string& data) {
         .toStdString();
 }
 
-class FtOutgoingInterop : public Interop::DriverTest {
+class FtOutgoingInterop : public Interop::MsrpDriverTest {
 protected:
     void SetUp() override {
-        Interop::DriverTest::SetUp();
-        startDriver("pw-" + std::to_string(ports.first()) + "-ftout", sippPort());
-        msrp = new Ovra::Msrp::StackPtr;
-        msrp->Initialize(Ovra::Net::createFactory(), msrpPort(), 2048, 0, false, Bytes("use_sdp_c"), 0);
+        Interop::MsrpDriverTest::SetUp();
+        startDriverAndMsrp("ftout");
         controller = new Ovra::Sip::Msrp::ControllerPtr;
         ASSERT_TRUE(controller->Initialize(driver.stack(), msrp));
     }
@@ -64,18 +62,15 @@ protected:
             if (!t->m_Part.isNull() && !t->m_Part->m_MsrpSession.isNull())
                 t->m_Part->m_MsrpSession->Disconnect();
         }
-        spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
+        waitForMsrpConnectionsToEnd();
         spinFor(50);
         transfers.clear();
         controller = nullptr;
         msrp = nullptr;
         driver.stop();
-        Interop::DriverTest::TearDown();
+        Interop::MsrpDriverTest::TearDown();
     }
 
-    unsigned short sippPort() const { return ports.port(10); }
-    unsigned short msrpPort() const { return ports.port(5); }
-    unsigned short endpointPort() const { return ports.port(6); }
     std::string endpointPath() const {
         return "msrp://127.0.0.1:" + std::to_string(endpointPort()) + "/peerfile0002;tcp";
     }
@@ -139,7 +134,6 @@ protected:
         EXPECT_TRUE(t->m_Message.isNull());
     }
 
-    SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::ControllerPtr> controller;
     std::unique_ptr<Interop::SippSession> sipp_ = std::make_unique<Interop::SippSession>();
     FtTest::OutgoingHeard heard;

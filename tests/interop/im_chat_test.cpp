@@ -28,7 +28,7 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/support/caller_script.h"
 #include "tests/interop/support/chat_talk.h"
-#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/msrp_driver_test.h"
 #include "tests/interop/support/msrp_endpoint.h"
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/interop/support/sipp_text.h"
@@ -148,18 +148,16 @@ const std::string kIsComposing = "application/im-iscomposing+xml";
 const std::string kBob = "sip:bob@example.test";
 const std::string kCarol = "sip:carol@example.test";
 
-class ImChatInterop : public Interop::DriverTest {
+class ImChatInterop : public Interop::MsrpDriverTest {
 protected:
     void SetUp() override {
-        Interop::DriverTest::SetUp();
-        startDriver("pw-" + std::to_string(ports.first()) + "-im", sippPort());
+        Interop::MsrpDriverTest::SetUp();
+        startDriverAndMsrp("im");
         Ovra::Sip::ServerSettings& settings = driver.stack()->m_ServerSettings;
         settings.setGroupChatServiceUri(bytes(serviceUri()));
         settings.setFeatureTag(Ovra::Sip::FeatureTagChat, Bytes("+g.oma.sip-im"));
         // sipp listens on UDP only; multipart INVITEs stay there too.
         settings.setUdpSizeLimit(8000);
-        msrp = new Ovra::Msrp::StackPtr;
-        msrp->Initialize(Ovra::Net::createFactory(), msrpPort(), 2048, 0, false, Bytes("use_sdp_c"), 0);
         messenger = new Ovra::Sip::Msrp::MessengerPtr;
         ASSERT_TRUE(messenger->Initialize(driver.stack(), msrp));
         Ovra::Events::Connect(messenger->sigNewChat, &heard, &Heard::onNewChat);
@@ -174,16 +172,13 @@ protected:
                 c->m_Chat->m_MsrpSession->Disconnect();
         ours.clear();
         heard.chats.clear();
-        spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
+        waitForMsrpConnectionsToEnd();
         messenger = nullptr;
         msrp = nullptr;
         driver.stop();
-        Interop::DriverTest::TearDown();
+        Interop::MsrpDriverTest::TearDown();
     }
 
-    unsigned short sippPort() const { return ports.port(10); }
-    unsigned short msrpPort() const { return ports.port(5); }
-    unsigned short endpointPort() const { return ports.port(6); }
     std::string endpointPath() const {
         return "msrp://127.0.0.1:" + std::to_string(endpointPort()) + "/peerchat0001;tcp";
     }
@@ -336,7 +331,6 @@ protected:
         return codes;
     }
 
-    SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<Ovra::Sip::Msrp::MessengerPtr> messenger;
     Heard heard;
     Interop::ChatTalk talk;

@@ -25,7 +25,7 @@
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriparser.h"
-#include "tests/interop/support/driver_test.h"
+#include "tests/interop/support/msrp_driver_test.h"
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -97,19 +97,16 @@ public:
     int count = 0;
 };
 
-class MsrpMediaInterop : public Interop::DriverTest {
+class MsrpMediaInterop : public Interop::MsrpDriverTest {
 protected:
     void SetUp() override {
-        Interop::DriverTest::SetUp();
+        Interop::MsrpDriverTest::SetUp();
         // Cases that loop over a table set the fixture up again.
         peer = std::make_unique<Interop::SippSession>();
         closings.count = 0;
         m_Seen = driver.incomingMedia().size();
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, peerPort()));
-        startDriver("pw-" + std::to_string(ports.first()) + "-msrp", ports.port(10));
-        msrp = new Ovra::Msrp::StackPtr;
-        msrp->Initialize(Ovra::Net::createFactory(), msrpPort(), 2048, 0, false,
-                         Bytes("use_sdp_c"), 0);
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, endpointPort()));
+        startDriverAndMsrp("msrp");
     }
     void TearDown() override {
         for (const SmartPtr<MediaSessionPtr>& m : sessions()) {
@@ -120,17 +117,15 @@ protected:
         }
         ours = nullptr;
         listener.close();
-        spinUntil([&] { return msrp->m_Connections.isEmpty(); }, 2000);
+        waitForMsrpConnectionsToEnd();
         msrp = nullptr;
         // The stack ends with the sessions still listed and lets go of the
         // INVITE sessions.
         driver.stop();
         Ovra::Msrp::Timing::setTestScale(1);
-        Interop::DriverTest::TearDown();
+        Interop::MsrpDriverTest::TearDown();
     }
 
-    unsigned short msrpPort() const { return ports.port(5); }
-    unsigned short peerPort() const { return ports.port(6); }
     // A port where nothing listens.
     unsigned short nowhere() const { return ports.port(7); }
     std::string peerPath(unsigned short port) const {
@@ -161,7 +156,7 @@ protected:
         return sdp(mPort, a);
     }
     std::string fileSdp(const std::string& setup, const std::string& selector) const {
-        return sdp(peerPort(), {"sendonly", "path:" + peerPath(peerPort()), "setup:" + setup,
+        return sdp(endpointPort(), {"sendonly", "path:" + peerPath(endpointPort()), "setup:" + setup,
                                 "accept-types:image/jpeg", "file-selector:" + selector,
                                 "file-transfer-id:sippxfer"});
     }
@@ -239,7 +234,6 @@ protected:
 
     std::unique_ptr<Interop::SippSession> peer;
     QTcpServer listener;
-    SmartPtr<Ovra::Msrp::StackPtr> msrp;
     SmartPtr<MediaSessionPtr> ours;
     size_t m_Seen = 0;
     Closings closings;
@@ -264,8 +258,8 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
         SetUp();
         const bool byPath = c.policy == ConnectionSettings::UseMsrpPath;
         // The ACK comes 800 ms after our 200.
-        ASSERT_TRUE(offerUac(chatSdp(c.setup, byPath ? nowhere() : peerPort(),
-                                     byPath ? peerPort() : nowhere()),
+        ASSERT_TRUE(offerUac(chatSdp(c.setup, byPath ? nowhere() : endpointPort(),
+                                     byPath ? endpointPort() : nowhere()),
                              800));
         const SmartPtr<MediaSessionPtr> media = announced();
         ASSERT_FALSE(media.isNull());
@@ -285,7 +279,7 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
             ASSERT_TRUE(peerConnected(10000));
             // Asked only once the ACK committed the exchange.
             EXPECT_GE(clock.elapsed(), 600);
-            EXPECT_TRUE(log.contains("MSRP connecting to 127.0.0.1:" + std::to_string(peerPort())));
+            EXPECT_TRUE(log.contains("MSRP connecting to 127.0.0.1:" + std::to_string(endpointPort())));
         }
         const Interop::SippResult result = peer->finish();
         EXPECT_TRUE(result.passed) << result.output;
@@ -304,8 +298,8 @@ TEST_F(MsrpMediaInterop, IncomingChatIsAnsweredByThePeersSetup) {
 }
 
 TEST_F(MsrpMediaInterop, ChatPortZeroInAReofferEndsTheChat) {
-    ASSERT_TRUE(offerUac(chatSdp("active", peerPort(), peerPort()), 100, kReoffer,
-                         {{"SDP2", sdp(0, {"path:" + peerPath(peerPort()), "setup:active"})},
+    ASSERT_TRUE(offerUac(chatSdp("active", endpointPort(), endpointPort()), 100, kReoffer,
+                         {{"SDP2", sdp(0, {"path:" + peerPath(endpointPort()), "setup:active"})},
                           {"REFINAL", "200"},
                           {"REACK", "reack"}}));
     const SmartPtr<MediaSessionPtr> media = announced();
@@ -325,7 +319,7 @@ TEST_F(MsrpMediaInterop, InvitedChatRejectedOrIgnored) {
         SCOPED_TRACE(final);
         TearDown();
         SetUp();
-        ASSERT_TRUE(offer("uac_msrp_refused.xml", {{"SDP", chatSdp("active", peerPort(), peerPort())},
+        ASSERT_TRUE(offer("uac_msrp_refused.xml", {{"SDP", chatSdp("active", endpointPort(), endpointPort())},
                                                    {"RINGS_OPTIONAL", "false"},
                                                    {"FINAL", final}}));
         const SmartPtr<MediaSessionPtr> media = announced();
@@ -343,7 +337,7 @@ TEST_F(MsrpMediaInterop, InvitedChatRejectedOrIgnored) {
 
 TEST_F(MsrpMediaInterop, OurChatOfferAnsweredPassiveConnectsOnThe2xx) {
     Interop::SippRun run = sipp("uas_msrp.xml", driver.sipPort());
-    run.fields = {{"SDP", chatSdp("passive", peerPort(), peerPort())}};
+    run.fields = {{"SDP", chatSdp("passive", endpointPort(), endpointPort())}};
     run.extra = Interop::sippMessageLogArguments(peer->folder() + "/messages.log");
     ASSERT_TRUE(peer->start(run));
     const SmartPtr<MediaSessionPtr> media = outgoing(MediaType::OneToOneChat);
@@ -369,7 +363,7 @@ TEST_F(MsrpMediaInterop, OurChatOfferAnsweredPassiveConnectsOnThe2xx) {
 
 TEST_F(MsrpMediaInterop, OurChatOfferAnsweredActpassEndsTheChat) {
     Interop::SippRun run = sipp("uas_msrp.xml", driver.sipPort());
-    run.fields = {{"SDP", chatSdp("actpass", peerPort(), peerPort())}};
+    run.fields = {{"SDP", chatSdp("actpass", endpointPort(), endpointPort())}};
     ASSERT_TRUE(peer->start(run));
     const SmartPtr<MediaSessionPtr> media = outgoing(MediaType::OneToOneChat);
     const SmartPtr<ChatPtr> chat = media->createChat();
@@ -402,7 +396,7 @@ TEST_F(MsrpMediaInterop, ClosingWhileInvitingCancelsOurInvite) {
 TEST_F(MsrpMediaInterop, AChatWeStartedThatIsNeverAttachedEndsItsSession) {
     Ovra::Msrp::Timing::setTestScale(50);
     Interop::SippRun run = sipp("uas_msrp.xml", driver.sipPort());
-    run.fields = {{"SDP", chatSdp("active", peerPort(), peerPort())}};
+    run.fields = {{"SDP", chatSdp("active", endpointPort(), endpointPort())}};
     ASSERT_TRUE(peer->start(run));
     const SmartPtr<MediaSessionPtr> media = outgoing(MediaType::OneToOneChat);
     const SmartPtr<ChatPtr> chat = media->createChat();
@@ -484,7 +478,7 @@ TEST_F(MsrpMediaInterop, ReofferWithASelectorThatDoesNotParseIsRefused) {
 
 TEST_F(MsrpMediaInterop, OurFileOfferCarriesTheDescriptor) {
     Interop::SippRun run = sipp("uas_msrp.xml", driver.sipPort());
-    run.fields = {{"SDP", sdp(peerPort(), {"recvonly", "path:" + peerPath(peerPort()),
+    run.fields = {{"SDP", sdp(endpointPort(), {"recvonly", "path:" + peerPath(endpointPort()),
                                            "setup:passive", "accept-types:*",
                                            std::string("file-selector:") + kSelector,
                                            "file-transfer-id:ours1"})}};
