@@ -25,6 +25,7 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/registration_role.h"
+#include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/ovra/sip/ft_msrp/transfer_heard.h"
@@ -83,11 +84,7 @@ public:
 class Client : public Ovra::Events::Object {
 public:
     bool start(const Interop::KamailioState& state, int index, const TestSupport::PortBlock& block) {
-        Interop::Description d;
-        d.user = state.users.at(static_cast<size_t>(index)).first;
-        d.password = state.users.at(static_cast<size_t>(index)).second;
-        d.serverPort = state.sipPort;
-        d.firstPort = block.first();
+        const Interop::Description d = Interop::kamailioUser(state, static_cast<size_t>(index), block.first());
         if (!driver.start(d)) return false;
         aor = "sip:" + d.user + "@" + state.domain;
         msrp = new Ovra::Msrp::StackPtr;

@@ -20,6 +20,7 @@
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/registration_role.h"
 #include "tests/interop/support/chat_talk.h"
+#include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
@@ -43,11 +44,7 @@ using TestSupport::spinUntil;
 class Client : public Ovra::Events::Object {
 public:
     bool start(const Interop::KamailioState& state, int index, const TestSupport::PortBlock& block) {
-        Interop::Description d;
-        d.user = state.users.at(static_cast<size_t>(index)).first;
-        d.password = state.users.at(static_cast<size_t>(index)).second;
-        d.serverPort = state.sipPort;
-        d.firstPort = block.first();
+        const Interop::Description d = Interop::kamailioUser(state, static_cast<size_t>(index), block.first());
         if (!driver.start(d)) return false;
         aor = "sip:" + d.user + "@" + state.domain;
         msrp = new Ovra::Msrp::StackPtr;

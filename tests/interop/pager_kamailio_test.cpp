@@ -15,6 +15,7 @@
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/pager_role.h"
 #include "tests/interop/driver/registration_role.h"
+#include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
@@ -34,11 +35,7 @@ using TestSupport::spinUntil;
 class User {
 public:
     bool start(const Interop::KamailioState& state, int index, unsigned short firstPort) {
-        Interop::Description d;
-        d.user = state.users.at(static_cast<size_t>(index)).first;
-        d.password = state.users.at(static_cast<size_t>(index)).second;
-        d.serverPort = state.sipPort;
-        d.firstPort = firstPort;
+        const Interop::Description d = Interop::kamailioUser(state, static_cast<size_t>(index), firstPort);
         if (!driver.start(d)) return false;
         pager.reset(new Interop::PagerRole(driver));
         aor = "sip:" + d.user + "@" + state.domain;
