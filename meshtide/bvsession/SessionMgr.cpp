@@ -3,6 +3,7 @@
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr_Transport.h"
 #include "meshtide/bvsession/SessionPictureCache.h"
 #include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionVariable.h"
@@ -25,6 +26,7 @@ TSessionMgr::TSessionMgr(long id, QObject* parent)
     : QObject(parent),
       fSessionID(id),
       fLogin(new TLogin(this)),
+      fXportMutex(new QRecursiveMutex),
       fGroupMgr(new TSessionGroupMgr(this)),
       fPictureCache(new TSessionPictureCache(this)),
       fMarkupMgr(new TMarkupMgr(this)),
@@ -43,7 +45,11 @@ TSessionMgr::TSessionMgr(long id, QObject* parent)
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeDataChanged, this, &TSessionMgr::OnSyncShapeDataChanged);
 }
 
-TSessionMgr::~TSessionMgr() = default;
+// A thread still running is stopped before the children go.
+TSessionMgr::~TSessionMgr() {
+    StopTransportThread();
+    delete fXportMutex;
+}
 
 TSessionMgr* TSessionMgr::TSessionFactory() {
     long id;

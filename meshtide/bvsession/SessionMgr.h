@@ -7,15 +7,28 @@
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/ProxySettings.h"
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRecursiveMutex>
+#include <QRegion>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include "meshtide/bvsession/SessionVariable.h"
 
 class TLogin;
 class TMarkupMgr;
 class TSessionGroupMgr;
+class TSessionMgr_XportThread;
 class TSessionPictureCache;
+class TSessionTransport;
 class TSharingMgr;
 
 // The collaboration session manager: it owns a session's description,
@@ -62,6 +75,13 @@ public:
     bool SaveAttendeesList(QString) { return false; }
     void MarkVideoStream(int, long, bool) {}
 
+    // Starts the transport thread once logged in; false (and a log line)
+    // without a user handle or while a thread exists.
+    bool Join();
+    // Asks a connected transport to leave; its end of the connection is then
+    // reported as sigLeave().
+    bool Leave();
+
     // The local participant; empty until the connection named it.
     TSessionUser GetMe() const;
     void AdjustParticipationScore(EParticipationScoreType type);
@@ -90,7 +110,18 @@ public:
     QList<TSessionMsg> DroppedMessages() const;
 
     const long fSessionID;
+    // What the server discovery found; the session uses the web server.
+    QUrl fWebServerURL;
+    TWebAddress fWebServerAddress;
     TLogin* fLogin;
+    // Sent with the join; empty unless a caller sets it.
+    QString fJoinExtra;
+
+    // Guards every use of the transport.
+    QRecursiveMutex* fXportMutex;
+    TSessionMgr_XportThread* fXportThread = nullptr;
+    bool fJoined = false;
+    bool fLeaving = false;
     // Owned; read directly by the share views.
     TSessionGroupMgr* fGroupMgr;
     TSessionPictureCache* fPictureCache;
@@ -110,8 +141,157 @@ public:
     // library changes it.
     bool fFloorHolderActivatesContent = true;
 
+signals:
+    void sigCheckingServer(TSessionMgr::EServers server, QString address, QString proxyStatus);
+    void sigServersFound(bool success);
+    void sigLogin(bool success);
+    void sigLogout();
+    void sigJoin(bool success);
+    void sigLeave();
+    void sigConnectionLost();
+    void sigConnectionLockedOut();
+    void sigConnectionOldServer();
+    void sigConnectionOldSharingProtocol();
+    void sigDismissed();
+    void sigSessionLocked(bool locked);
+    void sigBridgeCapsReceived();
+    void sigBridgeRecCapsReceived();
+    void sigNetMonStatus(bool isConnected, ulong roundTripTime);
+    void sigVariableSet(TSessionVariable var);
+    void sigVariableRemoved(TSessionVariable var);
+    void sigSlatewellOpenSucceeded(long resourceID, int width, int height, bool stretchToFit, int markupCount,
+                                   QList<QUuid> markupUuids, QString id);
+    void sigSlatewellOpenFailed(ulong errorCode, QString id);
+    void sigSlatewellNewDocument(QString id);
+    void sigSlatewellGotoMarkup(QUuid markupId, QString id);
+    void sigSlatewellSynchronizeState(uint view, uint persmision, QString id);
+    void sigSlatewellSynchronizeMarkupList(QList<QUuid> markupList, QString id);
+    void sigCaptionModified(TSessionUser user);
+    void sigCaptionModified(TSessionUser user, long start, long end, QString text);
+    void sigCaptionMoved(TSessionUser user);
+    void sigCaptionEnabled(TSessionUser user, bool enabled);
+    void sigCaptionRenamed(TSessionUser user);
+    void sigCaptionDefault(TSessionUser user);
+    void sigCaptionWatching(bool watching, TSessionUser user);
+    void sigCaptionFontChanged();
+    void sigCaptionForegroundChanged();
+    void sigCaptionBackgroundChanged();
+    void sigAgendaUploadProgress(TAgendaItem item, int bytesSent, int totalBytes);
+    void sigAgendaAddFailed(TAgendaItem item, int error);
+    void sigAgendaAdded(TAgendaItem item);
+    void sigAgendaRemoveFailed(TAgendaItem item, int error);
+    void sigAgendaRemoved(TAgendaItem item);
+    void sigAgendaOrderFailed(TAgendaItem item, int error);
+    void sigAgendaOrder();
+    void sigAgendaTrigger();
+    void sigAgendaTriggerUpload();
+    void sigPvrStarted(TSessionUser user);
+    void sigPvrStopped(TSessionUser user, bool discard);
+    void sigPvrPaused(TSessionUser user);
+    void sigPvrResumed(TSessionUser user);
+    void sigPvrAudioConnecting(TSessionUser user, bool connecting);
+    void sigPollPartChange(QString id, QString action);
+    void sigPollLeadCheck(QString id, QString action);
+    void sigMediaAction(QString id, QString action);
+    void sigShareCreated(QString shareID);
+    void sigShareDestroyed(QString shareID);
+    void sigShareImageChanged(QString shareID, int index);
+    void sigShareImagesChanged(QString shareID, QList<int> indices);
+    void sigShareCursorChanged(QString shareID);
+    void sigShareCursorPosChanged(QString shareID);
+
 public slots:
-    void OnConnectionLost() { ++fConnectionLosses; }
+    // The ends of a connection: each stops the transport thread.
+    void OnConnectionSuccessful(bool success);
+    void OnConnectionLost();
+    void OnConnectionLockedOut();
+    void OnConnectionOldServer();
+    void OnConnectionOldSharingProtocol();
+
+    // Completed with the connection state.
+    void OnConnectionRestored() {}
+    void OnSessionLocked(bool) {}
+    void OnDismissed() {}
+
+    // Completed with the roster, content, breakout and bridge slots.
+    void OnUserJoined(long, long, QString, QString, QString, ushort, uchar) {}
+    void OnUserWasInSession(long, long, QString, QString, QString, ushort, uchar) {}
+    void OnUserLeft(long) {}
+    void OnUserSetStatus(long, uint) {}
+    void OnUserAnsweredFeedback(long, ushort) {}
+    void OnConfUserStatusChanged(long, uint) {}
+    void OnNetMonStatus(bool, ulong) {}
+    void OnUserGroupChange(long, ushort) {}
+    void OnGroupStatus(TSessionMsg) {}
+    void OnBreakoutStart(uint) {}
+    void OnBreakoutEnd() {}
+    void OnBreakoutTimeChange(uint) {}
+    void OnBreakoutTime(uint) {}
+    void OnContentOpened(signed char, QString, QString, int, int, short, long, long, QString) {}
+    void OnContentMoved(QString, short) {}
+    void OnContentClosed(QString) {}
+    void OnContentActivated(QString, short) {}
+    void OnContentSetContext(QString, QString) {}
+    void OnContentSetName(QString, QString) {}
+    void OnContentSetStatus(QString, signed char) {}
+    void OnContentSetAutoClose(QString, long) {}
+    void OnBridgeCaps(uint, QString) {}
+    void OnBridgeRecCaps(uint) {}
+    void OnBridgeRecDialStatus(long, QString, QString) {}
+    void OnBridgeRecDialResult(long, QString) {}
+    void OnBridgeRecordingAvail(long, QString) {}
+    void OnBridgeRecordResult(long, bool) {}
+    void OnBridgePauseRecordResult(long) {}
+    void OnBridgeReceivingAudio(bool) {}
+    void OnBridgeRecordingEnd() {}
+    void OnBridgeLeaderArrived(bool) {}
+    void OnBridgeDialOutFailed(long) {}
+    void OnBridgeMergeUserFailed(long, long) {}
+    void OnBridgeRenameUser(long, QString) {}
+
+    // Completed with the send API.
+    void OnOtherMsgReceived(TSessionMsg) {}
+    void OnPollPartChange(QString, QString) {}
+    void OnPollLeadCheck(QString, QString) {}
+    void OnMediaAction(QString, QString) {}
+
+    // Completed with the session variables.
+    void OnVariableSet(TSessionVariable) {}
+    void OnVariableRemoved(TSessionVariable) {}
+
+    // Completed with the captions.
+    void OnCaptionModified(long, int, int, QString) {}
+    void OnCaptionPositionChanged(long, uint) {}
+    void OnCaptionEnabled(long, bool) {}
+    void OnCaptionSetName(long, QString) {}
+    void OnCaptionSetDefault(long) {}
+
+    // Completed with the agenda.
+    void OnAgendaAdded(int, int, qlonglong, int, QString, QString, QStringList, QStringList, bool, bool) {}
+    void OnAgendaAddFailed(int) {}
+    void OnAgendaRemoved(int) {}
+    void OnAgendaRemoveFailed(int) {}
+    void OnAgendaOrder(QList<qint32>) {}
+    void OnAgendaMoveFailed(int) {}
+
+    // Completed with the recording commands.
+    void OnPvrStarted(long) {}
+    void OnPvrStopped(long, bool) {}
+    void OnPvrPaused(long) {}
+    void OnPvrResumed(long) {}
+    void OnPvrAudioConnecting(long, bool) {}
+
+    // Completed with application sharing.
+    void OnSharingInfo(QString, QString, QRect, QSize, QRegion, QRegion) {}
+    void OnSharingDelta(QString, int, QByteArray, bool) {}
+    void OnSharingDeltaList(QString, QList<int>) {}
+    void OnSharingCursorImage(QString, QByteArray, QPoint) {}
+    void OnSharingCursorPos(QString, QPoint) {}
+    void OnSharingCursorVisible(QString, bool) {}
+    void OnShareMsgReceived(TSessionMsg) {}
+    // Completed with the agenda.
+    void OnAgendaTrigger() {}
+    void OnAgendaTriggerUpload() {}
 
     // Completed with the login and server discovery.
     void OnCheckingProxy(TProxySettings::EProxyCheck, QString) {}
@@ -131,6 +311,10 @@ public slots:
 private:
     // After the description was read, whatever the reading gave.
     void HandOverShareLimits();
+    // The end of a connection: its signal (sigLeave() after a requested
+    // leave), the roster forgets the session, the thread is stopped.
+    void EndConnection(void (TSessionMgr::*signal)());
+    void StopTransportThread();
 
     mutable QMutex fLock;
     TSessionConfig fConfig;

@@ -3,7 +3,10 @@
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr_Transport.h"
 #include "meshtide/bvsession/SessionPictureCache.h"
+#include "meshtide/bvsession/SessionTransport.h"
+#include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/Login.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <QMetaType>
 
 #include "tests/meshtide/bvsession/description_fixture.h"
+#include "tests/meshtide/support/logger_capture.h"
 
 using Meshtide::Test::DescriptionBuilder;
 
@@ -106,4 +110,84 @@ TEST_F(SessionMgrInitialize, RegistersTheSessionTypesAndHandsOverTheShareLimitsW
     EXPECT_TRUE(fromDocument.Initialize(document, error, true));
     EXPECT_EQ(fromDocument.GetConfig().fSessionID, 4711);
     EXPECT_EQ(fromDocument.fSharingMgr->maxDiffWidth, 16384);
+}
+
+class SessionMgrTransport : public DescriptionTest {
+protected:
+    static void setNetwork(const QString& key, const QVariant& value) {
+        TSettings settings;
+        settings.BeginGroup(TSettings::ksNetwork);
+        settings.SetValue(key, value);
+    }
+};
+
+TEST_F(SessionMgrTransport, EveryTransportSignalReachesTheManagersSlotOfTheSameName) {
+    TSessionMgr manager;
+    TSessionTransport transport(nullptr, &manager);
+    Meshtide::Test::LoggerCapture log;
+    EXPECT_TRUE(TSessionMgr_XportThread::ConnectTransport(&transport, &manager));
+    for (const auto& entry : log.entries()) EXPECT_FALSE(entry.text.contains("_check___")) << qPrintable(entry.text);
+
+    // A transport without the signals has every connection reported by number.
+    QObject stranger;
+    EXPECT_FALSE(TSessionMgr_XportThread::ConnectTransport(&stranger, &manager));
+    EXPECT_TRUE(log.contains("___connect1_check___ failed"));
+    EXPECT_TRUE(log.contains("___connect71_check___ failed"));
+    EXPECT_FALSE(log.contains("___connect72_check___ failed"));
+}
+
+TEST_F(SessionMgrTransport, TheBundleSizeFollowsTheBandwidthWithinItsBounds) {
+    const struct {
+        const char* name;
+        QVariant bandwidth;
+        QVariant force;
+        QVariant maxBundle;
+        int conferencing;
+        int alone;
+    } cases[] = {{"no bandwidth", QVariant(), QVariant(), QVariant(), 65536, 65536},
+                 {"a broadband line", 256000, QVariant(), QVariant(), 8000, 64000},
+                 {"a slow line", 8000, QVariant(), QVariant(), 4096, 4096},
+                 {"a very fast line", 4000000, QVariant(), QVariant(), 125000, 650000},
+                 {"a forced small bundle", 256000, true, 2000, 4096, 4096},
+                 {"a forced bundle", 256000, true, 300000, 300000, 300000},
+                 {"forced without a size", 256000, true, QVariant(), 8000, 64000},
+                 {"a size not forced", 256000, false, 300000, 8000, 64000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& key : {TSettings::ksBandwidth, TSettings::ksForceMaxBundleSize, TSettings::ksMaxBundleSize}) {
+            TSettings settings;
+            settings.BeginGroup(TSettings::ksNetwork);
+            settings.RemoveValue(key);
+        }
+        if (c.bandwidth.isValid()) setNetwork(TSettings::ksBandwidth, c.bandwidth);
+        if (c.force.isValid()) setNetwork(TSettings::ksForceMaxBundleSize, c.force);
+        if (c.maxBundle.isValid()) setNetwork(TSettings::ksMaxBundleSize, c.maxBundle);
+        EXPECT_EQ(TSessionMgr_XportThread::BundleSize(true), c.conferencing);
+        EXPECT_EQ(TSessionMgr_XportThread::BundleSize(false), c.alone);
+    }
+}
+
+TEST_F(SessionMgrTransport, JoiningNeedsALoginAndOneTransportAtATime) {
+    TSessionMgr manager;
+    Meshtide::Test::LoggerCapture log;
+    EXPECT_FALSE(manager.Join());
+    EXPECT_TRUE(log.contains("TSessionMgr::Join() failed!!! userhandle=0 xportthread=0"));
+    EXPECT_EQ(manager.fXportThread, nullptr);
+    EXPECT_FALSE(manager.Leave());
+
+    // The transport's end without a leave asked for is a lost connection.
+    int lost = 0;
+    int left = 0;
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [&] { ++lost; });
+    QObject::connect(&manager, &TSessionMgr::sigLeave, [&] { ++left; });
+    manager.OnConnectionLost();
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(manager.ConnectionLosses(), 1);
+
+    int joins = 0;
+    QObject::connect(&manager, &TSessionMgr::sigJoin, [&](bool joined) { joins += joined ? 10 : 1; });
+    manager.OnConnectionSuccessful(false);
+    EXPECT_EQ(joins, 1);
+    EXPECT_TRUE(log.contains("TSessionMgr::OnConnectionSuccessful(false)!!!"));
 }
