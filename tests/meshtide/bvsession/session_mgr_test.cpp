@@ -7,14 +7,20 @@
 #include "meshtide/bvsession/SessionPictureCache.h"
 #include "meshtide/bvsession/SessionTransport.h"
 #include "meshtide/bvutils/Settings.h"
+#include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/Login.h"
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QJsonArray>
 #include <QMetaType>
 
 #include "tests/meshtide/bvsession/description_fixture.h"
+#include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/logger_capture.h"
+#include "tests/support/event_loop_runner.h"
 
 using Meshtide::Test::DescriptionBuilder;
 
@@ -190,4 +196,101 @@ TEST_F(SessionMgrTransport, JoiningNeedsALoginAndOneTransportAtATime) {
     manager.OnConnectionSuccessful(false);
     EXPECT_EQ(joins, 1);
     EXPECT_TRUE(log.contains("TSessionMgr::OnConnectionSuccessful(false)!!!"));
+}
+
+class SessionMgrJoin : public DescriptionTest {
+protected:
+    // The transport names the local host in its join.
+    void SetUp() override {
+        DescriptionTest::SetUp();
+        THostLookup::SetLocalHostName(QStringLiteral("meshtide-test-host"));
+        THostLookup::SetResolver([](const QString& host) {
+            QHostInfo info;
+            if (host == QLatin1String("meshtide-test-host"))
+                info.setAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+            return info;
+        });
+    }
+    void TearDown() override {
+        THostLookup::SetLocalHostName(QString());
+        DescriptionTest::TearDown();
+    }
+
+    // A manager with the description read and the user logged in at the
+    // case's fake server.
+    void loggedIn(TSessionMgr& manager) {
+        ASSERT_TRUE(fServer.start(QJsonObject{{"users", QJsonObject{{"u1", "pw1"}}}}));
+        DescriptionBuilder builder;
+        builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()));
+        QString error;
+        ASSERT_TRUE(manager.Initialize(writeFile(builder), error)) << qPrintable(error);
+        int loggedIn = -1;
+        QObject::connect(manager.fLogin, &TLogin::sigLoggedIn, [&](int code) { loggedIn = code; });
+        ASSERT_TRUE(manager.fLogin->Initialize(QUrl(fServer.baseUrl() + "/"), TWebAddress()));
+        ASSERT_TRUE(manager.fLogin->Login("u1", "pw1"));
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return loggedIn != -1; }, 20000));
+        ASSERT_EQ(loggedIn, 0);
+        manager.fWebServerURL = QUrl(fServer.baseUrl() + "/");
+    }
+
+    QJsonObject joinRequest() {
+        QJsonObject event;
+        EXPECT_TRUE(fServer.waitForEvent(
+            [](const QJsonObject& e) {
+                return e.value("event").toString() == "request" &&
+                       e.value("path").toString().endsWith("/JoinSession");
+            },
+            &event, 20000));
+        return event;
+    }
+
+    TestSupport::CoreApplication fApp;
+    Meshtide::Test::FakeConferenceServer fServer;
+};
+
+TEST_F(SessionMgrJoin, JoinsOnItsOwnThreadWithTheDescriptionsValuesAndOnlyOnce) {
+    auto* manager = TSessionMgr::TSessionFactory();
+    loggedIn(*manager);
+    manager->Config().fAgendaItems << TAgendaItem();
+    Meshtide::Test::LoggerCapture log;
+    ASSERT_TRUE(manager->Join());
+    EXPECT_FALSE(manager->Join());
+    EXPECT_TRUE(log.contains("TSessionMgr::Join() failed!!! userhandle=1 xportthread=1"));
+
+    const QJsonObject request = joinRequest();
+    EXPECT_EQ(request.value("path").toString(),
+              "/bv/bv.dll/" + manager->fLogin->SessionPrefix() + "/JoinSession");
+    const QJsonArray query = request.value("query").toArray();
+    EXPECT_TRUE(query.contains(QJsonArray{"fn", "Pat Example"}));
+    EXPECT_TRUE(query.contains(QJsonArray{"pwr", "p"}));
+    for (const auto& entry : log.entries()) EXPECT_FALSE(entry.text.contains("_check___")) << qPrintable(entry.text);
+    {
+        QMutexLocker lock(manager->fXportMutex);
+        ASSERT_NE(manager->fXportThread->transport, nullptr);
+        EXPECT_NE(manager->fXportThread->transport->thread(), manager->thread());
+    }
+    EXPECT_TRUE(manager->GetConfig().fAgendaItems.isEmpty());
+
+    // A joined manager goes without waiting for anything but its thread.
+    TSessionMgr::FreeSession(manager);
+}
+
+TEST_F(SessionMgrJoin, ATransportThatCannotStartIsOneLostConnectionOnTheManagersThread) {
+    TSessionMgr manager;
+    loggedIn(manager);
+    manager.fWebServerURL = QUrl();
+    int lost = 0;
+    bool onManagersThread = false;
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [&] {
+        ++lost;
+        onManagersThread = QThread::currentThread() == manager.thread();
+    });
+    ASSERT_TRUE(manager.Join());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return lost > 0; }, 20000));
+    EXPECT_TRUE(onManagersThread);
+    EXPECT_EQ(manager.fXportThread, nullptr);
+    TestSupport::spinUntil([] { return false; }, 200);
+    EXPECT_EQ(lost, 1);
+    for (const QJsonObject& e : fServer.events())
+        EXPECT_FALSE(e.value("path").toString().endsWith("/JoinSession"));
 }
