@@ -24,6 +24,7 @@
 #include "meshtide/bvsession/SessionVariable.h"
 
 class TLogin;
+class VHttpRequestAuthenticationHandler;
 class TMarkupMgr;
 class TSessionGroupMgr;
 class TSessionMgr_XportThread;
@@ -109,10 +110,36 @@ public:
     bool SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
     QList<TSessionMsg> DroppedMessages() const;
 
+    // Keys of the manager's caption settings.
+    static const QString ksSetting_CaptionEnabled;
+    static const QString ksSetting_CaptionFont;
+    static const QString ksSetting_CaptionFGColor;
+    static const QString ksSetting_CaptionBGColor;
+    // The description's phone-bridge id of the bridge the connection brings in.
+    static const QString ksPhoneBridgeID;
+
     const long fSessionID;
+    // Server discovery: its status, when a route to every server was found,
+    // the session's proxy choice, and the login against the web server found.
+    bool FindServer(VHttpRequestAuthenticationHandler* handler, QString const& proxy,
+                    TProxySettings::EProxySettingType type);
+    void setSiteProxy(QString const& proxy);
+    void setDirectConnection();
+    bool Login();
+    bool Logout();
+
     // What the server discovery found; the session uses the web server.
+    bool fUseSecure = false;
+    EServers fCheckingServer = kWebServerHttp;
+    QString fCheckingHost;
     QUrl fWebServerURL;
+    QUrl fContentServerURL;
+    QUrl fRevoVarazuURL;
+    TWebAddress fHttpServerAddress;
+    TWebAddress fSecureServerAddress;
     TWebAddress fWebServerAddress;
+    TWebAddress fContentServerAddress;
+    TWebAddress fRevoVarazuAddress;
     TLogin* fLogin;
     // Sent with the join; empty unless a caller sets it.
     QString fJoinExtra;
@@ -293,10 +320,9 @@ public slots:
     void OnAgendaTrigger() {}
     void OnAgendaTriggerUpload() {}
 
-    // Completed with the login and server discovery.
-    void OnCheckingProxy(TProxySettings::EProxyCheck, QString) {}
-    void OnLoggedIn(int) {}
-    void OnLoggedOut(int) {}
+    void OnCheckingProxy(TProxySettings::EProxyCheck proxy, QString proxyInfo);
+    void OnLoggedIn(int errorCode);
+    void OnLoggedOut(int errorCode);
 
     // Completed with the whiteboard messages.
     void OnSyncMarkupAdded(TMarkup) {}

@@ -95,6 +95,12 @@ void LogError(const QString& text) { TLogger::instance()->log(eLogError, text, Q
 
 }  // namespace
 
+const QString TSessionMgr::ksSetting_CaptionEnabled = QStringLiteral("CaptionEnabled");
+const QString TSessionMgr::ksSetting_CaptionFont = QStringLiteral("CaptionFont");
+const QString TSessionMgr::ksSetting_CaptionFGColor = QStringLiteral("CaptionFGColor");
+const QString TSessionMgr::ksSetting_CaptionBGColor = QStringLiteral("CaptionBGColor");
+const QString TSessionMgr::ksPhoneBridgeID = QStringLiteral("IHB1");
+
 TSessionMgr_XportThread::TSessionMgr_XportThread(TSessionMgr* manager) : QThread(manager), manager(manager) {}
 
 int TSessionMgr_XportThread::BundleSize(bool conferencing) {

@@ -219,7 +219,9 @@ protected:
     // A manager with the description read and the user logged in at the
     // case's fake server.
     void loggedIn(TSessionMgr& manager) {
-        ASSERT_TRUE(fServer.start(QJsonObject{{"users", QJsonObject{{"u1", "pw1"}}}}));
+        if (fServer.port() == 0) {
+            ASSERT_TRUE(fServer.start(QJsonObject{{"users", QJsonObject{{"u1", "pw1"}}}}));
+        }
         DescriptionBuilder builder;
         builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()));
         QString error;
@@ -293,4 +295,197 @@ TEST_F(SessionMgrJoin, ATransportThatCannotStartIsOneLostConnectionOnTheManagers
     EXPECT_EQ(lost, 1);
     for (const QJsonObject& e : fServer.events())
         EXPECT_FALSE(e.value("path").toString().endsWith("/JoinSession"));
+}
+
+class SessionMgrDiscovery : public SessionMgrJoin {
+protected:
+    // The proxy switches are the process's.
+    void TearDown() override {
+        TProxySettings::fgSkipAuto = false;
+        TProxySettings::fgSkipDirect = false;
+        SessionMgrJoin::TearDown();
+    }
+    // The description read with the web server at the case's fake server.
+    void described(DescriptionBuilder builder) {
+        ASSERT_TRUE(fServer.start(QJsonObject{{"users", QJsonObject{{"pat", "pat-secret"}}}}));
+        builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()));
+        QString error;
+        ASSERT_TRUE(fManager.Initialize(writeFile(builder), error)) << qPrintable(error);
+        QObject::connect(&fManager, &TSessionMgr::sigCheckingServer,
+                         [this](TSessionMgr::EServers server, const QString& host, const QString& status) {
+                             fChecks << QStringLiteral("%1 %2 %3").arg(server).arg(host, status);
+                         });
+        QObject::connect(&fManager, &TSessionMgr::sigServersFound, [this](bool found) { fFound << found; });
+    }
+    static DescriptionBuilder webServerOnly() {
+        DescriptionBuilder builder;
+        builder.set(kServers, "Secure", "").set(kServers, "Content", "").set(kServers, "RevoVarazu", "");
+        return builder;
+    }
+    int requestsTo(const QString& path) const {
+        int count = 0;
+        for (const QJsonObject& e : fServer.events())
+            if (e.value("event").toString() == "request" && e.value("path").toString() == path) ++count;
+        return count;
+    }
+
+    TSessionMgr fManager;
+    QStringList fChecks;
+    QList<bool> fFound;
+};
+
+TEST_F(SessionMgrDiscovery, WithoutADescriptionNothingIsProbed) {
+    TSessionMgr manager;
+    int found = 0;
+    QObject::connect(&manager, &TSessionMgr::sigServersFound, [&] { ++found; });
+    EXPECT_FALSE(manager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
+    EXPECT_EQ(found, 0);
+    EXPECT_FALSE(manager.Login());
+    EXPECT_FALSE(manager.Logout());
+}
+
+TEST_F(SessionMgrDiscovery, FindsTheWebServerOverHttpAndGivesItsRouteToTheOtherServers) {
+    described(webServerOnly());
+    TProxySettings::fgSkipDirect = true;
+    EXPECT_TRUE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
+    EXPECT_FALSE(TProxySettings::fgSkipDirect);
+    EXPECT_EQ(fFound, QList<bool>{true});
+    EXPECT_FALSE(fManager.fUseSecure);
+    EXPECT_EQ(fManager.fWebServerURL, QUrl(fServer.baseUrl()));
+    EXPECT_EQ(fManager.fContentServerURL, fManager.fWebServerURL);
+    EXPECT_EQ(fManager.fRevoVarazuURL, fManager.fWebServerURL);
+    EXPECT_EQ(requestsTo("/bv/bv.dll/EnumServices"), 1);
+    ASSERT_FALSE(fChecks.isEmpty());
+    EXPECT_EQ(fChecks.first(), "0 127.0.0.1 Checking direct connection");
+}
+
+TEST_F(SessionMgrDiscovery, TheContentAndRevoVarazuServersAreProbedWhereTheDescriptionNamesThem) {
+    DescriptionBuilder builder = webServerOnly();
+    const QString there = QStringLiteral("127.0.0.1:%1");
+    described(builder);
+    fManager.Config().fContentServer = there.arg(fServer.port());
+    fManager.Config().fRevoVarazu = there.arg(fServer.port());
+    EXPECT_TRUE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
+    EXPECT_EQ(fManager.fContentServerURL.port(), fServer.port());
+    EXPECT_EQ(fManager.fContentServerURL.path(), "/bv/bv.dll/EnumServices");
+    EXPECT_EQ(fManager.fRevoVarazuURL.path(), "/");
+    // The connectivity check itself always asks for the services.
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return requestsTo("/bv/bv.dll/EnumServices") == 3; }));
+    QStringList servers;
+    for (const QString& check : fChecks) servers << check.left(1);
+    servers.removeDuplicates();
+    EXPECT_EQ(servers, (QStringList{"0", "2", "3"}));
+
+    // A content server that does not answer ends the search (no proxy
+    // detection: it would look up a name).
+    TProxySettings::fgSkipAuto = true;
+    fManager.Config().fContentServer = "127.0.0.1:1";
+    EXPECT_FALSE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
+    EXPECT_TRUE(fManager.fContentServerURL.isEmpty());
+    EXPECT_TRUE(fManager.fRevoVarazuURL.isEmpty());
+    EXPECT_EQ(fFound, (QList<bool>{true, false}));
+}
+
+TEST_F(SessionMgrDiscovery, LogsInAndOutAtTheWebServerFound) {
+    described(webServerOnly());
+    EXPECT_FALSE(fManager.Login());
+    ASSERT_TRUE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
+    EXPECT_FALSE(fManager.Logout());
+    QList<bool> logins;
+    int logouts = 0;
+    QObject::connect(&fManager, &TSessionMgr::sigLogin, [&](bool ok) { logins << ok; });
+    QObject::connect(&fManager, &TSessionMgr::sigLogout, [&] { ++logouts; });
+    const TLogin* first = fManager.fLogin;
+    ASSERT_TRUE(fManager.Login());
+    EXPECT_NE(fManager.fLogin, first);
+    EXPECT_EQ(fManager.fLogin->parent(), &fManager);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !logins.isEmpty(); }, 20000));
+    EXPECT_EQ(logins, QList<bool>{true});
+    EXPECT_FALSE(fManager.fLogin->SessionPrefix().isEmpty());
+    ASSERT_TRUE(fManager.Logout());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return logouts > 0; }, 20000));
+    EXPECT_EQ(logouts, 1);
+
+    // A password the server refuses.
+    fManager.Config().fPassword = "wrong";
+    ASSERT_TRUE(fManager.Login());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return logins.size() == 2; }, 20000));
+    EXPECT_EQ(logins.last(), false);
+}
+
+TEST_F(SessionMgrDiscovery, TheProxySearchsProgressIsTheServersStatus) {
+    const struct {
+        int kind;
+        const char* info;
+        const char* status;
+    } cases[] = {{0, "", "Checking direct connection"},
+                 {1, "127.0.0.1:3128", "Checking proxy server at 127.0.0.1:3128"},
+                 {2, "http://127.0.0.1/p.pac", "Retrieving PAC file at http://127.0.0.1/p.pac"},
+                 {3, "", "Detecting proxy settings"},
+                 {4, "", "Detecting proxy settings"},
+                 {7, "x", ""}};
+    fManager.fCheckingServer = TSessionMgr::kContentServer;
+    fManager.fCheckingHost = "content.host";
+    QStringList statuses;
+    QObject::connect(&fManager, &TSessionMgr::sigCheckingServer,
+                     [&](TSessionMgr::EServers server, const QString& host, const QString& status) {
+                         EXPECT_EQ(server, TSessionMgr::kContentServer);
+                         EXPECT_EQ(host, "content.host");
+                         statuses << status;
+                     });
+    for (const auto& c : cases) fManager.OnCheckingProxy(TProxySettings::EProxyCheck(c.kind), c.info);
+    QStringList expected;
+    for (const auto& c : cases) expected << c.status;
+    EXPECT_EQ(statuses, expected);
+}
+
+TEST_F(SessionMgrDiscovery, TheSecurityTypeChoosesWhetherHttpIsTriedFirst) {
+    const struct {
+        const char* name;
+        QVariant securityType;
+        bool forceSsl;
+        QString first;
+    } cases[] = {{"unset", QVariant(), false, "1"},
+                 {"never forced, even with ForceSSL", 2, true, "0"},
+                 {"only with ForceSSL, without it", 0, false, "0"},
+                 {"only with ForceSSL, with it", 0, true, "1"}};
+    described(DescriptionBuilder());
+    // The plain server answers no TLS: every secure probe fails, without
+    // proxy detection (it would look up a name).
+    TProxySettings::fgSkipAuto = true;
+    fManager.Config().fSecureServer = TWebAddress(QStringLiteral("127.0.0.1:%1").arg(fServer.port()), 0);
+    fManager.Config().fContentServer.clear();
+    fManager.Config().fRevoVarazu.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TSettings settings;
+            settings.BeginGroup(TSettings::ksNetwork);
+            if (c.securityType.isValid())
+                settings.SetValue(TSettings::ksSecurityType, c.securityType);
+            else
+                settings.RemoveValue(TSettings::ksSecurityType);
+        }
+        fManager.Config().fForceSSL = c.forceSsl;
+        fChecks.clear();
+        const bool found = fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection);
+        ASSERT_FALSE(fChecks.isEmpty());
+        EXPECT_EQ(fChecks.first().left(1), c.first);
+        // Over HTTP the web server is found and HTTPS never asked.
+        EXPECT_EQ(found, c.first == "0");
+        EXPECT_EQ(fManager.fWebServerURL.isEmpty(), c.first == "1");
+    }
+}
+
+TEST_F(SessionMgrJoin, AManagerFreedRightAfterItsJoinEndsCleanly) {
+    auto* manager = TSessionMgr::TSessionFactory();
+    loggedIn(*manager);
+    ASSERT_TRUE(manager->Join());
+    TSessionMgr::FreeSession(manager);
+
+    auto* failing = TSessionMgr::TSessionFactory();
+    loggedIn(*failing);
+    failing->fWebServerURL = QUrl();
+    ASSERT_TRUE(failing->Join());
+    TSessionMgr::FreeSession(failing);
 }
