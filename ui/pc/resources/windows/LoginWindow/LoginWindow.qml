@@ -25,6 +25,20 @@ K.Window {
         rootWindow.password = passwordField.text
         rootWindow.signin()
     }
+    // Typing goes to the form at once: to the user name, or to the password
+    // when a name is already there.
+    function focusFirstField() {
+        if (loginState !== LoginWindow.SignedOut || rootWindow.settingsVisible) return
+        if (rootWindow.username === "" || !passwordField.enabled) {
+            if (usernameBox.input) usernameBox.input.forceActiveFocus()
+        } else {
+            passwordField.forceActiveFocus()
+        }
+    }
+    Connections {
+        target: rootWindow
+        function onVisibleChanged() { if (rootWindow.visible) window.focusFirstField() }
+    }
     function returnPressed() {
         if (signInButton.enabled && loginState === LoginWindow.SignedOut && !rootWindow.settingsVisible)
             signIn()
