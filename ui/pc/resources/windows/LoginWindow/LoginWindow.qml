@@ -25,10 +25,10 @@ K.Window {
         rootWindow.password = passwordField.text
         rootWindow.signin()
     }
-    // Typing goes to the form at once: to the user name, or to the password
-    // when a name is already there.
+    // Typing goes to the form at once, whenever the window or the form shows:
+    // to the user name, or to the password when a name is already there.
     function focusFirstField() {
-        if (loginState !== LoginWindow.SignedOut || rootWindow.settingsVisible) return
+        if (!rootWindow.visible || !form.visible || rootWindow.settingsVisible) return
         if (rootWindow.username === "" || !passwordField.enabled) {
             if (usernameBox.input) usernameBox.input.forceActiveFocus()
         } else {
@@ -96,6 +96,7 @@ K.Window {
             anchors.topMargin: 130
             spacing: 10
             visible: window.loginState === LoginWindow.SignedOut
+            onVisibleChanged: window.focusFirstField()
 
             K.TextField {
                 id: addressField
