@@ -19,6 +19,7 @@ namespace Contacts {
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -30,6 +31,8 @@ public:
     QString getDisplayName() const { return m_DisplayName; }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The address the contact is called and watched at ("sip:bob@example.test").
+    QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
     int getId() const { return m_Id; }
     // The contact's presence record; null when none is known.
@@ -87,6 +90,11 @@ public:
     }
     void setKey(int key) { m_Key = key; }
     void setJid(const QString& jid) { m_Jid = jid; }
+    void setCallUri(const QString& uri) {
+        if (uri == m_CallUri) return;
+        m_CallUri = uri;
+        emit callUriChanged();
+    }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
@@ -112,12 +120,14 @@ public slots:
 signals:
     void groupIdsChanged();
     void nameChanged();
+    void callUriChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
     QString m_Jid;
+    QString m_CallUri;
     int m_Id = 0;
     bool m_SearchResult = false;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;

@@ -8,9 +8,21 @@
 namespace Corlen {
 namespace Presence {
 
+// The core's presence states, the numbers the program keys its presence
+// icons and texts by; only those the services set are named.
+enum IMPState {
+    UnknownState = 0,
+    OfflineState = 2,
+    AwayState = 7,
+    AvailableState = 12,
+    DoNotDisturbState = 18,
+    BusyState = 19,
+};
+
 // A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int internalPresence READ internalPresence NOTIFY internalPresenceChanged)
 public:
     using QObject::QObject;
 
@@ -23,8 +35,13 @@ public:
     bool initialPresenceReceived() const { return m_InitialPresence; }
     // Whether the presence is any online state.
     bool online() const { return m_Online; }
-    // Control face.
+    // Control face; also what a service sets when the presence arrives.
     void setOnline(bool online) { m_Online = online; }
+    void setInternalPresence(int presence) {
+        if (presence == m_Presence) return;
+        m_Presence = presence;
+        emit internalPresenceChanged();
+    }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
@@ -34,13 +51,14 @@ public:
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
-        m_Presence = presence;
         m_Manual = manual;
+        setInternalPresence(presence);
     }
     void setStatusText(const QString& text) { m_StatusText = text; }
 
 signals:
     void initialPresenceReceivedChanged();
+    void internalPresenceChanged();
 
 private:
     int m_Presence = 0;

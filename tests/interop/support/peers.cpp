@@ -134,13 +134,27 @@ OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
 }
 
 OwnKamailio::~OwnKamailio() {
-    if (!state.loaded) return;
-    PeerProcess down("kamailio-launcher-down");
-    if (!down.start("python3",
-                    {interopSourceDir() + "/peers/kamailio.py", "down", "--state", m_StatePath},
+    if (state.loaded) launcher("down");
+}
+
+bool OwnKamailio::launcher(const char* command) {
+    PeerProcess step(std::string("kamailio-launcher-") + command);
+    if (!step.start("python3",
+                    {interopSourceDir() + "/peers/kamailio.py", command, "--state", m_StatePath},
                     "python3") ||
-        !down.waitForExit(45000) || down.exitCode() != 0)
-        ADD_FAILURE() << "kamailio did not stop:\n" << down.log();
+        !step.waitForExit(45000) || step.exitCode() != 0) {
+        ADD_FAILURE() << "kamailio " << command << " failed:\n" << step.log();
+        return false;
+    }
+    return true;
+}
+
+bool OwnKamailio::pause() { return state.loaded && launcher("pause"); }
+
+bool OwnKamailio::resume() {
+    if (!state.loaded || !launcher("resume")) return false;
+    state = KamailioState::loadFrom(m_StatePath);
+    return state.loaded;
 }
 
 std::string KamailioState::passwordOf(const std::string& user) const {
