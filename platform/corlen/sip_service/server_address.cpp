@@ -61,7 +61,8 @@ ServerAddress ServerAddress::parse(const QString& typed) {
         else
             return invalid(QStringLiteral("unknown transport \"%1\"").arg(name));
     }
-    if (uri->Port() < 0 || uri->Port() > 65535) return invalid(QStringLiteral("no such port"));
+    if (uri->Port() > 65535) return invalid(QStringLiteral("no such port"));
+    // No port (the URI gives a negative one) takes the transport's own.
     address.port = uri->Port() > 0 ? static_cast<unsigned short>(uri->Port())
                                    : defaultPort(address.transport);
     address.valid = true;
