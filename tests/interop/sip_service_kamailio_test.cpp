@@ -150,6 +150,15 @@ TEST_F(SipServiceTest, TwoCoresSignInAndFollowEachOthersAvailability) {
             << "chose " << choice << ", Alice sees " << presenceOf(seen);
     }
 
+    // A contact taken off the list is no longer followed.
+    Corlen::Contacts::IContact* second = alice->addContact("sip:" + user(1));
+    ASSERT_TRUE(spinUntil([&] { return presenceOf(second) == Corlen::Presence::AvailableState; }, 10000));
+    alice->contacts()->removeContact(Corlen::Contacts::ContactPtr(second));
+    bob->choose(Corlen::Presence::AwayState);
+    ASSERT_TRUE(spinUntil([&] { return presenceOf(seen) == Corlen::Presence::AwayState; }, 10000));
+    TestSupport::spinFor(300);
+    EXPECT_EQ(presenceOf(second), Corlen::Presence::AvailableState);
+
     ASSERT_TRUE(bob->signOut());
     EXPECT_EQ(bob->states.back(), State::Closed);
     EXPECT_TRUE(spinUntil([&] { return presenceOf(seen) == Corlen::Presence::OfflineState; }, 10000))
@@ -216,6 +225,14 @@ TEST_F(SipServiceTest, SignsInOverTcpAndTls) {
     }
 }
 
+TEST_F(SipServiceTest, TlsToAServerWhoseCertificateIsNotTrustedIsRefused) {
+    std::unique_ptr<Core> dave = core(0);
+    dave->signIn("sip:127.0.0.1:" + std::to_string(state.tlsPort) + ";transport=tls", user(3),
+                 password(3));
+    ASSERT_TRUE(dave->waitError(20000));
+    EXPECT_EQ(dave->errors, std::vector<Error>{SessionManagerBase::ConnectionFailed});
+}
+
 // A kamailio of the case's own, since it is stopped under a signed-in core.
 class SipServiceRestartTest : public Interop::InteropTest {};
 
@@ -228,11 +245,16 @@ TEST_F(SipServiceRestartTest, ALostRegistrationReconnectsOnceTheServerIsBack) {
     for (const auto& account : kamailio.state.users) addSecret(account.second);
     Corlen::SipService::Timings timings = testTimings();
     timings.registerExpiresSeconds = 2;
+    const std::string server = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    auto aor = [&](size_t i) { return kamailio.state.users.at(i).first + "@" + kamailio.state.domain; };
     Core alice(ports.port(0), timings);
-    alice.signIn("sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort),
-                 kamailio.state.users.at(0).first + "@" + kamailio.state.domain,
-                 kamailio.state.users.at(0).second);
+    Core bob(ports.port(4), timings);
+    alice.signIn(server, aor(0), kamailio.state.users.at(0).second);
+    bob.signIn(server, aor(1), kamailio.state.users.at(1).second);
     ASSERT_TRUE(alice.waitOpen()) << kamailio.state.logTail();
+    ASSERT_TRUE(bob.waitOpen()) << kamailio.state.logTail();
+    Corlen::Contacts::IContact* seen = alice.addContact("sip:" + aor(1));
+    ASSERT_TRUE(spinUntil([&] { return presenceOf(seen) == Corlen::Presence::AvailableState; }, 10000));
 
     ASSERT_TRUE(kamailio.pause());
     ASSERT_TRUE(spinUntil([&] { return !alice.reconnecting.empty(); }, 15000));
@@ -244,9 +266,21 @@ TEST_F(SipServiceRestartTest, ALostRegistrationReconnectsOnceTheServerIsBack) {
     ASSERT_TRUE(spinUntil([&] { return alice.reconnecting.size() == 2; }, 15000))
         << kamailio.state.logTail();
     EXPECT_EQ(alice.reconnecting, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(spinUntil([&] { return bob.reconnecting.size() == 2; }, 15000));
     const std::string bindings = kamailio.state.kamcmd({"ul.dump"});
     EXPECT_NE(bindings.find(kamailio.state.users.at(0).first), std::string::npos) << bindings;
-    ASSERT_TRUE(alice.signOut());
+    // The new server learns Bob's presence and Alice's subscription again.
+    bob.choose(Corlen::Presence::BusyState);
+    EXPECT_TRUE(spinUntil([&] { return presenceOf(seen) == Corlen::Presence::BusyState; }, 15000))
+        << presenceOf(seen) << "\n" << kamailio.state.logTail();
+
+    // A server that answers nothing keeps nobody from signing out.
+    ASSERT_TRUE(kamailio.pause());
+    ASSERT_TRUE(bob.signOut(timings.signOutWaitMs + 3000));
+    ASSERT_TRUE(alice.signOut(timings.signOutWaitMs + 3000));
+    // The unanswered removals hold their stacks until their transactions
+    // give up (64 T1), as they would in a program that keeps running.
+    TestSupport::spinFor(static_cast<int>(64 * timings.t1Ms) + 500);
 }
 
 }  // namespace
