@@ -225,6 +225,31 @@ TEST_F(SipServiceTest, SignsInOverTcpAndTls) {
     }
 }
 
+TEST_F(SipServiceTest, AHostNameIsLookedUpAndNamesTheCertificate) {
+    // The lookup seam stands in for the resolver: no name server is asked.
+    QStringList asked;
+    Corlen::Sessions::Sip::SipSession::setResolver(
+        [&asked](const QString& host, std::function<void(QString)> done) {
+            asked << host;
+            done(host == QLatin1String("example.test") ? QStringLiteral("127.0.0.1") : QString());
+        });
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(state.ca)));
+    QSslConfiguration::setDefaultConfiguration(trusted);
+
+    std::unique_ptr<Core> dave = core(0);
+    dave->signIn("sip:example.test:" + std::to_string(state.tlsPort) + ";transport=tls", user(3),
+                 password(3));
+    ASSERT_TRUE(dave->waitOpen()) << state.logTail();
+    ASSERT_TRUE(dave->signOut());
+
+    std::unique_ptr<Core> lost = core(4);
+    lost->signIn("sip:nowhere.test:" + std::to_string(state.sipPort), user(3), password(3));
+    ASSERT_TRUE(lost->waitError());
+    EXPECT_EQ(lost->errors, std::vector<Error>{SessionManagerBase::ServerUnreachable});
+    EXPECT_EQ(asked, (QStringList{"example.test", "nowhere.test"}));
+}
+
 TEST_F(SipServiceTest, TlsToAServerWhoseCertificateIsNotTrustedIsRefused) {
     std::unique_ptr<Core> dave = core(0);
     dave->signIn("sip:127.0.0.1:" + std::to_string(state.tlsPort) + ";transport=tls", user(3),
