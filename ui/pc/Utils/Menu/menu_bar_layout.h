@@ -53,7 +53,8 @@ public:
 class ItemType : public QObject {
     Q_OBJECT
 public:
-    enum Value {
+    // Fixed to int: a foreign number read from outside must stay a value.
+    enum Value : int {
         ECorlenAction = 46,
         EProviderAction,
         EMenuBarAction,

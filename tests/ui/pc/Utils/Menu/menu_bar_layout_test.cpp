@@ -14,6 +14,7 @@
 #include "platform/corlen/actions/source.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/Utils/Menu/menu_enum_names.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout.h"
@@ -25,11 +26,7 @@ using Utils::MenuBarLayout;
 using namespace Utils::MenuBar;
 using Item = MenuBarLayout::Item;
 
-template <typename Enum>
-QString keyOf(Enum value) {
-    const char* key = QMetaEnum::fromType<Enum>().valueToKey(value);
-    return key ? QString::fromLatin1(key) : QString::number(value);
-}
+using PondrelTest::keyOf;
 
 // The id by its kind's own names.
 QString idName(const Item& item) {
