@@ -45,6 +45,7 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
     m_Cipher = cipher;
     delete m_CredentialsManager;
     m_CredentialsManager = manager;
+    if (m_Session) m_Session->setCredentialsManager(manager);
     return true;
 }
 
@@ -65,8 +66,9 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     ++m_SigninCount;
     m_LastCredentials = credentials;
     m_LastTeqaAddress = teqaAddress;
-    const QString username = credentials.get(Utils::Credentials::Platform).getUsername();
+    const QString username = credentials.getCredentials(Utils::Credentials::Platform).getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
+    m_Session->setCredentialsManager(m_CredentialsManager);
     announce(m_Session, SessionManagerBase::DetectingProxy);
     QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
 }

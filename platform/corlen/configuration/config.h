@@ -215,6 +215,8 @@ public:
         VoicemailEnabled,
         TeamTelephonyEnabled,
         QueuesEnabled,
+        // The user may change the account password from the preferences.
+        PasswordChangeEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -181,7 +181,7 @@ void LoginWindow::updateUserNames() {
     m_Usernames.clear();
     if (m_CredentialsManager && !m_TeqaAddress.isEmpty()) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
-            const CredentialsData entry = user.get(Platform);
+            const CredentialsData entry = user.getCredentials(Platform);
             if (entry.getDmUrl() == m_TeqaAddress) m_Usernames.append(entry.getDisplayName());
         }
     }
@@ -195,7 +195,7 @@ QString LoginWindow::getPasswordForUsername(const QString& name) const {
     QString fullUri = name;
     Corlen::Utils::Credentials::CredentialsManager::toFullUri(fullUri);
     if (!m_CredentialsManager->hasCredentials(fullUri)) return QString();
-    const CredentialsData entry = m_CredentialsManager->getCredentials(fullUri).get(Platform);
+    const CredentialsData entry = m_CredentialsManager->getCredentials(fullUri).getCredentials(Platform);
     // A password stored for another server is never offered.
     if (!entry.getDmUrl().isEmpty() && !m_TeqaAddress.isEmpty() && entry.getDmUrl() != m_TeqaAddress)
         return QString();
@@ -286,12 +286,12 @@ void LoginWindow::cbSessionOpened() {
     UserCredentials user = m_CredentialsManager->getCredentials(fullUri);
     CredentialsData entry;
     if (user.has(Platform))
-        entry = user.get(Platform);
+        entry = user.getCredentials(Platform);
     else
         entry.setUsername(m_Username);
     entry.setSavePassword(false);
     entry.setDmUrl(m_TeqaAddress);
-    user.set(Platform, entry);
+    user.setCredentials(Platform, entry);
     m_CredentialsManager->updateCredentials(user);
 }
 
