@@ -56,6 +56,7 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
     m_Cipher = cipher;
     delete m_CredentialsManager;
     m_CredentialsManager = manager;
+    if (m_Session) m_Session->setCredentialsManager(manager);
     return true;
 }
 
@@ -76,9 +77,10 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     ++m_SigninCount;
     m_LastCredentials = credentials;
     m_LastTeqaAddress = teqaAddress;
-    const Utils::Credentials::CredentialsData platform = credentials.get(Utils::Credentials::Platform);
+    const Utils::Credentials::CredentialsData platform = credentials.getCredentials(Utils::Credentials::Platform);
     const QString username = platform.getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
+    m_Session->setCredentialsManager(m_CredentialsManager);
     announce(m_Session, SessionManagerBase::DetectingProxy);
     const QString address = teqaAddress.trimmed();
     if (isLocalAddress(address)) {

@@ -89,13 +89,13 @@ void Application::signin(QString username, QString password, QString teqaAddress
     Corlen::Utils::Credentials::UserCredentials credentials;
     Corlen::Utils::Credentials::CredentialsData data;
     if (manager->hasCredentials(fullUri))
-        data = manager->getCredentials(fullUri).get(Corlen::Utils::Credentials::Platform);
+        data = manager->getCredentials(fullUri).getCredentials(Corlen::Utils::Credentials::Platform);
     else
         data.setUsername(fullUri);
     data.setDefaultDomain(defaultDomain);
     data.setPassword(password);
     data.setDmUrl(teqaAddress);
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
 
     if (m_LoginWindow) manager->setSavePassword(m_LoginWindow->getRememberPassword());
     manager->m_UserUri = fullUri;

@@ -225,6 +225,8 @@ public:
         RoomCollaborationEnabled,
         ParticipantSharingEnabled,
         CallSettingsIncomingOutgoingEnabled,
+        // The user may change the account password from the preferences.
+        PasswordChangeEnabled,
     };
     Q_ENUM(Attribute)
 

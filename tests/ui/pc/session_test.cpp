@@ -101,7 +101,7 @@ TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
         emit app().getLoginWindow()->signin(QString::fromUtf8(c.typed), QStringLiteral("pw"),
                                             QStringLiteral("local:"));
         ASSERT_EQ(m_Client->signinCount(), before + 1);
-        const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+        const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
         EXPECT_EQ(sent.getUsername(), QString::fromUtf8(c.fullAddress));
         EXPECT_EQ(sent.isDefaultDomain(), c.defaultDomain);
         EXPECT_EQ(sent.getPassword(), QStringLiteral("pw"));
@@ -122,13 +122,13 @@ TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
     stored.setPassword(QStringLiteral("old"));
     stored.setDmUrl(QStringLiteral("https://old.example"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Platform, stored);
+    credentials.setCredentials(Platform, stored);
     m_Credentials->addCredentials(credentials);
 
     app().getLoginWindow()->setRememberPassword(true);
     signIn(QStringLiteral("bob@example.com"));
     EXPECT_TRUE(m_Credentials->getSavePassword());
-    const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+    const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
     EXPECT_EQ(sent.getDisplayName(), QStringLiteral("Bob"));
     EXPECT_EQ(sent.getPassword(), QStringLiteral("secret"));
     EXPECT_EQ(sent.getDmUrl(), QStringLiteral("local:"));
@@ -150,7 +150,7 @@ TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
         m_Credentials->encryptedStorePath(), m_Credentials->storePath(),
         const_cast<Ovra::Crypto::Blowfish*>(&app().getCredentialCipher()));
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.getCredentials(QStringLiteral("bob@example.com")).get(Platform).getPassword(),
+    EXPECT_EQ(again.getCredentials(QStringLiteral("bob@example.com")).getCredentials(Platform).getPassword(),
               QStringLiteral("secret"));
 }
 

@@ -194,7 +194,7 @@ TEST_F(StartupTest, AFailedClientInitializationIsShownAndStartUpGoesOn) {
     Corlen::Utils::Credentials::CredentialsData data;
     data.setUsername(QStringLiteral("alice"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
     client->signin(credentials, QString(), nullptr, nullptr);
     ASSERT_TRUE(TestSupport::spinUntil([client]() { return client->getSession() != nullptr; }));
     TestSupport::spinFor(50);
@@ -283,7 +283,7 @@ protected:
         Corlen::Utils::Credentials::CredentialsData data;
         data.setUsername(user);
         Corlen::Utils::Credentials::UserCredentials credentials;
-        credentials.set(Corlen::Utils::Credentials::Platform, data);
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
         return credentials;
     }
     void writeKey(const QByteArray& key) {

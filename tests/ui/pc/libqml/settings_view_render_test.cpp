@@ -14,8 +14,19 @@
 #include "tests/ui/pc/support/qml_text_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/scripted_pages.h"
+#include "ovra/crypto/blowfish/blowfish.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/language_change.h"
+#include "ui/pc/i18n.h"
+
+static void addTranslations() { Q_INIT_RESOURCE(translations); }
 
 namespace {
 
@@ -24,6 +35,25 @@ using Type = SettingsItemType;
 using Id = SettingsItemTextId;
 using Provider = PondrelTest::ScriptedPageContentProvider;
 using PondrelTest::findItem;
+
+// Every visible, non-empty item below from that has the property.
+QList<QQuickItem*> withProperty(QQuickItem* from, const char* property) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : from->childItems()) {
+        if (child->metaObject()->indexOfProperty(property) >= 0 && child->isVisible() &&
+            child->width() > 0 && child->height() > 0)
+            found << child;
+        found += withProperty(child, property);
+    }
+    return found;
+}
+
+QStringList propertyTexts(QQuickItem* from, const char* property) {
+    QStringList texts;
+    for (QQuickItem* item : withProperty(from, property))
+        texts << item->property(property).toString();
+    return texts;
+}
 
 // The Language section holds one item of every drawn type, each described
 // by its type's name; the disabled switch comes second.
@@ -131,6 +161,78 @@ TEST(SettingsViewRenderTest, EveryDrawnControlShowsItsTexts) {
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/preferences-controls.png")));
     window.reset();
+    Utils::QObjectLanguageChange::Destroy();
+}
+
+TEST(SettingsViewRenderTest, GeneralPageShowsTheSignInAndPasswordChange) {
+    ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+    PondrelTest::ProgramQml program;
+    addTranslations();
+    I18N::initializeLanguagesMap();
+    QTemporaryDir dir;
+    for (auto scope : {Corlen::Settings::User, Corlen::Settings::Application})
+        Corlen::Settings::setPath(scope, dir.path());
+    const QString savedForgotUrl = Corlen::Settings::KForgotPasswordUrl;
+    Corlen::Settings::KForgotPasswordUrl = QStringLiteral("https://help.example/forgot");
+
+    Ovra::Crypto::Blowfish cipher;
+    ASSERT_TRUE(cipher.Initialize(Ovra::Bytes(QByteArray(56, 'k').constData()),
+                                  Ovra::Crypto::Blowfish::CFB));
+    Corlen::Utils::Credentials::CredentialsManager credentials(dir.filePath("c.db"),
+                                                               dir.filePath("c.dat"), &cipher);
+    Corlen::Configuration::Config config;
+    config.setValue(Corlen::Configuration::Config::PasswordChangeEnabled, true);
+    Corlen::Sessions::SessionManagerBase manager(QStringLiteral("ann"), &config);
+    manager.setCredentialsManager(&credentials);
+    SettingsModel model(nullptr);
+    model.configure(&manager);
+    SettingsPage* general = model.getPage(SettingsPageType::General);
+    ASSERT_NE(general, nullptr);
+    SettingsItem* update = nullptr;
+    for (SettingsSection* section : general->sections())
+        for (SettingsItem* item : section->items())
+            if (item->getTextId() == Id::UpdatePassword) update = item;
+    ASSERT_NE(update, nullptr);
+    update->setOn(true);
+
+    auto window = PondrelTest::loadQmlText(
+        dir, QStringLiteral("General.qml"),
+        "import QtQuick 2.5\nimport Kelvane 2.0\nimport Kelvane.Controls 2.0\n"
+        "Rectangle { width: 480; height: 760; color: 'white'\n"
+        "  SettingsContainer { anchors.fill: parent; settingsModel: testModel } }\n",
+        [&model](QML::Window& w) { w.setContextProperty("testModel", &model); });
+    ASSERT_TRUE(window);
+    window->resize(480, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QQuickItem* root = window->rootObject();
+    ASSERT_TRUE(TestSupport::spinUntil([root] {
+        return propertyTexts(root, "text").contains(QStringLiteral("Update password"));
+    }));
+
+    const QStringList texts = propertyTexts(root, "text");
+    for (const char* text : {"Language", "Login", "Notifications", "Remember password",
+                             "Sign in automatically", "Update password", "Forgot password?"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    const QStringList placeholders = propertyTexts(root, "placeholderText");
+    for (const char* text : {"Current password", "New password", "Verify new password"})
+        EXPECT_TRUE(placeholders.contains(QString::fromLatin1(text))) << text;
+
+    // Remember-password is off, so sign-in is dimmed.
+    QQuickItem* signIn = nullptr;
+    for (QQuickItem* label : withProperty(root, "text"))
+        if (label->objectName() == QLatin1String("switchLabel") &&
+            label->property("text").toString() == QLatin1String("Sign in automatically"))
+            signIn = label->parentItem();
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_FALSE(signIn->isEnabled());
+    EXPECT_LT(signIn->opacity(), 1.0);
+
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/preferences-general.png")));
+    window.reset();
+    model.configure(nullptr);
+    Corlen::Settings::KForgotPasswordUrl = savedForgotUrl;
     Utils::QObjectLanguageChange::Destroy();
 }
 
