@@ -158,6 +158,27 @@ TEST_F(ContactMouseOverTest, AHistoryEntryGivesADetailLineByItsKind) {
     }
 }
 
+TEST_F(ContactMouseOverTest, TheExtendedFormKeepsTheWidestDeviceLineOfTheContact) {
+    Corlen::Presence::PresenceData presence;
+    const auto device = [](const char* resource, const char* status) {
+        return QVariantMap{{QStringLiteral("resource"), QString::fromLatin1(resource)},
+                           {QStringLiteral("availability"), 12},
+                           {QStringLiteral("statusText"), QString::fromLatin1(status)}};
+    };
+    presence.setExtendedInfos({device("desk", "a long status text for the desk"), device("phone", "ok")});
+    m_Contact.setPresenceData(&presence);
+    m_Card->setExtended(true);
+    m_Card->setContact(&m_Contact);
+    QQuickItem* list = line("extendedList");
+    ASSERT_TRUE(list && list->isVisible());
+    const qreal widest = list->width();
+    EXPECT_GT(widest, 0);
+    presence.setExtendedInfos({device("phone", "ok")});
+    m_Card->setContact(&m_Contact);
+    EXPECT_EQ(list->width(), widest);
+    EXPECT_EQ(shown("jidLine"), QStringLiteral("alice@example.test"));
+}
+
 TEST_F(ContactMouseOverTest, ACloseLeavesTheCardAlive) {
     QPointer<QML::ContactMouseOver> card = new QML::ContactMouseOver(m_Factory.get(), nullptr);
     card->show();
