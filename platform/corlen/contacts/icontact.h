@@ -21,7 +21,8 @@ class IContact : public Corlen::Actions::Source {
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
     Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
     Q_PROPERTY(QString jid READ getJid CONSTANT)
-    Q_PROPERTY(QObject* presence READ getPresenceObject CONSTANT)
+    Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
     Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
     Q_PROPERTY(QString firstName READ getFirstNameText CONSTANT)
     Q_PROPERTY(QString lastName READ getSecondNameText CONSTANT)
@@ -36,6 +37,24 @@ public:
     int getKind() const { return m_Kind; }
     // The name shown for the contact; may be empty.
     QString getDisplayName() const { return m_DisplayName; }
+    // The contact's name; a temporary contact without one is named by its
+    // name text.
+    QString getName() const;
+    // The name the user gave the contact in the list; may be empty.
+    QString getListName() const { return m_ListName; }
+    // How a window titles a conversation with the contact.
+    QString getTitleText() const { return m_TitleText; }
+    // How a call names the contact; the display name unless set.
+    QString getCallDisplayName() const {
+        return m_CallDisplayName.isEmpty() ? m_DisplayName : m_CallDisplayName;
+    }
+    // The name text a temporary contact keeps for an address; may be empty.
+    QString getTemporaryName(const QString& address) const {
+        return m_TemporaryNames.value(address);
+    }
+    void setTemporaryName(const QString& address, const QString& name) {
+        m_TemporaryNames.insert(address, name);
+    }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
     // The address the contact is called and watched at ("sip:bob@example.test").
@@ -44,7 +63,6 @@ public:
     int getId() const { return m_Id; }
     // The contact's presence record; null when none is known.
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
-    QObject* getPresenceObject() const { return m_PresenceData.data(); }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
     // A contact made for one conversation, not kept in the list.
@@ -102,6 +120,13 @@ public:
         emit nameChanged();
     }
     void setKey(int key) { m_Key = key; }
+    void setName(const QString& name) { m_Name = name; }
+    void setListName(const QString& name) { m_ListName = name; }
+    void setTitleText(const QString& title) { m_TitleText = title; }
+    void setCallDisplayName(const QString& name) {
+        m_CallDisplayName = name;
+        emit nameChanged();
+    }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setCallUri(const QString& uri) {
         if (uri == m_CallUri) return;
@@ -150,6 +175,11 @@ private:
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
+    QString m_Name;
+    QString m_ListName;
+    QString m_TitleText;
+    QString m_CallDisplayName;
+    QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
     QString m_CallUri;
     int m_Id = 0;

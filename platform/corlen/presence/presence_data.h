@@ -31,6 +31,10 @@ class PresenceData : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY detailsChanged)
     Q_PROPERTY(QVariantList extendedInfos READ extendedInfos NOTIFY detailsChanged)
     Q_PROPERTY(bool isPresenceManual READ isPresenceManual NOTIFY internalPresenceChanged)
+    // Where the picture is served from, and whether a call shows the call
+    // form of it (the address with "/call" appended).
+    Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
+    Q_PROPERTY(bool callAvatar READ isCallAvatar CONSTANT)
 public:
     using QObject::QObject;
 
@@ -53,8 +57,14 @@ public:
     bool initialPresenceReceived() const { return m_InitialPresence; }
     // Whether the presence is any online state.
     bool online() const { return m_Online; }
+    QString getAvatarUrl() const { return m_AvatarUrl; }
+    bool isCallAvatar() const { return m_CallAvatar; }
     // Control face; also what a service sets when the presence arrives.
     void setOnline(bool online) { m_Online = online; }
+    void setAvatarUrl(const QString& url, bool callAvatar = false) {
+        m_AvatarUrl = url;
+        m_CallAvatar = callAvatar;
+    }
     void setInternalPresence(int presence) {
         if (presence == m_Presence) return;
         m_Presence = presence;
@@ -106,6 +116,8 @@ private:
     QImage m_Avatar;
     bool m_InitialPresence = false;
     bool m_Online = true;
+    QString m_AvatarUrl;
+    bool m_CallAvatar = false;
 };
 
 }  // namespace Presence
