@@ -161,8 +161,7 @@ bool OwnKamailio::launcher(const char* command) {
                       {interopSourceDir() + "/peers/kamailio.py", command, "--state", m_StatePath},
                       "python3") ||
         !step.waitForExit(45000) || step.exitCode() != 0) {
-        ADD_FAILURE() << "kamailio " << command << " failed:
-" << qPrintable(step.log());
+        ADD_FAILURE() << "kamailio " << command << " failed:\n" << qPrintable(step.log());
         return false;
     }
     return true;
