@@ -40,6 +40,7 @@
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/media_engine_configurator.h"
 #include "ui/pc/notification_manager.h"

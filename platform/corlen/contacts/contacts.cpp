@@ -13,7 +13,11 @@ Contacts::Contacts(QObject* parent)
     : QObject(parent),
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
-      m_Executives(new QStandardItemModel(this)) {}
+      m_Executives(new QStandardItemModel(this)) {
+    const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
+    static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
+    static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
+}
 
 Contacts::~Contacts() = default;
 
@@ -80,10 +84,25 @@ IContact* Contacts::getOwnContact(int account) const {
 
 QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
 
-void Contacts::addExecutive(IContact* contact) {
+namespace {
+
+void appendContactRow(QAbstractItemModel* model, IContact* contact) {
     auto* row = new QStandardItem;
-    row->setData(QVariant::fromValue<QObject*>(contact), ContactRole);
-    static_cast<QStandardItemModel*>(m_Executives)->appendRow(row);
+    row->setData(QVariant::fromValue<QObject*>(contact), Contacts::ContactRole);
+    static_cast<QStandardItemModel*>(model)->appendRow(row);
+}
+
+}  // namespace
+
+void Contacts::addExecutive(IContact* contact) { appendContactRow(m_Executives, contact); }
+
+void Contacts::addPendingRequest(IContact* contact) { appendContactRow(m_PendingRequests, contact); }
+
+void Contacts::removePendingRequest(IContact* contact) {
+    for (int row = m_PendingRequests->rowCount() - 1; row >= 0; --row) {
+        const QModelIndex index = m_PendingRequests->index(row, 0);
+        if (index.data(ContactRole).value<QObject*>() == contact) m_PendingRequests->removeRow(row);
+    }
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address) const {

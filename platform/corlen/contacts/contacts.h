@@ -66,7 +66,8 @@ public:
     // The signed-in user's own contact (the argument selects the account;
     // 0 is the user's own), or null.
     Corlen::Contacts::IContact* getOwnContact(int account) const;
-    // The user's executives, one row each, the contact in ContactRole.
+    // The user's executives and the pending presence requests, one row
+    // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
     // The contact with that address, or null.
@@ -96,6 +97,10 @@ public:
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
     void addExecutive(Corlen::Contacts::IContact* contact);
+    // A presence request of that contact, one row in the pending model
+    // (role "contact"); removing takes every row of the contact.
+    void addPendingRequest(Corlen::Contacts::IContact* contact);
+    void removePendingRequest(Corlen::Contacts::IContact* contact);
     void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;

@@ -156,7 +156,7 @@ OwnKamailio::~OwnKamailio() {
 }
 
 bool OwnKamailio::launcher(const char* command) {
-    TestSupport::PeerProcess step(QStringLiteral("kamailio-launcher-") + QLatin1String(command));
+    TestSupport::PeerProcess step(QStringLiteral("kamailio-launcher-%1").arg(QLatin1String(command)));
     if (!startProgram(step, "python3",
                       {interopSourceDir() + "/peers/kamailio.py", command, "--state", m_StatePath},
                       "python3") ||

@@ -179,8 +179,8 @@ void LoginWindow::initTeqaAddress() {
 
 void LoginWindow::updateUserNames() {
     m_Usernames.clear();
-    // An empty address is the core's local service, whose users are stored
-    // under an empty address too.
+    // An empty address is the core's local service: its users are kept
+    // under the empty address too.
     if (m_CredentialsManager) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
             const CredentialsData entry = user.getCredentials(Platform);
