@@ -35,7 +35,7 @@ Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user,
     data.setUsername(QString::fromStdString(user));
     data.setPassword(QString::fromStdString(password));
     Corlen::Utils::Credentials::UserCredentials all;
-    all.set(Corlen::Utils::Credentials::Platform, data);
+    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
     return all;
 }
 
