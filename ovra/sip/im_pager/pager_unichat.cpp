@@ -97,6 +97,12 @@ bool ChatPtr::Close() {
     MessengerPtr* context = m_Context;
     if (!context) return true;
     m_Context = nullptr;
+    // Messages still waiting hold the chat while it holds them: they go with
+    // these lists at the end, and may take the chat along.
+    const Container::List<SmartPtr<OutgoingMessagePtr>> queue = m_Queue;
+    const Container::List<SmartPtr<OutgoingMessagePtr>> acks = m_PendingSmsAcks;
+    m_Queue.Clear();
+    m_PendingSmsAcks.Clear();
     // The registry may hold the last reference to this chat: nothing of it
     // is touched after this call.
     context->UnregisterChat(this);

@@ -269,7 +269,7 @@ TEST_F(Refer, FailuresAndMisuse) {
     ASSERT_TRUE(uas.next(retry));
     EXPECT_EQ(std::to_string(std::stoul(headerOf(first, "CSeq")) + 1) + " REFER", headerOf(retry, "CSeq"));
     EXPECT_NE(branchOf(first), branchOf(retry));
-    EXPECT_TRUE(has(retry, "\r\nproxy-authorization: Digest username=\"alice\"")) << retry;
+    EXPECT_TRUE(has(retry, "\r\nProxy-Authorization: Digest username=\"alice\"")) << retry;
     EXPECT_EQ(headerOf(first, "Call-ID"), headerOf(retry, "Call-ID"));
     answer(retry, 202, "Refer-Sub: false\r\n");
     ASSERT_TRUE(spinUntil([&] { return heard.events.size() >= 2; }));
