@@ -100,7 +100,7 @@ void MessagePtr::addCustomHeader(const Bytes& name, const Bytes& value) {
     BytesList values = m_CustomHeaders.Value(key);
     if (!values.isEmpty())
         m_CustomHeaders.Set(key, BytesList());
-    else if (!(key == name) && !m_CustomHeaderSpellings.Contains(key))
+    else if (!(key == name) && !knownSpelling(key) && !m_CustomHeaderSpellings.Contains(key))
         m_CustomHeaderSpellings.Set(key, name);
     values.Append(trimmed);
     m_CustomHeaders.Set(key, values);
