@@ -4,7 +4,8 @@
 
 TSessionMgr* TSessionMgr::fgSession = nullptr;
 
-TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)) {}
+TSessionMgr::TSessionMgr(QObject* parent)
+    : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)), fConfig(this) {}
 
 bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
     QMutexLocker lock(&fLock);

@@ -210,6 +210,11 @@ public:
         OutlookCalendarEnabled,
         // Whether the support chord may open the XMPP debug console.
         XmppDebugConsoleEnabled,
+        // The voicemail settings, the team telephony service and the call
+        // centre's queues of the account, as the preferences offer them.
+        VoicemailEnabled,
+        TeamTelephonyEnabled,
+        QueuesEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -93,6 +93,19 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
     return ContactPtr();
 }
 
+ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
+    if (ContactPtr stored = getContactByAddress(address)) return stored;
+    for (const auto& made : m_Temporaries)
+        if (made.second && made.first.compare(address, Qt::CaseInsensitive) == 0)
+            return ContactPtr(made.second.data());
+    if (!create || address.isEmpty()) return ContactPtr();
+    auto* temporary = new IContact(this);
+    temporary->setTemporary(true);
+    temporary->setId(m_NextTemporaryId++);
+    m_Temporaries.append({address, temporary});
+    return ContactPtr(temporary);
+}
+
 void Contacts::setContactAddress(const QString& address, IContact* contact) {
     m_Addresses.append({address, contact});
 }

@@ -71,6 +71,10 @@ public:
     QAbstractItemModel* getExecutivesModel() const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
+    // The same, or the temporary contact made for the address; with create,
+    // an address no contact has yields a new temporary one. key is the field the address is
+    // read from (Properties::Key, None for any).
+    ContactPtr getContactByAddress(const QString& address, bool create, int key);
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
@@ -125,6 +129,8 @@ private:
     QAbstractItemModel* m_Executives;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
+    QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;
+    int m_NextTemporaryId = 100000;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;

@@ -28,6 +28,20 @@ public:
     int getKind() const { return m_Kind; }
     // The name shown for the contact; may be empty.
     QString getDisplayName() const { return m_DisplayName; }
+    // The contact's name; a temporary contact without one is named by its
+    // name text.
+    QString getName() const;
+    // The name the user gave the contact in the list; may be empty.
+    QString getListName() const { return m_ListName; }
+    // How a window titles a conversation with the contact.
+    QString getTitleText() const { return m_TitleText; }
+    // The name text a temporary contact keeps for an address; may be empty.
+    QString getTemporaryName(const QString& address) const {
+        return m_TemporaryNames.value(address);
+    }
+    void setTemporaryName(const QString& address, const QString& name) {
+        m_TemporaryNames.insert(address, name);
+    }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
     // The contact's number in the store; 0 for a contact without one.
@@ -86,6 +100,9 @@ public:
         emit nameChanged();
     }
     void setKey(int key) { m_Key = key; }
+    void setName(const QString& name) { m_Name = name; }
+    void setListName(const QString& name) { m_ListName = name; }
+    void setTitleText(const QString& title) { m_TitleText = title; }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
@@ -117,6 +134,10 @@ private:
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
+    QString m_Name;
+    QString m_ListName;
+    QString m_TitleText;
+    QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
     int m_Id = 0;
     bool m_SearchResult = false;

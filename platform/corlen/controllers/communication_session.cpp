@@ -2,12 +2,22 @@
 
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/models/comms_session_participants.h"
 
 namespace Corlen {
 namespace Controllers {
 
-CommunicationSession::CommunicationSession(QObject* parent) : Corlen::Actions::Source(parent) {
+CommunicationSession::CommunicationSession(QObject* parent)
+    : Corlen::Actions::Source(parent), m_Participants(new Models::CommsSessionParticipants(this)) {
     setSourceType(SessionSource);
+}
+
+CommunicationSession::~CommunicationSession() { emit aboutToBeDestroyed(); }
+
+void CommunicationSession::changeState(unsigned int state, bool incoming, bool transferred) {
+    const unsigned int previous = m_State;
+    m_State = state;
+    emit sessionStateChanged(this, previous, state, incoming, transferred);
 }
 
 Contacts::IContact* CommunicationSession::getContact() const {

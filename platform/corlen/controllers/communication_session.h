@@ -11,6 +11,9 @@ namespace Corlen {
 namespace Contacts {
 class IContact;
 }
+namespace Models {
+class CommsSessionParticipants;
+}
 namespace Controllers {
 
 class ChatInterface;
@@ -28,8 +31,13 @@ public:
         RecordStartStop = 3
     };
     Q_ENUM(CallRecordMode)
+    // The media of the session, the bits of getState().
+    enum SessionState { Chat = 1, Call = 2, Meshtide = 4, Group = 8 };
+    Q_ENUM(SessionState)
 
     explicit CommunicationSession(QObject* parent = nullptr);
+    // Announces aboutToBeDestroyed() while the session is still whole.
+    ~CommunicationSession() override;
 
     bool callActive() const { return m_CallActive; }
     bool chatActive() const { return m_ChatActive; }
@@ -46,6 +54,8 @@ public:
     // The chat and its interface, or null.
     QObject* getChat() const;
     Corlen::Controllers::ChatInterface* getChatInterface() const;
+    // The session's participants, the user among them; owned by the session.
+    Corlen::Models::CommsSessionParticipants* getParticipants() const { return m_Participants; }
     bool isMyRoomSession() const { return m_MyRoom; }
     bool isAllowedToInvite() const { return m_AllowedToInvite; }
     bool getHasAssociatedFirstCall() const { return m_AssociatedFirstCall; }
@@ -79,6 +89,8 @@ public:
     void setTransferBySelf(bool allowed) { m_TransferBySelf = allowed; }
     void setCallRecordMode(CallRecordMode mode) { m_RecordMode = mode; }
     void setState(unsigned int state) { m_State = state; }
+    // Moves to the state and announces it with the previous one.
+    void changeState(unsigned int state, bool incoming = false, bool transferred = false);
     void setConferencingOptions(const CommunicationSession* other, int options) {
         m_ConferencingOptions.insert(other, options);
     }
@@ -103,8 +115,10 @@ public slots:
     void transferToExecutive() { ++m_ExecutiveTransfers; }
 
 signals:
-    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, unsigned int state,
-                             unsigned int previous, bool local, bool remote);
+    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
+                             unsigned int oldState, unsigned int newState, bool incoming,
+                             bool transferred);
+    void aboutToBeDestroyed();
     void chatActiveChanged();
     void hasAssociatedFirstCallChanged();
     void callStateChanged(Corlen::MediaEngine::CallBasePtr* call,
@@ -140,6 +154,7 @@ private:
     QPointer<QObject> m_Meshtide;
     QPointer<QObject> m_Chat;
     QPointer<QObject> m_Pyra;
+    Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
     QString m_Uri;
     QHash<const CommunicationSession*, int> m_ConferencingOptions;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
 #include "ovra/core/refcount.h"
 #include "ovra/sip/uriheader.h"
@@ -13,27 +14,38 @@ namespace MediaEngine {
 class CallBasePtr : public QObject {
     Q_OBJECT
 public:
-    // The call's state; applied to video it is the video's state.
+    // The call's state; applied to video it is the video's state. The
+    // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
+    // active, 7 to 10 on hold.
     enum CallState {
         NotInCall = 0,
         Calling = 1,
         Incoming = 2,
         Active = 3,
-        HeldLocal = 4,
-        HeldRemote = 5,
+        Ended = 4,
+        Established = 5,
         UpdatingVideo = 6,
-        Established = 7,
-        Ended = 8,
+        HeldLocal = 7,
+        HeldRemote = 8,
+        HeldBoth = 9,
+        Resuming = 10,
+        // The far end rings; an incoming call while another one runs.
+        Ringing = 11,
+        IncomingWaiting = 12,
+        Disconnecting = 13,
     };
     Q_ENUM(CallState)
+    // The desk-phone calls (2 and 5) run on another of the user's phones,
+    // controlled through the service platform.
     enum CallType {
         AudioCall = 0,
         VideoCall = 1,
-        AudioConference = 2,
-        VideoConference = 3,
-        // Desk-phone calls controlled through the service platform.
-        TeqaCall = 4,
+        TeqaCall = 2,
+        AudioConference = 3,
+        VideoConference = 4,
         TeqaConference = 5,
+        VideoShareSending = 6,
+        VideoShareReceiving = 7,
     };
     Q_ENUM(CallType)
     enum RecordingState { NotRecording = 0, Recording = 1, RecordingPaused = 2 };
@@ -57,6 +69,15 @@ public:
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getExecutiveUri() const {
         return m_Executive;
     }
+    bool isIncoming() const { return m_Incoming; }
+    // The other party, and the party the call was transferred from.
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getRemoteUri() const { return m_Remote; }
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getTransferredUri() const {
+        return m_Transferred;
+    }
+    // The video outputs: a QObject* renderer, or an invalid value for none.
+    void setLocalRenderer(const QVariant& renderer) { m_LocalRenderer = renderer; }
+    void setRemoteRenderer(const QVariant& renderer) { m_RemoteRenderer = renderer; }
 
     // Control face.
     void setCallState(CallState state) { m_State = state; }
@@ -69,6 +90,15 @@ public:
         m_ExecutiveCall = true;
         m_Executive = executive;
     }
+    void setIncoming(bool incoming) { m_Incoming = incoming; }
+    void setRemoteUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote) {
+        m_Remote = remote;
+    }
+    void setTransferredUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& from) {
+        m_Transferred = from;
+    }
+    QVariant localRenderer() const { return m_LocalRenderer; }
+    QVariant remoteRenderer() const { return m_RemoteRenderer; }
     int pushesToExecutive() const { return m_Pushes; }
     int holdToggles() const { return m_HoldToggles; }
     // The arguments close() was called with, in order.
@@ -97,7 +127,12 @@ private:
     bool m_SessionLost = false;
     bool m_Exclusive = false;
     bool m_ExecutiveCall = false;
+    bool m_Incoming = false;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Executive;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Remote;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Transferred;
+    QVariant m_LocalRenderer;
+    QVariant m_RemoteRenderer;
     int m_Pushes = 0;
     int m_HoldToggles = 0;
     QList<int> m_Closes;

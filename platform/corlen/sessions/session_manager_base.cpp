@@ -2,6 +2,7 @@
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
@@ -46,7 +47,15 @@ SessionManagerBase::~SessionManagerBase() = default;
 
 Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> SessionManagerBase::contactsManager()
     const {
-    return m_Contacts;
+    return m_Contacts.data();
+}
+
+Controllers::ExecutiveHandler* SessionManagerBase::getExecutiveHandler() const {
+    return static_cast<Controllers::ExecutiveHandler*>(m_ExecutiveHandler.data());
+}
+
+void SessionManagerBase::setExecutiveHandler(Controllers::ExecutiveHandler* handler) {
+    m_ExecutiveHandler = handler;
 }
 
 Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHolder() const {

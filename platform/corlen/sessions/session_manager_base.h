@@ -20,6 +20,7 @@ class SearchController;
 }
 class IPresenceController;
 class CommsSessionController;
+class ExecutiveHandler;
 class XmppChatController;
 class FtController;
 class LyncController;
@@ -223,6 +224,8 @@ public:
     void setErrorInfoHandler(QObject* handler) { m_ErrorInfoHandler = handler; }
     QObject* errorInfoHandler() const { return m_ErrorInfoHandler; }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
+    // The executive-and-assistant service; null without it.
+    Corlen::Controllers::ExecutiveHandler* getExecutiveHandler() const;
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
@@ -264,6 +267,8 @@ public:
     void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
+    // Not owned.
+    void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
     // Makes the handler the current one and announces it.
     void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
@@ -305,7 +310,8 @@ signals:
 private:
     QString m_UserName;
     Corlen::Configuration::Config* m_Config;
-    Corlen::Contacts::Contacts* m_Contacts;
+    // Guarded: a test may take the store away.
+    QPointer<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::IPresenceController* m_PresenceController;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
@@ -333,6 +339,7 @@ private:
     QPointer<QObject> m_SearchController;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
+    QPointer<QObject> m_ExecutiveHandler;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;

@@ -16,6 +16,7 @@
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/application_menu.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"

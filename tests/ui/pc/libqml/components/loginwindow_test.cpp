@@ -20,6 +20,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/scripted_pages.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
@@ -98,6 +99,7 @@ protected:
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Ovra::Test::LogCapture m_Log;
     CredentialsManager m_Manager{QString(), QString()};
+    PondrelTest::ScriptedPages m_Pages;
     Utils::Settings::SettingsModel m_Model{nullptr};
     QPointer<QML::LoginWindow> m_Window;
     QStringList m_Saved;
@@ -478,12 +480,13 @@ TEST_F(LoginWindowTest, TheSettingsPanelOpensOnlySignedOutAndNamesItsHelp) {
     EXPECT_TRUE(item("settingsLoader")->property("active").toBool());
     EXPECT_FALSE(item("mainArea")->isEnabled());
     EXPECT_TRUE(m_Log.contains("show settings in login window"));
-    // The shown page names the help, when it has a context of its own.
+    // The shown page names the help; a model without pages shows none.
     m_Model.activatePage(Utils::Settings::SettingsPageType::General);
+    EXPECT_EQ(m_Model.getActivePage(), nullptr);
     EXPECT_EQ(window->getHelpContext(), QStringLiteral("loginWindow"));
-    qobject_cast<Utils::Settings::SettingsPage*>(m_Model.getActivePage())
-        ->setHelpContext(QStringLiteral("generalPreferences"));
-    EXPECT_EQ(window->getHelpContext(), QStringLiteral("generalPreferences"));
+    m_Model.configure(nullptr);
+    ASSERT_NE(m_Model.getActivePage(), nullptr);
+    EXPECT_EQ(window->getHelpContext(), QStringLiteral("general"));
 
     window->hideSettings();
     window->hideSettings();
