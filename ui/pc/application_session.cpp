@@ -414,10 +414,15 @@ void Application::startingLogout() {
 
     const bool existed = !m_LoginWindow.isNull();
     if (!existed) m_LoginWindow = createLoginWindow();
-    if (sender() == m_MenuActionProvider->getAction(Providers::MenuExit))
+    if (sender() == m_MenuActionProvider->getAction(Providers::MenuExit)) {
         m_LoginWindow->cbActionQuit(existed);
-    else
+    } else {
         m_LoginWindow->cbActionSignout();
+        // Nothing to close: no state of the core will ever end this
+        // sign-out, so the form comes back now.
+        if (!m_Client || !m_Client->getSession())
+            m_LoginWindow->sessionStateChange(nullptr, SessionManagerBase::Closed);
+    }
 
     if (m_ConnectorController) {
         OVRA_INFO << "Uninitializing API provider controller";

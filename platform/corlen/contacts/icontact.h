@@ -19,6 +19,9 @@ namespace Contacts {
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString jid READ getJid CONSTANT)
+    Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -35,6 +38,10 @@ public:
     QString getListName() const { return m_ListName; }
     // How a window titles a conversation with the contact.
     QString getTitleText() const { return m_TitleText; }
+    // How a call names the contact; the display name unless set.
+    QString getCallDisplayName() const {
+        return m_CallDisplayName.isEmpty() ? m_DisplayName : m_CallDisplayName;
+    }
     // The name text a temporary contact keeps for an address; may be empty.
     QString getTemporaryName(const QString& address) const {
         return m_TemporaryNames.value(address);
@@ -103,6 +110,10 @@ public:
     void setName(const QString& name) { m_Name = name; }
     void setListName(const QString& name) { m_ListName = name; }
     void setTitleText(const QString& title) { m_TitleText = title; }
+    void setCallDisplayName(const QString& name) {
+        m_CallDisplayName = name;
+        emit nameChanged();
+    }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
@@ -137,6 +148,7 @@ private:
     QString m_Name;
     QString m_ListName;
     QString m_TitleText;
+    QString m_CallDisplayName;
     QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
     int m_Id = 0;

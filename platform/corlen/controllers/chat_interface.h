@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,11 @@ namespace Controllers {
 // room and whether the user owns it.
 class ChatInterface : public QObject {
     Q_OBJECT
+    // What a chat notification shows.
+    Q_PROPERTY(bool broadcast READ isBroadcast CONSTANT)
+    Q_PROPERTY(QString contactName READ getContactName CONSTANT)
+    Q_PROPERTY(QString reasonText READ getReasonText CONSTANT)
+    Q_PROPERTY(QDateTime timeStamp READ getTimeStamp CONSTANT)
 public:
     // The group rooms the core tells apart; the two special kinds are the
     // user's own meeting room and a hangout.
@@ -38,6 +44,10 @@ public:
     QString getContactName() const { return m_ContactName; }
     // The chat's messages; null before it has any.
     Corlen::Models::ChatModel* getChatModel() const { return m_Model; }
+    // Why the chat alerts (the first words of a message, an invitation);
+    // may be empty.
+    QString getReasonText() const { return m_ReasonText; }
+    QDateTime getTimeStamp() const { return m_TimeStamp; }
 
     // Control face.
     void setRoomKind(RoomKind kind) { m_Kind = kind; }
@@ -52,6 +62,8 @@ public:
     void setBroadcast(bool broadcast) { m_Broadcast = broadcast; }
     void setSubject(const QString& subject) { m_Subject = subject; }
     void setContactName(const QString& name) { m_ContactName = name; }
+    void setReasonText(const QString& text) { m_ReasonText = text; }
+    void setTimeStamp(const QDateTime& time) { m_TimeStamp = time; }
     // Not owned.
     void setChatModel(Corlen::Models::ChatModel* model) { m_Model = model; }
 
@@ -71,6 +83,8 @@ private:
     bool m_Broadcast = false;
     QString m_Subject;
     QString m_ContactName;
+    QString m_ReasonText;
+    QDateTime m_TimeStamp;
     QPointer<Corlen::Models::ChatModel> m_Model;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/corlen/controllers/communication_session.h"
 
+#include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/models/comms_session_participants.h"
@@ -25,6 +26,15 @@ Contacts::IContact* CommunicationSession::getContact() const {
 }
 
 void CommunicationSession::setContact(Contacts::IContact* contact) { m_Contact = contact; }
+
+Actions::Provider* CommunicationSession::getActionsProvider() const {
+    return qobject_cast<Actions::Provider*>(m_ActionsProvider.data());
+}
+
+void CommunicationSession::setActionsProvider(Actions::Provider* provider) {
+    m_ActionsProvider = provider;
+    emit actionsProviderChanged();
+}
 
 QObject* CommunicationSession::getChat() const { return m_Chat; }
 

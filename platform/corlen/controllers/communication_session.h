@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/media_engine/call_base.h"
@@ -10,6 +11,9 @@
 namespace Corlen {
 namespace Contacts {
 class IContact;
+}
+namespace Actions {
+class Provider;
 }
 namespace Models {
 class CommsSessionParticipants;
@@ -22,6 +26,15 @@ class ChatInterface;
 // of the session kind. The communication windows complete what they read.
 class CommunicationSession : public Corlen::Actions::Source {
     Q_OBJECT
+    // What the session's QML reads.
+    Q_PROPERTY(Corlen::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
+    Q_PROPERTY(QObject* chat READ getChat CONSTANT)
+    Q_PROPERTY(QObject* contact READ getContactObject CONSTANT)
+    Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
+    Q_PROPERTY(bool isGroup READ isGroup CONSTANT)
+    Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
+    Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
+    Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {
@@ -48,6 +61,12 @@ public:
     Corlen::MediaEngine::CallBasePtr* getCall() const { return m_Call; }
     // The other party of a one-to-one session.
     Corlen::Contacts::IContact* getContact() const;
+    QObject* getContactObject() const { return m_Contact; }
+    // The session's actions, as its window offers them; null before the
+    // window hands its provider in.
+    Corlen::Actions::Provider* getActionsProvider() const;
+    void setActionsProvider(Corlen::Actions::Provider* provider);
+    QObject* getActionsProviderObject() const { return m_ActionsProvider; }
     bool isGroup() const { return m_Group; }
     // The session's web collaboration, a Corlen::Meshtide::MeshtideBase, or null.
     QObject* getMeshtide() const { return m_Meshtide; }
@@ -78,7 +97,11 @@ public:
     void setChatActive(bool active) { m_ChatActive = active; }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
-    void setCall(Corlen::MediaEngine::CallBasePtr* call) { m_Call = call; }
+    void setCall(Corlen::MediaEngine::CallBasePtr* call) {
+        if (call == m_Call) return;
+        m_Call = call;
+        emit callChanged();
+    }
     void setContact(Corlen::Contacts::IContact* contact);
     void setGroup(bool group) { m_Group = group; }
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
@@ -105,6 +128,9 @@ public:
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
+    // The guests' chat addresses handleNewGuestRequest... was called with,
+    // "accept <jid>" or "reject <jid>", in order.
+    QStringList guestAnswers() const { return m_GuestAnswers; }
 
 public slots:
     void closeChat();
@@ -113,6 +139,13 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
+    // The user's answer to a guest asking to join the own room.
+    void handleNewGuestRequestAccepted(const QString& guestJid) {
+        m_GuestAnswers << QStringLiteral("accept ") + guestJid;
+    }
+    void handleNewGuestRequestRejected(const QString& guestJid) {
+        m_GuestAnswers << QStringLiteral("reject ") + guestJid;
+    }
 
 signals:
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
@@ -128,6 +161,7 @@ signals:
     void allowedToInviteChanged();
     void callRecordingStateChanged();
     void callChanged();
+    void actionsProviderChanged();
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -154,6 +188,8 @@ private:
     QPointer<QObject> m_Meshtide;
     QPointer<QObject> m_Chat;
     QPointer<QObject> m_Pyra;
+    QPointer<QObject> m_ActionsProvider;
+    QStringList m_GuestAnswers;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
     QString m_Uri;

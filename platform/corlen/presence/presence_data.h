@@ -11,6 +11,10 @@ namespace Presence {
 // A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
+    // Where the picture is served from, and whether a call shows the call
+    // form of it (the address with "/call" appended).
+    Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
+    Q_PROPERTY(bool callAvatar READ isCallAvatar CONSTANT)
 public:
     using QObject::QObject;
 
@@ -23,8 +27,14 @@ public:
     bool initialPresenceReceived() const { return m_InitialPresence; }
     // Whether the presence is any online state.
     bool online() const { return m_Online; }
+    QString getAvatarUrl() const { return m_AvatarUrl; }
+    bool isCallAvatar() const { return m_CallAvatar; }
     // Control face.
     void setOnline(bool online) { m_Online = online; }
+    void setAvatarUrl(const QString& url, bool callAvatar = false) {
+        m_AvatarUrl = url;
+        m_CallAvatar = callAvatar;
+    }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
@@ -49,6 +59,8 @@ private:
     QImage m_Avatar;
     bool m_InitialPresence = false;
     bool m_Online = true;
+    QString m_AvatarUrl;
+    bool m_CallAvatar = false;
 };
 
 }  // namespace Presence

@@ -182,7 +182,11 @@ void LoginWindow::updateUserNames() {
     if (m_CredentialsManager && !m_TeqaAddress.isEmpty()) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
             const CredentialsData entry = user.get(Platform);
-            if (entry.getDmUrl() == m_TeqaAddress) m_Usernames.append(entry.getDisplayName());
+            if (entry.getDmUrl() != m_TeqaAddress) continue;
+            // An entry the core has no display name for is offered by its
+            // user name: an empty entry could only empty the field.
+            const QString name = entry.getDisplayName();
+            m_Usernames.append(name.isEmpty() ? entry.getUsername() : name);
         }
     }
     m_Usernames.removeDuplicates();

@@ -25,6 +25,20 @@ K.Window {
         rootWindow.password = passwordField.text
         rootWindow.signin()
     }
+    // Typing goes to the form at once, whenever the window or the form shows:
+    // to the user name, or to the password when a name is already there.
+    function focusFirstField() {
+        if (!rootWindow.visible || !form.visible || rootWindow.settingsVisible) return
+        if (rootWindow.username === "" || !passwordField.enabled) {
+            if (usernameBox.input) usernameBox.input.forceActiveFocus()
+        } else {
+            passwordField.forceActiveFocus()
+        }
+    }
+    Connections {
+        target: rootWindow
+        function onVisibleChanged() { if (rootWindow.visible) window.focusFirstField() }
+    }
     function returnPressed() {
         if (signInButton.enabled && loginState === LoginWindow.SignedOut && !rootWindow.settingsVisible)
             signIn()
@@ -82,6 +96,7 @@ K.Window {
             anchors.topMargin: 130
             spacing: 10
             visible: window.loginState === LoginWindow.SignedOut
+            onVisibleChanged: window.focusFirstField()
 
             K.TextField {
                 id: addressField
