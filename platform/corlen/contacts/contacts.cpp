@@ -122,6 +122,13 @@ IGroup* Contacts::getGroupById(int id) const {
     return nullptr;
 }
 
+QList<IContact*> Contacts::getContacts() const {
+    QList<IContact*> contacts;
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed) contacts << listed.data();
+    return contacts;
+}
+
 QList<IGroup*> Contacts::getGroups() const {
     QList<IGroup*> groups;
     for (const QPointer<IGroup>& group : m_Groups)
@@ -149,7 +156,8 @@ void Contacts::addContact(IContact* contact, bool, bool) {
 void Contacts::removeContact(ContactPtr contact) {
     if (!contact) return;
     m_Requests << QStringLiteral("remove %1").arg(contact->getId());
-    m_List.removeAll(QPointer<IContact>(contact.data()));
+    if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0)
+        emit contactRemoved(*contact, nullptr);
 }
 
 void Contacts::removeGroup(int groupId) {

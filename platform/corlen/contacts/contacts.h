@@ -83,6 +83,8 @@ public:
     // The group with that id, or null.
     Corlen::Contacts::IGroup* getGroupById(int id) const;
     QList<Corlen::Contacts::IGroup*> getGroups() const;
+    // The contacts of the user's list, in the order they were added.
+    QList<Corlen::Contacts::IContact*> getContacts() const;
 
     // What the user asked of the store, in order ("favorite <id>",
     // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
@@ -118,6 +120,8 @@ signals:
     void groupModified();
     void contactAdded(Corlen::Contacts::IContact& contact,
                       const Corlen::Contacts::Sources::ISource* source);
+    void contactRemoved(Corlen::Contacts::IContact& contact,
+                        const Corlen::Contacts::Sources::ISource* source);
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();

@@ -22,6 +22,7 @@ class IContact : public Corlen::Actions::Source {
     Q_PROPERTY(QString jid READ getJid CONSTANT)
     Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
     Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
+    Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -51,6 +52,8 @@ public:
     }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The address the contact is called and watched at ("sip:bob@example.test").
+    QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
     int getId() const { return m_Id; }
     // The contact's presence record; null when none is known.
@@ -115,6 +118,11 @@ public:
         emit nameChanged();
     }
     void setJid(const QString& jid) { m_Jid = jid; }
+    void setCallUri(const QString& uri) {
+        if (uri == m_CallUri) return;
+        m_CallUri = uri;
+        emit callUriChanged();
+    }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
@@ -140,6 +148,7 @@ public slots:
 signals:
     void groupIdsChanged();
     void nameChanged();
+    void callUriChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
@@ -151,6 +160,7 @@ private:
     QString m_CallDisplayName;
     QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
+    QString m_CallUri;
     int m_Id = 0;
     bool m_SearchResult = false;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;

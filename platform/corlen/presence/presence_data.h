@@ -8,6 +8,17 @@
 namespace Corlen {
 namespace Presence {
 
+// The core's presence states, the numbers the program keys its presence
+// icons and texts by; only those the services set are named.
+enum IMPState {
+    UnknownState = 0,
+    OfflineState = 2,
+    AwayState = 7,
+    AvailableState = 12,
+    DoNotDisturbState = 18,
+    BusyState = 19,
+};
+
 // A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
@@ -15,6 +26,7 @@ class PresenceData : public QObject {
     // form of it (the address with "/call" appended).
     Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
     Q_PROPERTY(bool callAvatar READ isCallAvatar CONSTANT)
+    Q_PROPERTY(int internalPresence READ internalPresence NOTIFY internalPresenceChanged)
 public:
     using QObject::QObject;
 
@@ -29,11 +41,16 @@ public:
     bool online() const { return m_Online; }
     QString getAvatarUrl() const { return m_AvatarUrl; }
     bool isCallAvatar() const { return m_CallAvatar; }
-    // Control face.
+    // Control face; also what a service sets when the presence arrives.
     void setOnline(bool online) { m_Online = online; }
     void setAvatarUrl(const QString& url, bool callAvatar = false) {
         m_AvatarUrl = url;
         m_CallAvatar = callAvatar;
+    }
+    void setInternalPresence(int presence) {
+        if (presence == m_Presence) return;
+        m_Presence = presence;
+        emit internalPresenceChanged();
     }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setInitialPresenceReceived(bool received) {
@@ -44,13 +61,14 @@ public:
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
-        m_Presence = presence;
         m_Manual = manual;
+        setInternalPresence(presence);
     }
     void setStatusText(const QString& text) { m_StatusText = text; }
 
 signals:
     void initialPresenceReceivedChanged();
+    void internalPresenceChanged();
 
 private:
     int m_Presence = 0;

@@ -152,13 +152,27 @@ OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
 }
 
 OwnKamailio::~OwnKamailio() {
-    if (!state.loaded) return;
-    TestSupport::PeerProcess down(QStringLiteral("kamailio-launcher-down"));
-    if (!startProgram(down, "python3",
-                      {interopSourceDir() + "/peers/kamailio.py", "down", "--state", m_StatePath},
+    if (state.loaded) launcher("down");
+}
+
+bool OwnKamailio::launcher(const char* command) {
+    TestSupport::PeerProcess step(QStringLiteral("kamailio-launcher-") + QLatin1String(command));
+    if (!startProgram(step, "python3",
+                      {interopSourceDir() + "/peers/kamailio.py", command, "--state", m_StatePath},
                       "python3") ||
-        !down.waitForExit(45000) || down.exitCode() != 0)
-        ADD_FAILURE() << "kamailio did not stop:\n" << qPrintable(down.log());
+        !step.waitForExit(45000) || step.exitCode() != 0) {
+        ADD_FAILURE() << "kamailio " << command << " failed:\n" << qPrintable(step.log());
+        return false;
+    }
+    return true;
+}
+
+bool OwnKamailio::pause() { return state.loaded && launcher("pause"); }
+
+bool OwnKamailio::resume() {
+    if (!state.loaded || !launcher("resume")) return false;
+    state = KamailioState::loadFrom(m_StatePath);
+    return state.loaded;
 }
 
 std::string KamailioState::passwordOf(const std::string& user) const {

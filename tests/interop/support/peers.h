@@ -104,9 +104,16 @@ public:
     OwnKamailio(const OwnKamailio&) = delete;
     OwnKamailio& operator=(const OwnKamailio&) = delete;
 
+    // Stops kamailio and starts it again on the same ports, without the
+    // registrations it held; false (with a failure) when either does not.
+    bool pause();
+    bool resume();
+
     KamailioState state;
 
 private:
+    bool launcher(const char* command);
+
     TestSupport::PeerProcess m_Launcher;
     std::string m_StatePath;
 };

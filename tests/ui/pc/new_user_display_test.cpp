@@ -1,5 +1,6 @@
-// What a new user meets on a fresh home, on the suite's Xvfb: the agreement
-// and the login window by keyboard, the user-name drop-down, the tray's
+// What a new user meets on a fresh home, on an X server of the case's own
+// (typing needs the keyboard focus, which another case's window on the
+// shared Xvfb could take): the agreement and the login window by keyboard, the user-name drop-down, the tray's
 // menu, closing the main window, and names no file name can hold.
 #include <QAction>
 #include <functional>
@@ -16,7 +17,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/path.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/suite_display.h"
+#include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -34,7 +35,11 @@ using State = QML::LoginWindow::LoginState;
 
 class NewUserDisplayTest : public PondrelTest::StartedProgram {
 protected:
-    void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
+    void SetUp() override {
+        ASSERT_TRUE(m_Display.isRunning());
+        m_Display.useForQt();
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     // As the program starts: the style exists before the first window.
     bool start(bool eulaAccepted = true) {
         create();
@@ -79,6 +84,7 @@ protected:
         return findItem(window->contentItem(), name);
     }
 
+    TestSupport::PrivateXServer m_Display;
     std::unique_ptr<QML::Style> m_Style;
     bool signIn(const QString& name) {
         QML::LoginWindow* login = shownLogin();

@@ -179,7 +179,9 @@ void LoginWindow::initTeqaAddress() {
 
 void LoginWindow::updateUserNames() {
     m_Usernames.clear();
-    if (m_CredentialsManager && !m_TeqaAddress.isEmpty()) {
+    // An empty address is the core's local service, whose users are stored
+    // under an empty address too.
+    if (m_CredentialsManager) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
             const CredentialsData entry = user.get(Platform);
             if (entry.getDmUrl() != m_TeqaAddress) continue;

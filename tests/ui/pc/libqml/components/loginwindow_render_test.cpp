@@ -66,11 +66,17 @@ protected:
 };
 
 TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
-    ASSERT_FALSE(Corlen::Settings::KDefaultDmUrl.isEmpty());  // the program's default
+    ASSERT_TRUE(Corlen::Settings::KDefaultDmUrl.isEmpty());  // the program's default
     QML::LoginWindow* window = shown();
     EXPECT_EQ(window->size(), QSize(285, 425));
 
-    EXPECT_FALSE(item("teqaAddressField")->isVisible());
+    // The server field is offered and may stay empty: the local service.
+    QQuickItem* address = item("teqaAddressField");
+    EXPECT_TRUE(address->isVisible() && address->isEnabled());
+    EXPECT_TRUE(inWindow(address));
+    EXPECT_TRUE(address->property("text").toString().isEmpty());
+    EXPECT_EQ(address->property("placeholderText").toString(),
+              QStringLiteral("Enter login URL to access client"));
     QQuickItem* placeholder = item("usernamePlaceholder");
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(placeholder->property("text").toString(), QStringLiteral("Enter your username"));

@@ -184,8 +184,9 @@ TEST_F(LoginWindowTest, WithoutABuiltInAddressTheFieldShowsTheStoredOne) {
     EXPECT_TRUE(window->getTeqaAddress().isEmpty());
     EXPECT_TRUE(window->getUsernames().isEmpty());
     EXPECT_TRUE(item("teqaAddressField")->isVisible());
-    // Without an address no user name can be typed.
-    EXPECT_FALSE(item("usernameBox")->isEnabled());
+    // Without an address the core signs in to its local service: the user
+    // name is open, the password waits for it.
+    EXPECT_TRUE(item("usernameBox")->isEnabled());
     EXPECT_FALSE(item("passwordField")->isEnabled());
 
     setApp(QStringLiteral("defaults/dm_config_file"), kDm);

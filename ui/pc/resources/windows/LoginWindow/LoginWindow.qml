@@ -18,7 +18,9 @@ K.Window {
     menuModel: handler ? handler.menuModel : null
     property int windowContext: handler ? handler.windowContext : 0
     readonly property int loginState: rootWindow.loginState
-    readonly property bool addressGiven: !rootWindow.showTeqaField || rootWindow.teqaAddress !== ""
+    // The core signs in to its local service without an address, so an
+    // empty server field leaves the form open.
+    readonly property bool addressGiven: true
     readonly property QtObject textFieldHandler: typeof textFieldActionsHandler !== "undefined" ? textFieldActionsHandler : null
 
     function signIn() {
