@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes, cut into arbitrary pieces, to the HTTP client's
-// response reading after a GET or a HEAD, through a socket double that plays
-// a connected server. Bad input must end the request with an error the
-// reading reports, never crash.
+// response reading after a GET, a HEAD or a POST that waits for its 100,
+// through a socket double that plays a connected server; with credentials
+// set, challenges are answered and the request goes again on the same
+// bytes. Bad input must end the request with an error the reading reports,
+// never crash, and no answer may be buffered without bound.
 //
-// Input: a flags byte (bit 0: HEAD), a byte seeding the piece sizes, then the
-// server's bytes.
+// Input: a flags byte (bit 0: HEAD, bit 1: credentials, bit 2: POST with
+// "Expect: 100-continue"), a byte seeding the piece sizes (1 to 64 bytes,
+// or single bytes when it is 0), then the server's bytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -99,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
 
     const bool head = data[0] & 1;
+    const bool withUser = data[0] & 2;
+    const bool post = data[0] & 4;
+    const bool bytewise = data[1] == 0;
     uint32_t seed = data[1] | 1u;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(size - 2));
 
@@ -107,7 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QHttp http;
         http.setSocket(&socket);
         http.setHost(QStringLiteral("fuzz.test"), 80);
-        if (head) {
+        if (withUser) http.setUser(QStringLiteral("user"), QStringLiteral("secret"));
+        QHttpRequestHeader postHead(QStringLiteral("POST"), QStringLiteral("/"));
+        postHead.setValue(QStringLiteral("Expect"), QStringLiteral("100-continue"));
+        if (post) {
+            http.request(postHead, QByteArray("payload"));
+        } else if (head) {
             http.head(QStringLiteral("/"));
         } else {
             http.get(QStringLiteral("/"));
@@ -115,10 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settle();
         for (int at = 0; at < bytes.size();) {
             seed = seed * 1103515245u + 12345u;
-            const int piece = 1 + int((seed >> 16) % 64);
+            const int piece = bytewise ? 1 : 1 + int((seed >> 16) % 64);
             socket.feed(bytes.mid(at, piece));
             at += piece;
             QCoreApplication::processEvents();
+            // What waits unread is bounded by the longest line or head.
+            if (socket.bytesAvailable() > 128 * 1024 + 64) __builtin_trap();
         }
         socket.serverCloses();
         settle();

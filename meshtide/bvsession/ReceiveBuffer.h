@@ -14,7 +14,7 @@ public:
     enum EResult {
         eMessage,    // one whole message was taken from the front
         eWait,       // the front is not a whole message (yet)
-        eOutOfSync,  // the front is not the start of a message
+        eOutOfSync,  // the front is not the start of a message, nor can become one
     };
 
     void Append(const QByteArray& bytes);
@@ -23,7 +23,7 @@ public:
     int Size() const { return fBytes.size() - fRead; }
 
     // The front message, when more than 4 bytes wait. A front whose header
-    // announces fewer than 5 bytes or command 0 is never taken.
+    // announces fewer than 5 bytes or command 0 is out of step.
     EResult Next(TSessionMsg& message);
 
 private:

@@ -153,6 +153,11 @@ public:
     static const QString ksEnabled;
     static const QString ksTimeout;
     static const QString ksRetries;
+    // The HTTP client's limits, in the subgroup "HTTP".
+    static const QString ksHTTP;
+    static const QString ksConnectTimeout;
+    static const QString ksIdleTimeout;
+    static const QString ksDroppedBodyLimit;
     static const QString ksEnableProxyCacheAvoidance;
     static const QString ksHTTPCompatibilityMode;
     static const QString ksIgnoreWinHttp;

@@ -155,11 +155,24 @@ public:
     // Each answers false when the slot must return: it waits for more bytes,
     // or the request has ended.
     bool readHeads(QHttp::State stateAtEntry);
+    // Fixes how the body of the final head just read is framed; false (the
+    // request failed) when its length fields are unusable.
+    bool takeFraming();
     bool answerChallenge();
     bool readBody(QByteArray& collected, bool& everythingRead);
     bool readChunked(QByteArray& collected, bool& everythingRead);
     bool deliver(const QByteArray& collected);
     void failChunked();
+    void failDroppedBody();
+    void failAuthentication(bool proxy);
+    // Ends the request with an error and drops the connection, which is never
+    // used again once its framing is in doubt.
+    void failAndClose(const QString& text, QHttp::Error code);
+    // Every response read starts over from its head.
+    void beginResponse();
+    // Restarts the connect or inactivity wait for the current state.
+    void watchActivity();
+    void activityTimedOut();
 
     // A socket given with setSocket belongs to the caller, who may delete it.
     QPointer<QTcpSocket> fSocket;
@@ -180,6 +193,15 @@ public:
     qint64 fBytesDone = 0;
     qint64 fBytesTotal = 0;
     qint64 fChunkedSize = -1;
+    // The body length of the response being read, -1 when no Content-Length
+    // frames it; a response that must not be followed on its connection.
+    qint64 fContentLength = -1;
+    bool fCloseAfterResponse = false;
+    int fHeadFields = 0;
+    int fInterimResponses = 0;
+    int fTrailerFields = 0;
+    // Stale Digest nonces answered for the current request.
+    int fStaleAnswers = 0;
     QHttpRequestHeader fHeader;
     bool fReadHeader = true;
     QString fHeaderStr;
@@ -192,6 +214,12 @@ public:
     bool fHasFinishedWithError = false;
     bool fPendingPost = false;
     QTimer* fPost100ContinueTimer;  // a child of the client, so it moves with it
+    // The connect time-out, then the longest silence while a request runs.
+    QTimer* fActivityTimer;
+    int fConnectTimeout;
+    int fIdleTimeout;
+    // A challenge's body is read only to be dropped; beyond this it is not.
+    qint64 fDroppedBodyLimit;
     QHttp* q;
 
     // The request each queued completion step was queued for: a step that

@@ -1,5 +1,6 @@
 // The HTTP client's queue, its connection and the sending side.
 
+#include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/qhttp_p.h"
 #include "meshtide/bvutils/qhttpauthenticator_p.h"
@@ -16,6 +17,11 @@ const char* const kSource = "qhttp";
 
 // How long a body announced with "Expect: 100-continue" waits for the 100.
 const TTiming::TInterval kContinueWait("QHttp/ContinueWait", 2000);
+
+// The client's limits when the settings give none.
+constexpr int kDefaultConnectTimeout = 30000;
+constexpr int kDefaultIdleTimeout = 60000;
+constexpr qint64 kDefaultDroppedBodyLimit = 1024 * 1024;
 
 // Request ids grow across every client of the process.
 QAtomicInt gIdCounter(1);
@@ -70,6 +76,7 @@ void QHttpNormalRequest::start(QHttp* http) {
     }
 
     d->fReconnectAttempts = 2;
+    d->fStaleAnswers = 0;
     d->slotSendRequest();
 }
 
@@ -148,10 +155,23 @@ void QHttpCloseRequest::start(QHttp* http) {
 // ---------------------------------------------------------------- private part
 
 QHttpPrivate::QHttpPrivate(QHttp* owner)
-    : fErrorString(httpText("Unknown error")), fPost100ContinueTimer(new QTimer(owner)), q(owner) {
+    : fErrorString(httpText("Unknown error")),
+      fPost100ContinueTimer(new QTimer(owner)),
+      fActivityTimer(new QTimer(owner)),
+      q(owner) {
     fPost100ContinueTimer->setSingleShot(true);
     fPost100ContinueTimer->setInterval(kContinueWait.Interval());
     QObject::connect(fPost100ContinueTimer, &QTimer::timeout, q, &QHttp::_q_continuePost);
+
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksNetwork);
+    settings.BeginGroup(TSettings::ksHTTP);
+    fConnectTimeout = qMax(1, settings.GetValue(TSettings::ksConnectTimeout, kDefaultConnectTimeout).toInt());
+    fIdleTimeout = qMax(1, settings.GetValue(TSettings::ksIdleTimeout, kDefaultIdleTimeout).toInt());
+    fDroppedBodyLimit =
+        qMax<qint64>(0, settings.GetValue(TSettings::ksDroppedBodyLimit, kDefaultDroppedBodyLimit).toLongLong());
+    fActivityTimer->setSingleShot(true);
+    QObject::connect(fActivityTimer, &QTimer::timeout, q, [this] { activityTimedOut(); });
 }
 
 QHttpPrivate::~QHttpPrivate() {
@@ -180,7 +200,36 @@ void QHttpPrivate::queueDoFinished() {
 
 void QHttpPrivate::setState(QHttp::State state) {
     fState = state;
+    watchActivity();
     emit q->stateChanged(state);
+}
+
+void QHttpPrivate::watchActivity() {
+    switch (fState) {
+    case QHttp::Connecting:
+        fActivityTimer->start(fConnectTimeout);
+        break;
+    case QHttp::Sending:
+    case QHttp::Reading:
+        fActivityTimer->start(fIdleTimeout);
+        break;
+    default:
+        fActivityTimer->stop();
+        break;
+    }
+}
+
+void QHttpPrivate::activityTimedOut() {
+    if (fState == QHttp::Connecting) {
+        failAndClose(httpText("Connection refused (or timed out)"), QHttp::ConnectionRefused);
+    } else if (fState == QHttp::Sending || fState == QHttp::Reading) {
+        failAndClose(httpText("HTTP request failed"), QHttp::UnknownError);
+    }
+}
+
+void QHttpPrivate::failAndClose(const QString& text, QHttp::Error code) {
+    finishedWithError(text, code);
+    closeConn();
 }
 
 void QHttpPrivate::finishedWithSuccess() {
@@ -249,8 +298,11 @@ void QHttpPrivate::setSock(QTcpSocket* socket) {
     QObject::connect(socket, &QAbstractSocket::proxyAuthenticationRequired, q,
                      &QHttp::proxyAuthenticationRequired);
     if (auto* sslSocket = qobject_cast<QSslSocket*>(socket)) {
-        QObject::connect(sslSocket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors),
-                         q, &QHttp::sslErrors);
+        // The receivers may ask the user; that wait is not the server's.
+        const auto sslErrors = QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors);
+        QObject::connect(sslSocket, sslErrors, q, [this] { fActivityTimer->stop(); });
+        QObject::connect(sslSocket, sslErrors, q, &QHttp::sslErrors);
+        QObject::connect(sslSocket, sslErrors, q, [this] { watchActivity(); });
         QObject::connect(sslSocket, &QSslSocket::encryptedBytesWritten, q,
                          &QHttp::_q_slotEncryptedBytesWritten);
     }
@@ -372,6 +424,7 @@ void QHttpPrivate::slotSendRequest() {
 }
 
 void QHttpPrivate::slotConnected() {
+    beginResponse();
     if (fState != QHttp::Sending) {
         fBytesDone = 0;
         setState(QHttp::Sending);
@@ -417,6 +470,7 @@ void QHttpPrivate::postMoreData() {
 }
 
 void QHttpPrivate::slotBytesWritten(qint64 numBytes) {
+    watchActivity();
     fBytesDone += numBytes;
     emit q->dataSendProgress(int(fBytesDone), int(fBytesTotal));
     postMoreData();
@@ -434,8 +488,8 @@ void QHttpPrivate::continuePost() {
 
 bool QHttpPrivate::failTruncatedBody() {
     if (fState != QHttp::Reading || fReadHeader) return false;
-    if (fResponse.hasContentLength() &&
-        fBytesDone + fReceiveBuffer.size() != qint64(fResponse.contentLength())) {
+    if (fContentLength >= 0 && fChunkedSize == -1 &&
+        fBytesDone + fReceiveBuffer.size() != fContentLength) {
         finishedWithError(httpText("Wrong content length"), QHttp::WrongContentLength);
         return true;
     }

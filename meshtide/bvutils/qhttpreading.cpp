@@ -8,23 +8,90 @@
 #include <QMessageLogger>
 #include <QTcpSocket>
 
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 const char* const kSource = "qhttp";
 
 // A response head beyond this is no head a server of ours sends; collecting
-// it without bound would let a peer fill our memory.
+// it without bound would let a peer fill our memory. The same bound holds
+// for each line of the chunked framing.
 constexpr int kMaxHeadLength = 64 * 1024;
+constexpr int kMaxLineLength = 64 * 1024;
+constexpr int kMaxFields = 100;
+constexpr int kMaxInterimResponses = 16;
 
 QString httpText(const char* text) { return QHttp::tr(text); }
 
-QByteArray upToNul(QByteArray line) {
-    const int nul = line.indexOf('\0');
-    if (nul >= 0) line.truncate(nul);
-    return line;
+bool isBlankLine(const QByteArray& line) { return line == "\r\n" || line == "\n"; }
+
+// A line without its CR LF (or bare LF); false when a NUL or a CR that ends
+// no line is inside it, where line ends could be hidden.
+bool lineContent(const QByteArray& line, QByteArray& content) {
+    content = line;
+    if (content.endsWith('\n')) content.chop(1);
+    if (content.endsWith('\r')) content.chop(1);
+    return !content.contains('\0') && !content.contains('\r');
 }
 
-bool isBlankLine(const QByteArray& line) { return line.isEmpty() || line == "\r\n" || line == "\n"; }
+bool isTokenChar(char c) {
+    static const char kSeparators[] = "()<>@,;:\\\"/[]?={} \t";
+    return c > 32 && c < 127 && !strchr(kSeparators, c);
+}
+
+// "HTTP/d.d", a space, three digits, then the end or a space and the reason.
+bool isStatusLine(const QByteArray& line) {
+    if (line.size() < 12 || !line.startsWith("HTTP/") || !isdigit(uchar(line[5])) ||
+        line[6] != '.' || !isdigit(uchar(line[7])) || line[8] != ' ') {
+        return false;
+    }
+    for (int i = 9; i < 12; ++i) {
+        if (!isdigit(uchar(line[i]))) return false;
+    }
+    return line.size() == 12 || line[12] == ' ';
+}
+
+// "name: value", or a folded continuation of the line before.
+bool isFieldLine(const QByteArray& line) {
+    if (line.startsWith(' ') || line.startsWith('\t')) return true;
+    const int colon = line.indexOf(':');
+    if (colon <= 0) return false;
+    for (int i = 0; i < colon; ++i) {
+        if (!isTokenChar(line[i])) return false;
+    }
+    return true;
+}
+
+// Decimal digits only, within 63 bits.
+bool readLength(const QByteArray& text, qint64& length) {
+    if (text.isEmpty()) return false;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10) return false;
+        value = value * 10 + (c - '0');
+    }
+    length = value;
+    return true;
+}
+
+// Every Content-Length field, each possibly a list, must give one value.
+bool readContentLength(const QStringList& fields, qint64& length) {
+    length = -1;
+    for (const QString& field : fields) {
+        for (const QByteArray& item : field.toLatin1().split(',')) {
+            qint64 value = 0;
+            if (!readLength(item.trimmed(), value)) return false;
+            if (length >= 0 && value != length) return false;
+            length = value;
+        }
+    }
+    return true;
+}
 
 // A chunk size: hexadecimal digits only, at most 0x7FFFFFFF.
 bool readChunkSize(const QString& text, qint64& size) {
@@ -55,15 +122,27 @@ bool saysClose(const QString& value) { return value.toLower() == QLatin1String("
 
 #define QHTTP_WARNING() QMessageLogger(kSource, __LINE__, Q_FUNC_INFO).warning().noquote().nospace()
 
+void QHttpPrivate::beginResponse() {
+    fReadHeader = true;
+    fHeaderStr.clear();
+    fHeadFields = 0;
+    fInterimResponses = 0;
+    fChunkedSize = -1;
+    fContentLength = -1;
+    fCloseAfterResponse = false;
+    fRepost = false;
+}
+
 void QHttpPrivate::slotReadyRead() {
     const QHttp::State stateAtEntry = fState;
+    // Bytes while no request is out start a response of their own; a
+    // request's response starts when the request is written, so a head may
+    // arrive in any number of pieces whatever the state meanwhile.
+    if (fState == QHttp::Connected || fState == QHttp::Unconnected) beginResponse();
     if (fState != QHttp::Reading) {
         setState(QHttp::Reading);
-        fReadHeader = true;
-        fHeaderStr.clear();
-        fBytesDone = 0;
-        fChunkedSize = -1;
-        fRepost = false;
+    } else {
+        watchActivity();
     }
 
     if (fReadHeader && !readHeads(stateAtEntry)) return;
@@ -74,10 +153,18 @@ void QHttpPrivate::slotReadyRead() {
     if (!collected.isEmpty() && !deliver(collected)) return;
 
     if (!everythingRead) return;
-    if (fRepost) {
+    if (fCloseAfterResponse || saysClose(fResponse.value(QStringLiteral("connection")))) {
+        if (fRepost) {
+            // The challenge is answered on a new connection.
+            const bool wereBlocked = fSocket->blockSignals(true);
+            fSocket->abort();
+            fSocket->blockSignals(wereBlocked);
+            sendAgain();
+        } else {
+            closeConn();
+        }
+    } else if (fRepost) {
         sendAgain();
-    } else if (saysClose(fResponse.value(QStringLiteral("connection")))) {
-        closeConn();
     } else {
         setState(QHttp::Connected);
         queueDoFinished();
@@ -85,31 +172,44 @@ void QHttpPrivate::slotReadyRead() {
 }
 
 bool QHttpPrivate::readHeads(QHttp::State stateAtEntry) {
+    const QString invalidHead = httpText("Invalid HTTP response header");
     while (fReadHeader) {
         bool headEnded = false;
         while (fSocket->canReadLine()) {
-            const QByteArray line = upToNul(fSocket->readLine());
+            const QByteArray line = fSocket->readLine();
+            const bool first = fHeaderStr.isEmpty();
             if (isBlankLine(line)) {
-                headEnded = true;
-                break;
+                if (!first) {
+                    headEnded = true;
+                    break;
+                }
+                // Blank lines before a status line are skipped, a few of them.
+                if (++fHeadFields > kMaxFields) {
+                    failAndClose(invalidHead, QHttp::InvalidResponseHeader);
+                    return false;
+                }
+                continue;
+            }
+            QByteArray content;
+            if (!lineContent(line, content) || (first ? !isStatusLine(content) : !isFieldLine(content)) ||
+                (!first && ++fHeadFields > kMaxFields)) {
+                failAndClose(invalidHead, QHttp::InvalidResponseHeader);
+                return false;
             }
             fHeaderStr += QString::fromLatin1(line);
             if (fHeaderStr.size() > kMaxHeadLength) break;
         }
         if (fHeaderStr.size() + (headEnded ? 0 : fSocket->bytesAvailable()) > kMaxHeadLength) {
-            finishedWithError(httpText("Invalid HTTP response header"),
-                              QHttp::InvalidResponseHeader);
-            closeConn();
+            failAndClose(invalidHead, QHttp::InvalidResponseHeader);
             return false;
         }
         if (!headEnded) return false;
 
         fResponse = QHttpResponseHeader(fHeaderStr);
         fHeaderStr.clear();
+        fHeadFields = 0;
         if (!fResponse.isValid()) {
-            finishedWithError(httpText("Invalid HTTP response header"),
-                              QHttp::InvalidResponseHeader);
-            closeConn();
+            failAndClose(invalidHead, QHttp::InvalidResponseHeader);
             return false;
         }
 
@@ -120,8 +220,12 @@ bool QHttpPrivate::readHeads(QHttp::State stateAtEntry) {
             fBuffer.clear();
         }
 
-        if (code == 100) {
-            if (fPendingPost) {
+        if (code >= 100 && code < 200) {
+            if (++fInterimResponses > kMaxInterimResponses) {
+                failAndClose(invalidHead, QHttp::InvalidResponseHeader);
+                return false;
+            }
+            if (code == 100 && fPendingPost) {
                 fPost100ContinueTimer->stop();
                 queueCall("_q_continuePost");
                 return false;
@@ -133,15 +237,35 @@ bool QHttpPrivate::readHeads(QHttp::State stateAtEntry) {
         fPost100ContinueTimer->stop();
         fPendingPost = false;
         fReadHeader = false;
+        if (!takeFraming()) return false;
         // A final head after a skipped 100 in the same read.
         if (fState != QHttp::Reading) setState(QHttp::Reading);
-        if (fResponse.value(QStringLiteral("transfer-encoding"))
-                .toLower()
-                .contains(QLatin1String("chunked"))) {
-            fChunkedSize = 0;
-        }
         if (!fRepost) emit q->responseHeaderReceived(fResponse);
         if (fState == QHttp::Unconnected || fState == QHttp::Closing) return false;
+    }
+    return true;
+}
+
+bool QHttpPrivate::takeFraming() {
+    fBytesDone = 0;
+    fTrailerFields = 0;
+    const bool chunked = fResponse.value(QStringLiteral("transfer-encoding"))
+                             .toLower()
+                             .contains(QLatin1String("chunked"));
+    const QStringList lengths = fResponse.allValues(QStringLiteral("content-length"));
+    qint64 length = -1;
+    if (!chunked && !readContentLength(lengths, length)) {
+        failAndClose(httpText("Invalid HTTP response header"), QHttp::InvalidResponseHeader);
+        return false;
+    }
+    fChunkedSize = chunked ? 0 : -1;
+    fContentLength = length;
+    // A length beside a transfer coding may have framed the message
+    // differently for someone on the way: nothing after it is trusted.
+    fCloseAfterResponse = chunked && !lengths.isEmpty();
+    if (fRepost && fContentLength > fDroppedBodyLimit) {
+        failDroppedBody();
+        return false;
     }
     return true;
 }
@@ -151,7 +275,18 @@ bool QHttpPrivate::answerChallenge() {
     QHttpAuthenticator& authenticator = isProxy ? fProxyAuthenticator : fAuthenticator;
     if (authenticator.isNull()) authenticator.detach();
     QHttpAuthenticatorPrivate* record = QHttpAuthenticatorPrivate::getPrivate(authenticator);
+    const QHttpAuthenticatorPrivate::Phase answered = record->fPhase;
     record->parseHttpResponse(fResponse, isProxy);
+
+    // A stale nonce reopens an answered Digest challenge: worth one more try
+    // with the new nonce, not an endless round.
+    const bool stale = answered == QHttpAuthenticatorPrivate::PhaseDone &&
+                       record->fPhase == QHttpAuthenticatorPrivate::PhaseStart &&
+                       record->fMethod == QHttpAuthenticatorPrivate::MethodDigestMd5;
+    if (stale && ++fStaleAnswers > 1) {
+        failAuthentication(isProxy);
+        return false;
+    }
 
     if (record->fPhase == QHttpAuthenticatorPrivate::PhaseInvalid) {
         finishedWithError(httpText("Unknown authentication method"),
@@ -167,6 +302,8 @@ bool QHttpPrivate::answerChallenge() {
         const QAuthenticator offered = authenticator.toQAuthenticator();
         QAuthenticator answer = offered;
         const QHttpRequest* request = current();
+        // The user's time to answer is not the server's silence.
+        fActivityTimer->stop();
         if (isProxy) {
             emit q->proxyAuthenticationRequired(fProxy, &answer);
         } else {
@@ -175,17 +312,11 @@ bool QHttpPrivate::answerChallenge() {
         if (answer != offered) authenticator = answer;
         fSocket->blockSignals(wereBlocked);
         if (current() != request) return false;  // aborted from the slot
+        watchActivity();
 
         record = QHttpAuthenticatorPrivate::getPrivate(authenticator);
         if (record->fPhase == QHttpAuthenticatorPrivate::PhaseDone) {
-            if (isProxy) {
-                finishedWithError(httpText("Proxy authentication required"),
-                                  QHttp::ProxyAuthenticationRequiredError);
-            } else {
-                finishedWithError(httpText("Authentication required"),
-                                  QHttp::AuthenticationRequiredError);
-            }
-            closeConn();
+            failAuthentication(isProxy);
             return false;
         }
     }
@@ -218,15 +349,13 @@ bool QHttpPrivate::readBody(QByteArray& collected, bool& everythingRead) {
     if (fChunkedSize != -1) return readChunked(collected, everythingRead);
 
     qint64 available = fSocket->bytesAvailable();
-    if (fResponse.hasContentLength()) {
-        const qint64 length = fResponse.contentLength();
-        if (fRepost && available < length) return false;
+    if (fContentLength >= 0) {
         // Only what this response still owes: later bytes belong to the next
         // response on the connection.
-        const qint64 owed = length - fBytesDone - fReceiveBuffer.size();
+        const qint64 owed = fContentLength - fBytesDone - fReceiveBuffer.size();
         const qint64 wanted = qMin(owed, available);
         if (wanted > 0) collected = fSocket->read(wanted);
-        everythingRead = fBytesDone + fReceiveBuffer.size() + collected.size() == length;
+        everythingRead = fBytesDone + fReceiveBuffer.size() + collected.size() == fContentLength;
         return true;
     }
     if (available == 0) return false;
@@ -236,9 +365,22 @@ bool QHttpPrivate::readBody(QByteArray& collected, bool& everythingRead) {
 
 bool QHttpPrivate::readChunked(QByteArray& collected, bool& everythingRead) {
     for (;;) {
+        if (fChunkedSize == 0 || fChunkedSize == -2) {
+            // A size or trailer line that never ends is no framing.
+            if (!fSocket->canReadLine() && fSocket->bytesAvailable() > kMaxLineLength) {
+                failChunked();
+                return false;
+            }
+        }
         if (fChunkedSize == 0) {
             if (!fSocket->canReadLine()) break;
-            QString line = QString::fromLatin1(upToNul(fSocket->readLine()));
+            const QByteArray raw = fSocket->readLine();
+            QByteArray content;
+            if (raw.size() > kMaxLineLength || !lineContent(raw, content)) {
+                failChunked();
+                return false;
+            }
+            QString line = QString::fromLatin1(content);
             const int extension = line.indexOf(QLatin1Char(';'));
             if (extension >= 0) line.truncate(extension);
             qint64 size = 0;
@@ -251,7 +393,12 @@ bool QHttpPrivate::readChunked(QByteArray& collected, bool& everythingRead) {
         // The trailer: fields up to a blank line, all dropped.
         while (fChunkedSize == -2 && fSocket->canReadLine()) {
             const QByteArray line = fSocket->readLine();
-            if (line == "\r\n" || line == "\n") fChunkedSize = -1;
+            if (isBlankLine(line)) {
+                fChunkedSize = -1;
+            } else if (line.size() > kMaxLineLength || ++fTrailerFields > kMaxFields) {
+                failChunked();
+                return false;
+            }
         }
         if (fChunkedSize == -2) break;
         if (fChunkedSize == -1) {
@@ -281,13 +428,31 @@ bool QHttpPrivate::readChunked(QByteArray& collected, bool& everythingRead) {
 }
 
 void QHttpPrivate::failChunked() {
-    finishedWithError(httpText("Invalid HTTP chunked body"), QHttp::WrongContentLength);
-    closeConn();
+    failAndClose(httpText("Invalid HTTP chunked body"), QHttp::WrongContentLength);
+}
+
+void QHttpPrivate::failDroppedBody() {
+    failAndClose(httpText("HTTP response body too large"), QHttp::WrongContentLength);
+}
+
+void QHttpPrivate::failAuthentication(bool proxy) {
+    if (proxy) {
+        failAndClose(httpText("Proxy authentication required"),
+                     QHttp::ProxyAuthenticationRequiredError);
+    } else {
+        failAndClose(httpText("Authentication required"), QHttp::AuthenticationRequiredError);
+    }
 }
 
 bool QHttpPrivate::deliver(const QByteArray& collected) {
-    if (fRepost) return true;  // a challenge's body is never the caller's
-    const int length = fResponse.hasContentLength() ? int(fResponse.contentLength()) : 0;
+    if (fRepost) {
+        // A challenge's body is never the caller's: it is counted and dropped.
+        fBytesDone += collected.size();
+        if (fBytesDone <= fDroppedBodyLimit) return true;
+        failDroppedBody();
+        return false;
+    }
+    const int length = int(qBound<qint64>(0, fContentLength, INT_MAX));
     if (fToDevice) {
         const qint64 written = fToDevice->write(collected);
         if (written != collected.size()) {

@@ -164,8 +164,11 @@ TEST_P(OutOfStep, FailsTheReceive) {
     EXPECT_TRUE(fDispatched.isEmpty());
 }
 
-// A marker of 0x6D; reserved bits set in byte 1.
-INSTANTIATE_TEST_SUITE_P(Bytes, OutOfStep, ::testing::Values("6d00000500", "6c10000500"));
+// A marker of 0x6D; reserved bits set in byte 1; a whole message of command 0;
+// headers announcing 3 and 0 bytes, which no later byte can complete.
+INSTANTIATE_TEST_SUITE_P(Bytes, OutOfStep,
+                         ::testing::Values("6d00000500", "6c10000500", "6c00000500", "6c00000300ff",
+                                           "6c0000000d"));
 
 TEST_F(ReceiveTest, AStreamWithAContentLengthFails) {
     start(QJsonObject{{"stream", QJsonObject{{"content_length", 4096}}}, {"keep_alive_seconds", 60}});
@@ -189,8 +192,8 @@ TEST_P(HeldBack, UntilTheSilenceFailsTheReceive) {
     EXPECT_TRUE(fDispatched.isEmpty());
 }
 
-// A whole message of command 0; a header announcing 3 bytes.
-INSTANTIATE_TEST_SUITE_P(Fronts, HeldBack, ::testing::Values("6c00000500", "6c00000300ff"));
+// Headers announcing more bytes than have come.
+INSTANTIATE_TEST_SUITE_P(Fronts, HeldBack, ::testing::Values("6c0000ff0d01", "6c0100000d"));
 
 TEST_F(ReceiveTest, TheKeepAliveMessageLeavesOnceAfterTheQuietTimeWhileStreaming) {
     start(QJsonObject{{"keep_alive_seconds", 60}, {"udp", QJsonObject{{"server_list", false}}}});

@@ -95,11 +95,18 @@ QJsonObject RawHttpPeer::readHead(bool body) {
 }
 
 QJsonObject RawHttpPeer::send(const QByteArray& bytes) {
-    return {{QStringLiteral("send"), QString::fromLatin1(bytes)}};
+    // With its size: a NUL inside is sent too.
+    return {{QStringLiteral("send"), QString::fromLatin1(bytes.constData(), bytes.size())}};
+}
+
+QJsonObject RawHttpPeer::sendRepeated(const QByteArray& bytes, int times) {
+    QJsonObject step = send(bytes);
+    step.insert(QStringLiteral("repeat"), times);
+    return step;
 }
 
 QJsonObject RawHttpPeer::sendBytewise(const QByteArray& bytes) {
-    return {{QStringLiteral("send_bytewise"), QString::fromLatin1(bytes)}};
+    return {{QStringLiteral("send_bytewise"), QString::fromLatin1(bytes.constData(), bytes.size())}};
 }
 
 QJsonObject RawHttpPeer::waitFile(const QString& name) {

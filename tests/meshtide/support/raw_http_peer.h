@@ -40,6 +40,8 @@ public:
     // Steps.
     static QJsonObject readHead(bool body = true);
     static QJsonObject send(const QByteArray& bytes);
+    // times < 0 sends until the client closes.
+    static QJsonObject sendRepeated(const QByteArray& bytes, int times);
     static QJsonObject sendBytewise(const QByteArray& bytes);
     static QJsonObject waitFile(const QString& name);
     static QJsonObject pause(int ms);

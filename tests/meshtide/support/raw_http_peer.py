@@ -9,6 +9,7 @@ list i; connections beyond the lists are closed at once. Steps:
                                      Content-Length body unless body is false
   {"read": n}                        n bytes
   {"send": text}                     text as Latin-1 bytes
+  {"send": text, "repeat": n}        n times; n < 0: until the client closes
   {"send_bytewise": text}            the same, one byte per write
   {"pause_ms": n}
   {"wait_file": name}                until FOLDER/name exists
@@ -99,7 +100,11 @@ def run(conn, steps, folder, index):
             elif "read" in step:
                 take(step["read"])
             elif "send" in step:
-                conn.sendall(step["send"].encode("latin-1"))
+                data = step["send"].encode("latin-1")
+                times = step.get("repeat", 1)
+                while times != 0:
+                    conn.sendall(data)
+                    times -= 1
             elif "send_bytewise" in step:
                 for byte in step["send_bytewise"].encode("latin-1"):
                     conn.sendall(bytes([byte]))
@@ -119,7 +124,7 @@ def run(conn, steps, folder, index):
                     pass
                 open(os.path.join(folder, "conn-%d.eof" % index), "w").close()
                 return
-        except EOFError:
+        except (EOFError, ConnectionError):
             open(os.path.join(folder, "conn-%d.eof" % index), "w").close()
             return
 
