@@ -1,5 +1,7 @@
 #include "meshtide/bvsession/SessionMgr.h"
 
+#include "meshtide/bvsession/ServerUrl.h"
+
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Login.h"
 #include "meshtide/bvutils/Settings.h"
@@ -11,15 +13,6 @@ namespace {
 TWebAddress Resolved(TWebAddress address) {
     if (!address.IsEmpty()) address.GetResolvedAddressCount();
     return address;
-}
-
-// The URL with the address's host, and its port unless it is the scheme's own.
-QUrl WithServer(QUrl url, const TWebAddress& address, const QString& scheme, unsigned short defaultPort) {
-    unsigned short port = 0;
-    url.setScheme(scheme);
-    url.setHost(address.GetAddress(port));
-    url.setPort(port == 0 || port == defaultPort ? -1 : port);
-    return url;
 }
 
 }  // namespace
@@ -64,10 +57,10 @@ bool TSessionMgr::FindServer(VHttpRequestAuthenticationHandler* handler, QString
     bool result = false;
     if (!fUseSecure) {
         TWebAddress found;
-        result = probe(kWebServerHttp, WithServer(probeUrl, fConfig.fHttpServer, QStringLiteral("http"), 0), found);
+        result = probe(kWebServerHttp, TServerUrl::WithAddress(probeUrl, fConfig.fHttpServer, QStringLiteral("http"), 0), found);
         if (result) {
             fHttpServerAddress = Resolved(found);
-            fWebServerURL = WithServer(QUrl(), fConfig.fHttpServer, QStringLiteral("http"), 80);
+            fWebServerURL = TServerUrl::WithAddress(QUrl(), fConfig.fHttpServer, QStringLiteral("http"), 80);
             fWebServerAddress = fHttpServerAddress;
         } else if (!fConfig.fSecureServer.IsEmpty()) {
             fUseSecure = true;
@@ -75,11 +68,11 @@ bool TSessionMgr::FindServer(VHttpRequestAuthenticationHandler* handler, QString
     }
     if (fConfig.fRequireSecurity || fUseSecure) {
         TWebAddress found;
-        result = probe(kWebServerHttps, WithServer(probeUrl, fConfig.fSecureServer, QStringLiteral("https"), 0),
+        result = probe(kWebServerHttps, TServerUrl::WithAddress(probeUrl, fConfig.fSecureServer, QStringLiteral("https"), 0),
                        found);
         if (result) {
             fSecureServerAddress = Resolved(found);
-            fWebServerURL = WithServer(QUrl(), fConfig.fSecureServer, QStringLiteral("https"), 443);
+            fWebServerURL = TServerUrl::WithAddress(QUrl(), fConfig.fSecureServer, QStringLiteral("https"), 443);
             fWebServerAddress = fSecureServerAddress;
         }
     }
@@ -94,15 +87,7 @@ bool TSessionMgr::FindServer(VHttpRequestAuthenticationHandler* handler, QString
             serverAddress = fWebServerAddress;
             return;
         }
-        QUrl url = fWebServerURL;
-        unsigned short port = 0;
-        url.setHost(TWebAddress(text, 0).GetAddress(port));
-        if (port) {
-            if (port == 443) url.setScheme(QStringLiteral("https"));
-            if (port == 80) url.setScheme(QStringLiteral("http"));
-            url.setPort(port);
-        }
-        url.setPath(path.isEmpty() ? probeUrl.path() : path);
+        const QUrl url = TServerUrl::AtServer(fWebServerURL, text, path.isEmpty() ? probeUrl.path() : path);
         TWebAddress found;
         result = probe(server, url, found);
         if (result) {

@@ -5,7 +5,11 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr_Transport.h"
 #include "meshtide/bvsession/SessionPictureCache.h"
+#include "meshtide/bvsession/ServerUrl.h"
 #include "meshtide/bvsession/SessionTransport.h"
+#include "meshtide/bvutils/HttpRequest.h"
+#include "meshtide/bvutils/HttpRequestAuthenticationHandler.h"
+#include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/Login.h"
@@ -20,9 +24,41 @@
 #include "tests/meshtide/bvsession/description_fixture.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/nginx_front.h"
+#include "tests/meshtide/support/session_harness.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/shared_peer.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <thread>
 
 using Meshtide::Test::DescriptionBuilder;
+using Meshtide::Test::SessionHarness;
+
+namespace {
+
+// The handler a program gives to discovery: it answers every realm with
+// fixed credentials and accepts every certificate, counting the questions.
+class CountingHandler : public VHttpRequestAuthenticationHandler {
+public:
+    bool GetAuthParams(const QString& realm, bool proxy, QString& user, QString& password) override {
+        realms << QStringLiteral("%1 %2").arg(realm).arg(proxy);
+        user = "web";
+        password = "web-secret";
+        return true;
+    }
+    bool AcceptSslErrors(QSslError::SslError, const QString&, const QString&, const QString&,
+                         const QString&) override {
+        ++certificates;
+        return true;
+    }
+    QStringList realms;
+    int certificates = 0;
+};
+
+}  // namespace
 
 TEST(SessionMgrCreation, TheFactoryNumbersItsManagersAndLeavesTheProcessWideOneAlone) {
     TSessionMgr::fgSession = nullptr;
@@ -488,4 +524,258 @@ TEST_F(SessionMgrJoin, AManagerFreedRightAfterItsJoinEndsCleanly) {
     failing->fWebServerURL = QUrl();
     ASSERT_TRUE(failing->Join());
     TSessionMgr::FreeSession(failing);
+}
+
+TEST(SessionMgrServerUrl, OnlyAPortOtherThanTheSchemesOwnIsWritten) {
+    const struct {
+        const char* address;
+        const char* scheme;
+        unsigned short defaultPort;
+        const char* url;
+    } cases[] = {{"127.0.0.1:8080", "http", 80, "http://127.0.0.1:8080"},
+                 {"127.0.0.1:80", "http", 80, "http://127.0.0.1"},
+                 {"127.0.0.1", "http", 80, "http://127.0.0.1"},
+                 {"127.0.0.1:443", "https", 443, "https://127.0.0.1"},
+                 {"127.0.0.1:8443", "https", 443, "https://127.0.0.1:8443"},
+                 {"127.0.0.1:8080", "http", 0, "http://127.0.0.1:8080"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TServerUrl::WithAddress(QUrl(), TWebAddress(c.address, 0), c.scheme, c.defaultPort).toString(),
+                  c.url)
+            << c.address << " " << c.scheme;
+    }
+}
+
+TEST(SessionMgrServerUrl, AnotherServersPortChoosesItsSchemeWhereItIsTheSchemesOwn) {
+    const QUrl web("http://127.0.0.1:8080");
+    const struct {
+        const char* address;
+        const char* url;
+    } cases[] = {{"127.0.0.2:443", "https://127.0.0.2:443/p"},
+                 {"127.0.0.2:80", "http://127.0.0.2:80/p"},
+                 {"127.0.0.2:9000", "http://127.0.0.2:9000/p"},
+                 {"127.0.0.2", "http://127.0.0.2:8080/p"}};
+    for (const auto& c : cases) EXPECT_EQ(TServerUrl::AtServer(web, c.address, "/p").toString(), c.url) << c.address;
+    EXPECT_EQ(TServerUrl::AtServer(QUrl("https://127.0.0.1:8443"), "127.0.0.2:80", "/").toString(),
+              "http://127.0.0.2:80/");
+}
+
+TEST_F(SessionMgrDiscovery, ASecureServerIsTriedFirstThroughTheHandlersCertificateChoice) {
+    described(DescriptionBuilder());
+    Meshtide::Test::NginxFront nginx;
+    ASSERT_TRUE(nginx.start(fServer.port(), false));
+    fManager.Config().fSecureServer = TWebAddress(QStringLiteral("127.0.0.1:%1").arg(nginx.tlsPort()), 0);
+    fManager.Config().fContentServer.clear();
+    fManager.Config().fRevoVarazu.clear();
+    CountingHandler handler;
+    EXPECT_TRUE(fManager.FindServer(&handler, QString(), TProxySettings::kDirectConnection));
+    ASSERT_FALSE(fChecks.isEmpty());
+    EXPECT_TRUE(fChecks.first().startsWith("1 127.0.0.1 ")) << qPrintable(fChecks.first());
+    for (const QString& check : fChecks) EXPECT_FALSE(check.startsWith("0 ")) << qPrintable(check);
+    EXPECT_TRUE(fManager.fUseSecure);
+    EXPECT_EQ(fManager.fWebServerURL, QUrl(QStringLiteral("https://127.0.0.1:%1").arg(nginx.tlsPort())));
+    EXPECT_EQ(fManager.fContentServerURL, fManager.fWebServerURL);
+    // The case's CA is trusted by no one but the handler.
+    EXPECT_GT(handler.certificates, 0);
+    EXPECT_EQ(requestsTo("/bv/bv.dll/EnumServices"), 1);
+    EXPECT_EQ(fFound, QList<bool>{true});
+}
+
+TEST_F(SessionMgrDiscovery, TheHandlerAnswersChallengesOnlyWhileTheServersAreSought) {
+    described(webServerOnly());
+    const QJsonObject challenge{{"cmd", "answer"},
+                                {"path", "EnumServices"},
+                                {"status", 401},
+                                {"fields", QJsonObject{{"WWW-Authenticate", "Basic realm=\"conference\""}}}};
+    ASSERT_TRUE(fServer.control(challenge));
+    CountingHandler handler;
+    EXPECT_TRUE(fManager.FindServer(&handler, QString(), TProxySettings::kDirectConnection));
+    EXPECT_EQ(handler.realms, QStringList{"conference 0"});
+    QJsonObject retried;
+    ASSERT_TRUE(fServer.waitForEvent(
+        [](const QJsonObject& e) {
+            return e.value("path").toString() == "/bv/bv.dll/EnumServices" &&
+                   e.value("fields").toObject().value("Authorization").toString().startsWith("Basic ");
+        },
+        &retried));
+
+    // A request of its own after discovery, under a realm of its own: the
+    // handler is not asked.
+    QJsonObject later = challenge;
+    later["fields"] = QJsonObject{{"WWW-Authenticate", "Basic realm=\"later\""}};
+    ASSERT_TRUE(fServer.control(later));
+    THttpRequest request;
+    bool done = false;
+    QObject::connect(&request, &THttpRequest::sigDone, [&] { done = true; });
+    ASSERT_TRUE(request.Initialize(TWebAddress()));
+    ASSERT_TRUE(request.SetUrl(QUrl(fServer.baseUrl() + "/bv/bv.dll/Other/EnumServices"), THttpRequest::eGet));
+    ASSERT_TRUE(request.SubmitRequest(QString()));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }, 20000));
+    EXPECT_EQ(handler.realms, QStringList{"conference 0"});
+}
+
+TEST_F(SessionMgrDiscovery, ASiteProxyCarriesTheProbeAndSkipsTheDirectRouteForTheProcess) {
+    TestSupport::SharedPeer tinyproxy(QStringLiteral("tinyproxy"));
+    ASSERT_TRUE(tinyproxy.isReady()) << qPrintable(tinyproxy.error());
+    described(webServerOnly());
+    const QString site = QStringLiteral("127.0.0.1:%1").arg(tinyproxy.state().port);
+    EXPECT_TRUE(fManager.FindServer(nullptr, site, TProxySettings::kUseSiteProxy));
+    EXPECT_TRUE(TProxySettings::fgSkipDirect);
+    EXPECT_EQ(fFound, QList<bool>{true});
+    EXPECT_EQ(fManager.fWebServerURL, QUrl(fServer.baseUrl()));
+    QFile log(tinyproxy.state().folder + QStringLiteral("/tinyproxy.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(QStringLiteral("%1/bv/bv.dll/EnumServices").arg(fServer.baseUrl()).toUtf8()));
+
+    EXPECT_TRUE(fManager.FindServer(nullptr, site, TProxySettings::kDirectConnection));
+    EXPECT_FALSE(TProxySettings::fgSkipDirect);
+    EXPECT_EQ(fFound, (QList<bool>{true, true}));
+}
+
+// --- A whole session ---------------------------------------------------------------
+
+// A manager of the factory driven through description, discovery, login and
+// join against the case's fake server, with the transport's timers at a tenth.
+class SessionMgrSession : public SessionMgrJoin {
+protected:
+    void SetUp() override {
+        SessionMgrJoin::SetUp();
+        TTiming::SetScale(0.1);
+        TSettings settings;
+        settings.BeginGroup(TSettings::ksNetwork);
+        // A stream that ends is a loss, not a cue to reconnect.
+        settings.SetValue(TSettings::ksHTTPCompatibilityMode, 0);
+        fManager = TSessionMgr::TSessionFactory();
+        fHarness = std::make_unique<SessionHarness>(*fManager);
+        ASSERT_TRUE(fHarness->startServer(QJsonObject{{"keep_alive_seconds", 60}}));
+    }
+    void TearDown() override {
+        if (fManager) TSessionMgr::FreeSession(fManager);
+        fHarness.reset();
+        TProxySettings::fgSkipAuto = false;
+        TTiming::SetScale(1);
+        SessionMgrJoin::TearDown();
+    }
+    bool joined(const DescriptionBuilder& builder = SessionHarness::webServerOnly()) {
+        return fHarness->joinSession(builder, fFolder.path());
+    }
+    static QString queryValue(const QJsonObject& request, const QString& key) {
+        for (const QJsonValue& item : request.value("query").toArray())
+            if (item.toArray().at(0).toString() == key) return item.toArray().at(1).toString();
+        return QString();
+    }
+
+    TSessionMgr* fManager = nullptr;
+    std::unique_ptr<SessionHarness> fHarness;
+};
+
+TEST_F(SessionMgrSession, TheJoinCarriesTheDescriptionsUserSessionRoleAndContents) {
+    DescriptionBuilder builder = SessionHarness::webServerOnly();
+    builder.set(kSession, "Leader", "2").set("Settings", "CustomerID", "42");
+    ASSERT_TRUE(fHarness->describe(builder, fFolder.path()));
+    ASSERT_TRUE(fHarness->findServer());
+    ASSERT_TRUE(fHarness->login());
+    const TContentType whiteboard(TContentType::ETypes(7), "Whiteboard");
+    fManager->Config().fContentTypes << whiteboard;
+    fManager->Config().fAgendaItems << TAgendaItem(3, "Intro", whiteboard, QString(), true, false, {});
+    ASSERT_TRUE(fHarness->join());
+    const QJsonObject request = fHarness->joinRequest();
+    EXPECT_EQ(queryValue(request, "dn"), "pat");
+    EXPECT_EQ(queryValue(request, "uid"), "2");
+    EXPECT_EQ(queryValue(request, "fn"), "Pat Example");
+    EXPECT_EQ(queryValue(request, "cn"), "4711");
+    EXPECT_EQ(queryValue(request, "cfn"), "Weekly review");
+    EXPECT_EQ(queryValue(request, "pwr"), "l");
+    const QString client = queryValue(request, "d");
+    EXPECT_TRUE(client.contains(",Weekly review,Pat Example,4711,AccountHolder,2,")) << qPrintable(client);
+    EXPECT_TRUE(client.endsWith(QStringLiteral(",127.0.0.1:%1,42").arg(fHarness->server().port())))
+        << qPrintable(client);
+    const QJsonArray lines = request.value("body_lines").toArray();
+    bool agenda = false, types = false;
+    for (const QJsonValue& line : lines) {
+        agenda |= line.toString().startsWith("AgendaID=3&");
+        types |= line.toString().startsWith("Type=7&Name=V2hpdGVib2FyZA==&");
+    }
+    EXPECT_TRUE(agenda);
+    EXPECT_TRUE(types);
+    EXPECT_TRUE(fManager->GetConfig().fAgendaItems.isEmpty());
+}
+
+TEST_F(SessionMgrSession, ALeaveAfterTheConnectionEndsInOneLeaveAndAllowsANewJoin) {
+    EXPECT_FALSE(fManager->Leave());
+    ASSERT_TRUE(joined());
+    ASSERT_TRUE(fHarness->waitForConnection());
+    ASSERT_TRUE(fManager->Leave());
+    ASSERT_TRUE(fHarness->waitForEnd());
+    TestSupport::spinFor(300);
+    EXPECT_EQ(fHarness->ends(), QStringList{"leave"});
+    EXPECT_EQ(fManager->fXportThread, nullptr);
+    EXPECT_FALSE(fManager->fJoined);
+
+    ASSERT_TRUE(fHarness->join());
+    EXPECT_TRUE(fHarness->waitForConnection());
+}
+
+TEST_F(SessionMgrSession, AServerThatDropsTheSessionForGoodIsOneLostConnection) {
+    ASSERT_TRUE(joined());
+    ASSERT_TRUE(fHarness->waitForConnection());
+    bool onManagersThread = false;
+    QObject::connect(fManager, &TSessionMgr::sigConnectionLost,
+                     [&] { onManagersThread = QThread::currentThread() == fManager->thread(); });
+    ASSERT_TRUE(fHarness->server().control(
+        QJsonObject{{"cmd", "end_stream"}, {"client", fHarness->client()}, {"error", false}}));
+    ASSERT_TRUE(fHarness->waitForEnd());
+    TestSupport::spinFor(300);
+    EXPECT_EQ(fHarness->ends(), QStringList{"lost"});
+    EXPECT_TRUE(onManagersThread);
+    EXPECT_EQ(fManager->fXportThread, nullptr);
+    EXPECT_EQ(fManager->ConnectionLosses(), 1);
+}
+
+TEST_F(SessionMgrSession, ADiscoveryThatFailsAfterTheLoginLeavesATransportThatCannotStart) {
+    ASSERT_TRUE(fHarness->describe(SessionHarness::webServerOnly(), fFolder.path()));
+    ASSERT_TRUE(fHarness->findServer());
+    ASSERT_TRUE(fHarness->login());
+    const QString handle = fManager->fLogin->SessionPrefix();
+    fHarness->server().stop();
+    // No proxy detection: it would look up a name.
+    TProxySettings::fgSkipAuto = true;
+    EXPECT_FALSE(fHarness->findServer());
+    EXPECT_TRUE(fManager->fWebServerURL.isEmpty());
+    EXPECT_EQ(fManager->fLogin->SessionPrefix(), handle);
+    ASSERT_TRUE(fManager->Join());
+    ASSERT_TRUE(fHarness->waitForEnd());
+    TestSupport::spinFor(300);
+    EXPECT_EQ(fHarness->ends(), QStringList{"lost"});
+    EXPECT_EQ(fManager->fXportThread, nullptr);
+}
+
+// A second thread that uses the transport under its lock, as the send API
+// does, while joins fail and connections end: no race, no deadlock.
+TEST_F(SessionMgrSession, AnotherThreadUsingTheTransportUnderItsLockMeetsEveryEnd) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0};
+    std::thread reader([&] {
+        while (!stop) {
+            QMutexLocker lock(fManager->fXportMutex);
+            TSessionMgr_XportThread* thread = fManager->fXportThread;
+            if (thread && thread->transport && thread->transport->thread() != nullptr) ++seen;
+        }
+    });
+    ASSERT_TRUE(joined());
+    ASSERT_TRUE(fHarness->waitForConnection());
+    ASSERT_TRUE(fManager->Leave());
+    ASSERT_TRUE(fHarness->waitForEnd());
+    const QUrl web = fManager->fWebServerURL;
+    fManager->fWebServerURL = QUrl();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(fManager->Join());
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return fHarness->ends().size() == round + 2; }, 20000));
+    }
+    fManager->fWebServerURL = web;
+    ASSERT_TRUE(fHarness->join());
+    ASSERT_TRUE(fHarness->waitForConnection());
+    stop = true;
+    reader.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(fHarness->ends(), (QStringList{"leave", "lost", "lost", "lost"}));
 }
