@@ -12,10 +12,17 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/search_type.h"
 
+class QThread;
+
 namespace Corlen {
 namespace Configuration {
 class Config;
 }
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+}  // namespace Utils
 }  // namespace Corlen
 
 namespace Corlen {
@@ -136,11 +143,15 @@ private:
 };
 
 // The directory search of the session: directory synchronisation of
-// contacts and the searches of each directory kind.
+// contacts and the searches of each directory kind. The LDAP kind asks the
+// directory the configuration names, on a worker thread; the other kinds
+// answer as the control face scripts them.
 class SearchController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Waits for the directory queries still running.
+    ~SearchController() override;
 
     // Per directory kind; each is scriptable through the control face.
     bool isSearchAvailable(Corlen::Contacts::Search::SearchType type) const;
@@ -171,6 +182,10 @@ public:
     // Every kind available, enabled, checked and ready.
     void enableAllKinds();
     void setConfig(const Corlen::Configuration::Config* config) { m_Config = config; }
+    // Where the LDAP kind finds the directory credentials (anonymous without).
+    void setCredentialsManager(const Corlen::Utils::Credentials::CredentialsManager* credentials);
+    // How long an LDAP query may take, connection included.
+    void setLdapTimeLimitMs(int ms) { m_LdapTimeLimitMs = ms; }
     void answerNextStartWithNull() { m_NullStart = true; }
     void setTotalAvailableRecords(Corlen::Contacts::Search::SearchType type, int count) {
         m_TotalRecords.insert(type, count);
@@ -197,9 +212,10 @@ public:
     }
 
 private:
-    KindState kindState(Corlen::Contacts::Search::SearchType type) const {
-        return m_Kinds.value(type);
-    }
+    KindState kindState(Corlen::Contacts::Search::SearchType type) const;
+    // The configured LDAP directory's URL; empty when there is none.
+    QString ldapDirectoryUrl() const;
+    void queryLdapDirectory(ContactSearchResult2* search);
 
     QList<QPointer<ContactSyncResult>> m_Results;
     QHash<int, KindState> m_Kinds;
@@ -207,6 +223,9 @@ private:
     QList<QPointer<ContactSearchResult2>> m_Searches;
     const Corlen::Configuration::Config* m_Config = nullptr;
     bool m_NullStart = false;
+    QPointer<const QObject> m_Credentials;
+    int m_LdapTimeLimitMs = 10000;
+    QList<QThread*> m_Workers;
     int m_Cancels = 0;
 };
 

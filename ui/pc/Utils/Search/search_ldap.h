@@ -6,7 +6,6 @@ namespace Utils {
 namespace Search {
 
 // A corporate LDAP directory.
-// Completed with the search manager that drives it.
 class SearchLdap : public Search {
     Q_OBJECT
 public:

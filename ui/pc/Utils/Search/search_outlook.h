@@ -6,7 +6,7 @@ namespace Utils {
 namespace Search {
 
 // The Outlook contacts.
-// Completed with the search manager that drives it.
+// Its errors are logged, never shown.
 class SearchOutlook : public Search {
     Q_OBJECT
 public:
@@ -16,6 +16,9 @@ public:
 
     Corlen::Contacts::Search::SearchType getSearchType() const override;
     QString getName() const override;
+
+protected slots:
+    void onSearchError(int code, const QString& error) override;
 };
 
 }  // namespace Search

@@ -6,7 +6,6 @@ namespace Utils {
 namespace Search {
 
 // The Teqa directory.
-// Completed with the search manager that drives it.
 class SearchTeqa : public Search {
     Q_OBJECT
 public:
