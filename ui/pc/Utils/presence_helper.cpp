@@ -179,6 +179,8 @@ void PresenceHelper::setAvailabilityMenuEnabled(bool enabled) {
     m_Voter->setEnabled(enabled);
 }
 
+bool PresenceHelper::isAvailabilityMenuEnabled() const { return m_Voter && m_Voter->getEnabled(); }
+
 void PresenceHelper::setAlwaysOnTop(bool onTop) {
     m_AlwaysOnTop = onTop;
     if (m_LocationPublish) m_LocationPublish->setAlwaysOnTop(onTop);

@@ -48,6 +48,8 @@ public:
     // Adds the "Availability Rules" entry once.
     void createConfigureAction();
     void setAvailabilityMenuEnabled(bool enabled);
+    // The entries' enable vote.
+    bool isAvailabilityMenuEnabled() const;
     void setAlwaysOnTop(bool onTop);
     bool isAlwaysOnTop() const { return m_AlwaysOnTop; }
     bool isSessionReconnecting() const { return m_Reconnecting; }
