@@ -2,6 +2,7 @@
 // its check box, its number field and its rings row against the stand-in's
 // forwarding objects.
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,9 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/language_change.h"
 
 namespace {
@@ -119,6 +123,45 @@ TEST_F(CallForwardingControlTest, ClearingTheNumberDeactivatesTheKind) {
     number->setProperty("text", QString());
     QTest::keyClick(static_cast<QWindow*>(window.get()), Qt::Key_Return);
     EXPECT_EQ(always->requests(), (QStringList{"forward ", "active false"}));
+}
+
+// The page in the preferences view, opened at the forwarding switch.
+TEST_F(CallForwardingControlTest, OpeningAtForwardingActivatesItsSwitchAndHelpFollowsTheNumberField) {
+    config.setValue(Config::CallSettingsEnabled, true);
+    SettingsModel model(nullptr);
+    model.configure(&session);
+    SettingsPage* page = model.getPage(SettingsPageType::IncomingCalls);
+    ASSERT_NE(page, nullptr);
+    model.activatePage(SettingsPageType::IncomingCalls);
+    window = PondrelTest::loadQmlText(
+        dir, QStringLiteral("Preferences.qml"),
+        "import QtQuick 2.5\nimport Kelvane 2.0\nimport Kelvane.Controls 2.0\n"
+        "Item { width: 500; height: 500\n"
+        "  SettingsContainer { objectName: 'container'; anchors.fill: parent; settingsModel: testObject } }\n",
+        [&model](QML::Window& w) { w.setContextProperty("testObject", &model); });
+    ASSERT_TRUE(window);
+    window->resize(500, 500);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(TestSupport::spinUntil([this] { return QGuiApplication::focusWindow() == window.get(); }));
+
+    SettingsItem* shownSwitch = page->sections().value(0)->findChild<SettingsItem*>();
+    ASSERT_NE(shownSwitch, nullptr);
+    ASSERT_EQ(shownSwitch->getTextId(), SettingsItemTextId::CallForwarding);
+    QSignalSpy switchActivated(shownSwitch, &SettingsItem::activated);
+    model.activatePage(SettingsPageType::IncomingCalls, SettingsSectionType::IncomingCalls,
+                       SettingsItemTextId::CallForwarding);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return switchActivated.count() == 1; }));
+    // The switch is on once a kind is active; its kinds then show.
+    object(Service::CallForwardingAlways)->reportActive(true);
+    QQuickItem* number = nullptr;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        number = PondrelTest::findItem(window->rootObject(), "numberField");
+        return number != nullptr;
+    }));
+    number->forceActiveFocus();
+    ASSERT_TRUE(number->hasActiveFocus());
+    EXPECT_EQ(page->getHelpContext(), QStringLiteral("callForwarding"));
 }
 
 }  // namespace
