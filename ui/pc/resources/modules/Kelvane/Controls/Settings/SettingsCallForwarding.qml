@@ -1,6 +1,5 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4 as Controls
-import QtQuick.Controls.Styles 1.4
 import Kelvane.Styles 2.0 as KS
 
 // One kind of call forwarding: whether it is on, the number calls go to,
@@ -34,15 +33,7 @@ Item {
                     if (control.settingsItem) control.settingsItem.active = checked
                     number.forceActiveFocus()
                 }
-                style: CheckBoxStyle {
-                    label: Text {
-                        text: box.text
-                        wrapMode: Text.Wrap
-                        color: vorqStyle.settingsFeatureText
-                        font.family: vorqStyle.fontFamily
-                        font.pixelSize: 11
-                    }
-                }
+                style: SettingsCheckBoxStyle {}
                 Binding {
                     target: box
                     property: "checked"
