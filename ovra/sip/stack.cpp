@@ -56,11 +56,14 @@ Bytes firstGenerationBranch(const Transaction& transaction) {
     return transaction.Matcher().Branch();
 }
 
+Bytes dialogCallId(const Dialog& dialog) { return dialog.m_CallId; }
+
 }  // namespace
 
 StackPtr::StackPtr()
     : m_ActiveTransactions(&secondGenerationBranch),
       m_Transactions(&firstGenerationBranch),
+      m_Dialogs(&dialogCallId),
       m_TransportLayer(nullptr),
       m_Observer(nullptr),
       m_RportPort(0),
@@ -318,9 +321,9 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         usage->handleRequest(request);
         return;
     }
-    const auto dialogs = m_Dialogs;
-    for (const SmartPtr<Dialog>& dialog : dialogs) {
-        if (dialog.isNull() || !dialog->Matches(request)) continue;
+    const SmartPtr<Dialog> dialog = m_Dialogs.findFirst(
+        request->getCallId(), [&request](const Dialog& d) { return d.Matches(request); });
+    if (!dialog.isNull()) {
         dialog->newRequestWithinDialog(request);
         return;
     }
