@@ -351,7 +351,11 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
     SmartPtr<Transactions::NistPtr> server(new Transactions::NistPtr);
     if (!server->Initialize(SmartPtr<StackPtr>(this), request)) return;
     newRequest(server, Events::CallDirect);
-    if (server->m_Handled) return;
+    // Whoever answered at once is done with the request by now.
+    if (server->m_Handled) {
+        server->keepOnlyTheRetransmission();
+        return;
+    }
 
     SmartPtr<ResponsePtr> response = request->generateResponse();
     if (!response->getTo().isNull() && response->getTo()->Tag().isEmpty())
@@ -370,6 +374,7 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
         response->setReasonPhrase(Bytes("No handlers installed"));
     }
     server->sendResponse(response);
+    server->keepOnlyTheRetransmission();
 }
 
 void StackPtr::acceptInvite(const SmartPtr<RequestPtr>& request) {
