@@ -48,7 +48,7 @@ bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
 SippFigures floodKamailio(const char* name, const std::vector<std::string>& options,
                           const TestSupport::PortBlock& ports) {
     SippFigures figures;
-    TestSupport::PeerProcess up(std::string("kamailio-") + name + "-up");
+    TestSupport::PeerProcess up(QString("kamailio-%1-up").arg(name));
     const std::string state = up.folder().toStdString() + "/state.json";
     if (!runKamailio(up, "up", state, options)) {
         figures.problem = "kamailio did not start";
@@ -59,7 +59,7 @@ SippFigures floodKamailio(const char* name, const std::vector<std::string>& opti
     const int group = k.pid;
     figures = flood("127.0.0.1:" + std::to_string(k.sipPort), ports,
                     [group] { return BenchSupport::cpuSecondsOfGroup(group); });
-    TestSupport::PeerProcess down(std::string("kamailio-") + name + "-down");
+    TestSupport::PeerProcess down(QString("kamailio-%1-down").arg(name));
     runKamailio(down, "down", state);
     return figures;
 }
