@@ -104,7 +104,9 @@ BENCHMARK(BM_DebugOff_Log4cxx_WithoutConfiguration);
 // An info statement on a channel whose level is off.
 void BM_DisabledChannel_Ours(benchmark::State& state) {
     configure();
-    for (auto _ : state) OVRA_INFO << "call id " << 12345 << " state " << "open";
+    for (auto _ : state)
+        OVRA_INFO << "call id " << 12345 << " state "
+                  << "open";
 }
 BENCHMARK(BM_DisabledChannel_Ours);
 

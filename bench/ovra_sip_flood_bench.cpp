@@ -75,7 +75,11 @@ int main() {
     if (stack.empty()) return 1;
     BenchSupport::SippReport report{
         "sipp OPTIONS flood: -r 50000 -l 200 -m " + std::to_string(kCalls) + ", answered 480",
-        "kamailio tm", 1.0, {}, {}, {}};
+        "kamailio tm",
+        1.0,
+        {},
+        {},
+        {}};
     // The memory the first flood's transactions hold while their timers J
     // run, read as soon as it ends.
     long heldKb = 0;
@@ -97,22 +101,24 @@ int main() {
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();
 
-    report.other = floodKamailio("tm", {"--config", "flood_tm.cfg", "--shm", "512",
-                                        "--shm-manager", "tlsf"}, ports);
+    report.other = floodKamailio(
+        "tm", {"--config", "flood_tm.cfg", "--shm", "512", "--shm-manager", "tlsf"}, ports);
     const SippFigures stateless = floodKamailio("sl", {"--config", "flood.cfg"}, ports);
 
     const int code = BenchSupport::printReport(report);
     BenchSupport::printFigures("kamailio sl", stateless);
     if (report.first.ok && report.other.ok && report.other.cpuMicrosecondsPerCall() > 0)
-        std::printf("CPU per answered request, stack/kamailio tm: %.3f (goal: at most 1; "
-                    "stack/kamailio sl: %.3f)\n",
-                    report.first.cpuMicrosecondsPerCall() / report.other.cpuMicrosecondsPerCall(),
-                    stateless.ok && stateless.cpuMicrosecondsPerCall() > 0
-                        ? report.first.cpuMicrosecondsPerCall() / stateless.cpuMicrosecondsPerCall()
-                        : 0.0);
+        std::printf(
+            "CPU per answered request, stack/kamailio tm: %.3f (goal: at most 1; "
+            "stack/kamailio sl: %.3f)\n",
+            report.first.cpuMicrosecondsPerCall() / report.other.cpuMicrosecondsPerCall(),
+            stateless.ok && stateless.cpuMicrosecondsPerCall() > 0
+                ? report.first.cpuMicrosecondsPerCall() / stateless.cpuMicrosecondsPerCall()
+                : 0.0);
     if (answered > 0)
-        std::printf("stack resident memory held per answered request during timer J: %.2f KiB "
-                    "(%ld KiB over %ld requests; goal: at most 1 KiB)\n",
-                    static_cast<double>(heldKb) / static_cast<double>(answered), heldKb, answered);
+        std::printf(
+            "stack resident memory held per answered request during timer J: %.2f KiB "
+            "(%ld KiB over %ld requests; goal: at most 1 KiB)\n",
+            static_cast<double>(heldKb) / static_cast<double>(answered), heldKb, answered);
     return code == 0 && stateless.ok ? 0 : 1;
 }

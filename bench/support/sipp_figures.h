@@ -4,13 +4,13 @@
 // size.
 #pragma once
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <dirent.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -235,9 +235,13 @@ inline long statusKb(const char* field) {
 }
 
 // The process's peak resident size, in KiB.
-inline long residentPeakKb() { return statusKb("VmHWM:"); }
+inline long residentPeakKb() {
+    return statusKb("VmHWM:");
+}
 // Its resident size now, in KiB.
-inline long residentKb() { return statusKb("VmRSS:"); }
+inline long residentKb() {
+    return statusKb("VmRSS:");
+}
 
 inline void printFigures(const char* side, const SippFigures& f) {
     if (!f.ok) {

@@ -4,13 +4,19 @@ namespace Ovra {
 namespace Random {
 namespace {
 
-inline uint32_t rotate(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+inline uint32_t rotate(uint32_t v, int n) {
+    return (v << n) | (v >> (32 - n));
+}
 
 inline void quarterRound(uint32_t* x, int a, int b, int c, int d) {
-    x[a] += x[b]; x[d] = rotate(x[d] ^ x[a], 16);
-    x[c] += x[d]; x[b] = rotate(x[b] ^ x[c], 12);
-    x[a] += x[b]; x[d] = rotate(x[d] ^ x[a], 8);
-    x[c] += x[d]; x[b] = rotate(x[b] ^ x[c], 7);
+    x[a] += x[b];
+    x[d] = rotate(x[d] ^ x[a], 16);
+    x[c] += x[d];
+    x[b] = rotate(x[b] ^ x[c], 12);
+    x[a] += x[b];
+    x[d] = rotate(x[d] ^ x[a], 8);
+    x[c] += x[d];
+    x[b] = rotate(x[b] ^ x[c], 7);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ void systemBytes(unsigned char* bytes, size_t size) {
 // Counts forks: a child must not go on with its parent's keystream.
 std::atomic<unsigned> gForks{0};
 
-void noteFork() { gForks.fetch_add(1, std::memory_order_relaxed); }
+void noteFork() {
+    gForks.fetch_add(1, std::memory_order_relaxed);
+}
 
 // A ChaCha20 keystream per thread, seeded from the system on first use,
 // after a fork and after every MiB. Each refill first replaces the key with

@@ -56,7 +56,9 @@ Bytes firstGenerationBranch(const Transaction& transaction) {
     return transaction.Matcher().Branch();
 }
 
-Bytes dialogCallId(const Dialog& dialog) { return dialog.m_CallId; }
+Bytes dialogCallId(const Dialog& dialog) {
+    return dialog.m_CallId;
+}
 
 }  // namespace
 

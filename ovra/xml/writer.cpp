@@ -322,7 +322,8 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
                 const Bytes ans = a.Namespace();
                 Bytes prefix;
                 if (ans == "xml") prefix = "xml";
-                else if (!ans.isEmpty()) prefix = prefixOf(ans);
+                else if (!ans.isEmpty())
+                    prefix = prefixOf(ans);
                 if (!ans.isEmpty() && prefix.isEmpty()) prefix = m_DefaultNamespaceAttributePrefix;
                 out << ' ';
                 if (!prefix.isEmpty()) out << prefix << ':';

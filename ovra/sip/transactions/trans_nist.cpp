@@ -144,9 +144,9 @@ bool NistPtr::matchesRequest(const SmartPtr<RequestPtr>& request) const {
     if (request.isNull() || !m_Key.known) return false;
     return sameUri(request->getUri(), m_Key.uri) &&
            sameTag(tagOf(request->getTo()), m_ArrivedToTag) &&
-           sameTag(tagOf(request->getFrom()), m_Key.fromTag) && request->getCallId() == m_Key.callId &&
-           request->getCSeq() == m_Key.cseq && request->getMethod() == m_Key.method &&
-           branchOf(*request.Raw()) == m_Key.branch;
+           sameTag(tagOf(request->getFrom()), m_Key.fromTag) &&
+           request->getCallId() == m_Key.callId && request->getCSeq() == m_Key.cseq &&
+           request->getMethod() == m_Key.method && branchOf(*request.Raw()) == m_Key.branch;
 }
 
 void NistPtr::cbTimerJ() {

@@ -502,10 +502,11 @@ TEST_F(ParserTest, RepeatedPathsReadAsBeforeAndChangedOnesAreCheckedAgain) {
         return found;
     }();
     // From-Path, then the last URI of the To-Path.
-    EXPECT_EQ(gets, (std::vector<std::string>{std::string("get ") + kAlice + " " + kBob + " m0001",
-                                              std::string("get ") + kAlice + " " + kBob + " m0002",
-                                              std::string("get ") + kAlice + " " + kAlice + " m0003",
-                                              std::string("get ") + kAlice + " " + kAlice + " m0004"}));
+    EXPECT_EQ(gets,
+              (std::vector<std::string>{std::string("get ") + kAlice + " " + kBob + " m0001",
+                                        std::string("get ") + kAlice + " " + kBob + " m0002",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0003",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0004"}));
     std::string broken = kBob;
     broken.replace(broken.find(":8888"), 5, ":88x8");
     EXPECT_FALSE(h.feed(frame("m0005", broken)));

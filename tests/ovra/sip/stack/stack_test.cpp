@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ovra/sip/dialog.h"
-#include "ovra/sip/sip_log.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/sip/transaction.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/utils/sip_base.h"
