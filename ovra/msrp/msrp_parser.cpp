@@ -153,13 +153,13 @@ bool Parser::handleLine(const char* line, size_t length) {
         case ToPath:
             if (headersTooLong(lineBytes)) return false;
             m_HeaderBytes += lineBytes;
-            if (!readPath(line, length, "To-Path", m_ToPath)) return false;
+            if (!readPath(line, length, "To-Path", m_ToPath, m_KnownToPath)) return false;
             m_State = FromPath;
             return true;
         case FromPath:
             if (headersTooLong(lineBytes)) return false;
             m_HeaderBytes += lineBytes;
-            if (!readPath(line, length, "From-Path", m_FromPath)) return false;
+            if (!readPath(line, length, "From-Path", m_FromPath, m_KnownFromPath)) return false;
             m_State = Headers;
             return true;
         case Headers:
@@ -209,15 +209,26 @@ bool Parser::readStartLine(const char* line, size_t length) {
     return true;
 }
 
-bool Parser::readPath(const char* line, size_t length, const char* name, UriRef& path) {
+bool Parser::readPath(const char* line, size_t length, const char* name, UriRef& path,
+                      KnownPath& known) {
     const char* colon = static_cast<const char*>(std::memchr(line, ':', length));
     if (!colon || !equalsIgnoringCase(line, colon - line, name)) return false;
     const char* value = colon + 2;
     const char* end = line + length;
     if (value > end || colon[1] != ' ') return false;
+    const size_t valueLength = static_cast<size_t>(end - value);
     const char* last;
     size_t lastLength;
-    if (!Syntax::isPathList(value, end - value, &last, &lastLength)) return false;
+    if (known.value.size() == valueLength && valueLength > 0 &&
+        std::memcmp(known.value.data(), value, valueLength) == 0) {
+        last = value + known.lastOffset;
+        lastLength = known.lastLength;
+    } else {
+        if (!Syntax::isPathList(value, valueLength, &last, &lastLength)) return false;
+        known.value.assign(value, valueLength);
+        known.lastOffset = static_cast<size_t>(last - value);
+        known.lastLength = lastLength;
+    }
     path = new UriPtr;
     Detail::readUriFields(last, lastLength, *path.Raw());
     return true;

@@ -64,7 +64,16 @@ private:
     Step readLine();
     bool handleLine(const char* line, size_t length);
     bool readStartLine(const char* line, size_t length);
-    bool readPath(const char* line, size_t length, const char* name, UriRef& path);
+    // A path header value recognised before: a connection's frames repeat
+    // their session's paths, so one known is compared byte for byte instead
+    // of being checked against the grammar again.
+    struct KnownPath {
+        std::string value;
+        size_t lastOffset = 0;
+        size_t lastLength = 0;
+    };
+    bool readPath(const char* line, size_t length, const char* name, UriRef& path,
+                  KnownPath& known);
     bool readHeader(const char* line, size_t length);
     bool readEndline(const char* line, size_t length);
     void endOfHeaders();
@@ -104,6 +113,8 @@ private:
     Bytes m_Comment;
     UriRef m_FromPath;
     UriRef m_ToPath;
+    KnownPath m_KnownFromPath;
+    KnownPath m_KnownToPath;
     int m_FailureReport;
     int m_SuccessReport;
     Bytes m_ContentType;

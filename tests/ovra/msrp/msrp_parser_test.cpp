@@ -483,6 +483,35 @@ TEST_F(ParserTest, AcceptsAndRefusesByTheFrameSyntax) {
     }
 }
 
+// A connection's frames repeat their paths: a path seen before is taken as
+// it was read then, and one that differs by a byte meets the grammar again.
+TEST_F(ParserTest, RepeatedPathsReadAsBeforeAndChangedOnesAreCheckedAgain) {
+    const auto frame = [](const std::string& id, const std::string& to) {
+        return crlf({"MSRP " + id + " SEND"}) + paths(to.c_str()) +
+               crlf({"Message-ID: " + id, "-------" + id + "$"});
+    };
+    const std::string longer = std::string(kBob) + " " + kAlice;
+    ParserHarness h;
+    ASSERT_TRUE(h.feed(frame("m0001", kBob) + frame("m0002", kBob) + frame("m0003", longer) +
+                       frame("m0004", longer)));
+    h.settle();
+    const std::vector<std::string> gets = [&] {
+        std::vector<std::string> found;
+        for (const std::string& e : h.events)
+            if (e.rfind("get ", 0) == 0) found.push_back(e);
+        return found;
+    }();
+    // From-Path, then the last URI of the To-Path.
+    EXPECT_EQ(gets,
+              (std::vector<std::string>{std::string("get ") + kAlice + " " + kBob + " m0001",
+                                        std::string("get ") + kAlice + " " + kBob + " m0002",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0003",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0004"}));
+    std::string broken = kBob;
+    broken.replace(broken.find(":8888"), 5, ":88x8");
+    EXPECT_FALSE(h.feed(frame("m0005", broken)));
+}
+
 TEST_F(ParserTest, DeliversAnEmptyContentOrWorksAroundTheMissingCrLf) {
     const std::string head = crlf({"MSRP abcd SEND"}) + paths() +
                              crlf({"Message-ID: m001", "Content-Type: text/plain", ""});
