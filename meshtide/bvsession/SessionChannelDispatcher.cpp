@@ -20,14 +20,19 @@ void TSessionChannelDispatcher::Queue(SDispatchItem* item) {
         return;
     }
     item->fTarget = channel;
+    bool wasEmpty = false;
     {
         QMutexLocker lock(&fQueueLock);
+        wasEmpty = fQueue.isEmpty();
         fQueue.enqueue(item);
     }
     {
         QMutexLocker channelLock(channel->Lock());
         channel->AddPendingDeliveries(1);
     }
+    // One wake per batch: the thread drains the queue until it is empty
+    // before it waits again, so an item behind others needs none.
+    if (!wasEmpty) return;
     QMutexLocker lock(&fWaitLock);
     fWaitCondition.wakeAll();
 }

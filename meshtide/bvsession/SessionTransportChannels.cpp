@@ -372,7 +372,8 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
         record->fCounter = counter;
         record->fPacketSize = packetSize;
         record->fPartCount = parts;
-        record->fBuffer = QByteArray(int(size), '\0');
+        record->fBuffer = QByteArray(int(size), Qt::Uninitialized);
+        record->fPartsSeen.resize(parts);
         fSplitBytes += size;
         fSplitMessages.push_front(std::move(record));
         found = fSplitMessages.begin();
@@ -388,9 +389,15 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
     if (part >= record.fPartCount || length > record.fPacketSize || place + length > record.fBuffer.size()) {
         return false;
     }
-    // Copied once, from the message straight to its place.
-    if (length > 0) std::memcpy(record.fBuffer.data() + place, msg.ConstData() + offset, size_t(length));
-    record.fBytesReceived += qMax(length, 0);
+    if (record.fPartsSeen.testBit(part)) return false;
+    record.fPartsSeen.setBit(part);
+    // Copied once, from the message straight to its place; a short part's
+    // rest of its place is zeroed.
+    const int copied = qMax(length, 0);
+    char* to = record.fBuffer.data() + place;
+    if (copied > 0) std::memcpy(to, msg.ConstData() + offset, size_t(copied));
+    std::memset(to + copied, 0, size_t(record.fPacketSize - copied));
+    record.fBytesReceived += copied;
     if (++record.fPartsReceived != record.fPartCount) return false;
     name = record.fName;
     fSplitBytes -= record.fBuffer.size();

@@ -288,6 +288,25 @@ TEST_F(ChannelTest, AnEchoMatchingNothingOnlyMovesTheLastEchoTime) {
 
 // --- Bounds --------------------------------------------------------------------------------
 
+TEST_F(ChannelTest, ARepeatedPartCountsOnceAndAShortPartLeavesZerosInItsPlace) {
+    open(fSink, "share", 5, 100);
+    const QByteArray a(100, 'a'), b(40, 'b'), d(100, 'd');
+    auto part = [&](quint16 index, const QByteArray& bytes) {
+        fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 5, 40, 3, index, 3, bytes));
+    };
+    part(0, a);
+    part(0, QByteArray(100, 'c'));
+    part(2, d);
+    TestSupport::spinFor(20);
+    EXPECT_TRUE(fSink.items().isEmpty());
+    EXPECT_EQ(fTransport->GetSplitMessageCount(), 1);
+    part(1, b);
+    ASSERT_TRUE(waitForItems(fSink, 1));
+    // The message ends where the bytes received end, as always.
+    EXPECT_EQ(fSink.items()[0].data, a + b + QByteArray(60, '\0') + d.left(40));
+    EXPECT_EQ(fTransport->GetSplitMessageCount(), 0);
+}
+
 TEST_F(ChannelTest, AMessageOfTooManyPartsIsDroppedWithoutItsBuffer) {
     open(fSink, "big", 2, 65000);
     fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 2, 40, 1, 0, 65535, "x"));
