@@ -1,18 +1,19 @@
 #include "meshtide/bvsession/SessionMgr.h"
 
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 TSessionMgr* TSessionMgr::fgSession = nullptr;
 
 TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)) {}
 
 bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fDropped.append(msg);
     return false;
 }
 
 QList<TSessionMsg> TSessionMgr::DroppedMessages() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fDropped;
 }

@@ -3,6 +3,7 @@
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvutils/FileUtils.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QList>
 #include <QMutex>
@@ -29,11 +30,11 @@ public:
 
     // True when the server's version is known and not lower than version.
     bool CheckServerVersion(const TFileVersion& version) {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fServerVersionKnown && !(fServerVersion < version);
     }
     void SetServerVersion(const TFileVersion& version) {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fServerVersion = version;
         fServerVersionKnown = true;
     }

@@ -337,6 +337,7 @@ private:
     void HandleJoinReply(const QByteArray& body);
     void HandleCreateConnectionReply(const QByteArray& body);
     void HandleReceiveConnectionId(const TSessionMsg& msg);
+    void SetConnectionState(int state);
     void HandleUdpServerList(const TSessionMsg& msg);
     // The participant, caption, content, agenda, bridge, recording, variable
     // and sharing commands.

@@ -6,11 +6,11 @@
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
 
 #include "tests/meshtide/bvsession/transport_fixture.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
 #include <QWaitCondition>
@@ -37,7 +37,7 @@ public:
     };
 
     void OnChannelResponse(QString name, uchar channel, bool granted) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fResponses << QString("%1 %2 %3").arg(name).arg(channel).arg(granted);
         fResponseThreads << QThread::currentThread();
     }
@@ -50,15 +50,15 @@ public:
     }
 
     QStringList responses() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fResponses;
     }
     QList<QThread*> responseThreads() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fResponseThreads;
     }
     QList<TItem> items() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fItems;
     }
 
@@ -68,7 +68,7 @@ private:
     void add(TItem item) {
         item.thread = QThread::currentThread();
         {
-            QMutexLocker lock(&fLock);
+            TMutexLocker lock(&fLock);
             fItems << item;
         }
         if (fOnData) fOnData(item);
@@ -356,7 +356,7 @@ TEST_F(ChannelTest, AChannelClosedWithDeliveriesPendingGoesAfterTheLastWithItsDi
     QPointer<TSessionChannelDispatcher> dispatcher = channel->Dispatcher();
     ASSERT_FALSE(dispatcher->IsShared());
     {
-        QMutexLocker lock(fTransport->ChannelLock());
+        TMutexLocker lock(fTransport->ChannelLock());
         fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 15, 40, 1, 0, 1, "one"));
         fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 15, 40, 2, 0, 1, "two"));
         EXPECT_EQ(channel->PendingDeliveries(), 2);
@@ -373,7 +373,7 @@ TEST_F(ChannelTest, AChannelClosedWithDeliveriesPendingGoesAfterTheLastWithItsDi
 TEST_F(ChannelTest, DeliveriesPendingOnAnOpenChannelStillArrive) {
     open(fSink, "busy", 17, 1000);
     {
-        QMutexLocker lock(fTransport->ChannelLock());
+        TMutexLocker lock(fTransport->ChannelLock());
         for (quint16 i = 0; i < 3; ++i) {
             fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 17, 40, i, 0, 1, "d"));
         }
