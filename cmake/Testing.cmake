@@ -1,5 +1,5 @@
 # The executable and its discovered cases, shared by the two kinds of test.
-# A fourth argument runs the discovery and every case through that launcher.
+# A fourth argument runs every case through that launcher.
 function(pondrel_gtest_executable name sources libs)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
@@ -25,8 +25,9 @@ endif()
 # the executable: a fixture's setup test starts it, its cases require the
 # fixture, and its cleanup test stops it.
 #
-# With NETNS, ctest runs the discovery and each case inside a private network
-# and mount namespace of its own (tests/support/netns_run): a loopback
+# With NETNS, ctest runs each case inside a private network and mount
+# namespace of its own (tests/support/netns_run; the discovery only lists the
+# cases and needs none, so the build never depends on one): a loopback
 # brought up and a private, writable /etc/hosts holding "127.0.0.1 localhost"
 # and the entries of HOSTS ("127.0.0.1 srv.test" ...). No lookup leaves the
 # machine there, a name listed nowhere fails at once, and every port is free.

@@ -5,7 +5,8 @@
 
 TSessionMgr* TSessionMgr::fgSession = nullptr;
 
-TSessionMgr::TSessionMgr(QObject* parent) : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)) {}
+TSessionMgr::TSessionMgr(QObject* parent)
+    : QObject(parent), fGroupMgr(new TSessionGroupMgr(this)), fConfig(this) {}
 
 bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
     TMutexLocker lock(&fLock);

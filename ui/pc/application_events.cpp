@@ -20,6 +20,7 @@
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -133,13 +134,13 @@ void Application::cbActionPreferences() {
     using Utils::Settings::SettingsPageType;
     using Utils::Settings::SettingsSectionType;
 
-    auto page = static_cast<SettingsPageType::Value>(0);
+    auto page = SettingsPageType::General;
     if (m_SettingsModel)
         if (auto* active = qobject_cast<Utils::Settings::SettingsPage*>(
                 m_SettingsModel->getActivePage()))
             page = active->getType();
-    auto section = static_cast<SettingsSectionType::Value>(-1);
-    auto item = static_cast<SettingsItemTextId::Value>(-1);
+    auto section = SettingsSectionType::Invalid;
+    auto item = SettingsItemTextId::Invalid;
     if (QObject* origin = sender()) {
         page = takePlace(origin, kPageProperty, page);
         section = takePlace(origin, kSectionProperty, section);

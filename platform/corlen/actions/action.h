@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QAction;
 
@@ -69,6 +70,18 @@ class CallServicesEnabler : public Enabler {
     Q_OBJECT
 public:
     using Enabler::Enabler;
+
+    // The feature codes dialled to take back a parked call and to pull a
+    // call over from another of the user's phones.
+    QString getRetrieveCallParkCode() const { return m_RetrieveCallParkCode; }
+    QString getCallPullCode() const { return m_CallPullCode; }
+    // Control face.
+    void setRetrieveCallParkCode(const QString& code) { m_RetrieveCallParkCode = code; }
+    void setCallPullCode(const QString& code) { m_CallPullCode = code; }
+
+private:
+    QString m_RetrieveCallParkCode;
+    QString m_CallPullCode;
 };
 
 // Votes on the e-mail actions by whether the desktop has a mail program.

@@ -38,7 +38,7 @@ public:
     void setActionSource(Source* source);
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.
-    Action* getActionById(int id) const;
+    Q_INVOKABLE Corlen::Actions::Action* getActionById(int id) const;
     Action* getAction(int index) const;
     int getActionCount() const { return m_Actions.size(); }
     void registerActionEnabler(const Enabler* enabler);

@@ -210,6 +210,23 @@ public:
         OutlookCalendarEnabled,
         // Whether the support chord may open the XMPP debug console.
         XmppDebugConsoleEnabled,
+        // The voicemail settings, the team telephony service and the call
+        // centre's queues of the account, as the preferences offer them.
+        VoicemailEnabled,
+        TeamTelephonyEnabled,
+        QueuesEnabled,
+        // Services whose menu entries the menu-bar filter keeps: file
+        // transfer, call history, desktop sharing, room collaboration,
+        // sharing by participants, and the incoming and outgoing calls
+        // offered in the call settings.
+        FileTransferEnabled,
+        CallHistoryEnabled,
+        DesktopSharingEnabled,
+        RoomCollaborationEnabled,
+        ParticipantSharingEnabled,
+        CallSettingsIncomingOutgoingEnabled,
+        // The user may change the account password from the preferences.
+        PasswordChangeEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -13,7 +13,11 @@ Contacts::Contacts(QObject* parent)
     : QObject(parent),
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
-      m_Executives(new QStandardItemModel(this)) {}
+      m_Executives(new QStandardItemModel(this)) {
+    const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
+    static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
+    static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
+}
 
 Contacts::~Contacts() = default;
 
@@ -80,10 +84,25 @@ IContact* Contacts::getOwnContact(int account) const {
 
 QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
 
-void Contacts::addExecutive(IContact* contact) {
+namespace {
+
+void appendContactRow(QAbstractItemModel* model, IContact* contact) {
     auto* row = new QStandardItem;
-    row->setData(QVariant::fromValue<QObject*>(contact), ContactRole);
-    static_cast<QStandardItemModel*>(m_Executives)->appendRow(row);
+    row->setData(QVariant::fromValue<QObject*>(contact), Contacts::ContactRole);
+    static_cast<QStandardItemModel*>(model)->appendRow(row);
+}
+
+}  // namespace
+
+void Contacts::addExecutive(IContact* contact) { appendContactRow(m_Executives, contact); }
+
+void Contacts::addPendingRequest(IContact* contact) { appendContactRow(m_PendingRequests, contact); }
+
+void Contacts::removePendingRequest(IContact* contact) {
+    for (int row = m_PendingRequests->rowCount() - 1; row >= 0; --row) {
+        const QModelIndex index = m_PendingRequests->index(row, 0);
+        if (index.data(ContactRole).value<QObject*>() == contact) m_PendingRequests->removeRow(row);
+    }
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address) const {
@@ -91,6 +110,19 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
         if (entry.second && entry.first.compare(address, Qt::CaseInsensitive) == 0)
             return ContactPtr(qobject_cast<IContact*>(entry.second.data()));
     return ContactPtr();
+}
+
+ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
+    if (ContactPtr stored = getContactByAddress(address)) return stored;
+    for (const auto& made : m_Temporaries)
+        if (made.second && made.first.compare(address, Qt::CaseInsensitive) == 0)
+            return ContactPtr(made.second.data());
+    if (!create || address.isEmpty()) return ContactPtr();
+    auto* temporary = new IContact(this);
+    temporary->setTemporary(true);
+    temporary->setId(m_NextTemporaryId++);
+    m_Temporaries.append({address, temporary});
+    return ContactPtr(temporary);
 }
 
 void Contacts::setContactAddress(const QString& address, IContact* contact) {
@@ -107,6 +139,13 @@ IGroup* Contacts::getGroupById(int id) const {
     for (const QPointer<IGroup>& group : m_Groups)
         if (group && group->getId() == id) return group;
     return nullptr;
+}
+
+QList<IContact*> Contacts::getContacts() const {
+    QList<IContact*> contacts;
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed) contacts << listed.data();
+    return contacts;
 }
 
 QList<IGroup*> Contacts::getGroups() const {
@@ -136,7 +175,8 @@ void Contacts::addContact(IContact* contact, bool, bool) {
 void Contacts::removeContact(ContactPtr contact) {
     if (!contact) return;
     m_Requests << QStringLiteral("remove %1").arg(contact->getId());
-    m_List.removeAll(QPointer<IContact>(contact.data()));
+    if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0)
+        emit contactRemoved(*contact, nullptr);
 }
 
 void Contacts::removeGroup(int groupId) {

@@ -66,11 +66,16 @@ public:
     // The signed-in user's own contact (the argument selects the account;
     // 0 is the user's own), or null.
     Corlen::Contacts::IContact* getOwnContact(int account) const;
-    // The user's executives, one row each, the contact in ContactRole.
+    // The user's executives and the pending presence requests, one row
+    // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
+    // The same, or the temporary contact made for the address; with create,
+    // an address no contact has yields a new temporary one. key is the field the address is
+    // read from (Properties::Key, None for any).
+    ContactPtr getContactByAddress(const QString& address, bool create, int key);
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
@@ -79,6 +84,8 @@ public:
     // The group with that id, or null.
     Corlen::Contacts::IGroup* getGroupById(int id) const;
     QList<Corlen::Contacts::IGroup*> getGroups() const;
+    // The contacts of the user's list, in the order they were added.
+    QList<Corlen::Contacts::IContact*> getContacts() const;
 
     // What the user asked of the store, in order ("favorite <id>",
     // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
@@ -90,6 +97,10 @@ public:
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
     void addExecutive(Corlen::Contacts::IContact* contact);
+    // A presence request of that contact, one row in the pending model
+    // (role "contact"); removing takes every row of the contact.
+    void addPendingRequest(Corlen::Contacts::IContact* contact);
+    void removePendingRequest(Corlen::Contacts::IContact* contact);
     void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
@@ -114,6 +125,8 @@ signals:
     void groupModified();
     void contactAdded(Corlen::Contacts::IContact& contact,
                       const Corlen::Contacts::Sources::ISource* source);
+    void contactRemoved(Corlen::Contacts::IContact& contact,
+                        const Corlen::Contacts::Sources::ISource* source);
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();
@@ -125,6 +138,8 @@ private:
     QAbstractItemModel* m_Executives;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
+    QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;
+    int m_NextTemporaryId = 100000;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;

@@ -49,5 +49,12 @@ void IContact::leaveGroup(int groupId) {
     if (ids.removeAll(groupId)) setGroupIds(ids);
 }
 
+QString IContact::getName() const {
+    if (!m_Name.isEmpty() || !m_Temporary) return m_Name;
+    for (const QString& name : m_TemporaryNames)
+        if (!name.isEmpty()) return name;
+    return QString();
+}
+
 }  // namespace Contacts
 }  // namespace Corlen

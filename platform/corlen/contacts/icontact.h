@@ -19,6 +19,15 @@ namespace Contacts {
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
+    Q_PROPERTY(QString jid READ getJid CONSTANT)
+    Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
+    Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
+    Q_PROPERTY(QString firstName READ getFirstNameText CONSTANT)
+    Q_PROPERTY(QString lastName READ getSecondNameText CONSTANT)
+    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName CONSTANT)
+    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName CONSTANT)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -28,8 +37,28 @@ public:
     int getKind() const { return m_Kind; }
     // The name shown for the contact; may be empty.
     QString getDisplayName() const { return m_DisplayName; }
+    // The contact's name; a temporary contact without one is named by its
+    // name text.
+    QString getName() const;
+    // The name the user gave the contact in the list; may be empty.
+    QString getListName() const { return m_ListName; }
+    // How a window titles a conversation with the contact.
+    QString getTitleText() const { return m_TitleText; }
+    // How a call names the contact; the display name unless set.
+    QString getCallDisplayName() const {
+        return m_CallDisplayName.isEmpty() ? m_DisplayName : m_CallDisplayName;
+    }
+    // The name text a temporary contact keeps for an address; may be empty.
+    QString getTemporaryName(const QString& address) const {
+        return m_TemporaryNames.value(address);
+    }
+    void setTemporaryName(const QString& address, const QString& name) {
+        m_TemporaryNames.insert(address, name);
+    }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The address the contact is called and watched at ("sip:bob@example.test").
+    QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
     int getId() const { return m_Id; }
     // The contact's presence record; null when none is known.
@@ -49,6 +78,10 @@ public:
     // empty.
     QString getFirstNameText() const { return m_FirstName; }
     QString getSecondNameText() const { return m_SecondName; }
+    // The names' readings in hiragana, shown while the reading aid is on.
+    QString getHiraganaFirstName() const { return m_HiraganaFirstName; }
+    QString getHiraganaLastName() const { return m_HiraganaLastName; }
+    bool isFuriganaSelected() const { return m_FuriganaSelected; }
     bool isFavorite() const { return m_Favorite; }
     // A contact not in the user's list (a directory hit, a caller).
     bool isTemporary() const { return m_Temporary; }
@@ -68,7 +101,8 @@ public:
     void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
 
     // What the user asked of the contact, in order ("subscribe",
-    // "unsubscribe", "join <id>", "leave <id>").
+    // "unsubscribe", "update", "temporary true|false", "join <id>",
+    // "leave <id>").
     QStringList requests() const { return m_Requests; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
@@ -86,7 +120,19 @@ public:
         emit nameChanged();
     }
     void setKey(int key) { m_Key = key; }
+    void setName(const QString& name) { m_Name = name; }
+    void setListName(const QString& name) { m_ListName = name; }
+    void setTitleText(const QString& title) { m_TitleText = title; }
+    void setCallDisplayName(const QString& name) {
+        m_CallDisplayName = name;
+        emit nameChanged();
+    }
     void setJid(const QString& jid) { m_Jid = jid; }
+    void setCallUri(const QString& uri) {
+        if (uri == m_CallUri) return;
+        m_CallUri = uri;
+        emit callUriChanged();
+    }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
@@ -96,7 +142,16 @@ public:
     void setFirstNameText(const QString& name) { m_FirstName = name; }
     void setSecondNameText(const QString& name) { m_SecondName = name; }
     void setFavorite(bool favorite) { m_Favorite = favorite; }
-    void setTemporary(bool temporary) { m_Temporary = temporary; }
+    void setHiraganaNames(const QString& first, const QString& last) {
+        m_HiraganaFirstName = first;
+        m_HiraganaLastName = last;
+    }
+    void setFuriganaSelected(bool selected) { m_FuriganaSelected = selected; }
+    // The core's setter, recorded: accepting a presence request clears it.
+    void setTemporary(bool temporary) {
+        m_Requests << QStringLiteral("temporary %1").arg(QLatin1String(temporary ? "true" : "false"));
+        m_Temporary = temporary;
+    }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
     void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
@@ -105,6 +160,8 @@ public:
 
 public slots:
     void subscribe() { m_Requests << QStringLiteral("subscribe"); }
+    // Makes a contact of the user's list of it (the core's refresh).
+    void update() { m_Requests << QStringLiteral("update"); }
     void unsubscribe() { m_Requests << QStringLiteral("unsubscribe"); }
     void joinGroup(int groupId);
     void leaveGroup(int groupId);
@@ -112,12 +169,19 @@ public slots:
 signals:
     void groupIdsChanged();
     void nameChanged();
+    void callUriChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
+    QString m_Name;
+    QString m_ListName;
+    QString m_TitleText;
+    QString m_CallDisplayName;
+    QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
+    QString m_CallUri;
     int m_Id = 0;
     bool m_SearchResult = false;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;
@@ -126,6 +190,9 @@ private:
     QString m_ExecutiveRouting;
     QString m_FirstName;
     QString m_SecondName;
+    QString m_HiraganaFirstName;
+    QString m_HiraganaLastName;
+    bool m_FuriganaSelected = false;
     bool m_Favorite = false;
     bool m_Temporary = false;
     bool m_CanBeAdded = false;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include "platform/corlen/models/chat_model.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -10,11 +14,20 @@ namespace Controllers {
 // room and whether the user owns it.
 class ChatInterface : public QObject {
     Q_OBJECT
+    // What a chat notification shows.
+    Q_PROPERTY(bool broadcast READ isBroadcast CONSTANT)
+    Q_PROPERTY(QString contactName READ getContactName CONSTANT)
+    Q_PROPERTY(QString reasonText READ getReasonText CONSTANT)
+    Q_PROPERTY(QDateTime timeStamp READ getTimeStamp CONSTANT)
 public:
     // The group rooms the core tells apart; the two special kinds are the
     // user's own meeting room and a hangout.
     enum RoomKind { NoRoom = 0, OrdinaryRoom = 1, MyRoom = 2, Hangout = 3 };
     Q_ENUM(RoomKind)
+    // What the chat is: a conversation, a room, or a message sent to many
+    // (a broadcast to one contact's numbers, to a list, a group message).
+    enum Type { OneToOne = 0, Room = 1, ContactBroadcast = 2, Broadcast = 3, GroupMessage = 4 };
+    Q_ENUM(Type)
 
     explicit ChatInterface(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -24,6 +37,17 @@ public:
     QString getRoomJid() const { return m_RoomJid; }
     // The user's own affiliation, on the participants' scale.
     int getOwnAffiliation() const { return m_OwnAffiliation; }
+    Type getChatType() const { return m_Type; }
+    bool isBroadcast() const { return m_Broadcast; }
+    QString getSubject() const { return m_Subject; }
+    // The name of the contact the chat is with, as the chat knows it.
+    QString getContactName() const { return m_ContactName; }
+    // The chat's messages; null before it has any.
+    Corlen::Models::ChatModel* getChatModel() const { return m_Model; }
+    // Why the chat alerts (the first words of a message, an invitation);
+    // may be empty.
+    QString getReasonText() const { return m_ReasonText; }
+    QDateTime getTimeStamp() const { return m_TimeStamp; }
 
     // Control face.
     void setRoomKind(RoomKind kind) { m_Kind = kind; }
@@ -34,6 +58,14 @@ public:
     int configurationRequests() const { return m_ConfigurationRequests; }
     void setRoomJid(const QString& jid) { m_RoomJid = jid; }
     void setOwnAffiliation(int affiliation) { m_OwnAffiliation = affiliation; }
+    void setChatType(Type type) { m_Type = type; }
+    void setBroadcast(bool broadcast) { m_Broadcast = broadcast; }
+    void setSubject(const QString& subject) { m_Subject = subject; }
+    void setContactName(const QString& name) { m_ContactName = name; }
+    void setReasonText(const QString& text) { m_ReasonText = text; }
+    void setTimeStamp(const QDateTime& time) { m_TimeStamp = time; }
+    // Not owned.
+    void setChatModel(Corlen::Models::ChatModel* model) { m_Model = model; }
 
 public slots:
     void requestRoomConfiguration() { ++m_ConfigurationRequests; }
@@ -47,6 +79,13 @@ private:
     int m_ConfigurationRequests = 0;
     QString m_RoomJid;
     int m_OwnAffiliation = 0;
+    Type m_Type = OneToOne;
+    bool m_Broadcast = false;
+    QString m_Subject;
+    QString m_ContactName;
+    QString m_ReasonText;
+    QDateTime m_TimeStamp;
+    QPointer<Corlen::Models::ChatModel> m_Model;
 };
 
 }  // namespace Controllers

@@ -1,13 +1,24 @@
 #include "platform/corlen/controllers/communication_session.h"
 
+#include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/models/comms_session_participants.h"
 
 namespace Corlen {
 namespace Controllers {
 
-CommunicationSession::CommunicationSession(QObject* parent) : Corlen::Actions::Source(parent) {
+CommunicationSession::CommunicationSession(QObject* parent)
+    : Corlen::Actions::Source(parent), m_Participants(new Models::CommsSessionParticipants(this)) {
     setSourceType(SessionSource);
+}
+
+CommunicationSession::~CommunicationSession() { emit aboutToBeDestroyed(); }
+
+void CommunicationSession::changeState(unsigned int state, bool incoming, bool transferred) {
+    const unsigned int previous = m_State;
+    m_State = state;
+    emit sessionStateChanged(this, previous, state, incoming, transferred);
 }
 
 Contacts::IContact* CommunicationSession::getContact() const {
@@ -15,6 +26,15 @@ Contacts::IContact* CommunicationSession::getContact() const {
 }
 
 void CommunicationSession::setContact(Contacts::IContact* contact) { m_Contact = contact; }
+
+Actions::Provider* CommunicationSession::getActionsProvider() const {
+    return qobject_cast<Actions::Provider*>(m_ActionsProvider.data());
+}
+
+void CommunicationSession::setActionsProvider(Actions::Provider* provider) {
+    m_ActionsProvider = provider;
+    emit actionsProviderChanged();
+}
 
 QObject* CommunicationSession::getChat() const { return m_Chat; }
 

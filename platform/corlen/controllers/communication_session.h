@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/media_engine/call_base.h"
@@ -10,6 +11,12 @@
 namespace Corlen {
 namespace Contacts {
 class IContact;
+}
+namespace Actions {
+class Provider;
+}
+namespace Models {
+class CommsSessionParticipants;
 }
 namespace Controllers {
 
@@ -19,6 +26,15 @@ class ChatInterface;
 // of the session kind. The communication windows complete what they read.
 class CommunicationSession : public Corlen::Actions::Source {
     Q_OBJECT
+    // What the session's QML reads.
+    Q_PROPERTY(Corlen::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
+    Q_PROPERTY(QObject* chat READ getChat CONSTANT)
+    Q_PROPERTY(QObject* contact READ getContactObject CONSTANT)
+    Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
+    Q_PROPERTY(bool isGroup READ isGroup CONSTANT)
+    Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
+    Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
+    Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {
@@ -28,8 +44,13 @@ public:
         RecordStartStop = 3
     };
     Q_ENUM(CallRecordMode)
+    // The media of the session, the bits of getState().
+    enum SessionState { Chat = 1, Call = 2, Meshtide = 4, Group = 8 };
+    Q_ENUM(SessionState)
 
     explicit CommunicationSession(QObject* parent = nullptr);
+    // Announces aboutToBeDestroyed() while the session is still whole.
+    ~CommunicationSession() override;
 
     bool callActive() const { return m_CallActive; }
     bool chatActive() const { return m_ChatActive; }
@@ -40,12 +61,20 @@ public:
     Corlen::MediaEngine::CallBasePtr* getCall() const { return m_Call; }
     // The other party of a one-to-one session.
     Corlen::Contacts::IContact* getContact() const;
+    QObject* getContactObject() const { return m_Contact; }
+    // The session's actions, as its window offers them; null before the
+    // window hands its provider in.
+    Corlen::Actions::Provider* getActionsProvider() const;
+    void setActionsProvider(Corlen::Actions::Provider* provider);
+    QObject* getActionsProviderObject() const { return m_ActionsProvider; }
     bool isGroup() const { return m_Group; }
     // The session's web collaboration, a Corlen::Meshtide::MeshtideBase, or null.
     QObject* getMeshtide() const { return m_Meshtide; }
     // The chat and its interface, or null.
     QObject* getChat() const;
     Corlen::Controllers::ChatInterface* getChatInterface() const;
+    // The session's participants, the user among them; owned by the session.
+    Corlen::Models::CommsSessionParticipants* getParticipants() const { return m_Participants; }
     bool isMyRoomSession() const { return m_MyRoom; }
     bool isAllowedToInvite() const { return m_AllowedToInvite; }
     bool getHasAssociatedFirstCall() const { return m_AssociatedFirstCall; }
@@ -68,7 +97,11 @@ public:
     void setChatActive(bool active) { m_ChatActive = active; }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
-    void setCall(Corlen::MediaEngine::CallBasePtr* call) { m_Call = call; }
+    void setCall(Corlen::MediaEngine::CallBasePtr* call) {
+        if (call == m_Call) return;
+        m_Call = call;
+        emit callChanged();
+    }
     void setContact(Corlen::Contacts::IContact* contact);
     void setGroup(bool group) { m_Group = group; }
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
@@ -79,6 +112,8 @@ public:
     void setTransferBySelf(bool allowed) { m_TransferBySelf = allowed; }
     void setCallRecordMode(CallRecordMode mode) { m_RecordMode = mode; }
     void setState(unsigned int state) { m_State = state; }
+    // Moves to the state and announces it with the previous one.
+    void changeState(unsigned int state, bool incoming = false, bool transferred = false);
     void setConferencingOptions(const CommunicationSession* other, int options) {
         m_ConferencingOptions.insert(other, options);
     }
@@ -93,6 +128,9 @@ public:
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
+    // The guests' chat addresses handleNewGuestRequest... was called with,
+    // "accept <jid>" or "reject <jid>", in order.
+    QStringList guestAnswers() const { return m_GuestAnswers; }
 
 public slots:
     void closeChat();
@@ -101,10 +139,19 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
+    // The user's answer to a guest asking to join the own room.
+    void handleNewGuestRequestAccepted(const QString& guestJid) {
+        m_GuestAnswers << QStringLiteral("accept ") + guestJid;
+    }
+    void handleNewGuestRequestRejected(const QString& guestJid) {
+        m_GuestAnswers << QStringLiteral("reject ") + guestJid;
+    }
 
 signals:
-    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, unsigned int state,
-                             unsigned int previous, bool local, bool remote);
+    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
+                             unsigned int oldState, unsigned int newState, bool incoming,
+                             bool transferred);
+    void aboutToBeDestroyed();
     void chatActiveChanged();
     void hasAssociatedFirstCallChanged();
     void callStateChanged(Corlen::MediaEngine::CallBasePtr* call,
@@ -114,6 +161,7 @@ signals:
     void allowedToInviteChanged();
     void callRecordingStateChanged();
     void callChanged();
+    void actionsProviderChanged();
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -140,6 +188,9 @@ private:
     QPointer<QObject> m_Meshtide;
     QPointer<QObject> m_Chat;
     QPointer<QObject> m_Pyra;
+    QPointer<QObject> m_ActionsProvider;
+    QStringList m_GuestAnswers;
+    Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
     QString m_Uri;
     QHash<const CommunicationSession*, int> m_ConferencingOptions;

@@ -50,6 +50,8 @@ public:
     // The participant's contact; null once it is gone.
     Corlen::Contacts::IContact* getContact() const { return m_Contact.data(); }
     QString getChatUserId() const { return m_ChatUserId; }
+    // Whether this entry is the signed-in user.
+    bool isOwnParticipant() const { return m_Own; }
     ParticipantLeaveReason participantLeaveReason() const { return m_LeaveReason; }
     void setParticipantLeaveReason(ParticipantLeaveReason reason) { m_LeaveReason = reason; }
 
@@ -63,6 +65,7 @@ public:
     }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
     void setChatUserId(const QString& id) { m_ChatUserId = id; }
+    void setOwnParticipant(bool own) { m_Own = own; }
 
 signals:
     void participantMuteChanged();
@@ -76,6 +79,7 @@ private:
     Corlen::Contacts::ContactPtr m_Contact;
     QString m_ChatUserId;
     ParticipantLeaveReason m_LeaveReason = LeftByItself;
+    bool m_Own = false;
 };
 
 }  // namespace Data

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
+#include <QVariant>
 
 #include "ovra/core/refcount.h"
 #include "ovra/sip/uriheader.h"
@@ -12,28 +15,51 @@ namespace MediaEngine {
 // microphone and hold, its end.
 class CallBasePtr : public QObject {
     Q_OBJECT
+    Q_PROPERTY(CallType type READ getType NOTIFY typeChanged)
+    Q_PROPERTY(CallState videoState READ getVideoState NOTIFY videoStateChanged)
+    Q_PROPERTY(CallState state READ getCallState NOTIFY stateChanged)
+    // The milliseconds left until the call is answered by itself; -1 when
+    // it is not answered automatically.
+    Q_PROPERTY(int answerAfterRemainingTime READ getAnswerAfterRemainingTime NOTIFY
+                   answerAfterRemainingTimeChanged)
+    Q_PROPERTY(QString callerName READ getCallerName NOTIFY callerChanged)
+    Q_PROPERTY(QString number READ getNumber NOTIFY callerChanged)
+    // The executive a call of the executive-and-assistant service is for.
+    Q_PROPERTY(QString executiveName READ getExecutiveName NOTIFY callerChanged)
+    Q_PROPERTY(bool executiveCall READ isExecutiveCall NOTIFY callerChanged)
 public:
-    // The call's state; applied to video it is the video's state.
+    // The call's state; applied to video it is the video's state. The
+    // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
+    // active, 7 to 10 on hold.
     enum CallState {
         NotInCall = 0,
         Calling = 1,
         Incoming = 2,
         Active = 3,
-        HeldLocal = 4,
-        HeldRemote = 5,
+        Ended = 4,
+        Established = 5,
         UpdatingVideo = 6,
-        Established = 7,
-        Ended = 8,
+        HeldLocal = 7,
+        HeldRemote = 8,
+        HeldBoth = 9,
+        Resuming = 10,
+        // The far end rings; an incoming call while another one runs.
+        Ringing = 11,
+        IncomingWaiting = 12,
+        Disconnecting = 13,
     };
     Q_ENUM(CallState)
+    // The desk-phone calls (2 and 5) run on another of the user's phones,
+    // controlled through the service platform.
     enum CallType {
         AudioCall = 0,
         VideoCall = 1,
-        AudioConference = 2,
-        VideoConference = 3,
-        // Desk-phone calls controlled through the service platform.
-        TeqaCall = 4,
+        TeqaCall = 2,
+        AudioConference = 3,
+        VideoConference = 4,
         TeqaConference = 5,
+        VideoShareSending = 6,
+        VideoShareReceiving = 7,
     };
     Q_ENUM(CallType)
     enum RecordingState { NotRecording = 0, Recording = 1, RecordingPaused = 2 };
@@ -57,18 +83,68 @@ public:
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getExecutiveUri() const {
         return m_Executive;
     }
+    bool isIncoming() const { return m_Incoming; }
+    int getAnswerAfterRemainingTime() const { return m_AnswerAfter; }
+    QString getCallerName() const { return m_CallerName; }
+    QString getNumber() const { return m_Number; }
+    QString getExecutiveName() const { return m_ExecutiveName; }
+    // The other party, and the party the call was transferred from.
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getRemoteUri() const { return m_Remote; }
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getTransferredUri() const {
+        return m_Transferred;
+    }
+    // The video outputs: a QObject* renderer, or an invalid value for none.
+    void setLocalRenderer(const QVariant& renderer) { m_LocalRenderer = renderer; }
+    void setRemoteRenderer(const QVariant& renderer) { m_RemoteRenderer = renderer; }
 
     // Control face.
-    void setCallState(CallState state) { m_State = state; }
-    void setVideoState(CallState state) { m_VideoState = state; }
+    void setCallState(CallState state) {
+        if (state == m_State) return;
+        m_State = state;
+        emit stateChanged();
+    }
+    void setVideoState(CallState state) {
+        if (state == m_VideoState) return;
+        m_VideoState = state;
+        emit videoStateChanged();
+    }
     void setCallRecordingState(RecordingState state) { m_Recording = state; }
-    void setType(CallType type) { m_Type = type; }
+    void setType(CallType type) {
+        if (type == m_Type) return;
+        m_Type = type;
+        emit typeChanged();
+    }
+    void setAnswerAfterRemainingTime(int milliseconds) {
+        m_AnswerAfter = milliseconds;
+        emit answerAfterRemainingTimeChanged();
+    }
+    void setCaller(const QString& name, const QString& number,
+                   const QString& executiveName = QString()) {
+        m_CallerName = name;
+        m_Number = number;
+        m_ExecutiveName = executiveName;
+        emit callerChanged();
+    }
+    // What the user did with the call, in order ("accept", "acceptAudioOnly",
+    // "decline").
+    QStringList answers() const { return m_Answers; }
+    QList<int> sentDtmf() const { return m_Dtmf; }
+    QStringList sentDtmfSequences() const { return m_DtmfSequences; }
     void setSessionLost(bool lost);
     void setExclusive(bool exclusive) { m_Exclusive = exclusive; }
     void setExecutive(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& executive) {
         m_ExecutiveCall = true;
         m_Executive = executive;
     }
+    void setIncoming(bool incoming) { m_Incoming = incoming; }
+    void setRemoteUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote) {
+        m_Remote = remote;
+    }
+    void setTransferredUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& from) {
+        m_Transferred = from;
+    }
+    QVariant localRenderer() const { return m_LocalRenderer; }
+    QVariant remoteRenderer() const { return m_RemoteRenderer; }
     int pushesToExecutive() const { return m_Pushes; }
     int holdToggles() const { return m_HoldToggles; }
     // The arguments close() was called with, in order.
@@ -79,10 +155,22 @@ public slots:
     void unmuteMicrophone() { setMuted(false); }
     void toggleHold() { ++m_HoldToggles; }
     void close(int reason) { m_Closes.append(reason); }
+    void close() { close(0); }
+    void accept() { m_Answers << QStringLiteral("accept"); }
+    void acceptAudioOnly() { m_Answers << QStringLiteral("acceptAudioOnly"); }
+    void decline() { m_Answers << QStringLiteral("decline"); }
+    // A tone: 0 to 9, 10 for "*", 11 for "#".
+    void sendDTMF(int tone) { m_Dtmf << tone; }
+    void appendDTMFSequence(const QString& sequence) { m_DtmfSequences << sequence; }
     // Hands the call back to the executive it was taken for.
     void pushToExecutive() { ++m_Pushes; }
 
 signals:
+    void stateChanged();
+    void videoStateChanged();
+    void typeChanged();
+    void answerAfterRemainingTimeChanged();
+    void callerChanged();
     void microphoneMutedChanged();
     void sessionLostChanged();
 
@@ -97,7 +185,19 @@ private:
     bool m_SessionLost = false;
     bool m_Exclusive = false;
     bool m_ExecutiveCall = false;
+    bool m_Incoming = false;
+    int m_AnswerAfter = -1;
+    QString m_CallerName;
+    QString m_Number;
+    QString m_ExecutiveName;
+    QStringList m_Answers;
+    QList<int> m_Dtmf;
+    QStringList m_DtmfSequences;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Executive;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Remote;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> m_Transferred;
+    QVariant m_LocalRenderer;
+    QVariant m_RemoteRenderer;
     int m_Pushes = 0;
     int m_HoldToggles = 0;
     QList<int> m_Closes;

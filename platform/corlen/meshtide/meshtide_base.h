@@ -11,7 +11,32 @@ namespace Meshtide {
 class MeshtideBase : public QObject {
     Q_OBJECT
 public:
+    // The share's progress. The states before a share runs stay below 8;
+    // from 8 up a share is being started, run or viewed.
+    enum State {
+        None = 0,
+        ConfirmingJoin = 1,
+        Login = 2,
+        Joining = 3,
+        Joined = 4,
+        Reconnecting = 5,
+        Leaving = 6,
+        ShareEnded = 7,
+        ShareStarting = 8,
+        Sharing = 9,
+        SharePaused = 10,
+        ViewingShare = 11,
+        ViewingPaused = 12,
+        ShareStopping = 13,
+        Error = 14,
+    };
+    Q_ENUM(State)
+
     using QObject::QObject;
+
+    State getState() const { return m_State; }
+    // Whether the user's own screen is the one shown.
+    bool isFloorHolder() const { return m_FloorHolder; }
 
     // Whether the collaboration runs; while it does the session offers no
     // new share.
@@ -20,6 +45,16 @@ public:
     QImage getPreviewImage() const { return m_Preview; }
     // Control face.
     void setActive(bool active) { m_Active = active; }
+    void setState(State state) {
+        if (state == m_State) return;
+        m_State = state;
+        emit stateChanged();
+    }
+    void setFloorHolder(bool holder) {
+        if (holder == m_FloorHolder) return;
+        m_FloorHolder = holder;
+        emit isFloorHolderChanged();
+    }
     void setPreviewImage(const QImage& preview) { m_Preview = preview; }
     // Whether participants may be taken out of the collaboration now.
     bool canRemoveParticipants() const { return m_CanRemove; }
@@ -28,6 +63,8 @@ public:
     QStringList removedParticipants() const { return m_Removed; }
 
 signals:
+    void stateChanged();
+    void isFloorHolderChanged();
     void notifyUserJoined(QString user);
     void notifyUserLeft(QString user);
     void roomClosed();
@@ -37,6 +74,8 @@ signals:
 
 private:
     bool m_Active = false;
+    State m_State = None;
+    bool m_FloorHolder = false;
     bool m_CanRemove = false;
     QStringList m_Removed;
     QImage m_Preview;

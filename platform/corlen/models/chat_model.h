@@ -23,6 +23,10 @@ public:
     // Reloads the messages from that age of the history.
     void getMessagesFrom(int age) { m_Reloads << age; }
     QDateTime getLastMessageReceived() const { return m_LastReceived; }
+    // The text of the newest message; empty without messages.
+    QString getLastMessage() const {
+        return m_Messages.isEmpty() ? QString() : m_Messages.last().text;
+    }
     int getUnreadMessageCount() const { return m_Unread; }
     void setMessagesRead(const QDateTime* upTo);
     void deleteHistory();

@@ -26,7 +26,8 @@ public:
     QList<Corlen::Data::CommsSessionParticipant*> getParticipantsExcludeSelf() const {
         QList<Corlen::Data::CommsSessionParticipant*> others;
         for (const Entry& entry : m_Entries)
-            if (entry.participant && !entry.self) others << entry.participant;
+            if (entry.participant && !entry.participant->isOwnParticipant())
+                others << entry.participant;
         return others;
     }
     // Those with the given ids, in the order of the ids.
@@ -43,11 +44,13 @@ public:
     Corlen::Data::CommsSessionParticipant* addParticipant(Corlen::Contacts::IContact* contact) {
         auto* participant = new Corlen::Data::CommsSessionParticipant(this);
         participant->setContact(contact);
-        m_Entries.append({participant, false});
+        m_Entries.append({participant});
         return participant;
     }
+    // self marks the entry as the user's own.
     void addParticipant(Corlen::Data::CommsSessionParticipant* participant, bool self = false) {
-        m_Entries.append({participant, self});
+        if (participant && self) participant->setOwnParticipant(true);
+        m_Entries.append({participant});
     }
     void rename(const QString& contactId, const QString& newName) {
         emit participantNameChanged(contactId, newName);
@@ -65,7 +68,6 @@ signals:
 private:
     struct Entry {
         QPointer<Corlen::Data::CommsSessionParticipant> participant;
-        bool self;
     };
     QList<Entry> m_Entries;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
@@ -11,6 +12,7 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "platform/corlen/teqa/token_retriever.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/utils/location.h"
 
 namespace Corlen {
@@ -46,7 +48,15 @@ SessionManagerBase::~SessionManagerBase() = default;
 
 Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> SessionManagerBase::contactsManager()
     const {
-    return m_Contacts;
+    return m_Contacts.data();
+}
+
+Controllers::ExecutiveHandler* SessionManagerBase::getExecutiveHandler() const {
+    return static_cast<Controllers::ExecutiveHandler*>(m_ExecutiveHandler.data());
+}
+
+void SessionManagerBase::setExecutiveHandler(Controllers::ExecutiveHandler* handler) {
+    m_ExecutiveHandler = handler;
 }
 
 Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHolder() const {
@@ -129,6 +139,22 @@ Teqa::TokenRetriever* SessionManagerBase::getTokenRetriever() const {
 
 void SessionManagerBase::setTokenRetriever(Teqa::TokenRetriever* retriever) {
     m_TokenRetriever = retriever;
+}
+
+Utils::Credentials::CredentialsManager* SessionManagerBase::credentialsManager() const {
+    return qobject_cast<Utils::Credentials::CredentialsManager*>(m_CredentialsManager.data());
+}
+
+void SessionManagerBase::setCredentialsManager(Utils::Credentials::CredentialsManager* manager) {
+    m_CredentialsManager = manager;
+}
+
+void SessionManagerBase::sendCredentials(const QString&, const QString&) {
+    ++m_PasswordChangeRequests;
+}
+
+void SessionManagerBase::answerPasswordChange(bool success, const Teqa::TeqaErrorInfo& error) {
+    emit passwordChangeResult(success, error);
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }

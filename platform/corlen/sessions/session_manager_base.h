@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringListModel>
 
+#include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
@@ -20,6 +21,7 @@ class SearchController;
 }
 class IPresenceController;
 class CommsSessionController;
+class ExecutiveHandler;
 class XmppChatController;
 class FtController;
 class LyncController;
@@ -51,6 +53,9 @@ class CallSettingsServices;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
 namespace Location {
 class Source;
 }
@@ -217,12 +222,16 @@ public:
     bool isOutlookAvailable() const { return m_OutlookAvailable; }
     // Fetches one-time login tokens; null without the Teqa interface.
     Corlen::Teqa::TokenRetriever* getTokenRetriever() const;
+    // The signed-in user's credentials store; not owned, null without one.
+    Corlen::Utils::Credentials::CredentialsManager* credentialsManager() const;
     // The object told of directory and Outlook changes by its slots
     // ldapQueryAuthenticationFailed(), ldapQueryAuthenticationFixed() and
     // outlookFeatureChanged().
     void setErrorInfoHandler(QObject* handler) { m_ErrorInfoHandler = handler; }
     QObject* errorInfoHandler() const { return m_ErrorInfoHandler; }
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
+    // The executive-and-assistant service; null without it.
+    Corlen::Controllers::ExecutiveHandler* getExecutiveHandler() const;
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
@@ -264,6 +273,8 @@ public:
     void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
+    // Not owned.
+    void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
     // Makes the handler the current one and announces it.
     void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
@@ -283,9 +294,18 @@ public:
     void setOutlookAvailable(bool available) { m_OutlookAvailable = available; }
     // Not owned.
     void setTokenRetriever(Corlen::Teqa::TokenRetriever* retriever);
+    // Not owned.
+    void setCredentialsManager(Corlen::Utils::Credentials::CredentialsManager* manager);
+    // How many password changes were sent, and the answer the service gives
+    // to them; the passwords themselves are not kept.
+    int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
+    void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
+    // Asks the service platform to change the account password; the answer
+    // comes as passwordChangeResult.
+    void sendCredentials(const QString& currentPassword, const QString& newPassword);
 
 signals:
     void forceLogout();
@@ -301,11 +321,13 @@ signals:
     void presenceOnDemandFeatureEnabled(Corlen::Presence::PresenceOnDemandHandler* handler);
     // The user's answer to the first-run Outlook question.
     void outlookFirstRunDialogAccepted(bool accepted, bool dontAskAgain);
+    void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
 
 private:
     QString m_UserName;
     Corlen::Configuration::Config* m_Config;
-    Corlen::Contacts::Contacts* m_Contacts;
+    // Guarded: a test may take the store away.
+    QPointer<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::IPresenceController* m_PresenceController;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
@@ -320,6 +342,8 @@ private:
     bool m_LdapQueryFailed = false;
     bool m_OutlookAvailable = true;
     QPointer<QObject> m_TokenRetriever;
+    QPointer<QObject> m_CredentialsManager;
+    int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
@@ -333,6 +357,7 @@ private:
     QPointer<QObject> m_SearchController;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
+    QPointer<QObject> m_ExecutiveHandler;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;

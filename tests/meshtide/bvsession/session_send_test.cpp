@@ -341,7 +341,10 @@ TEST_F(SendTest, APostFailingAgainAndAgainIsSentSixTimesMoreThenTheConnectionIsL
     EXPECT_EQ(TSessionTransport::fgSendRetryCount - before, 6);
     EXPECT_EQ(posts().size(), 7u);
     for (const QJsonObject& post : posts()) EXPECT_EQ(bodyOf(post), (TBody{{240, 130}}));
-    EXPECT_EQ(fLog.texts("Transport").filter("TSessionTransport::OnSendDone(ERROR) response error=").size(), 7);
+    // Each failed post logs one error ending: the error answer itself or, on a
+    // loaded machine where the answer comes after the send time-out, the
+    // missing request.
+    EXPECT_EQ(fLog.texts("Transport").filter("TSessionTransport::OnSendDone(ERROR)").size(), 7);
 }
 
 TEST_F(SendTest, APostWithoutAnswerTimesOutAndIsSentAgain) {

@@ -15,11 +15,15 @@
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/scripted_pages.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
@@ -129,34 +133,109 @@ TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
               QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"));
 }
 
-TEST_F(ApplicationEventsTest, PreferencesOpenAtTheAskedPlaceOnce) {
+// The program's pages made by scripted handlers, which fill every section.
+class ApplicationPreferencesTest : public ApplicationEventsTest {
+protected:
+    ApplicationPreferencesTest() {
+        m_Pages.setup = [](PondrelTest::ScriptedPageContentProvider& provider) {
+            provider.content = [](PondrelTest::ScriptedPageContentProvider& handler,
+                                  SettingsSectionType::Value section, QObject* parent) {
+                using Item = Utils::Settings::SettingsItem;
+                const SettingsItemTextId::Value id =
+                    section == SettingsSectionType::Proxy             ? SettingsItemTextId::DMUrl
+                    : section == SettingsSectionType::IncomingCalls ? SettingsItemTextId::CallForwardingWhenBusy
+                                                                    : SettingsItemTextId::None;
+                return QList<Item*>{
+                    new Item(Utils::Settings::SettingsItemType::InputField, &handler, id, parent)};
+            };
+        };
+    }
+    Utils::Settings::SettingsPage* page(SettingsPageType::Value type) {
+        return app().getSettingsModel()->getPage(type);
+    }
+    // Counts the activations of a page's section and of its one item.
+    struct Activations {
+        explicit Activations(Utils::Settings::SettingsPage* page) {
+            Utils::Settings::SettingsSection* section = page->sections().value(0);
+            if (!section) return;
+            QObject::connect(section, &Utils::Settings::SettingsSection::activated,
+                             [this] { ++sections; });
+            QObject::connect(section->items().value(0), &Utils::Settings::SettingsItem::activated,
+                             [this] { ++items; });
+        }
+        int sections = 0;
+        int items = 0;
+    };
+    void triggerWith(const QVariant& page, const QVariant& section, const QVariant& item) {
+        QAction* preferences = action(Providers::MenuPreferences);
+        preferences->setProperty("SettingsPageTypeProperty", page);
+        preferences->setProperty("SettingsSectionTypeProperty", section);
+        preferences->setProperty("SettingsItemTextIdProperty", item);
+        preferences->trigger();
+    }
+
+    PondrelTest::ScriptedPages m_Pages;
+};
+
+TEST_F(ApplicationPreferencesTest, PreferencesOpenAtTheAskedPlaceOnce) {
     Utils::Settings::SettingsModel* model = app().getSettingsModel();
     ASSERT_NE(model, nullptr);
+    Utils::Settings::SettingsPage* advanced = page(SettingsPageType::Advanced);
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_EQ(advanced->sections().value(1)->getType(), SettingsSectionType::Proxy);
     QSignalSpy shown(app().getLoginWindow(), &QML::LoginWindow::settingsVisibleChanged);
-    app().openPreferences(SettingsPageType::Advanced, SettingsSectionType::Credentials,
-                           SettingsItemTextId::MyRoomDialInNumber);
-    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
-    EXPECT_EQ(model->activeSection(), SettingsSectionType::Credentials);
-    EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
+    int proxySections = 0;
+    int proxyItems = 0;
+    QObject::connect(advanced->sections().value(1), &Utils::Settings::SettingsSection::activated,
+                     [&proxySections] { ++proxySections; });
+    QObject::connect(advanced->sections().value(1)->items().value(0),
+                     &Utils::Settings::SettingsItem::activated, [&proxyItems] { ++proxyItems; });
+
+    app().openPreferences(SettingsPageType::Advanced, SettingsSectionType::Proxy,
+                          SettingsItemTextId::DMUrl);
+    EXPECT_EQ(model->getActivePage(), advanced);
+    ASSERT_TRUE(TestSupport::spinUntil([&proxyItems] { return proxyItems == 1; }));
+    EXPECT_EQ(proxySections, 1);
 
     // The place was used up: a plain click opens the active page.
     action(Providers::MenuPreferences)->trigger();
-    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
-    EXPECT_EQ(model->activeSection(), SettingsSectionType::Invalid);
-    EXPECT_EQ(model->activeItem(), SettingsItemTextId::Invalid);
+    EXPECT_EQ(model->getActivePage(), advanced);
 
     // A value that is no key of its enumeration falls back.
-    QAction* preferences = action(Providers::MenuPreferences);
-    preferences->setProperty("SettingsPageTypeProperty", 12345);
-    preferences->setProperty("SettingsSectionTypeProperty", QStringLiteral("x"));
-    preferences->setProperty("SettingsItemTextIdProperty", 130);
-    preferences->trigger();
-    EXPECT_EQ(model->activePageType(), SettingsPageType::Advanced);
-    EXPECT_EQ(model->activeSection(), SettingsSectionType::Invalid);
-    EXPECT_EQ(model->activeItem(), SettingsItemTextId::MyRoomDialInNumber);
+    triggerWith(12345, QStringLiteral("x"), static_cast<int>(SettingsItemTextId::DMUrl));
+    EXPECT_EQ(model->getActivePage(), advanced);
+    TestSupport::spinFor(40);
+    EXPECT_EQ(proxySections, 1);
+    EXPECT_EQ(proxyItems, 1);
     // Signed out, the login window shows the settings.
     EXPECT_EQ(shown.count(), 3);
     EXPECT_TRUE(app().getLoginWindow()->getSettingsVisible());
+}
+
+TEST_F(ApplicationPreferencesTest, ThePlacePropertiesReachThePageItsSectionAndItsItem) {
+    Utils::Settings::SettingsModel* model = app().getSettingsModel();
+    // Nothing shown yet: a page that is no key opens General.
+    triggerWith(-7, QVariant(), QVariant());
+    EXPECT_EQ(model->getActivePage(), page(SettingsPageType::General));
+
+    Corlen::Configuration::Config config;
+    config.setValue(Corlen::Configuration::Config::CallSettingsEnabled, true);
+    SessionManagerBase manager(QStringLiteral("user"), &config);
+    model->configure(&manager);
+    Utils::Settings::SettingsPage* incoming = page(SettingsPageType::IncomingCalls);
+    ASSERT_NE(incoming, nullptr);
+    Activations seen(incoming);
+
+    triggerWith(2, 7, 30);
+    EXPECT_EQ(model->getActivePage(), incoming);
+    ASSERT_TRUE(TestSupport::spinUntil([&seen] { return seen.items == 1; }));
+    EXPECT_EQ(seen.sections, 1);
+
+    triggerWith(12345, 7, static_cast<int>(SettingsItemTextId::None));
+    EXPECT_EQ(model->getActivePage(), incoming);
+    ASSERT_TRUE(TestSupport::spinUntil([&seen] { return seen.sections == 2; }));
+    EXPECT_EQ(seen.items, 1);
+    model->configure(nullptr);
 }
 
 TEST_F(ApplicationEventsTest, TheFirstLanguageChangeInitialisesFuriganaTheNextUpdate) {
@@ -314,6 +393,59 @@ TEST_F(ApplicationEventsTest, HelpOpensThePageOfTheFocusedWindow) {
     EXPECT_EQ(opened.size(), 1);
     Corlen::Settings::KHelpFileUrl = saved;
     Utils::Browser::setOpener(nullptr);
+}
+
+// Counts the language changes the application hears of.
+struct LanguageChangeCounter : QObject {
+    LanguageChangeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The General page's language drop-down switches the program's translators.
+TEST_F(ApplicationEventsTest, ChoosingALanguageLoadsItsTranslationsOnce) {
+    Utils::Settings::SettingsPage* general =
+        app().getSettingsModel()->getPage(SettingsPageType::General);
+    ASSERT_NE(general, nullptr);
+    Utils::Settings::SettingsItem* languages = nullptr;
+    Utils::Settings::SettingsItem* remember = nullptr;
+    for (Utils::Settings::SettingsSection* section : general->sections())
+        for (Utils::Settings::SettingsItem* item : section->items()) {
+            if (item->getTextId() == SettingsItemTextId::Languages) languages = item;
+            if (item->getTextId() == SettingsItemTextId::RememberPassword) remember = item;
+        }
+    ASSERT_NE(languages, nullptr);
+    ASSERT_NE(remember, nullptr);
+    QSignalSpy announced(remember, &Utils::Settings::SettingsItem::descriptionChanged);
+    const auto about = [] {
+        return QCoreApplication::translate("Providers::MenuActionProvider", "&About %1");
+    };
+    ASSERT_EQ(about(), QStringLiteral("&About %1"));
+
+    languages->setValue(QStringLiteral("Deutsch"));
+    EXPECT_EQ(Corlen::Settings(Corlen::Settings::Application)
+                  .value(QStringLiteral("settings/language/active")),
+              QVariant(QStringLiteral("de")));
+    EXPECT_EQ(about(), QStringLiteral("&Über %1"));
+    ASSERT_TRUE(TestSupport::spinUntil([&announced] { return announced.count() > 0; }));
+    EXPECT_EQ(remember->getDescription(), QStringLiteral("Remember password"));
+
+    // The stored language again changes nothing.
+    LanguageChangeCounter changes;
+    TestSupport::spinFor(40);
+    changes.count = 0;
+    announced.clear();
+    languages->setValue(QStringLiteral("Deutsch"));
+    TestSupport::spinFor(40);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(announced.count(), 0);
+
+    languages->setValue(QStringLiteral("English"));
+    EXPECT_EQ(about(), QStringLiteral("&About %1"));
 }
 
 }  // namespace

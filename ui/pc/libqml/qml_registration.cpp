@@ -35,6 +35,8 @@
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"

@@ -20,6 +20,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/filled_image.h"
 #include "ui/pc/Dialogs/configure_room.h"
 #include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Dialogs/location_publish.h"
@@ -44,13 +45,7 @@ protected:
     QTemporaryDir m_Dir;
 };
 
-bool isOneColour(const QImage& image) {
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first) return false;
-    return true;
-}
+using PondrelTest::isOneColour;
 
 // Shows the window as a window of its own and checks what its grab holds.
 void expectRenderedWindow(QWidget* window) {
@@ -108,7 +103,7 @@ TEST_F(RenderTest, ThePasswordFormMarksAWrongOldPasswordInRed) {
     data.setUsername(QStringLiteral("ann"));
     data.setPassword(QStringLiteral("old-pw"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
     auto* dialog = new Dialogs::PasswordChangeNotification(
         credentials, Corlen::Utils::Credentials::Platform, true, false);
     dialog->showChange();

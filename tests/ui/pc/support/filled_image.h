@@ -11,4 +11,13 @@ inline QImage filledImage(QSize size, Qt::GlobalColor colour) {
     return image;
 }
 
+// Whether every pixel has the first one's colour (a blank grab).
+inline bool isOneColour(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
 }  // namespace PondrelTest

@@ -114,8 +114,8 @@ signals:
     void deleteChatHistory();
 
 private slots:
-    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, unsigned int state,
-                             unsigned int previous, bool flag);
+    void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
+                             unsigned int oldState, unsigned int newState, bool incoming);
     void refreshChatSpecificActions();
     void refreshCallSpecificActions();
     void refreshContactSpecificActions();

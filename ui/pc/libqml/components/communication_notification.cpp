@@ -1,8 +1,10 @@
 #include "ui/pc/libqml/components/communication_notification.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
-#include <QUrl>
+
+#include "ui/pc/Utils/communication_session_ui_helper.h"
 
 namespace QML {
 namespace {
@@ -32,8 +34,12 @@ CommunicationNotification::~CommunicationNotification() = default;
 
 void CommunicationNotification::activate() {
     const QString file = qmlFile(m_Type);
-    if (QFile::exists(QLatin1Char(':') + file)) setSource(QUrl(QStringLiteral("qrc:") + file));
+    if (QFile::exists(QLatin1Char(':') + file)) loadQML(QStringLiteral("qrc:") + file, true);
 }
+
+QPoint CommunicationNotification::mousePos() const { return mapFromGlobal(QCursor::pos()); }
+
+QObject* CommunicationNotification::commsSessionUiHelperObject() const { return m_Helper; }
 
 void CommunicationNotification::setGuestContact(
     Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> guest) {

@@ -11,11 +11,17 @@ class CommunicationSessionUiHelper;
 
 namespace QML {
 
-// The small window announcing an incoming call, chat, file transfer or
-// guest. Least form; completed with the communication windows. It deletes
-// itself once closed.
+// The toast announcing an incoming call, chat, file transfer or guest: a
+// dialog that stays on top, sized to its QML, which answers, opens or ignores
+// the session. It deletes itself once closed.
 class CommunicationNotification : public Window {
     Q_OBJECT
+    Q_PROPERTY(QObject* session READ getCommunicationSession CONSTANT)
+    Q_PROPERTY(NotificationType type READ getType CONSTANT)
+    // The cursor's global position mapped into the window.
+    Q_PROPERTY(QPoint mousePos READ mousePos)
+    Q_PROPERTY(QObject* contact READ getContact NOTIFY guestContactChanged)
+    Q_PROPERTY(QObject* commsSessionUiHelper READ commsSessionUiHelperObject CONSTANT)
 public:
     enum NotificationType {
         CallNotification = 0,
@@ -30,18 +36,24 @@ public:
                               QWindow* parent);
     ~CommunicationNotification() override;
 
-    // Loads the window's QML when the program carries it.
+    // Loads the QML of the window's type and takes the root item's size.
     void activate();
 
+    // Null once the session is gone.
     Corlen::Controllers::CommunicationSession* getSession() const {
         return m_Session.data();
     }
+    QObject* getCommunicationSession() const { return m_Session.data(); }
     NotificationType getType() const { return m_Type; }
     Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> getGuestContact() const {
         return m_Guest;
     }
+    // The guest, or null.
+    QObject* getContact() const { return m_Guest.data(); }
+    // Announces the guest also when it is the one already set.
     void setGuestContact(Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> guest);
     Utils::CommunicationSessionUiHelper* commsSessionUiHelper() const { return m_Helper; }
+    QPoint mousePos() const;
 
 signals:
     void chatNotificationAccepted();
@@ -56,6 +68,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QObject* commsSessionUiHelperObject() const;
+
     Corlen::Utils::SharedPointer<Corlen::Controllers::CommunicationSession> m_Session;
     NotificationType m_Type;
     Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> m_Guest;

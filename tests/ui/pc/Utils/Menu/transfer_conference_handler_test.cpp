@@ -148,7 +148,7 @@ TEST_F(TransferConferenceHandlerTest, TransferEntriesShowWhileTheCoreAllows) {
     // A change of A recomputes every entry.
     a()->setTransferWith(b(), false);
     a()->setTransferWith(c(), true);
-    emit a()->sessionStateChanged(a(), 1, 0, false, false);
+    emit a()->sessionStateChanged(a(), 0, 1, false, false);
     EXPECT_FALSE(transfer->getMenuItem(b())->isVisible());
     EXPECT_TRUE(transfer->getMenuItem(c())->isVisible());
 
@@ -168,7 +168,7 @@ TEST_F(TransferConferenceHandlerTest, ConferenceEntriesRecomputeOnlyTheirSession
 
     a()->setConferencingOptions(b(), 1);
     a()->setConferencingOptions(c(), 2);
-    emit c()->sessionStateChanged(c(), 1, 0, false, false);
+    emit c()->sessionStateChanged(c(), 0, 1, false, false);
     EXPECT_FALSE(conference->getMenuItem(b())->isVisible());
     EXPECT_TRUE(conference->getMenuItem(c())->isVisible());
     emit b()->allowedToInviteChanged();

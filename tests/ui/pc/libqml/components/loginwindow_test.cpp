@@ -20,6 +20,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/scripted_pages.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
@@ -70,7 +71,7 @@ protected:
         data.setDmUrl(dm);
         data.setPassword(password);
         UserCredentials credentials;
-        credentials.set(Platform, data);
+        credentials.setCredentials(Platform, data);
         m_Manager.addCredentials(credentials);
     }
     static void setApp(const QString& key, const QVariant& value) {
@@ -98,6 +99,7 @@ protected:
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Ovra::Test::LogCapture m_Log;
     CredentialsManager m_Manager{QString(), QString()};
+    PondrelTest::ScriptedPages m_Pages;
     Utils::Settings::SettingsModel m_Model{nullptr};
     QPointer<QML::LoginWindow> m_Window;
     QStringList m_Saved;
@@ -182,8 +184,9 @@ TEST_F(LoginWindowTest, WithoutABuiltInAddressTheFieldShowsTheStoredOne) {
     EXPECT_TRUE(window->getTeqaAddress().isEmpty());
     EXPECT_TRUE(window->getUsernames().isEmpty());
     EXPECT_TRUE(item("teqaAddressField")->isVisible());
-    // Without an address no user name can be typed.
-    EXPECT_FALSE(item("usernameBox")->isEnabled());
+    // Without an address the core signs in to its local service: the user
+    // name is open, the password waits for it.
+    EXPECT_TRUE(item("usernameBox")->isEnabled());
     EXPECT_FALSE(item("passwordField")->isEnabled());
 
     setApp(QStringLiteral("defaults/dm_config_file"), kDm);
@@ -437,14 +440,14 @@ TEST_F(LoginWindowTest, ASessionOpenedWithoutRememberingStoresTheEntryNotToSaveI
     QML::LoginWindow* window = make();
     window->setUsername(QStringLiteral("anna@x"));
     window->cbSessionOpened();
-    CredentialsData entry = m_Manager.getCredentials(QStringLiteral("anna@x")).get(Platform);
+    CredentialsData entry = m_Manager.getCredentials(QStringLiteral("anna@x")).getCredentials(Platform);
     EXPECT_FALSE(entry.getSavePassword());
     EXPECT_EQ(entry.getDmUrl(), kDm);
     EXPECT_EQ(entry.getDisplayName(), QStringLiteral("anna"));
 
     window->setUsername(QStringLiteral("newcomer"));
     window->cbSessionOpened();
-    entry = m_Manager.getCredentials(QStringLiteral("newcomer")).get(Platform);
+    entry = m_Manager.getCredentials(QStringLiteral("newcomer")).getCredentials(Platform);
     EXPECT_EQ(entry.getUsername(), QStringLiteral("newcomer"));
     EXPECT_FALSE(entry.getSavePassword());
     EXPECT_EQ(entry.getDmUrl(), kDm);
@@ -454,7 +457,7 @@ TEST_F(LoginWindowTest, ASessionOpenedWithoutRememberingStoresTheEntryNotToSaveI
     window->setPassword(QStringLiteral("zed-pw"));
     window->setRememberPassword(true);
     window->cbSessionOpened();
-    EXPECT_TRUE(m_Manager.getCredentials(QStringLiteral("zed@x")).get(Platform).getSavePassword());
+    EXPECT_TRUE(m_Manager.getCredentials(QStringLiteral("zed@x")).getCredentials(Platform).getSavePassword());
 }
 
 TEST_F(LoginWindowTest, TheSettingsPanelOpensOnlySignedOutAndNamesItsHelp) {
@@ -478,12 +481,13 @@ TEST_F(LoginWindowTest, TheSettingsPanelOpensOnlySignedOutAndNamesItsHelp) {
     EXPECT_TRUE(item("settingsLoader")->property("active").toBool());
     EXPECT_FALSE(item("mainArea")->isEnabled());
     EXPECT_TRUE(m_Log.contains("show settings in login window"));
-    // The shown page names the help, when it has a context of its own.
+    // The shown page names the help; a model without pages shows none.
     m_Model.activatePage(Utils::Settings::SettingsPageType::General);
+    EXPECT_EQ(m_Model.getActivePage(), nullptr);
     EXPECT_EQ(window->getHelpContext(), QStringLiteral("loginWindow"));
-    qobject_cast<Utils::Settings::SettingsPage*>(m_Model.getActivePage())
-        ->setHelpContext(QStringLiteral("generalPreferences"));
-    EXPECT_EQ(window->getHelpContext(), QStringLiteral("generalPreferences"));
+    m_Model.configure(nullptr);
+    ASSERT_NE(m_Model.getActivePage(), nullptr);
+    EXPECT_EQ(window->getHelpContext(), QStringLiteral("general"));
 
     window->hideSettings();
     window->hideSettings();

@@ -1,0 +1,60 @@
+# pondrel_install_program(<target>)
+# Installs the program into bin/ and every shared library of this tree that it
+# links, directly or through static libraries, into lib/. The list comes from
+# the link graph, so a library linked later is installed too; the graph is
+# read once the whole tree is configured, when every target is known. Each
+# installed library finds its neighbours in its own folder.
+function(pondrel_install_program target)
+  set_target_properties("${target}" PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS "${target}" RUNTIME DESTINATION bin)
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\"
+      CALL _pondrel_install_linked_libraries \"${target}\")")
+endfunction()
+
+# The shared libraries of this tree that target links, at any depth, in out.
+function(pondrel_linked_shared_libraries target out)
+  set(_pending "${target}")
+  set(_seen "")
+  set(_shared "")
+  while(_pending)
+    list(POP_FRONT _pending _item)
+    # A static library's private links reach its users as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" _item "${_item}")
+    if(NOT TARGET "${_item}")
+      continue()
+    endif()
+    get_target_property(_aliased "${_item}" ALIASED_TARGET)
+    if(_aliased)
+      set(_item "${_aliased}")
+    endif()
+    get_target_property(_imported "${_item}" IMPORTED)
+    if(_imported OR _item IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen "${_item}")
+    get_target_property(_type "${_item}" TYPE)
+    if(_type STREQUAL "SHARED_LIBRARY")
+      list(APPEND _shared "${_item}")
+    endif()
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links "${_item}" LINK_LIBRARIES)
+      if(_links)
+        list(APPEND _pending ${_links})
+      endif()
+    endif()
+    get_target_property(_links "${_item}" INTERFACE_LINK_LIBRARIES)
+    if(_links)
+      list(APPEND _pending ${_links})
+    endif()
+  endwhile()
+  set(${out} "${_shared}" PARENT_SCOPE)
+endfunction()
+
+function(_pondrel_install_linked_libraries target)
+  pondrel_linked_shared_libraries("${target}" _libraries)
+  foreach(_library IN LISTS _libraries)
+    set_target_properties("${_library}" PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endforeach()
+  install(TARGETS ${_libraries} LIBRARY DESTINATION lib)
+endfunction()
