@@ -80,7 +80,8 @@ void awaitOtherEmissions() {
 // system thread name it sets before started(), cut to 15 characters). They
 // run nothing but Qt's uninstrumented code, whose hand-overs (its event
 // queue's lock, its objects' reference counts) the sanitizer cannot see.
-const char* const kQtWorkerThreads[] = {"QNetworkAccessManager thread", "QDBusConnectionManager"};
+const char* const kQtWorkerThreads[] = {"QNetworkAccessManager thread", "Qt bearer thread",
+                                        "QDBusConnectionManager"};
 
 // By the system's name of the calling thread: another thread may already be
 // deleting the QThread object of an ended thread.
