@@ -55,7 +55,7 @@ char gSync;
 
 std::atomic<int> gThreadsEmitting{0};
 thread_local int tEmitDepth = 0;
-constexpr auto kEmissionWait = std::chrono::milliseconds(20);
+constexpr auto kEmissionWait = std::chrono::milliseconds(100);
 
 void emissionBegins() {
     if (tEmitDepth++ == 0) gThreadsEmitting.fetch_add(1);
