@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,10 +10,14 @@
 #include <QVariant>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/presence/presence_data.h"
 
 namespace Corlen {
 namespace Contacts {
+
+// Field values by key, as the card and the directory exchange them.
+using PropertyMap = QMap<Properties::Key, QVariant>;
 
 // One contact, an action source of the contact kind. Its properties are
 // read by property type (Properties::Type).
@@ -20,14 +25,41 @@ class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
     Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
-    Q_PROPERTY(QString jid READ getJid CONSTANT)
     Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
     Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
     Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
-    Q_PROPERTY(QString firstName READ getFirstNameText CONSTANT)
-    Q_PROPERTY(QString lastName READ getSecondNameText CONSTANT)
-    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName CONSTANT)
-    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName CONSTANT)
+    Q_PROPERTY(bool isTemporary READ isTemporary NOTIFY temporaryChanged)
+    Q_PROPERTY(bool isSearchResult READ isSearchResult CONSTANT)
+    Q_PROPERTY(bool favourite READ isFavorite WRITE setFavorite NOTIFY favouriteChanged)
+    // The fields the contact card shows and edits.
+    Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString jid READ getJid WRITE setJid NOTIFY jidChanged)
+    Q_PROPERTY(QString firstName READ getFirstNameText WRITE setFirstNameText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString lastName READ getSecondNameText WRITE setSecondNameText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName WRITE setHiraganaFirstName NOTIFY fieldsChanged)
+    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName WRITE setHiraganaLastName NOTIFY fieldsChanged)
+    Q_PROPERTY(QString workPhone READ workPhone WRITE setWorkPhone NOTIFY fieldsChanged)
+    Q_PROPERTY(QString mobilePhone READ mobilePhone WRITE setMobilePhone NOTIFY fieldsChanged)
+    Q_PROPERTY(QString homePhone READ homePhone WRITE setHomePhone NOTIFY fieldsChanged)
+    Q_PROPERTY(QString extensionNumber READ extensionNumber WRITE setExtensionNumber NOTIFY fieldsChanged)
+    Q_PROPERTY(QString conferenceNumber READ conferenceNumber WRITE setConferenceNumber NOTIFY fieldsChanged)
+    Q_PROPERTY(QString street MEMBER m_Street NOTIFY fieldsChanged)
+    Q_PROPERTY(QString city MEMBER m_City NOTIFY fieldsChanged)
+    Q_PROPERTY(QString postalCode MEMBER m_PostalCode NOTIFY fieldsChanged)
+    Q_PROPERTY(QString country MEMBER m_Country NOTIFY fieldsChanged)
+    Q_PROPERTY(QString email MEMBER m_Email NOTIFY fieldsChanged)
+    Q_PROPERTY(QString conferencePin1 MEMBER m_ConferencePin1 NOTIFY fieldsChanged)
+    Q_PROPERTY(QString conferencePin2 MEMBER m_ConferencePin2 NOTIFY fieldsChanged)
+    Q_PROPERTY(QString webAddress MEMBER m_WebAddress NOTIFY fieldsChanged)
+    Q_PROPERTY(QString meshtideRoomID MEMBER m_MeshtideRoomId NOTIFY fieldsChanged)
+    Q_PROPERTY(QString title MEMBER m_Title NOTIFY fieldsChanged)
+    Q_PROPERTY(QString department MEMBER m_Department NOTIFY fieldsChanged)
+    Q_PROPERTY(QString region MEMBER m_Region NOTIFY fieldsChanged)
+    Q_PROPERTY(QString location MEMBER m_Location NOTIFY fieldsChanged)
+    Q_PROPERTY(QString yahooID MEMBER m_YahooId NOTIFY fieldsChanged)
+    Q_PROPERTY(QString pager MEMBER m_Pager NOTIFY fieldsChanged)
+    Q_PROPERTY(QString vtUserID MEMBER m_VtUserId NOTIFY fieldsChanged)
+    Q_PROPERTY(QString groupID MEMBER m_GroupId NOTIFY fieldsChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -57,6 +89,27 @@ public:
     }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The numbers, kept by their property types.
+    QString workPhone() const { return getProperty(Properties::WorkNumberProperty).toString(); }
+    QString mobilePhone() const { return getProperty(Properties::MobileNumberProperty).toString(); }
+    QString homePhone() const { return getProperty(Properties::PersonalNumberProperty).toString(); }
+    QString extensionNumber() const { return getProperty(Properties::ExtensionProperty).toString(); }
+    QString conferenceNumber() const { return getProperty(Properties::ConferenceNumberProperty).toString(); }
+    void setWorkPhone(const QString& number) { setField(Properties::WorkNumberProperty, number); }
+    void setMobilePhone(const QString& number) { setField(Properties::MobileNumberProperty, number); }
+    void setHomePhone(const QString& number) { setField(Properties::PersonalNumberProperty, number); }
+    void setExtensionNumber(const QString& number) { setField(Properties::ExtensionProperty, number); }
+    void setConferenceNumber(const QString& number) { setField(Properties::ConferenceNumberProperty, number); }
+    // The field values by key; an empty list asks for every field that has
+    // a value.
+    PropertyMap getProperties(const QList<Properties::Key>& keys) const;
+    // Writes the values of the keys given; the attributes are the core's
+    // (none are kept here).
+    void setProperties(const PropertyMap& properties, const QVariantMap& attributes);
+    // Whether the holder of this object may delete it (a copy the core made,
+    // not a contact of the list).
+    bool isDeletable() const { return m_Deletable; }
+    void setDeletable(bool deletable) { m_Deletable = deletable; }
     // The address the contact is called and watched at ("sip:bob@example.test").
     QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
@@ -127,7 +180,11 @@ public:
         m_CallDisplayName = name;
         emit nameChanged();
     }
-    void setJid(const QString& jid) { m_Jid = jid; }
+    void setJid(const QString& jid) {
+        if (jid == m_Jid) return;
+        m_Jid = jid;
+        emit jidChanged();
+    }
     void setCallUri(const QString& uri) {
         if (uri == m_CallUri) return;
         m_CallUri = uri;
@@ -139,18 +196,26 @@ public:
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
-    void setFirstNameText(const QString& name) { m_FirstName = name; }
-    void setSecondNameText(const QString& name) { m_SecondName = name; }
-    void setFavorite(bool favorite) { m_Favorite = favorite; }
+    void setFirstNameText(const QString& name) { setText(m_FirstName, name); }
+    void setSecondNameText(const QString& name) { setText(m_SecondName, name); }
+    void setHiraganaFirstName(const QString& name) { setText(m_HiraganaFirstName, name); }
+    void setHiraganaLastName(const QString& name) { setText(m_HiraganaLastName, name); }
+    void setFavorite(bool favorite) {
+        if (favorite == m_Favorite) return;
+        m_Favorite = favorite;
+        emit favouriteChanged();
+    }
     void setHiraganaNames(const QString& first, const QString& last) {
-        m_HiraganaFirstName = first;
-        m_HiraganaLastName = last;
+        setHiraganaFirstName(first);
+        setHiraganaLastName(last);
     }
     void setFuriganaSelected(bool selected) { m_FuriganaSelected = selected; }
     // The core's setter, recorded: accepting a presence request clears it.
     void setTemporary(bool temporary) {
         m_Requests << QStringLiteral("temporary %1").arg(QLatin1String(temporary ? "true" : "false"));
+        if (temporary == m_Temporary) return;
         m_Temporary = temporary;
+        emit temporaryChanged();
     }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
     void setGroupIds(const QList<int>& ids);
@@ -170,8 +235,23 @@ signals:
     void groupIdsChanged();
     void nameChanged();
     void callUriChanged();
+    void jidChanged();
+    void fieldsChanged();
+    void temporaryChanged();
+    void favouriteChanged();
 
 private:
+    void setText(QString& field, const QString& text) {
+        if (text == field) return;
+        field = text;
+        emit fieldsChanged();
+    }
+    void setField(int propertyType, const QString& text) {
+        if (text == getProperty(propertyType).toString()) return;
+        m_Properties.insert(propertyType, text);
+        emit fieldsChanged();
+    }
+
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
@@ -200,6 +280,24 @@ private:
     QHash<int, QString> m_TextAttributes;
     QStringList m_Requests;
     int m_Key = -1;
+    bool m_Deletable = false;
+    QString m_Street;
+    QString m_City;
+    QString m_PostalCode;
+    QString m_Country;
+    QString m_Email;
+    QString m_ConferencePin1;
+    QString m_ConferencePin2;
+    QString m_WebAddress;
+    QString m_MeshtideRoomId;
+    QString m_Title;
+    QString m_Department;
+    QString m_Region;
+    QString m_Location;
+    QString m_YahooId;
+    QString m_Pager;
+    QString m_VtUserId;
+    QString m_GroupId;
 };
 
 }  // namespace Contacts
