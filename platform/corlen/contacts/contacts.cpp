@@ -189,6 +189,8 @@ void Contacts::removeFavorite(int contactId) {
 void Contacts::addContact(IContact* contact, bool, bool) {
     if (!contact) return;
     m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    // A contact made by createContact() belongs to the store once listed.
+    if (contact->isDeletable() && !contact->parent()) contact->setParent(this);
     contact->setTemporary(false);
     addToList(contact);
 }

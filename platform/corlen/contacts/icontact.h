@@ -34,32 +34,32 @@ class IContact : public Corlen::Actions::Source {
     // The fields the contact card shows and edits.
     Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY nameChanged)
     Q_PROPERTY(QString jid READ getJid WRITE setJid NOTIFY jidChanged)
-    Q_PROPERTY(QString firstName READ getFirstNameText WRITE setFirstNameText NOTIFY fieldsChanged)
-    Q_PROPERTY(QString lastName READ getSecondNameText WRITE setSecondNameText NOTIFY fieldsChanged)
-    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName WRITE setHiraganaFirstName NOTIFY fieldsChanged)
-    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName WRITE setHiraganaLastName NOTIFY fieldsChanged)
-    Q_PROPERTY(QString workPhone READ workPhone WRITE setWorkPhone NOTIFY fieldsChanged)
-    Q_PROPERTY(QString mobilePhone READ mobilePhone WRITE setMobilePhone NOTIFY fieldsChanged)
-    Q_PROPERTY(QString homePhone READ homePhone WRITE setHomePhone NOTIFY fieldsChanged)
-    Q_PROPERTY(QString extensionNumber READ extensionNumber WRITE setExtensionNumber NOTIFY fieldsChanged)
-    Q_PROPERTY(QString conferenceNumber READ conferenceNumber WRITE setConferenceNumber NOTIFY fieldsChanged)
-    Q_PROPERTY(QString street MEMBER m_Street NOTIFY fieldsChanged)
-    Q_PROPERTY(QString city MEMBER m_City NOTIFY fieldsChanged)
-    Q_PROPERTY(QString postalCode MEMBER m_PostalCode NOTIFY fieldsChanged)
-    Q_PROPERTY(QString country MEMBER m_Country NOTIFY fieldsChanged)
-    Q_PROPERTY(QString email MEMBER m_Email NOTIFY fieldsChanged)
-    Q_PROPERTY(QString conferencePin1 MEMBER m_ConferencePin1 NOTIFY fieldsChanged)
-    Q_PROPERTY(QString conferencePin2 MEMBER m_ConferencePin2 NOTIFY fieldsChanged)
-    Q_PROPERTY(QString webAddress MEMBER m_WebAddress NOTIFY fieldsChanged)
-    Q_PROPERTY(QString meshtideRoomID MEMBER m_MeshtideRoomId NOTIFY fieldsChanged)
-    Q_PROPERTY(QString title MEMBER m_Title NOTIFY fieldsChanged)
-    Q_PROPERTY(QString department MEMBER m_Department NOTIFY fieldsChanged)
-    Q_PROPERTY(QString region MEMBER m_Region NOTIFY fieldsChanged)
-    Q_PROPERTY(QString location MEMBER m_Location NOTIFY fieldsChanged)
-    Q_PROPERTY(QString yahooID MEMBER m_YahooId NOTIFY fieldsChanged)
-    Q_PROPERTY(QString pager MEMBER m_Pager NOTIFY fieldsChanged)
-    Q_PROPERTY(QString vtUserID MEMBER m_VtUserId NOTIFY fieldsChanged)
-    Q_PROPERTY(QString groupID MEMBER m_GroupId NOTIFY fieldsChanged)
+    Q_PROPERTY(QString firstName READ getFirstNameText WRITE setFirstNameText NOTIFY firstNameChanged)
+    Q_PROPERTY(QString lastName READ getSecondNameText WRITE setSecondNameText NOTIFY lastNameChanged)
+    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName WRITE setHiraganaFirstName NOTIFY hiraganaFirstNameChanged)
+    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName WRITE setHiraganaLastName NOTIFY hiraganaLastNameChanged)
+    Q_PROPERTY(QString workPhone READ workPhone WRITE setWorkPhone NOTIFY workPhoneChanged)
+    Q_PROPERTY(QString mobilePhone READ mobilePhone WRITE setMobilePhone NOTIFY mobilePhoneChanged)
+    Q_PROPERTY(QString homePhone READ homePhone WRITE setHomePhone NOTIFY homePhoneChanged)
+    Q_PROPERTY(QString extensionNumber READ extensionNumber WRITE setExtensionNumber NOTIFY extensionNumberChanged)
+    Q_PROPERTY(QString conferenceNumber READ conferenceNumber WRITE setConferenceNumber NOTIFY conferenceNumberChanged)
+    Q_PROPERTY(QString street MEMBER m_Street NOTIFY streetChanged)
+    Q_PROPERTY(QString city MEMBER m_City NOTIFY cityChanged)
+    Q_PROPERTY(QString postalCode MEMBER m_PostalCode NOTIFY postalCodeChanged)
+    Q_PROPERTY(QString country MEMBER m_Country NOTIFY countryChanged)
+    Q_PROPERTY(QString email MEMBER m_Email NOTIFY emailChanged)
+    Q_PROPERTY(QString conferencePin1 MEMBER m_ConferencePin1 NOTIFY conferencePin1Changed)
+    Q_PROPERTY(QString conferencePin2 MEMBER m_ConferencePin2 NOTIFY conferencePin2Changed)
+    Q_PROPERTY(QString webAddress MEMBER m_WebAddress NOTIFY webAddressChanged)
+    Q_PROPERTY(QString meshtideRoomID MEMBER m_MeshtideRoomId NOTIFY meshtideRoomIDChanged)
+    Q_PROPERTY(QString title MEMBER m_Title NOTIFY titleChanged)
+    Q_PROPERTY(QString department MEMBER m_Department NOTIFY departmentChanged)
+    Q_PROPERTY(QString region MEMBER m_Region NOTIFY regionChanged)
+    Q_PROPERTY(QString location MEMBER m_Location NOTIFY locationChanged)
+    Q_PROPERTY(QString yahooID MEMBER m_YahooId NOTIFY yahooIDChanged)
+    Q_PROPERTY(QString pager MEMBER m_Pager NOTIFY pagerChanged)
+    Q_PROPERTY(QString vtUserID MEMBER m_VtUserId NOTIFY vtUserIDChanged)
+    Q_PROPERTY(QString groupID MEMBER m_GroupId NOTIFY groupIDChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -95,11 +95,21 @@ public:
     QString homePhone() const { return getProperty(Properties::PersonalNumberProperty).toString(); }
     QString extensionNumber() const { return getProperty(Properties::ExtensionProperty).toString(); }
     QString conferenceNumber() const { return getProperty(Properties::ConferenceNumberProperty).toString(); }
-    void setWorkPhone(const QString& number) { setField(Properties::WorkNumberProperty, number); }
-    void setMobilePhone(const QString& number) { setField(Properties::MobileNumberProperty, number); }
-    void setHomePhone(const QString& number) { setField(Properties::PersonalNumberProperty, number); }
-    void setExtensionNumber(const QString& number) { setField(Properties::ExtensionProperty, number); }
-    void setConferenceNumber(const QString& number) { setField(Properties::ConferenceNumberProperty, number); }
+    void setWorkPhone(const QString& number) {
+        setField(Properties::WorkNumberProperty, number, &IContact::workPhoneChanged);
+    }
+    void setMobilePhone(const QString& number) {
+        setField(Properties::MobileNumberProperty, number, &IContact::mobilePhoneChanged);
+    }
+    void setHomePhone(const QString& number) {
+        setField(Properties::PersonalNumberProperty, number, &IContact::homePhoneChanged);
+    }
+    void setExtensionNumber(const QString& number) {
+        setField(Properties::ExtensionProperty, number, &IContact::extensionNumberChanged);
+    }
+    void setConferenceNumber(const QString& number) {
+        setField(Properties::ConferenceNumberProperty, number, &IContact::conferenceNumberChanged);
+    }
     // The field values by key; an empty list asks for every field that has
     // a value.
     PropertyMap getProperties(const QList<Properties::Key>& keys) const;
@@ -196,10 +206,14 @@ public:
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
-    void setFirstNameText(const QString& name) { setText(m_FirstName, name); }
-    void setSecondNameText(const QString& name) { setText(m_SecondName, name); }
-    void setHiraganaFirstName(const QString& name) { setText(m_HiraganaFirstName, name); }
-    void setHiraganaLastName(const QString& name) { setText(m_HiraganaLastName, name); }
+    void setFirstNameText(const QString& name) { setText(m_FirstName, name, &IContact::firstNameChanged); }
+    void setSecondNameText(const QString& name) { setText(m_SecondName, name, &IContact::lastNameChanged); }
+    void setHiraganaFirstName(const QString& name) {
+        setText(m_HiraganaFirstName, name, &IContact::hiraganaFirstNameChanged);
+    }
+    void setHiraganaLastName(const QString& name) {
+        setText(m_HiraganaLastName, name, &IContact::hiraganaLastNameChanged);
+    }
     void setFavorite(bool favorite) {
         if (favorite == m_Favorite) return;
         m_Favorite = favorite;
@@ -236,20 +250,47 @@ signals:
     void nameChanged();
     void callUriChanged();
     void jidChanged();
-    void fieldsChanged();
+    // One per field, so that a page bound to one field keeps what the user
+    // typed into the others.
+    void firstNameChanged();
+    void lastNameChanged();
+    void hiraganaFirstNameChanged();
+    void hiraganaLastNameChanged();
+    void workPhoneChanged();
+    void mobilePhoneChanged();
+    void homePhoneChanged();
+    void extensionNumberChanged();
+    void conferenceNumberChanged();
+    void streetChanged();
+    void cityChanged();
+    void postalCodeChanged();
+    void countryChanged();
+    void emailChanged();
+    void conferencePin1Changed();
+    void conferencePin2Changed();
+    void webAddressChanged();
+    void meshtideRoomIDChanged();
+    void titleChanged();
+    void departmentChanged();
+    void regionChanged();
+    void locationChanged();
+    void yahooIDChanged();
+    void pagerChanged();
+    void vtUserIDChanged();
+    void groupIDChanged();
     void temporaryChanged();
     void favouriteChanged();
 
 private:
-    void setText(QString& field, const QString& text) {
+    void setText(QString& field, const QString& text, void (IContact::*changed)()) {
         if (text == field) return;
         field = text;
-        emit fieldsChanged();
+        emit(this->*changed)();
     }
-    void setField(int propertyType, const QString& text) {
+    void setField(int propertyType, const QString& text, void (IContact::*changed)()) {
         if (text == getProperty(propertyType).toString()) return;
         m_Properties.insert(propertyType, text);
-        emit fieldsChanged();
+        emit(this->*changed)();
     }
 
     QHash<int, QVariant> m_Properties;

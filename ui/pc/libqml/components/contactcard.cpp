@@ -98,12 +98,15 @@ void FieldProxyModel::updateOrder() {
 bool FieldProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const int leftType = left.data(Models::ContactCardFieldsModel::FieldTypeRole).toInt();
     const int rightType = right.data(Models::ContactCardFieldsModel::FieldTypeRole).toInt();
+    // Every comparison with an unlisted type is reported; the walk below
+    // never puts it before a listed one.
+    if (!m_Order.contains(leftType) || !m_Order.contains(rightType))
+        OVRA_ERROR << "Order not specified for field types! left: " << leftType
+                   << ", right: " << rightType;
     for (int type : m_Order) {
         if (type == rightType) return false;
         if (type == leftType) return true;
     }
-    OVRA_ERROR << "Order not specified for field types! left: " << leftType
-               << ", right: " << rightType;
     return false;
 }
 

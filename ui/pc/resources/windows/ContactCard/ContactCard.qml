@@ -137,6 +137,8 @@ K.Window {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 35
+        detailsPresent: page.detailsPresent
+        onSaveFields: page.saveDetails()
     }
     Component.onCompleted: updateBolding()
 }

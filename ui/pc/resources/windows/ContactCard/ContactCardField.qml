@@ -74,7 +74,9 @@ FocusScope {
     function saveDetail() {
         if (writable && contact && contactProperty !== "") contact[contactProperty] = field.text
     }
-    function setBold(bold) { field.font.bold = bold }
+    // The primary phone number is bold.
+    property bool primary: false
+    function setBold(bold) { primary = bold }
     function updateBolding() { rootObject.updateBolding() }
     // The gap above a row opens a group: the nearest earlier visible row of
     // the same group closes it, an earlier row of another group opens it.
@@ -114,7 +116,7 @@ FocusScope {
     }
     Connections {
         target: rootWindow
-        onGroupingsChanged: row.checkFirstFieldInGroup()
+        function onGroupingsChanged() { row.checkFirstFieldInGroup() }
     }
     onEditableChanged: field.cursorPosition = 0
 
@@ -160,7 +162,7 @@ FocusScope {
         font.family: vorqStyle.fontFamily
         font.pixelSize: 12
         font.italic: row.editing && !row.editable
-        font.weight: row.editing && !row.editable ? Font.Light : Font.Normal
+        font.weight: row.primary ? Font.Bold : row.editing && !row.editable ? Font.Light : Font.Normal
         style: TextFieldStyle {
             textColor: row.editing && !row.editable ? vorqStyle.mediumText : "black"
             background: Item {}

@@ -14,6 +14,9 @@ Rectangle {
     property QtObject addAction: null
     readonly property bool addVisible: (rootWindow.addMode || temporary) && addAction !== null
                                        && addAction.runnable
+    // Some field of the page holds a value.
+    property bool detailsPresent: false
+    signal saveFields()
     readonly property bool editVisible: viewing && !temporary && !rootWindow.readOnlyMode
 
     function findAddAction() {
@@ -22,7 +25,7 @@ Rectangle {
     Component.onCompleted: findAddAction()
     Connections {
         target: rootWindow.actionsProvider
-        onModelReset: footer.findAddAction()
+        function onModelReset() { footer.findAddAction() }
     }
 
     // The menu entries follow the buttons, where the card has a menu bar.
@@ -61,9 +64,9 @@ Rectangle {
             imageBase: "qrc:/windows/ContactCard/contactcard_add"
             tip: qsTr("Add to Contact List") + rootWindow.languageChangeProperty
             visible: footer.addVisible
-            enabled: rootObject !== null && rootObject.detailsPresent === true
+            enabled: footer.detailsPresent
             onClicked: {
-                rootObject.saveDetails()
+                footer.saveFields()
                 rootWindow.addContact()
             }
         }
