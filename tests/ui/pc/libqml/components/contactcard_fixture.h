@@ -13,9 +13,11 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/models/helper.h"
+#include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -33,6 +35,7 @@ protected:
     using FieldType = Models::FieldData::FieldType;
 
     void SetUp() override {
+        ASSERT_TRUE(m_Gui.displayReady);
         qputenv("QT_QUICK_BACKEND", "software");
         m_Program = std::make_unique<ProgramQml>();
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
@@ -52,8 +55,11 @@ protected:
               Config::ContactCardEmailEditable, Config::ContactCardJidEditable})
             m_Config.setValue(editable, true);
         m_Config.setValue(Config::ImEnabled, true);
+        m_Config.setValue(Config::PresenceEnabled, true);
         m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("me"),
                                                                             &m_Config);
+        m_Own.setPresenceData(&m_OwnPresence);
+        m_Session->contactsManager()->setOwnContact(&m_Own);
         m_Factory = std::make_unique<Providers::Factory>(m_Session.get(),
                                                          m_Session->contactsManager(), nullptr,
                                                          m_Session->getFtController());
@@ -120,14 +126,23 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(card, "trySyncing", Q_ARG(int, fieldType)));
     }
 
+    // On the suite's Xvfb the cards really render; offscreen otherwise.
+    explicit ContactCardFixture(bool onSuiteDisplay = false) : m_Gui(onSuiteDisplay) {}
+
     // The box answerer below needs the application at once.
     struct Gui {
-        Gui() { TestSupport::EnsureGuiApplication(); }
+        explicit Gui(bool onSuiteDisplay)
+            : displayReady(!onSuiteDisplay || TestSupport::UseSuiteDisplayForQuick()) {
+            TestSupport::EnsureGuiApplication();
+        }
+        bool displayReady;
     } m_Gui;
     QTemporaryDir m_Dir;
     std::unique_ptr<ProgramQml> m_Program;
     Config m_Config;
     QObject m_Owner;
+    Corlen::Contacts::IContact m_Own;
+    Corlen::Presence::PresenceData m_OwnPresence;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Controllers::Search::SearchController m_Search;
     std::unique_ptr<Providers::Factory> m_Factory;
