@@ -37,6 +37,8 @@ public:
                              long creatorID, long autoCloseUserID, QString context);
     void HandleContentActivated(QString id, short groupID);
     void HandleContentClosed(QString id);
+    // The session ended. Completed with the group manager.
+    void HandleSessionLeave() {}
 
     // The local user's participant id; 0 while unknown.
     long fMyFCID = 0;
