@@ -177,6 +177,10 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    // The kind of the contact's call number (2: the number is not one the
+    // room can be called at).
+    int getCallNumberKind() const { return m_CallNumberKind; }
+    void setCallNumberKind(int kind) { m_CallNumberKind = kind; }
     void setDisplayName(const QString& name) {
         if (name == m_DisplayName) return;
         m_DisplayName = name;
@@ -322,6 +326,7 @@ private:
     QStringList m_Requests;
     int m_Key = -1;
     bool m_Deletable = false;
+    int m_CallNumberKind = 0;
     QString m_Street;
     QString m_City;
     QString m_PostalCode;

@@ -9,6 +9,10 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Calendar {
+class CalendarManager;
+class ScreensaverHandler;
+}  // namespace Calendar
 namespace Configuration {
 class Config;
 }
@@ -197,6 +201,9 @@ public:
     Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
+    // A meeting room's calendar and screensaver; null outside a room.
+    Corlen::Calendar::CalendarManager* getCalendarManager() const;
+    Corlen::Calendar::ScreensaverHandler* getScreensaverHandler() const;
     // The presence of addresses outside the list, as last announced.
     Corlen::Presence::PresenceOnDemandHandler* getPresenceOnDemandHandler() const;
     // The web-collaboration controller of the session's kind; null without
@@ -272,6 +279,14 @@ public:
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
+    // Not owned, each of them.
+    void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
+    void setScreensaverHandler(Corlen::Calendar::ScreensaverHandler* handler);
+    // Replaces the communication-session controller (a meeting room's);
+    // not owned.
+    void setCommsSessionController(Corlen::Controllers::CommsSessionController* controller) {
+        m_CommsSessionController = controller;
+    }
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
@@ -355,6 +370,8 @@ private:
     QPointer<QObject> m_OutlookIntegration;
     QPointer<QObject> m_CallSettingsServices;
     QPointer<QObject> m_SearchController;
+    QPointer<QObject> m_CalendarManager;
+    QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;
