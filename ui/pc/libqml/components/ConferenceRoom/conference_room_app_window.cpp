@@ -349,7 +349,7 @@ QUrl ConferenceRoomAppWindow::bgImagePath() const {
                         "qrc:/windows/ConferenceRoom/background.png");
 }
 
-QObject* ConferenceRoomAppWindow::focusObject() const { return QGuiApplication::focusObject(); }
+QObject* ConferenceRoomAppWindow::applicationFocusObject() const { return QGuiApplication::focusObject(); }
 
 bool ConferenceRoomAppWindow::calendarAuthenticationFailed() const {
     Corlen::Calendar::CalendarManager* calendar =

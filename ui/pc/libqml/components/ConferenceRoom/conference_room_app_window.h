@@ -63,7 +63,7 @@ class ConferenceRoomAppWindow : public Window {
     Q_PROPERTY(QObject* contactSearch READ contactSearch NOTIFY contactSearchChanged)
     Q_PROPERTY(QUrl logoPath READ logoPath CONSTANT)
     Q_PROPERTY(QUrl bgImagePath READ bgImagePath CONSTANT)
-    Q_PROPERTY(QObject* focusObject READ focusObject)
+    Q_PROPERTY(QObject* focusObject READ applicationFocusObject)
     Q_PROPERTY(QString sessionError READ sessionError NOTIFY sessionErrorChanged)
     Q_PROPERTY(bool calendarAuthenticationFailed READ calendarAuthenticationFailed NOTIFY
                    calendarAuthenticationFailedChanged)
@@ -100,7 +100,9 @@ public:
     QObject* contactSearch() const;
     QUrl logoPath() const;
     QUrl bgImagePath() const;
-    QObject* focusObject() const;
+    // Not focusObject(): QWindow's virtual of that name is what the
+    // application asks.
+    QObject* applicationFocusObject() const;
     QString sessionError() const { return m_SessionError; }
     bool calendarAuthenticationFailed() const;
     QAbstractItemModel* errorInfoModel() const;
