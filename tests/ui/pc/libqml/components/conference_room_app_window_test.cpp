@@ -34,6 +34,7 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/i18n.h"
 #include "ui/pc/Utils/Search/search.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/conference_room_size_helper.h"
@@ -194,6 +195,24 @@ TEST_F(ConferenceRoomTest, TheSessionIsWiredOnceWithEachChangeAnnounced) {
               (QStringList{"Conference PIN", "Conference ID", "Participant PIN", "PIN",
                            "Access code", "Pass code", "pc"}));
     EXPECT_EQ(lists.keywords.removeDuplicates(), 0);
+}
+
+TEST_F(ConferenceRoomTest, EachLanguageAddsOnlyNewTranslations) {
+    I18N::initializeLanguagesMap();
+    ConferenceRoomAppWindow::setTranslationsFolderForTests(QStringLiteral(PONDREL_ROOM_QM_DIR));
+    m_Session->setCalendarManager(&m_Calendar);
+    m_Window->setSessionManager(m_Session.get());
+    ConferenceRoomAppWindow::setTranslationsFolderForTests(QString());
+    ASSERT_EQ(m_Calendar.translations().size(), 1);
+    const auto lists = m_Calendar.translations().first();
+    // German lacks "Room"; French repeats German's "Mein Raum"; German's
+    // "PIN" is the English word.
+    EXPECT_EQ(lists.myRoomNames, (QStringList{"My Room", "Mein Raum"}));
+    EXPECT_EQ(lists.roomNames, (QStringList{"Room", "Salle"}));
+    EXPECT_EQ(lists.keywords,
+              (QStringList{"Conference PIN", "Conference ID", "Participant PIN", "PIN",
+                           "Access code", "Pass code", "pc", "Konferenz-ID",
+                           QString::fromUtf8("Code d'accès")}));
 }
 
 TEST_F(ConferenceRoomTest, TheRoomIsNamedAndNumberedByItsOwnContact) {

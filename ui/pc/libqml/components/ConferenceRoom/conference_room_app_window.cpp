@@ -35,6 +35,7 @@ namespace QML {
 namespace {
 
 int cursorHideMs = ConferenceRoomAppWindow::kCursorHideMs;
+QString translationsFolder;
 
 const char* const kContext = "QML::ConferenceRoomAppWindow";
 // The words that find dial-in details in an invitation, in every language.
@@ -96,6 +97,10 @@ ConferenceRoomAppWindow::~ConferenceRoomAppWindow() {
 }
 
 void ConferenceRoomAppWindow::setCursorHideMsForTests(int ms) { cursorHideMs = ms; }
+
+void ConferenceRoomAppWindow::setTranslationsFolderForTests(const QString& folder) {
+    translationsFolder = folder;
+}
 
 void ConferenceRoomAppWindow::init() {
     setContextProperty(QStringLiteral("sizeHelper"), m_SizeHelper);
@@ -246,7 +251,9 @@ void ConferenceRoomAppWindow::collectTranslations() {
     const QMap<QString, QString>& languages = I18N::availableLanguages();
     for (auto it = languages.cbegin(); it != languages.cend(); ++it) {
         QTranslator translator;
-        if (!translator.load(QStringLiteral("ui_") + it.key(), QStringLiteral(":/translations")))
+        const QString folder =
+            translationsFolder.isEmpty() ? QStringLiteral(":/translations") : translationsFolder;
+        if (!translator.load(QStringLiteral("ui_") + it.key(), folder))
             continue;
         appendTranslation(translator, kMyRoom, &myRoomNames);
         appendTranslation(translator, kRoom, &roomNames);

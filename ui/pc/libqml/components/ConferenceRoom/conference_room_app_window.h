@@ -123,8 +123,10 @@ public:
 
     bool handleClose() override;
 
-    // Seam for tests: the pointer-hiding delay of the windows made from now on.
+    // Seams for tests: the pointer-hiding delay of the windows made from now
+    // on, and another folder of translation catalogues (empty: the program's).
     static void setCursorHideMsForTests(int ms);
+    static void setTranslationsFolderForTests(const QString& folder);
 
 public slots:
     void hideCursor();
