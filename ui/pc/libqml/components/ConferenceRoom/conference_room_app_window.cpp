@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -105,6 +106,9 @@ void ConferenceRoomAppWindow::setTranslationsFolderForTests(const QString& folde
 void ConferenceRoomAppWindow::init() {
     setContextProperty(QStringLiteral("sizeHelper"), m_SizeHelper);
     loadQML(QStringLiteral("qrc:/windows/ConferenceRoom/ConferenceRoomApp.qml"), false);
+    // Appliances often run without a window manager to honour full screen,
+    // so the window takes the screen's size itself.
+    if (screen()) setGeometry(screen()->geometry());
     setFullscreen(true);
 }
 
