@@ -120,14 +120,3 @@ void TSessionMgr::AdjustParticipationScore(EParticipationScoreType type) {
 }
 
 quint8 TSessionMgr::GetParticipationScore() const { return quint8(fParticipationScore / 100); }
-
-bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities) {
-    QMutexLocker lock(&fLock);
-    fDropped.append(msg);
-    return false;
-}
-
-QList<TSessionMsg> TSessionMgr::DroppedMessages() const {
-    QMutexLocker lock(&fLock);
-    return fDropped;
-}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "meshtide/bvsession/Markup.h"
+#include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
+#include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/ProxySettings.h"
@@ -21,6 +23,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
+
 #include "meshtide/bvsession/SessionVariable.h"
 
 class TLogin;
@@ -33,12 +37,9 @@ class TSessionTransport;
 class TSharingMgr;
 
 // The collaboration session manager: it owns a session's description,
-// roster, picture cache, markup and share registries and its login client.
-// Completed with the session manager's join; so far its creation (the
-// process-wide instance and the numbered ones of the factory), the reading
-// of a description, the participation score, what the transport asks of it
-// (its configuration, the server-version check, the loss of a connection)
-// and what the share views read.
+// roster, picture cache, markup and share registries and its login client,
+// finds the servers, logs in, runs the transport on a thread of its own and
+// is the one way to send to the session.
 class TSessionMgr : public QObject {
     Q_OBJECT
 
@@ -92,23 +93,58 @@ public:
     const TSessionConfig& GetConfig() const { return fConfig; }
     TSessionConfig& Config() { return fConfig; }
 
-    // True when the server's version is known and not lower than version.
-    bool CheckServerVersion(const TFileVersion& version) {
-        QMutexLocker lock(&fLock);
-        return fServerVersionKnown && !(fServerVersion < version);
-    }
-    void SetServerVersion(const TFileVersion& version) {
-        QMutexLocker lock(&fLock);
-        fServerVersion = version;
-        fServerVersionKnown = true;
-    }
+    // Queries on the live connection: each answers from a connected
+    // transport, under the transport lock, or gives its neutral value.
+    bool IsThrottlingEnabled() const;
+    bool HasAes() const;
+    bool HasUdp() const;
+    bool IsPolled() const;
+    void GetServerVersion(TFileVersion& version) const;
+    QString GetServerVersion() const;
+    // True when the server's version is not lower than version.
+    bool CheckServerVersion(const TFileVersion& version) const;
+    long GetCookie() const;
+    bool IsLowPrioShareBaseQueued() const;
+    bool ShouldThrottleShareData() const;
+    bool IsChannelDataQueued(uchar channel) const;
+    bool ShouldThrottleChannel(uchar channel) const;
+    int GetOutgoingDataSize() const;
+    bool IsOutgoingDataQueued() const;
+    // "OK", or the retry statistics once there were retries.
+    QString GetConnectionHealth() const;
+    // For tests: the server version CheckServerVersion answers from while no
+    // transport exists.
+    void SetServerVersion(const TFileVersion& version);
 
     int ConnectionLosses() const { return fConnectionLosses; }
 
-    // No transport is joined yet: the message is dropped (false). The dropped
-    // messages stay readable until the send path comes with the join.
+    // Any thread: queues the message on a connected transport (true), or
+    // drops it (false).
     bool SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
-    QList<TSessionMsg> DroppedMessages() const;
+    // For tests: takes every message SendMsg would queue, with its priority,
+    // and answers for it. Production never sets it.
+    using TSendSeam = std::function<bool(const TSessionMsg& msg, TSessionMsg::EPriorities priority)>;
+    void SetSendSeam(TSendSeam seam);
+    bool LockSession(bool lock);
+    bool DontDropHttpAudio(long id);
+    bool SendPollingPartChange(QString id, QString action);
+    bool SendPollingLeadCheck(QString id, QString action);
+    bool SendMediaAction(QString id, QString action);
+    bool AddNewH264Usage(QString usage);
+
+    // Data channels. Adding and removing need the transport only (it refuses
+    // a channel until connected); the others need the connection.
+    bool AddChannel(VChannelNotification* sink, bool flag, QString name, TSessionMsg::EPriorities priority,
+                    TSessionChannel::ESocketType socket, ushort size);
+    bool RemoveChannel(QString name);
+    bool RemoveChannel(uchar channel);
+    bool RemoveChannel(VChannelNotification* sink);
+    bool RemoveAllChannels();
+    bool ResetChannelSources(uchar channel);
+    bool SetChannelSourceValid(uchar channel, long source, bool valid);
+    bool SendData(uchar channel, QString name, QByteArray data, TSessionScope scope);
+    bool SendData(uchar channel, QString name, QString text, TSessionScope scope);
+    bool SendData(uchar channel, QByteArray data, TSessionScope scope);
 
     // Keys of the manager's caption settings.
     static const QString ksSetting_CaptionEnabled;
@@ -149,6 +185,11 @@ public:
     TSessionMgr_XportThread* fXportThread = nullptr;
     bool fJoined = false;
     bool fLeaving = false;
+    bool fSessionLocked = false;
+    bool fDismissed = false;
+    QString fSessionGUID;
+    // The whiteboard synchronisation counter.
+    quint32 fMarkupStateSync = 0;
     // Owned; read directly by the share views.
     TSessionGroupMgr* fGroupMgr;
     TSessionPictureCache* fPictureCache;
@@ -235,10 +276,10 @@ public slots:
     void OnConnectionOldServer();
     void OnConnectionOldSharingProtocol();
 
-    // Completed with the connection state.
-    void OnConnectionRestored() {}
-    void OnSessionLocked(bool) {}
-    void OnDismissed() {}
+    // Asks the server again for the whiteboard changes since the counter.
+    void OnConnectionRestored();
+    void OnSessionLocked(bool isLocked);
+    void OnDismissed();
 
     // Completed with the roster, content, breakout and bridge slots.
     void OnUserJoined(long, long, QString, QString, QString, ushort, uchar) {}
@@ -276,11 +317,11 @@ public slots:
     void OnBridgeMergeUserFailed(long, long) {}
     void OnBridgeRenameUser(long, QString) {}
 
-    // Completed with the send API.
-    void OnOtherMsgReceived(TSessionMsg) {}
-    void OnPollPartChange(QString, QString) {}
-    void OnPollLeadCheck(QString, QString) {}
-    void OnMediaAction(QString, QString) {}
+    // The participant-id list and the whiteboard's messages.
+    void OnOtherMsgReceived(TSessionMsg msg);
+    void OnPollPartChange(QString id, QString action);
+    void OnPollLeadCheck(QString id, QString action);
+    void OnMediaAction(QString id, QString action);
 
     // Completed with the session variables.
     void OnVariableSet(TSessionVariable) {}
@@ -334,18 +375,43 @@ public slots:
     void OnSyncShapeAttributeChanged(TMarkup, TShape) {}
     void OnSyncShapeDataChanged(TMarkup, TShape) {}
 
+public:
+    // The whiteboard's incoming messages. Completed with the whiteboard
+    // messages.
+    void HandleSlatewellOpenResult(TSessionMsg) {}
+    void HandleSlatewellSynchronizeState(TSessionMsg) {}
+    void HandleSlatewellSynchronizeMarkupList(TSessionMsg) {}
+    void HandleSlatewellNewDocument(TSessionMsg) {}
+    void HandleSlatewellGotoMarkup(TSessionMsg) {}
+    void HandleMarkupMsg(TSessionMsg) {}
+
 private:
     // After the description was read, whatever the reading gave.
     void HandOverShareLimits();
+    // The commands after command 1: role, bridge, recorder, whiteboard and
+    // caption settings.
+    void AnnounceConnection();
+    QString BridgePassCode() const;
+    void RequestMarkupSync();
+    // Sends at priority 3 what could be built whole.
+    bool SendBuilt(const TSessionMsg& msg, bool built);
+    bool SendTwoTexts(TSessionMsg::ECommands command, const QString& first, const QString& second);
+    // Under the transport lock: the thread's transport, and that transport
+    // only while connected.
+    TSessionTransport* CurrentTransport() const;
+    TSessionTransport* ConnectedTransport() const;
+    template <typename TResult, typename TQuery>
+    TResult AskConnected(TResult neutral, TQuery query) const;
+    template <typename TOperation>
+    bool WithTransport(bool needsConnection, TOperation operation);
     // The end of a connection: its signal (sigLeave() after a requested
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
     void StopTransportThread();
 
-    mutable QMutex fLock;
     TSessionConfig fConfig;
     TFileVersion fServerVersion;
     bool fServerVersionKnown = false;
     int fConnectionLosses = 0;
-    QList<TSessionMsg> fDropped;
+    TSendSeam fSendSeam;
 };

@@ -243,8 +243,10 @@ void TSessionMgr::EndConnection(void (TSessionMgr::*signal)()) {
 }
 
 void TSessionMgr::OnConnectionSuccessful(bool success) {
-    // A success is completed with the connection state.
-    if (success) return;
+    if (success) {
+        AnnounceConnection();
+        return;
+    }
     StopTransportThread();
     LogError(QStringLiteral("TSessionMgr::OnConnectionSuccessful(false)!!!"));
     emit sigJoin(false);

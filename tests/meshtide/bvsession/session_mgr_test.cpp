@@ -22,6 +22,7 @@
 #include <QMetaType>
 
 #include "tests/meshtide/bvsession/description_fixture.h"
+#include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/logger_capture.h"
 #include "tests/meshtide/support/nginx_front.h"
@@ -234,24 +235,8 @@ TEST_F(SessionMgrTransport, JoiningNeedsALoginAndOneTransportAtATime) {
     EXPECT_TRUE(log.contains("TSessionMgr::OnConnectionSuccessful(false)!!!"));
 }
 
-class SessionMgrJoin : public DescriptionTest {
+class SessionMgrJoin : public SessionMgrHostTest {
 protected:
-    // The transport names the local host in its join.
-    void SetUp() override {
-        DescriptionTest::SetUp();
-        THostLookup::SetLocalHostName(QStringLiteral("meshtide-test-host"));
-        THostLookup::SetResolver([](const QString& host) {
-            QHostInfo info;
-            if (host == QLatin1String("meshtide-test-host"))
-                info.setAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
-            return info;
-        });
-    }
-    void TearDown() override {
-        THostLookup::SetLocalHostName(QString());
-        DescriptionTest::TearDown();
-    }
-
     // A manager with the description read and the user logged in at the
     // case's fake server.
     void loggedIn(TSessionMgr& manager) {
@@ -282,7 +267,6 @@ protected:
         return event;
     }
 
-    TestSupport::CoreApplication fApp;
     Meshtide::Test::FakeConferenceServer fServer;
 };
 
@@ -633,40 +617,7 @@ TEST_F(SessionMgrDiscovery, ASiteProxyCarriesTheProbeAndSkipsTheDirectRouteForTh
 
 // --- A whole session ---------------------------------------------------------------
 
-// A manager of the factory driven through description, discovery, login and
-// join against the case's fake server, with the transport's timers at a tenth.
-class SessionMgrSession : public SessionMgrJoin {
-protected:
-    void SetUp() override {
-        SessionMgrJoin::SetUp();
-        TTiming::SetScale(0.1);
-        TSettings settings;
-        settings.BeginGroup(TSettings::ksNetwork);
-        // A stream that ends is a loss, not a cue to reconnect.
-        settings.SetValue(TSettings::ksHTTPCompatibilityMode, 0);
-        fManager = TSessionMgr::TSessionFactory();
-        fHarness = std::make_unique<SessionHarness>(*fManager);
-        ASSERT_TRUE(fHarness->startServer(QJsonObject{{"keep_alive_seconds", 60}}));
-    }
-    void TearDown() override {
-        if (fManager) TSessionMgr::FreeSession(fManager);
-        fHarness.reset();
-        TProxySettings::fgSkipAuto = false;
-        TTiming::SetScale(1);
-        SessionMgrJoin::TearDown();
-    }
-    bool joined(const DescriptionBuilder& builder = SessionHarness::webServerOnly()) {
-        return fHarness->joinSession(builder, fFolder.path());
-    }
-    static QString queryValue(const QJsonObject& request, const QString& key) {
-        for (const QJsonValue& item : request.value("query").toArray())
-            if (item.toArray().at(0).toString() == key) return item.toArray().at(1).toString();
-        return QString();
-    }
-
-    TSessionMgr* fManager = nullptr;
-    std::unique_ptr<SessionHarness> fHarness;
-};
+using SessionMgrSession = SessionMgrSessionTest;
 
 TEST_F(SessionMgrSession, TheJoinCarriesTheDescriptionsUserSessionRoleAndContents) {
     DescriptionBuilder builder = SessionHarness::webServerOnly();
