@@ -192,6 +192,10 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    // The kind of the contact's call number (2: the number is not one the
+    // room can be called at).
+    int getCallNumberKind() const { return m_CallNumberKind; }
+    void setCallNumberKind(int kind) { m_CallNumberKind = kind; }
     void setDisplayName(const QString& name) {
         if (name == m_DisplayName) return;
         m_DisplayName = name;
@@ -343,6 +347,7 @@ private:
     QString m_SearchText;
     bool m_Enterprise = true;
     bool m_Deletable = false;
+    int m_CallNumberKind = 0;
     QString m_Street;
     QString m_City;
     QString m_PostalCode;

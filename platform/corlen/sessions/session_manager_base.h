@@ -9,6 +9,10 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Calendar {
+class CalendarManager;
+class ScreensaverHandler;
+}  // namespace Calendar
 namespace Configuration {
 class Config;
 }
@@ -207,6 +211,9 @@ public:
     }
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
+    // A meeting room's calendar and screensaver; null outside a room.
+    Corlen::Calendar::CalendarManager* getCalendarManager() const;
+    Corlen::Calendar::ScreensaverHandler* getScreensaverHandler() const;
     // The presence of addresses outside the list, as last announced.
     Corlen::Presence::PresenceOnDemandHandler* getPresenceOnDemandHandler() const;
     // The web-collaboration controller of the session's kind; null without
@@ -282,6 +289,14 @@ public:
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
+    // Not owned, each of them.
+    void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
+    void setScreensaverHandler(Corlen::Calendar::ScreensaverHandler* handler);
+    // Replaces the communication-session controller (a meeting room's);
+    // not owned.
+    void setCommsSessionController(Corlen::Controllers::CommsSessionController* controller) {
+        m_CommsSessionController = controller;
+    }
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
@@ -367,6 +382,8 @@ private:
     QPointer<QObject> m_SearchController;
     Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
     Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
+    QPointer<QObject> m_CalendarManager;
+    QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;

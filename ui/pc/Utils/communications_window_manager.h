@@ -39,6 +39,7 @@ class Factory;
 }
 
 namespace Utils {
+class WindowManagerCallHelper;
 namespace Actions {
 class CommunicationsWindowMenuActions;
 }
@@ -74,6 +75,8 @@ public:
     void setCommunicationWindowActions(const Corlen::Controllers::CommunicationSession* session,
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
 
+    WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
+
     const Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
     const Providers::Factory* factory() const { return m_Factory; }
 
@@ -92,6 +95,7 @@ signals:
 
 private:
     NotificationManager* m_Notifications;
+    WindowManagerCallHelper* m_CallHelper;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Providers::Factory* m_Factory = nullptr;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
