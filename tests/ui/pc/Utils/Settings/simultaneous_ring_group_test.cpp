@@ -206,6 +206,7 @@ TEST_F(SimultaneousRingGroupTest, ANumberItemWritesItsDetail) {
 }
 
 TEST(SimultaneousRingDetailItemTest, TheEntryAnnouncesEveryNumberWritten) {
+    TestSupport::EnsureGuiApplication();
     SimultaneousRingDetailItem entry(nullptr, true, nullptr, Id::SimultaneousRingDetail, nullptr);
     QStringList announced;
     QObject::connect(&entry, &SimultaneousRingDetailItem::phoneNumberChanged,
@@ -219,6 +220,7 @@ TEST(SimultaneousRingDetailItemTest, TheEntryAnnouncesEveryNumberWritten) {
 }
 
 TEST(SimultaneousRingDetailItemTest, ShowsAnswerConfirmationOnlyWhileTheDetailLives) {
+    TestSupport::EnsureGuiApplication();
     auto* detail = new Corlen::Controllers::SimultaneousRingDetail(QStringLiteral("1"), true);
     SimultaneousRingDetailItem item(detail, true, nullptr, Id::SimultaneousRingDetail, nullptr);
     EXPECT_TRUE(item.getShowAnswerConfirmation());
