@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "platform/corlen/utils/location.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/session_state_watcher_enabler.h"
 
 class QMenu;
 
@@ -33,6 +35,10 @@ public:
     // deleted later with the helper.
     QMenu* getAvailabilityMenu() const;
     QMenu* createAvailabilityMenu() { return nullptr; }
+    // The availability menu's entry for the menu bar, owned by the helper,
+    // or null. Least form: none until the control face hands one in.
+    Utils::Menu::MenuItem* getMenu() const { return m_Menu; }
+    void setMenu(Utils::Menu::MenuItem* menu) { m_Menu = menu; }
     Corlen::Presence::PresenceData* ownPresence() const { return m_Presence; }
     // The availability menus' windows follow the program's always-on-top
     // choice.
@@ -56,10 +62,13 @@ public slots:
 
 signals:
     void ownLocationChanged();
+    // An entry of the availability menu that must follow the session state.
+    void connectItem(Utils::SessionStateWatcherEnabler::Type type, Utils::Menu::MenuItem* menuItem);
 
 private:
     Corlen::Presence::PresenceData* m_Presence;
     mutable QPointer<QMenu> m_AvailabilityMenu;
+    QPointer<Utils::Menu::MenuItem> m_Menu;
     bool m_AlwaysOnTop = false;
     bool m_AvailabilityMenuEnabled = false;
     bool m_Reconnecting = false;
