@@ -368,6 +368,8 @@ void MenuActionStore::populateVoiceMailActions(MenuModel* menu, const MenuBarLay
     const MenuBarLayout layout =
         filteredLayout(item.getWindowContext(), MenuBar::Context::EVoiceMailCommsActions);
     auto* handler = new MenuBarHandler(layout, nullptr, nullptr, parent());
+    // Its entries and bindings serve this menu alone.
+    connect(menu, &QObject::destroyed, handler, [handler] { delete handler; });
     handler->createActions(menu);
     const Providers::Factory* factory = getProvidersFactory();
     STORE_CASE_GUARD(factory);

@@ -6,6 +6,7 @@
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
+#include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/menu_handler.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/Menu/menu_bar_handler")
@@ -84,6 +85,36 @@ void MenuBarHandler::setWindowAndTextFieldHandler(QObject* window,
                                                   const TextFieldActionsHandler* handler,
                                                   bool active) {
     m_Reports.append({window, handler, active});
+}
+
+namespace {
+const MenuBar::ActionId::Value kWindowCommands[] = {
+    MenuBar::ActionId::EMinimize, MenuBar::ActionId::EZoom, MenuBar::ActionId::EClose,
+    MenuBar::ActionId::EAlwaysOnTop};
+const MenuBar::ActionId::Value kEditCommands[] = {
+    MenuBar::ActionId::ECut, MenuBar::ActionId::ECopy, MenuBar::ActionId::EPaste,
+    MenuBar::ActionId::ESelectAll};
+}  // namespace
+
+void MenuBarHandler::setWindow(QObject* window) {
+    if (window == m_Window) return;
+    for (MenuBar::ActionId::Value id : kWindowCommands)
+        if (Menu::MenuItem* entry = getMenuItem(id)) disconnectWindowMenuItem(entry, id);
+    if (m_Window) m_Window->disconnect(this);
+    m_Window = window;
+    if (window)
+        PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(destroyed()), this, SLOT(setWindow())));
+    for (MenuBar::ActionId::Value id : kWindowCommands)
+        if (Menu::MenuItem* entry = getMenuItem(id)) connectWindowMenuItem(entry, id);
+    emit windowChanged(window);
+}
+
+void MenuBarHandler::setTextFieldActionsHandler(const TextFieldActionsHandler* handler) {
+    for (MenuBar::ActionId::Value id : kEditCommands)
+        if (Menu::MenuItem* entry = getMenuItem(id)) disconnectTextFieldAction(entry, id);
+    MenuActionStore::setTextFieldActionsHandler(handler);
+    for (MenuBar::ActionId::Value id : kEditCommands)
+        if (Menu::MenuItem* entry = getMenuItem(id)) connectTextFieldAction(entry, id);
 }
 
 QString MenuBarHandler::limitTextLength(const QString& text, int maxLength, int other) {

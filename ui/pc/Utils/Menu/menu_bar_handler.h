@@ -220,6 +220,8 @@ public:
     // handler the target of its edit actions.
     void setWindowAndTextFieldHandler(QObject* window, const Utils::TextFieldActionsHandler* handler,
                                       bool active);
+    // Rebinds the edit commands, even to the same handler.
+    void setTextFieldActionsHandler(const Utils::TextFieldActionsHandler* handler) override;
 
     // The text cut to the limit, with "..." in its last place: the maximum
     // length, or with another text of `other` characters beside it the
@@ -233,6 +235,10 @@ public:
         bool active;
     };
     QList<Report> reports() const { return m_Reports; }
+
+public slots:
+    // The window commands act on the window from now on.
+    void setWindow(QObject* window = nullptr);
 
 signals:
     void windowChanged(const QObject* window);
