@@ -31,6 +31,7 @@ class FtController;
 class LyncController;
 class SimultaneousRingController;
 class VantrelAnywhereController;
+class SecurityClassificationController;
 }  // namespace Controllers
 namespace Databases {
 class Comms;
@@ -249,6 +250,11 @@ public:
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     // The executive-and-assistant service; null without it.
     Corlen::Controllers::ExecutiveHandler* getExecutiveHandler() const;
+    // Null for a service without classified calls.
+    Corlen::Controllers::SecurityClassificationController* getSecurityClassificationController()
+        const {
+        return m_SecurityClassificationController;
+    }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
@@ -300,6 +306,11 @@ public:
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
+    // Not owned.
+    void setSecurityClassificationController(
+        Corlen::Controllers::SecurityClassificationController* controller) {
+        m_SecurityClassificationController = controller;
+    }
     // Makes the handler the current one and announces it.
     void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
@@ -354,6 +365,8 @@ private:
     // Guarded: a test may take the store away.
     QPointer<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::IPresenceController* m_PresenceController;
+    Corlen::Controllers::SecurityClassificationController* m_SecurityClassificationController =
+        nullptr;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
