@@ -1,33 +1,24 @@
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 
 #include <QCoreApplication>
+#include <QMenuBar>
 
 #include "ovra/core/assert.h"
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/libqml/components/communications_window.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/Menu/menu_bar_handler")
 
 namespace Utils {
 namespace {
 MenuBarHandler* gApplicationHandler = nullptr;
-}
-
-MenuBarHandler::MenuBarHandler(QObject* parent)
-    : MenuActionStore(nullptr, nullptr, nullptr, parent),
-      m_Layout(MenuBar::WindowContext::ELoginWindow, MenuBar::Context::EInvalid) {
-    if (!gApplicationHandler) gApplicationHandler = this;
-}
-
-MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
-                               const Providers::MenuActionProvider* provider,
-                               const TextFieldActionsHandler* handler, QObject* parent)
-    : MenuActionStore(nullptr, nullptr, nullptr, parent), m_Layout(layout) {
-    m_MenuActionProvider = provider;
-    MenuActionStore::setTextFieldActionsHandler(handler);
 }
 
 MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout, MenuHandler* menuHandler,
@@ -41,13 +32,48 @@ MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout, MenuHandler* menuHan
     m_ProvidersFactory = menuHandler->getProvidersFactory();
 }
 
+MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
+                               const Providers::MenuActionProvider* provider,
+                               const TextFieldActionsHandler* handler, QObject* parent)
+    : MenuActionStore(nullptr, nullptr, nullptr, parent), m_Layout(layout) {
+    m_MenuActionProvider = provider;
+    MenuActionStore::setTextFieldActionsHandler(handler);
+}
+
+MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
+                               const Corlen::Sessions::SessionManagerBase* sessionMgr,
+                               const Providers::MenuActionProvider* provider,
+                               const Providers::Factory* factory,
+                               const Actions::CommunicationsWindowMenuActions* commsWindowActions,
+                               Actions::ParticipantMenuActions* participantActions,
+                               const TextFieldActionsHandler* handler, QObject* parent)
+    : MenuActionStore(nullptr, participantActions, nullptr, parent), m_Layout(layout) {
+    m_MenuActionProvider = provider;
+    m_SessionMgr = sessionMgr;
+    MenuActionStore::setTextFieldActionsHandler(handler);
+    m_CommsWindowMenuActions = commsWindowActions;
+    m_ProvidersFactory = factory;
+    auto* commsWnd = qobject_cast<QML::CommunicationsWindow*>(parent);
+    OVRA_ASSERT_RETURN(commsWnd);
+    m_Session = commsWnd->getSession();
+    m_ActionsProvider = commsWnd->getActionsProvider();
+    OVRA_ASSERT_RETURN(m_ActionsProvider);
+}
+
 MenuBarHandler::~MenuBarHandler() {
+    OVRA_INFO << "handler: " << static_cast<const QObject*>(this);
     if (gApplicationHandler == this) gApplicationHandler = nullptr;
+    delete m_MenuAdapter;
+    delete m_MenuBar;
 }
 
 MenuBarHandler* MenuBarHandler::getApplicationHandler() { return gApplicationHandler; }
 
-void MenuBarHandler::setApplicationHandler(MenuBarHandler* handler) { gApplicationHandler = handler; }
+void MenuBarHandler::setApplicationHandler(MenuBarHandler* handler) {
+    if (gApplicationHandler && handler)
+        OVRA_ERROR << "!s_ApplicationHandler || !handler failed";
+    gApplicationHandler = handler;
+}
 
 void MenuBarHandler::createActions(Menu::MenuModel* model) {
     OVRA_CHECK(!m_Layout.getSubItems().isEmpty());
@@ -77,14 +103,24 @@ void MenuBarHandler::createActions(Menu::MenuModel* model) {
 }
 
 void MenuBarHandler::createMenuBar() {
-    if (!m_MenuModel) m_MenuModel = new Menu::MenuModel(this, m_Layout.getWindowContext());
+    createActions(nullptr);
+    OVRA_ASSERT_RETURN(!m_MenuBar);
+    m_MenuBar = new QMenuBar(nullptr);
     setApplicationHandler(this);
+    m_MenuAdapter = new Menu::MenuAdapter(m_MenuModel, m_MenuBar, m_Layout.getWindowContext());
 }
 
 void MenuBarHandler::setWindowAndTextFieldHandler(QObject* window,
                                                   const TextFieldActionsHandler* handler,
                                                   bool active) {
-    m_Reports.append({window, handler, active});
+    if (active) {
+        setTextFieldActionsHandler(handler);
+        setWindow(window);
+        return;
+    }
+    // A window that went inactive after another became active changes nothing.
+    if (handler == m_TextFieldActionsHandler) setTextFieldActionsHandler(nullptr);
+    if (window == m_Window) setWindow(nullptr);
 }
 
 namespace {
@@ -117,8 +153,8 @@ void MenuBarHandler::setTextFieldActionsHandler(const TextFieldActionsHandler* h
         if (Menu::MenuItem* entry = getMenuItem(id)) connectTextFieldAction(entry, id);
 }
 
-QString MenuBarHandler::limitTextLength(const QString& text, int maxLength, int other) {
-    const int limit = other > 0 ? qMax(maxLength - other, maxLength / 2) : maxLength;
+QString MenuBarHandler::limitTextLength(const QString& text, int maxLength, int reserved) {
+    const int limit = reserved > 0 ? qMax(maxLength - reserved, maxLength / 2) : maxLength;
     if (text.length() <= limit) return text;
     return text.left(limit - 1) + QCoreApplication::translate("Utils::MenuBarHandler", "...");
 }

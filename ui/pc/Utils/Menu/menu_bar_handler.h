@@ -54,6 +54,7 @@ class ParticipantMenuActions;
 }
 
 namespace Menu {
+class MenuAdapter;
 class MenuItem;
 }  // namespace Menu
 
@@ -178,24 +179,30 @@ private:
 };
 
 // The menu bar of one window: a store over its own copy of a layout that
-// builds one model with one entry per top-level menu. The application
-// handler follows the active window. Least form: the window following and
-// the native menu bar are completed with the menu bar of every window.
+// builds one model with one entry per top-level menu. The main and login
+// windows' handlers also mirror it into a parentless native menu bar and
+// become the application handler, which follows the active window and its
+// focused text field.
 class MenuBarHandler : public MenuActionStore {
     Q_OBJECT
     Q_PROPERTY(Utils::Menu::MenuModel* menuModel READ getMenuModel CONSTANT)
     Q_PROPERTY(uint windowContext READ getWindowContext CONSTANT)
 public:
-    // The first handler made this way becomes the application's while it
-    // lives.
-    explicit MenuBarHandler(QObject* parent = nullptr);
-    // A window's handler over its layout (the login window's form).
-    MenuBarHandler(const Utils::MenuBarLayout& layout, const Providers::MenuActionProvider* provider,
-                   const Utils::TextFieldActionsHandler* handler, QObject* parent);
     // The main window's handler, which takes its collaborators from the
     // window's menu handler.
     MenuBarHandler(const Utils::MenuBarLayout& layout, Utils::MenuHandler* menuHandler,
                    QObject* parent);
+    // The login window's handler, and the voice-mail section's.
+    MenuBarHandler(const Utils::MenuBarLayout& layout, const Providers::MenuActionProvider* provider,
+                   const Utils::TextFieldActionsHandler* handler, QObject* parent);
+    // A communication window's handler; the communication and its core
+    // actions come from the window.
+    MenuBarHandler(const Utils::MenuBarLayout& layout,
+                   const Corlen::Sessions::SessionManagerBase* sessionMgr,
+                   const Providers::MenuActionProvider* provider, const Providers::Factory* factory,
+                   const Utils::Actions::CommunicationsWindowMenuActions* commsWindowActions,
+                   Utils::Actions::ParticipantMenuActions* participantActions,
+                   const Utils::TextFieldActionsHandler* handler, QObject* parent);
     ~MenuBarHandler() override;
 
     // The application-wide handler, or null while none exists.
@@ -206,35 +213,32 @@ public:
     // Builds the menus of the layout into the model given, or into a model
     // of its own; once.
     void createActions(Utils::Menu::MenuModel* model);
-    // Builds the menu model and makes this handler the application's.
+    // Builds the model, mirrors it into a native menu bar and makes this
+    // handler the application's.
     void createMenuBar();
     Utils::Menu::MenuModel* getMenuModel() const { return m_MenuModel; }
     uint getWindowContext() const { return static_cast<uint>(m_Layout.getWindowContext()); }
+    // The native menu bar, or null for a handler that is not the
+    // application's.
+    QMenuBar* getMenuBar() const { return m_MenuBar; }
 
     const Providers::MenuActionProvider* menuActionProvider() const { return m_MenuActionProvider; }
     const Utils::TextFieldActionsHandler* textFieldActionsHandler() const {
         return m_TextFieldActionsHandler;
     }
+    // The window the window commands act on.
+    QObject* getWindow() const { return m_Window; }
 
-    // With `active`, the window becomes the menu bar's current window and the
-    // handler the target of its edit actions.
+    // An active window becomes the current one with its text-field handler;
+    // an inactive one is let go only when it is the current one.
     void setWindowAndTextFieldHandler(QObject* window, const Utils::TextFieldActionsHandler* handler,
                                       bool active);
     // Rebinds the edit commands, even to the same handler.
     void setTextFieldActionsHandler(const Utils::TextFieldActionsHandler* handler) override;
 
     // The text cut to the limit, with "..." in its last place: the maximum
-    // length, or with another text of `other` characters beside it the
-    // larger of the rest and half the maximum.
-    static QString limitTextLength(const QString& text, int maxLength, int other);
-
-    // Control face of the least form.
-    struct Report {
-        QPointer<QObject> window;
-        const Utils::TextFieldActionsHandler* handler;
-        bool active;
-    };
-    QList<Report> reports() const { return m_Reports; }
+    // length, or with a reserve the larger of the rest and half the maximum.
+    static QString limitTextLength(const QString& text, int maxLength, int reserved);
 
 public slots:
     // The window commands act on the window from now on.
@@ -244,9 +248,10 @@ signals:
     void windowChanged(const QObject* window);
 
 private:
+    QMenuBar* m_MenuBar = nullptr;
     Utils::Menu::MenuModel* m_MenuModel = nullptr;
     Utils::MenuBarLayout m_Layout;
-    QList<Report> m_Reports;
+    Utils::Menu::MenuAdapter* m_MenuAdapter = nullptr;
 };
 
 }  // namespace Utils
