@@ -69,6 +69,9 @@ public:
     // The user's executives, one row each, the contact in ContactRole.
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
+    // The contacts as a model for a filter (1: the contact list); null for
+    // another filter.
+    QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
     // The same, or the temporary contact made for the address; with create,
@@ -127,6 +130,7 @@ private:
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
     QAbstractItemModel* m_Executives;
+    QAbstractItemModel* m_ContactsModel;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;
