@@ -1,7 +1,8 @@
 // Inputs a hostile peer can send beside ordinary inputs of the same size,
 // through the same readers: a SIP message and a URI crowded with parameters,
 // an XML element crowded with attributes or namespace declarations, a ZIP
-// archive crowded with entries. Prints how many times as long each crowded
+// archive crowded with entries, a SIP message with thousands of header names
+// in ascending order. Prints how many times as long each crowded
 // input takes as its ordinary twin; work that grows with the square of the
 // input shows as a ratio in the hundreds.
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,35 @@ void BM_SipMessage(benchmark::State& state, const std::string& (*text)()) {
 }
 BENCHMARK_CAPTURE(BM_SipMessage, ordinary, ordinarySip);
 BENCHMARK_CAPTURE(BM_SipMessage, crowded, crowdedSip);
+
+// 5,000 headers of distinct names, in random order or in ascending order,
+// which an unbalanced map of names would take as a list.
+std::string distinctHeaders(bool ascending) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "h%04d", i);
+        names.emplace_back(name);
+    }
+    if (!ascending) std::shuffle(names.begin(), names.end(), std::mt19937(5000));
+    std::string headers;
+    for (const std::string& name : names) headers += name + ":1\r\n";
+    return sipMessage(headers);
+}
+
+const std::string& shuffledHeadersSip() {
+    static const std::string text = distinctHeaders(false);
+    return text;
+}
+
+const std::string& ascendingHeadersSip() {
+    static const std::string text = distinctHeaders(true);
+    return text;
+}
+
+void BM_SipHeaders(benchmark::State& state, const std::string& (*text)()) { BM_SipMessage(state, text); }
+BENCHMARK_CAPTURE(BM_SipHeaders, ordinary, shuffledHeadersSip);
+BENCHMARK_CAPTURE(BM_SipHeaders, ascending, ascendingHeadersSip);
 
 // parseUri: about 59 KB, 10,000 parameters or 60 long ones.
 const std::string& crowdedUri() {

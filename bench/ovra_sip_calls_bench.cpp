@@ -14,7 +14,7 @@
 #include "bench/support/sipp_figures.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
 #include "tests/interop/driver/driver.h"
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 #include "tests/support/port_block.h"
 
 namespace {
@@ -58,15 +58,15 @@ int main() {
     driver.stop();
 
     {
-        Interop::PeerProcess ua("baresip-calls");
+        TestSupport::PeerProcess ua("baresip-calls");
         const unsigned short port = ports.port(20);
         const std::vector<std::string> arguments{
-            Interop::interopSourceDir() + "/peers/baresip_console.py", ua.folder() + "/ua",
+            Interop::interopSourceDir() + "/peers/baresip_console.py", ua.folder().toStdString() + "/ua",
             std::to_string(port), "alice", std::to_string(kRtpFirst), std::to_string(kRtpLast)};
-        if (ua.start("python3", arguments, "python3", true) && ua.waitForLog("ready", 30000)) {
+        if (Interop::startProgram(ua, "python3", arguments, "python3", true) && ua.waitForLog("ready", 30000)) {
             report.other = load("127.0.0.1:" + std::to_string(port), ports);
         } else {
-            report.other.problem = "baresip did not start: " + ua.report();
+            report.other.problem = "baresip did not start: " + ua.report().toStdString();
         }
         ua.stop();
     }

@@ -14,7 +14,7 @@
 #include "bench/support/sipp_figures.h"
 #include "ovra/sip/stack.h"
 #include "tests/interop/driver/driver.h"
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/port_block.h"
 
@@ -29,13 +29,13 @@ SippFigures flood(const std::string& remote, const TestSupport::PortBlock& ports
                                  ports);
 }
 
-bool runKamailio(Interop::PeerProcess& launcher, const std::string& command,
+bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
                  const std::string& state) {
     const std::string script = Interop::interopSourceDir() + "/peers/kamailio.py";
     std::vector<std::string> arguments{script, command, "--state", state};
     if (command == "up") arguments.insert(arguments.end(), {"--config", "flood.cfg"});
-    if (!launcher.start("python3", arguments, "python3") || !launcher.waitForExit(60000)) return false;
-    if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", launcher.report().c_str());
+    if (!Interop::startProgram(launcher, "python3", arguments, "python3") || !launcher.waitForExit(60000)) return false;
+    if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", qPrintable(launcher.report()));
     return launcher.exitCode() == 0;
 }
 
@@ -60,13 +60,13 @@ int main() {
     driver.stop();
 
     {
-        Interop::PeerProcess up("kamailio-flood-up");
-        const std::string state = up.folder() + "/state.json";
+        TestSupport::PeerProcess up("kamailio-flood-up");
+        const std::string state = up.folder().toStdString() + "/state.json";
         if (runKamailio(up, "up", state)) {
             setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
             const Interop::KamailioState k = Interop::KamailioState::load();
             report.other = flood("127.0.0.1:" + std::to_string(k.sipPort), ports);
-            Interop::PeerProcess down("kamailio-flood-down");
+            TestSupport::PeerProcess down("kamailio-flood-down");
             runKamailio(down, "down", state);
         } else {
             report.other.problem = "kamailio did not start";

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes crowded inputs, one folder per fuzz target, into the folder given:
 a SIP message with 10,000 parameters (about what its 64 KiB header section
-holds), a URI with 100,000 (parseUri has no size limit), XML elements with
+holds) or 5,000 header names in ascending order, a URI with 100,000 (parseUri has no size limit), XML elements with
 100,000 attributes or 50,000 namespace declarations, a ZIP archive of
 131,072 entries. Run through their targets with a timeout, they fail a
 reader whose work grows with the square of its input."""
@@ -21,6 +21,11 @@ def sip_message():
             "Call-ID: 3848276298220188511@example.com\r\n"
             "CSeq: 1 MESSAGE\r\n" + contact + "\r\n"
             "Content-Length: 0\r\n\r\n").encode()
+
+
+def sip_ascending_headers():
+    names = "".join("h%04d:1\r\n" % i for i in range(5000))
+    return ("MESSAGE sip:bob@example.com SIP/2.0\r\n" + names + "\r\n").encode()
 
 
 def sip_uri():
@@ -44,7 +49,8 @@ def zip_entries():
 
 
 SEEDS = {
-    "ovra_sip_parser_fuzz": {"contact_params": sip_message},
+    "ovra_sip_parser_fuzz": {"contact_params": sip_message,
+                             "ascending_headers": sip_ascending_headers},
     "ovra_sip_uri_parser_fuzz": {"params": sip_uri},
     "ovra_xml_parser_fuzz": {"attributes": xml_attributes, "declarations": xml_declarations},
     "zip_reader_fuzz": {"entries": zip_entries},

@@ -19,16 +19,16 @@ QUrl Url(const QUrl& server, const QString& pathPrefix, const TQueryItems& items
 QByteArray Body(const QList<TContentType>& contentTypes, const QList<TAgendaItem>& agendaItems) {
     QByteArray body;
     for (const TContentType& type : contentTypes) {
-        body += "Type=" + QByteArray::number(type.GetID()) + "&Name=" + b64(type.GetName()) +
+        body += "Type=" + QByteArray::number(type.GetType()) + "&Name=" + b64(type.GetName()) +
                 "&Path=" + b64(type.GetPath()) + "\n";
     }
     for (const TAgendaItem& item : agendaItems) {
-        body += "AgendaID=" + QByteArray::number(item.fAgendaID) +
-                "&InstanceID=" + QByteArray::number(item.fInstanceID);
-        if (item.fPvrInstanceID != 0) body += "&PvrInstanceID=" + QByteArray::number(item.fPvrInstanceID);
-        body += "&TypeID=" + QByteArray::number(item.fContentType.GetID()) + "&Name=" + b64(item.fName);
-        if (!item.fDescription.isEmpty()) body += "&Description=" + b64(item.fDescription);
-        body += "&Visible=" + flag(item.fVisible) + "&Start=" + flag(item.fAutoStart);
+        body += "AgendaID=" + QByteArray::number(item.GetID()) +
+                "&InstanceID=" + QByteArray::number(item.GetInstanceID());
+        if (item.GetPvrInstanceID() != 0) body += "&PvrInstanceID=" + QByteArray::number(item.GetPvrInstanceID());
+        body += "&TypeID=" + QByteArray::number(item.GetContentType().GetType()) + "&Name=" + b64(item.GetName());
+        if (!item.GetDescription().isEmpty()) body += "&Description=" + b64(item.GetDescription());
+        body += "&Visible=" + flag(item.IsVisible()) + "&Start=" + flag(item.IsStart());
         TAgendaItem::TAttributes attributes;
         item.attributes(attributes);
         for (const auto& attribute : attributes) {

@@ -6,9 +6,12 @@
 #include <QFile>
 
 TSessionConfig::TSessionConfig(QObject* parent)
-    : QObject(parent), fSessionMgr(qobject_cast<TSessionMgr*>(parent)) {}
+    : QObject(parent), fSessionMgr(qobject_cast<TSessionMgr*>(parent)) {
+    InitStyleDefaults();
+}
 
-TSessionConfig::~TSessionConfig() = default;
+// A description read from a file goes back to it.
+TSessionConfig::~TSessionConfig() { WriteQxjSettings(); }
 
 bool TSessionConfig::HoldsDescription() const { return !fFilePath.isEmpty() || !fDocument.isNull(); }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvutils/WebAddress.h"
 
 #include <QColor>
 #include <QDomDocument>
 #include <QMap>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVector>
 
@@ -206,6 +210,72 @@ public:
         kUrlAboutTab = 10
     };
 
+    // The colour depth of shared pictures.
+    enum EColorDepth { kColorDepthPalette = 0, kColorDepthGrey = 1, kColorDepth16Bit = 2, kColorDepthFull = 3 };
+
+    // The style values of the session's windows; those with a default colour
+    // are colours.
+    enum EStyleValues : int {
+        kStyleBackground = 0,
+        kStyleTitleText = 1,
+        kStyleTitleGradient1 = 2,
+        kStyleTitleGradient2 = 3,
+        kStyleGradient1 = 4,
+        kStyleGradient2 = 5,
+        kStyleFlash = 6,
+        kStyleBorderColor = 7,
+        kStyleFHSideBars = 8,
+        kStyleMouseOver = 9,
+        kStyleSelected = 10,
+        kStyleBCardBorder = 11,
+        kStyleBCardBackground = 12,
+        kStyleVideoFrame = 13,
+        kStyleVideoFrameHighlight = 14,
+        kStyleVideoFrameInfoBar = 15,
+        kStyleMatrixBackgroundColor = 16,
+        kStyleReserved17 = 17,
+        kStyleOnGradient1 = 18,
+        kStyleOnGradient2 = 19,
+        kStyleOnText = 20,
+        kStyleOffGradient1 = 21,
+        kStyleOffGradient2 = 22,
+        kStyleOffText = 23,
+        kStyleOverGradient1 = 24,
+        kStyleOverGradient2 = 25,
+        kStyleOverText = 26,
+        kStyleDownGradient1 = 27,
+        kStyleDownGradient2 = 28,
+        kStyleDownText = 29,
+        kStyleNoAnswer = 30,
+        kStyleFeedbackFontSize = 31,
+        kStyleChatLeader = 32,
+        kStyleChatSender = 33,
+        kStyleChatReceiver = 34,
+        kStyleVULowValue = 35,
+        kStyleVUMediumValue = 36,
+        kStyleVUHighValue = 37,
+        kStyleTransparency = 38,
+        kStyleSwitchLayoutDirection = 39,
+        kStyleHighlight = 40,
+        kStyleTextOn = 41,
+        kStyleTextOff = 42,
+        kStyleSpacing = 43,
+        kStyleShowLabel = 44,
+        kStyleInfoFontSize1 = 45,
+        kStyleInfoFontSize2 = 46,
+        kStyleMyControlsFontSize = 47,
+        kStyleInfoMinWidth = 48,
+        kStyleInfoMaxWidth = 49,
+        kStyleUseTextDrop = 50,
+        kStyleTextDrop = 51,
+        kStyleCaptionForeground = 52,
+        kStyleCaptionBackground = 53,
+        kStyleCaptionFontSizeSmall = 54,
+        kStyleCaptionFontSizeMedium = 55,
+        kStyleCaptionFontSizeLarge = 56,
+        kStyleValueCount = 57
+    };
+
     explicit TSessionConfig(QObject* parent = nullptr);
     ~TSessionConfig() override;
 
@@ -243,10 +313,49 @@ public:
     bool IsLiteNoVideo() const;
     bool IsLiteNoAudio() const;
 
-    // Completed with the description's conferencing section: no session
-    // carries video or audio yet.
-    bool IsVideoSession() const { return false; }
-    bool IsAudioSession() const { return false; }
+    // The conference carries video: VideoOnly, A/V, MCVideo, MCVideoOnly.
+    bool IsVideoSession() const;
+    // The conference carries audio and this machine may take part in it.
+    bool IsAudioSession() const;
+    QString GetFloorPolicyString() const;
+    // The unique passcode, else the moderator code for the leader, else the passcode.
+    QString GetConfBridgePin() const;
+
+    void GetContentTypes(QList<TContentType>& types) const;
+    // The first type of that number; the empty type when none has it.
+    TContentType GetContentType(long type) const;
+    void GetAgendaItems(QList<TAgendaItem>& items) const;
+    // The first entry of that agenda id; an empty entry when none has it.
+    TAgendaItem GetAgendaItem(long instanceId) const;
+
+    // The description's value, else the default.
+    QString GetStyleValue(EStyleValues id) const;
+    // The description's colour, else the default, else opaque black.
+    QColor GetStyleColor(EStyleValues id) const;
+    // Stores a present value's text, and its colour when it is a colour value
+    // and the text names one.
+    void ParseStyleValueFromNode(const QDomNode& node, QString name, EStyleValues id);
+
+    // Answer n is stored at position n and read back as n + 1.
+    void SetAnswerColor(QColor color, int n);
+    QColor GetAnswerColor(int n) const;
+
+    // The child element of "SessionInfo" of that name; false without the root.
+    bool GetSettingsNode(QString name, QDomNode& node);
+    QString GetUserSetting(QString name, QString defaultValue = QString()) const;
+    QUrl GetSpecialUrl(ESpecialUrls id) const;
+
+    // Inert: kept for the host application.
+    bool CanRejoin() const { return false; }
+    bool SetSettingsNodeDeleteQxj(bool) { return false; }
+    bool SetSettingsNodeLastShutdownTime() { return false; }
+    void Cleanup() {}
+
+    // Rewrites the description's "Resources" from the agenda and saves the
+    // file when anything changed.
+    void SaveAgendaChanges();
+    // Writes the whole description back to its file; true when it came from memory.
+    bool WriteQxjSettings() const;
 
     // The holder's values, read by the session manager and the share views.
     TSessionMgr* fSessionMgr = nullptr;
@@ -300,14 +409,122 @@ public:
     qint32 fFixedAudioDelay = 3000;
     qint32 fFixedAudioVolume = 80;
 
-    // Completed with the description's phone bridge.
+    // Conferencing.
+    qint32 fConferenceType = 0;
+    qint32 fAudioBandwidth = 0;
+    TWebAddress fAudioAddress;
+    TWebAddress fVideoAddress;
+    qint32 fUseBandwidthThrottling = 1;
+    qint32 fVideoAutoAdjust = 0;
+    qint32 fVideoFrameRate = 2;
+    qint32 fVideoMode = 1;
+    qint32 fSmoothResize = 1;
+    qint32 fMaxVidModeAllowed = 6;
+    qint32 fAudioPacketSize = 100;
+    qint32 fSinWavePeriod = 360;
+    qint32 fSinWaveAmplitude = 24000;
+    qint32 fForceYUVFormat = 0;
+    qint32 fForceVFW = 0;
+    qint32 fEnableLoopback = 0;
+    qint32 fAVMaxPacketSize = 1350;
+    qint32 fAVBufferedReassembly = 2;
+    qint32 fShowUserPicOnWait = 1;
+    qint32 fVideoBandwidthAdjustment = 1;
+    qint32 fAudioCompressTrigger = 1500;
+    qint32 fAudioCompressChunkSize = 100;
+    qint32 fAudioCompressRemoveSize = 4;
+    qint32 fAudioCompressType = 1;
+    qint32 fAudioCompressSaturationUL = 9000;
+    qint32 fAudioCompressSaturationLL = 10000;
+    qint32 fRecordMP3Audio = 0;
+    qint32 fMixerLvlAdjust = 100;
+    qint32 fSpeexEnabled = 1;
+    qint32 fVP8KeyFrameInterval = 10;
+    qint32 fVP8BandWidthMultiplier = 100;
+    bool fShowAudioMonitor = false;
+    bool fForceAudioWizard = false;
+    bool fGenerateSinWave = false;
+    bool fListenToSelf = false;
+    bool fMuteParticipantOnEntry = false;
+    bool fLeaderControlledSpeakers = false;
+    QString fConferenceRecorder;
+    QString fRecordingServerUrl;
+    bool fVoipListenOnly = false;
+    bool fForceVoipListenOnly = false;
+    QStringList fRecorderNumbers;
+
+    // The telephone bridge: the meeting's dial-in credentials, in memory only.
     QString fBridgeID;
+    QString fBridgeNumber;
+    QString fBridgeAlternateNumber;
+    QString fBridgeConfID;
+    QString fBridgeModeratorCode;
+    QString fBridgePasscode;
+    QString fBridgeUniquePasscode;
+    QString fBridgePrePasscodePause;
+    QString fBridgePostPasscodePause;
+    QString fBridgeDialout;
+    bool fBridgeDialOutOnly = false;
+    QString fBridgeAccountID;
+    // (location, number)
+    QList<QPair<QString, QString>> fBridgeNumbers;
+
+    // Application sharing.
+    qint32 fShareBandwidth = 30000;
+    qint32 fShareMaxBandwidth = 500000;
+    EColorDepth fShareColorDepth = kColorDepthFull;
+    qint32 fShareThrottling = 2;
+    bool fNoRemoteControl = false;
+    qint16 fShareBaselineQuality = 60;
+    qint16 fShareDeltaQuality = 60;
+    bool fDesktopShareFullScreen = false;
+    bool fStopAppshareOnRestore = false;
+    bool fMaxCompression = false;
+    qint32 fThrottleCap = 0;
+    bool fUseGl = false;
+    qint32 fApplicationRefresh = 0;
+    qint32 fSnapFrameRate = 1;
+    qint32 fKeyFrameRate = 60;
+    qint32 fRecordFrameRate = 1;
+    qint32 fCursorFrameRate = 4;
+    QString fAppShareTitle;
+    QString fRegionShareTitle;
+    qint32 fMaxCellSize = 25600;
+    qint32 fCellScaleFactor = 20;
+    qint32 fDebugLevel = 0;
+    QString fDebugLogFile;
+    QString fDebugLogPath;
+    qint32 fBaseFrameInterval = 20000;
+    qint32 fDeltaSizeBeforeBase = 524288;
+    qint32 fMaxDiffWidth = 16384;
+    qint32 fMaxDiffPixels = 1000000;
+    qint32 fMaxDiffDeltaCount = 32;
+    qint32 fMaxPngByteCount = 4194304;
+    qint32 fBlockWidth = 200;
+    qint32 fBlockHeight = 200;
+
+    QMap<QString, QString> fUserSettings;
+    QMap<EStyleValues, QString> fStyleValues;
+    QMap<EStyleValues, QColor> fStyleColors;
+    QMap<EStyleValues, QString> fDefaultStyleValues;
+    QMap<EStyleValues, QColor> fDefaultStyleColors;
+    QVector<QColor> fAnswerColors;
+
+    quint32 fMaxSlatewellSize = 4294967295u;
+    quint32 fMaxQnaSize = 4294967295u;
+    quint32 fMaxPowerPointSize = 4294967295u;
+    quint32 fMaxRecordingSize = 4294967295u;
+    quint32 fMaxFileTransferSize = 52428800u;
+
+    QList<TContentType> fContentTypes;
+    QList<TAgendaItem> fAgendaItems;
 
     QString fPvrBackgroundColor;
     QString fPvrHtml;
     QString fPvrLogoUrl;
 
 private:
+    void InitStyleDefaults();
     // The outer forms refuse once a description is held.
     bool HoldsDescription() const;
     long OptionNumber(EOptions id) const;

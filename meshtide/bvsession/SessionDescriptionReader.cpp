@@ -66,6 +66,8 @@ bool TSessionDescriptionReader::Read(const QDomDocument& document) {
     if (!ReadServers(settings)) return false;
     if (fJoining && !ReadLogin(settings)) return false;
     if (!ReadSession(settings)) return false;
+    ReadMaxSizes(settings);
+    ReadContents(root);
     return fJoining || ReadStartScreen(root);
 }
 
@@ -172,8 +174,14 @@ bool TSessionDescriptionReader::ReadSession(const QDomElement& settings) {
     ReadAssistants(session);
     AssignRole();
     ReadParticipationMeter(session);
+    // An incomplete phone bridge fails the reading once the session's
+    // sub-sections are all read.
+    const bool complete = ReadConferencing(session);
+    ReadAppShare(session);
     ReadConfig(session);
-    return true;
+    ReadUserSettings(session);
+    ReadStyle(session);
+    return complete;
 }
 
 bool TSessionDescriptionReader::ReadSessionRequired(const QDomElement& session, QString& floorPolicy) {

@@ -37,6 +37,19 @@ private:
     void ReadConfig(const QDomElement& session);
     void ReadConfigOption(const QDomNode& node);
     void DeriveSharingOptions();
+    // False for a phone bridge without its number, conference id or PIN.
+    bool ReadConferencing(const QDomElement& session);
+    void ReadRecorderNumbers(const QDomElement& conferencing);
+    bool ReadPhoneBridge(const QDomElement& conferencing);
+    void ReadAppShare(const QDomElement& session);
+    void ReadBlockSize(const QDomElement& share);
+    void WriteShareSettings();
+    void ReadUserSettings(const QDomElement& session);
+    void ReadStyle(const QDomElement& session);
+    void ReadMaxSizes(const QDomElement& settings);
+    void ReadContents(const QDomElement& root);
+    void ReadTasks(const QDomElement& tasks);
+    void ReadResources(const QDomElement& resources);
     bool ReadStartScreen(const QDomElement& root);
 
     TSessionConfig& fConfig;

@@ -11,6 +11,12 @@ struct MapElement {
     MapElement(const K& key, const V& value, MapElement* parent)
         : m_Key(key), m_Value(value), m_Parent(parent), m_Left(nullptr), m_Right(nullptr) {}
 
+    static int Height(const MapElement* e) { return e ? e->m_Height : 0; }
+    void UpdateHeight() {
+        const int left = Height(m_Left), right = Height(m_Right);
+        m_Height = 1 + (left > right ? left : right);
+    }
+
     static MapElement* Leftmost(MapElement* e) {
         while (e && e->m_Left) e = e->m_Left;
         return e;
@@ -54,6 +60,7 @@ struct MapElement {
         MapElement* d = root;
         for (;;) {
             if (s == *mark) *mark = d;
+            d->m_Height = s->m_Height;
             if (s->m_Left && !d->m_Left) {
                 d->m_Left = new MapElement(s->m_Left->m_Key, s->m_Left->m_Value, d);
                 s = s->m_Left;
@@ -76,6 +83,7 @@ struct MapElement {
     MapElement* m_Parent;
     MapElement* m_Left;
     MapElement* m_Right;
+    int m_Height = 1;
 };
 
 template <class K, class V>
@@ -108,6 +116,58 @@ struct MapData {
         return copy;
     }
 
+    // AVL balancing: every subtree's sides differ in height by one at most,
+    // so a walk from the root is O(log n) whatever order keys arrive in.
+    void ReplaceChild(MapElement<K, V>* parent, MapElement<K, V>* old, MapElement<K, V>* now) {
+        if (!parent)
+            m_Root = now;
+        else if (parent->m_Left == old)
+            parent->m_Left = now;
+        else
+            parent->m_Right = now;
+        if (now) now->m_Parent = parent;
+    }
+    MapElement<K, V>* RotateLeft(MapElement<K, V>* x) {
+        MapElement<K, V>* y = x->m_Right;
+        ReplaceChild(x->m_Parent, x, y);
+        x->m_Right = y->m_Left;
+        if (x->m_Right) x->m_Right->m_Parent = x;
+        y->m_Left = x;
+        x->m_Parent = y;
+        x->UpdateHeight();
+        y->UpdateHeight();
+        return y;
+    }
+    MapElement<K, V>* RotateRight(MapElement<K, V>* x) {
+        MapElement<K, V>* y = x->m_Left;
+        ReplaceChild(x->m_Parent, x, y);
+        x->m_Left = y->m_Right;
+        if (x->m_Left) x->m_Left->m_Parent = x;
+        y->m_Right = x;
+        x->m_Parent = y;
+        x->UpdateHeight();
+        y->UpdateHeight();
+        return y;
+    }
+    // Restores the heights and the balance from node up to the root.
+    void Rebalance(MapElement<K, V>* node) {
+        using E = MapElement<K, V>;
+        while (node) {
+            node->UpdateHeight();
+            const int balance = E::Height(node->m_Left) - E::Height(node->m_Right);
+            if (balance > 1) {
+                if (E::Height(node->m_Left->m_Left) < E::Height(node->m_Left->m_Right))
+                    RotateLeft(node->m_Left);
+                node = RotateRight(node);
+            } else if (balance < -1) {
+                if (E::Height(node->m_Right->m_Right) < E::Height(node->m_Right->m_Left))
+                    RotateRight(node->m_Right);
+                node = RotateLeft(node);
+            }
+            node = node->m_Parent;
+        }
+    }
+
     MapElement<K, V>* m_Root;
     unsigned int m_Count;
     unsigned int m_Refcount;
@@ -116,7 +176,7 @@ struct MapData {
     MapElement<K, V>* m_Last;
 };
 
-// A binary search tree ordered by key (never rebalanced), shared between
+// A balanced binary search tree ordered by key, shared between
 // copies until one of them writes. Setting an existing key replaces its value.
 template <class K, class V>
 class Map {
@@ -167,8 +227,10 @@ public:
             return d->m_Root;
         }
         if (key > d->m_Last->m_Key) {
-            d->m_Last = d->m_Last->m_Right = new MapElement<K, V>(key, value, d->m_Last);
+            MapElement<K, V>* parent = d->m_Last;
+            d->m_Last = parent->m_Right = new MapElement<K, V>(key, value, parent);
             ++d->m_Count;
+            d->Rebalance(parent);
             return d->m_Last;
         }
         for (MapElement<K, V>* node = d->m_Root;;) {
@@ -187,9 +249,10 @@ public:
                 return nullptr;
             }
             if (!*place) {
-                *place = new MapElement<K, V>(key, value, node);
+                MapElement<K, V>* added = *place = new MapElement<K, V>(key, value, node);
                 ++d->m_Count;
-                return *place;
+                d->Rebalance(node);
+                return added;
             }
             node = *place;
         }
@@ -202,41 +265,36 @@ public:
 
     bool Contains(const K& key) const { return find(key) != nullptr; }
 
-    // Removes one element of this map's own storage.
+    // Removes one element of this map's own storage; the other elements stay
+    // where they are in memory.
     void _Unset(MapElement<K, V>* element) {
         OVRA_ASSERT_AT("ovra/container/map", m_Data, "Bug");
         if (!m_Data || !element) return;
         MapData<K, V>* d = m_Data;
-        if (element == d->m_Last)
-            d->m_Last =
-                element->m_Left ? MapElement<K, V>::Rightmost(element->m_Left) : element->m_Parent;
-
-        MapElement<K, V>* parent = element->m_Parent;
-        MapElement<K, V>* left = element->m_Left;
-        MapElement<K, V>* right = element->m_Right;
-        MapElement<K, V>* replacement = left ? left : right;
-        if (replacement) replacement->m_Parent = parent;
-        if (!parent)
-            d->m_Root = replacement;
-        else
-            (parent->m_Left == element ? parent->m_Left : parent->m_Right) = replacement;
-
-        if (left && right) {
-            // Hang the right subtree, whole, where its root's key sorts.
-            MapElement<K, V>* node = parent ? parent : d->m_Root;
-            for (;;) {
-                MapElement<K, V>*& place =
-                    right->m_Key < node->m_Key ? node->m_Left : node->m_Right;
-                if (!place) {
-                    place = right;
-                    right->m_Parent = node;
-                    break;
-                }
-                node = place;
+        MapElement<K, V>* rebalanceFrom;
+        if (element->m_Left && element->m_Right) {
+            // The successor, which has no left child, takes the element's place.
+            MapElement<K, V>* successor = MapElement<K, V>::Leftmost(element->m_Right);
+            if (successor->m_Parent == element) {
+                rebalanceFrom = successor;
+            } else {
+                rebalanceFrom = successor->m_Parent;
+                d->ReplaceChild(successor->m_Parent, successor, successor->m_Right);
+                successor->m_Right = element->m_Right;
+                successor->m_Right->m_Parent = successor;
             }
+            successor->m_Left = element->m_Left;
+            successor->m_Left->m_Parent = successor;
+            d->ReplaceChild(element->m_Parent, element, successor);
+        } else {
+            rebalanceFrom = element->m_Parent;
+            d->ReplaceChild(element->m_Parent, element,
+                            element->m_Left ? element->m_Left : element->m_Right);
         }
         delete element;
         --d->m_Count;
+        d->Rebalance(rebalanceFrom);
+        d->m_Last = MapElement<K, V>::Rightmost(d->m_Root);
     }
 
     // Removes the key's element; false when there is none.

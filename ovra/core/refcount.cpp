@@ -26,7 +26,7 @@ void RefCountable::setName(const char* name) {
 }
 
 void RefCountable::Reference(Checked) const {
-    const unsigned int before = m_RefCount++;
+    const size_t before = m_RefCount++;
     if (m_Trace || before >= REFCOUNT_MAX) {
         OVRA_TRACE << static_cast<const void*>(this) << " Refcount upping to " << m_RefCount
                    << " for " << static_cast<const char*>(m_Name);
@@ -36,7 +36,7 @@ void RefCountable::Reference(Checked) const {
 }
 
 bool RefCountable::Unreference(Checked) const {
-    const unsigned int before = m_RefCount;
+    const size_t before = m_RefCount;
     OVRA_ASSERT(m_RefCount > 0, "Refcount error!");
     OVRA_ASSERT(m_RefCount < REFCOUNT_MAX, "Refcount error!");
     --m_RefCount;

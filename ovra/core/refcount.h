@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "ovra/core/assert.h"
 
 // Intrusive reference counting for the library's shared objects. Everything
@@ -7,8 +9,10 @@
 namespace Ovra {
 namespace Core {
 
-// A count at or above this is taken for corruption.
-constexpr unsigned int REFCOUNT_MAX = 10000;
+// A count at or above this is taken for corruption: more references than
+// pointers fit in a 64-bit address space, so only a count that went below
+// zero (and wrapped) reaches it.
+constexpr size_t REFCOUNT_MAX = size_t(1) << 61;
 
 class RefCountable {
 public:
@@ -33,7 +37,7 @@ public:
         if (m_Trace || m_RefCount == 0 || m_RefCount >= REFCOUNT_MAX) return Unreference(Checked());
         return --m_RefCount == 0 && m_DeleteOnZero;
     }
-    unsigned int ReferenceCount() const { return m_RefCount; }
+    size_t ReferenceCount() const { return m_RefCount; }
 
     // Diagnostics: log every count change with a back-trace, under a label.
     void setTrace(bool on) { m_Trace = on; }
@@ -49,7 +53,7 @@ private:
     void Reference(Checked) const;
     bool Unreference(Checked) const;
 
-    mutable unsigned int m_RefCount;
+    mutable size_t m_RefCount;
     bool m_DeleteOnZero;
     bool m_Trace;
     char* m_Name;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <climits>
 
 #include "ovra/core/assert.h"
@@ -319,7 +320,16 @@ bool Eventloop::removeTimer(Timer* t) {
 
 void Eventloop::activate() {
     m_Arming = NotArmed;
-    while (ExecuteNextEvent()) {
+    // A pass gives Qt its turn again after a few milliseconds: calls that
+    // queue further calls (a fast transfer) would else keep Qt's own timers
+    // and windows waiting for as long as they go on. What is left runs on
+    // the next pass.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPassTime = std::chrono::milliseconds(10);
+    constexpr unsigned int kCallsBetweenClockReads = 32;
+    const Clock::time_point passEnd = Clock::now() + kPassTime;
+    for (unsigned int n = 1; ExecuteNextEvent(); ++n) {
+        if (n % kCallsBetweenClockReads == 0 && Clock::now() >= passEnd) break;
     }
     if (m_EventCount && m_Arming != ArmedForEvents) armForEvents();
     // Timeouts queued here arm the QTimer at 0 ms: they run next pass.

@@ -69,8 +69,9 @@ private:
 };
 
 // The global loop, driven by one single-shot QTimer on the Qt event loop of
-// the main thread: it runs every queued call, then the due timers, and
-// re-arms at 0 ms while calls wait, else for the first timer.
+// the main thread: it runs the queued calls (for about 10 ms at most), then
+// the due timers, and re-arms at 0 ms while calls wait, else for the first
+// timer.
 class Eventloop : public QObject, public EventloopBase {
     Q_OBJECT
 

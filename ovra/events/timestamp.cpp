@@ -6,11 +6,15 @@ namespace Ovra {
 namespace Events {
 namespace {
 
-TimeStamp now() {
+TimeStamp monotonicNow() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return TimeStamp(ts.tv_sec, static_cast<int32_t>(ts.tv_nsec / 1000));
 }
+
+ClockSource gClock = &monotonicNow;
+
+TimeStamp now() { return gClock(); }
 
 // Milliseconds from a to b, truncating each stamp to whole milliseconds first.
 long long millisecondsBetween(const TimeStamp& a, const TimeStamp& b) {
@@ -24,6 +28,8 @@ bool isBefore(const TimeStamp& a, const TimeStamp& b) {
 }
 
 }  // namespace
+
+void setClockSource(ClockSource source) { gClock = source ? source : &monotonicNow; }
 
 TimeStamp::TimeStamp() { Touch(); }
 

@@ -34,5 +34,11 @@ private:
     int32_t m_microseconds;
 };
 
+// Where every TimeStamp reads "now": the monotonic clock, or a clock a test
+// drives so that timer schedules are checked exactly, whatever the load.
+using ClockSource = TimeStamp (*)();
+// Null puts the monotonic clock back.
+void setClockSource(ClockSource source);
+
 }  // namespace Events
 }  // namespace Ovra

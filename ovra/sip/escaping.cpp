@@ -27,6 +27,9 @@ constexpr ByteSet kUserAlternative = makeSet("!'()*,-./;=?_~");
 constexpr ByteSet kTelUser = makeSet("#()*+-.");
 constexpr ByteSet kPassword = makeSet("!$&'()*+,-.=_~");
 constexpr ByteSet kParam = makeSet("!$%&'()*+-./:[]_~");
+// Values add the one token byte that the set above lacks: a branch such as
+// "z9hG4bK`1" must go out as it came.
+constexpr ByteSet kParamValue = makeSet("!$%&'()*+-./:[]_`~");
 constexpr ByteSet kUriParam = makeSet("!$&'()*+-./:[]_~");
 constexpr ByteSet kHeaderValue = makeSet("!$'()*+-./:?[]_~");
 constexpr ByteSet kReasonPhrase = makeSet("\t !$&'()*+,-./:;=?@_~");
@@ -112,6 +115,32 @@ Bytes encodeTelUriUsername(const Bytes& text) { return encodeWith(text, kTelUser
 Bytes encodePassword(const Bytes& text) { return encodeWith(text, kPassword); }
 
 Bytes encodeParam(const Bytes& text) { return encodeWith(text, kParam); }
+
+namespace {
+
+// A whole quoted string: the quotes at both ends, and between them no bare
+// quote or backslash and no byte that would end the line or the text.
+bool isQuotedString(const Bytes& text) {
+    const unsigned long n = text.Length();
+    if (n < 2 || text[0] != '"' || text[static_cast<int>(n) - 1] != '"') return false;
+    const char* p = text.Ptr();
+    for (unsigned long i = 1; i + 1 < n; ++i) {
+        char c = p[i];
+        if (c == '"') return false;
+        if (c == '\\') {
+            if (++i + 1 >= n) return false;
+            c = p[i];
+        }
+        if (c == '\0' || c == '\r' || c == '\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Bytes encodeParamValue(const Bytes& text) {
+    return isQuotedString(text) ? text : encodeWith(text, kParamValue);
+}
 
 Bytes encodeUriParam(const Bytes& text) { return encodeWith(text, kUriParam); }
 

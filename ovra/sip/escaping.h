@@ -18,6 +18,9 @@ Bytes encodePassword(const Bytes& text);
 // Names and values of header parameters that are escaped (kept as read, so
 // an escape in them stays as it is).
 Bytes encodeParam(const Bytes& text);
+// A header parameter's value: a quoted string goes out as it is, anything
+// else as encodeParam writes it but for "`", a token byte, which passes.
+Bytes encodeParamValue(const Bytes& text);
 // Names and values of URI parameters, which are kept decoded: "%" is escaped
 // too, so the text reads back as the same value.
 Bytes encodeUriParam(const Bytes& text);

@@ -89,6 +89,9 @@ private:
     bool storeNumber(long end);
     void checkCSeqMethod(long end);
     void flushPending();
+    // A header whose grammar allows an empty value, read with none: kept
+    // in the generic map with an empty value.
+    void keepEmptyValue();
 
     // Driver state: phase 0 between messages, 1 in the header section, 2
     // collecting the body, 3 failed.
@@ -123,6 +126,8 @@ private:
     ParamHeader m_Feature;
     bool m_FeaturePending;
     Target m_Target;
+    // Set at the colon of a header that may be empty, cleared by its value.
+    bool m_EmptyValue = false;
 
     // Marks (-1: none).
     long m_Mark;

@@ -365,7 +365,7 @@ Bytes displayName(const Bytes& text) {
     name_addr_value = ( name_addr ( WSP* | hparams1 ) ) >value_new %value_end;
     address_value = ( name_addr ( WSP* | hparams1 ) | addr_spec hparams ) >value_new %value_end;
 
-    action token_start { m_Mark = AT(p); }
+    action token_start { m_Mark = AT(p); m_EmptyValue = false; }
     action token_end { storeToken(AT(p)); }
     list_token = token >token_start >skip_token %token_end;
     token_list = list_token ( COMMA list_token )*;
@@ -375,7 +375,7 @@ Bytes displayName(const Bytes& text) {
     action number_value_end { if (!storeNumber(AT(p))) fbreak; }
     number_value = digit+ >number_value_start %number_value_end;
 
-    action text_start { m_TextStart = AT(p); }
+    action text_start { m_TextStart = AT(p); m_EmptyValue = false; }
     action text_end { m_TextEnd = AT(p); }
     text_c = 0x21..0x7E | UTF8_NONASCII;
     text_value = ( text_c+ ( LWS text_c+ )* ) >text_start %text_end;
@@ -431,7 +431,6 @@ Bytes displayName(const Bytes& text) {
     # P-Associated-URI may be empty.
     name_addr_list0_v := ( SWS ( name_addr_value ( COMMA name_addr_value )* )? CRLF ) $(line,1) . next;
     feature_v := ( SWS feature_value ( COMMA feature_value )* CRLF ) $(line,1) . next;
-    token_list_v := ( SWS token_list CRLF ) $(line,1) . next;
     token_list0_v := ( SWS token_list? CRLF ) $(line,1) . next;
     list_token_v := ( SWS list_token CRLF ) $(line,1) . next;
     privacy_v := ( SWS list_token ( SEMI list_token )* CRLF ) $(line,1) . next;
@@ -457,11 +456,12 @@ Bytes displayName(const Bytes& text) {
     # Empty only when the line ends right after the colon.
     user_agent_v := ( ( SWS server_value )? CRLF ) $(line,1) . next;
 
-    action generic_value_start { m_GenValueStart = AT(p); }
+    action generic_value_start { m_GenValueStart = AT(p); m_EmptyValue = false; }
     action generic_value_end { m_GenValueEnd = AT(p); }
     generic_c = ( 0x20..0x7E | '\t' ) @skip_generic | UTF8_NONASCII | UTF8_CONT;
     generic_first = 0x21..0x7E | UTF8_NONASCII | UTF8_CONT;
-    generic_v := ( SWS ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end
+    # Any extension header may be empty.
+    generic_v := ( SWS ( ( generic_first >generic_value_start ( generic_c | CRLF WSP )* ) %generic_value_end )?
                    CRLF ) $(line,1) . next;
 
     # ---- the header section ----------------------------------------------
@@ -556,6 +556,8 @@ Bytes displayName(const Bytes& text) {
     action dispatch {
         const Target t = m_Target;
         if (t != TNone && !target(t)) fbreak;
+        m_EmptyValue = t == TNone || t == TAllow || t == TContentEncoding || t == TOrganization ||
+                       t == TRequire || t == TSubject || t == TSupported;
         switch (t) {
         case TNone: fgoto generic_v;
         case TVia: fgoto via_v;
@@ -565,8 +567,7 @@ Bytes displayName(const Bytes& text) {
         case THistoryInfo: case TRecordRoute: case TRoute: case TServiceRoute: fgoto name_addr_list_v;
         case TPAssociatedUri: fgoto name_addr_list0_v;
         case TAcceptContact: case TRejectContact: fgoto feature_v;
-        case TContentEncoding: case TRequire: fgoto token_list_v;
-        case TAllow: case TSupported: fgoto token_list0_v;
+        case TAllow: case TContentEncoding: case TRequire: case TSupported: fgoto token_list0_v;
         case TEtag: case TIfMatch: fgoto list_token_v;
         case TPrivacy: fgoto privacy_v;
         case TAllowEvents: fgoto event_types_v;
@@ -659,6 +660,7 @@ void Parser::clearBuild() {
     if (!m_Feature.Value().isNull() || m_Feature.Params().Count()) m_Feature = ParamHeader();
     m_FeaturePending = false;
     m_Target = TNone;
+    m_EmptyValue = false;
 }
 
 void Parser::Reset() {
@@ -1197,7 +1199,24 @@ void Parser::checkCSeqMethod(long end) {
 // Values that are only complete when the next header line (or the empty
 // line) begins: text values, which may be folded, the Accept-Contact and
 // Reject-Contact entries, and generic headers.
+void Parser::keepEmptyValue() {
+    m_EmptyValue = false;
+    Bytes name;
+    switch (m_Target) {
+    case TAllow: name = Bytes::Use("Allow", 5); break;
+    case TContentEncoding: name = Bytes::Use("Content-Encoding", 16); break;
+    case TOrganization: name = Bytes::Use("Organization", 12); break;
+    case TRequire: name = Bytes::Use("Require", 7); break;
+    case TSubject: name = Bytes::Use("Subject", 7); break;
+    case TSupported: name = Bytes::Use("Supported", 9); break;
+    default: name = text(m_GenNameStart, m_GenNameEnd); break;
+    }
+    OVRA_TRACE << "empty header " << name;
+    m_Base->addCustomHeader(name, Bytes::Use("", 0));
+}
+
 void Parser::flushPending() {
+    if (m_EmptyValue) keepEmptyValue();
     if (m_FeaturePending) {
         m_FeaturePending = false;
         if (m_Target == TAcceptContact)

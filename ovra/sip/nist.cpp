@@ -15,6 +15,7 @@ namespace Sip {
 NIST::NIST() : m_State(sTrying) {
     m_TimerJ.SetName(Bytes("NIST timer J"));
     Events::Connect(m_TimerJ.TimeoutSignal(), this, &NIST::TimerJFired);
+    Events::Connect(m_AnswerTimer.TimeoutSignal(), this, &NIST::AnswerTimeout);
 }
 
 NIST::~NIST() { OVRA_SIP_LOG(LevelInfo) << "    nist destroyed"; }
@@ -26,6 +27,8 @@ bool NIST::Initialize(SmartPtr<StackPtr> const& stack, SmartPtr<RequestPtr> cons
     m_Request = request;
     if (!m_Request.isNull()) m_Request->setUserAgent(m_Stack->m_ServerSettings.getSipUserAgent());
     observeRequest(m_Request);
+    m_AnswerTimer.SetTimeout(64 * m_T1);
+    m_AnswerTimer.Start();
     return true;
 }
 
@@ -50,6 +53,7 @@ void NIST::sendResponse(SmartPtr<ResponsePtr> response) {
 void NIST::Complete() {
     OVRA_SIP_LOG(LevelInfo) << "Starting timer J";
     setState(sComplete);
+    m_AnswerTimer.Stop(true);
     // A timer J already running keeps its first deadline.
     m_TimerJ.SetTimeout(64 * m_T1);
     m_TimerJ.Start();
@@ -59,6 +63,13 @@ void NIST::TimerJFired() {
     setState(sTerminated);
     terminated(this, Events::CallQueued);
     OVRA_SIP_LOG(LevelInfo) << "Terminating NIST";
+}
+
+void NIST::AnswerTimeout() {
+    if (m_State == sComplete || m_State == sTerminated) return;
+    OVRA_SIP_LOG(LevelInfo) << "NIST: no final response within 64*T1, the client has given up";
+    setState(sTerminated);
+    terminated(this, Events::CallQueued);
 }
 
 void NIST::receivedRequest(SmartPtr<RequestPtr>) {

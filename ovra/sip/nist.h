@@ -9,7 +9,8 @@ namespace Sip {
 // The first-generation non-INVITE server transaction: an INVITE session
 // answers an in-dialog request through it. It sends the responses it is
 // given, re-sends the last one for each retransmission and ends 64*T1 after
-// the final one.
+// the final one, or 64*T1 after the request when no final one comes (the
+// client has given up by then).
 class NIST : public Transaction {
 public:
     enum state_t { sTrying = 0, sProceeding = 1, sComplete = 2, sTerminated = 3 };
@@ -30,6 +31,7 @@ public:
     Bytes transactionIdentifyRequest() const override;
 
     void TimerJFired();
+    void AnswerTimeout();
 
     SmartPtr<RequestPtr> m_Request;
     SmartPtr<ResponsePtr> m_Response;
@@ -37,6 +39,8 @@ public:
     Events::Timer m_TimerJ;
 
 private:
+    Events::Timer m_AnswerTimer;
+
     void setState(int state);
     void Complete();
 };

@@ -98,7 +98,7 @@ void appendParams(Bytes& out, const ParamList& params) {
     for (const Param& p : params) {
         if (p.Key().isEmpty()) continue;
         out << ';' << encodeParam(p.Key());
-        if (!p.Value().isEmpty()) out << '=' << encodeParam(p.Value());
+        if (!p.Value().isEmpty()) out << '=' << encodeParamValue(p.Value());
     }
 }
 
@@ -200,7 +200,7 @@ public:
             refuse(Bytes("the start line"), spoiler);
         text << "\r\n";
     }
-    // A generic header: the name as stored, the value masked in the log form.
+    // A generic header: the name as spelled, the value masked in the log form.
     void custom(const Bytes& name, const Bytes& value) {
         // A broken name is not repeated in the log either.
         if (const Spoiler spoiler = spoilerIn(name, 0, false); spoiler != Spoiler::None)
@@ -455,7 +455,7 @@ bool Writer::top(Output& out) const {
     }
     const CustomHeaderMap& custom = m->getCustomHeaders();
     for (auto it = custom.begin(); it != custom.end(); ++it)
-        for (const Bytes& value : it.value()) out.custom(it.key(), value);
+        for (const Bytes& value : it.value()) out.custom(m->customHeaderSpelling(it.key()), value);
     if (!m->getSubject().isEmpty()) {
         out.open("Subject", "s") << ": " << m->getSubject();
         out.close();

@@ -1,5 +1,10 @@
 #include "ovra/sip/sipmes.h"
 
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "ovra/core/assert.h"
 #include "ovra/random/random.h"
 
@@ -12,6 +17,49 @@ namespace {
 
 const Bytes kProxyAuthorization("proxy-authorization");
 const Bytes kAuthorization("authorization");
+
+std::string_view view(const Bytes& text) {
+    return std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
+}
+
+// Generic headers that the stack or its peers use, as their RFCs spell them;
+// peers and operators read them, and some compare them case-sensitively.
+const char* knownSpelling(const Bytes& key) {
+    // Lower-case keys, kept in place for the views the table holds.
+    static std::deque<std::string> keys;
+    static const std::unordered_map<std::string_view, const char*> table = [] {
+        std::unordered_map<std::string_view, const char*> spellings;
+        for (const char* name :
+             {"Accept", "Accept-Contact", "Accept-Encoding", "Accept-Language",
+              "Accept-Resource-Priority", "Alert-Info", "Allow", "Allow-Events", "Answer-Mode",
+              "Authentication-Info", "Authorization", "Call-ID", "Call-Info", "Contact",
+              "Content-Disposition", "Content-Encoding", "Content-ID", "Content-Language",
+              "Content-Length", "Content-Type", "CSeq", "Date", "Diversion", "Error-Info", "Event",
+              "Expires", "Feature-Caps", "Flow-Timer", "From", "Geolocation", "History-Info",
+              "Identity", "Identity-Info", "In-Reply-To", "Info-Package", "Join", "Max-Breadth",
+              "Max-Forwards", "MIME-Version", "Min-Expires", "Min-SE", "Organization",
+              "P-Access-Network-Info", "P-Asserted-Identity", "P-Associated-URI",
+              "P-Called-Party-ID", "P-Charging-Vector", "P-Preferred-Identity",
+              "P-Visited-Network-ID", "Path", "Priority", "Priv-Answer-Mode", "Privacy",
+              "Proxy-Authenticate", "Proxy-Authorization", "Proxy-Require", "RAck", "Reason",
+              "Record-Route", "Recv-Info", "Refer-Sub", "Refer-To", "Referred-By",
+              "Reject-Contact", "Remote-Party-ID", "Replaces", "Reply-To", "Request-Disposition",
+              "Require", "Resource-Priority", "Retry-After", "Route", "RSeq", "Security-Client",
+              "Security-Server", "Security-Verify", "Server", "Service-Route", "Session-Expires",
+              "SIP-ETag", "SIP-If-Match", "Subject", "Subscription-State", "Supported",
+              "Target-Dialog", "Timestamp", "To", "Unsupported", "User-Agent", "Via", "Warning",
+              "WWW-Authenticate"}) {
+            std::string key(name);
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            keys.push_back(std::move(key));
+            spellings.emplace(keys.back(), name);
+        }
+        return spellings;
+    }();
+    const auto it = table.find(view(key));
+    return it == table.end() ? nullptr : it->second;
+}
 
 }  // namespace
 
@@ -50,13 +98,21 @@ void MessagePtr::addCustomHeader(const Bytes& name, const Bytes& value) {
     // Taking the list out of the map first leaves it with a single holder,
     // so the append below copies nothing. Set() makes the map our own.
     BytesList values = m_CustomHeaders.Value(key);
-    if (!values.isEmpty()) m_CustomHeaders.Set(key, BytesList());
+    if (!values.isEmpty())
+        m_CustomHeaders.Set(key, BytesList());
+    else if (!(key == name) && !knownSpelling(key) && !m_CustomHeaderSpellings.Contains(key))
+        m_CustomHeaderSpellings.Set(key, name);
     values.Append(trimmed);
     m_CustomHeaders.Set(key, values);
 }
 
 BytesList MessagePtr::getCustomHeaderValue(const Bytes& name) const {
     return m_CustomHeaders.Value(name.toLower());
+}
+
+Bytes MessagePtr::customHeaderSpelling(const Bytes& key) const {
+    if (const char* known = knownSpelling(key)) return Bytes::Use(known);
+    return m_CustomHeaderSpellings.Value(key, key);
 }
 
 void MessagePtr::CloneBase(MessagePtr* target) const {
@@ -84,6 +140,7 @@ void MessagePtr::CloneBase(MessagePtr* target) const {
     target->m_AcceptContact = m_AcceptContact;
     target->m_RejectContact = m_RejectContact;
     target->m_CustomHeaders = m_CustomHeaders;
+    target->m_CustomHeaderSpellings = m_CustomHeaderSpellings;
 
     target->m_From = m_From;
     target->m_To = m_To;

@@ -154,8 +154,13 @@ public:
     ParamHeader& getContentType() { return m_ContentType; }
     void setContentType(const ParamHeader& value) { m_ContentType = value; }
 
-    // Names are kept in ASCII lower case, values trimmed.
+    // Names are kept in ASCII lower case, values trimmed; the first spelling
+    // given for a name is kept for writing it.
     void addCustomHeader(const Bytes& name, const Bytes& value);
+    // How a generic header's lower-case name goes out: the RFC's spelling of
+    // a header the stack knows, else the spelling it was first given or read
+    // in, else the name itself.
+    Bytes customHeaderSpelling(const Bytes& key) const;
     const CustomHeaderMap& getCustomHeaders() const { return m_CustomHeaders; }
     CustomHeaderMap& getCustomHeaders() { return m_CustomHeaders; }
     void setCustomHeaders(const CustomHeaderMap& headers) { m_CustomHeaders = headers; }
@@ -226,6 +231,8 @@ private:
     ParamHeader m_Event;
     ParamHeader m_ContentType;
     CustomHeaderMap m_CustomHeaders;
+    // Lower-case name to the spelling given, where the two differ.
+    Container::Map<Bytes, Bytes> m_CustomHeaderSpellings;
     Bytes m_Subject;
     BytesList m_Require;
     BytesList m_Supported;

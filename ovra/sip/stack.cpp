@@ -74,8 +74,9 @@ StackPtr::~StackPtr() {
 }
 
 void StackPtr::deleteTransportLayer() {
-    delete m_TransportLayer;
+    TransportLayer* layer = m_TransportLayer;
     m_TransportLayer = nullptr;
+    TransportLayer::Release(layer);
 }
 
 bool StackPtr::Initialize(SmartPtr<Net::FactoryPtr>& factory, bool tls, int port) {

@@ -267,15 +267,40 @@ void TransportLayer::stopUDPKeepalive() {
 }
 
 void TransportLayer::recRequest(SmartPtr<RequestPtr> request) {
+    if (m_Released) return;
     OVRA_SIP_LOG(LevelInfo) << "New request received.";
+    ++m_Delivering;
     requestReceived(request, Events::CallDirect);
+    --m_Delivering;
 }
 
 void TransportLayer::recResponse(SmartPtr<ResponsePtr> response) {
+    if (m_Released) return;
+    ++m_Delivering;
     responseReceived(response, Events::CallDirect);
+    --m_Delivering;
 }
 
+void TransportLayer::Release(TransportLayer* layer) {
+    if (!layer || layer->m_Released) return;
+    if (!layer->m_Delivering) {
+        delete layer;
+        return;
+    }
+    // The transport whose callback runs returns into itself: it goes on a
+    // later turn of the loop, with nothing more handed up meanwhile.
+    layer->m_Released = true;
+    layer->m_Stack = nullptr;
+    layer->stopTCPKeepalive();
+    layer->stopUDPKeepalive();
+    Events::Connect(layer->m_ReleaseLater, layer, &TransportLayer::cbReleased);
+    layer->m_ReleaseLater(Events::CallQueued);
+}
+
+void TransportLayer::cbReleased() { delete this; }
+
 void TransportLayer::socketError(int code, Transport* transport) {
+    if (m_Released) return;
     const bool stream = transport && transport == m_TcpOrTls;
     OVRA_INFO << "error (" << code << ") on our transport: " << (stream ? "true" : "false");
     if (stream) transportError(code, Events::CallDirect);

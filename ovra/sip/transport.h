@@ -122,17 +122,27 @@ public:
     void recResponse(SmartPtr<ResponsePtr> response);
     void socketError(int code, Transport* transport);
 
+    // Deletes the layer, or, while a transport's receive chain runs (its
+    // receiver dropped the layer from inside the chain), detaches it from the
+    // stack and deletes it once the chain has unwound.
+    static void Release(TransportLayer* layer);
+
 private:
     // The stream transport when it exists and speaks protocol.
     Transport* streamTransportFor(Net::Protocol::Type protocol) const;
     void deleteTransports();
     void completeTopVia(RequestPtr& request) const;
+    void cbReleased();
 
     SmartPtr<Net::FactoryPtr> m_NetFactory;
     UdpTransport* m_Udp;
     Transport* m_TcpOrTls;
     bool m_DisableRport;
     StackPtr* m_Stack;
+    // Deliveries under way, and whether the layer goes when they are done.
+    unsigned int m_Delivering = 0;
+    bool m_Released = false;
+    Events::Signal0 m_ReleaseLater;
 
 public:
     Events::Signal1<SmartPtr<RequestPtr>> requestReceived;

@@ -52,11 +52,12 @@ void appendRawParams(Bytes& out, const ParamList& params) {
 // URI and Via parameters: escaped; one without name is left out. URI
 // parameters are kept decoded and Via parameters as read, so each has its
 // own encoder.
-void appendEscapedParams(Bytes& out, const ParamList& params, Bytes (*encode)(const Bytes&)) {
+void appendEscapedParams(Bytes& out, const ParamList& params, Bytes (*encodeName)(const Bytes&),
+                         Bytes (*encodeValue)(const Bytes&)) {
     for (const Param& p : params) {
         if (p.Key().isEmpty()) continue;
-        out << ';' << encode(p.Key());
-        if (!p.Value().isEmpty()) out << '=' << encode(p.Value());
+        out << ';' << encodeName(p.Key());
+        if (!p.Value().isEmpty()) out << '=' << encodeValue(p.Value());
     }
 }
 
@@ -123,7 +124,7 @@ Bytes UriPtr::text(bool nameAddr, bool masked) const {
     }
     out << m_Domain;
     if (m_Port >= 1 && m_Port <= 65535) out << ':' << m_Port;
-    appendEscapedParams(out, m_Params, encodeUriParam);
+    appendEscapedParams(out, m_Params, encodeUriParam, encodeUriParam);
     bool first = true;
     for (const Param& h : m_Headers) {
         out << (first ? '?' : '&') << encodeHValue(h.Key()) << '=' << encodeHValue(h.Value());
@@ -226,7 +227,7 @@ Bytes ViaPtr::generateBranch() {
 ViaPtr::operator Bytes() const {
     Bytes out;
     if (m_Uri.Raw()) out << m_Uri->toString(false);
-    appendEscapedParams(out, Params(), encodeParam);
+    appendEscapedParams(out, Params(), encodeParam, encodeParamValue);
     return out;
 }
 

@@ -4,11 +4,22 @@
 #include <QTimer>
 
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 
 namespace Corlen {
 
 using Sessions::SessionManagerBase;
+
+namespace {
+
+// The address of the local service: none, or the one earlier versions stored.
+bool isLocalAddress(const QString& address) {
+    return address.isEmpty() || address == QLatin1String("local:");
+}
+
+}  // namespace
 
 Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, bool,
                QObject* parent)
@@ -45,6 +56,7 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
     m_Cipher = cipher;
     delete m_CredentialsManager;
     m_CredentialsManager = manager;
+    if (m_Session) m_Session->setCredentialsManager(manager);
     return true;
 }
 
@@ -65,10 +77,20 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     ++m_SigninCount;
     m_LastCredentials = credentials;
     m_LastTeqaAddress = teqaAddress;
-    const QString username = credentials.get(Utils::Credentials::Platform).getUsername();
+    const Utils::Credentials::CredentialsData platform = credentials.getCredentials(Utils::Credentials::Platform);
+    const QString username = platform.getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
+    m_Session->setCredentialsManager(m_CredentialsManager);
     announce(m_Session, SessionManagerBase::DetectingProxy);
-    QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
+    const QString address = teqaAddress.trimmed();
+    if (isLocalAddress(address)) {
+        QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
+        return;
+    }
+    const QString password = platform.getPassword();
+    QTimer::singleShot(0, this, [this, username, address, password]() {
+        startSipSignin(username, address, password);
+    });
 }
 
 void Client::announce(SessionManagerBase* session, SessionManagerBase::State state) {
@@ -84,15 +106,59 @@ void Client::finishSignin(const QString& username) {
     const SessionManagerBase::Error error =
         username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
     if (error != SessionManagerBase::NoError) {
-        SessionManagerBase* failed = m_Session;
-        m_Session = nullptr;
-        // Signed out before the error is told: whatever the error shows
-        // closes at the next change of state, so it must come last.
-        announce(failed, SessionManagerBase::Closed);
-        emit sessionError(failed, SessionManagerBase::Closed, error);
-        failed->deleteLater();
+        failSignin(error);
         return;
     }
+    openSession();
+}
+
+void Client::startSipSignin(const QString& username, const QString& address,
+                            const QString& password) {
+    if (!m_Session) return;
+    announce(m_Session, SessionManagerBase::Connecting);
+    QDir dir;
+    emit ensureUserSettingsDirExists(dir, username);
+    const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
+    if (!server.valid) {
+        failSignin(SessionManagerBase::ConfigurationError);
+        return;
+    }
+    Sessions::Sip::SipSession::Account account;
+    account.server = server;
+    account.user = SipService::SipUser::parse(username, server.host);
+    account.password = password;
+    account.localFirstPort = m_SipLocalPort;
+    if (!account.user.valid) {
+        failSignin(SessionManagerBase::AuthenticationFailed);
+        return;
+    }
+    m_SipSession = new Sessions::Sip::SipSession(account, m_SipTimings, this);
+    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this]() {
+        openSession();
+        if (m_Session && m_SipSession) m_SipSession->attach(*m_Session);
+    });
+    connect(m_SipSession, &Sessions::Sip::SipSession::failed, this, &Client::failSignin);
+    connect(m_SipSession, &Sessions::Sip::SipSession::reconnectingChanged, this, [this](bool on) {
+        if (m_Session) m_Session->setReconnecting(on);
+    });
+    m_SipSession->start();
+}
+
+void Client::failSignin(SessionManagerBase::Error error) {
+    if (m_SipSession) m_SipSession->deleteLater();
+    m_SipSession = nullptr;
+    if (!m_Session) return;
+    SessionManagerBase* failed = m_Session;
+    m_Session = nullptr;
+    // Signed out before the error is told: whatever the error shows
+    // closes at the next change of state, so it must come last.
+    announce(failed, SessionManagerBase::Closed);
+    emit sessionError(failed, SessionManagerBase::Closed, error);
+    failed->deleteLater();
+}
+
+void Client::openSession() {
+    if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -103,11 +169,19 @@ void Client::signout() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
     announce(m_Session, SessionManagerBase::Closing);
+    if (m_SipSession) {
+        connect(m_SipSession, &Sessions::Sip::SipSession::closed, this, &Client::finishSignout,
+                Qt::UniqueConnection);
+        m_SipSession->signOut();
+        return;
+    }
     QMetaObject::invokeMethod(this, &Client::finishSignout, Qt::QueuedConnection);
 }
 
 void Client::finishSignout() {
     if (!m_Session) return;
+    if (m_SipSession) m_SipSession->deleteLater();
+    m_SipSession = nullptr;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     closing->setState(SessionManagerBase::Closed);

@@ -16,6 +16,7 @@ class Blowfish;
 }
 }  // namespace Ovra
 
+#include "platform/corlen/sip_service/timings.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 
@@ -24,6 +25,11 @@ class ConferenceRoomHelper;
 namespace Configuration {
 class Config;
 }
+namespace Sessions {
+namespace Sip {
+class SipSession;
+}
+}  // namespace Sessions
 namespace Utils {
 namespace Credentials {
 class CredentialsManager;
@@ -32,7 +38,8 @@ class CredentialsManager;
 
 // The core client, one per process. Its default service is local and
 // in-process: a sign-in opens a session at once unless a test scripted
-// another outcome.
+// another outcome. A SIP server address ("sip:HOST[:PORT][;transport=...]")
+// signs in to that server instead; any other address is refused.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -56,8 +63,9 @@ public:
 
     // Starts a sign-in with the platform entry of the credentials: state 1
     // at once, then on a later turn 3 and either 14 and sessionOpened(), or
-    // 0 and sessionError(). The local service opens a session for any
-    // non-empty user name.
+    // 0 and sessionError(). The local service (an empty address, or
+    // "local:") opens a session for any non-empty user name; a SIP address
+    // opens it once the server registered the user.
     void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
                 const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);
@@ -69,6 +77,10 @@ public:
 
     // Control face for tests.
     void scriptSigninResult(Corlen::Sessions::SessionManagerBase::Error error);
+    // The SIP service's times and the first local port it tries.
+    void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
+    void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
+    Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
@@ -120,6 +132,9 @@ private:
     void announce(Corlen::Sessions::SessionManagerBase* session,
                   Corlen::Sessions::SessionManagerBase::State state);
     void finishSignin(const QString& username);
+    void startSipSignin(const QString& username, const QString& address, const QString& password);
+    void openSession();
+    void failSignin(Corlen::Sessions::SessionManagerBase::Error error);
     void finishSignout();
 
     QPointer<QAction> m_SignOut;
@@ -129,6 +144,9 @@ private:
     Corlen::Utils::Credentials::CredentialsManager* m_CredentialsManager = nullptr;
     Ovra::Crypto::Blowfish* m_Cipher = nullptr;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
+    Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
+    Corlen::SipService::Timings m_SipTimings;
+    unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
     bool m_InitializeResult = true;

@@ -27,7 +27,10 @@ QString baseName(Settings::SettingsType type) {
 
 QString Settings::KHelpFileUrl;
 QString Settings::KForgotPasswordUrl;
-QString Settings::KDefaultDmUrl = QStringLiteral("local:");
+// No built-in server: the login window offers its address field, where an
+// empty address signs in to the local service and a SIP address to that
+// server.
+QString Settings::KDefaultDmUrl;
 
 Settings::Settings(SettingsType type, QObject* parent)
     : QSettings(fileName(type), QSettings::IniFormat, parent), m_Type(type) {}

@@ -15,7 +15,7 @@
 #include "tests/interop/driver/call_role.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/interop_test.h"
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -45,19 +45,19 @@ protected:
     void startBaresip(bool srtp, bool console = false) {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         user = std::string("bob-") + test->name();
-        baresip.reset(new Interop::PeerProcess("baresip"));
+        baresip.reset(new TestSupport::PeerProcess("baresip"));
         std::vector<std::string> arguments = {Interop::interopSourceDir() + "/peers/baresip_ua.py",
-                                              "--folder", baresip->folder() + "/ua", "--user", user,
+                                              "--folder", baresip->folder().toStdString() + "/ua", "--user", user,
                                               "--domain", state.domain, "--registrar",
                                               std::to_string(state.sipPort), "--answermode", "auto"};
         if (srtp) arguments.insert(arguments.end(), {"--mediaenc", "srtp-mand"});
         if (console) arguments.push_back("--console");
-        ASSERT_TRUE(baresip->start("python3", arguments, "python3", console));
-        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << baresip->report();
+        ASSERT_TRUE(Interop::startProgram(*baresip, "python3", arguments, "python3", console));
+        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << qPrintable(baresip->report());
         const auto registered = [&] {
             return has(state.kamcmd({"ul.lookup", "location", user + "@" + state.domain}), "Contact");
         };
-        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << baresip->report();
+        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip->report());
     }
     void startUs() {
         Interop::Description d;
@@ -75,7 +75,7 @@ protected:
         SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
         if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
             ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
-                          << baresip->report();
+                          << qPrintable(baresip->report());
             return SmartPtr<CallPtr>();
         }
         return call;
@@ -86,7 +86,7 @@ protected:
         driver.properties().setSrtpMode(mode);
         role->expectIncoming();
         const std::string us = "/dial sip:alice@127.0.0.1:" + std::to_string(driver.sipPort()) + "\n";
-        if (!baresip->writeInput(us)) {
+        if (!baresip->writeInput(QByteArray::fromStdString(us))) {
             ADD_FAILURE() << "baresip takes no input";
             return SmartPtr<CallPtr>();
         }
@@ -96,7 +96,7 @@ protected:
             !call->Accept(Ovra::Sdp::Types::SendRecv, video) ||
             !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
             ADD_FAILURE() << "not accepted: " << ::testing::PrintToString(role->heard()) << state.logTail()
-                          << baresip->report();
+                          << qPrintable(baresip->report());
             return SmartPtr<CallPtr>();
         }
         return call;
@@ -113,7 +113,7 @@ protected:
 
     Interop::Driver driver;
     std::string user;
-    std::unique_ptr<Interop::PeerProcess> baresip;
+    std::unique_ptr<TestSupport::PeerProcess> baresip;
     std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
 };
 
@@ -196,7 +196,7 @@ TEST_F(CallBaresip, BlindTransferMakesBaresipCallTheTarget) {
         if (e.rfind("refer", 0) == 0) refer.push_back(e);
     EXPECT_EQ(refer, Strings({"referDone 202"}));
     const Interop::SippResult result = target.finish();
-    EXPECT_TRUE(result.passed) << result.output << baresip->report();
+    EXPECT_TRUE(result.passed) << result.output << qPrintable(baresip->report());
     if (call->m_CallState != CallState::sClosed) hangUp(call);
 }
 
@@ -234,7 +234,7 @@ TEST_F(CallBaresip, BaresipsHoldAndResumeAreAnsweredByDirection) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.command);
         role->clear();
-        ASSERT_TRUE(baresip->writeInput(std::string(step.command) + "\n"));
+        ASSERT_TRUE(baresip->writeInput(QByteArray::fromStdString(std::string(step.command) + "\n")));
         const auto answered = [&] {
             const AVMedia audio(call->m_MediaSession->m_OurAppliedSdp, Ovra::Sdp::Types::AV_Audio, -1);
             return audio.getDirection() == step.answered &&

@@ -204,8 +204,8 @@ TEST_F(CallObjectInterop, AnOutgoingCallRingsIsNamedAndAnswered) {
         heard.all.clear();
         log.clear();
         SippScript s;
-        s.expect("INVITE", {anywhere("vorq-session-info: <a>, <b>"),
-                            anywhere("x-vantrel-client-session-info: <a>, <b>")})
+        s.expect("INVITE", {anywhere("VORQ-Session-Info: <a>, <b>"),
+                            anywhere("X-Vantrel-Client-Session-Info: <a>, <b>")})
             .reply("180 Ringing", "uas")
             .pause(100)
             .reply("183 Session Progress", "uas", {"P-Asserted-Identity: \"Carol Office\" <sip:5678@127.0.0.1>"})
@@ -312,7 +312,7 @@ TEST_F(CallObjectInterop, OpenTakesTheMediaTypeAndCanBeRepeated) {
 TEST_F(CallObjectInterop, AnAnonymousCallGoesOutFromTheAnonymousUri) {
     SippScript s;
     s.expect("INVITE", {"(.|\\r|\\n)*\\r\\nFrom: [^\\r]*sip:anonymous@anonymous\\.invalid(.|\\r|\\n)*",
-                        anywhere("privacy: id")})
+                        anywhere("Privacy: id")})
         .reply("486 Busy Here", "uas")
         .expect("ACK");
     Interop::SippSession sippSession;

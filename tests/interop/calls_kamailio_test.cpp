@@ -17,7 +17,7 @@
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/registration_role.h"
 #include "tests/interop/support/interop_test.h"
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/sipp_messages.h"
 #include "tests/support/event_loop_runner.h"
@@ -180,17 +180,17 @@ protected:
     }
     void startBaresip() {
         bob = user("bob");
-        baresip.reset(new Interop::PeerProcess("baresip"));
+        baresip.reset(new TestSupport::PeerProcess("baresip"));
         const std::vector<std::string> arguments = {
-            Interop::interopSourceDir() + "/peers/baresip_ua.py", "--folder", baresip->folder() + "/ua", "--user",
+            Interop::interopSourceDir() + "/peers/baresip_ua.py", "--folder", baresip->folder().toStdString() + "/ua", "--user",
             bob, "--domain", state.domain, "--registrar", std::to_string(state.sipPort), "--answermode", "auto",
             "--mediaenc", "srtp-mand", "--console"};
-        ASSERT_TRUE(baresip->start("python3", arguments, "python3", true));
-        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << baresip->report();
+        ASSERT_TRUE(Interop::startProgram(*baresip, "python3", arguments, "python3", true));
+        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << qPrintable(baresip->report());
         const auto registered = [&] {
             return has(state.kamcmd({"ul.lookup", "location", bob + "@" + state.domain}), "Contact");
         };
-        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << baresip->report();
+        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip->report());
     }
     static bool reaches(const SmartPtr<SipCall>& call, Ovra::Call::call_state_t state, int ms = 15000) {
         return spinUntil([&] { return call->m_State == state; }, ms);
@@ -207,7 +207,7 @@ protected:
 
     Client first, second;
     std::string bob;
-    std::unique_ptr<Interop::PeerProcess> baresip;
+    std::unique_ptr<TestSupport::PeerProcess> baresip;
 };
 
 TEST_F(CallsKamailio, TwoOfOurClientsCallHoldAddVideoInfoAndHangUp) {
@@ -275,7 +275,7 @@ TEST_F(CallsKamailio, AgainstBaresipHoldTransferAndItsCallToUs) {
     // With video from the start: baresip's re-offers keep its video line.
     SmartPtr<SipCall> call = first.call("sip:" + bob + "@" + state.domain, Ovra::Call::Video);
     ASSERT_TRUE(reaches(call, Ovra::Call::Active)) << ::testing::PrintToString(first.events) << state.logTail()
-                                                   << baresip->report();
+                                                   << qPrintable(baresip->report());
     // baresip holds and resumes.
     ASSERT_TRUE(baresip->writeInput("/hold\n"));
     ASSERT_TRUE(reaches(call, Ovra::Call::HeldByRemote)) << ::testing::PrintToString(first.events);
@@ -296,7 +296,7 @@ TEST_F(CallsKamailio, AgainstBaresipHoldTransferAndItsCallToUs) {
     Ovra::Events::Connect(cookie->sigSuccess, &cookieHeard, &CookieHeard::success);
     Ovra::Events::Connect(cookie->sigFailure, &cookieHeard, &CookieHeard::failure);
     SmartPtr<SipCall> transferred = second.incoming(20000);
-    ASSERT_FALSE(transferred.isNull()) << state.logTail() << baresip->report();
+    ASSERT_FALSE(transferred.isNull()) << state.logTail() << qPrintable(baresip->report());
     EXPECT_TRUE(first.heard("referDone 202", 10000)) << ::testing::PrintToString(first.events);
     EXPECT_TRUE(spinUntil([&] { return !cookieHeard.heard.empty(); }, 10000));
     EXPECT_EQ(cookieHeard.heard, Strings({"success 202"}));
@@ -309,16 +309,16 @@ TEST_F(CallsKamailio, AgainstBaresipHoldTransferAndItsCallToUs) {
     EXPECT_TRUE(reaches(transferred, Ovra::Call::Closed, 10000));
     spinFor(500);
     ASSERT_TRUE(baresip->writeInput("/hangup\n"));
-    EXPECT_TRUE(first.heard("closed", 10000)) << ::testing::PrintToString(first.events) << baresip->report();
+    EXPECT_TRUE(first.heard("closed", 10000)) << ::testing::PrintToString(first.events) << qPrintable(baresip->report());
     EXPECT_TRUE(reaches(call, Ovra::Call::Closed, 10000));
 
     // baresip calls us on SRTP.
     first.events.clear();
-    ASSERT_TRUE(baresip->writeInput("/dial " + first.aor + "\n"));
+    ASSERT_TRUE(baresip->writeInput(QByteArray::fromStdString("/dial " + first.aor + "\n")));
     SmartPtr<SipCall> theirs = first.incoming(20000);
-    ASSERT_FALSE(theirs.isNull()) << state.logTail() << baresip->report();
+    ASSERT_FALSE(theirs.isNull()) << state.logTail() << qPrintable(baresip->report());
     ASSERT_TRUE(theirs->Accept(SendRecv, None));
-    ASSERT_TRUE(reaches(theirs, Ovra::Call::Active)) << ::testing::PrintToString(first.events) << baresip->report();
+    ASSERT_TRUE(reaches(theirs, Ovra::Call::Active)) << ::testing::PrintToString(first.events) << qPrintable(baresip->report());
     EXPECT_TRUE(has(text(theirs->m_Call->m_MediaSession->m_OurAppliedSdp), "RTP/SAVP"));
     ASSERT_TRUE(theirs->Close(false));
     EXPECT_TRUE(reaches(theirs, Ovra::Call::Closed, 10000));

@@ -189,10 +189,11 @@ protected:
     std::string focus() const { return "sip:focus@127.0.0.1:" + std::to_string(ports.port(10)); }
     void setSubscribeSetting(bool on) { driver.stack()->m_ServerSettings.setSubscribeConferenceInfo(on); }
 
-    bool startFocus(const Strings& statuses, const std::string& provisional = "") {
+    bool startFocus(const Strings& statuses, const std::string& provisional = "",
+                    const std::string& contact = kFocus) {
         Interop::SippRun run = sipp("uas_conference.xml", driver.sipPort());
         run.fields = {{"PROVISIONAL", provisional},
-                      {"CONTACT", kFocus},
+                      {"CONTACT", contact},
                       {"ANSWER", kAnswer},
                       {"STEPS", referSteps(statuses)}};
         run.timeoutSeconds = 30;
@@ -590,6 +591,20 @@ TEST_F(ConferenceCallInterop, TheFocusIsTakenFromTheProvisionalAnswerAndThe2xx) 
     ASSERT_TRUE(outcomes(1)) << m_Sipp->finish().output;
     closeAndFinish(call);
     EXPECT_EQ(referTos(), Strings({invite(1)}));
+}
+
+// A 200 whose Contact names no focus keeps the focus the 183 named.
+TEST_F(ConferenceCallInterop, AFocusFromTheProvisionalAnswerOutlivesA2xxWithoutOne) {
+    setSubscribeSetting(false);
+    ASSERT_TRUE(startFocus({"202 Accepted"}, kEarlyFocus, "<sip:focus@127.0.0.1:[local_port]>"));
+    SmartPtr<CallPtr> call = open(listOf(std::vector<int>{1}), true);
+    ASSERT_TRUE(active(call)) << m_Sipp->finish().output;
+    const std::string early = "sip:early-focus@127.0.0.1:" + std::to_string(ports.port(10));
+    EXPECT_EQ(heard.idAtProvisional, early);
+    ASSERT_FALSE(call->getConferenceId().isNull());
+    EXPECT_EQ(str(call->getConferenceId()->toString(false)), early);
+    ASSERT_TRUE(outcomes(1)) << m_Sipp->finish().output;
+    closeAndFinish(call);
 }
 
 TEST_F(ConferenceCallInterop, AWholeConferenceThroughTheStack) {

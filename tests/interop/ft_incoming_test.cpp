@@ -464,12 +464,12 @@ TEST_P(FtReceiving, ASecondMessageIsLoggedAndTheFileGoesOnOnTheFirst) {
     first["total"] = static_cast<double>(size);
     first["end"] = "+";
     ASSERT_TRUE(endpoint.send(first));
-    ASSERT_TRUE(spinUntil([&] { return heard.received > 0; }, 20000)) << endpoint.process().report();
+    ASSERT_TRUE(spinUntil([&] { return heard.received > 0; }, 20000)) << qPrintable(endpoint.process().report());
     QJsonObject other = sendCommand(sipp, 100);
     other["message_id"] = "other000001";
     ASSERT_TRUE(endpoint.send(other));
     ASSERT_TRUE(spinUntil([&] { return log.contains("Only expect one message!"); }, 20000))
-        << endpoint.process().report();
+        << qPrintable(endpoint.process().report());
     QJsonObject rest = sendCommand(sipp, size / 2);
     rest["offset"] = static_cast<double>(size / 2);
     rest["total"] = static_cast<double>(size);

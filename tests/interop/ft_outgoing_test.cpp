@@ -303,7 +303,7 @@ TEST_P(FtSending, TheWholeFileGoesInOrderAndTheSessionsEndFailsAfterCompletion) 
     ASSERT_FALSE(t.isNull());
     EXPECT_TRUE(log.contains("OutgoingTransfer state 3 to 5"));
     ASSERT_TRUE(spinUntil([&] { return heard.count("completed") > 0; }, 120000))
-        << heard.delivered << " bytes delivered\n" << endpoint.process().report();
+        << heard.delivered << " bytes delivered\n" << qPrintable(endpoint.process().report());
     ASSERT_TRUE(fileMessageEnded(10000));
     const QJsonObject message = fileMessage();
     EXPECT_EQ("$", message.value("flag").toString().toStdString());
@@ -339,7 +339,7 @@ TEST_P(FtSending, HalfOfEachRequestStillGetsEveryByteAcrossInOrder) {
     const TransferRef t = open(size);
     ASSERT_FALSE(t.isNull());
     ASSERT_TRUE(spinUntil([&] { return heard.count("completed") > 0; }, 60000))
-        << endpoint.process().report();
+        << qPrintable(endpoint.process().report());
     ASSERT_TRUE(fileMessageEnded(10000));
     EXPECT_EQ(sha1Hex(FtTest::patternBytes(0, size)),
               fileMessage().value("sha1").toString().toStdString());
@@ -354,8 +354,8 @@ TEST_P(FtSending, ASlotThatGivesNothingEndsTheTransferWithAnAbortedMessage) {
     const TransferRef t = open(size);
     ASSERT_FALSE(t.isNull());
     ASSERT_TRUE(spinUntil([&] { return heard.count("failed") > 0; }, 30000))
-        << endpoint.process().report();
-    ASSERT_TRUE(fileMessageEnded(10000)) << endpoint.process().report();
+        << qPrintable(endpoint.process().report());
+    ASSERT_TRUE(fileMessageEnded(10000)) << qPrintable(endpoint.process().report());
     EXPECT_EQ("#", fileMessage().value("flag").toString().toStdString());
     // The transfer ended itself: our BYE (the only stream removed) follows.
     expectPassed();
@@ -378,7 +378,7 @@ TEST_P(FtSending, CancelInTheMiddleAbortsTheChunkAndEndsWithoutFailure) {
     const TransferRef t = open(size);
     ASSERT_FALSE(t.isNull());
     ASSERT_TRUE(spinUntil([&] { return cancelled; }, 30000));
-    ASSERT_TRUE(fileMessageEnded(20000)) << endpoint.process().report();
+    ASSERT_TRUE(fileMessageEnded(20000)) << qPrintable(endpoint.process().report());
     EXPECT_EQ("#", fileMessage().value("flag").toString().toStdString());
     EXPECT_LT(static_cast<int64_t>(fileMessage().value("size").toDouble()), size);
     // The only stream removed: the session ends with our BYE.

@@ -25,7 +25,7 @@ namespace {
 
 using Interop::Description;
 using Interop::Driver;
-using Interop::PeerProcess;
+using TestSupport::PeerProcess;
 using Interop::PythonPeer;
 
 // The failures the code reports, kept from the running test.
@@ -51,14 +51,14 @@ class Harness : public Interop::InteropTest {};
 
 TEST_F(Harness, KamailioThatRefusesItsConfigurationFailsWithItsLog) {
     PeerProcess launcher("kamailio-launcher");
-    const std::string state = launcher.folder() + "/kamailio.json";
-    ASSERT_TRUE(launcher.start("python3",
+    const std::string state = launcher.folder().toStdString() + "/kamailio.json";
+    ASSERT_TRUE(Interop::startProgram(launcher, "python3",
                                {Interop::interopSourceDir() + "/peers/kamailio.py", "up", "--state",
                                 state, "--config", "broken.cfg"},
                                "python3"));
     ASSERT_TRUE(launcher.waitForExit(30000));
     EXPECT_EQ(1, launcher.exitCode());
-    const std::string log = launcher.log();
+    const std::string log = launcher.log().toStdString();
     EXPECT_NE(std::string::npos, log.find("kamailio exited")) << log;
     EXPECT_NE(std::string::npos, log.find("no_such_module_for_the_interop_tests")) << log;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(state)));
@@ -78,7 +78,7 @@ TEST_F(Harness, PeerThatNeverBecomesReadyFailsWithItsLog) {
 
     // A program that never says it is ready is stopped at the deadline.
     PeerProcess silent("silent");
-    ASSERT_TRUE(silent.start("sleep", {"60"}, "coreutils"));
+    ASSERT_TRUE(Interop::startProgram(silent, "sleep", {"60"}, "coreutils"));
     EXPECT_FALSE(silent.waitForLog("READY", 500));
     EXPECT_TRUE(silent.stop());
     EXPECT_FALSE(silent.groupAlive());

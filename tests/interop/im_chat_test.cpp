@@ -518,7 +518,7 @@ TEST_F(ImChatInterop, AnAcceptedChatOpensWhenThePeerConnects) {
     ASSERT_TRUE(spinUntil([&] { return answers(sipp).size() >= 1 || chat->m_State != State::Answering; },
                           5000));
     const std::string path = str(chat->m_Chat->m_MsrpSession->m_FromPath->Render());
-    ASSERT_TRUE(endpoint.connectTo(msrpPort())) << endpoint.process().report();
+    ASSERT_TRUE(endpoint.connectTo(msrpPort())) << qPrintable(endpoint.process().report());
     endpoint.send({{"to", QString::fromStdString(path)}, {"text", ""}});
     ASSERT_TRUE(reaches(chat, State::Open)) << sipp.finish().output;
     EXPECT_EQ(5000u, chat->getMaximumOutgoingMessageSize());

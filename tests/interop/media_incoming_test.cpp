@@ -162,7 +162,7 @@ protected:
 
     SmartPtr<MediaSessionPtr> media;
     SipTest::MediaHeard heard;
-    Interop::PeerProcess baresip{"baresip"};
+    TestSupport::PeerProcess baresip{"baresip"};
     std::vector<SmartPtr<SessionPtr>> m_Sessions;
     size_t m_Handed = 0;
     SipTest::Listed m_Listed;
@@ -346,12 +346,12 @@ protected:
 
 TEST_F(MediaIncomingBaresip, HoldAndResume) {
     const std::vector<std::string> arguments{Interop::interopSourceDir() + "/peers/baresip_console.py",
-                                             baresip.folder() + "/ua", std::to_string(ports.port(8))};
-    ASSERT_TRUE(baresip.start("python3", arguments, "python3", true));
-    ASSERT_TRUE(baresip.waitForLog("ready", 30000)) << baresip.report();
-    const std::string baresipLog = baresip.folder() + "/ua/baresip.log";
+                                             baresip.folder().toStdString() + "/ua", std::to_string(ports.port(8))};
+    ASSERT_TRUE(Interop::startProgram(baresip, "python3", arguments, "python3", true));
+    ASSERT_TRUE(baresip.waitForLog("ready", 30000)) << qPrintable(baresip.report());
+    const std::string baresipLog = baresip.folder().toStdString() + "/ua/baresip.log";
     expectInvite();
-    ASSERT_TRUE(baresip.writeInput("/dial sip:alice@127.0.0.1:" + std::to_string(driver.sipPort()) + "\n"));
+    ASSERT_TRUE(baresip.writeInput(QByteArray("/dial sip:alice@127.0.0.1:") + QByteArray::number(driver.sipPort()) + "\n"));
     ASSERT_TRUE(take()) << readAll(baresipLog);
     answerLikeTheOffer();
     media->m_Call->voteYes();
@@ -364,7 +364,7 @@ TEST_F(MediaIncomingBaresip, HoldAndResume) {
     unsigned long long version = media->m_OurAppliedSdp->SessionVersion();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.command);
-        ASSERT_TRUE(baresip.writeInput(std::string(step.command) + "\n"));
+        ASSERT_TRUE(baresip.writeInput(QByteArray::fromStdString(std::string(step.command) + "\n")));
         ASSERT_TRUE(reaches(MediaState::EvalUpdate, 15000)) << readAll(baresipLog);
         EXPECT_TRUE(has(str(media->m_TheirSdp->toString()), step.direction));
         media->m_Call->voteYes();

@@ -273,7 +273,7 @@ protected:
         part->doUpdate();
         EXPECT_TRUE(spinUntil([&] { return media->m_MediaState == Ovra::Sip::Dialogs::MediaState::End; },
                               10000))
-            << peer.process().report();
+            << qPrintable(peer.process().report());
         SipTest::release(session);
         for (const Interop::PeerRecord& record : peer.records())
             if (record.data.rfind("INVITE ", 0) == 0) return record.data;

@@ -265,7 +265,7 @@ TEST_F(MsrpSessionTest, TheEndpointConnectingToOurListenerAttachesTheWaitingSess
     s->setToPath(Ovra::Msrp::parseUri(bytes(endpointPath())));
     SessionWatcher watcher(*s.Raw());
     ASSERT_TRUE(s->waitForIncoming());
-    ASSERT_TRUE(endpoint.connectTo(ourPort())) << endpoint.process().report();
+    ASSERT_TRUE(endpoint.connectTo(ourPort())) << qPrintable(endpoint.process().report());
     // Its first SEND, without content, binds the connection to our session.
     endpoint.send({{"to", QString::fromStdString(path)}, {"text", ""}});
     ASSERT_TRUE(spinUntil([&] { return watcher.openings == 1; }, 20000));

@@ -6,7 +6,7 @@
 #include "ovra/sip/services/options/options.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/driver/service_roles.h"
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/service_test.h"
 #include "tests/support/event_loop_runner.h"
@@ -26,17 +26,17 @@ TEST_F(OptionsThroughKamailio, BaresipAnswersWithoutOurTags) {
     const std::string bob = state.users[1].first;
     const std::string aor = "sip:" + bob + "@" + state.domain;
 
-    Interop::PeerProcess baresip("baresip");
-    ASSERT_TRUE(baresip.start("python3",
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startProgram(baresip, "python3",
                               {Interop::interopSourceDir() + "/peers/baresip_ua.py", "--folder",
-                               baresip.folder() + "/ua", "--user", bob, "--domain", state.domain,
+                               baresip.folder().toStdString() + "/ua", "--user", bob, "--domain", state.domain,
                                "--registrar", std::to_string(state.sipPort)},
                               "python3"));
-    ASSERT_TRUE(baresip.waitForLog("READY", 30000)) << baresip.report();
+    ASSERT_TRUE(baresip.waitForLog("READY", 30000)) << qPrintable(baresip.report());
     const auto registered = [&] {
         return has(state.kamcmd({"ul.lookup", "location", bob + "@" + state.domain}), "Contact");
     };
-    ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << baresip.report();
+    ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip.report());
 
     ASSERT_TRUE(startDriver(state.sipPort, state.users[0].first));
     Interop::OptionsRole role(driver, true, false, Ovra::Xml::Element());

@@ -417,8 +417,8 @@ TEST_F(PagerForms, TessalSms) {
     SmartPtr<ChatPtr> chat = openChat(peer());
     SmartPtr<OutgoingMessagePtr> m = message(chat, "Hi", true, "sip:4420@example.test");
     m->setDeliveryReport(true);
-    Message wire = sendOne(m, {"\r\naccept: text/plain\r\n", "\r\nx-tessal-content: sms/text\r\n",
-                               "\r\nx-tessal-deliveryreport: true\r\n",
+    Message wire = sendOne(m, {"\r\nAccept: text/plain\r\n", "\r\nX-Tessal-Content: sms/text\r\n",
+                               "\r\nX-Tessal-DeliveryReport: true\r\n",
                                "\r\nContent-Type: text/plain; ?charset=UTF-8\r\n"});
     ASSERT_FALSE(wire.isNull());
     EXPECT_EQ("sip:4420@sms.example.test",
@@ -433,7 +433,7 @@ TEST_F(PagerForms, TessalSms) {
     EXPECT_FALSE(chat->handleSMSACK(m->m_CallId, true));
 
     settings().setTessalSMSUse7bitGsm(true);
-    wire = sendOne(message(chat, "\xE2\x82\xAC", true), {"\r\nx-tessal-deliveryreport: false\r\n"});
+    wire = sendOne(message(chat, "\xE2\x82\xAC", true), {"\r\nX-Tessal-DeliveryReport: false\r\n"});
     ASSERT_FALSE(wire.isNull());
     EXPECT_EQ("\x1B\x65", str(wire->getBody()));
     wire = sendOne(message(chat, "\xFF", true), {"\r\nContent-Type: text/plain; ?charset=UTF-8\r\n"});

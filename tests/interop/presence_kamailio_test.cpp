@@ -8,6 +8,7 @@
 #include "ovra/presence/tuple.h"
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/services/publisher/rcs_publisher.h"
+#include "platform/corlen/sip_service/presence_publisher.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/service_test.h"
 #include "tests/support/event_loop_runner.h"
@@ -40,7 +41,7 @@ protected:
         user = "pres" + std::to_string(ports.first());
         ASSERT_TRUE(startDriver(state.sipPort, user));
         publisher = SmartPtr<Ovra::Sip::Service::Rcs::PublisherPtr>(new Ovra::Sip::Service::Rcs::PublisherPtr);
-        ASSERT_TRUE(publisher->Initialize(driver.stack()));
+        ASSERT_TRUE(Corlen::SipService::PresencePublisher::begin(publisher, driver.stack()));
         Ovra::Events::Connect(publisher->sigPublished, &seen, &Seen::onPublished);
         Ovra::Events::Connect(publisher->sigInactive, &seen, &Seen::onInactive);
     }

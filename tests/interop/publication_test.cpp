@@ -202,11 +202,11 @@ TEST_F(Publication, StartSendsTheFirstRequestAndRefusesWhatItCannotSend) {
 
 TEST_F(Publication, SuccessArmsTheRefreshAndTheRefreshKeepsTheDialog) {
     SippScript script;
-    script.expect("PUBLISH", {"\r\nExpires: 3600\r\n", "\r\nevent: presence\r\n",
-                              "\r\ncontent-type: application/pidf\\+xml\r\n"})
+    script.expect("PUBLISH", {"\r\nExpires: 3600\r\n", "\r\nEvent: presence\r\n",
+                              "\r\nContent-Type: application/pidf\\+xml\r\n"})
         .answer("200 OK", {"SIP-ETag: e1", "Expires: 3600"})
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n", "\r\nContent-Length: *0\r\n",
-                            "\r\ncontent-type: application/pidf\\+xml\r\n"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n", "\r\nContent-Length: *0\r\n",
+                            "\r\nContent-Type: application/pidf\\+xml\r\n"})
         .answer("200 OK", {"Expires: 3600"})
         .expect("PUBLISH", {"\r\nContent-Length: *0\r\n"})
         .answer("200 OK", {"SIP-ETag: e3"});
@@ -261,7 +261,7 @@ TEST_F(Publication, AnIntervalRaisedBy423HoldsForLaterRequests) {
         .answer("423 Interval Too Brief", {"Min-Expires: 7200"})
         .expect("PUBLISH", {"\r\nExpires: 7200\r\n"})
         .answer("200 OK", {"SIP-ETag: e1"})
-        .expect("PUBLISH", {"\r\nExpires: 7200\r\n", "\r\nsip-if-match: e1\r\n"})
+        .expect("PUBLISH", {"\r\nExpires: 7200\r\n", "\r\nSIP-If-Match: e1\r\n"})
         .answer("200 OK", {"SIP-ETag: e2"});
     ASSERT_TRUE(startSipp(script));
     ASSERT_TRUE(publication->Start());
@@ -275,7 +275,7 @@ TEST_F(Publication, AnIntervalRaisedBy423HoldsForLaterRequests) {
 TEST_F(Publication, A412BringsTheDocumentBackWithoutTheTag) {
     SippScript script;
     script.expect("PUBLISH").answer("200 OK", {"SIP-ETag: e1"})
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n"})
         .answer("412 Conditional Request Failed")
         .expect("PUBLISH", {"presence xmlns"})
         .answer("200 OK", {"SIP-ETag: e2"});
@@ -299,7 +299,7 @@ TEST_F(Publication, FailuresReportFailedAndKeepTheTag) {
         fresh(false);
         publication->setInitialEtag(Bytes("stale"));
         SippScript script;
-        script.expect("PUBLISH", {"\r\nsip-if-match: stale\r\n"}).answer("412 Conditional Request Failed");
+        script.expect("PUBLISH", {"\r\nSIP-If-Match: stale\r\n"}).answer("412 Conditional Request Failed");
         ASSERT_TRUE(startSipp(script));
         ASSERT_TRUE(publication->Start());
         EXPECT_EQ(1u, finishSipp().size());
@@ -331,7 +331,7 @@ TEST_F(Publication, FailuresReportFailedAndKeepTheTag) {
     SippScript script;
     script.expect("PUBLISH").answer("200 OK", {"SIP-ETag: e1"})
         .expect("PUBLISH").answer("486 Busy Here")
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n", "\r\nContent-Length: *0\r\n"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n", "\r\nContent-Length: *0\r\n"})
         .answer("200 OK", {"SIP-ETag: e2"});
     ASSERT_TRUE(startSipp(script));
     ASSERT_TRUE(publication->Start());
@@ -359,7 +359,7 @@ TEST_F(Publication, CloseWithUnpublishRemovesThePublication) {
     // Closed while the first PUBLISH is in flight.
     SippScript script;
     script.expect("PUBLISH").answer("200 OK", {"SIP-ETag: e1"})
-        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nsip-if-match: e1\r\n", "\r\nContent-Length: *0\r\n"})
+        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nSIP-If-Match: e1\r\n", "\r\nContent-Length: *0\r\n"})
         .answer("200 OK");
     ASSERT_TRUE(startSipp(script));
     ASSERT_TRUE(publication->Start());

@@ -92,16 +92,16 @@ TEST_F(Publishers, PresenceModifiesRefreshesAndWithdraws) {
     EXPECT_EQ(PublisherPtr::Idle, presence->m_State);
 
     SippScript script;
-    script.expect("PUBLISH", {"\r\nevent: presence\r\n", "\r\ncontent-type: application/pidf\\+xml\r\n",
+    script.expect("PUBLISH", {"\r\nEvent: presence\r\n", "\r\nContent-Type: application/pidf\\+xml\r\n",
                               "entity=\"sip:alice@example.test\""})
         .answer("200 OK", {"SIP-ETag: e1"})
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n", "<note>new</note>"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n", "<note>new</note>"})
         .answer("200 OK", {"SIP-ETag: e2"})
-        .expect("PUBLISH", {"\r\nsip-if-match: e2\r\n", "\r\nContent-Length: *0\r\n"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e2\r\n", "\r\nContent-Length: *0\r\n"})
         .answer("200 OK", {"SIP-ETag: e3"})
-        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nsip-if-match: e3\r\n"})
+        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nSIP-If-Match: e3\r\n"})
         .answer("200 OK")
-        .expect("PUBLISH", {"\r\nsip-if-match: e3\r\n", "\r\nContent-Length: *0\r\n"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e3\r\n", "\r\nContent-Length: *0\r\n"})
         .answer("412 Conditional Request Failed")
         .expect("PUBLISH", {"entity=\"sip:alice@example.test\""})
         .answer("200 OK", {"SIP-ETag: e4"});
@@ -135,10 +135,10 @@ TEST_F(Publishers, PresenceFailuresAndItsOwnRefreshes) {
     makePresence();
     SippScript script;
     script.expect("PUBLISH").answer("200 OK", {"SIP-ETag: e1"})
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n"}).answer("200 OK", {"SIP-ETag: e2"})
-        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nsip-if-match: e2\r\n"}).answer("200 OK")
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n"}).answer("486 Busy Here")
-        .expect("PUBLISH", {"\r\nsip-if-match: e1\r\n"}).answer("200 OK", {"SIP-ETag: e5"})
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n"}).answer("200 OK", {"SIP-ETag: e2"})
+        .expect("PUBLISH", {"\r\nExpires: 0\r\n", "\r\nSIP-If-Match: e2\r\n"}).answer("200 OK")
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n"}).answer("486 Busy Here")
+        .expect("PUBLISH", {"\r\nSIP-If-Match: e1\r\n"}).answer("200 OK", {"SIP-ETag: e5"})
         .expect("PUBLISH", {"\r\nExpires: 0\r\n"}).answer("403 Forbidden");
     ASSERT_TRUE(startSipp(script));
     ASSERT_TRUE(presence->Publish(Bytes(kPidf.c_str()), Bytes()));
@@ -210,7 +210,7 @@ TEST_F(Publishers, VoiceQualityNamesTheDialogInItsFirstReport) {
         reports.watch(*vq.Raw());
         SippScript script;
         script.expect("PUBLISH", {"^PUBLISH " + Interop::literalRegex(c.requestUri) + " SIP/2.0\r\n",
-                                  "\r\nevent: vq-rtcpxr\r\n", "\r\ncontent-type: application/vq-rtcpxr\r\n"})
+                                  "\r\nEvent: vq-rtcpxr\r\n", "\r\nContent-Type: application/vq-rtcpxr\r\n"})
             .answer("200 OK", {"SIP-ETag: v1"})
             .expect("PUBLISH", {"DialogID:XXX"})
             .answer("200 OK", {"SIP-ETag: v2"});

@@ -47,15 +47,15 @@ protected:
         Interop::DriverTest::TearDown();
     }
     unsigned short baresipPort() const { return ports.port(8); }
-    std::string baresipLog() { return readAll(baresip.folder() + "/ua/baresip.log"); }
+    std::string baresipLog() { return readAll(baresip.folder().toStdString() + "/ua/baresip.log"); }
 
     bool startBaresip() {
         const std::vector<std::string> arguments{
-            Interop::interopSourceDir() + "/peers/baresip_console.py", baresip.folder() + "/ua",
+            Interop::interopSourceDir() + "/peers/baresip_console.py", baresip.folder().toStdString() + "/ua",
             std::to_string(baresipPort())};
-        if (!baresip.start("python3", arguments, "python3", true)) return false;
+        if (!Interop::startProgram(baresip, "python3", arguments, "python3", true)) return false;
         if (!baresip.waitForLog("ready", 30000)) {
-            ADD_FAILURE() << baresip.report();
+            ADD_FAILURE() << qPrintable(baresip.report());
             return false;
         }
         return true;
@@ -95,7 +95,7 @@ protected:
         return std::find(heard.events.begin(), heard.events.end(), e) != heard.events.end();
     }
 
-    Interop::PeerProcess baresip{"baresip"};
+    TestSupport::PeerProcess baresip{"baresip"};
     SmartPtr<SessionPtr> session;
     SipTest::SessionHeard heard;
 };
@@ -118,8 +118,8 @@ TEST_F(SessionBaresip, AudioCallIsAnsweredTransferIsRefusedAndByeIsAnswered) {
     const std::string callId = "Call-ID: " + Interop::str(session->m_CallId);
     EXPECT_TRUE(logged("Writing ACK sip:bob-", callId)) << trace();
 
-    ASSERT_TRUE(baresip.writeInput("/transfer sip:carol@127.0.0.1:" +
-                                   std::to_string(ports.port(7)) + "\n"));
+    ASSERT_TRUE(baresip.writeInput(QByteArray("/transfer sip:carol@127.0.0.1:") +
+                                   QByteArray::number(ports.port(7)) + "\n"));
     ASSERT_TRUE(spinUntil(
         [&] { return logged("Writing SIP/2.0 488 Not Acceptable Here", callId, " REFER"); },
         10000))

@@ -57,8 +57,8 @@ protected:
             ms);
     }
     // Through the proxy to sipp; sipp may still be starting.
-    void call() {
-        const std::string peer = "sip:uas@127.0.0.1:" + std::to_string(ports.port(10));
+    void call(const std::string& user) {
+        const std::string peer = "sip:" + user + "@127.0.0.1:" + std::to_string(ports.port(10));
         session = SmartPtr<SessionPtr>(new SessionPtr(true));
         ASSERT_TRUE(session->Initialize(driver.stack()));
         recorder.watch(*session.Raw());
@@ -66,9 +66,15 @@ protected:
         ASSERT_TRUE(session->StartSession(invite));
     }
     // Active through the proxy, with its Record-Route, and refreshed once.
-    void activeAndRefreshed(Interop::SippSession& sippSession) {
-        ASSERT_TRUE(sippSession.start(sipp("uas_via_proxy.xml", state.sipPort)));
-        call();
+    // The dialog of "uas-lasting" outlives the case; sipp then insists on
+    // the BYE. Any other lasts 4 s, and kamailio's own BYE to sipp does not
+    // always come when several runs share the proxy.
+    void activeAndRefreshed(Interop::SippSession& sippSession, const std::string& user) {
+        Interop::SippRun run = sipp("uas_via_proxy.xml", state.sipPort);
+        run.fields = {{"BYE_WAIT", user == "uas-lasting" ? "timeout=\"10000\""
+                                                         : "timeout=\"7000\" ontimeout=\"end\""}};
+        ASSERT_TRUE(sippSession.start(run));
+        call(user);
         ASSERT_TRUE(heard("state Active", 10000)) << state.logTail();
         // The 407 was answered: the INVITE that got through is one CSeq higher.
         EXPECT_TRUE(log.contains("407"));
@@ -96,12 +102,11 @@ protected:
 
 TEST_F(KamailioSession, ChallengedRoutedRefreshedAndEndedByUs) {
     Interop::SippSession sippSession;
-    activeAndRefreshed(sippSession);
+    activeAndRefreshed(sippSession, "uas-lasting");
     session->Close();
-    // sipp's outcome is not checked: with several runs at once the BYE leg
-    // from kamailio to sipp sometimes does not arrive (see the scenario).
-    // kamailio's log shows what went along the Route.
-    sippSession.finish();
+    // Our BYE reached sipp through the proxy.
+    const Interop::SippResult result = sippSession.finish();
+    EXPECT_TRUE(result.passed) << result.output << state.logTail();
     EXPECT_TRUE(spinUntil([&] { return log.contains("BYE request completed"); }, 3000));
     EXPECT_TRUE(heard("state Finished", 0));
     // The ACKs, the refresh and our BYE went along kamailio's Route.
@@ -112,7 +117,7 @@ TEST_F(KamailioSession, ChallengedRoutedRefreshedAndEndedByUs) {
 
 TEST_F(KamailioSession, TheDialogModulesByeEndsTheSession) {
     Interop::SippSession sippSession;
-    activeAndRefreshed(sippSession);
+    activeAndRefreshed(sippSession, "uas");
     ASSERT_TRUE(heard("closed null", 8000)) << state.logTail();
     sippSession.finish();
     // Finished at once, closed on a later turn.

@@ -8,6 +8,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "ovra/sip/utils/sip_subscription.h"
+#include "platform/corlen/sip_service/presence_watch.h"
 #include "tests/interop/support/driver_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/ovra/sip/subscription_heard.h"
@@ -29,9 +30,7 @@ class SubscriptionInterop : public Interop::DriverTest {
 protected:
     void start(const std::string& password, unsigned short serverPort) {
         startDriver(password, serverPort);
-        ASSERT_TRUE(subscription->Initialize(driver.stack()));
-        subscription->setEvent(Bytes("presence"), Ovra::Sip::ParamList());
-        subscription->setAccept(Bytes("application/pidf+xml"));
+        ASSERT_TRUE(Corlen::SipService::PresenceWatch::prepare(subscription, driver.stack()));
         heard.watch(*subscription.Raw());
         heard.take();
     }

@@ -57,7 +57,7 @@ TEST_F(NetnsRun, ListingTheCasesNeedsNoNamespace) {
     const Outcome run = netnsRun(QStringLiteral("127.0.0.1 localhost"),
                              {QStringLiteral("/bin/echo"), QStringLiteral("--gtest_list_tests")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("--gtest_list_tests\n"));
+    EXPECT_EQ(run.output.toStdString(), "--gtest_list_tests\n");
 }
 
 TEST_F(NetnsRun, ACaseWhereNamespacesAreRefusedFailsWithOneLineNamingIt) {
@@ -79,7 +79,7 @@ TEST_F(NetnsRun, OnlyTheGivenNamesResolveInside) {
     const Outcome listed = netnsRun(hosts, {QStringLiteral("getent"), QStringLiteral("hosts"),
                                         QStringLiteral("srv.test")});
     EXPECT_EQ(listed.exitCode, 0) << listed.errors.toStdString();
-    EXPECT_EQ(listed.output.simplified(), QStringLiteral("127.0.0.1 srv.test"));
+    EXPECT_EQ(listed.output.simplified().toStdString(), "127.0.0.1 srv.test");
 
     const Outcome unlisted = netnsRun(hosts, {QStringLiteral("getent"), QStringLiteral("hosts"),
                                           QStringLiteral("elsewhere.test")});

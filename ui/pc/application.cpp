@@ -45,6 +45,7 @@ static void initializeResources() {
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(translations);
     Q_INIT_RESOURCE(icon);
+    Q_INIT_RESOURCE(page_icons);
 }
 
 Application::Application(int& argc, char** argv)

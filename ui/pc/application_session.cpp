@@ -41,6 +41,7 @@
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/media_engine_configurator.h"
 #include "ui/pc/notification_manager.h"
@@ -90,13 +91,13 @@ void Application::signin(QString username, QString password, QString teqaAddress
     Corlen::Utils::Credentials::UserCredentials credentials;
     Corlen::Utils::Credentials::CredentialsData data;
     if (manager->hasCredentials(fullUri))
-        data = manager->getCredentials(fullUri).get(Corlen::Utils::Credentials::Platform);
+        data = manager->getCredentials(fullUri).getCredentials(Corlen::Utils::Credentials::Platform);
     else
         data.setUsername(fullUri);
     data.setDefaultDomain(defaultDomain);
     data.setPassword(password);
     data.setDmUrl(teqaAddress);
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
 
     if (m_LoginWindow) manager->setSavePassword(m_LoginWindow->getRememberPassword());
     manager->m_UserUri = fullUri;
@@ -415,10 +416,15 @@ void Application::startingLogout() {
 
     const bool existed = !m_LoginWindow.isNull();
     if (!existed) m_LoginWindow = createLoginWindow();
-    if (sender() == m_MenuActionProvider->getAction(Providers::MenuExit))
+    if (sender() == m_MenuActionProvider->getAction(Providers::MenuExit)) {
         m_LoginWindow->cbActionQuit(existed);
-    else
+    } else {
         m_LoginWindow->cbActionSignout();
+        // Nothing to close: no state of the core will ever end this
+        // sign-out, so the form comes back now.
+        if (!m_Client || !m_Client->getSession())
+            m_LoginWindow->sessionStateChange(nullptr, SessionManagerBase::Closed);
+    }
 
     if (m_ConnectorController) {
         OVRA_INFO << "Uninitializing API provider controller";

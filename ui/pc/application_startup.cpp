@@ -31,6 +31,7 @@
 #include "ui/pc/i18n.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
 #include "ui/pc/notification_manager.h"

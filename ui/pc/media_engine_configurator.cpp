@@ -43,10 +43,17 @@ MediaEngineConfigurator::MediaEngineConfigurator(Preferences::Watcher& watcher,
 
 void MediaEngineConfigurator::configChanged() {
     Corlen::Settings user(Corlen::Settings::User);
-    if (user.value(kSaveDirectory).toString().isEmpty())
-        user.setValue(kSaveDirectory,
-                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                          QLatin1Char('/') + tr("My Recording Files"));
+    QString recordingFolder = user.value(kSaveDirectory).toString();
+    if (recordingFolder.isEmpty()) {
+        recordingFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                          QLatin1Char('/') + tr("My Recording Files");
+        // Stored once: the write is itself a preferences change, and a store
+        // that cannot keep it would bring this here again without end.
+        if (!m_DefaultFolderStored) {
+            m_DefaultFolderStored = true;
+            user.setValue(kSaveDirectory, recordingFolder);
+        }
+    }
 
     const int defaultLevel = m_Video.defaultProfileLevel();
     int resolution = user.value(kCaptureResolution, defaultLevel).toInt();
@@ -75,7 +82,7 @@ void MediaEngineConfigurator::configChanged() {
     m_Audio.reloadAudioDevices();
     m_Audio.setAutomaticGainControl(
         Corlen::Settings(Corlen::Settings::Application).value(kAgcMode, true).toBool());
-    m_Audio.setRecordingFolder(user.value(kSaveDirectory).toString());
+    m_Audio.setRecordingFolder(recordingFolder);
 }
 
 void MediaEngineConfigurator::cameraAdded(Corlen::MediaEngine::IMediaHandlerVideo::Camera camera) {

@@ -28,4 +28,5 @@ private:
     Preferences::Watcher& m_Watcher;
     Corlen::MediaEngine::IMediaHandlerAudio& m_Audio;
     Corlen::MediaEngine::IMediaHandlerVideo& m_Video;
+    bool m_DefaultFolderStored = false;
 };

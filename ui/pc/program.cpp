@@ -26,9 +26,10 @@ int runProgram(int& argc, char** argv) {
     Utils::MacHelper::addSslCertificatesFromKeyChainsToQSslSocket();
     Utils::MacHelper::disableUnneededMenuItems();
 
-    // The web engine shares its OpenGL context, which must exist before the
-    // application object does.
+    // The web engine shares its OpenGL context: both the attribute and the
+    // engine's start must come before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Utils::WebEngineInitHelper::webEngineInitialize();
     auto application = std::make_unique<Application>(argc, argv);
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() +
                                      QStringLiteral("/../PlugIns"));
@@ -39,7 +40,6 @@ int runProgram(int& argc, char** argv) {
     }
 
     auto style = std::make_unique<QML::Style>();
-    Utils::WebEngineInitHelper::webEngineInitialize();
     const int result = application->initialize() ? QApplication::exec() : 1;
     style.reset();
     application.reset();

@@ -64,7 +64,10 @@ void emitOutcome(OutgoingMessagePtr* message, bool success) {
 ChatPtr::ChatPtr(unsigned char validityPeriod) : m_ValidityPeriod(validityPeriod) {}
 
 ChatPtr::~ChatPtr() {
-    Close();
+    leaveMessenger();
+    // Messages that a closed chat kept may outlive it.
+    for (const SmartPtr<OutgoingMessagePtr>& message : m_Queue) message->m_ChatContext = nullptr;
+    for (const SmartPtr<OutgoingMessagePtr>& message : m_PendingSmsAcks) message->m_ChatContext = nullptr;
     m_Queue.Clear();
     m_PendingSmsAcks.Clear();
 }
@@ -94,14 +97,31 @@ bool ChatPtr::Open(const Container::List<ParticipantRef>& participants, const By
 }
 
 bool ChatPtr::Close() {
+    if (!m_Context) return true;
+    // The registry or the waiting messages may hold the last references.
+    Reference();
+    releaseWaitingMessagesHolds();
+    leaveMessenger();
+    if (Unreference()) delete this;
+    return true;
+}
+
+void ChatPtr::leaveMessenger() {
     MessengerPtr* context = m_Context;
-    if (!context) return true;
+    if (!context) return;
     m_Context = nullptr;
-    // The registry may hold the last reference to this chat: nothing of it
-    // is touched after this call.
     context->UnregisterChat(this);
     if (context->Unreference()) delete context;
-    return true;
+}
+
+// Waiting messages hold the chat while it holds them: a closed chat keeps
+// them but lets go of their holds, so its last holder frees both.
+void ChatPtr::releaseWaitingMessagesHolds() {
+    for (const Container::List<SmartPtr<OutgoingMessagePtr>>* list : {&m_Queue, &m_PendingSmsAcks}) {
+        for (const SmartPtr<OutgoingMessagePtr>& message : *list) {
+            if (m_Messages.Remove(message.Raw()) > 0) Unreference();
+        }
+    }
 }
 
 bool ChatPtr::Accept() {

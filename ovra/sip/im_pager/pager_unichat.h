@@ -98,6 +98,9 @@ public:
     bool m_OurIsComposingDue = false;
 
 private:
+    // Unregisters from the messenger and lets go of it.
+    void leaveMessenger();
+    void releaseWaitingMessagesHolds();
     // Builds and starts the head's MESSAGE; completes the head at once when
     // it cannot go.
     void startHead();

@@ -133,6 +133,9 @@ public:
     void initializeHandlers(SmartPtr<RequestPtr> invite);
     void setSessionExtraInfo(const BytesList& values);
     SmartPtr<UriPtr> extractConferenceId(const ContactsList& contacts);
+    // The focus an answer's Contact names, or known when it names none: a
+    // 200 right after the 183 that named the focus keeps it.
+    SmartPtr<UriPtr> laterConferenceId(const SmartPtr<UriPtr>& known, const ContactsList& contacts);
     int parseAppearanceIndex(const BytesList& values);
     bool hasXVantrelSessionInfo(const Container::Map<Bytes, BytesList>& headers) const;
     void updateIdentities(Container::List<SmartPtr<UriHeaderPtr>> identities);

@@ -247,6 +247,12 @@ SmartPtr<UriPtr> MediaSessionPtr::extractConferenceId(const ContactsList& contac
     return SmartPtr<UriPtr>();
 }
 
+SmartPtr<UriPtr> MediaSessionPtr::laterConferenceId(const SmartPtr<UriPtr>& known,
+                                                    const ContactsList& contacts) {
+    const SmartPtr<UriPtr> named = extractConferenceId(contacts);
+    return named.isNull() ? known : named;
+}
+
 void MediaSessionPtr::cbIncomingInvite(SmartPtr<SessionPtr>, SmartPtr<RequestPtr> request) {
     if (m_MediaState != MediaState::Active || request.isNull()) return;
     SmartPtr<MediaSessionPtr> self(this);

@@ -32,6 +32,7 @@ bool sameTag(const Bytes& a, const Bytes& b) { return (a.isEmpty() && b.isEmpty(
 
 NistPtr::NistPtr() : m_State(Trying), m_Handled(false) {
     Events::Connect(m_TimerJ.TimeoutSignal(), this, &NistPtr::cbTimerJ);
+    Events::Connect(m_AnswerTimer.TimeoutSignal(), this, &NistPtr::cbAnswerTimeout);
 }
 
 NistPtr::~NistPtr() = default;
@@ -41,6 +42,8 @@ bool NistPtr::Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<Request
     m_Request = request;
     if (!m_Request.isNull()) m_ArrivedToTag = tagOf(m_Request->getTo());
     m_Stack->registerTransaction(SmartPtr<BasePtr>(this));
+    m_AnswerTimer.SetTimeout(m_Stack->m_ServerSettings.getSipTimerT1() << 6);
+    m_AnswerTimer.Start();
     return true;
 }
 
@@ -82,6 +85,7 @@ bool NistPtr::transmitResponse() {
         return true;
     }
     setState(Completed);
+    m_AnswerTimer.Stop(true);
     // A running timer J keeps its deadline: Start refuses a running timer.
     const bool udp = !m_Response->getVias().isEmpty() &&
                      (*m_Response->getVias().begin())->Protocol() == Net::Protocol::UDP;
@@ -115,6 +119,14 @@ bool NistPtr::matchesRequest(const SmartPtr<RequestPtr>& request) const {
 
 void NistPtr::cbTimerJ() {
     if (m_State != Completed) return;
+    setState(Terminated);
+    terminated(SmartPtr<BasePtr>(this), Events::CallQueued);
+}
+
+void NistPtr::cbAnswerTimeout() {
+    if (m_State == Completed || m_State == Terminated) return;
+    OVRA_INFO << "Nist: no final response within 64*T1, the client has given up; dropping "
+              << (m_Request.isNull() ? Bytes("the request") : m_Request->getMethod());
     setState(Terminated);
     terminated(SmartPtr<BasePtr>(this), Events::CallQueued);
 }

@@ -10,7 +10,8 @@ namespace Transactions {
 
 // The server side of one received non-INVITE request: it sends the
 // responses a component gives it, re-sends the last one for each
-// retransmitted request, and waits in Completed for timer J. It registers
+// retransmitted request, and waits in Completed for timer J; without a final
+// response it ends when the client has given up. It registers
 // with the stack, so the routing absorbs retransmissions in it.
 class NistPtr : public BasePtr {
 public:
@@ -39,6 +40,7 @@ public:
     void setState(State state);
     bool transmitResponse();
     void cbTimerJ();
+    void cbAnswerTimeout();
 
     State state() const { return m_State; }
 
@@ -52,6 +54,9 @@ public:
 private:
     SmartPtr<ResponsePtr> m_Response;
     Events::Timer m_TimerJ;
+    // Runs until the final response: the client gives up after 64*T1 (its
+    // timer F), and so does this transaction.
+    Events::Timer m_AnswerTimer;
     // The To tag the request arrived with: the first response writes its own
     // tag on the To object the request shares.
     Bytes m_ArrivedToTag;

@@ -215,6 +215,18 @@ public:
         VoicemailEnabled,
         TeamTelephonyEnabled,
         QueuesEnabled,
+        // Services whose menu entries the menu-bar filter keeps: file
+        // transfer, call history, desktop sharing, room collaboration,
+        // sharing by participants, and the incoming and outgoing calls
+        // offered in the call settings.
+        FileTransferEnabled,
+        CallHistoryEnabled,
+        DesktopSharingEnabled,
+        RoomCollaborationEnabled,
+        ParticipantSharingEnabled,
+        CallSettingsIncomingOutgoingEnabled,
+        // The user may change the account password from the preferences.
+        PasswordChangeEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -15,7 +15,11 @@ Contacts::Contacts(QObject* parent)
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
       m_Executives(new QStandardItemModel(this)),
-      m_ContactsModel(new ContactsModel(this)) {}
+      m_ContactsModel(new ContactsModel(this)) {
+    const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
+    static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
+    static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
+}
 
 QAbstractItemModel* Contacts::getContactsModel(int filter) const {
     return filter == 1 ? m_ContactsModel : nullptr;
@@ -86,10 +90,25 @@ IContact* Contacts::getOwnContact(int account) const {
 
 QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
 
-void Contacts::addExecutive(IContact* contact) {
+namespace {
+
+void appendContactRow(QAbstractItemModel* model, IContact* contact) {
     auto* row = new QStandardItem;
-    row->setData(QVariant::fromValue<QObject*>(contact), ContactRole);
-    static_cast<QStandardItemModel*>(m_Executives)->appendRow(row);
+    row->setData(QVariant::fromValue<QObject*>(contact), Contacts::ContactRole);
+    static_cast<QStandardItemModel*>(model)->appendRow(row);
+}
+
+}  // namespace
+
+void Contacts::addExecutive(IContact* contact) { appendContactRow(m_Executives, contact); }
+
+void Contacts::addPendingRequest(IContact* contact) { appendContactRow(m_PendingRequests, contact); }
+
+void Contacts::removePendingRequest(IContact* contact) {
+    for (int row = m_PendingRequests->rowCount() - 1; row >= 0; --row) {
+        const QModelIndex index = m_PendingRequests->index(row, 0);
+        if (index.data(ContactRole).value<QObject*>() == contact) m_PendingRequests->removeRow(row);
+    }
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address) const {
@@ -128,6 +147,13 @@ IGroup* Contacts::getGroupById(int id) const {
     return nullptr;
 }
 
+QList<IContact*> Contacts::getContacts() const {
+    QList<IContact*> contacts;
+    for (const QPointer<IContact>& listed : m_List)
+        if (listed) contacts << listed.data();
+    return contacts;
+}
+
 QList<IGroup*> Contacts::getGroups() const {
     QList<IGroup*> groups;
     for (const QPointer<IGroup>& group : m_Groups)
@@ -155,7 +181,8 @@ void Contacts::addContact(IContact* contact, bool, bool) {
 void Contacts::removeContact(ContactPtr contact) {
     if (!contact) return;
     m_Requests << QStringLiteral("remove %1").arg(contact->getId());
-    m_List.removeAll(QPointer<IContact>(contact.data()));
+    if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0)
+        emit contactRemoved(*contact, nullptr);
 }
 
 void Contacts::removeGroup(int groupId) {

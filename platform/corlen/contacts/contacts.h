@@ -66,7 +66,8 @@ public:
     // The signed-in user's own contact (the argument selects the account;
     // 0 is the user's own), or null.
     Corlen::Contacts::IContact* getOwnContact(int account) const;
-    // The user's executives, one row each, the contact in ContactRole.
+    // The user's executives and the pending presence requests, one row
+    // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
     // The contacts as a model for a filter (1: the contact list); null for
@@ -86,6 +87,8 @@ public:
     // The group with that id, or null.
     Corlen::Contacts::IGroup* getGroupById(int id) const;
     QList<Corlen::Contacts::IGroup*> getGroups() const;
+    // The contacts of the user's list, in the order they were added.
+    QList<Corlen::Contacts::IContact*> getContacts() const;
 
     // What the user asked of the store, in order ("favorite <id>",
     // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
@@ -97,6 +100,10 @@ public:
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
     void addExecutive(Corlen::Contacts::IContact* contact);
+    // A presence request of that contact, one row in the pending model
+    // (role "contact"); removing takes every row of the contact.
+    void addPendingRequest(Corlen::Contacts::IContact* contact);
+    void removePendingRequest(Corlen::Contacts::IContact* contact);
     void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
@@ -121,6 +128,8 @@ signals:
     void groupModified();
     void contactAdded(Corlen::Contacts::IContact& contact,
                       const Corlen::Contacts::Sources::ISource* source);
+    void contactRemoved(Corlen::Contacts::IContact& contact,
+                        const Corlen::Contacts::Sources::ISource* source);
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();

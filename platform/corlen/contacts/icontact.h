@@ -19,9 +19,15 @@ namespace Contacts {
 class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
     Q_PROPERTY(QString jid READ getJid CONSTANT)
     Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
     Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
+    Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
+    Q_PROPERTY(QString firstName READ getFirstNameText CONSTANT)
+    Q_PROPERTY(QString lastName READ getSecondNameText CONSTANT)
+    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName CONSTANT)
+    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName CONSTANT)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -51,6 +57,8 @@ public:
     }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The address the contact is called and watched at ("sip:bob@example.test").
+    QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
     int getId() const { return m_Id; }
     // The contact's presence record; null when none is known.
@@ -70,6 +78,10 @@ public:
     // empty.
     QString getFirstNameText() const { return m_FirstName; }
     QString getSecondNameText() const { return m_SecondName; }
+    // The names' readings in hiragana, shown while the reading aid is on.
+    QString getHiraganaFirstName() const { return m_HiraganaFirstName; }
+    QString getHiraganaLastName() const { return m_HiraganaLastName; }
+    bool isFuriganaSelected() const { return m_FuriganaSelected; }
     bool isFavorite() const { return m_Favorite; }
     // A contact not in the user's list (a directory hit, a caller).
     bool isTemporary() const { return m_Temporary; }
@@ -89,7 +101,8 @@ public:
     void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
 
     // What the user asked of the contact, in order ("subscribe",
-    // "unsubscribe", "join <id>", "leave <id>").
+    // "unsubscribe", "update", "temporary true|false", "join <id>",
+    // "leave <id>").
     QStringList requests() const { return m_Requests; }
 
     // The reading aid (furigana) the contacts' names are sorted by.
@@ -115,6 +128,11 @@ public:
         emit nameChanged();
     }
     void setJid(const QString& jid) { m_Jid = jid; }
+    void setCallUri(const QString& uri) {
+        if (uri == m_CallUri) return;
+        m_CallUri = uri;
+        emit callUriChanged();
+    }
     void setId(int id) { m_Id = id; }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
@@ -124,7 +142,16 @@ public:
     void setFirstNameText(const QString& name) { m_FirstName = name; }
     void setSecondNameText(const QString& name) { m_SecondName = name; }
     void setFavorite(bool favorite) { m_Favorite = favorite; }
-    void setTemporary(bool temporary) { m_Temporary = temporary; }
+    void setHiraganaNames(const QString& first, const QString& last) {
+        m_HiraganaFirstName = first;
+        m_HiraganaLastName = last;
+    }
+    void setFuriganaSelected(bool selected) { m_FuriganaSelected = selected; }
+    // The core's setter, recorded: accepting a presence request clears it.
+    void setTemporary(bool temporary) {
+        m_Requests << QStringLiteral("temporary %1").arg(QLatin1String(temporary ? "true" : "false"));
+        m_Temporary = temporary;
+    }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
     void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
@@ -133,6 +160,8 @@ public:
 
 public slots:
     void subscribe() { m_Requests << QStringLiteral("subscribe"); }
+    // Makes a contact of the user's list of it (the core's refresh).
+    void update() { m_Requests << QStringLiteral("update"); }
     void unsubscribe() { m_Requests << QStringLiteral("unsubscribe"); }
     void joinGroup(int groupId);
     void leaveGroup(int groupId);
@@ -140,6 +169,7 @@ public slots:
 signals:
     void groupIdsChanged();
     void nameChanged();
+    void callUriChanged();
 
 private:
     QHash<int, QVariant> m_Properties;
@@ -151,6 +181,7 @@ private:
     QString m_CallDisplayName;
     QHash<QString, QString> m_TemporaryNames;
     QString m_Jid;
+    QString m_CallUri;
     int m_Id = 0;
     bool m_SearchResult = false;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;
@@ -159,6 +190,9 @@ private:
     QString m_ExecutiveRouting;
     QString m_FirstName;
     QString m_SecondName;
+    QString m_HiraganaFirstName;
+    QString m_HiraganaLastName;
+    bool m_FuriganaSelected = false;
     bool m_Favorite = false;
     bool m_Temporary = false;
     bool m_CanBeAdded = false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QTime>
 
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -35,13 +37,33 @@ private:
 // kind for the contact it was with.
 class TimelineEntry : public Corlen::Actions::Source {
     Q_OBJECT
+    Q_PROPERTY(QDateTime date READ date CONSTANT)
+    Q_PROPERTY(int subType READ subType CONSTANT)
+    Q_PROPERTY(QString message READ message CONSTANT)
+    Q_PROPERTY(QString phone READ phone CONSTANT)
+    Q_PROPERTY(QTime duration READ duration CONSTANT)
+    Q_PROPERTY(qint64 size READ size CONSTANT)
 public:
     enum Type { CallEntry = 0, ChatEntry = 1, VoiceMailEntry = 2 };
     Q_ENUM(Type)
     enum Direction { Outgoing = 0, Incoming = 1 };
     Q_ENUM(Direction)
-    // How a call entry came about; the history shows the name.
-    enum SubType { Regular = 0, Conference = 1, Forwarded = 2, Transferred = 3 };
+    // How an entry came about; the history shows the name, the hover card
+    // a line by it.
+    enum SubType {
+        Regular = 0,
+        Conference = 1,
+        Forwarded = 2,
+        Transferred = 3,
+        GroupChat = 4,
+        Chat = 5,
+        MissedCall = 6,
+        OutgoingCall = 7,
+        IncomingCall = 8,
+        Voice = 9,
+        Video = 10,
+        Fax = 11,
+    };
     Q_ENUM(SubType)
 
     explicit TimelineEntry(QObject* parent = nullptr) : Corlen::Actions::Source(parent) {
@@ -61,7 +83,21 @@ public:
 
     // The address the entry was with (a contact's, a room's).
     QString address() const { return m_Address; }
+    QDateTime date() const { return m_Date; }
+    int subType() const { return m_SubType; }
+    // A chat entry's last message; a call entry's number.
+    QString message() const { return m_Message; }
+    QString phone() const { return m_Phone; }
+    // A voice or video mail's length; a fax's size in bytes.
+    QTime duration() const { return m_Duration; }
+    qint64 size() const { return m_Size; }
     // Control face.
+    void setDate(const QDateTime& date) { m_Date = date; }
+    void setSubType(SubType subType) { m_SubType = subType; }
+    void setMessage(const QString& message) { m_Message = message; }
+    void setPhone(const QString& phone) { m_Phone = phone; }
+    void setDuration(const QTime& duration) { m_Duration = duration; }
+    void setSize(qint64 size) { m_Size = size; }
     void setAddress(const QString& address) { m_Address = address; }
     int missedCallResets() const { return m_MissedResets; }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
@@ -84,6 +120,12 @@ signals:
 
 private:
     QString m_Address;
+    QDateTime m_Date;
+    int m_SubType = Regular;
+    QString m_Message;
+    QString m_Phone;
+    QTime m_Duration;
+    qint64 m_Size = 0;
     int m_MissedResets = 0;
     QPointer<QObject> m_Contact;
     bool m_NewComms = false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QVariantList>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -8,9 +10,27 @@
 namespace Corlen {
 namespace Presence {
 
+// The core's presence states, the numbers the program keys its presence
+// icons and texts by; only those the services set are named.
+enum IMPState {
+    UnknownState = 0,
+    OfflineState = 2,
+    AwayState = 7,
+    AvailableState = 12,
+    DoNotDisturbState = 18,
+    BusyState = 19,
+};
+
 // A presence record: the signed-in user's own, or a contact's.
 class PresenceData : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int internalPresence READ internalPresence NOTIFY internalPresenceChanged)
+    Q_PROPERTY(QString avatarId READ avatarId NOTIFY detailsChanged)
+    Q_PROPERTY(QString location READ location NOTIFY detailsChanged)
+    Q_PROPERTY(QDateTime date READ date NOTIFY detailsChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY detailsChanged)
+    Q_PROPERTY(QVariantList extendedInfos READ extendedInfos NOTIFY detailsChanged)
+    Q_PROPERTY(bool isPresenceManual READ isPresenceManual NOTIFY internalPresenceChanged)
     // Where the picture is served from, and whether a call shows the call
     // form of it (the address with "/call" appended).
     Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
@@ -20,6 +40,16 @@ public:
 
     int internalPresence() const { return m_Presence; }
     QString statusText() const { return m_StatusText; }
+    // The address of the published picture for image views; empty without one.
+    QString avatarId() const { return m_AvatarId; }
+    // Where the contact is, and the contact's local time.
+    QString location() const { return m_Location; }
+    QDateTime date() const { return m_Date; }
+    // One map per signed-in device: "resource", "availability" (a state
+    // number) and "statusText".
+    QVariantList extendedInfos() const { return m_ExtendedInfos; }
+    // Whether the user chose the state rather than the program.
+    bool isPresenceManual() const { return m_Manual; }
     // The picture the presence publishes; null when it has none. Kept as an
     // image, since a pixmap needs the GUI application to exist.
     QPixmap getAvatar() const { return QPixmap::fromImage(m_Avatar); }
@@ -29,13 +59,28 @@ public:
     bool online() const { return m_Online; }
     QString getAvatarUrl() const { return m_AvatarUrl; }
     bool isCallAvatar() const { return m_CallAvatar; }
-    // Control face.
+    // Control face; also what a service sets when the presence arrives.
     void setOnline(bool online) { m_Online = online; }
     void setAvatarUrl(const QString& url, bool callAvatar = false) {
         m_AvatarUrl = url;
         m_CallAvatar = callAvatar;
     }
+    void setInternalPresence(int presence) {
+        if (presence == m_Presence) return;
+        m_Presence = presence;
+        emit internalPresenceChanged();
+    }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
+    void setAvatarId(const QString& id) { setDetail(m_AvatarId, id); }
+    void setLocation(const QString& location, const QDateTime& date) {
+        m_Location = location;
+        m_Date = date;
+        emit detailsChanged();
+    }
+    void setExtendedInfos(const QVariantList& infos) {
+        m_ExtendedInfos = infos;
+        emit detailsChanged();
+    }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
         m_InitialPresence = received;
@@ -44,18 +89,30 @@ public:
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
-        m_Presence = presence;
         m_Manual = manual;
+        setInternalPresence(presence);
     }
-    void setStatusText(const QString& text) { m_StatusText = text; }
+    void setStatusText(const QString& text) { setDetail(m_StatusText, text); }
 
 signals:
     void initialPresenceReceivedChanged();
+    void internalPresenceChanged();
+    void detailsChanged();
 
 private:
+    void setDetail(QString& field, const QString& value) {
+        if (field == value) return;
+        field = value;
+        emit detailsChanged();
+    }
+
     int m_Presence = 0;
     bool m_Manual = false;
     QString m_StatusText;
+    QString m_AvatarId;
+    QString m_Location;
+    QDateTime m_Date;
+    QVariantList m_ExtendedInfos;
     QImage m_Avatar;
     bool m_InitialPresence = false;
     bool m_Online = true;

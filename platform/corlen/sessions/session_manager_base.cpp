@@ -12,6 +12,7 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"
 #include "platform/corlen/teqa/token_retriever.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/utils/location.h"
 
 namespace Corlen {
@@ -138,6 +139,22 @@ Teqa::TokenRetriever* SessionManagerBase::getTokenRetriever() const {
 
 void SessionManagerBase::setTokenRetriever(Teqa::TokenRetriever* retriever) {
     m_TokenRetriever = retriever;
+}
+
+Utils::Credentials::CredentialsManager* SessionManagerBase::credentialsManager() const {
+    return qobject_cast<Utils::Credentials::CredentialsManager*>(m_CredentialsManager.data());
+}
+
+void SessionManagerBase::setCredentialsManager(Utils::Credentials::CredentialsManager* manager) {
+    m_CredentialsManager = manager;
+}
+
+void SessionManagerBase::sendCredentials(const QString&, const QString&) {
+    ++m_PasswordChangeRequests;
+}
+
+void SessionManagerBase::answerPasswordChange(bool success, const Teqa::TeqaErrorInfo& error) {
+    emit passwordChangeResult(success, error);
 }
 
 void SessionManagerBase::emitForceLogout() { emit forceLogout(); }

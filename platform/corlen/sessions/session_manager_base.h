@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringListModel>
 
+#include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
@@ -52,6 +53,9 @@ class CallSettingsServices;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
 namespace Location {
 class Source;
 }
@@ -218,6 +222,8 @@ public:
     bool isOutlookAvailable() const { return m_OutlookAvailable; }
     // Fetches one-time login tokens; null without the Teqa interface.
     Corlen::Teqa::TokenRetriever* getTokenRetriever() const;
+    // The signed-in user's credentials store; not owned, null without one.
+    Corlen::Utils::Credentials::CredentialsManager* credentialsManager() const;
     // The object told of directory and Outlook changes by its slots
     // ldapQueryAuthenticationFailed(), ldapQueryAuthenticationFixed() and
     // outlookFeatureChanged().
@@ -288,9 +294,18 @@ public:
     void setOutlookAvailable(bool available) { m_OutlookAvailable = available; }
     // Not owned.
     void setTokenRetriever(Corlen::Teqa::TokenRetriever* retriever);
+    // Not owned.
+    void setCredentialsManager(Corlen::Utils::Credentials::CredentialsManager* manager);
+    // How many password changes were sent, and the answer the service gives
+    // to them; the passwords themselves are not kept.
+    int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
+    void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
+    // Asks the service platform to change the account password; the answer
+    // comes as passwordChangeResult.
+    void sendCredentials(const QString& currentPassword, const QString& newPassword);
 
 signals:
     void forceLogout();
@@ -306,6 +321,7 @@ signals:
     void presenceOnDemandFeatureEnabled(Corlen::Presence::PresenceOnDemandHandler* handler);
     // The user's answer to the first-run Outlook question.
     void outlookFirstRunDialogAccepted(bool accepted, bool dontAskAgain);
+    void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
 
 private:
     QString m_UserName;
@@ -326,6 +342,8 @@ private:
     bool m_LdapQueryFailed = false;
     bool m_OutlookAvailable = true;
     QPointer<QObject> m_TokenRetriever;
+    QPointer<QObject> m_CredentialsManager;
+    int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 
 #include "ovra/net/qt/factory.h"
@@ -22,18 +20,8 @@ using Ovra::Bytes;
 
 namespace {
 
-Bytes bytes(const std::string& s) { return Bytes::Copy(s.data(), static_cast<int>(s.size())); }
-
 std::string str(const Bytes& b) {
     return b.isEmpty() ? std::string() : std::string(b.Ptr(), b.Length());
-}
-
-void trustCa(const std::string& path) {
-    if (path.empty()) return;
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(QString::fromStdString(path));
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(ca);
-    QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
 }  // namespace
@@ -49,43 +37,21 @@ Driver::Driver() : m_Stack(new Ovra::Sip::StackPtr) {
 Driver::~Driver() { stop(); }
 
 Ovra::Sip::ServerSettings Driver::settingsFor(const Description& d) {
-    Ovra::Sip::ServerSettings s;
-    s.setAddress(Ovra::Net::Address(bytes(d.serverHost), d.serverPort));
-    s.setSipDomain(bytes(d.domain));
-    s.setUri(Ovra::Sip::parseUri(bytes("sip:" + d.domain)));
-    s.setSipTimerT1(d.t1);
-    s.setSipTimerT2(d.t2);
-    s.setSipTimerT4(d.t4);
-    s.setUseRport(true);
-    s.setUDPKeepalive(d.udpKeepaliveSeconds, bytes(d.udpKeepalivePayload));
-    s.setTCPKeepalive(d.tcpKeepaliveSeconds, bytes(d.tcpKeepalivePayload));
-    return s;
+    return Corlen::SipService::StackSetup::settingsFor(d);
 }
 
 Ovra::Sip::Identity Driver::identityFor(const Description& d) {
-    Ovra::Sip::Identity identity;
-    identity.setUri(Ovra::Sip::parseUri(bytes("sip:" + d.user + "@" + d.domain)));
-    identity.setFullName(bytes(d.user));
-    identity.setPassword(bytes(d.password));
-    return identity;
+    return Corlen::SipService::StackSetup::identityFor(d);
 }
 
 bool Driver::start(const Description& d, SmartPtr<Ovra::Net::FactoryPtr> factory) {
-    if (factory.isNull()) factory = Ovra::Net::createFactory();
-    trustCa(d.caPath);
-    m_Stack->setServerSettings(settingsFor(d));
-    m_Stack->setIdentity(identityFor(d));
-    for (Ovra::Sip::AuthType kind : {Ovra::Sip::AuthServer, Ovra::Sip::AuthProxy})
-        m_Stack->addAuthenticator(SmartPtr<Ovra::Sip::AuthenticatorPtr>(
-            new Ovra::Sip::AuthenticatorPtr(Bytes("*"), kind, bytes(d.user), bytes(d.password))));
-    if (!m_Stack->Initialize(factory, d.tls, d.firstPort)) {
+    if (!Corlen::SipService::StackSetup::start(m_Stack, d, factory)) {
         note("initialize failed");
         return false;
     }
     m_Running = true;
     Ovra::Events::Connect(m_Stack->getDialogManager()->incomingMedia, this, &Driver::onIncomingMedia);
     note("initialized", std::to_string(sipPort()));
-    m_Stack->startKeepalive();
     return true;
 }
 

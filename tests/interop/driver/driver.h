@@ -10,6 +10,7 @@
 #include "ovra/net/qt/factory.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/ist.h"
+#include "platform/corlen/sip_service/stack_setup.h"
 #include "tests/support/property_provider_double.h"
 
 namespace Ovra {
@@ -23,23 +24,14 @@ class MediaSessionPtr;
 
 namespace Interop {
 
-// What a test asks of the client: who it is and where its server is.
-struct Description {
-    std::string domain = "example.test";
-    std::string user = "alice";
-    std::string password;
-    std::string serverHost = "127.0.0.1";
-    unsigned short serverPort = 0;
-    unsigned short firstPort = 0;  // where the port search starts
-    bool tls = false;
-    unsigned int t1 = 100;
-    unsigned int t2 = 400;
-    unsigned int t4 = 500;
-    int udpKeepaliveSeconds = -1;
-    std::string udpKeepalivePayload = "\r\n\r\n";
-    int tcpKeepaliveSeconds = -1;
-    std::string tcpKeepalivePayload = "\r\n\r\n";
-    std::string caPath;  // added to Qt's default TLS configuration
+// What a test asks of the client: who it is and where its server is, with
+// the short timers of the tests.
+struct Description : Corlen::SipService::StackOptions {
+    Description() {
+        t1 = 100;
+        t2 = 400;
+        t4 = 500;
+    }
 };
 
 // One thing the stack signalled, or a step of the driver itself.

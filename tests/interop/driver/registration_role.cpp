@@ -1,6 +1,7 @@
 #include "tests/interop/driver/registration_role.h"
 
 #include "ovra/sip/sipmes.h"
+#include "platform/corlen/sip_service/registration_keeper.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -18,7 +19,7 @@ RegistrationRole::RegistrationRole(Driver& driver)
 bool RegistrationRole::initialize() { return registration->Initialize(m_Driver.stack()); }
 
 bool RegistrationRole::registerAndWait(int deadlineMs) {
-    return initialize() && registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()) &&
+    return Corlen::SipService::RegistrationKeeper::begin(registration, m_Driver.stack()) &&
            waitFor("registered", deadlineMs);
 }
 

@@ -4,6 +4,8 @@
   kamailio.py up --state FILE [--users a,b] [--qop 0|1|2] [--config NAME]
                  [--set NAME=VALUE]...
   kamailio.py down --state FILE
+  kamailio.py pause|resume --state FILE
+  kamailio.py serve --state FILE [--users a,b] [--config NAME]
 
 "up" claims a port block, makes a run folder with a generated configuration,
 db_text tables, per-run passwords and a certificate, starts kamailio in the
@@ -12,7 +14,9 @@ answers; then it writes the state file (JSON: pid, ports, run folder, users)
 and returns, leaving kamailio running. A state file left by an interrupted
 run is honoured first: the kamailio it names is stopped. "down" stops the
 kamailio of the state file by its pid and fails when any process of its group
-is left. Either command fails naming the package when a program is missing.
+is left. "pause" stops it, "resume" starts it again on the same ports; "serve"
+runs "up", prints the address and accounts to sign in with and runs "down" at
+Ctrl+C. Each command fails naming the package when a program is missing.
 """
 
 import argparse
@@ -235,10 +239,25 @@ def start(args, first, lock, run):
         f.write(fill(args.config, values))
     with open(os.path.join(run, "tls.cfg"), "w") as f:
         f.write(fill("tls.cfg", values))
+    state = {"sip_port": first, "tls_port": first + 1, "block": first, "run": run,
+             "domain": DOMAIN, "users": accounts, "ctl": "unix:%s/ctl.sock" % run,
+             "log": os.path.join(run, "kamailio.log"), "ca": os.path.join(run, "ca.pem")}
+    launch(state, lock)
+    write_state(args.state, state)
+    print("kamailio %d ready on 127.0.0.1:%d (run folder %s)" % (state["pid"], first, run))
 
-    log_path = os.path.join(run, "kamailio.log")
-    log = open(log_path, "w")
+
+def launch(state, lock):
+    """Starts kamailio of the run folder in the state and waits until its
+    control socket answers; fills in its pid."""
+    run = state["run"]
+    config = os.path.join(run, "kamailio.cfg")
+    log_path = state["log"]
+    log = open(log_path, "a")
     pid_file = os.path.join(run, "kamailio.pid")
+    ctl = os.path.join(run, "ctl.sock")
+    if os.path.exists(ctl):
+        os.unlink(ctl)
     # The lock file goes along, so the block stays claimed while kamailio runs.
     process = subprocess.Popen(
         [program("kamailio"), "-f", config, "-DD", "-E", "-Y", run, "-P", pid_file,
@@ -247,9 +266,8 @@ def start(args, first, lock, run):
         pass_fds=(lock,))
     os.close(lock)
     log.close()
-    state = {"pid": process.pid, "pgid": process.pid, "sip_port": first, "tls_port": first + 1,
-             "block": first, "run": run, "domain": DOMAIN, "users": accounts,
-             "ctl": "unix:%s/ctl.sock" % run, "log": log_path, "ca": os.path.join(run, "ca.pem")}
+    state["pid"] = process.pid
+    state["pgid"] = process.pid
 
     deadline = time.monotonic() + READY_SECONDS
     while True:
@@ -257,7 +275,7 @@ def start(args, first, lock, run):
             text = "kamailio exited with %d before it was ready; its log:\n%s" % (process.returncode,
                                                                                    tail(log_path))
             raise PortTaken(text) if "Address already in use" in text else Failure(text)
-        if os.path.exists(os.path.join(run, "ctl.sock")) and kamcmd(run, "core.version").returncode == 0:
+        if os.path.exists(ctl) and kamcmd(run, "core.version").returncode == 0:
             break
         if time.monotonic() > deadline:
             stop(process.pid, process.pid)
@@ -265,17 +283,71 @@ def start(args, first, lock, run):
                           % (READY_SECONDS, tail(log_path)))
         time.sleep(0.1)
 
-    with open(args.state + ".tmp", "w") as f:
+
+def write_state(path, state):
+    with open(path + ".tmp", "w") as f:
         json.dump(state, f, indent=1)
-    os.replace(args.state + ".tmp", args.state)
-    print("kamailio %d ready on 127.0.0.1:%d (run folder %s)" % (process.pid, first, run))
+    os.replace(path + ".tmp", path)
+
+
+def read_state(path):
+    if not os.path.exists(path):
+        raise Failure("no state file %s: was kamailio started?" % path)
+    with open(path) as f:
+        return json.load(f)
+
+
+def pause(args):
+    """Stops the kamailio of the state file and keeps its run folder."""
+    state = read_state(args.state)
+    if not stop(state["pid"], state["pgid"]):
+        raise Failure("processes of kamailio %d were still running" % state["pid"])
+    print("kamailio %d paused" % state["pid"])
+
+
+def resume(args):
+    """Starts the paused kamailio again on its ports, run folder and
+    configuration: the registrations it held are gone."""
+    state = read_state(args.state)
+    # db_text writes back rows it cannot read again; a restarted server
+    # forgets its state anyway.
+    for table in ["location", "presentity", "active_watchers", "watchers", "pua"]:
+        shutil.copy(os.path.join(TABLES, table), os.path.join(state["run"], "db", table))
+    try:
+        lock = portblock.claim_block(state["block"], STOP_SECONDS)
+    except RuntimeError as held:
+        raise Failure(str(held))
+    launch(state, lock)
+    write_state(args.state, state)
+    print("kamailio %d ready again on 127.0.0.1:%d" % (state["pid"], state["sip_port"]))
+
+
+def serve(args):
+    """Runs a kamailio for people to sign in to, in the foreground until
+    Ctrl+C, and says what to type."""
+    up(args)
+    state = read_state(args.state)
+    print()
+    print("SIP server ready. In the login window's server field type:")
+    print("    sip:127.0.0.1:%d              (UDP; add ;transport=tcp for TCP)" % state["sip_port"])
+    print("    sip:127.0.0.1:%d;transport=tls  (TLS; trust %s first)" % (state["tls_port"],
+                                                                         state["ca"]))
+    print("then sign in as one of:")
+    for account in state["users"]:
+        print("    user %s@%s   password %s" % (account["user"], DOMAIN, account["password"]))
+    print()
+    print("Press Ctrl+C to stop it.")
+    sys.stdout.flush()
+    try:
+        signal.pause()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        down(args)
 
 
 def down(args):
-    if not os.path.exists(args.state):
-        raise Failure("no state file %s: was kamailio started?" % args.state)
-    with open(args.state) as f:
-        state = json.load(f)
+    state = read_state(args.state)
     clean = stop(state["pid"], state["pgid"])
     os.unlink(args.state)
     if not clean:
@@ -287,7 +359,7 @@ def down(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("command", choices=["up", "down"])
+    parser.add_argument("command", choices=["up", "down", "pause", "resume", "serve"])
     parser.add_argument("--state", required=True)
     parser.add_argument("--users", default="alice,bob,carol,dave")
     parser.add_argument("--qop", default="0", choices=["0", "1", "2"])
@@ -296,7 +368,7 @@ def main():
                         help="NAME=VALUE for a field @NAME|default@ of the template")
     args = parser.parse_args()
     try:
-        (up if args.command == "up" else down)(args)
+        {"up": up, "down": down, "pause": pause, "resume": resume, "serve": serve}[args.command](args)
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         sys.exit(1)

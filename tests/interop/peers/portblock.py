@@ -51,3 +51,21 @@ def claim():
             continue
         return first, fd
     raise RuntimeError("no free port block between %d and %d" % (LOWEST, HIGHEST))
+
+
+def claim_block(first, seconds):
+    """The lock of that block again (its last holder just ended), waiting
+    up to seconds; the open file descriptor, or raises RuntimeError."""
+    import time
+    name = os.path.join(tempfile.gettempdir(), "pondrel-port-block-%d.lock" % first)
+    fd = os.open(name, os.O_RDWR | os.O_CREAT, 0o666)
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return fd
+        except OSError:
+            if time.monotonic() > deadline:
+                os.close(fd)
+                raise RuntimeError("port block %d is still held" % first)
+            time.sleep(0.05)

@@ -20,15 +20,15 @@ constexpr int kReadyMs = 15000;
 bool MsrpEndpoint::start(unsigned short port, const std::string& path,
                          const std::vector<std::string>& extra) {
     m_Path = path;
-    m_RecordPath = m_Process.folder() + "/records.jsonl";
+    m_RecordPath = m_Process.folder().toStdString() + "/records.jsonl";
     std::vector<std::string> arguments{interopSourceDir() + "/peers/msrp_endpoint.py", "--record",
                                        m_RecordPath, "--path", path};
     if (port) arguments.insert(arguments.end(), {"--listen", std::to_string(port)});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    if (!m_Process.start("python3", arguments, "python3", true)) return false;
+    if (!startProgram(m_Process, "python3", arguments, "python3", true)) return false;
     const std::string ready = port ? "READY " + std::to_string(port) : "SEED ";
-    if (!m_Process.waitForLog(ready, kReadyMs)) {
-        ADD_FAILURE() << "the MSRP endpoint did not start\n" << m_Process.report();
+    if (!m_Process.waitForLog(QString::fromStdString(ready), kReadyMs)) {
+        ADD_FAILURE() << "the MSRP endpoint did not start\n" << qPrintable(m_Process.report());
         return false;
     }
     return true;
@@ -36,7 +36,7 @@ bool MsrpEndpoint::start(unsigned short port, const std::string& path,
 
 bool MsrpEndpoint::command(const QJsonObject& command) {
     const QByteArray line = QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n';
-    return m_Process.writeInput(line.toStdString());
+    return m_Process.writeInput(line);
 }
 
 bool MsrpEndpoint::connectTo(unsigned short port) {
@@ -84,7 +84,7 @@ bool MsrpEndpoint::waitFor(const std::function<bool(const Records&)>& done, int 
 }
 
 std::string MsrpEndpoint::violation() const {
-    const std::string log = m_Process.log();
+    const std::string log = m_Process.log().toStdString();
     const size_t at = log.find("VIOLATION");
     return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/interop/support/peer_process.h"
+#include "tests/interop/support/peers.h"
 
 namespace Interop {
 
@@ -17,7 +17,8 @@ class MsrpEndpoint {
 public:
     using Records = std::vector<QJsonObject>;
 
-    explicit MsrpEndpoint(const std::string& name = "msrp-endpoint") : m_Process(name) {}
+    explicit MsrpEndpoint(const std::string& name = "msrp-endpoint")
+        : m_Process(QString::fromStdString(name)) {}
 
     // Passive: listening on port. Active (port 0): connects on command.
     bool start(unsigned short port, const std::string& path,
@@ -39,10 +40,10 @@ public:
     std::string violation() const;
 
     const std::string& path() const { return m_Path; }
-    PeerProcess& process() { return m_Process; }
+    TestSupport::PeerProcess& process() { return m_Process; }
 
 private:
-    PeerProcess m_Process;
+    TestSupport::PeerProcess m_Process;
     std::string m_RecordPath;
     std::string m_Path;
 };

@@ -34,6 +34,24 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
+std::string interopSourceDir() {
+    const char* dir = std::getenv("PONDREL_INTEROP_DIR");
+    return dir ? std::string(dir) : std::string();
+}
+
+bool startProgram(TestSupport::PeerProcess& process, const std::string& program,
+                  const std::vector<std::string>& arguments, const std::string& package,
+                  bool input) {
+    TestSupport::PeerProcess::TLaunch launch;
+    launch.program = QString::fromStdString(program);
+    launch.package = QString::fromStdString(package);
+    for (const std::string& argument : arguments) launch.arguments << QString::fromStdString(argument);
+    launch.input = input;
+    if (process.start(launch)) return true;
+    ADD_FAILURE() << qPrintable(process.error());
+    return false;
+}
+
 bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
     std::vector<std::string> arguments;
     if (answer) arguments.insert(arguments.end(), {"--answer", std::to_string(answer)});
@@ -43,7 +61,7 @@ bool PythonPeer::start(unsigned short port, int answer, bool tcp) {
 
 bool PythonPeer::startSending(unsigned short port, int answer, unsigned short toPort,
                               const std::string& text) {
-    const std::string path = m_Process.folder() + "/send.txt";
+    const std::string path = m_Process.folder().toStdString() + "/send.txt";
     std::ofstream(path, std::ios::binary) << text;
     return launch("udp_peer.py", port,
                   {"--answer", std::to_string(answer), "--send-to", std::to_string(toPort), "--send", path});
@@ -56,13 +74,13 @@ bool PythonPeer::startTls(unsigned short port, const std::string& certificate,
 }
 
 bool PythonPeer::launch(const char* script, unsigned short port, std::vector<std::string> arguments) {
-    m_RecordPath = m_Process.folder() + "/records.jsonl";
+    m_RecordPath = m_Process.folder().toStdString() + "/records.jsonl";
     arguments.insert(arguments.begin(),
                      {peerScript(script), "--port", std::to_string(port), "--record", m_RecordPath});
-    if (!m_Process.start(python(), arguments, "python3")) return false;
-    if (!m_Process.waitForLog("READY " + std::to_string(port), kReadyMs)) {
+    if (!startProgram(m_Process, python(), arguments, "python3")) return false;
+    if (!m_Process.waitForLog(QStringLiteral("READY %1").arg(port), kReadyMs)) {
         ADD_FAILURE() << "the Python peer did not become ready on port " << port << "\n"
-                      << m_Process.report();
+                      << qPrintable(m_Process.report());
         return false;
     }
     return true;
@@ -117,30 +135,44 @@ KamailioState KamailioState::loadFrom(const std::string& path) {
 
 OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
                          const std::vector<std::string>& settings)
-    : m_Launcher("kamailio-launcher") {
-    m_StatePath = m_Launcher.folder() + "/kamailio.json";
+    : m_Launcher(QStringLiteral("kamailio-launcher")) {
+    m_StatePath = m_Launcher.folder().toStdString() + "/kamailio.json";
     std::vector<std::string> arguments{interopSourceDir() + "/peers/kamailio.py", "up", "--state",
                                        m_StatePath, "--config", config, "--qop", qop};
     for (const std::string& s : settings) {
         arguments.push_back("--set");
         arguments.push_back(s);
     }
-    if (!m_Launcher.start("python3", arguments, "python3") || !m_Launcher.waitForExit(60000) ||
+    if (!startProgram(m_Launcher, "python3", arguments, "python3") || !m_Launcher.waitForExit(60000) ||
         m_Launcher.exitCode() != 0) {
-        ADD_FAILURE() << "kamailio did not start:\n" << m_Launcher.log();
+        ADD_FAILURE() << "kamailio did not start:\n" << qPrintable(m_Launcher.log());
         return;
     }
     state = KamailioState::loadFrom(m_StatePath);
 }
 
 OwnKamailio::~OwnKamailio() {
-    if (!state.loaded) return;
-    PeerProcess down("kamailio-launcher-down");
-    if (!down.start("python3",
-                    {interopSourceDir() + "/peers/kamailio.py", "down", "--state", m_StatePath},
-                    "python3") ||
-        !down.waitForExit(45000) || down.exitCode() != 0)
-        ADD_FAILURE() << "kamailio did not stop:\n" << down.log();
+    if (state.loaded) launcher("down");
+}
+
+bool OwnKamailio::launcher(const char* command) {
+    TestSupport::PeerProcess step(QStringLiteral("kamailio-launcher-%1").arg(QLatin1String(command)));
+    if (!startProgram(step, "python3",
+                      {interopSourceDir() + "/peers/kamailio.py", command, "--state", m_StatePath},
+                      "python3") ||
+        !step.waitForExit(45000) || step.exitCode() != 0) {
+        ADD_FAILURE() << "kamailio " << command << " failed:\n" << qPrintable(step.log());
+        return false;
+    }
+    return true;
+}
+
+bool OwnKamailio::pause() { return state.loaded && launcher("pause"); }
+
+bool OwnKamailio::resume() {
+    if (!state.loaded || !launcher("resume")) return false;
+    state = KamailioState::loadFrom(m_StatePath);
+    return state.loaded;
 }
 
 std::string KamailioState::passwordOf(const std::string& user) const {
@@ -150,8 +182,8 @@ std::string KamailioState::passwordOf(const std::string& user) const {
 }
 
 std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) const {
-    const std::string program = findProgram("kamcmd");
-    if (program.empty()) {
+    const QString program = TestSupport::PeerProcess::findProgram(QStringLiteral("kamcmd"));
+    if (program.isEmpty()) {
         ADD_FAILURE() << "kamcmd is not installed: install the Debian package kamailio";
         return std::string();
     }
@@ -159,7 +191,7 @@ std::string KamailioState::kamcmd(const std::vector<std::string>& arguments) con
     for (const std::string& a : arguments) all << QString::fromStdString(a);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString::fromStdString(program), all);
+    p.start(program, all);
     // The loops keep turning meanwhile: the stack under test answers kamailio.
     if (!TestSupport::spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000)) {
         p.kill();
@@ -193,11 +225,11 @@ std::string KamailioState::logTail() const {
     return all.size() > 6000 ? all.substr(all.size() - 6000) : all;
 }
 
-SippSession::SippSession() : m_Process("sipp") {}
+SippSession::SippSession() : m_Process(QStringLiteral("sipp")) {}
 
 bool SippSession::start(const SippRun& run) {
     m_Run = run;
-    const std::string folder = m_Process.folder();
+    const std::string folder = m_Process.folder().toStdString();
     m_Errors = folder + "/errors.log";
     std::string scenario = readFile(interopSourceDir() + "/scenarios/" + run.scenario);
     if (scenario.empty()) {
@@ -226,7 +258,7 @@ bool SippSession::start(const SippRun& run) {
         "-timeout",       std::to_string(run.timeoutSeconds) + "s", "-timeout_error",
         "-trace_err",     "-error_file", m_Errors};
     arguments.insert(arguments.end(), run.extra.begin(), run.extra.end());
-    m_Started = m_Process.start("sipp", arguments, "sip-tester");
+    m_Started = startProgram(m_Process, "sipp", arguments, "sip-tester");
     return m_Started;
 }
 
@@ -240,7 +272,7 @@ SippResult SippSession::finish() {
     }
     result.exitCode = m_Process.exitCode();
     result.passed = result.exitCode == 0;
-    result.output = m_Process.report() + "----- sipp error trace -----\n" + readFile(m_Errors);
+    result.output = m_Process.report().toStdString() + "----- sipp error trace -----\n" + readFile(m_Errors);
     m_Started = false;
     return result;
 }

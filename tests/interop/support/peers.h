@@ -3,9 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/interop/support/peer_process.h"
+#include "tests/support/peer_process.h"
 
 namespace Interop {
+
+// The source folder of the harness (scripts, templates, scenarios).
+std::string interopSourceDir();
+
+// Starts a program of the harness (no port to wait for) through the shared
+// launcher, its standard input a pipe with input; a failure, such as a
+// missing program naming its package, fails the case.
+bool startProgram(TestSupport::PeerProcess& process, const std::string& program,
+                  const std::vector<std::string>& arguments, const std::string& package,
+                  bool input = false);
 
 // One datagram or piece of a stream that a Python peer received.
 struct PeerRecord {
@@ -18,7 +28,8 @@ struct PeerRecord {
 // when asked, answers every SIP request with a status code.
 class PythonPeer {
 public:
-    explicit PythonPeer(const std::string& name = "python-peer") : m_Process(name) {}
+    explicit PythonPeer(const std::string& name = "python-peer")
+        : m_Process(QString::fromStdString(name)) {}
 
     // Ready when it listens; false with its log otherwise.
     bool start(unsigned short port, int answer = 0, bool tcp = false);
@@ -32,12 +43,12 @@ public:
     std::vector<PeerRecord> records() const;
     // Until count records have arrived; false at the deadline.
     bool waitForRecords(size_t count, int deadlineMs) const;
-    PeerProcess& process() { return m_Process; }
+    TestSupport::PeerProcess& process() { return m_Process; }
 
 private:
     bool launch(const char* script, unsigned short port, std::vector<std::string> arguments);
 
-    PeerProcess m_Process;
+    TestSupport::PeerProcess m_Process;
     std::string m_RecordPath;
 };
 
@@ -93,10 +104,17 @@ public:
     OwnKamailio(const OwnKamailio&) = delete;
     OwnKamailio& operator=(const OwnKamailio&) = delete;
 
+    // Stops kamailio and starts it again on the same ports, without the
+    // registrations it held; false (with a failure) when either does not.
+    bool pause();
+    bool resume();
+
     KamailioState state;
 
 private:
-    PeerProcess m_Launcher;
+    bool launcher(const char* command);
+
+    TestSupport::PeerProcess m_Launcher;
     std::string m_StatePath;
 };
 
@@ -129,10 +147,10 @@ public:
     // Until sipp ends; its outcome.
     SippResult finish();
     // Where its scenario, log and error trace are.
-    const std::string& folder() { return m_Process.folder(); }
+    std::string folder() { return m_Process.folder().toStdString(); }
 
 private:
-    PeerProcess m_Process;
+    TestSupport::PeerProcess m_Process;
     SippRun m_Run;
     std::string m_Errors;
     bool m_Started = false;

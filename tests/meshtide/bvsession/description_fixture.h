@@ -9,6 +9,16 @@
 #include "tests/meshtide/support/description_builder.h"
 #include "tests/meshtide/support/temp_user_home.h"
 
+// Section paths of the standard description, below "SessionInfo".
+const QString kSession = QStringLiteral("Settings/Session");
+const QString kServers = QStringLiteral("Settings/Servers");
+const QString kLogin = QStringLiteral("Settings/Login");
+const QString kConfig = QStringLiteral("Settings/Session/Config");
+const QString kConferencing = QStringLiteral("Settings/Session/Conferencing");
+const QString kBridge = QStringLiteral("Settings/Session/Conferencing/PhoneBridge");
+const QString kShare = QStringLiteral("Settings/Session/AppShare");
+const QString kStyle = QStringLiteral("Settings/Session/Style");
+
 // Reads descriptions in a temporary home, with the proxy switches cleared and
 // every name lookup failing the case: descriptions name IP literals only.
 class DescriptionTest : public ::testing::Test {

@@ -569,8 +569,9 @@ TEST_F(TwoParticipants, TheEchoDeliversTheKeptCopyWithItsStampAndMeasures) {
     fTransport->HandleReceiveFailed(TSessionTransport::eLost);
     ASSERT_TRUE(waitForConnection(2));
     EXPECT_EQ(signalled, QStringList{"restored"});
+    // The server may note the new stream after the client took it as open.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return requestsTo("r").size() >= 3u; }));
     const auto streams = requestsTo("r");
-    ASSERT_GE(streams.size(), 3u);
     EXPECT_TRUE(streams.back().value("query").toArray().contains(QJsonArray{"lsn", QString::number(stamp)}));
     // A CreateConnection that fails now retries instead of ending the attempt.
     ASSERT_TRUE(fServer.control(QJsonObject{{"cmd", "answer"}, {"path", "CreateConnection"}, {"status", 404}}));

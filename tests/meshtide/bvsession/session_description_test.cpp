@@ -16,11 +16,6 @@ using Meshtide::Test::DescriptionBuilder;
 
 namespace {
 
-const QString kSession = QStringLiteral("Settings/Session");
-const QString kServers = QStringLiteral("Settings/Servers");
-const QString kLogin = QStringLiteral("Settings/Login");
-const QString kConfig = QStringLiteral("Settings/Session/Config");
-
 // One change to the standard description and whether it still reads.
 struct DescriptionCase {
     const char* name;

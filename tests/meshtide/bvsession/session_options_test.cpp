@@ -188,7 +188,7 @@ protected:
     // A configuration whose options are the given "Config" entries.
     void readOptions(TSessionConfig& config, const QString& entries) {
         DescriptionBuilder builder;
-        builder.append("Settings/Session/Config", entries);
+        builder.append(kConfig, entries);
         ASSERT_TRUE(readJoining(builder, config));
     }
 };

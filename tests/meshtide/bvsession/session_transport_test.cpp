@@ -24,17 +24,13 @@ QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 TEST_F(TransportTest, JoinQueryFollowsTheOrderAndTheBodyItsLines) {
     ASSERT_TRUE(fServer.start());
-    TContentType doc(7, "Doc", "a/b");
-    TAgendaItem plain;
-    plain.fAgendaID = 3;
-    plain.fInstanceID = 4;
-    plain.fContentType = doc;
-    plain.fName = "Intro";
-    plain.fVisible = true;
+    TContentType doc(TContentType::kTypePolling, "Doc", TButtonImageSet(), QString(), "a/b");
+    TAgendaItem plain(3, "Intro", doc, QString(), true, false, {});
+    plain.SetInstanceID(4);
     TAgendaItem wide = plain;
-    wide.fPvrInstanceID = 0x100000005ll;
-    wide.fDescription = "More";
-    wide.fAttributes = {{"colour", "red"}};
+    wide.SetPvrInstanceID(0x100000005ll);
+    wide.SetDescription("More");
+    wide.setAttributes({{"colour", "red"}});
     auto transport = makeTransport(QUrl(fServer.baseUrl() + "/?keep=1"));
     ASSERT_TRUE(join(*transport, 0, TSessionConfig::kRoleParticipant, false, {doc}, {plain, wide}));
     const QJsonObject request = joinRequest();

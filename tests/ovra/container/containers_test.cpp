@@ -18,6 +18,7 @@ using Ovra::Bytes;
 using Ovra::Container::Fifo;
 using Ovra::Container::List;
 using Ovra::Container::Map;
+using Ovra::Container::MapElement;
 using Ovra::Container::Set;
 using Ovra::Core::RefCountable;
 using Ovra::Core::Refcounting::SmartPtr;
@@ -358,6 +359,35 @@ TEST(Map, RandomChangesAgreeWithStdMap) {
     const Map<int, int>& view = snapshot;
     for (auto it = view.begin(); it != view.end(); ++it) kept.emplace_back(it.key(), it.value());
     EXPECT_EQ(kept, Pairs(snapshotModel.begin(), snapshotModel.end()));
+}
+
+// Keys in ascending, descending and zig-zag order, then removals from the
+// front: the tree stays within the height a balanced tree of that size has.
+TEST(Map, StaysBalancedWhateverOrderTheKeysArriveIn) {
+    const auto height = [](Map<int, int>& map) {
+        auto* e = map.begin().element();
+        while (e->m_Parent) e = e->m_Parent;
+        return MapElement<int, int>::Height(e);
+    };
+    constexpr int kCount = 5000;  // a balanced tree of 5,000 is at most 17 high
+    std::vector<std::vector<int>> orders(3);
+    for (int k = 0; k < kCount; ++k) {
+        orders[0].push_back(k);
+        orders[1].push_back(kCount - k);
+        orders[2].push_back(k % 2 ? k : -k);
+    }
+    for (const std::vector<int>& order : orders) {
+        Map<int, int> map;
+        for (int k : order) map.Set(k, k);
+        EXPECT_LE(height(map), 17);
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(keys(map), sorted);
+        for (int i = 0; i < kCount - 100; ++i) map.Unset(sorted[static_cast<size_t>(i)]);
+        EXPECT_LE(height(map), 9);
+        EXPECT_EQ(map.Count(), 100u);
+        EXPECT_EQ(keys(map), std::vector<int>(sorted.end() - 100, sorted.end()));
+    }
 }
 
 TEST(Map, MisuseIsAsserted) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ovra/core/handle.h"
 #include "ovra/core/initialize.h"
@@ -109,24 +110,28 @@ TEST(RefCounting, BadCountsAreReported) {
     // A count of 0 still goes down (and wraps), and deletes nothing.
     EXPECT_FALSE(object.Unreference());
     EXPECT_EQ(capture.count("Assertion 'm_RefCount > 0' failed: \"Refcount error!\""), 1u);
-    EXPECT_TRUE(capture.contains(" Refcount lowering to 4294967295 for (NULL)"));
+    EXPECT_TRUE(capture.contains(" Refcount lowering to 18446744073709551615 for (NULL)"));
 
+    // A wrapped count is far beyond any real one: every further use is
+    // reported.
     capture.clear();
     Object busy;
     busy.setName("busy");
-    for (unsigned int i = 0; i < REFCOUNT_MAX; ++i) busy.Reference();
-    EXPECT_EQ(capture.count("Refcount upping to"), 0u);
+    busy.setDeleteOnZero(false);
+    busy.Unreference();
+    capture.clear();
     busy.Reference();
-    EXPECT_TRUE(capture.contains(" Refcount upping to 10001 for busy"));
+    EXPECT_TRUE(capture.contains(" Refcount upping to 0 for busy"));
+    busy.Unreference();
+    capture.clear();
     EXPECT_FALSE(busy.Unreference());
     EXPECT_EQ(capture.count("Assertion 'm_RefCount < REFCOUNT_MAX' failed: \"Refcount error!\""),
               1u);
     EXPECT_EQ(capture.count("Assertion 'm_RefCount > 0'"), 0u);
-    EXPECT_EQ(busy.ReferenceCount(), REFCOUNT_MAX);
+    EXPECT_GE(busy.ReferenceCount(), REFCOUNT_MAX);
 
     // Smart pointers check the count before using the pointee.
     capture.clear();
-    busy.Reference();
     SmartPtr<Object> p;
     p = &busy;
     p = static_cast<Object*>(nullptr);
@@ -135,7 +140,20 @@ TEST(RefCounting, BadCountsAreReported) {
               1u);
     EXPECT_TRUE(capture.contains("SmartPtr 0x"));
     EXPECT_TRUE(capture.contains(" calling Unreference() for 0x"));
-    while (busy.ReferenceCount() > 0) busy.Unreference();
+}
+
+// Many live holders of one object (a stack held by every live transaction)
+// are an ordinary count, not a corrupt one.
+TEST(RefCounting, ManyHoldersAreNoError) {
+    LogCapture capture;
+    Object shared;
+    shared.setDeleteOnZero(false);
+    std::vector<SmartPtr<Object>> holders(50000, SmartPtr<Object>(&shared));
+    EXPECT_EQ(shared.ReferenceCount(), 50000u);
+    holders.clear();
+    EXPECT_EQ(shared.ReferenceCount(), 0u);
+    EXPECT_EQ(capture.count("Refcount error!"), 0u);
+    EXPECT_EQ(capture.count("Refcount upping to"), 0u);
 }
 
 TEST(RefCounting, TracedObjectsLogEveryChange) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +65,32 @@ TEST_F(Loop, CallQueuedByACallRunsInTheSamePass) {
     loop().activate();
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(loop().pendingEvents(), 0u);
+}
+
+// Library calls that keep queueing calls leave Qt its turn: a Qt timer fires
+// while they still go on.
+TEST_F(Loop, AStreamOfCallsLetsQtTimersFire) {
+    Signal0 next;
+    Target chain("chain");
+    Connect(next, &chain, &Target::onEvent);
+    bool qtTimerFired = false;
+    bool chainRunningAtThatTime = false;
+    long long chained = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // The chain ends when the Qt timer has fired, or gives up after a while.
+    chain.hook = [&] {
+        calls.clear();
+        ++chained;
+        if (!qtTimerFired && clock.elapsed() < 3000) next(CallQueued);
+    };
+    QTimer::singleShot(20, [&] {
+        qtTimerFired = true;
+        chainRunningAtThatTime = loop().pendingEvents() > 0;
+    });
+    next(CallQueued);
+    ASSERT_TRUE(spinUntil([&] { return qtTimerFired && loop().pendingEvents() == 0; }, 5000));
+    EXPECT_TRUE(chainRunningAtThatTime) << chained << " calls";
 }
 
 // A queued call and a timer due at the same moment.

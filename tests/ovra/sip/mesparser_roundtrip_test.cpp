@@ -324,6 +324,127 @@ TEST(SipParserRoundTrip, PeerMessagesReadBackAfterWriting) {
     }
 }
 
+// Messages of the SIP torture tests (RFC 4475) and other unusual but valid
+// texts: read, written and read again, the two readings are the same message.
+TEST(SipParserRoundTrip, UnusualValidMessagesReadBackAfterWriting) {
+    using namespace std::string_literals;
+    Ovra::Test::LogCapture log;
+    const std::vector<std::pair<std::string, std::string>> messages = {
+        {"intmeth",
+         "!interesting-Method0123456789_*+`.%indeed'~ "
+         "sip:1_unusual.URI~(to-be!sure)&isn't+it$/crazy?,/;;*:&it+has=1,weird!*pas$wo~d_too.(doesn't-it)"
+         "@example.com SIP/2.0\r\n"
+         "Via: SIP/2.0/TCP host1.example.com;branch=z9hG4bK-.!%66*_+`'~\r\n"
+         "To: \"BEL:\\\x07 DEL:\\\x7F\" "
+         "<sip:1_unusual.URI~(to-be!sure)&isn't+it$/crazy?,/;;*@example.com>\r\n"
+         "From: token1~` token2'+_ token3*%!.- <sip:mundane@example.com>"
+         ";fromParam''~+*_!.-%=\"\xd1\x80\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd0\xb0\xd1\x8e\xd1\x89\xd0\xb8\xd0\xb9\""
+         ";tag=_token~1'+`*%!-.\r\n"
+         "Call-ID: intmeth.word%ZK-!.*_+'@word`~)(><:\\/\"][?}{\r\n"
+         "CSeq: 139122385 !interesting-Method0123456789_*+`.%indeed'~\r\n"
+         "Max-Forwards: 255\r\n"
+         "extensionHeader-!.%*+_`'~:\xef\xbb\xbf\xe5\xa4\xa7\xe5\x81\x9c\xe9\x9b\xbb\r\n"
+         "Content-Length: 0\r\n\r\n"s},
+        {"quoted Via parameters",
+         "OPTIONS sip:bob@example.com SIP/2.0\r\n"
+         "Via: SIP/2.0/UDP h.example.com;branch=z9hG4bK1;x=\"a b;c=d\";y=\"\\\"q\\\\\"\r\n"
+         "To: <sip:bob@example.com>\r\nFrom: <sip:alice@example.com>;tag=1\r\n"
+         "Call-ID: c1@h\r\nCSeq: 1 OPTIONS\r\nMax-Forwards: 70\r\nContent-Length: 0\r\n\r\n"},
+    };
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    const auto read = [&](const Bytes& text) {
+        collector.parsed = nullptr;
+        EXPECT_TRUE(parser.Consume(text)) << testing::PrintToString(log.messages());
+        return collector.parsed;
+    };
+    for (const auto& [name, message] : messages) {
+        SCOPED_TRACE(name);
+        const SmartPtr<MessagePtr> first = read(Bytes(message.data(), static_cast<int>(message.size())));
+        ASSERT_FALSE(first.isNull()) << message;
+        auto* request = static_cast<RequestPtr*>(first.Raw());
+        const Bytes wire = Writer(SmartPtr<RequestPtr>(request)).write(false);
+        ASSERT_FALSE(wire.isEmpty()) << testing::PrintToString(log.messages());
+        const std::string written(wire.Ptr(), wire.Length());
+        const SmartPtr<MessagePtr> second = read(wire);
+        ASSERT_FALSE(second.isNull()) << written;
+        // The Request-URI never carries a password out.
+        request->getUri()->setPassword(Bytes());
+        // An unknown header goes out spelled as it was read.
+        if (name == "intmeth") {
+            EXPECT_NE(written.find("\r\nextensionHeader-!.%*+_`'~: "), std::string::npos) << written;
+        }
+        EXPECT_EQ(Ovra::Test::summary(*second.Raw()), Ovra::Test::summary(*first.Raw())) << written;
+    }
+    // The torture test's To has an escaped NUL byte in its display name: read,
+    // but never written.
+    std::string withNul = messages[0].second;
+    withNul.replace(withNul.find("DEL:"), 0, "NUL:\\\x00 "s);
+    const SmartPtr<MessagePtr> nul = read(Bytes(withNul.data(), static_cast<int>(withNul.size())));
+    ASSERT_FALSE(nul.isNull());
+    EXPECT_TRUE(Writer(SmartPtr<RequestPtr>(static_cast<RequestPtr*>(nul.Raw()))).write(false).isEmpty());
+    EXPECT_TRUE(log.contains("Not writing the message: a NUL byte in To"));
+}
+
+// A header whose grammar allows an empty value may come empty: the message is
+// kept and the header goes out again with nothing after its colon. A header
+// that needs a value still makes the message invalid.
+TEST(SipParserRoundTrip, EmptyValuesAreKeptWhereTheirGrammarAllowsThem) {
+    Ovra::Test::LogCapture log;
+    const std::vector<std::string> required = {
+        "Via: SIP/2.0/UDP h;branch=z9hG4bK1", "From: <sip:alice@example.com>;tag=1",
+        "To: <sip:bob@example.com>",          "Call-ID: c1@h",
+        "CSeq: 1 OPTIONS",                    "Max-Forwards: 70",
+        "Contact: <sip:alice@h>",             "Content-Length: 0"};
+    // Every header above, one of them replaced by empty as named.
+    const auto message = [&](const std::string& emptied, const std::string& extra) {
+        std::string text = "OPTIONS sip:bob@example.com SIP/2.0\r\n" + extra;
+        for (const std::string& line : required) {
+            const std::string name = line.substr(0, line.find(':'));
+            text += (name == emptied ? name + ":" : line) + "\r\n";
+        }
+        return text + "\r\n";
+    };
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    const auto read = [&](const std::string& text) {
+        collector.parsed = nullptr;
+        parser.Reset();
+        parser.Consume(Bytes(text.data(), static_cast<int>(text.size())));
+        return collector.parsed;
+    };
+    for (const char* name : {"Subject", "Organization", "Accept", "Accept-Encoding", "Accept-Language",
+                             "Supported", "Require", "Unsupported", "Allow", "Content-Encoding",
+                             "Call-Info", "X-Extension"}) {
+        SCOPED_TRACE(name);
+        for (const std::string& empty : {std::string(name) + ":", std::string(name) + ": "}) {
+            const SmartPtr<MessagePtr> first = read(message("", empty + "\r\n"));
+            ASSERT_FALSE(first.isNull()) << testing::PrintToString(log.messages());
+            const Bytes wire = Writer(SmartPtr<RequestPtr>(static_cast<RequestPtr*>(first.Raw()))).write(false);
+            const std::string written(wire.Ptr(), wire.Length());
+            EXPECT_NE(written.find("\r\n" + std::string(name) + ": \r\n"), std::string::npos) << written;
+            const SmartPtr<MessagePtr> second = read(written);
+            ASSERT_FALSE(second.isNull()) << written;
+            EXPECT_EQ(Ovra::Test::summary(*second.Raw()), Ovra::Test::summary(*first.Raw())) << written;
+        }
+    }
+    // Compact forms go out under the full name.
+    const SmartPtr<MessagePtr> compact = read(message("", "s:\r\nk:\r\ne:\r\n"));
+    ASSERT_FALSE(compact.isNull());
+    const Bytes wire = Writer(SmartPtr<RequestPtr>(static_cast<RequestPtr*>(compact.Raw()))).write(false);
+    const std::string written(wire.Ptr(), wire.Length());
+    for (const char* line : {"\r\nSubject: \r\n", "\r\nSupported: \r\n", "\r\nContent-Encoding: \r\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << written;
+
+    for (const std::string& line : required) {
+        const std::string name = line.substr(0, line.find(':'));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(read(message(name, "")).isNull());
+    }
+}
+
 // A NUL byte in a value goes out escaped where the grammar has escapes, and
 // our parser reads the value back; elsewhere the message is refused with the
 // writer's error line. No NUL byte reaches the wire. Header parameters (Via,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UserAgentEmpty", "User-Agent:\r\n", true},
         Case{"UserAgentBlankOnly", "User-Agent: \r\n", false},
         Case{"SubjectBlankOnly", "Subject: \r\n", true},
-        Case{"GenericWithoutValue", "X-Custom:\r\nTo: <sip:a@h>\r\n", false},
+        Case{"GenericWithoutValue", "X-Custom:\r\nTo: <sip:a@h>\r\n", true},
         Case{"GenericFoldedValue", "X-Custom:\r\n b\r\n", true},
         Case{"GenericTrailingBlank", "X-Custom: a \r\n", true},
         Case{"GenericControlByte", std::string("X-Custom: a\x01\r\n"), false},
@@ -602,10 +603,26 @@ TEST(SipParserKeep, ParseUriHeader) {
     EXPECT_TRUE(parseUriHeader(Bytes()).isNull());
 }
 
+// Thousands of generic headers whose names arrive in ascending order: read
+// like any other message (how long it takes is the hostile-input benchmark's).
+TEST(SipParserHostile, ThousandsOfAscendingHeaderNamesParse) {
+    std::string headers;
+    for (int i = 0; i < 5000; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "h%04d:1\r\n", i);
+        headers += line;
+    }
+    Parser parser;
+    Sink sink(parser);
+    ASSERT_TRUE(parser.Consume(bytes("MESSAGE sip:a@h SIP/2.0\r\n" + headers + "\r\n")));
+    ASSERT_EQ(1u, sink.messages.size());
+    EXPECT_EQ(5000u, sink.messages[0]->getCustomHeaders().Count());
+}
+
 TEST(SipParserLog, StreamErrorShowsTheByteAndMasksCredentials) {
     Ovra::Test::LogCapture log;
     Parser parser;
-    EXPECT_FALSE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\nAuthorization: Digest a=\"b\"\r\nX-Bad:\r\n\r\n")));
+    EXPECT_FALSE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\nAuthorization: Digest a=\"b\"\r\nX-Bad\r\n\r\n")));
     EXPECT_TRUE(log.contains("Stream error at 13 - ")) << testing::PrintToString(log.messages());
 
     log.clear();

@@ -129,9 +129,9 @@ const std::string kRegister = std::string() +
     "CSeq: 2 REGISTER\r\n"
     "Call-ID: 0123456789abcdef0123456789abcdef\r\n"
     "Contact: <sip:alice@192.0.2.1:5061;transport=tls>;expires=3600\r\n"
-    "authorization: " + kAuthorization + "\r\n"
-    "p-preferred-identity: <sip:alice@example.com>\r\n"
-    "x-extra: one\r\n"
+    "Authorization: " + kAuthorization + "\r\n"
+    "P-Preferred-Identity: <sip:alice@example.com>\r\n"
+    "X-Extra: one\r\n"
     "User-Agent: Pondrel\r\n"
     "Supported: path, outbound\r\n"
     "Expires: 3600\r\n"
@@ -240,9 +240,9 @@ TEST_F(SipWriter, WritesEveryTypedHeaderInItsPlace) {
               "Contact: sip:c1@h\r\n"
               "Contact: sip:c2@h\r\n"
               "Server: srv/1\r\n"
-              "aa: first\r\n"
-              "aa: second\r\n"
-              "zz: last\r\n"
+              "Aa: first\r\n"
+              "Aa: second\r\n"
+              "Zz: last\r\n"
               "Subject: hi\r\n"
               "User-Agent: ua\r\n"
               "RSeq: 12\r\n"
@@ -339,13 +339,13 @@ TEST_F(SipWriter, TheLogFormMasksSecrets) {
     const Writer writer(r);
     const std::string wire = str(writer.write(false));
     const std::string log = str(writer.write(true));
-    for (const char* line : {"www-authenticate: ", "authentication-info: ", "proxy-authenticate: ",
-                             "authorization: ", "proxy-authorization: "}) {
+    for (const char* line : {"WWW-Authenticate: ", "Authentication-Info: ", "Proxy-Authenticate: ",
+                             "Authorization: ", "Proxy-Authorization: "}) {
         SCOPED_TRACE(line);
         EXPECT_NE(wire.find(std::string("\r\n") + line + "Qx7Rw2Zp9K\r\n"), std::string::npos);
         EXPECT_NE(log.find(std::string("\r\n") + line + "**********\r\n"), std::string::npos);
     }
-    EXPECT_NE(log.find("\r\nx-authorization-hint: plain\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nX-Authorization-Hint: plain\r\n"), std::string::npos);
     EXPECT_EQ(log.find("Qx7Rw2Zp9K"), std::string::npos);
     EXPECT_EQ(log.find("9876"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
@@ -361,7 +361,7 @@ TEST_F(SipWriter, TheLogFormMasksSecrets) {
     {
         LogCapture capture;
         OVRA_INFO << writer;
-        EXPECT_TRUE(capture.contains("\r\nauthorization: **********\r\n"));
+        EXPECT_TRUE(capture.contains("\r\nAuthorization: **********\r\n"));
         EXPECT_FALSE(capture.contains("Qx7Rw2Zp9K"));
     }
 

@@ -170,7 +170,7 @@ Corlen::Utils::Credentials::UserCredentials platformCredentials(const QString& u
     data.setUsername(user);
     data.setPassword(QStringLiteral("pw"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
     return credentials;
 }
 
@@ -268,33 +268,33 @@ TEST_F(CorlenTest, CredentialsAreListedUpdatedByKindAndStoredAsTheEntryAllows) {
     UserCredentials bob = platformCredentials(QStringLiteral("bob"));
     CredentialsData ldap;
     ldap.setUsername(QStringLiteral("bob-ldap"));
-    bob.set(Ldap, ldap);
+    bob.setCredentials(Ldap, ldap);
     manager.addCredentials(bob);
     manager.addCredentials(platformCredentials(QStringLiteral("ann")));
     QStringList listed;
     for (const UserCredentials& user : manager.getAllCredentials())
-        listed << user.get(Platform).getUsername();
+        listed << user.getCredentials(Platform).getUsername();
     EXPECT_EQ(listed, (QStringList{"ann", "bob"}));
 
-    CredentialsData entry = manager.getCredentials(QStringLiteral("bob")).get(Platform);
+    CredentialsData entry = manager.getCredentials(QStringLiteral("bob")).getCredentials(Platform);
     EXPECT_TRUE(entry.getSavePassword());
     entry.setSavePassword(false);
     entry.setDmUrl(QStringLiteral("https://dm.example"));
     UserCredentials update;
-    update.set(Platform, entry);
+    update.setCredentials(Platform, entry);
     manager.updateCredentials(update);
     const UserCredentials updated = manager.getCredentials(QStringLiteral("bob"));
-    EXPECT_EQ(updated.get(Ldap).getUsername(), QStringLiteral("bob-ldap"));
-    EXPECT_EQ(updated.get(Platform).getDmUrl(), QStringLiteral("https://dm.example"));
-    EXPECT_FALSE(updated.get(Platform).getSavePassword());
-    EXPECT_EQ(updated.get(Platform).getPassword(), QStringLiteral("pw"));  // kept for the session
+    EXPECT_EQ(updated.getCredentials(Ldap).getUsername(), QStringLiteral("bob-ldap"));
+    EXPECT_EQ(updated.getCredentials(Platform).getDmUrl(), QStringLiteral("https://dm.example"));
+    EXPECT_FALSE(updated.getCredentials(Platform).getSavePassword());
+    EXPECT_EQ(updated.getCredentials(Platform).getPassword(), QStringLiteral("pw"));  // kept for the session
     manager.updateCredentials(platformCredentials(QStringLiteral("cid")));
     EXPECT_TRUE(manager.hasCredentials(QStringLiteral("cid")));
 
     CredentialsManager reader(store, plain, &cipher);
     ASSERT_TRUE(reader.load());
-    EXPECT_EQ(reader.getCredentials(QStringLiteral("bob")).get(Platform).getPassword(), QString());
-    EXPECT_EQ(reader.getCredentials(QStringLiteral("ann")).get(Platform).getPassword(),
+    EXPECT_EQ(reader.getCredentials(QStringLiteral("bob")).getCredentials(Platform).getPassword(), QString());
+    EXPECT_EQ(reader.getCredentials(QStringLiteral("ann")).getCredentials(Platform).getPassword(),
               QStringLiteral("pw"));
 }
 

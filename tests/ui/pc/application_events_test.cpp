@@ -20,6 +20,7 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/Settings/settings_section.h"
@@ -392,6 +393,59 @@ TEST_F(ApplicationEventsTest, HelpOpensThePageOfTheFocusedWindow) {
     EXPECT_EQ(opened.size(), 1);
     Corlen::Settings::KHelpFileUrl = saved;
     Utils::Browser::setOpener(nullptr);
+}
+
+// Counts the language changes the application hears of.
+struct LanguageChangeCounter : QObject {
+    LanguageChangeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The General page's language drop-down switches the program's translators.
+TEST_F(ApplicationEventsTest, ChoosingALanguageLoadsItsTranslationsOnce) {
+    Utils::Settings::SettingsPage* general =
+        app().getSettingsModel()->getPage(SettingsPageType::General);
+    ASSERT_NE(general, nullptr);
+    Utils::Settings::SettingsItem* languages = nullptr;
+    Utils::Settings::SettingsItem* remember = nullptr;
+    for (Utils::Settings::SettingsSection* section : general->sections())
+        for (Utils::Settings::SettingsItem* item : section->items()) {
+            if (item->getTextId() == SettingsItemTextId::Languages) languages = item;
+            if (item->getTextId() == SettingsItemTextId::RememberPassword) remember = item;
+        }
+    ASSERT_NE(languages, nullptr);
+    ASSERT_NE(remember, nullptr);
+    QSignalSpy announced(remember, &Utils::Settings::SettingsItem::descriptionChanged);
+    const auto about = [] {
+        return QCoreApplication::translate("Providers::MenuActionProvider", "&About %1");
+    };
+    ASSERT_EQ(about(), QStringLiteral("&About %1"));
+
+    languages->setValue(QStringLiteral("Deutsch"));
+    EXPECT_EQ(Corlen::Settings(Corlen::Settings::Application)
+                  .value(QStringLiteral("settings/language/active")),
+              QVariant(QStringLiteral("de")));
+    EXPECT_EQ(about(), QStringLiteral("&Über %1"));
+    ASSERT_TRUE(TestSupport::spinUntil([&announced] { return announced.count() > 0; }));
+    EXPECT_EQ(remember->getDescription(), QStringLiteral("Remember password"));
+
+    // The stored language again changes nothing.
+    LanguageChangeCounter changes;
+    TestSupport::spinFor(40);
+    changes.count = 0;
+    announced.clear();
+    languages->setValue(QStringLiteral("Deutsch"));
+    TestSupport::spinFor(40);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(announced.count(), 0);
+
+    languages->setValue(QStringLiteral("English"));
+    EXPECT_EQ(about(), QStringLiteral("&About %1"));
 }
 
 }  // namespace

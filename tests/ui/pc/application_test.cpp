@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QMetaType>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -181,3 +182,24 @@ TEST(FolderName, UserNamesMapToSafeDistinctFolders) {
 }
 
 }  // namespace
+
+TEST(FolderName, NamesTooLongForAFileNameAreShortenedStablyAndStayDistinct) {
+    const QString longName(300, QLatin1Char('n'));
+    const QString otherLongName = longName + QLatin1Char('x');
+    const QString wide = QString(100, QChar(0x65E5));  // 300 bytes of UTF-8, 900 encoded
+    for (const QString& name : {longName, otherLongName, wide}) {
+        const QString folder = Utils::safeFolderName(name);
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_LE(folder.toUtf8().size(), 255);
+        EXPECT_EQ(folder, Utils::safeFolderName(name));  // the same at every start
+        EXPECT_FALSE(folder.contains(QLatin1Char('/')));
+        // No escape is cut in half before the hash.
+        EXPECT_FALSE(folder.section(QLatin1Char('~'), 0, 0).contains(QRegularExpression(QStringLiteral("%.?$"))));
+    }
+    EXPECT_NE(Utils::safeFolderName(longName), Utils::safeFolderName(otherLongName));
+    EXPECT_TRUE(Utils::safeFolderName(longName).startsWith(QString(190, QLatin1Char('n'))));
+    // 255 bytes still fit as they are; a name that is the shortened text
+    // itself is encoded, never shortened to the same folder.
+    EXPECT_EQ(Utils::safeFolderName(QString(255, QLatin1Char('n'))), QString(255, QLatin1Char('n')));
+    EXPECT_NE(Utils::safeFolderName(Utils::safeFolderName(longName)), Utils::safeFolderName(longName));
+}

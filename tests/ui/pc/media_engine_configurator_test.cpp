@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/settings.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "ui/pc/Utils/preferences_watcher.h"
@@ -134,6 +136,22 @@ TEST_F(MediaEngineConfiguratorTest, PreferenceChangesReapplyAndReachTheVideoHand
     EXPECT_FALSE(m_Audio.automaticGainControl());
     EXPECT_EQ(m_Audio.reloads(), 2);
     EXPECT_EQ(forwarded, 1);
+}
+
+TEST_F(MediaEngineConfiguratorTest, AStoreThatCannotKeepTheDefaultFolderIsAskedOnce) {
+    // The user's folder lies below a plain file, so nothing written stays.
+    QFile blocker(m_Dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.filePath("blocker/user"));
+    QObject owner;
+    Preferences::Watcher* watcher = Preferences::Watcher::Instance(&owner);
+    MediaEngineConfigurator configurator(*watcher, m_Audio, m_Video, nullptr);
+    int changes = 0;
+    QObject::connect(watcher, &Preferences::Watcher::preferencesChanged, [&] { ++changes; });
+    TestSupport::spinFor(200);
+    EXPECT_LE(changes, 1);
+    EXPECT_LE(m_Audio.reloads(), 2);
+    EXPECT_TRUE(m_Audio.recordingFolder().endsWith(QStringLiteral("/My Recording Files")));
 }
 
 TEST_F(MediaEngineConfiguratorTest, RemovingACameraOnlyLogs) {

@@ -13,6 +13,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/typing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -33,10 +34,7 @@ protected:
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     static void type(QQuickWindow* window, QQuickItem* field, const QString& text) {
-        window->requestActivate();
-        ASSERT_TRUE(TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; }));
-        field->forceActiveFocus();
-        for (QChar c : text) QTest::keyClick(static_cast<QWindow*>(window), c.toLatin1());
+        ASSERT_TRUE(PondrelTest::typeText(window, field, text));
     }
 };
 
@@ -56,8 +54,10 @@ TEST_F(NewUserTest, AgreesSignsInWithAnyNameAndSignsOutBackToTheForm) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return eula.isNull() && login->isVisible(); }));
     EXPECT_TRUE(Corlen::Settings(Corlen::Settings::Application).value(QStringLiteral("eulaAccepted")).toBool());
 
-    // No server to give: a user name and a password, then Return.
-    EXPECT_FALSE(findItem(login->rootObject(), "teqaAddressField")->isVisible());
+    // The server field may stay empty: a user name and a password, then Return.
+    QQuickItem* address = findItem(login->rootObject(), "teqaAddressField");
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_TRUE(address->property("text").toString().isEmpty());
     QList<State> states;
     QObject::connect(login.data(), &QML::LoginWindow::loginStateChanged,
                      [&states, &login] { states << login->getLoginState(); });

@@ -51,11 +51,12 @@ protected:
         ASSERT_NE(m_Credentials, nullptr);
     }
 
-    // Signs in through the login window as the user would.
+    // Signs in through the login window as the user would, to the core's
+    // local service by the address it answers to.
     void signIn(const QString& user) {
         QML::LoginWindow* login = app().getLoginWindow();
         ASSERT_NE(login, nullptr);
-        emit login->signin(user, QStringLiteral("secret"), QStringLiteral("https://dm.example"));
+        emit login->signin(user, QStringLiteral("secret"), QStringLiteral("local:"));
     }
 
     void signInAndWait(const QString& user) {
@@ -99,14 +100,14 @@ TEST_F(SessionTest, SignInSplitsTheUserNameAtTheFirstAt) {
         SCOPED_TRACE(c.typed);
         const int before = m_Client->signinCount();
         emit app().getLoginWindow()->signin(QString::fromUtf8(c.typed), QStringLiteral("pw"),
-                                            QStringLiteral("https://dm.example"));
+                                            QStringLiteral("local:"));
         ASSERT_EQ(m_Client->signinCount(), before + 1);
-        const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+        const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
         EXPECT_EQ(sent.getUsername(), QString::fromUtf8(c.fullAddress));
         EXPECT_EQ(sent.isDefaultDomain(), c.defaultDomain);
         EXPECT_EQ(sent.getPassword(), QStringLiteral("pw"));
-        EXPECT_EQ(sent.getDmUrl(), QStringLiteral("https://dm.example"));
-        EXPECT_EQ(m_Client->lastTeqaAddress(), QStringLiteral("https://dm.example"));
+        EXPECT_EQ(sent.getDmUrl(), QStringLiteral("local:"));
+        EXPECT_EQ(m_Client->lastTeqaAddress(), QStringLiteral("local:"));
         EXPECT_EQ(m_Credentials->m_UserUri, QString::fromUtf8(c.fullAddress));
         EXPECT_TRUE(m_Credentials->hasCredentials(QString::fromUtf8(c.fullAddress)));
         EXPECT_EQ(Corlen::Settings::getLoginUsername(nullptr, false), QString::fromUtf8(c.typed));
@@ -122,16 +123,16 @@ TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
     stored.setPassword(QStringLiteral("old"));
     stored.setDmUrl(QStringLiteral("https://old.example"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Platform, stored);
+    credentials.setCredentials(Platform, stored);
     m_Credentials->addCredentials(credentials);
 
     app().getLoginWindow()->setRememberPassword(true);
     signIn(QStringLiteral("bob@example.com"));
     EXPECT_TRUE(m_Credentials->getSavePassword());
-    const CredentialsData sent = m_Client->lastSigninCredentials().get(Platform);
+    const CredentialsData sent = m_Client->lastSigninCredentials().getCredentials(Platform);
     EXPECT_EQ(sent.getDisplayName(), QStringLiteral("Bob"));
     EXPECT_EQ(sent.getPassword(), QStringLiteral("secret"));
-    EXPECT_EQ(sent.getDmUrl(), QStringLiteral("https://dm.example"));
+    EXPECT_EQ(sent.getDmUrl(), QStringLiteral("local:"));
     EXPECT_FALSE(sent.isDefaultDomain());
 
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -150,7 +151,7 @@ TEST_F(SessionTest, StoredCredentialsKeepTheirFieldsAndTheStoresStayPrivate) {
         m_Credentials->encryptedStorePath(), m_Credentials->storePath(),
         const_cast<Ovra::Crypto::Blowfish*>(&app().getCredentialCipher()));
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.getCredentials(QStringLiteral("bob@example.com")).get(Platform).getPassword(),
+    EXPECT_EQ(again.getCredentials(QStringLiteral("bob@example.com")).getCredentials(Platform).getPassword(),
               QStringLiteral("secret"));
 }
 

@@ -29,6 +29,7 @@
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
 #include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/connector_notification.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
 #include "ui/pc/libqml/qml_registration.h"
 #include "ui/pc/notification_manager.h"
@@ -194,7 +195,7 @@ TEST_F(StartupTest, AFailedClientInitializationIsShownAndStartUpGoesOn) {
     Corlen::Utils::Credentials::CredentialsData data;
     data.setUsername(QStringLiteral("alice"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
     client->signin(credentials, QString(), nullptr, nullptr);
     ASSERT_TRUE(TestSupport::spinUntil([client]() { return client->getSession() != nullptr; }));
     TestSupport::spinFor(50);
@@ -283,7 +284,7 @@ protected:
         Corlen::Utils::Credentials::CredentialsData data;
         data.setUsername(user);
         Corlen::Utils::Credentials::UserCredentials credentials;
-        credentials.set(Corlen::Utils::Credentials::Platform, data);
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
         return credentials;
     }
     void writeKey(const QByteArray& key) {

@@ -85,7 +85,7 @@ void PasswordChangeNotification::showChange() {
 
 void PasswordChangeNotification::setMessageText(const QString& text) {
     if (text == QLatin1String(kTextBasedOnExpiryDays)) {
-        const int days = m_Credentials.get(Corlen::Utils::Credentials::Platform).getExpiryDaysLeft();
+        const int days = m_Credentials.getCredentials(Corlen::Utils::Credentials::Platform).getExpiryDaysLeft();
         m_Ui->textLabel->setText(Utils::StringHelper::getPasswordUpdateString(days));
     } else {
         m_Ui->textLabel->setText(text);
@@ -207,7 +207,7 @@ void PasswordChangeNotification::okClicked() {
     switch (m_Mode) {
         case Failed: setMode(Change); break;
         case Change: {
-            if (m_Ui->oldPassEdit->text() != m_Credentials.get(m_Type).getPassword()) {
+            if (m_Ui->oldPassEdit->text() != m_Credentials.getCredentials(m_Type).getPassword()) {
                 rejectEntry(m_Ui->oldPassEdit, tr("Check Password"));
                 return;
             }
@@ -242,9 +242,9 @@ void PasswordChangeNotification::passwordChangeResult(bool succeeded,
     OVRA_INFO << "password change result, succeeded: " << succeeded;
     if (succeeded) {
         CredentialsData data;
-        data.setUsername(m_Credentials.get(m_Type).getUsername());
+        data.setUsername(m_Credentials.getCredentials(m_Type).getUsername());
         data.setPassword(m_Ui->newPassEdit2->text());
-        m_Credentials.set(m_Type, data);
+        m_Credentials.setCredentials(m_Type, data);
         emit saveCredentials(m_Credentials);
         setMessageText(tr("The password has been changed successfully."));
         setMode(Succeeded);

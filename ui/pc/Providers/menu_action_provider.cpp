@@ -55,6 +55,7 @@ MenuActionProvider::MenuActionProvider(QObject* parent)
                   CoreAction::PullCall, CoreAction::AddContact, CoreAction::TestCall,
                   CoreAction::CallCenter}) {
     for (int id = 0; id < kActionCount; ++id) addAction(static_cast<MenuActionId>(id));
+    showAction(MenuSignOut, false);
 }
 
 MenuActionProvider::~MenuActionProvider() {
@@ -313,7 +314,10 @@ void MenuActionProvider::addCallParkAndPullActions(QMenu* menu, QMenu* subMenu) 
     menu->addSeparator();
 }
 
-void MenuActionProvider::resetApplicationMenubar(bool) {}
+// Sign Out is offered only while there is a session to end.
+void MenuActionProvider::resetApplicationMenubar(bool sessionActive) {
+    showAction(MenuSignOut, sessionActive);
+}
 
 void MenuActionProvider::languageChanged() { updateLanguageSpecificMenuItems(); }
 

@@ -31,6 +31,7 @@ MenuActionProviderMac::~MenuActionProviderMac() {
 }
 
 void MenuActionProviderMac::resetApplicationMenubar(bool sessionActive) {
+    MenuActionProvider::resetApplicationMenubar(sessionActive);
     if (m_ActionsMenu) {
         for (QAction* action : m_ActionsMenu->actions()) {
             if (keptAcrossResets(action->menuRole())) continue;

@@ -20,6 +20,7 @@ namespace Utils {
 
 // The availability menus and location publishing over the own presence.
 // Least form: no menus yet; completed with the client service helpers.
+// The state texts are complete.
 class PresenceHelper : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +43,10 @@ public:
     bool isSessionReconnecting() const { return m_Reconnecting; }
 
 public slots:
+    // The text of a presence state; the manual variant ("Manual Away") only
+    // when both flags are set and the state has one. Empty for an unknown
+    // state.
+    QString availabilityText(int state, bool indicateIfManual = false, bool isManual = false) const;
     void sessionReconnectionStateChanged(Corlen::Sessions::SessionManagerBase* session,
                                          bool reconnecting) {
         Q_UNUSED(session) m_Reconnecting = reconnecting;

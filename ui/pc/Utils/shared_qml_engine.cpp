@@ -1,6 +1,7 @@
 #include "ui/pc/Utils/shared_qml_engine.h"
 
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QtWebEngine/QtWebEngine>
 
@@ -17,7 +18,11 @@ QT_END_NAMESPACE
 namespace Utils {
 namespace {
 int gWebEngineInitializations = 0;
-}
+bool gWebEngineStarted = false;
+// The share context the engine made, kept while a signed-out program has
+// let it go.
+QPointer<QOpenGLContext> gShareContext;
+}  // namespace
 
 QQmlEngine* SharedQmlEngineHelper::m_QmlEngine = nullptr;
 
@@ -39,14 +44,24 @@ void SharedQmlEngineHelper::engineDestroyed() {
     if (sender() == m_QmlEngine) m_QmlEngine = nullptr;
 }
 
+// The engine starts once, before the application object exists (it then
+// starts with it; later Qt warns and sets its attribute too late). A later
+// session gets back the share context the engine made.
 void WebEngineInitHelper::webEngineInitialize() {
     ++gWebEngineInitializations;
-    QtWebEngine::initialize();
+    if (!gWebEngineStarted) {
+        gWebEngineStarted = true;
+        QtWebEngine::initialize();
+        return;
+    }
+    if (gShareContext && !QOpenGLContext::globalShareContext())
+        qt_gl_set_global_share_context(gShareContext);
 }
 
 void WebEngineInitHelper::webEngineUnInitialize() {
     // This Qt WebEngine has no deleteShareContext(): the global share context
-    // is only let go, so no later context shares with it.
+    // is only let go, so no context made meanwhile shares with it.
+    if (QOpenGLContext* context = QOpenGLContext::globalShareContext()) gShareContext = context;
     qt_gl_set_global_share_context(nullptr);
 }
 

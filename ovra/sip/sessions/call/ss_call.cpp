@@ -270,7 +270,8 @@ void CallPtr::handleAccept(SmartPtr<ResponsePtr> response) {
         setTransferIdTag(response->getCustomHeaderValue(Bytes("diversion")));
     if (!m_ConferenceCall.isNull()) {
         if (!response.isNull() && !m_MediaSession.isNull())
-            m_ConferenceCall->setConferenceId(m_MediaSession->extractConferenceId(response->getContacts()));
+            m_ConferenceCall->setConferenceId(m_MediaSession->laterConferenceId(
+                m_ConferenceCall->getConferenceId(), response->getContacts()));
         m_ConferenceCall->setConferenceInfo(m_ConferenceInfo);
         m_ConferenceCall->subscribeConferenceInfo(m_SubscribeConferenceInfo);
         m_ConferenceCall->addParticipants(m_Participants);
@@ -296,7 +297,8 @@ void CallPtr::handleProvisional(SmartPtr<MessagePtr> message) {
     }
     if (m_CallState == CallState::sOutgoing && !m_ConferenceCall.isNull() && !message.isNull() &&
         !m_MediaSession.isNull())
-        m_ConferenceCall->setConferenceId(m_MediaSession->extractConferenceId(message->getContacts()));
+        m_ConferenceCall->setConferenceId(m_MediaSession->laterConferenceId(
+            m_ConferenceCall->getConferenceId(), message->getContacts()));
     sigProvisional(PartRef(this), message, Events::CallDirect);
 }
 

@@ -172,7 +172,7 @@ void ChatPtr::handleAccept(SmartPtr<ResponsePtr> response) {
     const ChatRef self(this);
     const SmartPtr<MediaSessionPtr> session = m_MediaSession;
     if (m_GroupChat && !response.isNull())
-        m_GroupChatId = session->extractConferenceId(response->getContacts());
+        m_GroupChatId = session->laterConferenceId(m_GroupChatId, response->getContacts());
 
     MsrpMedia::PeerSection peer;
     if (!readPeerChat(*this, session->m_TheirAppliedSdp, peer) ||
@@ -216,7 +216,7 @@ void ChatPtr::handleReject(int) { MsrpMedia::rejected(*this); }
 void ChatPtr::handleProvisional(SmartPtr<MessagePtr> message) {
     if (m_ChatState == ChatState::sInviting && m_GroupChat && !message.isNull() &&
         !m_MediaSession.isNull())
-        m_GroupChatId = m_MediaSession->extractConferenceId(message->getContacts());
+        m_GroupChatId = m_MediaSession->laterConferenceId(m_GroupChatId, message->getContacts());
 }
 
 void ChatPtr::handleSessionWillBeUpdated() { updateExistingConnectionAttr(true); }

@@ -18,6 +18,10 @@ enum Type { Sip = 0, Xmpp = 1, Platform = 2, Ldap = 3, Meshtide = 4 };
 // One credentials entry.
 class CredentialsData {
 public:
+    CredentialsData() = default;
+    CredentialsData(const QString& username, const QString& password)
+        : m_Username(username), m_Password(password) {}
+
     QString getUsername() const { return m_Username; }
     void setUsername(const QString& username) { m_Username = username; }
     QString getPassword() const { return m_Password; }
@@ -56,8 +60,8 @@ private:
 class UserCredentials {
 public:
     bool has(Type type) const { return m_Entries.contains(type); }
-    CredentialsData get(Type type) const { return m_Entries.value(type); }
-    void set(Type type, const CredentialsData& data) { m_Entries.insert(type, data); }
+    CredentialsData getCredentials(Type type) const { return m_Entries.value(type); }
+    void setCredentials(Type type, const CredentialsData& data) { m_Entries.insert(type, data); }
     bool isEmpty() const { return m_Entries.isEmpty(); }
     bool operator==(const UserCredentials& other) const { return m_Entries == other.m_Entries; }
 

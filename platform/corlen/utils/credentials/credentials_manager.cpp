@@ -79,22 +79,34 @@ CredentialsManager::CredentialsManager(const QString& encryptedStorePath,
 void CredentialsManager::toFullUri(QString& uri) { uri = uri.trimmed(); }
 
 CredentialsData CredentialsManager::getCurrentCredentials(Type type) const {
-    return m_Credentials.value(m_UserUri).get(type);
+    return m_Credentials.value(m_UserUri).getCredentials(type);
+}
+
+bool CredentialsManager::getCredentials(const QString& account,
+                                        UserCredentials& credentials) const {
+    const auto found = m_Credentials.constFind(account);
+    if (found == m_Credentials.constEnd()) return false;
+    credentials = found.value();
+    return true;
+}
+
+bool CredentialsManager::getCurrentCredentials(UserCredentials& credentials) const {
+    return getCredentials(m_UserUri, credentials);
 }
 
 void CredentialsManager::addCredentials(const UserCredentials& credentials) {
-    const QString uri = credentials.get(Platform).getUsername();
+    const QString uri = credentials.getCredentials(Platform).getUsername();
     if (uri.isEmpty()) return;
     m_Credentials.insert(uri, credentials);
     save();
 }
 
 void CredentialsManager::updateCredentials(const UserCredentials& credentials) {
-    const QString uri = credentials.get(Platform).getUsername();
+    const QString uri = credentials.getCredentials(Platform).getUsername();
     if (uri.isEmpty()) return;
     UserCredentials& stored = m_Credentials[uri];
     for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide})
-        if (credentials.has(Type(type))) stored.set(Type(type), credentials.get(Type(type)));
+        if (credentials.has(Type(type))) stored.setCredentials(Type(type), credentials.getCredentials(Type(type)));
     save();
 }
 
@@ -148,10 +160,10 @@ bool CredentialsManager::save() const {
     for (UserCredentials& entry : stored) {
         for (int type : {Sip, Xmpp, Platform, Ldap, Meshtide}) {
             if (!entry.has(Type(type))) continue;
-            CredentialsData data = entry.get(Type(type));
+            CredentialsData data = entry.getCredentials(Type(type));
             if (m_SavePassword && data.getSavePassword()) continue;
             data.setPassword(QString());
-            entry.set(Type(type), data);
+            entry.setCredentials(Type(type), data);
         }
     }
     QByteArray plain;

@@ -43,6 +43,10 @@ public:
     QList<UserCredentials> getAllCredentials() const { return m_Credentials.values(); }
     // The entry of that kind of the signed-in user (m_UserUri).
     CredentialsData getCurrentCredentials(Type type) const;
+    // The same as results: false, leaving credentials alone, when nothing is
+    // stored for the account (or the signed-in user).
+    bool getCredentials(const QString& account, UserCredentials& credentials) const;
+    bool getCurrentCredentials(UserCredentials& credentials) const;
 
     bool getSavePassword() const { return m_SavePassword; }
     void setSavePassword(bool save) { m_SavePassword = save; }

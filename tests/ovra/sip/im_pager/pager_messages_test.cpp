@@ -4,14 +4,20 @@
 #include <set>
 #include <string>
 
+#include <QHostAddress>
+#include <QUdpSocket>
+
+#include "ovra/net/qt/factory.h"
 #include "ovra/sip/im_pager/pager_incoming.h"
 #include "ovra/sip/im_pager/pager_messenger.h"
 #include "ovra/sip/im_pager/pager_outgoing.h"
 #include "ovra/sip/im_pager/pager_unichat.h"
+#include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/port_block.h"
 
 using namespace Ovra;
 using namespace Ovra::Sip::Pager;
@@ -127,6 +133,40 @@ TEST_F(PagerLifeCycle, OutgoingMessage) {
     EXPECT_FALSE(destroyed);
     m = nullptr;
     EXPECT_TRUE(destroyed);
+}
+
+// Closed while its MESSAGE is in flight, the chat lets go of its waiting
+// messages: the last holders of chat and message free both.
+TEST_F(PagerLifeCycle, ClosingWithAMessageInFlightFreesChatAndMessage) {
+    TestSupport::PortBlock ports;
+    ASSERT_NE(0, ports.first());
+    QUdpSocket server;  // takes the MESSAGE and never answers
+    ASSERT_TRUE(server.bind(QHostAddress::LocalHost, ports.port(TestSupport::PortBlock::kSize - 1)));
+    Sip::ServerSettings settings;
+    settings.setAddress(Net::Address(Bytes("127.0.0.1"), server.localPort()));
+    SmartPtr<Net::FactoryPtr> factory = Net::createFactory();
+    SmartPtr<Sip::StackPtr> stack(new Sip::StackPtr);
+    stack->setServerSettings(settings);
+    ASSERT_TRUE(stack->Initialize(factory, false, ports.first()));
+    ASSERT_TRUE(messenger->Initialize(stack));
+
+    const std::string bob = "sip:bob@127.0.0.1:" + std::to_string(server.localPort());
+    bool destroyed = false;
+    {
+        SmartPtr<ChatPtr> chat(new FlaggedChat(destroyed));
+        ASSERT_TRUE(chat->Initialize(messenger.Raw(), peer(bob.c_str()), false, Bytes()));
+        ASSERT_TRUE(chat->Open(peer(bob.c_str()), Bytes(), false, false));
+        SmartPtr<IM::OutgoingMessagePtr> m = chat->createNewOutgoingMessage(false);
+        m->setBody(Bytes("hello"));
+        m->setTo(Sip::parseUri(Bytes(bob.c_str())));
+        ASSERT_TRUE(m->Send());
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return server.hasPendingDatagrams(); }))
+            << testing::PrintToString(log.messages());
+        ASSERT_FALSE(chat->m_Queue.isEmpty()) << "in flight";
+        chat->Close();
+    }
+    EXPECT_TRUE(destroyed);
+    stack->Terminate();
 }
 
 struct Unwrapping {

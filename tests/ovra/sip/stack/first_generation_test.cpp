@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <log4cxx/logger.h>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 
 using namespace SipStackTest;
 using Ovra::Sip::IST;
+using Ovra::Sip::Transactions::NistPtr;
 using Ovra::Sip::NIST;
 using Ovra::Sip::RequestPtr;
 using Ovra::Sip::ResponsePtr;
@@ -506,6 +508,99 @@ TEST_F(Routing, UnclaimedRequestsGetTheDefaultAnswers) {
         EXPECT_FALSE(toTagOf(text).empty());
         EXPECT_EQ(c.offered ? 1u : 0u, recorder.count(std::string("newRequest ") + c.method));
     }
+}
+
+// Whoever takes a request and never answers it: its server transaction goes
+// when the client has given up, 64*T1 after the request.
+TEST_F(Routing, ServerTransactionsNobodyAnswersEndWhenTheClientGivesUp) {
+    struct Silent : Ovra::Events::Object {
+        void onNewRequest(SmartPtr<NistPtr> t) {
+            t->m_Handled = true;
+            ++taken;
+        }
+        size_t taken = 0;
+    } silent;
+    Ovra::Events::Connect(stack->newRequest, &silent, &Silent::onNewRequest);
+    constexpr int kRequests = 1000;
+    constexpr int kBurst = 50;  // what the socket's buffer surely holds
+    for (int i = 0; i < kRequests;) {
+        const size_t before = silent.taken;
+        for (int j = 0; j < kBurst; ++j, ++i) {
+            PeerRequest r = request("MESSAGE", ("z9hG4bK-silent-" + std::to_string(i)).c_str());
+            r.callId = "silent-" + std::to_string(i);
+            send(r);
+        }
+        ASSERT_TRUE(spinUntil([&] { return silent.taken == before + kBurst; }, 4000)) << i;
+    }
+    ASSERT_TRUE(spinUntil([&] { return stack->m_ActiveTransactions.isEmpty(); }, 64 * 50 + 5000));
+    EXPECT_EQ(static_cast<size_t>(kRequests), log.count("no final response within 64*T1"));
+    EXPECT_EQ(0u, recorder.count("proxyLost"));
+    std::string text;
+    EXPECT_FALSE(server->receive(text, 100)) << "nothing was answered";
+}
+
+TEST_F(Routing, TheFirstGenerationServerTransactionGivesUpLikewise) {
+    SmartPtr<RequestPtr> received = claim(request("INFO"));
+    ASSERT_FALSE(received.isNull());
+    SmartPtr<NIST> nist(new NIST);
+    ASSERT_TRUE(nist->Initialize(stack, received));
+    nist->sendResponse(answer(received, 100, "Trying"));
+    EXPECT_EQ(100, statusOf(next()));
+    ASSERT_TRUE(spinUntil([&] { return stack->m_Transactions.isEmpty(); }, 64 * 50 + 5000));
+    EXPECT_EQ("Terminated", str(nist->currentStateName()));
+    EXPECT_TRUE(log.contains("NIST: no final response within 64*T1"));
+}
+
+// A handler of a received request may end the stack: the transport whose
+// read loop delivered the request outlives its own callback.
+TEST_F(Routing, TerminatingTheStackFromInsideAReceivedRequest) {
+    struct Terminator : Ovra::Events::Object {
+        void onNewRequest(SmartPtr<NistPtr> t) {
+            t->m_Handled = true;
+            stack->Terminate();
+            done = true;
+        }
+        Ovra::Sip::StackPtr* stack = nullptr;
+        bool done = false;
+    } terminator;
+    terminator.stack = stack.Raw();
+    Ovra::Events::Connect(stack->newRequest, &terminator, &Terminator::onNewRequest);
+    send(request("OPTIONS"));
+    // A second datagram waits in the socket behind the first.
+    send(request("OPTIONS", "z9hG4bK-peer-2"));
+    ASSERT_TRUE(spinUntil([&] { return terminator.done; }, 4000));
+    EXPECT_EQ(nullptr, stack->m_TransportLayer);
+    EXPECT_TRUE(spinUntil(
+        [] { return Ovra::Events::_globalEventloop->pendingEvents() == 0; }, 2000));
+    std::string text;
+    EXPECT_FALSE(server->receive(text, 200)) << "nothing was answered";
+    // The stack starts again on a fresh transport.
+    ASSERT_TRUE(start());
+}
+
+// Every live transaction holds the stack: far more than ten thousand of them
+// are an ordinary count.
+TEST_F(Routing, FiftyThousandLiveTransactionsHoldTheStack) {
+    constexpr unsigned int kLive = 50000;
+    // Only error lines count here: the rest would cost more than the test.
+    log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getError());
+    std::vector<SmartPtr<NistPtr>> live;
+    live.reserve(kLive);
+    for (unsigned int i = 0; i < kLive; ++i) {
+        SmartPtr<RequestPtr> r = makeRequest("MESSAGE");
+        SmartPtr<ViaPtr> via(new ViaPtr);
+        via->generateBranch();
+        r->AppendVia(via);
+        SmartPtr<NistPtr> t(new NistPtr);
+        ASSERT_TRUE(t->Initialize(stack, r));
+        live.push_back(t);
+    }
+    EXPECT_EQ(kLive, stack->m_ActiveTransactions.Count());
+    EXPECT_GT(stack->ReferenceCount(), kLive);
+    EXPECT_EQ(0u, log.count("Refcount error!"));
+    stack->Terminate();
+    live.clear();
+    EXPECT_EQ(0u, log.count("Refcount error!"));
 }
 
 TEST_F(Routing, OtherUsersAndFilteredRequestsGetSilence) {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ovra/sip/auth/sip_auth.h"
@@ -145,10 +146,32 @@ TEST_F(ManagedRequest, ChallengesAreRetriedUntilTheRealmIsUsedUp) {
             EXPECT_EQ(headerOf(sent[0], "From"), headerOf(sent[i], "From"));
             EXPECT_EQ(std::to_string(7 + i) + " MESSAGE", headerOf(sent[i], "CSeq"));
             EXPECT_NE(branchOf(sent[i - 1]), branchOf(sent[i]));
-            EXPECT_TRUE(has(sent[i], c.code == 401 ? "\r\nauthorization: Digest "
-                                                   : "\r\nproxy-authorization: Digest "))
+            EXPECT_TRUE(has(sent[i], c.code == 401 ? "\r\nAuthorization: Digest "
+                                                   : "\r\nProxy-Authorization: Digest "))
                 << sent[i];
         }
+    }
+}
+
+// Peers and operators read the credentials' header names, and some compare
+// them case-sensitively: they go out as the RFC spells them.
+TEST_F(ManagedRequest, AChallengedRegisterAnswersUnderTheRfcsSpelling) {
+    for (const auto& [code, challenge, name, lower] :
+         {std::tuple<int, const char*, const char*, const char*>{401, kChallenge, "Authorization",
+                                                                 "authorization"},
+          {407, kProxyChallenge, "Proxy-Authorization", "proxy-authorization"}}) {
+        SCOPED_TRACE(name);
+        heard.events.clear();
+        SmartPtr<ManagedNICTPtr> m = prepare("REGISTER");
+        ASSERT_TRUE(m->Start());
+        std::string first, retry;
+        ASSERT_TRUE(next(first));
+        answer(first, code, "Unauthorized", challenge);
+        ASSERT_TRUE(next(retry));
+        EXPECT_TRUE(has(retry, std::string("\r\n") + name + ": Digest username=\"alice\"")) << retry;
+        EXPECT_FALSE(has(retry, std::string("\r\n") + lower + ":")) << retry;
+        answer(retry, 200, "OK");
+        ASSERT_TRUE(spinUntil([&] { return !heard.events.empty(); }));
     }
 }
 
@@ -244,7 +267,7 @@ TEST_F(ManagedRequest, ACopiedCredentialStoreAnswersTheFirstRequest) {
     ASSERT_TRUE(m->Start());
     std::string sent;
     ASSERT_TRUE(next(sent));
-    EXPECT_TRUE(has(sent, "\r\nproxy-authorization: Digest username=\"alice\", realm=\"example.test\", "
+    EXPECT_TRUE(has(sent, "\r\nProxy-Authorization: Digest username=\"alice\", realm=\"example.test\", "
                           "nonce=\"p9\""))
         << sent;
 }

@@ -137,8 +137,8 @@ TEST_F(Refer, OneTargetsReferTo) {
         refer->setReplaces(Bytes(c.replaces));
         log.clear();
         const std::string text = sent();
-        EXPECT_EQ(c.referTo, headerOf(text, "refer-to")) << text;
-        EXPECT_EQ("false", headerOf(text, "refer-sub"));
+        EXPECT_EQ(c.referTo, headerOf(text, "Refer-To")) << text;
+        EXPECT_EQ("false", headerOf(text, "Refer-Sub"));
         EXPECT_EQ("", headerOf(text, "Require"));
         EXPECT_FALSE(has(text, "uthorization"));
         EXPECT_EQ(*c.replaces != 0, log.contains("Converted Refer-To Tel-URI from: tel:+4412345 to: "));
@@ -158,12 +158,12 @@ TEST_F(Refer, HeadersOfTheRequest) {
     refer->addAcceptContactParameter(Bytes("+g.oma.sip-im"));
     refer->setReferSub(true);
     const std::string text = sent();
-    EXPECT_EQ("a, b", headerOf(text, "vorq-session-info"));
-    EXPECT_EQ("a, b", headerOf(text, "x-vantrel-client-session-info"));
+    EXPECT_EQ("a, b", headerOf(text, "VORQ-Session-Info"));
+    EXPECT_EQ("a, b", headerOf(text, "X-Vantrel-Client-Session-Info"));
     const std::string contact = headerOf(text, "Contact");
     EXPECT_TRUE(has(contact, ";+sip.instance=\"<urn:uuid:1>\";isfocus")) << contact;
     EXPECT_EQ("*;+g.oma.sip-im", headerOf(text, "Accept-Contact")) << text;
-    EXPECT_FALSE(has(text, "refer-sub:"));
+    EXPECT_FALSE(has(text, "Refer-Sub:"));
     EXPECT_EQ(0u, text.find("REFER sip:bob@127.0.0.1 SIP/2.0\r\n"));
 }
 
@@ -172,10 +172,10 @@ TEST_F(Refer, SeveralTargetsGoInAResourceList) {
     refer->setMethod(Bytes("BYE"));
     const std::string text = sent();
     EXPECT_EQ("multiple-refer, norefersub", headerOf(text, "Require"));
-    EXPECT_EQ("recipient-list", headerOf(text, "content-disposition"));
+    EXPECT_EQ("recipient-list", headerOf(text, "Content-Disposition"));
     EXPECT_EQ("application/resource-lists+xml", headerOf(text, "Content-Type"));
-    EXPECT_EQ("<1234@example.test>", headerOf(text, "content-id"));
-    EXPECT_EQ("cid:1234@example.test", headerOf(text, "refer-to"));
+    EXPECT_EQ("<1234@example.test>", headerOf(text, "Content-ID"));
+    EXPECT_EQ("cid:1234@example.test", headerOf(text, "Refer-To"));
     const std::string body = text.substr(text.find("\r\n\r\n") + 4);
     for (const char* entry : {"uri=\"sip:carol@127.0.0.1;method=BYE\"", "uri=\"sip:dave@127.0.0.1;method=BYE\"",
                               "uri=\"tel:+4412345;method=BYE\""})
@@ -269,7 +269,7 @@ TEST_F(Refer, FailuresAndMisuse) {
     ASSERT_TRUE(uas.next(retry));
     EXPECT_EQ(std::to_string(std::stoul(headerOf(first, "CSeq")) + 1) + " REFER", headerOf(retry, "CSeq"));
     EXPECT_NE(branchOf(first), branchOf(retry));
-    EXPECT_TRUE(has(retry, "\r\nproxy-authorization: Digest username=\"alice\"")) << retry;
+    EXPECT_TRUE(has(retry, "\r\nProxy-Authorization: Digest username=\"alice\"")) << retry;
     EXPECT_EQ(headerOf(first, "Call-ID"), headerOf(retry, "Call-ID"));
     answer(retry, 202, "Refer-Sub: false\r\n");
     ASSERT_TRUE(spinUntil([&] { return heard.events.size() >= 2; }));

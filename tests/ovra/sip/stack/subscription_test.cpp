@@ -134,7 +134,7 @@ TEST_F(Subscription, TheSubscribeAndTheNotifysItTakes) {
     // Initialize only copies the settings' interval into the default.
     EXPECT_EQ("3600", headerOf(sent, "Expires"));
     EXPECT_EQ("presence", headerOf(sent, "Event"));
-    EXPECT_TRUE(has(sent, "\r\naccept: application/pidf+xml\r\n")) << sent;
+    EXPECT_TRUE(has(sent, "\r\nAccept: application/pidf+xml\r\n")) << sent;
     EXPECT_TRUE(has(headerOf(sent, "Contact"), "sip:alice@127.0.0.1:")) << sent;
     answer(sent, 200, "OK", "Expires: 1800\r\nContact: <sip:notifier@127.0.0.1>\r\n");
     ASSERT_TRUE(spinUntil([&] { return subscription->state() == SubscriptionPtr::Active; }));
@@ -420,7 +420,7 @@ TEST_F(Subscription, AChallengedUnsubscribeIsResentWithCredentials) {
     std::string again;
     ASSERT_TRUE(uas.next(again));
     EXPECT_EQ("0", headerOf(again, "Expires"));
-    EXPECT_TRUE(has(again, "\r\nproxy-authorization: Digest username=\"alice\"")) << again;
+    EXPECT_TRUE(has(again, "\r\nProxy-Authorization: Digest username=\"alice\"")) << again;
     EXPECT_EQ(SubscriptionPtr::Unsubscribing, subscription->state());
 }
 
@@ -430,9 +430,9 @@ TEST_F(Subscription, AnonymousFetch) {
     EXPECT_EQ(0u, sent.find("SUBSCRIBE sip:carol@127.0.0.1 SIP/2.0\r\n")) << sent;
     EXPECT_EQ("0", headerOf(sent, "Expires"));
     EXPECT_EQ("presence", headerOf(sent, "Event"));
-    EXPECT_TRUE(has(sent, "\r\nprivacy: id\r\n")) << sent;
-    EXPECT_TRUE(has(sent, "\r\np-preferred-identity: sip:alice@127.0.0.1\r\n")) << sent;
-    EXPECT_TRUE(has(sent, "\r\naccept: application/pidf+xml,application/rlmi+xml,multipart/related\r\n"));
+    EXPECT_TRUE(has(sent, "\r\nPrivacy: id\r\n")) << sent;
+    EXPECT_TRUE(has(sent, "\r\nP-Preferred-Identity: sip:alice@127.0.0.1\r\n")) << sent;
+    EXPECT_TRUE(has(sent, "\r\nAccept: application/pidf+xml,application/rlmi+xml,multipart/related\r\n"));
     const std::string from = headerOf(sent, "From");
     EXPECT_EQ(0u, from.find("\"anonymous\" <sip:anonymous@domain>;tag=")) << from;
 }

@@ -301,6 +301,7 @@ TEST_F(SecondGeneration, NistMatchesOnlyItsOwnRequest) {
 
 }  // namespace
 
+#include "ovra/events/timestamp.h"
 #include "ovra/sip/transactions/trans_ict.h"
 
 namespace {
@@ -333,18 +334,48 @@ protected:
     IctOutcomes ictOutcomes;
 };
 
+// The stack's timers run on a clock the test moves a millisecond at a time,
+// so the schedule is checked exactly however loaded the machine is.
+class DrivenClock {
+public:
+    DrivenClock() {
+        s_Now = Ovra::Events::TimeStamp(1000, 0);
+        Ovra::Events::setClockSource(&now);
+    }
+    ~DrivenClock() { Ovra::Events::setClockSource(nullptr); }
+    DrivenClock(const DrivenClock&) = delete;
+    DrivenClock& operator=(const DrivenClock&) = delete;
+
+    // On by a millisecond, then what fell due runs.
+    void tick() {
+        s_Now.AddInterval(0, 1);
+        Ovra::Events::_globalEventloop->ActivateElapsedTimers();
+        while (Ovra::Events::_globalEventloop->ExecuteNextEvent()) {
+        }
+    }
+
+private:
+    static Ovra::Events::TimeStamp now() { return s_Now; }
+    static Ovra::Events::TimeStamp s_Now;
+};
+
+Ovra::Events::TimeStamp DrivenClock::s_Now(1000, 0);
+
 TEST_F(InviteClient, RetransmitsWithoutCapThenFails) {
+    DrivenClock driven;
     SmartPtr<IctPtr> t = invite();
-    clock.start();
     ASSERT_TRUE(t->sendRequest(makeRequest("INVITE")));
-    const std::vector<double> sends = arrivals(8, 3500);
-    ASSERT_TRUE(spinUntil([&] { return ictOutcomes.events.size() == 2; }, 3000));
+    std::vector<long long> sends;
+    long long failedAt = -1;
+    for (long long ms = 0; ms <= 7000; ++ms) {
+        if (ms) driven.tick();
+        std::string text;
+        while (server->receive(text, 0)) sends.push_back(ms);
+        if (failedAt < 0 && !ictOutcomes.events.empty()) failedAt = ms;
+    }
     // 0, T1, 3T1, 7T1, 15T1, 31T1, 63T1; failed at 64*T1.
-    const std::vector<double> gaps = {100, 200, 400, 800, 1600, 3200};
-    ASSERT_FALSE(sends.empty());
-    for (const std::string& p :
-         TestSupport::scheduleProblems(sends[0], {sends.begin() + 1, sends.end()}, gaps, 6400))
-        ADD_FAILURE() << p;
+    EXPECT_EQ((std::vector<long long>{0, 100, 300, 700, 1500, 3100, 6300}), sends);
+    EXPECT_EQ(6400, failedAt);
     EXPECT_EQ((std::vector<std::string>{"failed", "terminated"}), ictOutcomes.events);
 }
 

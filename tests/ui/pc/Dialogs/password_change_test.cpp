@@ -47,7 +47,7 @@ protected:
         data.setPassword(QStringLiteral("old-pw"));
         data.setExpiryDaysLeft(5);
         Corlen::Utils::Credentials::UserCredentials credentials;
-        credentials.set(Platform, data);
+        credentials.setCredentials(Platform, data);
         m_Dialog = new PasswordChangeNotification(credentials, Platform, signedIn, false);
         QObject::connect(m_Dialog, &PasswordChangeNotification::expiryNotifyCancelled,
                          [this] { ++m_ExpiryCancelled; });
@@ -254,8 +254,8 @@ TEST_F(PasswordChangeTest, SuccessSavesTheNewPasswordAndEndsSilentlyWhenSignedIn
     make(true)->showChange();
     sendValid();
     m_Dialog->passwordChangeResult(true, {});
-    EXPECT_EQ(m_Saved.get(Platform).getUsername(), QStringLiteral("ann"));
-    EXPECT_EQ(m_Saved.get(Platform).getPassword(), QStringLiteral("new-pw"));
+    EXPECT_EQ(m_Saved.getCredentials(Platform).getUsername(), QStringLiteral("ann"));
+    EXPECT_EQ(m_Saved.getCredentials(Platform).getPassword(), QStringLiteral("new-pw"));
     EXPECT_EQ(message(), QStringLiteral("The password has been changed successfully."));
     EXPECT_EQ(m_Dialog->mode(), PasswordChangeNotification::Succeeded);
     button(QDialogButtonBox::Ok)->click();

@@ -103,7 +103,7 @@ TEST_F(RenderTest, ThePasswordFormMarksAWrongOldPasswordInRed) {
     data.setUsername(QStringLiteral("ann"));
     data.setPassword(QStringLiteral("old-pw"));
     Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.set(Corlen::Utils::Credentials::Platform, data);
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
     auto* dialog = new Dialogs::PasswordChangeNotification(
         credentials, Corlen::Utils::Credentials::Platform, true, false);
     dialog->showChange();

@@ -108,8 +108,10 @@ TEST_F(QmlRegistrationTest, UncreatableTypesRefuseWithTheirReason) {
         {"MenuBarHandler", "MenuBarHandler object cannot be created from QML"},
         {"MenuBarActionId", "ActionId helper object cannot be created from QML"},
         {"MenuBarTextId", "TextId helper object cannot be created from QML"},
+        {"WindowContext", "WindowContext cannot be created from QML"},
         {"QAbstractItemModel", "QAbstractItemModel cannot be created from QML"},
         {"MenuItem", "MenuItem cannot be created from QML"},
+        {"MenuModel", "MenuModel cannot be created from QML"},
         {"ItemType", "ItemType cannot be created from QML"},
         {"SettingsPageType", "SettingsPageType cannot be created from QML"},
         {"SettingsSectionType", "SettingsSectionType cannot be created from QML"},
@@ -136,6 +138,9 @@ TEST_F(QmlRegistrationTest, EnumerationsReadThroughTheUncreatableTypes) {
         "  property int jid: FieldData.JidField\n"
         "  property int separator: ItemType.ESeparator\n"
         "  property int myRoom: MenuBarActionId.EOpenMyRoom\n"
+        "  property int signIn: MenuBarActionId.ESignIn\n"
+        "  property int participants: MenuBarTextId.EParticipants\n"
+        "  property int login: WindowContext.ELoginWindow\n"
         "  property int accepted: ConnectorData.Accepted\n"
         "  property int unanswered: SettingsItemTextId.CallForwardingWhenUnaswered\n"
         "  property int advanced: SettingsPageType.Advanced\n"
@@ -148,7 +153,8 @@ TEST_F(QmlRegistrationTest, EnumerationsReadThroughTheUncreatableTypes) {
         const char* property;
         int value;
     } cases[] = {{"call", 4}, {"noTransfer", 0}, {"muteMic", 1}, {"contacts", 0}, {"jid", 12},
-                 {"separator", 2}, {"myRoom", 106}, {"accepted", 1},
+                 {"separator", 2}, {"myRoom", 106}, {"signIn", 88}, {"participants", 169},
+                 {"login", 16}, {"accepted", 1},
                  {"unanswered", 31}, {"advanced", 7}, {"cookies", 19}, {"rings", 24}};
     for (const auto& c : cases) EXPECT_EQ(root->property(c.property).toInt(), c.value) << c.property;
 }

@@ -10,7 +10,10 @@
 #include "ui/pc/libqml/style.h"
 
 // Outside any namespace, as the resource initialiser must be.
-inline void pondrelTestAddProgramResources() { Q_INIT_RESOURCE(resources); }
+inline void pondrelTestAddProgramResources() {
+    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(page_icons);
+}
 
 namespace PondrelTest {
 

@@ -25,8 +25,9 @@ bool StartedProgram::start(bool eulaAccepted, const QList<QByteArray>& arguments
 }
 
 Corlen::Sessions::SessionManagerBase* StartedProgram::signInAndWait() {
+    // The address the core's local service answers to.
     emit app().getLoginWindow()->signin(QStringLiteral("ann"), QStringLiteral("pw"),
-                                        QStringLiteral("https://dm.example"));
+                                        QStringLiteral("local:"));
     TestSupport::spinUntil([this] { return app().getMainWindow() != nullptr; });
     return app().getSessionManager();
 }

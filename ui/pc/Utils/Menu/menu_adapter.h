@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QList>
+#include <QHash>
+#include <QModelIndex>
 #include <QObject>
-#include <QPointer>
+
+#include "ui/pc/Utils/Menu/menu_bar_layout.h"
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace Utils {
 namespace Menu {
@@ -13,35 +16,69 @@ namespace Menu {
 class MenuItem;
 class MenuModel;
 
-// Keeps menu items in step with Qt menus. Least form of the native
-// adapters: it mirrors QActions into items; completed with the native menu
-// bar.
+// Mirrors Qt actions into menu items: the item follows the action's text,
+// flags, shortcut and state, and picking the item fires the action's
+// triggered signal.
 class MenuItemAdapter : public QObject {
     Q_OBJECT
 public:
-    // One item follows one action (text, state, separator, check); choosing
-    // the item triggers the action. A child of the item.
-    MenuItemAdapter(MenuItem* item, QAction* action);
-    // The model holds one item per action of the menu, in its order, with a
-    // sub-menu for each action that has one. A child of the model.
+    // One action into one item; a child of the item.
+    MenuItemAdapter(MenuItem* item, const QAction* action);
+    // The menu's own action into the item, and its actions into the item's
+    // existing sub-menu model.
+    MenuItemAdapter(MenuItem* item, const QMenu* menu);
+    // The menu's actions into the model; a child of the model, no item.
     MenuItemAdapter(MenuModel* model, const QMenu* menu);
-    ~MenuItemAdapter() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // One item per action of the menu, appended; sub-menus are not entered.
+    static void createSubItems(MenuModel* menuModel, const QMenu* menu);
+
+    void updateMenuItem(const QAction* action);
 
 private slots:
-    void copyFromAction();
-    void triggerAction();
+    void onQActionChanged();
 
 private:
-    void rebuild();
+    void bind(const QAction* action);
 
-    QPointer<MenuItem> m_Item;
-    QPointer<QAction> m_Action;
-    QPointer<MenuModel> m_Model;
-    QPointer<QMenu> m_Menu;
-    QList<QPointer<MenuItem>> m_Mirrored;
+    MenuItem* m_Item = nullptr;
+    bool m_TakesShortcut = false;
+};
+
+// Mirrors a menu model into a QMenu or a QMenuBar: one action per row, a
+// QMenu per sub-menu, following inserted, removed, moved and reset rows of
+// every followed model. A QMenuBar's top rows are mirrored once.
+class MenuAdapter : public QObject {
+    Q_OBJECT
+public:
+    MenuAdapter(MenuModel* model, QWidget* menuOrMenuBar, MenuBar::WindowContext::Value window);
+    // The item's sub-menu into the menu, whose own action follows the item.
+    MenuAdapter(MenuItem* item, QMenu* menu, MenuBar::WindowContext::Value window);
+    ~MenuAdapter() override;
+
+    void linkToAction(MenuItem* item, QAction* action);
+    void setActionDetails(MenuItem* item, QAction* act) const;
+    void connectAndAddMenu(MenuModel* model, QMenu* menu);
+    void handleRowsInserted(MenuModel* model, QWidget* menuOrMenuBar, int first, int last);
+    void createMenu(MenuModel* model, QAction* action);
+    void cleanUp(MenuItem* menuItem);
+    void cleanUp(MenuModel* menuModel, bool deleteMenu);
+
+private slots:
+    void onRowsInserted(const QModelIndex& parent, int first, int last);
+    void onRowsRemoved(const QModelIndex& parent, int first, int last);
+    void onRowsMoved(const QModelIndex& parent, int first, int last, const QModelIndex& destination, int row);
+    void onModelReseted();
+    void onMenuModelAboutToChange(Utils::Menu::MenuModel* oldModel, Utils::Menu::MenuModel* newModel);
+    void onMenuObjectDestroyed();
+
+private:
+    void mirror(MenuModel* model);
+
+    MenuBar::WindowContext::Value m_WindowContext;
+    QWidget* m_MenuObject;
+    QHash<MenuItem*, QAction*> m_Actions;
+    QHash<MenuModel*, QMenu*> m_Menus;
 };
 
 }  // namespace Menu

@@ -11,7 +11,7 @@ MenuBarHandler* gApplicationHandler = nullptr;
 }
 
 MenuBarHandler::MenuBarHandler(QObject* parent)
-    : QObject(parent), m_Layout(MenuBar::WindowContext::ENoContext, MenuBar::Context::EInvalid) {
+    : QObject(parent), m_Layout(MenuBar::WindowContext::ELoginWindow, MenuBar::Context::EInvalid) {
     if (!gApplicationHandler) gApplicationHandler = this;
 }
 

@@ -53,7 +53,8 @@ public:
 class ItemType : public QObject {
     Q_OBJECT
 public:
-    enum Value {
+    // Fixed to int: a foreign number read from outside must stay a value.
+    enum Value : int {
         ECorlenAction = 46,
         EProviderAction,
         EMenuBarAction,
@@ -228,9 +229,10 @@ public:
 
 }  // namespace MenuBar
 
-// What a window's menu bar, or a group of entries spliced into one, holds.
-// Least form: it builds the item contexts of the contact and communication
-// sections; completed with the menu bar.
+// What a window's menu bar holds, or a group of entries that another layout
+// or a dynamic section splices in: a tree built in code from a window and a
+// context. Items and layouts are values; sub-item lists are shared between
+// copies until one of them changes.
 class MenuBarLayout {
 public:
     class Item {
@@ -262,25 +264,38 @@ public:
         MenuBar::Context::Value m_Context;
     };
 
+    // EInvalid as context: the window's own (getContext()).
     MenuBarLayout(MenuBar::WindowContext::Value window, MenuBar::Context::Value context);
+    // A layout of one menu, filled for the window's own context.
+    MenuBarLayout(MenuBar::WindowContext::Value window, MenuBar::MenuId::Value menu,
+                  MenuBar::Context::Value context);
 
-    MenuBar::Context::Value getContextValue() const { return m_Context; }
+    // The window's own context: main, login or communication window; any
+    // other window has none (EInvalid, logged).
+    MenuBar::Context::Value getContext() const;
     MenuBar::WindowContext::Value getWindowContext() const { return m_WindowContext; }
     const QList<Item>& getSubItems() const { return m_Items; }
     QList<Item>& getSubItems() { return m_Items; }
     void addSubItem(const Item& item) { m_Items.append(item); }
 
+    // The action entries of the tree, flattened depth first; true keeps
+    // empty menus and drops labels. Spliced layouts are not expanded.
     QList<Item> getDynamicItems(bool keepEmptyMenus) const;
+    // How many items of that kind and id the tree holds, spliced layouts not
+    // looked into.
     int countItems(MenuBar::ItemType::Value type, int id) const;
+    // The window's sign-in entries (login window) or Sign Out (any other).
+    void addSignInOutItems(Item& menu) const;
+
     static QList<Item> getDynamicItems(const QList<Item>& items, bool keepEmptyMenus);
     static int countItems(const QList<Item>& items, MenuBar::ItemType::Value type, int id);
 
 private:
     void createLayout(MenuBar::Context::Value context);
-    Item profileMenu(MenuBar::Context::Value context) const;
+    Item createSubItems(Item parent, MenuBar::Context::Value context) const;
+    void addItemContextEntries(QList<Item>& to, MenuBar::Context::Value context) const;
 
     MenuBar::WindowContext::Value m_WindowContext;
-    MenuBar::Context::Value m_Context;
     QList<Item> m_Items;
 };
 

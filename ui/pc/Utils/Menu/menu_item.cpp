@@ -59,7 +59,7 @@ MenuItem::~MenuItem() {
 MenuItem* MenuItem::fromLayoutItem(const Utils::MenuBarLayout::Item& item, MenuModel* model) {
     static const QList<MenuBar::ItemType::Value> unallowedTypes{
         MenuBar::ItemType::EActionGroup, MenuBar::ItemType::ELayout, MenuBar::ItemType::EInvalid};
-    OVRA_ASSERT_RETURN_VALUE(!unallowedTypes.contains(item.getType()), nullptr);
+    OVRA_ASSERT_RETURN_VALUE(!unallowedTypes.contains( item.getType() ), nullptr);
     OVRA_ASSERT_RETURN_VALUE(model, nullptr);
     MenuItem* entry = model->createItem(QString());
     entry->m_LayoutType = item.getType();
@@ -111,7 +111,7 @@ int MenuItem::getItemType() const {
 
 const QKeySequence& MenuItem::getShortcut(bool stored) const {
     static const QKeySequence none;
-    return stored || !m_MenuModel ? m_Shortcut : none;
+    return stored || !m_HasMenuModel ? m_Shortcut : none;
 }
 
 QString MenuItem::getShortcutText(bool stored) const {
@@ -200,8 +200,7 @@ void MenuItem::setMenuModel(MenuModel* model) {
         VoteInstructions instructions;
         instructions.enable = m_Appearance != Appearance::EUntouched;
         instructions.visible = m_Appearance == Appearance::EVisible;
-        if (instructions.enable || instructions.visible)
-            model->getVoter()->addAggregator(m_Aggregator, instructions);
+        model->getVoter()->addAggregator(m_Aggregator, instructions);
     }
     emit menuModelChanged(model);
 }

@@ -82,7 +82,6 @@ public:
     MenuBar::ItemType::Value getLayoutItemType() const { return m_LayoutType; }
     int getLayoutItemId() const { return m_LayoutId; }
     Utils::AggregationEnabler* getAggregator() const { return m_Aggregator; }
-    Appearance::Value getAppearanceValue() const { return m_Appearance; }
 
     // An entry that opens a sub-menu shows no shortcut unless `stored`.
     const QKeySequence& getShortcut(bool stored) const;

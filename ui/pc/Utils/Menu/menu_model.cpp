@@ -20,6 +20,9 @@ MenuModel::MenuModel(QObject* parent, MenuBar::WindowContext::Value window)
       m_WindowContext(window),
       m_Voter(new AggregationVoter(this)),
       m_SeparatorTimer(new QTimer(this)) {
+    // Queued connections and signal spies need triggered(MenuItem*)'s type by name.
+    static const int itemType = qRegisterMetaType<MenuItem*>("Utils::Menu::MenuItem*");
+    Q_UNUSED(itemType)
     connect(this, &MenuModel::countChanged, this, [this](int) { onCheckItems(false); });
     onCheckItems(false);
     connect(m_SeparatorTimer, &QTimer::timeout, this, &MenuModel::updateSeparatorVisibility);
@@ -191,13 +194,15 @@ void MenuModel::onMenuMenuItemTriggered(MenuItem* item) {
     emit triggered(menuItem);
 }
 
-int MenuModel::rowCount(const QModelIndex&) const { return m_Items.size(); }
+// The rows of a list have no children; counting them under any index would
+// make views and model checkers see an endless tree.
+int MenuModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_Items.size(); }
 
-QVariant MenuModel::data(const QModelIndex& index, int role) const {
-    const int row = index.row();
-    OVRA_ASSERT_RETURN_VALUE(row >= 0 && row < rowCount(), QVariant());
+QVariant MenuModel::data(const QModelIndex& modelIndex, int role) const {
+    const int index = modelIndex.row();
+    OVRA_ASSERT_RETURN_VALUE(index >= 0 && index < rowCount(), QVariant());
     if (role != MenuItemRole) return QVariant();
-    return QVariant::fromValue(m_Items.at(row));
+    return QVariant::fromValue(m_Items.at(index));
 }
 
 QHash<int, QByteArray> MenuModel::roleNames() const { return {{MenuItemRole, "menuItem"}}; }

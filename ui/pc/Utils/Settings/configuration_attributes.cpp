@@ -6,7 +6,7 @@ namespace Utils {
 namespace Settings {
 
 bool anyConfigured(const Corlen::Sessions::SessionManagerBase* manager,
-                   std::initializer_list<Corlen::Configuration::Config::Attribute> attributes) {
+                   const QList<Corlen::Configuration::Config::Attribute>& attributes) {
     const Corlen::Configuration::Config* config = manager ? manager->getConfig() : nullptr;
     if (!config) return false;
     for (Corlen::Configuration::Config::Attribute attribute : attributes)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <QList>
 
 #include "platform/corlen/configuration/config.h"
 
@@ -16,7 +16,7 @@ namespace Settings {
 // Whether the session's configuration turns on one of the attributes, tried
 // in order; false without a session or without a configuration object.
 bool anyConfigured(const Corlen::Sessions::SessionManagerBase* manager,
-                   std::initializer_list<Corlen::Configuration::Config::Attribute> attributes);
+                   const QList<Corlen::Configuration::Config::Attribute>& attributes);
 
 }  // namespace Settings
 }  // namespace Utils

@@ -63,7 +63,7 @@ const PageInfo* pageInfo(SettingsPageType::Value type) {
 QList<Section::Value> sectionTypes(SettingsPageType::Value page,
                                    const Corlen::Sessions::SessionManagerBase* manager) {
     const bool session = manager != nullptr;
-    auto on = [manager](std::initializer_list<Config::Attribute> attributes) {
+    auto on = [manager](const QList<Config::Attribute>& attributes) {
         return anyConfigured(manager, attributes);
     };
     QList<Section::Value> types;

@@ -179,10 +179,16 @@ void LoginWindow::initTeqaAddress() {
 
 void LoginWindow::updateUserNames() {
     m_Usernames.clear();
-    if (m_CredentialsManager && !m_TeqaAddress.isEmpty()) {
+    // An empty address is the core's local service: its users are kept
+    // under the empty address too.
+    if (m_CredentialsManager) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
-            const CredentialsData entry = user.get(Platform);
-            if (entry.getDmUrl() == m_TeqaAddress) m_Usernames.append(entry.getDisplayName());
+            const CredentialsData entry = user.getCredentials(Platform);
+            if (entry.getDmUrl() != m_TeqaAddress) continue;
+            // An entry the core has no display name for is offered by its
+            // user name: an empty entry could only empty the field.
+            const QString name = entry.getDisplayName();
+            m_Usernames.append(name.isEmpty() ? entry.getUsername() : name);
         }
     }
     m_Usernames.removeDuplicates();
@@ -195,7 +201,7 @@ QString LoginWindow::getPasswordForUsername(const QString& name) const {
     QString fullUri = name;
     Corlen::Utils::Credentials::CredentialsManager::toFullUri(fullUri);
     if (!m_CredentialsManager->hasCredentials(fullUri)) return QString();
-    const CredentialsData entry = m_CredentialsManager->getCredentials(fullUri).get(Platform);
+    const CredentialsData entry = m_CredentialsManager->getCredentials(fullUri).getCredentials(Platform);
     // A password stored for another server is never offered.
     if (!entry.getDmUrl().isEmpty() && !m_TeqaAddress.isEmpty() && entry.getDmUrl() != m_TeqaAddress)
         return QString();
@@ -286,12 +292,12 @@ void LoginWindow::cbSessionOpened() {
     UserCredentials user = m_CredentialsManager->getCredentials(fullUri);
     CredentialsData entry;
     if (user.has(Platform))
-        entry = user.get(Platform);
+        entry = user.getCredentials(Platform);
     else
         entry.setUsername(m_Username);
     entry.setSavePassword(false);
     entry.setDmUrl(m_TeqaAddress);
-    user.set(Platform, entry);
+    user.setCredentials(Platform, entry);
     m_CredentialsManager->updateCredentials(user);
 }
 

@@ -12,6 +12,11 @@ MainWindow::MainWindow(Corlen::Client*, Providers::Factory*, Providers::MenuActi
 
 MainWindow::~MainWindow() = default;
 
+bool MainWindow::handleClose() {
+    showMinimized();
+    return false;
+}
+
 void MainWindow::onShortcutCallTriggered(const QString&, bool&, bool) {}
 
 }  // namespace QML

@@ -39,6 +39,9 @@ public:
                QWindow* parent = nullptr);
     ~MainWindow() override;
 
+    // Closing only minimises: the window goes when its session does.
+    bool handleClose() override;
+
     void activate() { ++m_Activated; }
     Corlen::Databases::Comms* commsDb() const { return m_CommsDb; }
     Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }

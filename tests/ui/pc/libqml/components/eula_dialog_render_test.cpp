@@ -59,6 +59,40 @@ TEST(EulaDialogRenderTest, ShowsTheShippedAgreementWithBothButtonsEnabled) {
     }));
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(eula->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/agreement.png")));
+
+    // The scroll bar reads the right way round: a darker handle on a light
+    // track.
+    auto vertical = [root](const char* name) -> QQuickItem* {
+        QList<QQuickItem*> found;
+        PondrelTest::collectItems(root, QString::fromLatin1(name), &found);
+        for (QQuickItem* candidate : found)
+            if (candidate->isVisible() && candidate->height() > candidate->width()) return candidate;
+        return nullptr;
+    };
+    QQuickItem* handle = vertical("scrollBarHandle");
+    QQuickItem* track = vertical("scrollBarTrack");
+    ASSERT_TRUE(handle && track);
+    EXPECT_GE(handle->height(), 28);
+    const QImage page = eula->grabWindow();
+    const QPoint onHandle = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint onTrack = track->mapToScene(QPointF(track->width() / 2, track->height() - 4)).toPoint();
+    EXPECT_LT(qGray(page.pixel(onHandle)) + 20, qGray(page.pixel(onTrack)));
+
+    // Cancel dims the whole page, to its very edge.
+    QTest::mouseClick(eula, Qt::LeftButton, Qt::NoModifier,
+                      findItem(root, "cancelButton")->mapToScene(QPointF(20, 10)).toPoint());
+    QQuickItem* question = findItem(root, "popup2Buttons");
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return question->property("shown").toBool(); }));
+    QQuickItem* shadow = findItem(root, "shadowingActivity");
+    EXPECT_EQ(shadow->mapRectToScene(shadow->boundingRect()), QRectF(0, 0, eula->width(), eula->height()));
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        const QImage dimmed = eula->grabWindow();
+        for (const QPoint& corner : {QPoint(1, 1), QPoint(dimmed.width() - 2, dimmed.height() - 2),
+                                     QPoint(dimmed.width() / 2, 3)})
+            if (qGray(dimmed.pixel(corner)) > 100) return false;
+        return true;
+    }));
+    EXPECT_TRUE(eula->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/agreement-cancel.png")));
     delete eula;
     QCoreApplication::removeTranslator(&agreement);
 }

@@ -3,6 +3,7 @@
 // look, not compared.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -65,11 +66,17 @@ protected:
 };
 
 TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
-    ASSERT_FALSE(Corlen::Settings::KDefaultDmUrl.isEmpty());  // the program's default
+    ASSERT_TRUE(Corlen::Settings::KDefaultDmUrl.isEmpty());  // the program's default
     QML::LoginWindow* window = shown();
     EXPECT_EQ(window->size(), QSize(285, 425));
 
-    EXPECT_FALSE(item("teqaAddressField")->isVisible());
+    // The server field is offered and may stay empty: the local service.
+    QQuickItem* address = item("teqaAddressField");
+    EXPECT_TRUE(address->isVisible() && address->isEnabled());
+    EXPECT_TRUE(inWindow(address));
+    EXPECT_TRUE(address->property("text").toString().isEmpty());
+    EXPECT_EQ(address->property("placeholderText").toString(),
+              QStringLiteral("Enter login URL to access client"));
     QQuickItem* placeholder = item("usernamePlaceholder");
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(placeholder->property("text").toString(), QStringLiteral("Enter your username"));
@@ -99,6 +106,25 @@ TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
     EXPECT_TRUE(item("signInButton")->isEnabled());
     EXPECT_TRUE(item("rememberPasswordBox")->isEnabled());
     EXPECT_FALSE(item("autologinBox")->isEnabled());  // until the password is remembered
+
+    // A checked box shows its tick: white strokes on the box's colour.
+    QQuickItem* remember = item("rememberPasswordBox");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, remember->mapToScene(QPointF(7, remember->height() / 2)).toPoint());
+    ASSERT_TRUE(window->getRememberPassword());
+    QQuickItem* tick = findItem(remember, "tick");
+    ASSERT_TRUE(tick);
+    EXPECT_TRUE(tick->isVisible());
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        const QImage box = window->grabWindow().copy(tick->mapRectToScene(tick->boundingRect()).toRect());
+        int white = 0, coloured = 0;
+        for (int y = 2; y < box.height() - 2; ++y)
+            for (int x = 2; x < box.width() - 2; ++x) {
+                const QColor c = box.pixelColor(x, y);
+                if (c.red() > 240 && c.green() > 240 && c.blue() > 240) ++white;
+                else if (c.red() > c.blue() + 60) ++coloured;
+            }
+        return white >= 6 && coloured >= 30;
+    }));
 
     // The background is drawn across the top: blue where the page is plain.
     ASSERT_TRUE(TestSupport::spinUntil([&] {
@@ -130,6 +156,30 @@ TEST_F(LoginWindowRenderTest, ForgotPasswordShowsOnlyWithAnAddress) {
     EXPECT_TRUE(link->isVisible());
     EXPECT_EQ(link->property("text").toString(), QStringLiteral("Forgot Password?"));
     EXPECT_TRUE(inWindow(link));
+}
+
+TEST_F(LoginWindowRenderTest, JapaneseAndChineseNamesAreDrawn) {
+    // The install script's CJK font (fonts-wqy-microhei) covers both.
+    for (QFontDatabase::WritingSystem system : {QFontDatabase::Japanese, QFontDatabase::SimplifiedChinese})
+        EXPECT_FALSE(QFontDatabase().families(system).isEmpty()) << "install fonts-wqy-microhei";
+    QML::LoginWindow* window = shown();
+    QQuickItem* input = item("usernameBox")->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(input);
+    for (const char* name : {"\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e",    // Japanese
+                             "\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e"}) {          // Chinese
+        SCOPED_TRACE(name);
+        window->setUsername(QString::fromUtf8(name));
+        // Dark strokes where the name is, on the field's white.
+        EXPECT_TRUE(TestSupport::spinUntil([&] {
+            const QImage field = window->grabWindow().copy(
+                input->mapRectToScene(QRectF(0, 0, std::min<qreal>(input->width(), 80), input->height())).toRect());
+            int dark = 0;
+            for (int y = 0; y < field.height(); ++y)
+                for (int x = 0; x < field.width(); ++x) dark += qGray(field.pixel(x, y)) < 120;
+            return dark > 40;
+        }));
+    }
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/login-cjk.png")));
 }
 
 }  // namespace

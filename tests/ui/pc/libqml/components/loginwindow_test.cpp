@@ -71,7 +71,7 @@ protected:
         data.setDmUrl(dm);
         data.setPassword(password);
         UserCredentials credentials;
-        credentials.set(Platform, data);
+        credentials.setCredentials(Platform, data);
         m_Manager.addCredentials(credentials);
     }
     static void setApp(const QString& key, const QVariant& value) {
@@ -184,8 +184,9 @@ TEST_F(LoginWindowTest, WithoutABuiltInAddressTheFieldShowsTheStoredOne) {
     EXPECT_TRUE(window->getTeqaAddress().isEmpty());
     EXPECT_TRUE(window->getUsernames().isEmpty());
     EXPECT_TRUE(item("teqaAddressField")->isVisible());
-    // Without an address no user name can be typed.
-    EXPECT_FALSE(item("usernameBox")->isEnabled());
+    // Without an address the core signs in to its local service: the user
+    // name is open, the password waits for it.
+    EXPECT_TRUE(item("usernameBox")->isEnabled());
     EXPECT_FALSE(item("passwordField")->isEnabled());
 
     setApp(QStringLiteral("defaults/dm_config_file"), kDm);
@@ -439,14 +440,14 @@ TEST_F(LoginWindowTest, ASessionOpenedWithoutRememberingStoresTheEntryNotToSaveI
     QML::LoginWindow* window = make();
     window->setUsername(QStringLiteral("anna@x"));
     window->cbSessionOpened();
-    CredentialsData entry = m_Manager.getCredentials(QStringLiteral("anna@x")).get(Platform);
+    CredentialsData entry = m_Manager.getCredentials(QStringLiteral("anna@x")).getCredentials(Platform);
     EXPECT_FALSE(entry.getSavePassword());
     EXPECT_EQ(entry.getDmUrl(), kDm);
     EXPECT_EQ(entry.getDisplayName(), QStringLiteral("anna"));
 
     window->setUsername(QStringLiteral("newcomer"));
     window->cbSessionOpened();
-    entry = m_Manager.getCredentials(QStringLiteral("newcomer")).get(Platform);
+    entry = m_Manager.getCredentials(QStringLiteral("newcomer")).getCredentials(Platform);
     EXPECT_EQ(entry.getUsername(), QStringLiteral("newcomer"));
     EXPECT_FALSE(entry.getSavePassword());
     EXPECT_EQ(entry.getDmUrl(), kDm);
@@ -456,7 +457,7 @@ TEST_F(LoginWindowTest, ASessionOpenedWithoutRememberingStoresTheEntryNotToSaveI
     window->setPassword(QStringLiteral("zed-pw"));
     window->setRememberPassword(true);
     window->cbSessionOpened();
-    EXPECT_TRUE(m_Manager.getCredentials(QStringLiteral("zed@x")).get(Platform).getSavePassword());
+    EXPECT_TRUE(m_Manager.getCredentials(QStringLiteral("zed@x")).getCredentials(Platform).getSavePassword());
 }
 
 TEST_F(LoginWindowTest, TheSettingsPanelOpensOnlySignedOutAndNamesItsHelp) {

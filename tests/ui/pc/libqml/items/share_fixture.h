@@ -48,7 +48,7 @@ public:
     // Opens a shared content item in the main group, as the server announces it.
     TContentItem open(const QString& id, long creator, const QString& shareId, long sharer) {
         groups()->HandleContentOpened(TContentItem::kContentShared, id, QStringLiteral("Sharing"),
-                                      TContentType(101, QString(), QString()), TAgendaItem(), 0,
+                                      TContentType(TContentType::kTypeSharing, QString()), TAgendaItem(), 0,
                                       creator, 0,
                                       QStringLiteral("%1,%2,-1,full,1").arg(shareId).arg(sharer));
         return groups()->GetContent(id);

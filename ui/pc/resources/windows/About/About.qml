@@ -9,6 +9,8 @@ Rectangle {
     width: 490
     height: 300
     color: "white"
+    // Escape closes, as OK does; OK has the focus, so Return does too.
+    Keys.onEscapePressed: rootWindow.close()
 
     Column {
         id: header
@@ -96,6 +98,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(100, implicitWidth)
         height: 30
+        focus: true
         text: qsTr("OK") + rootWindow.languageChangeProperty
         onClicked: rootWindow.close()
     }

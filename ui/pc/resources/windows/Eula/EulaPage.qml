@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Styles 2.0
 
 // The end-user agreement: "I Agree" first shows the end of the text, then
 // agrees; Cancel asks before quitting.
@@ -14,6 +15,17 @@ Rectangle {
     readonly property string eulaText: qsTr("EULA") + rootWindow.languageChangeProperty
     property int agreePresses: 0
     readonly property alias textArea: area
+
+    // The keyboard: "I Agree" is the default button (Return and Enter press
+    // it wherever the focus is but on Cancel), Tab moves between the two
+    // buttons and Escape is Cancel. While the question is open its own
+    // buttons take the keys.
+    Keys.onReturnPressed: if (!popup.shown) page.agree()
+    Keys.onEnterPressed: if (!popup.shown) page.agree()
+    Keys.onEscapePressed: {
+        if (popup.shown) popup.buttonClicked(1)
+        else page.cancel()
+    }
 
     function agree() {
         if (agreePresses === 0) {
@@ -34,6 +46,8 @@ Rectangle {
         shadow.visible = true
         popup.show()
     }
+
+    ControlStyles { id: styles }
 
     Rectangle {
         id: inner
@@ -58,6 +72,7 @@ Rectangle {
             font.pixelSize: 12
             textColor: vorqStyle.darkText
             frameVisible: false
+            style: styles.readOnlyTextAreaStyle
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
@@ -72,18 +87,27 @@ Rectangle {
             anchors.bottomMargin: 8
             spacing: 24
             K.TextButton {
+                id: agreeButton
                 objectName: "agreeButton"
                 width: 113
                 height: 37
                 label.font.pixelSize: 12
+                focus: true
+                activeFocusOnTab: true
+                KeyNavigation.tab: cancelButton
+                KeyNavigation.backtab: cancelButton
                 text: qsTr("I Agree") + rootWindow.languageChangeProperty
                 onClicked: page.agree()
             }
             K.TextButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 width: 113
                 height: 37
                 label.font.pixelSize: 12
+                activeFocusOnTab: true
+                KeyNavigation.tab: agreeButton
+                KeyNavigation.backtab: agreeButton
                 text: qsTr("Cancel") + rootWindow.languageChangeProperty
                 onClicked: page.cancel()
             }
@@ -97,6 +121,7 @@ Rectangle {
         onButtonClicked: {
             shadow.visible = false
             popup.hide()
+            cancelButton.forceActiveFocus()
             if (button === 0) page.closeClicked()
         }
     }

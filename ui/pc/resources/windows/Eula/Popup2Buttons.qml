@@ -23,6 +23,13 @@ Item {
         return 15
     }
     function show() { state = "shown" }
+    // Once shown, the right button, the one that changes nothing, has the
+    // focus.
+    onVisibleChanged: {
+        if (!visible) return
+        if (oneButton) leftButton.forceActiveFocus()
+        else rightButton.forceActiveFocus()
+    }
     function hide() { state = "" }
 
     width: 0
@@ -60,7 +67,11 @@ Item {
             font.pixelSize: popup.messageSize(popup.message)
         }
         K.TextButton {
+            id: leftButton
             objectName: "popupLeftButton"
+            activeFocusOnTab: true
+            KeyNavigation.tab: popup.oneButton ? leftButton : rightButton
+            KeyNavigation.backtab: popup.oneButton ? leftButton : rightButton
             x: popup.oneButton ? (parent.width - width) / 2 : 50
             y: 115
             width: 128
@@ -69,7 +80,11 @@ Item {
             onClicked: popup.buttonClicked(0)
         }
         K.TextButton {
+            id: rightButton
             objectName: "popupRightButton"
+            activeFocusOnTab: true
+            KeyNavigation.tab: leftButton
+            KeyNavigation.backtab: leftButton
             visible: !popup.oneButton
             x: 201
             y: 115

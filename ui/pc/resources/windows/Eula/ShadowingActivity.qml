@@ -7,12 +7,8 @@ Rectangle {
     property bool busy: false
     color: "black"
     opacity: 0.75
-    radius: 14
+    // The whole page: an inset would leave an undimmed frame around it.
     anchors.fill: parent
-    anchors.leftMargin: 8
-    anchors.rightMargin: 8
-    anchors.topMargin: 30
-    anchors.bottomMargin: 17
     // Takes the clicks meant for the page below.
     MouseArea { anchors.fill: parent }
     AnimatedImage {

@@ -18,12 +18,28 @@ K.Window {
     menuModel: handler ? handler.menuModel : null
     property int windowContext: handler ? handler.windowContext : 0
     readonly property int loginState: rootWindow.loginState
-    readonly property bool addressGiven: !rootWindow.showTeqaField || rootWindow.teqaAddress !== ""
+    // The core signs in to its local service without an address, so an
+    // empty server field leaves the form open.
+    readonly property bool addressGiven: true
     readonly property QtObject textFieldHandler: typeof textFieldActionsHandler !== "undefined" ? textFieldActionsHandler : null
 
     function signIn() {
         rootWindow.password = passwordField.text
         rootWindow.signin()
+    }
+    // Typing goes to the form at once, whenever the window or the form shows:
+    // to the user name, or to the password when a name is already there.
+    function focusFirstField() {
+        if (!rootWindow.visible || !form.visible || rootWindow.settingsVisible) return
+        if (rootWindow.username === "" || !passwordField.enabled) {
+            if (usernameBox.input) usernameBox.input.forceActiveFocus()
+        } else {
+            passwordField.forceActiveFocus()
+        }
+    }
+    Connections {
+        target: rootWindow
+        function onVisibleChanged() { if (rootWindow.visible) window.focusFirstField() }
     }
     function returnPressed() {
         if (signInButton.enabled && loginState === LoginWindow.SignedOut && !rootWindow.settingsVisible)
@@ -82,6 +98,7 @@ K.Window {
             anchors.topMargin: 130
             spacing: 10
             visible: window.loginState === LoginWindow.SignedOut
+            onVisibleChanged: window.focusFirstField()
 
             K.TextField {
                 id: addressField

@@ -22,14 +22,62 @@ QtObject {
         font.family: vorqStyle.fontFamily
         background: Rectangle { color: "transparent" }
     }
+    // The scroll bar of the module's ScrollBar: a rounded handle in the
+    // divider colour, never shorter than 30, on a light track, no arrows.
+    property Component scrollBarHandle: Item {
+        implicitWidth: 8
+        implicitHeight: 30
+        Rectangle {
+            objectName: "scrollBarHandle"
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: Math.min(width, height) / 2
+            color: vorqStyle.mediumDivider
+        }
+    }
+    property Component scrollBarTrack: Rectangle {
+        objectName: "scrollBarTrack"
+        implicitWidth: 8
+        implicitHeight: 8
+        color: vorqStyle.lightDivider
+    }
+    property Component noScrollArrow: Item { implicitWidth: 0; implicitHeight: 0 }
+
     property Component textAreaStyle: TextAreaStyle {
         textColor: vorqStyle.inputFieldText
         font.family: vorqStyle.fontFamily
         backgroundColor: vorqStyle.inputFieldBackground
+        handle: scrollBarHandle
+        scrollBarBackground: scrollBarTrack
+        incrementControl: noScrollArrow
+        decrementControl: noScrollArrow
+    }
+    // The same for read-only text on the page's own background.
+    property Component readOnlyTextAreaStyle: TextAreaStyle {
+        textColor: vorqStyle.darkText
+        font.family: vorqStyle.fontFamily
+        backgroundColor: "transparent"
+        handle: scrollBarHandle
+        scrollBarBackground: scrollBarTrack
+        incrementControl: noScrollArrow
+        decrementControl: noScrollArrow
     }
     property Component comboBoxStyle: ComboBoxStyle {
         textColor: vorqStyle.darkText
         font.family: vorqStyle.fontFamily
+        // The list of entries in the login window's colours, on a white,
+        // opaque frame.
+        __dropDownStyle: MenuStyle {
+            font.family: vorqStyle.fontFamily
+            __menuItemType: "comboboxitem"
+            __maxPopupHeight: 600
+            __backgroundColor: vorqStyle.whiteBackground
+            __borderColor: vorqStyle.loginDivider
+            __labelColor: vorqStyle.loginDarkText
+            __selectedLabelColor: vorqStyle.whiteText
+            __selectedBackgroundColor: vorqStyle.activeBackground
+            __scrollerStyle: scrollViewStyle
+        }
     }
     property Component settingsComboBoxStyle: ComboBoxStyle {
         textColor: vorqStyle.settingsDropdownText
@@ -53,5 +101,9 @@ QtObject {
     }
     property Component scrollViewStyle: ScrollViewStyle {
         transientScrollBars: true
+        handle: scrollBarHandle
+        scrollBarBackground: scrollBarTrack
+        incrementControl: noScrollArrow
+        decrementControl: noScrollArrow
     }
 }

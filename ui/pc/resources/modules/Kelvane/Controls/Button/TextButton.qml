@@ -17,6 +17,17 @@ Rectangle {
     radius: 3
     color: active || mouse.pressed ? activeColor : hovered ? hoverColor : normalColor
     opacity: enabled ? 1.0 : 0.4
+    // Focused (where a page lets Tab reach it), Return, Enter and Space
+    // press it, and a ring shows where the focus is.
+    border.width: activeFocus ? 2 : 0
+    border.color: vorqStyle.settingsFocusIndicator
+    function keyPressed(event) {
+        event.accepted = true
+        if (enabled) clicked()
+    }
+    Keys.onReturnPressed: keyPressed(event)
+    Keys.onEnterPressed: keyPressed(event)
+    Keys.onSpacePressed: keyPressed(event)
 
     Text {
         id: label

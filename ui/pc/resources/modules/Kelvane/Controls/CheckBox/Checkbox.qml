@@ -20,6 +20,24 @@ Item {
         border.width: 1
         border.color: vorqStyle.mediumDivider
         color: box.checked && box.imageBase === "" ? vorqStyle.settingsCheckboxOn : vorqStyle.whiteBackground
+        // Drawn boxes show a tick when checked.
+        Item {
+            objectName: "tick"
+            anchors.fill: parent
+            visible: box.checked && box.imageBase === ""
+            Rectangle {
+                x: 2; y: 7.5; width: 5; height: 2; radius: 1
+                rotation: 45
+                antialiasing: true
+                color: vorqStyle.whiteText
+            }
+            Rectangle {
+                x: 4.25; y: 6; width: 8.5; height: 2; radius: 1
+                rotation: -50
+                antialiasing: true
+                color: vorqStyle.whiteText
+            }
+        }
         Image {
             anchors.fill: parent
             visible: box.imageBase !== ""

@@ -1,8 +1,6 @@
 import QtQuick 2.5
 
-// A preferences control. Least form: completed with the preferences.
-Item {
-    property QtObject settingsItem
-    implicitWidth: 200
-    implicitHeight: 20
+// The item's button in the secondary style.
+SettingsButton {
+    buttonColor: vorqStyle.settingsButtonSecondary
 }

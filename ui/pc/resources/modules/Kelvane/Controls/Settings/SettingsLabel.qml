@@ -1,8 +1,12 @@
 import QtQuick 2.5
 
-// A preferences control. Least form: completed with the preferences.
-Item {
+// The item's description as wrapped text; hidden when empty.
+Text {
     property QtObject settingsItem
-    implicitWidth: 200
-    implicitHeight: 20
+    text: settingsItem ? settingsItem.description : ""
+    visible: text !== ""
+    wrapMode: Text.Wrap
+    color: vorqStyle.settingsDescriptionText
+    font.family: vorqStyle.fontFamily
+    font.pixelSize: 11
 }

@@ -1,8 +1,18 @@
 import QtQuick 2.5
 
-// A preferences control. Least form: completed with the preferences.
-Item {
+// A text field with hidden input, followed by its item's error label.
+Column {
+    id: control
     property QtObject settingsItem
-    implicitWidth: 200
-    implicitHeight: 20
+    spacing: 2
+
+    SettingsTextField {
+        width: parent.width
+        settingsItem: control.settingsItem
+        echoMode: TextInput.Password
+    }
+    SettingsErrorLabel {
+        width: parent.width
+        settingsItem: control.settingsItem
+    }
 }

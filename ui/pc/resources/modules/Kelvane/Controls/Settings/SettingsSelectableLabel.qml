@@ -1,8 +1,16 @@
 import QtQuick 2.5
 
-// A preferences control. Least form: completed with the preferences.
-Item {
+// The item's description as read-only text the user may select; it never
+// takes the focus.
+TextEdit {
     property QtObject settingsItem
-    implicitWidth: 200
-    implicitHeight: 20
+    text: settingsItem ? settingsItem.description : ""
+    visible: text !== ""
+    readOnly: true
+    selectByMouse: true
+    activeFocusOnPress: false
+    wrapMode: TextEdit.Wrap
+    color: vorqStyle.settingsDescriptionText
+    font.family: vorqStyle.fontFamily
+    font.pixelSize: 11
 }

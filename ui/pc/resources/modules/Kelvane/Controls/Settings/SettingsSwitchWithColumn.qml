@@ -1,8 +1,35 @@
 import QtQuick 2.5
 
-// A preferences control. Least form: completed with the preferences.
+// A switch and, while it is on, the item's children in a column below it.
 Item {
+    id: control
     property QtObject settingsItem
-    implicitWidth: 200
-    implicitHeight: 20
+    implicitWidth: 300
+    implicitHeight: content.implicitHeight
+
+    Column {
+        id: content
+        width: parent.width
+        spacing: 5
+        SettingsSwitch {
+            width: parent.width
+            settingsItem: control.settingsItem
+            fontPixelSize: 12
+        }
+        Loader {
+            objectName: "switchedColumn"
+            x: 4
+            width: parent.width - 8
+            active: control.settingsItem ? control.settingsItem.on : false
+            sourceComponent: SettingsColumn {
+                settingsItem: control.settingsItem
+                spacing: 5
+                busyIndicatorEnabled: false
+            }
+        }
+    }
+    SettingsBusyIndicator {
+        anchors.fill: parent
+        running: control.settingsItem ? control.settingsItem.waiting : false
+    }
 }

@@ -1,0 +1,306 @@
+#include "platform/corlen/sessions/sip/sip_session.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+
+#include "ovra/core/log.h"
+#include "ovra/events/eventloop.h"
+#include "ovra/sip/stack.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sip_service/presence_publisher.h"
+#include "platform/corlen/sip_service/presence_watch.h"
+#include "platform/corlen/sip_service/registration_keeper.h"
+#include "platform/corlen/sip_service/stack_setup.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/sip")
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+
+using SipService::Availability;
+using Error = SessionManagerBase::Error;
+
+namespace {
+
+SipSession::Resolver& resolver() {
+    static SipSession::Resolver lookup = [](const QString& host, std::function<void(QString)> done) {
+        QHostInfo::lookupHost(host, [done](const QHostInfo& info) {
+            for (const QHostAddress& address : info.addresses())
+                if (address.protocol() == QAbstractSocket::IPv4Protocol) return done(address.toString());
+            done(info.addresses().isEmpty() ? QString() : info.addresses().first().toString());
+        });
+    };
+    return lookup;
+}
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+bool watchable(const QString& uri) {
+    return SipService::ServerAddress::isSipAddress(uri) && uri.contains('@');
+}
+
+}  // namespace
+
+SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
+    : QObject(parent), m_Account(std::move(account)), m_Timings(timings) {
+    m_SignOutDeadline.setSingleShot(true);
+    connect(&m_SignOutDeadline, &QTimer::timeout, this, &SipSession::finishSignOut);
+}
+
+SipSession::~SipSession() {
+    qDeleteAll(m_Watches);
+    m_Watches.clear();
+    m_Publisher.reset();
+    m_Registration.reset();
+    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
+}
+
+void SipSession::setResolver(Resolver lookup) { resolver() = std::move(lookup); }
+
+void SipSession::start() {
+    // The library's loop runs on this thread's Qt loop; the host may not
+    // have made it yet.
+    if (!Ovra::Events::_globalEventloop) Ovra::Events::Initialize();
+    const QString host = m_Account.server.host;
+    if (!QHostAddress(host).isNull()) {
+        startStack(host);
+        return;
+    }
+    QPointer<SipSession> self(this);
+    resolver()(host, [self](QString ip) {
+        if (!self) return;
+        if (ip.isEmpty()) {
+            OVRA_WARN << "SIP server name not found: " << self->m_Account.server.host;
+            self->fail(SessionManagerBase::ServerUnreachable);
+            return;
+        }
+        self->startStack(ip);
+    });
+}
+
+void SipSession::startStack(const QString& ip) {
+    SipService::StackOptions options;
+    options.domain = text(m_Account.user.domain);
+    options.user = text(m_Account.user.user);
+    options.password = text(m_Account.password);
+    options.serverHost = text(m_Account.server.host);
+    options.serverIp = text(ip);
+    options.serverPort = m_Account.server.port;
+    options.firstPort = m_Account.localFirstPort;
+    options.tls = m_Account.server.transport == SipService::Transport::Tls;
+    options.tcp = m_Account.server.transport == SipService::Transport::Tcp;
+    options.t1 = m_Timings.t1Ms;
+    options.t2 = m_Timings.t2Ms;
+    options.t4 = m_Timings.t4Ms;
+    m_Stack = Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr>(new Ovra::Sip::StackPtr);
+    if (!SipService::StackSetup::start(m_Stack, options)) {
+        OVRA_WARN << "The SIP stack did not start";
+        fail(SessionManagerBase::ConnectionFailed);
+        return;
+    }
+    SipService::RegistrationKeeper::Listener listener;
+    listener.registered = [this] { onRegistered(); };
+    listener.refused = [this](int status) { onRefused(status); };
+    listener.lost = [this] { onLost(); };
+    listener.removed = [this] {
+        m_Unregistered = true;
+        maybeFinishSignOut();
+    };
+    m_Registration.reset(new SipService::RegistrationKeeper(
+        m_Stack, m_Timings.registerExpiresSeconds, m_Timings.retryFirstMs, m_Timings.retryCapMs,
+        listener));
+    m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
+    OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
+              << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
+    if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
+}
+
+void SipSession::fail(Error error) {
+    if (!m_Stack.isNull()) {
+        m_Registration.reset();
+        m_Publisher.reset();
+        m_Stack->Terminate();
+        m_Closed = true;
+    }
+    emit failed(error);
+}
+
+void SipSession::onRegistered() {
+    if (!m_Opened) {
+        m_Opened = true;
+        OVRA_INFO << "Registered";
+        emit opened();
+        return;
+    }
+    // A new registration after a lost one: the server may have forgotten
+    // the publication and the subscriptions with it.
+    OVRA_INFO << "Registered again";
+    m_Publisher->republish();
+    for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) {
+        watch->stop();
+        watch->start();
+    }
+    if (m_Reconnecting) {
+        m_Reconnecting = false;
+        emit reconnectingChanged(false);
+    }
+}
+
+void SipSession::onRefused(int status) {
+    OVRA_WARN << "Registration refused: " << status;
+    if (status == 401 || status == 403 || status == 407)
+        fail(SessionManagerBase::AuthenticationFailed);
+    else if (status == 0 || status == 408 || status == 503)
+        fail(SessionManagerBase::ConnectionFailed);
+    else
+        fail(SessionManagerBase::ServerUnreachable);
+}
+
+void SipSession::onLost() {
+    OVRA_WARN << "Registration lost; registering again";
+    if (m_Reconnecting) return;
+    m_Reconnecting = true;
+    emit reconnectingChanged(true);
+}
+
+void SipSession::attach(SessionManagerBase& session) {
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
+    if (!contacts) return;
+    m_OwnPresence = contacts->getPresenceData();
+    if (m_OwnPresence) {
+        // Signed in is available until the user says otherwise.
+        if (availabilityOf(m_OwnPresence->internalPresence()) == Availability::Unknown)
+            m_OwnPresence->setInternalPresence(Presence::AvailableState);
+        connect(m_OwnPresence, &Presence::PresenceData::internalPresenceChanged, this,
+                &SipSession::publishOwnPresence);
+        publishOwnPresence();
+    }
+    for (Contacts::IContact* contact : contacts->getContacts()) watch(*contact);
+    // By signature: the source type is only declared.
+    connect(contacts.data(),
+            SIGNAL(contactAdded(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
+            this, SLOT(onContactAdded(Corlen::Contacts::IContact&)));
+    connect(contacts.data(),
+            SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
+            this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+void SipSession::publishOwnPresence() {
+    if (!m_OwnPresence || !m_Publisher || m_SigningOut) return;
+    const Availability availability = availabilityOf(m_OwnPresence->internalPresence());
+    if (availability != Availability::Unknown) m_Publisher->publish(availability);
+}
+
+void SipSession::watch(Contacts::IContact& contact) {
+    const QString uri = contact.getCallUri().trimmed();
+    if (m_Watches.contains(&contact) || !watchable(uri) || m_Stack.isNull() || m_SigningOut) return;
+    if (!contact.getPresenceData()) contact.setPresenceData(new Presence::PresenceData(&contact));
+    QPointer<Contacts::IContact> guarded(&contact);
+    auto* watch = new SipService::PresenceWatch(
+        m_Stack, text(uri), static_cast<int>(m_Timings.subscribeExpiresSeconds),
+        m_Timings.retryFirstMs, m_Timings.retryCapMs, [guarded](Availability availability) {
+            if (!guarded || !guarded->getPresenceData()) return;
+            Presence::PresenceData* presence = guarded->getPresenceData();
+            presence->setOnline(availability != Availability::Offline);
+            presence->setInternalPresence(stateOf(availability));
+            presence->setInitialPresenceReceived(true);
+        });
+    m_Watches.insert(&contact, watch);
+    Contacts::IContact* key = &contact;
+    connect(&contact, &QObject::destroyed, this, [this, watch, key]() {
+        m_Watches.remove(key);
+        watch->stop();
+        delete watch;
+    });
+    if (!watch->start()) OVRA_WARN << "No presence subscription for " << uri;
+}
+
+void SipSession::onContactAdded(Contacts::IContact& contact) { watch(contact); }
+
+void SipSession::onContactRemoved(Contacts::IContact& contact) { unwatch(contact); }
+
+void SipSession::unwatch(Contacts::IContact& contact) {
+    SipService::PresenceWatch* watch = m_Watches.take(&contact);
+    if (!watch) return;
+    disconnect(&contact, &QObject::destroyed, this, nullptr);
+    watch->stop();
+    delete watch;
+}
+
+void SipSession::signOut() {
+    if (m_SigningOut) return;
+    m_SigningOut = true;
+    if (m_Stack.isNull() || m_Closed) {
+        QTimer::singleShot(0, this, &SipSession::finishSignOut);
+        return;
+    }
+    m_SignOutDeadline.start(m_Timings.signOutWaitMs);
+    for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    m_Publisher->withdraw([this] {
+        m_Withdrawn = true;
+        maybeFinishSignOut();
+    });
+    m_Registration->stop(m_Timings.signOutWaitMs);
+}
+
+void SipSession::maybeFinishSignOut() {
+    if (m_SigningOut && m_Unregistered && m_Withdrawn) finishSignOut();
+}
+
+void SipSession::finishSignOut() {
+    if (m_SignOutFinished) return;
+    m_SignOutFinished = true;
+    m_SignOutDeadline.stop();
+    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
+    m_Closed = true;
+    QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);
+}
+
+int SipSession::stateOf(Availability availability) {
+    switch (availability) {
+    case Availability::Available:
+        return Presence::AvailableState;
+    case Availability::Away:
+        return Presence::AwayState;
+    case Availability::Busy:
+        return Presence::BusyState;
+    case Availability::DoNotDisturb:
+        return Presence::DoNotDisturbState;
+    case Availability::Offline:
+        return Presence::OfflineState;
+    case Availability::Unknown:
+        break;
+    }
+    return Presence::UnknownState;
+}
+
+Availability SipSession::availabilityOf(int state) {
+    switch (state) {
+    case 9:
+    case 12:
+        return Availability::Available;
+    case 4:
+    case 7:
+    case 8:
+        return Availability::Away;
+    case 13:
+    case 19:
+    case 20:
+    case 21:
+        return Availability::Busy;
+    case 18:
+        return Availability::DoNotDisturb;
+    case 2:
+    case 3:
+        return Availability::Offline;
+    default:
+        return Availability::Unknown;
+    }
+}
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "ovra/core/refcount.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/sip_service/server_address.h"
+#include "platform/corlen/sip_service/timings.h"
+
+namespace Ovra {
+namespace Sip {
+class StackPtr;
+}
+}  // namespace Ovra
+
+namespace Corlen {
+namespace Contacts {
+class IContact;
+}
+namespace Presence {
+class PresenceData;
+}
+namespace SipService {
+class PresencePublisher;
+class PresenceWatch;
+class RegistrationKeeper;
+}  // namespace SipService
+namespace Sessions {
+namespace Sip {
+
+// The session's connection to a SIP server: it registers the user, keeps the
+// registration, publishes the user's presence and follows the presence of
+// every listed contact with a SIP address. libovra runs on the thread's Qt
+// event loop.
+class SipSession : public QObject {
+    Q_OBJECT
+public:
+    struct Account {
+        Corlen::SipService::ServerAddress server;
+        Corlen::SipService::SipUser user;
+        QString password;
+        unsigned short localFirstPort = 5070;  // where the search for our port starts
+    };
+    // Answers the host's IP text, empty when the name is unknown.
+    using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
+
+    SipSession(Account account, Corlen::SipService::Timings timings, QObject* parent = nullptr);
+    ~SipSession() override;
+
+    // Resolves the server, starts the stack and registers: opened() or
+    // failed() follows.
+    void start();
+    // Publishes the user's presence and watches the contacts of the session.
+    void attach(Corlen::Sessions::SessionManagerBase& session);
+    // Withdraws the presence, ends the subscriptions and the registration;
+    // closed() follows, after at most the sign-out wait.
+    void signOut();
+    bool isReconnecting() const { return m_Reconnecting; }
+
+    // Control face: the name lookup (the system's resolver by default).
+    static void setResolver(Resolver resolver);
+
+    // The core's presence state of an availability, and back.
+    static int stateOf(Corlen::SipService::Availability availability);
+    static Corlen::SipService::Availability availabilityOf(int state);
+
+signals:
+    void opened();
+    void failed(Corlen::Sessions::SessionManagerBase::Error error);
+    void reconnectingChanged(bool reconnecting);
+    void closed();
+
+private slots:
+    void onContactAdded(Corlen::Contacts::IContact& contact);
+    void onContactRemoved(Corlen::Contacts::IContact& contact);
+
+private:
+    void startStack(const QString& ip);
+    void fail(Corlen::Sessions::SessionManagerBase::Error error);
+    void onRegistered();
+    void onRefused(int status);
+    void onLost();
+    void publishOwnPresence();
+    void watch(Corlen::Contacts::IContact& contact);
+    void unwatch(Corlen::Contacts::IContact& contact);
+    void maybeFinishSignOut();
+    void finishSignOut();
+
+    Account m_Account;
+    Corlen::SipService::Timings m_Timings;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr> m_Stack;
+    std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
+    std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
+    QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
+    QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
+    QTimer m_SignOutDeadline;
+    bool m_Opened = false;
+    bool m_Reconnecting = false;
+    bool m_SigningOut = false;
+    bool m_Unregistered = false;
+    bool m_Withdrawn = false;
+    bool m_Closed = false;
+    bool m_SignOutFinished = false;
+};
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

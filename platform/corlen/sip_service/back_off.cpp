@@ -1,0 +1,30 @@
+#include "platform/corlen/sip_service/back_off.h"
+
+#include <algorithm>
+
+namespace Corlen {
+namespace SipService {
+
+BackOff::BackOff(int firstMs, int capMs, std::function<void()> step, QObject* parent)
+    : QObject(parent),
+      m_FirstMs(std::max(1, firstMs)),
+      m_CapMs(std::max(m_FirstMs, capMs)),
+      m_DelayMs(m_FirstMs),
+      m_Step(std::move(step)) {
+    m_Timer.setSingleShot(true);
+    connect(&m_Timer, &QTimer::timeout, this, [this] { m_Step(); });
+}
+
+void BackOff::schedule() {
+    if (m_Timer.isActive()) return;
+    m_Timer.start(m_DelayMs);
+    m_DelayMs = std::min(m_CapMs, m_DelayMs * 2);
+}
+
+void BackOff::reset() {
+    m_Timer.stop();
+    m_DelayMs = m_FirstMs;
+}
+
+}  // namespace SipService
+}  // namespace Corlen

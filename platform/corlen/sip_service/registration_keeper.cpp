@@ -1,0 +1,90 @@
+#include "platform/corlen/sip_service/registration_keeper.h"
+
+#include <QTimer>
+
+#include "ovra/sip/sipmes.h"
+#include "ovra/sip/stack.h"
+#include "ovra/sip/uriheader.h"
+#include "platform/corlen/sip_service/back_off.h"
+
+namespace Corlen {
+namespace SipService {
+
+RegistrationKeeper::RegistrationKeeper(const SmartPtr<Ovra::Sip::StackPtr>& stack,
+                                       unsigned int expiresSeconds, int retryFirstMs,
+                                       int retryCapMs, Listener listener)
+    : m_Stack(stack),
+      m_Expires(expiresSeconds),
+      m_Listener(std::move(listener)),
+      m_BackOff(new BackOff(retryFirstMs, retryCapMs, [this] { retry(); })) {}
+
+RegistrationKeeper::~RegistrationKeeper() { delete m_BackOff; }
+
+bool RegistrationKeeper::begin(const SmartPtr<RegistrationPtr>& registration,
+                               const SmartPtr<Ovra::Sip::StackPtr>& stack,
+                               unsigned int expiresSeconds) {
+    if (!registration->Initialize(stack)) return false;
+    if (expiresSeconds) registration->setExpires(expiresSeconds);
+    return registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>());
+}
+
+bool RegistrationKeeper::start() {
+    m_Registration = SmartPtr<RegistrationPtr>(new RegistrationPtr);
+    Ovra::Events::Connect(m_Registration->registered, this, &RegistrationKeeper::onRegistered);
+    Ovra::Events::Connect(m_Registration->ended, this, &RegistrationKeeper::onEnded);
+    return begin(m_Registration, m_Stack, m_Expires);
+}
+
+void RegistrationKeeper::retry() {
+    if (m_Stopping) return;
+    if (!start()) m_BackOff->schedule();
+}
+
+void RegistrationKeeper::onRegistered(SmartPtr<RegistrationPtr> registration) {
+    if (registration.Raw() != m_Registration.Raw() || m_Stopping) return;
+    m_Registered = true;
+    m_EverRegistered = true;
+    m_BackOff->reset();
+    if (m_Listener.registered) m_Listener.registered();
+}
+
+void RegistrationKeeper::onEnded(SmartPtr<RegistrationPtr> registration,
+                                 SmartPtr<Ovra::Sip::ResponsePtr> response) {
+    if (registration.Raw() != m_Registration.Raw()) return;
+    m_Registration = nullptr;
+    if (m_Stopping) {
+        finishRemoval();
+        return;
+    }
+    const bool wasRegistered = m_Registered;
+    m_Registered = false;
+    if (!m_EverRegistered) {
+        if (m_Listener.refused) m_Listener.refused(response.isNull() ? 0 : response->StatusCode());
+        return;
+    }
+    if (wasRegistered && m_Listener.lost) m_Listener.lost();
+    m_BackOff->schedule();
+}
+
+void RegistrationKeeper::stop(int waitMs) {
+    if (m_Stopping) return;
+    m_Stopping = true;
+    m_BackOff->reset();
+    if (m_Registration.isNull() || !m_Registration->Unregister()) {
+        m_Registration = nullptr;
+        QTimer::singleShot(0, m_BackOff, [this] { finishRemoval(); });
+        return;
+    }
+    // A server that does not answer keeps nobody from signing out.
+    QTimer::singleShot(waitMs, m_BackOff, [this] { finishRemoval(); });
+}
+
+void RegistrationKeeper::finishRemoval() {
+    if (m_Removed) return;
+    m_Removed = true;
+    m_Registered = false;
+    if (m_Listener.removed) m_Listener.removed();
+}
+
+}  // namespace SipService
+}  // namespace Corlen

@@ -1,0 +1,60 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/peer_process.h"
+
+// The peer launcher's own rules, beside the failures its users check.
+
+namespace {
+
+using TestSupport::PeerProcess;
+
+class PeerLauncher : public ::testing::Test {
+protected:
+    TestSupport::CoreApplication m_App;
+    QTemporaryDir m_Folder;
+};
+
+// SIGTERM goes to the peer; what it started and left behind is killed with
+// its group, and stop() says that it had to.
+TEST_F(PeerLauncher, StoppingAPeerEndsWhatItLeftBehindAndSaysSo) {
+    PeerProcess::TLaunch launch;
+    launch.program = QStringLiteral("sh");
+    launch.package = QStringLiteral("dash");
+    launch.folder = m_Folder.path();
+    launch.arguments = QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("sleep 300 & echo $! > child.pid; echo started; exec sleep 300")};
+    PeerProcess peer(QStringLiteral("parent"));
+    ASSERT_TRUE(peer.start(launch)) << qPrintable(peer.error());
+    ASSERT_TRUE(peer.waitForLog(QStringLiteral("started"), 5000)) << qPrintable(peer.report());
+    QFile pidFile(m_Folder.filePath(QStringLiteral("child.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 child = pidFile.readAll().trimmed().toLongLong();
+    ASSERT_TRUE(PeerProcess::isAlive(child));
+
+    EXPECT_FALSE(peer.stop());
+    EXPECT_FALSE(peer.groupAlive());
+    EXPECT_TRUE(TestSupport::spinUntil([child] { return !PeerProcess::isAlive(child); }, 3000));
+}
+
+TEST_F(PeerLauncher, APeerReadsWhatTheTestWritesToItsInput) {
+    PeerProcess::TLaunch launch;
+    launch.program = QStringLiteral("sh");
+    launch.package = QStringLiteral("dash");
+    launch.arguments = QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("read line; echo \"heard $line\"; exit 3")};
+    launch.input = true;
+    PeerProcess peer(QStringLiteral("reader"));
+    ASSERT_TRUE(peer.start(launch)) << qPrintable(peer.error());
+    ASSERT_TRUE(peer.writeInput("hello\n"));
+    ASSERT_TRUE(peer.waitForExit(5000));
+    EXPECT_EQ(peer.exitCode(), 3);
+    EXPECT_TRUE(peer.log().contains(QStringLiteral("heard hello"))) << qPrintable(peer.report());
+    // Its log lives in a run folder of its own until the peer goes.
+    EXPECT_TRUE(peer.logPath().startsWith(peer.folder() + QLatin1Char('/')));
+    EXPECT_FALSE(peer.writeInput("again\n"));
+}
+
+}  // namespace
