@@ -1,7 +1,12 @@
-// The sound players over the stand-in's sound facility, real output off.
+// The sound players over the stand-in's sound facility (real output off but
+// for the one playback check), and the sound files the program ships.
+#include <QAudioDeviceInfo>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -213,6 +218,112 @@ TEST_F(RingerTest, CallWaitingAndReloads) {
     lines.onPreferencesChanged();
     EXPECT_TRUE(digital.isNull());
     EXPECT_EQ(lines.fileName(), QStringLiteral(":/sounds/tune.wav"));
+}
+
+}  // namespace
+
+// The program's sounds live in its static library.
+static void addProgramSounds() { Q_INIT_RESOURCE(sounds); }
+
+namespace {
+
+// Real output on: the sound plays through the machine's default output, or
+// fails quietly where there is none (the suite's machines).
+class RealPlaybackTest : public ::testing::Test {
+protected:
+    RealPlaybackTest() {
+        TestSupport::EnsureGuiApplication();
+        Corlen::MediaEngine::SoundFacility::setRealOutput(true);
+    }
+    ~RealPlaybackTest() override { Corlen::MediaEngine::SoundFacility::setRealOutput(false); }
+
+    MediaHandlerBase m_Engine;
+};
+
+TEST_F(RealPlaybackTest, ALoopingSoundStartsStopsAndGoesWithoutAHang) {
+    const bool hasOutput = !QAudioDeviceInfo::defaultOutputDevice().isNull();
+    Ovra::Test::LogCapture log;
+    auto player = std::make_unique<TemporaryFilePlayer>(QStringLiteral(":/sounds/calling.wav"), nullptr);
+    player->setLoops(-1);
+    Sound* sound = m_Engine.getSoundFacility()->sounds().value(0);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->hasEffect(), hasOutput);
+    player->play();
+    player->play();
+    EXPECT_EQ(sound->starts(), (QList<bool>{true, true}));
+    EXPECT_EQ(player->isFinished(), !sound->isPlaying());
+    EXPECT_EQ(log.count(kWarning), hasOutput ? 0u : 2u);
+    if (hasOutput) {
+        EXPECT_FALSE(player->isFinished());
+    }
+    player->stop();
+    EXPECT_TRUE(player->isFinished());
+    player.reset();
+    EXPECT_TRUE(m_Engine.getSoundFacility()->sounds().isEmpty());
+}
+
+// Every sound the players and the shipped ring-signal table name.
+QStringList shippedSoundNames() {
+    QStringList names{QStringLiteral(":/sounds/incoming_message.wav"),
+                      QStringLiteral(":/sounds/call_waiting.wav"),
+                      QStringLiteral(":/sounds/calling.wav"),
+                      QStringLiteral(":/sounds/contact_online.wav"),
+                      QStringLiteral(":/sounds/contact_offline.wav")};
+    QFile table(QStringLiteral(":/sounds/ring_signals.xml"));
+    if (!table.open(QIODevice::ReadOnly)) return names;
+    QXmlStreamReader xml(&table);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("ringer"))
+            names << xml.attributes().value(QLatin1String("file")).toString();
+    }
+    return names;
+}
+
+quint32 littleEndian32(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+}
+
+quint16 littleEndian16(const QByteArray& bytes, int at) {
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+}
+
+TEST(ShippedSoundsTest, EveryNamedSoundIsAShortSixteenBitPcmWaveResource) {
+    addProgramSounds();
+    const QStringList names = shippedSoundNames();
+    ASSERT_EQ(names.size(), 15);
+    QTemporaryDir dir;
+    QStringList copies;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 44);
+        EXPECT_EQ(bytes.left(4), QByteArray("RIFF"));
+        EXPECT_EQ(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+        EXPECT_EQ(littleEndian16(bytes, 20), 1);   // PCM
+        EXPECT_EQ(littleEndian16(bytes, 34), 16);  // bits per sample
+        const quint32 byteRate = littleEndian32(bytes, 28);
+        ASSERT_GT(byteRate, 0u);
+        EXPECT_LE(double(bytes.size() - 44) / byteRate, 5.0);
+
+        const QString copy = dir.filePath(name.section(QLatin1Char('/'), -1));
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        copies << copy;
+    }
+    // Python's own reader opens them too.
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import sys, wave\n"
+                                            "for name in sys.argv[1:]:\n"
+                                            "    w = wave.open(name)\n"
+                                            "    assert w.getsampwidth() == 2 and w.getnframes() > 0, name\n")} +
+                     copies);
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
 }  // namespace
