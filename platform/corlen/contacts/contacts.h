@@ -115,6 +115,9 @@ public:
     // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
+    // The contacts as a model for a filter (1: the contact list); null for
+    // another filter.
+    QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
     // The same, or the temporary contact made for the address; with create,
@@ -186,6 +189,7 @@ private:
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
     QAbstractItemModel* m_Executives;
+    QAbstractItemModel* m_ContactsModel;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;

@@ -109,20 +109,4 @@ private:
     QPointer<Corlen::Actions::Source> m_MWIContact;
 };
 
-namespace ContactNotification {
-
-// Plays the contact-online sound for watched contacts. Least form; completed
-// with the alerting helpers.
-class ContactOnlinePlayer : public QObject {
-    Q_OBJECT
-public:
-    ContactOnlinePlayer(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-                        QObject* parent = nullptr);
-    ~ContactOnlinePlayer() override;
-
-private:
-    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
-};
-
-}  // namespace ContactNotification
 }  // namespace Utils
