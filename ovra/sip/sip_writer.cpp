@@ -43,9 +43,13 @@ bool check(bool ok, const char* expression, const char* reason, const char* func
 #define OVRA_WRITER_CHECK(ok, expression, reason) \
     check((ok), expression, reason, __FUNCTION__, __LINE__)
 
+// Compared on the name's token: readers take blanks before the colon as
+// part of none.
 bool isMaskedName(const Bytes& name) {
+    Bytes token = name;
+    token.trimWhiteSpace();
     for (const Bytes& masked : kMaskedNames)
-        if (name.caseInsensitiveAsciiCompare(masked)) return true;
+        if (token.caseInsensitiveAsciiCompare(masked)) return true;
     return false;
 }
 
