@@ -34,8 +34,9 @@ Bytes IncomingMessagePtr::getContentType() const {
 }
 
 void IncomingMessagePtr::cbDataReceived(int64_t position, Bytes chunk) {
-    // Pieces queued before the refusal still arrive.
-    if (m_Refused) return;
+    // Pieces queued before the refusal still arrive; repeats after the
+    // message was whole change nothing.
+    if (m_Refused || m_Whole) return;
     const int64_t length = static_cast<int64_t>(chunk.Length());
     if (m_SizeLimit > 0 && (position > m_SizeLimit || length > m_SizeLimit - position + 1)) {
         OVRA_INFO << "Message passes the size limit of " << m_SizeLimit << ", refused";
