@@ -247,6 +247,8 @@ TEST_F(IncomingTest, PlacesEachChunkAtItsRangeAndCompletesWhenEveryByteArrived) 
         {"overlapping, gap filled", 30, {{1, a10}, {6, a15}, {26, z5, true}, {21, m5}},
          "AAAAAAAAAAaaaaaaaaaammmmmZZZZZ"},
         {"every byte but no last chunk", 10, {{1, "Hello"}, {6, "World"}}, nullptr},
+        {"a stray chunk after the message was whole", 10,
+         {{1, "Hello"}, {6, "World", true}, {8, "123456"}}, "HelloWorld"},
         {"an empty message", 0, {{1, "", true}}, ""},
     };
     for (const Case& c : cases) {
