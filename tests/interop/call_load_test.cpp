@@ -46,10 +46,9 @@ TEST_F(CallLoad, HundredCallsASecondForTwoMinutesFailNoneAndKeepMemoryFlat) {
     Interop::Driver driver;
     driver.setRecording(false);
     driver.setAnswerCalls(true);
+    // The tests' short timers: an ended call leaves the stack 64 T1 later,
+    // so the calls held reach their steady number well within 20 s.
     Interop::Description d;
-    d.t1 = 500;
-    d.t2 = 4000;
-    d.t4 = 5000;
     d.password = "call-load";
     d.firstPort = ports.first();
     d.serverPort = ports.port(30);
