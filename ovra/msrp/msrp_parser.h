@@ -85,6 +85,9 @@ private:
     bool confirmed(size_t end) const;
     void completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_t frameEnd);
     void deliver(size_t from, size_t to);
+    // Whether n more content bytes fit the frame's Byte-Range; the first
+    // time they do not, the frame's message is refused.
+    bool rangeHolds(size_t n);
     // Content that holds no end-line candidate passes straight from the
     // block to the message; false when the block needs the full reading.
     bool streamThrough(const Bytes& data);
@@ -104,6 +107,8 @@ private:
     size_t m_Resume;
     // The Byte-Range start, advanced by every piece handed on.
     int64_t m_ContentOffset;
+    // The range could not hold the frame's content: the rest is dropped.
+    bool m_RangeRefused;
     bool m_InContent;
     Bytes m_MessageId;
     Bytes m_TransactionId;

@@ -579,6 +579,38 @@ TEST_F(ParserTest, KeepsOffsetsBeyondTwoGigabytes) {
     EXPECT_EQ(wide.pieces()[0].first, 0);
 }
 
+// A Byte-Range whose numbers would pass the largest 64-bit byte number
+// refuses its message with 400 and hands nothing on.
+TEST_F(ParserTest, RefusesARangeThatCannotHoldItsContent) {
+    const std::string big(5000, 'b');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<size_t> cuts;
+    };
+    const std::string head = send("tx0007", "", "9223372036854775807-*/*");
+    const size_t body = head.find("\r\n\r\n") + 4;
+    const Case cases[] = {
+        {"a short piece at the end-line", "hello", {}},
+        {"pieces handed on before the end-line", big, {body + 3000}},
+        {"a large block passed straight through", big, {body}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParserHarness h;
+        ASSERT_TRUE(h.feed(send("tx0007", c.content, "9223372036854775807-*/*"), c.cuts));
+        h.settle();
+        ASSERT_EQ(1u, h.messages.count("m001"));
+        EXPECT_EQ(400, h.messages["m001"]->m_ResponseCode);
+        EXPECT_TRUE(h.pieces().empty());
+    }
+    // The last byte number itself still holds one byte.
+    ParserHarness edge;
+    ASSERT_TRUE(edge.feed(send("tx0009", "x", "9223372036854775806-*/*")));
+    ASSERT_EQ(1u, edge.pieces().size());
+    EXPECT_EQ(200, edge.messages["m001"]->m_ResponseCode);
+}
+
 }  // namespace
 
 namespace {
