@@ -112,12 +112,6 @@ QString IContact::getName() const {
     return QString();
 }
 
-}  // namespace Contacts
-}  // namespace Corlen
-
-namespace Corlen {
-namespace Contacts {
-
 bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
                              const QMap<Attributes::Key, QVariant>&, bool) {
     if (m_RefuseProperties) {
