@@ -227,6 +227,9 @@ public:
         CallSettingsIncomingOutgoingEnabled,
         // The user may change the account password from the preferences.
         PasswordChangeEnabled,
+        // Participants sorted by a configured field, and that field.
+        ParticipantSortingEnabled,
+        ParticipantSortingField,
     };
     Q_ENUM(Attribute)
 

@@ -2,6 +2,7 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
@@ -26,6 +27,12 @@ QAbstractItemModel* Contacts::getContactsModel(int filter) const {
 }
 
 Contacts::~Contacts() = default;
+
+Actions::Source* Contacts::newSource(int kind) const {
+    auto* source = new Actions::Source;
+    if (kind == -1) source->setSourceType(Actions::Source::DefaultCallSource);
+    return source;
+}
 
 IContact* Contacts::getContact(const IContact* contact, int) const {
     for (const QPointer<IContact>& listed : m_List)

@@ -11,6 +11,9 @@
 class QAbstractItemModel;
 
 namespace Corlen {
+namespace Actions {
+class Source;
+}
 namespace Presence {
 class PresenceData;
 }
@@ -61,6 +64,9 @@ public:
     ContactPtr getContactByJid(const QString& bareJid) const;
     // The user's own contact, or null.
     ContactPtr getOwnContact() const { return m_OwnContact; }
+    // A new action source of the kind (-1: a source for a number typed by
+    // the user); the caller owns it.
+    Corlen::Actions::Source* newSource(int kind) const;
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
     // The signed-in user's own contact (the argument selects the account;

@@ -45,6 +45,8 @@ public:
     // How a window titles a conversation with the contact.
     QString getTitleText() const { return m_TitleText; }
     // How a call names the contact; the display name unless set.
+    // Whether the contact carries a name of its own for calls.
+    bool hasCallDisplayName() const { return !m_CallDisplayName.isEmpty(); }
     QString getCallDisplayName() const {
         return m_CallDisplayName.isEmpty() ? m_DisplayName : m_CallDisplayName;
     }
@@ -126,6 +128,7 @@ public:
     void setCallDisplayName(const QString& name) {
         m_CallDisplayName = name;
         emit nameChanged();
+        emit callDisplayNameChanged();
     }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setCallUri(const QString& uri) {
@@ -169,6 +172,7 @@ public slots:
 signals:
     void groupIdsChanged();
     void nameChanged();
+    void callDisplayNameChanged();
     void callUriChanged();
 
 private:

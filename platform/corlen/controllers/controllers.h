@@ -64,7 +64,14 @@ public:
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
 
     int requests() const { return m_Requests; }
+    // Tells the core the session changed (a message, a state change).
+    void updateSession(Corlen::Controllers::CommunicationSession* session) {
+        m_UpdatedSessions << session;
+    }
     // Control face.
+    QList<Corlen::Controllers::CommunicationSession*> updatedSessions() const {
+        return m_UpdatedSessions;
+    }
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
     }
@@ -162,6 +169,7 @@ signals:
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
 
 private:
+    QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
     int m_Requests = 0;
     int m_RoomsCreated = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStandardItemModel>
 #include <QString>
 
 namespace Corlen {
@@ -47,7 +48,14 @@ private:
 class SecurityClassificationController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SecurityClassificationController(QObject* parent = nullptr)
+        : QObject(parent), m_CallClassifications(new QStandardItemModel(this)) {}
+
+    // The classifications a call may be given.
+    QAbstractItemModel* getCallClassificationsModel() const { return m_CallClassifications; }
+
+private:
+    QStandardItemModel* m_CallClassifications;
 };
 
 }  // namespace Controllers

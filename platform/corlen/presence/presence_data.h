@@ -69,7 +69,11 @@ public:
         if (presence == m_Presence) return;
         m_Presence = presence;
         emit internalPresenceChanged();
+        emit presenceStateChanged();
     }
+    // The address the presence is watched by; empty without one.
+    QString getIdentity() const { return m_Identity; }
+    void setIdentity(const QString& identity) { m_Identity = identity; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setAvatarId(const QString& id) { setDetail(m_AvatarId, id); }
     void setLocation(const QString& location, const QDateTime& date) {
@@ -98,6 +102,7 @@ signals:
     void initialPresenceReceivedChanged();
     void internalPresenceChanged();
     void detailsChanged();
+    void presenceStateChanged();
 
 private:
     void setDetail(QString& field, const QString& value) {
@@ -107,6 +112,7 @@ private:
     }
 
     int m_Presence = 0;
+    QString m_Identity;
     bool m_Manual = false;
     QString m_StatusText;
     QString m_AvatarId;

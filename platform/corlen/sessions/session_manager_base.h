@@ -16,6 +16,7 @@ namespace Contacts {
 class Contacts;
 }
 namespace Controllers {
+class SecurityClassificationController;
 namespace Search {
 class SearchController;
 }
@@ -192,6 +193,15 @@ public:
         return m_CommsSessionController;
     }
     Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
+    // The call and chat classifications; null where the account has none.
+    Corlen::Controllers::SecurityClassificationController* getSecurityClassificationController()
+        const {
+        return m_SecurityClassificationController;
+    }
+    void setSecurityClassificationController(
+        Corlen::Controllers::SecurityClassificationController* controller) {
+        m_SecurityClassificationController = controller;
+    }
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
     Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
@@ -332,6 +342,8 @@ private:
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
+    Corlen::Controllers::SecurityClassificationController* m_SecurityClassificationController =
+        nullptr;
     Corlen::Controllers::XmppChatController* m_XmppChatController;
     Corlen::Controllers::FtController* m_FtController;
     QObject* m_PreferencesListener;

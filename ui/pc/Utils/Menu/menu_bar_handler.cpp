@@ -20,6 +20,24 @@ MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
                                const TextFieldActionsHandler* handler, QObject* parent)
     : QObject(parent), m_Layout(layout), m_MenuActionProvider(provider), m_TextFieldHandler(handler) {}
 
+MenuBarHandler::MenuBarHandler(const MenuBarLayout& layout,
+                               const Corlen::Sessions::SessionManagerBase* manager,
+                               const Providers::MenuActionProvider* provider,
+                               const Providers::Factory* factory,
+                               Actions::CommunicationsWindowMenuActions* windowActions,
+                               Actions::ParticipantMenuActions* participantActions,
+                               const TextFieldActionsHandler* handler, QObject* window)
+    : QObject(window),
+      m_Layout(layout),
+      m_MenuActionProvider(provider),
+      m_TextFieldHandler(handler),
+      m_Manager(manager),
+      m_Factory(factory),
+      m_WindowActions(windowActions),
+      m_ParticipantActions(participantActions) {}
+
+void MenuBarHandler::createActions(Menu::MenuModel*) { ++m_CreateActionsCount; }
+
 MenuBarHandler::~MenuBarHandler() {
     if (gApplicationHandler == this) gApplicationHandler = nullptr;
 }

@@ -18,6 +18,9 @@ class Provider;
 namespace Contacts {
 class Contacts;
 }
+namespace Sessions {
+class SessionManagerBase;
+}
 }  // namespace Corlen
 
 namespace Providers {
@@ -29,6 +32,10 @@ namespace Utils {
 
 class MenuHandler;
 class TextFieldActionsHandler;
+namespace Actions {
+class CommunicationsWindowMenuActions;
+class ParticipantMenuActions;
+}  // namespace Actions
 
 namespace Menu {
 class MenuItem;
@@ -48,7 +55,19 @@ public:
     // A window's handler over its layout (the login window's form).
     MenuBarHandler(const Utils::MenuBarLayout& layout, const Providers::MenuActionProvider* provider,
                    const Utils::TextFieldActionsHandler* handler, QObject* parent);
+    // A communication window's handler: its own entries come from the
+    // window's menu actions and its participant actions.
+    MenuBarHandler(const Utils::MenuBarLayout& layout,
+                   const Corlen::Sessions::SessionManagerBase* manager,
+                   const Providers::MenuActionProvider* provider, const Providers::Factory* factory,
+                   Utils::Actions::CommunicationsWindowMenuActions* windowActions,
+                   Utils::Actions::ParticipantMenuActions* participantActions,
+                   const Utils::TextFieldActionsHandler* handler, QObject* window);
     ~MenuBarHandler() override;
+
+    // Creates the entries' actions, into the model when one is given.
+    // Least form: counts the calls.
+    void createActions(Utils::Menu::MenuModel* model = nullptr);
 
     // The application-wide handler, or null while none exists.
     static MenuBarHandler* getApplicationHandler();
@@ -84,6 +103,10 @@ public:
         bool active;
     };
     QList<Report> reports() const { return m_Reports; }
+    int createActionsCount() const { return m_CreateActionsCount; }
+    Utils::Actions::CommunicationsWindowMenuActions* windowMenuActions() const {
+        return m_WindowActions;
+    }
 
 private:
     Utils::Menu::MenuModel* m_MenuModel = nullptr;
@@ -91,6 +114,12 @@ private:
     const Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     const Utils::TextFieldActionsHandler* m_TextFieldHandler = nullptr;
     QList<Report> m_Reports;
+    const Corlen::Sessions::SessionManagerBase* m_Manager = nullptr;
+    const Providers::Factory* m_Factory = nullptr;
+    // Owned by the window, which deletes them before this handler.
+    Utils::Actions::CommunicationsWindowMenuActions* m_WindowActions = nullptr;
+    Utils::Actions::ParticipantMenuActions* m_ParticipantActions = nullptr;
+    int m_CreateActionsCount = 0;
 };
 
 // The menu bar's store of entries and the collaborators their handlers
