@@ -36,6 +36,7 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
     Q_PROPERTY(bool allowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
+    Q_PROPERTY(unsigned int state READ getState NOTIFY sessionStateChanged)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {

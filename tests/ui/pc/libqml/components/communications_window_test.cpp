@@ -1,0 +1,490 @@
+// The communication window over a stand-in manager and sessions: what its
+// construction makes and publishes, its session wiring, titles, state
+// changes, the contact lists, destruction, and its QML frame offscreen.
+#include <QMimeData>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ovra/sip/uriheader.h"
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/tamsu_location.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/string_conversion.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Actions/participant_menu_actions.h"
+#include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/communication_session_ui_helper.h"
+#include "ui/pc/libqml/components/communication_window_dialpad.h"
+#include "ui/pc/libqml/components/communications_window.h"
+
+namespace {
+
+using Corlen::Actions::Action;
+using Corlen::Configuration::Config;
+using Corlen::Controllers::CommunicationSession;
+using Corlen::MediaEngine::CallBasePtr;
+using QML::CommunicationsWindow;
+
+constexpr int kAvailable = 9;
+const char* const kPublished[] = {"profilePictureHelper", "mediaVolumeHelper", "callClassificationsModel",
+                                  "textSelectionHelper", "menuBarHandler", "attendedCallActionsProvider"};
+
+// A sharing object that tells how many receivers its signals have.
+class CountingSharing : public Corlen::Meshtide::MeshtideBase {
+public:
+    using MeshtideBase::MeshtideBase;
+    int errorReceivers() const {
+        return receivers(SIGNAL(pyraError(PyraClient::PYRALIBERROR, PyraClient::ErrorType)));
+    }
+    int kickReceivers() const { return receivers(SIGNAL(kicked())); }
+};
+
+class CommunicationsWindowTest : public ::testing::Test {
+protected:
+    CommunicationsWindowTest() {
+        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
+        m_Config.setValue(Config::PresenceEnabled, true);
+        m_Config.setValue(Config::AudioEnabled, true);
+        m_Manager = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("user"),
+                                                                          &m_Config);
+        m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
+        m_Own.setDisplayName(QStringLiteral("Me"));
+        contacts()->setOwnContact(&m_Own);
+        m_Factory = std::make_unique<Providers::Factory>(m_Manager.get(), m_Manager->contactsManager(),
+                                                         nullptr, nullptr);
+        m_Session = new CommunicationSession;
+    }
+    ~CommunicationsWindowTest() override {
+        m_Window.reset();
+        delete m_Session.data();
+        m_Factory.reset();
+        m_Manager.reset();
+    }
+    Corlen::Contacts::Contacts* contacts() const { return m_Manager->contactsManager().data(); }
+    Utils::CommunicationSessionUiHelper* uiHelper() const { return m_Factory->getCommsSessionUiHelper(); }
+    // A QML file that reports what the window's context holds.
+    QString probe() {
+        const QString path = m_Dir.filePath(QStringLiteral("Probe.qml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = "import QtQuick 2.0\nItem {\n";
+        for (const char* name : kPublished)
+            text += QByteArray("  property bool has_") + name + ": typeof " + name +
+                    " !== \"undefined\"\n  property QtObject v_" + name + ": typeof " + name +
+                    " !== \"undefined\" ? " + name + " : null\n";
+        file.write(text + "}\n");
+        return path;
+    }
+    CommunicationsWindow& make() {
+        m_Window = std::make_unique<CommunicationsWindow>(m_Manager.get(), m_Session, m_Factory.get(),
+                                                          false, uiHelper());
+        return *m_Window;
+    }
+    CallBasePtr* giveCall(CallBasePtr::CallState state = CallBasePtr::Active) {
+        auto* call = new CallBasePtr(m_Session);
+        call->setCallState(state);
+        m_Session->setCall(call);
+        m_Session->setCallActive(true);
+        return call;
+    }
+    // "Ann", with presence watched by an address when `identity` is given.
+    Corlen::Contacts::IContact* ann(const char* identity = "ann@example.org", int presence = kAvailable) {
+        auto* contact = new Corlen::Contacts::IContact(m_Session);
+        contact->setDisplayName(QStringLiteral("Ann"));
+        auto* data = new Corlen::Presence::PresenceData(contact);
+        data->setIdentity(QString::fromLatin1(identity));
+        data->setInternalPresence(presence);
+        contact->setPresenceData(data);
+        m_Session->setContact(contact);
+        return contact;
+    }
+
+    PondrelTest::ProgramQml m_Qml;
+    Ovra::Test::LogCapture m_Log;
+    QTemporaryDir m_Dir;
+    Config m_Config;
+    Corlen::Contacts::IContact m_Own;
+    std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    QPointer<CommunicationSession> m_Session;
+    std::unique_ptr<CommunicationsWindow> m_Window;
+};
+
+TEST_F(CommunicationsWindowTest, ConstructionPublishesItsHelpersAndMakesItsProviders) {
+    giveCall();
+    m_Session->setState(CommunicationSession::Chat | CommunicationSession::Call);
+    CommunicationsWindow& window = make();
+
+    ASSERT_TRUE(window.loadQML(probe()));
+    QObject* seen = window.rootObject();
+    ASSERT_NE(seen, nullptr);
+    QQmlContext* root = window.engine()->rootContext();
+    for (const char* name : kPublished) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(seen->property((QByteArray("has_") + name).constData()).toBool());
+        EXPECT_FALSE(root->contextProperty(QLatin1String(name)).isValid());
+    }
+    EXPECT_EQ(seen->property("v_callClassificationsModel").value<QObject*>(), nullptr);
+    EXPECT_EQ(seen->property("v_menuBarHandler").value<QObject*>(), window.getMenuBarHandler());
+    EXPECT_EQ(seen->property("v_attendedCallActionsProvider").value<QObject*>(),
+              window.getAttendedCallActionsProvider());
+
+    EXPECT_EQ(window.getActionsProvider()->getAcceptedActions(), (QList<int>{3, 4, 5, 6, 10, 21, 7}));
+    EXPECT_EQ(window.getActionsProvider()->getActionSource(), m_Session.data());
+    EXPECT_EQ(m_Session->getActionsProvider(), window.getActionsProvider());
+    EXPECT_EQ(window.getContactActionsProvider()->getAcceptedActions(),
+              (QList<int>{8, 9, 15, 16, 17, 3, 4}));
+    Corlen::Actions::Source* attended = window.getAttendedCallActionsProvider()->getActionSource();
+    ASSERT_NE(attended, nullptr);
+    EXPECT_EQ(attended->getValue(), QVariant(1));
+
+    Utils::MenuBarHandler* menus = window.getMenuBarHandler();
+    EXPECT_EQ(menus->getWindowContext(), uint(Utils::MenuBar::WindowContext::ECommsWindow));
+    EXPECT_EQ(menus->createActionsCount(), 1);
+    EXPECT_EQ(menus->windowMenuActions(), window.getMenuProvider());
+    EXPECT_EQ(Utils::KeyboardShortcuts::sShowCallDebugInfoWindow, 67);
+    EXPECT_TRUE(window.isAudioEnabled());
+    EXPECT_EQ(window.getOwnName(), QStringLiteral("Me"));
+    EXPECT_EQ(window.property("ownContact").value<QObject*>(), &m_Own);
+}
+
+TEST_F(CommunicationsWindowTest, APyraHandlerTakesSharingOutAndAClassificationControllerIsPublished) {
+    QObject pyra;
+    m_Session->setPyraHandler(&pyra);
+    Corlen::Controllers::SecurityClassificationController classifications;
+    m_Manager->setSecurityClassificationController(&classifications);
+    CommunicationsWindow& window = make();
+    EXPECT_EQ(window.getActionsProvider()->getAcceptedActions(), (QList<int>{3, 4, 5, 6, 10, 21}));
+    ASSERT_TRUE(window.loadQML(probe()));
+    EXPECT_EQ(window.rootObject()->property("v_callClassificationsModel").value<QObject*>(),
+              classifications.getCallClassificationsModel());
+    // Without a call the dial pad starts hidden.
+    EXPECT_FALSE(window.isDialpadVisible());
+    m_Manager->setSecurityClassificationController(nullptr);
+}
+
+TEST_F(CommunicationsWindowTest, WiringAnnouncesTheSessionFirstAndConnectsEveryRow) {
+    auto* sharing = new CountingSharing(m_Session);
+    sharing->setReportsPyraErrors(true);
+    m_Session->setMeshtide(sharing);
+    giveCall();
+    CommunicationsWindow& window = make();
+    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    EXPECT_EQ(sharing->errorReceivers(), 1);
+
+    emit window.meshtideNotificationAccepted();
+    emit window.meshtideNotificationIgnored();
+    emit window.meshtideNotificationIgnored();
+    EXPECT_EQ(sharing->acceptedParticipantSessions(), 1);
+    EXPECT_EQ(sharing->rejectedParticipantSessions(), 2);
+
+    // The share ending switches the own video back on, told only when it was off.
+    QSignalSpy ownVideo(&window, &CommunicationsWindow::showOwnVideoChanged);
+    emit sharing->shareStopped();
+    EXPECT_EQ(ownVideo.count(), 0);
+    window.setShowOwnVideo(false);
+    emit sharing->shareStopped();
+    EXPECT_EQ(ownVideo.count(), 2);
+    EXPECT_TRUE(window.getShowOwnVideo());
+}
+
+TEST_F(CommunicationsWindowTest, SharingRowsNeedASharingObjectAndErrorsItsFlag) {
+    QObject notSharing;
+    m_Session->setMeshtide(&notSharing);
+    make();
+    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    m_Window.reset();
+
+    auto* sharing = new CountingSharing(m_Session);
+    m_Session->setMeshtide(sharing);
+    make();
+    EXPECT_EQ(sharing->errorReceivers(), 0);
+    EXPECT_EQ(sharing->kickReceivers(), 1);
+}
+
+TEST_F(CommunicationsWindowTest, XmppConnectedFollowsTheSubSession) {
+    EXPECT_FALSE(make().isXmppConnected());
+    m_Window.reset();
+    auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), m_Manager.get(),
+                                                  Corlen::Sessions::SubSession::XMPP);
+    m_Manager->setSubSession(xmpp);
+    CommunicationsWindow& window = make();
+    QSignalSpy changed(&window, &CommunicationsWindow::xmppConnectedChanged);
+    xmpp->setState(Corlen::Sessions::SubSession::Connected);
+    EXPECT_TRUE(window.isXmppConnected());
+    xmpp->setState(Corlen::Sessions::SubSession::Disconnected);
+    EXPECT_FALSE(window.isXmppConnected());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(CommunicationsWindowTest, TheOneToOneTitleFollowsNameAndPresence) {
+    const struct {
+        const char* identity;
+        int presence;
+        const char* title;
+    } cases[] = {
+        {"ann@example.org", kAvailable, "Ann (Available)"},
+        {"ann@example.org", 0, "Ann (Unknown)"},
+        {"", kAvailable, "Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_Window.reset();
+        ann(c.identity, c.presence);
+        EXPECT_EQ(make().getTitle(), QString::fromLatin1(c.title));
+    }
+}
+
+TEST_F(CommunicationsWindowTest, TheTitleFollowsTheContactTheTransferAndTheRoom) {
+    Corlen::Contacts::IContact* contact = ann();
+    CommunicationsWindow& window = make();
+    contact->setDisplayName(QStringLiteral("Anna"));
+    EXPECT_EQ(window.getTitle(), QStringLiteral("Anna (Available)"));
+    contact->getPresenceData()->setInternalPresence(0);
+    EXPECT_EQ(window.getTitle(), QStringLiteral("Anna (Unknown)"));
+    contact->getPresenceData()->setInternalPresence(kAvailable);
+    m_Session->setHasAssociatedFirstCall(true);
+    emit m_Session->hasAssociatedFirstCallChanged();
+    EXPECT_EQ(window.getTitle(), QStringLiteral("Transfer Call: Anna (Available)"));
+
+    // A group's title is the room's, from the session texts, and never
+    // carries a presence.
+    m_Session->setGroup(true);
+    m_Session->setState(CommunicationSession::Chat | CommunicationSession::Group);
+    emit m_Session->participantUpdated();
+    EXPECT_EQ(window.getTitle(), uiHelper()->getFormCommunicationTitle(m_Session.data()));
+    EXPECT_FALSE(window.getTitle().contains(QStringLiteral("Available")));
+}
+
+TEST_F(CommunicationsWindowTest, AGroupSessionTakesTheRoomTitleAtConstruction) {
+    ann();
+    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    chat->setChatType(Corlen::Controllers::ChatInterface::Room);
+    chat->setRoomJid(QStringLiteral("room@conference.example.org"));
+    m_Session->setChatInterface(chat);
+    m_Session->setGroup(true);
+    m_Session->setState(CommunicationSession::Chat | CommunicationSession::Group);
+    CommunicationsWindow& window = make();
+    EXPECT_EQ(window.getTitle(), uiHelper()->getFormCommunicationTitle(m_Session.data()));
+    EXPECT_FALSE(window.getTitle().contains(QLatin1Char('(')) &&
+                 window.getTitle().contains(QStringLiteral("Available")));
+}
+
+TEST_F(CommunicationsWindowTest, ADisplayNameOfItsOwnGivesTheRoomTitle) {
+    Corlen::Contacts::IContact* contact = ann();
+    contact->setCallDisplayName(QStringLiteral("Reception"));
+    m_Session->setState(CommunicationSession::Call);
+    giveCall();
+    CommunicationsWindow& window = make();
+    window.setTitle(QStringLiteral("before"));
+    contact->setCallDisplayName(QStringLiteral("Front desk"));
+    EXPECT_EQ(window.getTitle(), uiHelper()->getFormCommunicationTitle(m_Session.data()));
+}
+
+TEST_F(CommunicationsWindowTest, AnIncomingExecutiveCallIsNamedFromItsRemoteParty) {
+    ann();
+    CallBasePtr* call = giveCall();
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote(new Ovra::Sip::UriPtr);
+    remote->setUsername(QSTB(QStringLiteral("boss")));
+    call->setRemoteUri(remote);
+    call->setExecutive(Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>(new Ovra::Sip::UriPtr));
+    call->setIncoming(true);
+    CommunicationsWindow& window = make();
+    QString expected = QStringLiteral("boss");
+    uiHelper()->composeTitleForExecutiveCall(expected, call);
+    EXPECT_EQ(window.getTitle(), expected);
+}
+
+TEST_F(CommunicationsWindowTest, WithTheSessionGoneTheTitleStaysAndTheLogSaysSo) {
+    ann();
+    CommunicationsWindow& window = make();
+    const QString title = window.getTitle();
+    delete m_Session.data();
+    m_Log.clear();
+    QMetaObject::invokeMethod(&window, "contactNameOrPresenceChanged");
+    EXPECT_EQ(window.getTitle(), title);
+    bool logged = false;
+    for (const auto& line : m_Log.lines())
+        if (line.level == Ovra::Test::LogCapture::error() &&
+            line.message.find("No session!") != std::string::npos)
+            logged = true;
+    EXPECT_TRUE(logged);
+    window.updateSession();  // nothing to tell
+    EXPECT_TRUE(m_Manager->getCommsSessionController()->updatedSessions().isEmpty());
+}
+
+TEST_F(CommunicationsWindowTest, StateChangesDropTheMessageModelsAndBringTheWindowForward) {
+    CommunicationsWindow& window = make();
+    QSignalSpy models(&window, &CommunicationsWindow::messageModelChanged);
+    // Without a message model a lost chat changes nothing.
+    m_Session->changeState(CommunicationSession::Call);
+    EXPECT_EQ(models.count(), 0);
+    // A change to nothing does nothing either.
+    window.setTitle(QStringLiteral("kept"));
+    m_Session->changeState(0);
+    EXPECT_EQ(window.getTitle(), QStringLiteral("kept"));
+
+    window.updateSession();
+    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+              (QList<CommunicationSession*>{m_Session.data()}));
+}
+
+TEST_F(CommunicationsWindowTest, LosingTheCallHidesTheDialpad) {
+    CallBasePtr* call = giveCall();
+    CommunicationsWindow& window = make();
+    window.setDialpadVisible(true);
+    ASSERT_TRUE(window.isDialpadVisible());
+    QSignalSpy dialpad(&window, &CommunicationsWindow::dialpadVisibleChanged);
+    m_Session->setCall(nullptr);
+    EXPECT_FALSE(window.isDialpadVisible());
+    EXPECT_EQ(dialpad.count(), 1);
+    delete call;
+}
+
+TEST_F(CommunicationsWindowTest, TheTransferButtonShowsDuringAnAttendedTransfer) {
+    CallBasePtr* call = giveCall(CallBasePtr::Established);
+    m_Session->setHasAssociatedFirstCall(true);
+    CommunicationsWindow& window = make();
+    QSignalSpy changed(&window, &CommunicationsWindow::callTransferButtonVisibleChanged);
+    const struct {
+        CallBasePtr::CallState state;
+        bool visible;
+    } cases[] = {
+        {CallBasePtr::Established, false}, {CallBasePtr::Active, true},   {CallBasePtr::HeldLocal, true},
+        {CallBasePtr::HeldRemote, true},   {CallBasePtr::Established, false},
+    };
+    int changes = 0;
+    bool last = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        call->setCallState(c.state);
+        emit m_Session->callStateChanged(call, c.state);
+        EXPECT_EQ(window.isCallTransferButtonVisible(), c.visible);
+        if (c.visible != last) ++changes;
+        last = c.visible;
+        EXPECT_EQ(changed.count(), changes);
+    }
+}
+
+TEST_F(CommunicationsWindowTest, TheContactListsExcludeEachOtherInTheirOrder) {
+    CommunicationsWindow& window = make();
+    QStringList heard;
+    QObject::connect(&window, &CommunicationsWindow::callTransferVisibleChanged, [&] { heard << "transfer"; });
+    QObject::connect(&window, &CommunicationsWindow::callParkVisibleChanged, [&] { heard << "park"; });
+    QObject::connect(&window, &CommunicationsWindow::addParticipantsVisibleChanged, [&] { heard << "add"; });
+
+    window.setCallTransferVisible(true);
+    heard.clear();
+    window.setCallParkVisible(true);
+    EXPECT_EQ(heard, (QStringList{"transfer", "park"}));
+    EXPECT_FALSE(window.isCallTransferVisible());
+
+    heard.clear();
+    window.setCallParkVisible(true);  // already so
+    EXPECT_TRUE(heard.isEmpty());
+    window.setCallParkVisible(false);
+    EXPECT_EQ(heard, (QStringList{"park"}));
+
+    // Two shown at once cannot happen through the setters; the trigger
+    // slots use the same rule.
+    heard.clear();
+    window.setCallTransferVisible(true);
+    window.setAddParticipantsVisible(true);
+    EXPECT_EQ(heard, (QStringList{"transfer", "transfer", "add"}));
+    heard.clear();
+    QMetaObject::invokeMethod(&window, "callParkTriggered");
+    EXPECT_EQ(heard, (QStringList{"add", "park"}));
+}
+
+TEST_F(CommunicationsWindowTest, TheFlagSettersTellOnlyChanges) {
+    CommunicationsWindow& window = make();
+    QSignalSpy ownVideo(&window, &CommunicationsWindow::showOwnVideoChanged);
+    QSignalSpy panel(&window, &CommunicationsWindow::videoPanelVisibleChanged);
+    QSignalSpy pane(&window, &CommunicationsWindow::leftPaneVisibleChanged);
+    EXPECT_TRUE(window.getShowOwnVideo());
+    window.setShowOwnVideo(true);
+    window.setVideoPanelVisible(true);
+    window.setLeftPaneVisible(false);
+    EXPECT_EQ(ownVideo.count() + panel.count() + pane.count(), 0);
+    window.setVideoPanelVisible(false);
+    window.setLeftPaneVisible(true);
+    ASSERT_EQ(panel.count(), 1);
+    EXPECT_EQ(panel.at(0).at(0).toBool(), false);
+    ASSERT_EQ(pane.count(), 1);
+    EXPECT_EQ(pane.at(0).at(0).toBool(), true);
+    window.toggleShowOwnVideo();
+    window.toggleShowOwnVideo();
+    EXPECT_EQ(ownVideo.count(), 2);
+    EXPECT_TRUE(window.getShowOwnVideo());
+}
+
+TEST_F(CommunicationsWindowTest, DestructionTellsFirstWhileWholeAndLastThatTheWindowIsGone) {
+    ann();
+    CallBasePtr* call = giveCall();
+    call->setLocalRenderer(QVariant::fromValue<QObject*>(&m_Own));
+    call->setRemoteRenderer(QVariant::fromValue<QObject*>(&m_Own));
+    CommunicationsWindow& window = make();
+    QPointer<QML::CommunicationWindowDialpad> dialpad = window.getDialpad();
+    QPointer<Utils::Actions::CommunicationsWindowMenuActions> menus = window.getMenuProvider();
+    QPointer<Corlen::Actions::Provider> providers[] = {window.getActionsProvider(),
+                                                       window.getContactActionsProvider(),
+                                                       window.getAttendedCallActionsProvider()};
+    QString titleSeen;
+    QObject* sessionSeen = nullptr;
+    QStringList order;
+    QObject::connect(&window, &CommunicationsWindow::aboutToBeDestroyed, [&] {
+        order << "about";
+        titleSeen = window.getTitle();
+        sessionSeen = window.getSessionAsObject();
+    });
+    QObject::connect(&window, &CommunicationsWindow::windowVisible,
+                     [&](bool visible, const CommunicationsWindow* which) {
+                         order << QStringLiteral("visible %1").arg(visible);
+                         EXPECT_EQ(which, &window);
+                     });
+    m_Window.reset();
+    EXPECT_EQ(order, (QStringList{"about", "visible 0"}));
+    EXPECT_EQ(titleSeen, QStringLiteral("Ann (Available)"));
+    EXPECT_EQ(sessionSeen, m_Session.data());
+    EXPECT_FALSE(call->localRenderer().isValid());
+    EXPECT_FALSE(call->remoteRenderer().isValid());
+    EXPECT_TRUE(dialpad.isNull());
+    EXPECT_TRUE(menus.isNull());
+    for (const auto& provider : providers) EXPECT_TRUE(provider.isNull());
+}
+
+TEST_F(CommunicationsWindowTest, AWindowWhoseSessionWentFirstGoesCleanly) {
+    giveCall();
+    CommunicationsWindow& window = make();
+    delete m_Session.data();
+    EXPECT_EQ(window.getSession(), nullptr);
+    EXPECT_FALSE(window.callActivated());
+    QMetaObject::invokeMethod(&window, "transferCallTriggered");
+    EXPECT_TRUE(window.isCallTransferVisible());
+    m_Window.reset();
+}
+
+}  // namespace
