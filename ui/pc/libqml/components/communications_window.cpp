@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QQuickItem>
 
 #include "ovra/core/log.h"
 #include "ovra/sip/uriheader.h"
@@ -600,7 +601,12 @@ void CommunicationsWindow::showAndActivate() { Window::showAndActivate(); }
 
 bool CommunicationsWindow::handleClose() { return Window::handleClose(); }
 
-QSize CommunicationsWindow::componentMinimumSize() const { return Window::componentMinimumSize(); }
+QSize CommunicationsWindow::componentMinimumSize() const {
+    // Completed with the window's activation: the frame's own minimum.
+    const QObject* root = const_cast<CommunicationsWindow*>(this)->rootObject();
+    if (!root) return Window::componentMinimumSize();
+    return QSize(root->property("minimumWidth").toInt(), root->property("minimumHeight").toInt());
+}
 
 QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
 

@@ -1,6 +1,7 @@
 // The communication window over a stand-in manager and sessions: what its
 // construction makes and publishes, its session wiring, titles, state
 // changes, the contact lists, destruction, and its QML frame offscreen.
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -485,6 +486,152 @@ TEST_F(CommunicationsWindowTest, AWindowWhoseSessionWentFirstGoesCleanly) {
     QMetaObject::invokeMethod(&window, "transferCallTriggered");
     EXPECT_TRUE(window.isCallTransferVisible());
     m_Window.reset();
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kFrame = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
+
+// The frame loaded over the window, offscreen.
+class CommunicationsWindowFrameTest : public CommunicationsWindowTest {
+protected:
+    QQuickItem* frame() {
+        make();
+        EXPECT_TRUE(m_Window->loadQML(QString::fromLatin1(kFrame), false));
+        return qobject_cast<QQuickItem*>(m_Window->rootObject());
+    }
+    // The dial pad's QML replaced by one that records the tones.
+    void recordingDialpad() {
+        const QString path = m_Dir.filePath(QStringLiteral("Recorder.qml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick 2.0\nItem { width: 10; height: 10\n"
+                   "  property var tones: []\n"
+                   "  function sendDTMF(value) { tones = tones.concat([value]) }\n"
+                   "  function appendClipboardText() {} }\n");
+        file.close();
+        ASSERT_TRUE(m_Window->getDialpad()->loadQML(path, true));
+    }
+    QList<int> tones() const {
+        QList<int> list;
+        for (const QVariant& tone : m_Window->getDialpad()->rootObject()->property("tones").toList())
+            list << tone.toInt();
+        return list;
+    }
+    void press(int key, bool repeated = false) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeated);
+        QCoreApplication::sendEvent(m_Window.get(), &event);
+    }
+    bool drop(const char* format, const QByteArray& data, bool release = true) {
+        QMimeData mime;
+        mime.setData(QLatin1String(format), data);
+        const QPoint centre(m_Window->width() / 2, m_Window->height() / 2);
+        QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_Window.get(), &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted && release) {
+            QDropEvent dropEvent(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_Window.get(), &dropEvent);
+        } else {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(m_Window.get(), &leave);
+        }
+        return accepted;
+    }
+};
+
+TEST_F(CommunicationsWindowFrameTest, TheLayoutFollowsTheSession) {
+    const struct {
+        const char* name;
+        unsigned int state;
+        bool chatActive;
+        CallBasePtr::CallType type;
+        const char* layout;
+    } cases[] = {
+        {"chat with a call", CommunicationSession::Chat | CommunicationSession::Call, true,
+         CallBasePtr::AudioCall, "chatRightWithCall"},
+        {"group video call", CommunicationSession::Call | CommunicationSession::Group, false,
+         CallBasePtr::VideoConference, "videoRightGroup"},
+        {"viewed share", CommunicationSession::Call | CommunicationSession::Meshtide, false,
+         CallBasePtr::VideoShareReceiving, "videoLeftWithShare"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Window.reset();
+        CallBasePtr* call = giveCall();
+        call->setType(c.type);
+        m_Session->setChatActive(c.chatActive);
+        m_Session->setState(c.state);
+        QQuickItem* root = frame();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->property("state").toString(), QString::fromLatin1(c.layout));
+        EXPECT_GE(root->property("minimumWidth").toInt(), 480);
+        EXPECT_EQ(root->property("video").toBool(), c.type != CallBasePtr::AudioCall);
+        EXPECT_EQ(root->property("group").toBool(), (c.state & CommunicationSession::Group) != 0);
+    }
+}
+
+TEST_F(CommunicationsWindowFrameTest, TheFooterHasOneButtonPerSessionAction) {
+    m_Session->setActions({Corlen::Actions::ActionData(Action::Chat), Corlen::Actions::ActionData(Action::Call),
+                           Corlen::Actions::ActionData(Action::VideoCall),
+                           Corlen::Actions::ActionData(Action::CallPark)});
+    QQuickItem* root = frame();
+    ASSERT_NE(root, nullptr);
+    QList<QQuickItem*> buttons;
+    PondrelTest::collectItems(root, QStringLiteral("toolbarButton"), &buttons);
+    EXPECT_EQ(buttons.size(), m_Window->getActionsProvider()->rowCount());
+    EXPECT_EQ(buttons.size(), 3);
+    QQuickItem* footer = PondrelTest::findItem(root, "footer");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->height(), 35);
+}
+
+TEST_F(CommunicationsWindowFrameTest, KeysOfACallGoToTheDialpadButAutoRepeats) {
+    giveCall();
+    m_Session->setState(CommunicationSession::Call);
+    ASSERT_NE(frame(), nullptr);
+    recordingDialpad();
+    m_Window->show();
+    m_Window->requestActivate();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Window->activeFocusItem() != nullptr; }));
+    press(Qt::Key_5);
+    press(Qt::Key_7, true);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !tones().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tones(), QList<int>{5});
+}
+
+TEST_F(CommunicationsWindowFrameTest, TheCallButtonRestsAfterACallEnds) {
+    m_Session->setActions({Corlen::Actions::ActionData(Action::Call)});
+    CallBasePtr* call = giveCall();
+    m_Session->setState(CommunicationSession::Call);
+    QQuickItem* root = frame();
+    ASSERT_NE(root, nullptr);
+    QQuickItem* button = PondrelTest::findItem(root, "toolbarButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QElapsedTimer since;
+    call->setCallState(CallBasePtr::NotInCall);
+    since.start();
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return button->isEnabled(); }, 4000));
+    EXPECT_GE(since.elapsed(), 1900);
+}
+
+TEST_F(CommunicationsWindowFrameTest, AContactDropInvitesOnlyWhileInvitingIsAllowed) {
+    QQuickItem* root = frame();
+    ASSERT_NE(root, nullptr);
+    m_Window->resize(640, 480);
+    QSignalSpy dropped(m_Window.get(), &CommunicationsWindow::dropped);
+    EXPECT_FALSE(drop("application/vorq.contact", "sip:bob@127.0.0.1"));
+    m_Session->setAllowedToInvite(true);
+    EXPECT_TRUE(drop("application/vorq.contact", "sip:bob@127.0.0.1"));
+    EXPECT_EQ(m_Session->addedParticipants(), QStringList{QStringLiteral("sip:bob@127.0.0.1|sip:bob@127.0.0.1")});
+    EXPECT_EQ(dropped.count(), 1);
+    // File drags are always welcome.
+    EXPECT_TRUE(drop("text/uri-list", "file:///tmp/a.txt\r\n", false));
 }
 
 }  // namespace

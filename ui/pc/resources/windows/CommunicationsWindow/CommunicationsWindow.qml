@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4 as Controls
+import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 
@@ -9,6 +10,8 @@ import Kelvane.Controls 2.0 as K
 K.Window {
     id: root
     objectName: "communicationsWindow"
+    // Keys reach the frame, and from there the dial pad.
+    focus: true
 
     // The session's state bits: chat 1, call 2, sharing 4, group 8.
     readonly property int sessionState: session ? session.state : 0
@@ -259,7 +262,8 @@ K.Window {
                     // place by mistake: the button rests for two seconds.
                     Connections {
                         target: root
-                        onInCallChanged: if (!root.inCall && toolButton.isCallButton) {
+                        function onInCallChanged() {
+                            if (root.inCall || !toolButton.isCallButton) return
                             toolButton.coolingDown = true
                             coolDown.restart()
                         }
