@@ -7,6 +7,7 @@
 
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/SessionGroup.h"
+#include "meshtide/bvsession/SessionMsg.h"
 #include "meshtide/bvsession/SessionUser.h"
 
 class TSessionMgr;
@@ -37,6 +38,11 @@ public:
                              long creatorID, long autoCloseUserID, QString context);
     void HandleContentActivated(QString id, short groupID);
     void HandleContentClosed(QString id);
+    // The session ended. Completed with the group manager.
+    void HandleSessionLeave() {}
+    // The server's list of present participant ids (command 40). Completed
+    // with the group manager.
+    void HandleUserIDList(TSessionMsg) {}
 
     // The local user's participant id; 0 while unknown.
     long fMyFCID = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 class TSessionMgr;
@@ -57,3 +58,5 @@ private:
     quint32 fParam = 0xFFFFFFFFu;
     TSessionMgr* fManager = nullptr;
 };
+
+Q_DECLARE_METATYPE(TSessionScope)

@@ -36,9 +36,10 @@ public:
     // "12.0" down to "9.0", 13 the browser's, 15 the system's, 16 a direct
     // connection, 17 automatic detection, 18 the site proxy.
     enum EProxySettingCheck : int {};
-    // The choice the session manager passes when it looks for its servers;
-    // completed with the session manager it belongs to.
-    enum EProxySettingType : int {};
+    // The choice the session manager passes when it looks for its servers: 0
+    // a direct connection, 1 the given site proxy, 2 no direct attempt
+    // without a site proxy; other values keep the description's settings.
+    enum EProxySettingType : int { kDirectConnection = 0, kUseSiteProxy = 1, kSkipDirect = 2 };
 
     // Kinds of configuration.
     static constexpr int kNone = -1;

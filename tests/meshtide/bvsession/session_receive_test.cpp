@@ -2,16 +2,12 @@
 // its framing, the polling fallback, the retry decision, the loss and the
 // leave. Intervals run at a tenth; ticks come from the case's tick source.
 #include "tests/meshtide/bvsession/transport_fixture.h"
-#include "tests/support/certificate_maker.h"
-#include "tests/support/peer_process.h"
+#include "tests/meshtide/support/nginx_front.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <thread>
@@ -437,50 +433,10 @@ TEST_F(ReceiveTest, LeaveFromAnotherThreadSendsTheLeaveAndEndsTheSession) {
 
 // --- Behind nginx ------------------------------------------------------------------
 
-// One nginx of the case in front of the case's fake server: a buffering
-// reverse proxy, an unbuffered one and an unbuffered one over TLS.
+// One nginx of the case in front of the case's fake server.
 class NginxReceiveTest : public ReceiveTest {
 protected:
-    bool startNginx() {
-        TestSupport::CertificateMaker maker(fDir.path());
-        if (!maker.makeCa("Meshtide Test CA") ||
-            !maker.makeServer("proxy", "127.0.0.1", {"IP:127.0.0.1"}) || !maker.trustCa()) {
-            return false;
-        }
-        fBuffered = TestSupport::PeerProcess::freeLoopbackPort();
-        fUnbuffered = TestSupport::PeerProcess::freeLoopbackPort();
-        fTls = TestSupport::PeerProcess::freeLoopbackPort();
-        const QString location = QString("    location / { proxy_pass http://127.0.0.1:%1; proxy_http_version 1.1;"
-                                         " proxy_read_timeout 600s; proxy_buffering %2; }\n");
-        const QString server = QString("  server {\n    listen 127.0.0.1:%1%2;\n%3%4  }\n");
-        const QString tls = QString("    ssl_certificate %1/proxy.pem;\n    ssl_certificate_key %1/proxy.key;\n")
-                                .arg(fDir.path());
-        const QString folder = fDir.path();
-        const QString config =
-            QString("daemon off;\nmaster_process off;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"
-                    "events {}\nhttp {\n  access_log %1/access.log;\n"
-                    "  client_body_temp_path %1/body; proxy_temp_path %1/proxy;\n"
-                    "  fastcgi_temp_path %1/fcgi; uwsgi_temp_path %1/uwsgi; scgi_temp_path %1/scgi;\n")
-                .arg(folder) +
-            server.arg(fBuffered).arg("").arg("").arg(location.arg(fServer.port()).arg("on")) +
-            server.arg(fUnbuffered).arg("").arg("").arg(location.arg(fServer.port()).arg("off")) +
-            server.arg(fTls).arg(" ssl").arg(tls).arg(location.arg(fServer.port()).arg("off")) + "}\n";
-        QFile file(QDir(folder).filePath("nginx.conf"));
-        if (!file.open(QIODevice::WriteOnly)) return false;
-        file.write(config.toUtf8());
-        file.close();
-        TestSupport::PeerProcess::TLaunch launch;
-        launch.program = "nginx";
-        launch.package = "nginx";
-        launch.arguments = QStringList{"-c", file.fileName(), "-p", folder};
-        launch.folder = folder;
-        launch.port = fTls;
-        if (!fNginx.start(launch)) {
-            ADD_FAILURE() << qPrintable(fNginx.error());
-            return false;
-        }
-        return true;
-    }
+    bool startNginx() { return fNginx.start(fServer.port(), true); }
 
     void joinThrough(const QString& url) {
         fTransport = makeTransport(QUrl(url));
@@ -488,17 +444,13 @@ protected:
         ASSERT_TRUE(join(*fTransport));
     }
 
-    QTemporaryDir fDir;
-    TestSupport::PeerProcess fNginx;
-    quint16 fBuffered = 0;
-    quint16 fUnbuffered = 0;
-    quint16 fTls = 0;
+    Meshtide::Test::NginxFront fNginx;
 };
 
 TEST_F(NginxReceiveTest, ABufferingProxyEndsInPolling) {
     ASSERT_TRUE(fServer.start(QJsonObject{{"keep_alive_seconds", 60}}));
     ASSERT_TRUE(startNginx());
-    joinThrough(QString("http://127.0.0.1:%1").arg(fBuffered));
+    joinThrough(QString("http://127.0.0.1:%1").arg(fNginx.bufferedPort()));
     ASSERT_TRUE(waitForConnection());
     EXPECT_EQ(fTransport->GetReceiveMode(), 5);
     EXPECT_TRUE(fTransport->IsForcedPolling());
@@ -511,8 +463,8 @@ TEST_F(NginxReceiveTest, AnUnbufferedProxyStreams) {
     TTiming::SetScale(2);
     ASSERT_TRUE(fServer.start(QJsonObject{{"keep_alive_seconds", 60}}));
     ASSERT_TRUE(startNginx());
-    for (const QString& url : {QString("http://127.0.0.1:%1").arg(fUnbuffered),
-                               QString("https://127.0.0.1:%1").arg(fTls)}) {
+    for (const QString& url : {QString("http://127.0.0.1:%1").arg(fNginx.unbufferedPort()),
+                               QString("https://127.0.0.1:%1").arg(fNginx.tlsPort())}) {
         SCOPED_TRACE(qPrintable(url));
         fSignals.clear();
         joinThrough(url);

@@ -53,6 +53,7 @@ DEFAULT_SCENARIO = {
     "answers": [],                    # canned answers to the next requests to a path
     # Faults of the receive side.
     "withhold_command1": False,       # connections are never confirmed
+    "roster": False,                  # the participant-id list (40) after command 1, joins and leaves
     "stream": {"content_length": None,  # a Content-Length field on the stream
                "chunked": False},     # the stream in chunks (an end mid-chunk is an error)
     "create_connection": {"partial": False},  # the reply holds part of one message only
@@ -243,6 +244,20 @@ class Session:
             if not client.announced:
                 client.announced = True
                 self.announce_join(client)
+                self.send_roster()
+            elif self.server.scenario.get("roster"):
+                self.send(client, self.roster())
+
+    def roster(self):
+        """Command 40: the ids of every present participant."""
+        return sm.build(sm.USER_ID_LIST, b"".join(sm.u32(c.user_id) for c in self.clients.values() if not c.left))
+
+    def send_roster(self):
+        if not self.server.scenario.get("roster"):
+            return
+        message = self.roster()
+        for client in list(self.clients.values()):
+            self.send(client, message)
 
     def participant(self, command, client):
         q = client.query
@@ -267,6 +282,7 @@ class Session:
             for other in self.clients.values():
                 if not other.left:
                     self.send(other, sm.build(sm.USER_LEFT_SESSION, sm.u32(client.user_id)))
+            self.send_roster()
 
     # Sending.
 
@@ -924,6 +940,8 @@ def describe(message, cipher):
             fields["connection"] = r.u16()
         elif command in (sm.LEAVE_SESSION, sm.USER_LEFT_SESSION):
             fields["user"] = r.u32()
+        elif command == sm.USER_ID_LIST:
+            fields["users"] = [r.u32() for _ in range((len(r.data) - r.offset) // 4)]
         elif command == sm.REQUEST_CHANNEL:
             fields.update(priority=r.u8(), connection=r.u16(), packet_size=r.u16(), name=r.text())
         elif command == sm.CHANNEL_OPENED:

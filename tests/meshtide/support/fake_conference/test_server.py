@@ -419,6 +419,33 @@ class ScriptedSession(unittest.TestCase):
     def test_polling(self):
         self.run_session(polling=True)
 
+    def test_roster_lists_after_command1_joins_and_leaves(self):
+        running = RunningServer(scenario={"roster": True})
+        try:
+            ann = FakeClient(running.port, "ann")
+            bob = FakeClient(running.port, "bob")
+            ann.join()
+            ann.connect()
+
+            def next_list(client):
+                while True:
+                    message = client.next_message()
+                    if message[4] == sm.USER_ID_LIST:
+                        r = sm.Reader(message)
+                        return [r.u32() for _ in range((len(message) - 5) // 4)]
+
+            self.assertEqual(next_list(ann), [ann.user_id])
+            bob.join()
+            bob.connect()
+            self.assertEqual(next_list(ann), [ann.user_id, bob.user_id])
+            self.assertEqual(next_list(bob), [ann.user_id, bob.user_id])
+            bob.send(sm.build(sm.LEAVE_SESSION, sm.u32(bob.user_id)))
+            self.assertEqual(next_list(ann), [ann.user_id])
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
     def test_drop_closes_a_stream(self):
         running = RunningServer()
         try:

@@ -30,6 +30,11 @@ class Session {
 public:
     Session() {
         TSessionMgr::fgSession = new TSessionMgr(nullptr);
+        // Nothing is connected: every message is refused, and kept here.
+        TSessionMgr::fgSession->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities) {
+            m_Sent.append(msg);
+            return false;
+        });
         groups()->fMyFCID = kMe;
         groups()->HandleAddUser(kMe, QStringLiteral("me"), QString(), 1, 0, 1);
         groups()->HandleAddUser(kOther, QStringLiteral("other"), QString(), 2, 0, 1);
@@ -60,15 +65,18 @@ public:
         m_Controller.setContentIdToShow(id);
         return item;
     }
+    // What the views handed to the session manager.
+    const QList<TSessionMsg>& sent() const { return m_Sent; }
     // Activation requests the session manager was handed (command 116).
     int activations() const {
         int count = 0;
-        for (const TSessionMsg& msg : TSessionMgr::fgSession->DroppedMessages())
+        for (const TSessionMsg& msg : m_Sent)
             if (msg.GetCommand() == TSessionMsg::kCmd_ContentActivated) ++count;
         return count;
     }
 
 private:
+    QList<TSessionMsg> m_Sent;
     QObject m_SessionObject;
     TAppShareMgr m_Shares{nullptr};
     Corlen::Meshtide::MeshtideControllerOld m_Controller;

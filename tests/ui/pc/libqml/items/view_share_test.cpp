@@ -142,7 +142,7 @@ TEST_F(ViewShareTest, FloorHolderActivatesOnlyContentThatIsNotActiveYet) {
         EXPECT_EQ(session.activations(), c.activations);
         EXPECT_EQ(session.shares().share(QStringLiteral("S1"))->baselineRequests(), 1);
         if (c.activations) {
-            const TSessionMsg msg = TSessionMgr::fgSession->DroppedMessages().last();
+            const TSessionMsg msg = session.sent().last();
             int offset = 5;
             QString id;
             unsigned short group = 99;

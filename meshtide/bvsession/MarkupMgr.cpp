@@ -1,0 +1,3 @@
+#include "meshtide/bvsession/MarkupMgr.h"
+
+TMarkupMgr::TMarkupMgr(QObject* parent) : QObject(parent) {}

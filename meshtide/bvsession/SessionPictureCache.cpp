@@ -1,0 +1,5 @@
+#include "meshtide/bvsession/SessionPictureCache.h"
+
+#include "meshtide/bvsession/SessionMgr.h"
+
+TSessionPictureCache::TSessionPictureCache(TSessionMgr* manager) : QObject(manager), fSessionMgr(manager) {}

@@ -1,0 +1,129 @@
+#include "tests/meshtide/support/session_harness.h"
+
+#include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/SessionMgr_Transport.h"
+#include "meshtide/bvsession/SessionTransport.h"
+
+#include "tests/support/event_loop_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMutexLocker>
+
+namespace Meshtide {
+namespace Test {
+
+namespace {
+const QString kServers = QStringLiteral("Settings/Servers");
+constexpr int kStepMs = 20000;
+}  // namespace
+
+SessionHarness::SessionHarness(TSessionMgr& manager) : fManager(manager) {
+    QObject::connect(&manager, &TSessionMgr::sigLeave, [this] { fEnds << "leave"; });
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [this] { fEnds << "lost"; });
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLockedOut, [this] { fEnds << "lockedout"; });
+    QObject::connect(&manager, &TSessionMgr::sigJoin, [this](bool joined) {
+        if (!joined) fEnds << "join 0";
+    });
+}
+
+bool SessionHarness::startServer(QJsonObject scenario) {
+    QJsonObject users = scenario.value("users").toObject();
+    users.insert("pat", "pat-secret");
+    scenario.insert("users", users);
+    return fServer.start(scenario);
+}
+
+DescriptionBuilder SessionHarness::webServerOnly() {
+    DescriptionBuilder builder;
+    builder.set(kServers, "Secure", "").set(kServers, "Content", "").set(kServers, "RevoVarazu", "");
+    return builder;
+}
+
+bool SessionHarness::describe(DescriptionBuilder builder, const QString& folder) {
+    builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()));
+    const QString path = QDir(folder).filePath("session.qxj");
+    if (!builder.writeTo(path)) {
+        ADD_FAILURE() << "cannot write " << qPrintable(path);
+        return false;
+    }
+    QString error;
+    if (!fManager.Initialize(path, error)) {
+        ADD_FAILURE() << "the description was not read: " << qPrintable(error);
+        return false;
+    }
+    return true;
+}
+
+bool SessionHarness::findServer(VHttpRequestAuthenticationHandler* handler, const QString& proxy,
+                                TProxySettings::EProxySettingType type) {
+    return fManager.FindServer(handler, proxy, type);
+}
+
+bool SessionHarness::login() {
+    int result = -1;
+    QMetaObject::Connection connection =
+        QObject::connect(&fManager, &TSessionMgr::sigLogin, [&](bool ok) { result = ok ? 1 : 0; });
+    const bool sent = fManager.Login();
+    const bool answered = sent && TestSupport::spinUntil([&] { return result != -1; }, kStepMs);
+    QObject::disconnect(connection);
+    return answered && result == 1;
+}
+
+bool SessionHarness::joinSession(const DescriptionBuilder& builder, const QString& folder) {
+    if (fServer.port() == 0 && !startServer()) return false;
+    if (!describe(builder, folder)) return false;
+    if (!findServer()) {
+        ADD_FAILURE() << "the web server was not found";
+        return false;
+    }
+    if (!login()) {
+        ADD_FAILURE() << "the login failed";
+        return false;
+    }
+    return join();
+}
+
+bool SessionHarness::join() {
+    auto joinRequests = [this] {
+        std::vector<QJsonObject> found;
+        for (const QJsonObject& e : fServer.events()) {
+            if (e.value("event").toString() == "request" && e.value("path").toString().endsWith("/JoinSession"))
+                found.push_back(e);
+        }
+        return found;
+    };
+    const size_t before = joinRequests().size();
+    if (!fManager.Join()) return false;
+    if (!TestSupport::spinUntil([&] { return joinRequests().size() > before; }, kStepMs)) {
+        ADD_FAILURE() << "the server saw no join";
+        return false;
+    }
+    fJoinRequest = joinRequests().back();
+    return true;
+}
+
+int SessionHarness::connectionState() const {
+    QMutexLocker lock(fManager.fXportMutex);
+    if (!fManager.fXportThread || !fManager.fXportThread->transport) return -1;
+    return fManager.fXportThread->transport->GetConnectionState();
+}
+
+bool SessionHarness::waitForConnection(int timeoutMs) {
+    return TestSupport::spinUntil([&] { return connectionState() == 2; }, timeoutMs);
+}
+
+bool SessionHarness::waitForEnd(int timeoutMs) {
+    return TestSupport::spinUntil([&] { return !fEnds.isEmpty(); }, timeoutMs);
+}
+
+int SessionHarness::client() const {
+    for (const QJsonObject& e : fServer.events()) {
+        if (e.value("event").toString() == "joined") return e.value("client").toInt();
+    }
+    return -1;
+}
+
+}  // namespace Test
+}  // namespace Meshtide

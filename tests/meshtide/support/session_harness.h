@@ -1,0 +1,62 @@
+#pragma once
+
+#include "meshtide/bvutils/ProxySettings.h"
+
+#include "tests/meshtide/support/description_builder.h"
+#include "tests/meshtide/support/fake_conference_server.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+class TSessionMgr;
+class VHttpRequestAuthenticationHandler;
+
+namespace Meshtide {
+namespace Test {
+
+// Drives one session manager the way the program does: a description of the
+// builder's user ("pat") with the web server at the case's fake server, then
+// discovery, login and join, each step waited for on the manager's signals.
+// The ends of a connection are recorded in order: "leave", "lost",
+// "lockedout", "join 0".
+class SessionHarness {
+public:
+    explicit SessionHarness(TSessionMgr& manager);
+
+    // The builder's user knows its password at the server.
+    bool startServer(QJsonObject scenario = QJsonObject());
+    // A description naming only the web server, the others taking its route.
+    static DescriptionBuilder webServerOnly();
+    // Writes the description into folder, the web server at the case's
+    // server, and initialises the manager with it.
+    bool describe(DescriptionBuilder builder, const QString& folder);
+    bool findServer(VHttpRequestAuthenticationHandler* handler = nullptr, const QString& proxy = QString(),
+                    TProxySettings::EProxySettingType type = TProxySettings::kDirectConnection);
+    // True once the manager reports a successful login.
+    bool login();
+    // All of the above with an HTTP-only description; then the join, true
+    // once the server has seen the join request (in joinRequest()).
+    bool joinSession(const DescriptionBuilder& builder, const QString& folder);
+    bool join();
+    // Until the transport has had command 1 (connection state 2).
+    bool waitForConnection(int timeoutMs = 20000);
+    // The transport's connection state read under the transport lock; -1
+    // without a transport.
+    int connectionState() const;
+    bool waitForEnd(int timeoutMs = 20000);
+
+    FakeConferenceServer& server() { return fServer; }
+    QJsonObject joinRequest() const { return fJoinRequest; }
+    QStringList ends() const { return fEnds; }
+    // The joined client's id at the server.
+    int client() const;
+
+private:
+    TSessionMgr& fManager;
+    FakeConferenceServer fServer;
+    QJsonObject fJoinRequest;
+    QStringList fEnds;
+};
+
+}  // namespace Test
+}  // namespace Meshtide
