@@ -108,7 +108,7 @@ class Action : public QObject {
     // Whether it may run now: its own state and its enablers'.
     Q_PROPERTY(bool runnable READ isRunnable NOTIFY enabled)
 public:
-    // The core's numbers; 21 is left free, menu-bar ids begin at 34.
+    // The core's numbers; 10 and 21 are left free, menu-bar ids begin at 34.
     enum Id {
         None = 0,
         AnswerCall = 1,
@@ -120,8 +120,6 @@ public:
         Share = 7,
         JoinRoom = 8,
         JoinHangout = 9,
-        // Sends a file into the session's chat.
-        FileTransfer = 10,
         Email = 11,
         CopyPhoneNumber = 12,
         SetFavorite = 13,
