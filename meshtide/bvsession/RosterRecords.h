@@ -2,7 +2,9 @@
 
 // The shared records behind the roster's handles; only the roster's own
 // files see them.
+#include <QList>
 #include <QMap>
+#include <QSharedData>
 #include <QString>
 
 #include "meshtide/bvsession/ContentItem.h"
@@ -12,20 +14,19 @@
 class TSessionGroupMgr;
 class TSessionMgr;
 
-struct TSessionUser::TImpl {
-    TSessionGroupMgr* fGroupMgr = nullptr;
-    long fID = 0;
-    QString fName;
-    int fGroupID = 0;
-};
-
-struct TSessionGroup::TImpl {
+// A group's record: its id, the nine user lists, the floor, the feedback
+// question and the content open in it.
+struct TSessionGroupImpl : QSharedData {
     TSessionMgr* fSessionMgr = nullptr;
     int fID = -1;
-    QMap<long, TSessionUser> fUsers;
+    QMap<long, TSessionUser> fUsers[TSessionGroup::kUserTypeCount];
     long fFloorHolder = 0;
     QMap<QString, TContentItem> fContent;
     QString fActiveContentID;
+    TSessionUser fFeedbackAsker;
+    qint16 fFeedbackQuestion = -1;
+    QList<long> fFeedbackAnswerCounts;
+    bool fFeedbackShared = false;
 };
 
 struct TContentItem::TImpl {

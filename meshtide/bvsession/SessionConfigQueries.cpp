@@ -1,5 +1,8 @@
 #include "meshtide/bvsession/SessionConfig.h"
 
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr.h"
+
 #include "meshtide/bvsession/SessionDescriptionReader.h"
 #include "meshtide/bvutils/System.h"
 
@@ -76,9 +79,11 @@ bool TSessionConfig::IsAudioSession() const {
     const ERoles anyRole = ERoles(kRoleParticipant | kRoleAssistant | kRoleLeader);
     if (!CheckOptionAsRole(kOptionAllowVoipOnPPC, anyRole) && !TSystem::IsIntelProcessor()) return false;
     if (fConferenceType == 1 || fConferenceType == 3 || fConferenceType == 4 || fConferenceType == 5) return true;
-    // Completed with the participants: whether the own participant listens
-    // only by voice.
-    return false;
+    // Whether the own participant listens by voice only, as the process-wide
+    // session's roster knows it.
+    if (!TSessionMgr::fgSession) TSessionMgr::fgSession = new TSessionMgr(nullptr);
+    const TSessionGroupMgr* groups = TSessionMgr::fgSession->fGroupMgr;
+    return groups->At(-1).GetUser(groups->fMyFCID).IsVoIPListenOnly();
 }
 
 QString TSessionConfig::GetFloorPolicyString() const {

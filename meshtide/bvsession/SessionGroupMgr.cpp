@@ -7,8 +7,18 @@ TSessionGroupMgr::TSessionGroupMgr(TSessionMgr* mgr) : QObject(mgr), fSessionMgr
     qRegisterMetaType<TContentItem>();
     qRegisterMetaType<TSessionGroup>();
     qRegisterMetaType<TSessionUser>();
-    fGroups.insert(-1, TSessionGroup(mgr, -1, 0));
-    fGroups.insert(0, TSessionGroup(mgr, 0, 0));
+    CreateStandardGroups();
+}
+
+void TSessionGroupMgr::CreateStandardGroups() {
+    fGroups.insert(-1, TSessionGroup(fSessionMgr, -1, 0));
+    fGroups.insert(0, TSessionGroup(fSessionMgr, 0, 0));
+}
+
+void TSessionGroupMgr::HandleSessionLeave() {
+    fGroups.clear();
+    CreateStandardGroups();
+    fMyFCID = 0;
 }
 
 TSessionGroupMgr::~TSessionGroupMgr() = default;
@@ -23,12 +33,15 @@ TSessionGroup& TSessionGroupMgr::group(int id) {
     return it.value();
 }
 
-void TSessionGroupMgr::HandleAddUser(long userID, QString name, QString, long, unsigned short groupID,
-                                     unsigned char) {
-    if (userID == 0 || fGroups.value(-1).GetUser(userID).GetID() != 0) return;
-    const TSessionUser user(this, userID, name, static_cast<short>(groupID));
-    fGroups[-1].fImpl->fUsers.insert(userID, user);
-    group(static_cast<short>(groupID)).fImpl->fUsers.insert(userID, user);
+// The role byte is read with the roster.
+void TSessionGroupMgr::HandleAddUser(long userID, QString name, QString phone, long databaseID,
+                                     unsigned short groupID, unsigned char) {
+    if (userID == 0 || !fGroups.value(-1).GetUser(userID).IsEmpty()) return;
+    const int groupId = static_cast<short>(groupID);
+    const TSessionUser user(fSessionMgr, userID, name, phone, databaseID, groupId, TSessionConfig::kRoleParticipant,
+                            false);
+    group(-1).HandleAddUser(user);
+    group(groupId).HandleAddUser(user);
 }
 
 void TSessionGroupMgr::HandleGroupStatus(unsigned short groupID, long floorHolderID, long, short,

@@ -13,9 +13,10 @@
 class TSessionMgr;
 
 // The roster of a collaboration session: its groups, participants and
-// content items, fed by the session manager's event slots. Completed with
-// the group manager; so far the lookups the share views make and the
-// handlers that file participants, the floor and content.
+// content items, fed by the session manager's event slots. Its core (the
+// groups -1 and 0, the lookups, the own id and current group, the leave
+// reset) is whole; its event handlers are completed with the roster, so far
+// filing participants, the floor holder and content.
 class TSessionGroupMgr : public QObject {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ public:
     ~TSessionGroupMgr() override;
 
     // -3 is the current group; an empty handle when there is no such group.
+    // Never creates one.
     TSessionGroup At(int id) const;
     TContentItem GetContent(const QString& id) const { return fContent.value(id); }
 
@@ -38,14 +40,17 @@ public:
                              long creatorID, long autoCloseUserID, QString context);
     void HandleContentActivated(QString id, short groupID);
     void HandleContentClosed(QString id);
-    // The session ended. Completed with the group manager.
-    void HandleSessionLeave() {}
+    // The session ended: fresh groups -1 and 0 and no own id; the content
+    // lists and the current group id stay.
+    void HandleSessionLeave();
     // The server's list of present participant ids (command 40). Completed
     // with the group manager.
     void HandleUserIDList(TSessionMsg) {}
 
     // The local user's participant id; 0 while unknown.
     long fMyFCID = 0;
+    // The local user's group.
+    int fCurrentGroupID = 0;
 
 signals:
     void sigContentOpened(TContentItem item);
@@ -56,7 +61,8 @@ private:
     TSessionGroup& group(int id);
 
     TSessionMgr* fSessionMgr;
+    void CreateStandardGroups();
+
     QMap<int, TSessionGroup> fGroups;
-    int fCurrentGroupID = 0;
     QMap<QString, TContentItem> fContent;
 };

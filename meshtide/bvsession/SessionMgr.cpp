@@ -103,6 +103,13 @@ TSessionUser TSessionMgr::GetMe() const {
     return fGroupMgr->At(-1).GetUser(fGroupMgr->fMyFCID);
 }
 
+bool TSessionMgr::IsFloorHolder() const { return GetMe().IsFloorHolder(); }
+
+bool TSessionMgr::SetWatchedCaptioner(TSessionUser user) {
+    fWatchedCaptioner = user.IsCaptionsEnabled() ? user.GetID() : 0;
+    return fWatchedCaptioner != 0;
+}
+
 void TSessionMgr::AdjustParticipationScore(EParticipationScoreType type) {
     qint16 delta;
     switch (type) {

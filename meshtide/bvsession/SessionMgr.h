@@ -86,6 +86,12 @@ public:
 
     // The local participant; empty until the connection named it.
     TSessionUser GetMe() const;
+    // The local participant holds its group's floor; false while unknown.
+    bool IsFloorHolder() const;
+    // The participant whose captions are shown. Completed with the captions;
+    // so far it keeps the participant's id.
+    bool SetWatchedCaptioner(TSessionUser user);
+    long fWatchedCaptioner = 0;
     void AdjustParticipationScore(EParticipationScoreType type);
     // The score in hundreds, 0 to 15.
     quint8 GetParticipationScore() const;

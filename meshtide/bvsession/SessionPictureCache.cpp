@@ -3,3 +3,5 @@
 #include "meshtide/bvsession/SessionMgr.h"
 
 TSessionPictureCache::TSessionPictureCache(TSessionMgr* manager) : QObject(manager), fSessionMgr(manager) {}
+
+TSessionPicture TSessionPictureCache::At(const QString&) const { return TSessionPicture(); }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 
 namespace {
@@ -26,23 +27,11 @@ namespace {
 using Meshtide::Test::DescriptionBuilder;
 using Meshtide::Test::FakeConferenceServer;
 using Meshtide::Test::SessionHarness;
+using namespace Meshtide::Test::Wire;
+using Meshtide::Test::SeamRecorder;
 
 constexpr quint32 kOwnId = 34;  // the fake server's first participant
 
-// Parameters as the wire carries them, for expectations in hex.
-QByteArray u32(quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-QByteArray u8(quint8 value) { return QByteArray(1, char(value)); }
-QByteArray text(const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    return u8(quint8(utf8.size() & 0xFF)) + u8(quint8(utf8.size() >> 8)) + utf8;
-}
-QString entry(int command, const QByteArray& params) {
-    return QStringLiteral("%1:%2").arg(command).arg(QString::fromLatin1(params.toHex()));
-}
 // The texts after the leading own id of a received message's parameters.
 QStringList textsAfterId(const QByteArray& params) {
     QStringList texts;
@@ -54,32 +43,6 @@ QStringList textsAfterId(const QByteArray& params) {
     }
     return texts;
 }
-
-// A manager whose every message goes to the send seam.
-class SeamRecorder {
-public:
-    explicit SeamRecorder(TSessionMgr& manager, bool answer = true) {
-        manager.SetSendSeam([this, answer](const TSessionMsg& msg, TSessionMsg::EPriorities priority) {
-            QMutexLocker lock(&fLock);
-            fSent << entry(msg.GetCommand(), msg.GetBytes().mid(TSessionMsg::kHeaderSize));
-            fPriorities << int(priority);
-            return answer;
-        });
-    }
-    QStringList sent() const {
-        QMutexLocker lock(&fLock);
-        return fSent;
-    }
-    QList<int> priorities() const {
-        QMutexLocker lock(&fLock);
-        return fPriorities;
-    }
-
-private:
-    mutable QMutex fLock;
-    QStringList fSent;
-    QList<int> fPriorities;
-};
 
 TSessionMsg message(int command, const QByteArray& params = QByteArray()) {
     TSessionMsg msg(TSessionMsg::ECommands(command), 128);
