@@ -23,7 +23,7 @@ Contacts::Contacts(QObject* parent)
 }
 
 QAbstractItemModel* Contacts::getContactsModel(int filter) const {
-    return filter == 1 ? m_ContactsModel : nullptr;
+    return filter == 1 || filter == kAllContactsQuery ? m_ContactsModel : nullptr;
 }
 
 Contacts::~Contacts() = default;

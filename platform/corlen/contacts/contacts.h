@@ -76,8 +76,9 @@ public:
     // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
-    // The contacts as a model for a filter (1: the contact list); null for
-    // another filter.
+    // The contacts as a model for a filter (1: the contact list, 257: every
+    // contact, as the search lists ask); null for another filter.
+    static constexpr int kAllContactsQuery = 257;
     QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;

@@ -137,6 +137,7 @@ public:
     void setPyraHandler(QObject* handler) { m_Pyra = handler; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
+    int closes() const { return m_Closes; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
@@ -150,6 +151,8 @@ public slots:
     void addParticipants(const QString& addresses, const QString& names) {
         m_AddedParticipants << addresses + QLatin1Char('|') + names;
     }
+    // Ends the whole session: call, chat and share.
+    void close() { ++m_Closes; }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -205,6 +208,7 @@ private:
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
+    int m_Closes = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;

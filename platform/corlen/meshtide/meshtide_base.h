@@ -70,6 +70,10 @@ public:
     int acceptedParticipantSessions() const { return m_Accepted; }
     int rejectedParticipantSessions() const { return m_Rejected; }
 
+    // Finishes leaving a share once its window shows again.
+    virtual void completeLeaving() { ++m_LeavingCompletions; }
+    int leavingCompletions() const { return m_LeavingCompletions; }
+
 public slots:
     void acceptParticipantSession() { ++m_Accepted; }
     void rejectParticipantSession() { ++m_Rejected; }
@@ -95,6 +99,7 @@ private:
     bool m_CanRemove = false;
     bool m_ReportsPyraErrors = false;
     int m_Accepted = 0;
+    int m_LeavingCompletions = 0;
     int m_Rejected = 0;
     QStringList m_Removed;
     QImage m_Preview;

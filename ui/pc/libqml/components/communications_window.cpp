@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QQuickItem>
+#include <QTimer>
 
 #include "ovra/core/log.h"
 #include "ovra/sip/uriheader.h"
@@ -24,6 +25,7 @@
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Models/Chat/sorted_message_model.h"
@@ -43,6 +45,7 @@
 #include "ui/pc/Utils/presence_helper.h"
 #include "ui/pc/Utils/selection_handlers.h"
 #include "ui/pc/Utils/text_selection_helper.h"
+#include "ui/pc/Utils/windowmanager.h"
 #include "ui/pc/libqml/components/communication_window_dialpad.h"
 #include "ui/pc/libqml/components/contact_mouse_over.h"
 
@@ -54,6 +57,10 @@ using Corlen::Controllers::CommunicationSession;
 using Corlen::MediaEngine::CallBasePtr;
 
 namespace {
+
+constexpr char kQmlAddress[] = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
+QString gQmlAddress = QString::fromLatin1(kQmlAddress);
+int gDismissalCloseDelay = 5000;
 
 // The participants list's item type (participants of a session).
 constexpr Corlen::Models::Groups::ItemType kParticipantItems =
@@ -585,7 +592,135 @@ void CommunicationsWindow::contactNameOrPresenceChanged() {
 
 // Completed with the window's activation, content, pop-ups and sharing.
 
-bool CommunicationsWindow::event(QEvent* event) { return Window::event(event); }
+// Activation.
+
+bool CommunicationsWindow::Activate() {
+    OVRA_INFO << "CommunicationsWindow::Activate";
+    if (!loadQML(gQmlAddress, false)) return false;
+    if (m_Dialpad) {
+        m_Dialpad->loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml"), true);
+        m_Dialpad->makeFrameless();
+    }
+    OVRA_INFO << "CommunicationsWindow::Activate";
+    if (Corlen::Controllers::CommsSessionController* controller =
+            m_Manager ? m_Manager->getCommsSessionController() : nullptr)
+        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(dropped()), controller, SLOT(droppedOnCommunication())));
+    if (m_Dialpad)
+        PONDREL_CONNECT_CHECK(3, connect(m_Dialpad, SIGNAL(dialpadVisibleChanged()), this,
+                                         SIGNAL(dialpadVisibleChanged())));
+    QObject* root = rootObject();
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(openFileSelectionDialog()), root,
+                                     SLOT(openFileSelectionDialog())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(preferencesActivated()), this, SLOT(openPreferences())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(doubleClicked()), this, SLOT(toggleFullScreen())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(escapePressed()), this, SLOT(exitFullScreen())));
+    Utils::WindowManager::positionCascadingWindow(this);
+    return true;
+}
+
+bool CommunicationsWindow::ActivateCall() {
+    if (m_MenuActions) m_MenuActions->activateCall();
+    OVRA_INFO << "CommunicationsWindow::ActivateCall";
+    if (m_ContactSearchModel) m_ContactSearchModel->deleteLater();
+    Corlen::Contacts::Contacts* contacts = m_Manager ? m_Manager->contactsManager().data() : nullptr;
+    m_ContactSearchModel = new Corlen::Models::SearchFilter(
+        contacts ? contacts->getContactsModel(Corlen::Contacts::Contacts::kAllContactsQuery) : nullptr,
+        false, this);
+    m_ContactSearchModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_ContactSearchModel->setDynamicSortFilter(true);
+    m_ContactSearchModel->sort(0, Qt::AscendingOrder);
+    emit contactModelChanged();
+    return true;
+}
+
+bool CommunicationsWindow::ActivateChat() {
+    Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr;
+    if (!chat) return true;
+    if (chat->isMultiUserChat())
+        PONDREL_CONNECT_CHECK(4, connect(chat, &Corlen::Controllers::ChatInterface::subjectChanged, this,
+                                         &CommunicationsWindow::setRoomTitle, Qt::UniqueConnection));
+    else if (m_Session->getContact())
+        setSessionContactToPresenceController(true);
+    return true;
+}
+
+bool CommunicationsWindow::chatIsMultiUser() const {
+    const Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr;
+    return chat && chat->isMultiUserChat();
+}
+
+void CommunicationsWindow::setSessionContactToPresenceController(bool add) {
+    Corlen::Contacts::IContact* contact = getContact();
+    Corlen::Controllers::IPresenceController* presenceCtrl =
+        m_Manager ? m_Manager->getPresenceController() : nullptr;
+    OVRA_CHECK(contact && presenceCtrl);
+    if (!contact || !presenceCtrl) return;
+    const Corlen::Presence::PresenceData* presence = contact->getPresenceData();
+    // Only a contact whose presence nobody watches yet.
+    if (!presence || presence->internalPresence() != 0) return;
+    if (!add) {
+        presenceCtrl->removeContactPresence(contact);
+        return;
+    }
+    presenceCtrl->addContactPresence(contact);
+    if (Corlen::Controllers::ChatInterface* chat = m_Session->getChatInterface()) chat->refreshPresence();
+}
+
+Corlen::Meshtide::MeshtideBase* CommunicationsWindow::sharing() const {
+    return m_Session ? qobject_cast<Corlen::Meshtide::MeshtideBase*>(m_Session->getMeshtide()) : nullptr;
+}
+
+void CommunicationsWindow::showAndActivate() {
+    if (geometry().topLeft() == QPoint(0, 0)) Utils::WindowManager::positionCascadingWindow(this);
+    Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (share && share->reportsPyraErrors() && share->getState() == Corlen::Meshtide::MeshtideBase::Leaving)
+        share->completeLeaving();
+    Window::showAndActivate();
+}
+
+void CommunicationsWindow::backgroundActivateWindow() {
+    OVRA_TRACE << "backgroundActivateWindow";
+    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
+}
+
+// Attention.
+
+void CommunicationsWindow::alertUser(AlertType kind) {
+    m_AlertKinds |= kind;
+    if (kind == AlertChatMessage) emit playIncomingMessageSound();
+    alert(0);
+    if (!isActive()) m_AlertPending = true;
+}
+
+void CommunicationsWindow::handleWindowActivated() {
+    m_AlertPending = false;
+    m_AlertKinds = 0;
+}
+
+bool CommunicationsWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        handleWindowActivated();
+        break;
+    case QEvent::LanguageChange:
+        contactNameOrPresenceChanged();
+        break;
+    case QEvent::ActivationChange:
+        if (m_ParticipantCard && !isActive()) {
+            m_ParticipantCard->hide();
+            m_ParticipantCard->deleteLater();
+            m_ParticipantCard = nullptr;
+        }
+        break;
+    case QEvent::WindowStateChange:
+        if (m_Dialpad) m_Dialpad->hideMe();
+        break;
+    default:
+        break;
+    }
+    return Window::event(event);
+}
 
 void CommunicationsWindow::showEvent(QShowEvent* event) {
     Window::showEvent(event);
@@ -597,16 +732,165 @@ void CommunicationsWindow::hideEvent(QHideEvent* event) {
     emit windowVisible(false, this);
 }
 
-void CommunicationsWindow::showAndActivate() { Window::showAndActivate(); }
+// Full screen and video.
 
-bool CommunicationsWindow::handleClose() { return Window::handleClose(); }
-
-QSize CommunicationsWindow::componentMinimumSize() const {
-    // Completed with the window's activation: the frame's own minimum.
-    const QObject* root = const_cast<CommunicationsWindow*>(this)->rootObject();
-    if (!root) return Window::componentMinimumSize();
-    return QSize(root->property("minimumWidth").toInt(), root->property("minimumHeight").toInt());
+void CommunicationsWindow::toggleFullScreen() {
+    const Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (share && share->getState() == Corlen::Meshtide::MeshtideBase::ViewingShare) {
+        if (isFullScreen() || visibility() == QWindow::Maximized)
+            showNormal();
+        else
+            showMaximized();
+        return;
+    }
+    setFullscreen(!isFullScreen());
 }
+
+void CommunicationsWindow::exitFullScreen() {
+    if (isFullScreen()) setFullscreen(false);
+}
+
+void CommunicationsWindow::videoStateChanged(CallBasePtr* call) {
+    if (!m_Session || !call) return;
+    const Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (call->getVideoState() == CallBasePtr::Active && share &&
+        share->getState() == Corlen::Meshtide::MeshtideBase::ViewingShare && m_ShowOwnVideo)
+        setShowOwnVideo(false);
+}
+
+// Closing.
+
+bool CommunicationsWindow::handleClose() {
+    bool goOn = true;
+    if (m_Session) {
+        if (m_Session->getChatInterface() && !chatIsMultiUser()) setSessionContactToPresenceController(false);
+        if (canWindowBeClosed()) {
+            disconnect(m_Session, nullptr, this, nullptr);
+            m_Session->close();
+            m_CloseConfirmed = false;
+        } else {
+            OVRA_INFO << "We have an ongoing call, are you sure you wish to close?";
+            openCloseConfirmation(m_Session->isSessionOwner() &&
+                                  (m_Session->isGroup() || m_Session->isMyRoomSession()));
+            goOn = false;
+        }
+    }
+    if (m_ShareTargetSelector) m_ShareTargetSelector->deleteLater();
+    return goOn;
+}
+
+bool CommunicationsWindow::canWindowBeClosed() const {
+    if (!m_Session) return true;
+    bool sharingAllows = true;
+    if (const Corlen::Meshtide::MeshtideBase* share = sharing()) {
+        const Corlen::Meshtide::MeshtideBase::State state = share->getState();
+        if (state == Corlen::Meshtide::MeshtideBase::ShareEnded)
+            sharingAllows = share->isFloorHolder();
+        else if (state != Corlen::Meshtide::MeshtideBase::None && state != Corlen::Meshtide::MeshtideBase::Error)
+            sharingAllows = false;
+    }
+    const bool confirm = Corlen::Settings(Corlen::Settings::User)
+                             .value(QStringLiteral("settings/confirmations/endCommunication"), true)
+                             .toBool();
+    const bool answered = !confirm || m_CloseConfirmed;
+    if (m_Session->callActive()) return answered;
+    if (!m_Session->isSessionOwner() || !(m_Session->isGroup() || m_Session->isMyRoomSession()) ||
+        sharingAllows)
+        return true;
+    return answered;
+}
+
+void CommunicationsWindow::openCloseConfirmation(bool ownerOfGroup) {
+    if (m_CloseConfirmation) {
+        m_CloseConfirmation->activateWindow();
+        m_CloseConfirmation->raise();
+        return;
+    }
+    OVRA_INFO << "Querying confirmation!";
+    const QString text =
+        ownerOfGroup ? tr("Closing this window will end the communication (stop any sharing and end any "
+                          "call). In some configurations closing this window will end the communication "
+                          "for all participants.")
+                     : tr("Closing this window will end the communication.");
+    m_CloseConfirmation = Dialogs::MessageWindow::asynch_question(
+        tr("Ending Communication"), text, m_Factory && m_Factory->isWindowAlwaysOnTop(),
+        QDialogButtonBox::Cancel, false, false);
+    m_CloseConfirmation->addButton(tr("End"), QDialogButtonBox::AcceptRole, false);
+    PONDREL_CONNECT_CHECK(3, connect(m_CloseConfirmation, SIGNAL(messageAccepted(bool)), this,
+                                     SLOT(cbCloseConfirmed())));
+    PONDREL_CONNECT_CHECK(3, connect(m_CloseConfirmation, SIGNAL(messageRejected(bool)), this,
+                                     SLOT(cbCloseRejected())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(destroyed(QObject*)), m_CloseConfirmation, SLOT(close())));
+}
+
+void CommunicationsWindow::cbCloseConfirmed() {
+    OVRA_INFO << "Confirmed!";
+    disconnectDialogSignaling();
+    m_CloseConfirmed = true;
+    close();
+}
+
+void CommunicationsWindow::cbCloseRejected() {
+    OVRA_INFO << "Rejected!";
+    disconnectDialogSignaling();
+}
+
+void CommunicationsWindow::disconnectDialogSignaling() {
+    OVRA_INFO << "Disconnecting dialog signaling!";
+    if (m_CloseConfirmation) {
+        disconnect(m_CloseConfirmation, SIGNAL(messageAccepted(bool)), this, SLOT(cbCloseConfirmed()));
+        disconnect(m_CloseConfirmation, SIGNAL(messageRejected(bool)), this, SLOT(cbCloseRejected()));
+    }
+    m_CloseConfirmation = nullptr;
+}
+
+// Dismissal.
+
+void CommunicationsWindow::onKickedFromChat(QString kickerName) {
+    const bool share = m_Session && m_Session->meshtideActive();
+    const QString title = share ? tr("Dismissed from Chat and Share") : tr("Dismissed from Chat");
+    const QString text = share ? tr("You have been dismissed from chat and share by %1.").arg(kickerName)
+                               : tr("You have been dismissed from chat by %1.").arg(kickerName);
+    if (!createNewDismissedDialog(title, text)) {
+        m_DismissedDialog->setWindowTitle(title);
+        m_DismissedDialog->setText(text);
+    }
+    handleDismissedFromSession();
+}
+
+Dialogs::MessageWindow* CommunicationsWindow::getDismissalBox() const { return m_DismissedDialog; }
+
+bool CommunicationsWindow::createNewDismissedDialog(const QString& title, const QString& text) {
+    if (m_DismissedDialog) return false;
+    m_DismissedDialog = new Dialogs::MessageWindow(nullptr, title, text, false,
+                                                   QStyle::SP_MessageBoxInformation, QDialogButtonBox::Ok,
+                                                   m_Factory && m_Factory->isWindowAlwaysOnTop(), false,
+                                                   false);
+    return true;
+}
+
+void CommunicationsWindow::handleDismissedFromSession() {
+    OVRA_CHECK(m_DismissedDialog);
+    m_CloseConfirmed = true;
+    if (m_Session) {
+        m_Session->closeMeshtide();
+        m_Session->closeChat();
+    }
+    if (m_DismissedDialog) {
+        m_DismissedDialog->show();
+        m_DismissedDialog->activateWindow();
+    }
+    QTimer::singleShot(gDismissalCloseDelay, this, &QWindow::close);
+}
+
+void CommunicationsWindow::setQmlAddress(const QString& address) {
+    gQmlAddress = address.isEmpty() ? QString::fromLatin1(kQmlAddress) : address;
+}
+
+void CommunicationsWindow::setDismissalCloseDelay(int milliseconds) { gDismissalCloseDelay = milliseconds; }
+
+// Room for the footer, the panes' minimum widths and a few lines of chat.
+QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309); }
 
 QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
 
@@ -629,15 +913,10 @@ QUrl CommunicationsWindow::getHomePath() { return QUrl::fromLocalFile(QDir::home
 void CommunicationsWindow::searchTextChanged(QString) {}
 void CommunicationsWindow::addParticipantClicked(QString, int) {}
 void CommunicationsWindow::primarySortFieldChanged() {}
-void CommunicationsWindow::cbCloseConfirmed() {}
-void CommunicationsWindow::cbCloseRejected() {}
 void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType) {}
 void CommunicationsWindow::insertFileIntoCall(QString) {}
 void CommunicationsWindow::fileSelectedToInsert(QString) {}
 void CommunicationsWindow::onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType) {}
-void CommunicationsWindow::videoStateChanged(CallBasePtr*) {}
-void CommunicationsWindow::toggleFullScreen() {}
-void CommunicationsWindow::exitFullScreen() {}
 QString CommunicationsWindow::getMyRoomInfo() { return QString(); }
 void CommunicationsWindow::incomingMessage() {}
 void CommunicationsWindow::chatActiveChanged() {}
@@ -646,11 +925,9 @@ void CommunicationsWindow::showCallDebugInfoWindow() {}
 void CommunicationsWindow::showSharingNotification() {}
 void CommunicationsWindow::meshtideStateChanged() {}
 void CommunicationsWindow::messageSendingFailed() {}
-void CommunicationsWindow::onKickedFromChat(QString) {}
 void CommunicationsWindow::onKickedFromShare() {}
 void CommunicationsWindow::openPreferences() {}
 void CommunicationsWindow::closeContactList() {}
-void CommunicationsWindow::backgroundActivateWindow() {}
 void CommunicationsWindow::shareActiveInWindow() {}
 void CommunicationsWindow::openShareControlPanel() {}
 void CommunicationsWindow::shareSelectorCancelled() {}

@@ -26,6 +26,9 @@ namespace Controllers {
 class ChatInterface;
 class CommunicationSession;
 }  // namespace Controllers
+namespace Meshtide {
+class MeshtideBase;
+}
 namespace Models {
 class CommsSessionParticipantsSort;
 class SearchFilter;
@@ -115,8 +118,9 @@ class CommunicationsWindow : public QML::Window {
     friend class Utils::Actions::CommunicationsWindowMenuActions;
 
 public:
-    // Types the argument of alertUser.
-    enum AlertType { AlertChat = 0, AlertCall = 1 };
+    // The kinds of alert, as bits: an incoming chat message, a share
+    // activated in the window.
+    enum AlertType { AlertChatMessage = 1, AlertShareActivation = 4 };
 
     CommunicationsWindow(const Corlen::Sessions::SessionManagerBase* manager,
                          Corlen::Controllers::CommunicationSession* session,
@@ -129,6 +133,29 @@ public:
     bool handleClose() override;
     QSize componentMinimumSize() const override;
     QString getHelpContext() const override;
+
+    // Loads the window's QML and the dial pad's; false when the window's
+    // QML does not load, with nothing connected and the window not placed.
+    bool Activate();
+    // Take on the session's call or chat.
+    bool ActivateCall();
+    bool ActivateChat();
+    void alertUser(AlertType kind);
+    bool isAlertPending() const { return m_AlertPending; }
+    void setAlertPending(bool pending) { m_AlertPending = pending; }
+    void handleWindowActivated();
+    bool canWindowBeClosed() const;
+    void setSessionContactToPresenceController(bool add);
+    bool createNewDismissedDialog(const QString& title, const QString& text);
+    void handleDismissedFromSession();
+    // The box asking whether closing may end the communication, while open.
+    Dialogs::MessageWindow* getCloseConfirmation() const { return m_CloseConfirmation; }
+    Dialogs::MessageWindow* getDismissalBox() const;
+
+    // Test seams: the window's QML address and the dismissal's delay
+    // before the window closes (5000 ms).
+    static void setQmlAddress(const QString& address);
+    static void setDismissalCloseDelay(int milliseconds);
 
     // Null once the session is gone.
     Corlen::Controllers::CommunicationSession* getSession() const;
@@ -262,6 +289,7 @@ protected slots:
     void primarySortFieldChanged();
     void cbCloseConfirmed();
     void cbCloseRejected();
+    void openCloseConfirmation(bool ownerOfGroup);
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session, uint oldState,
                              uint newState, bool incoming);
     void onPYRAerror(PyraClient::PYRALIBERROR error, PyraClient::ErrorType type);
@@ -320,6 +348,10 @@ private:
     bool& contactListFlag(ContactList list);
     void emitContactListChanged(ContactList list);
     void deleteMessageModels();
+    void disconnectDialogSignaling();
+    // The session's sharing object, or null.
+    Corlen::Meshtide::MeshtideBase* sharing() const;
+    bool chatIsMultiUser() const;
 
     const Corlen::Sessions::SessionManagerBase* m_Manager;
     QPointer<Corlen::Controllers::CommunicationSession> m_Session;
@@ -351,9 +383,10 @@ private:
     bool m_AddParticipantsVisible = false;
     bool m_CallTransferButtonVisible = false;
     bool m_AlertPending = false;
+    int m_AlertKinds = 0;
     CommunicationWindowDialpad* m_Dialpad = nullptr;  // owned
     ContactMouseOver* m_ParticipantCard = nullptr;    // owned
-    QPointer<Dialogs::MessageWindow> m_DismissalBox;
+    QPointer<Dialogs::MessageWindow> m_DismissedDialog;
     Utils::CommunicationSessionUiHelper* m_UiHelper;
     QVariant m_MeetMeError;
     bool m_VideoPanelVisible = true;

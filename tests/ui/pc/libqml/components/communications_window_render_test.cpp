@@ -80,4 +80,44 @@ TEST(CommunicationsWindowRenderTest, AOneToOneCallWindowShowsItsTitleAndFooter) 
     }
 }
 
+TEST(CommunicationsWindowRenderTest, AnActivatedChatWindowShowsWhereTheCascadePutIt) {
+    ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+    PondrelTest::ProgramQml qml;
+    QTemporaryDir dir;
+    Corlen::Settings::setPath(Corlen::Settings::User, dir.path());
+    Config config;
+    config.setValue(Config::PresenceEnabled, true);
+    Corlen::Sessions::SessionManagerBase manager(QStringLiteral("user"), &config);
+    Corlen::Contacts::IContact own;
+    own.setPresenceData(new Corlen::Presence::PresenceData(&own));
+    manager.contactsManager()->setOwnContact(&own);
+    Providers::Factory factory(&manager, manager.contactsManager(), nullptr, nullptr);
+
+    CommunicationSession session;
+    auto* ann = new Corlen::Contacts::IContact(&session);
+    ann->setDisplayName(QStringLiteral("Ann"));
+    auto* presence = new Corlen::Presence::PresenceData(ann);
+    presence->setIdentity(QStringLiteral("ann@example.org"));
+    presence->setInternalPresence(9);
+    ann->setPresenceData(presence);
+    session.setContact(ann);
+    session.setChatActive(true);
+    session.setState(CommunicationSession::Chat);
+
+    QML::CommunicationsWindow window(&manager, &session, &factory, false,
+                                     factory.getCommsSessionUiHelper());
+    window.resize(640, 480);
+    ASSERT_TRUE(window.Activate());
+    const QPoint placed = window.position();
+    window.showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.position(), placed);
+    EXPECT_EQ(window.title(), QStringLiteral("Ann (Available)"));
+    EXPECT_FALSE(PondrelTest::isOneColour(window.grabWindow()));
+    QQuickItem* options = PondrelTest::findItem(window.rootObject(), "optionsButton");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_TRUE(options->isEnabled());
+}
+
 }  // namespace

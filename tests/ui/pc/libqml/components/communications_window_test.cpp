@@ -2,6 +2,8 @@
 // construction makes and publishes, its session wiring, titles, state
 // changes, the contact lists, destruction, and its QML frame offscreen.
 #include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QSortFilterProxyModel>
 #include <QMimeData>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -30,8 +32,11 @@
 #include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/table_translator.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/Utils/Actions/participant_menu_actions.h"
@@ -632,6 +637,325 @@ TEST_F(CommunicationsWindowFrameTest, AContactDropInvitesOnlyWhileInvitingIsAllo
     EXPECT_EQ(dropped.count(), 1);
     // File drags are always welcome.
     EXPECT_TRUE(drop("text/uri-list", "file:///tmp/a.txt\r\n", false));
+}
+
+}  // namespace
+
+namespace {
+
+// Activation, attention, full screen, closing and dismissal.
+class CommunicationsWindowLifeTest : public CommunicationsWindowTest {
+protected:
+    ~CommunicationsWindowLifeTest() override {
+        CommunicationsWindow::setQmlAddress(QString());
+        CommunicationsWindow::setDismissalCloseDelay(5000);
+    }
+    CommunicationsWindow& activated() {
+        make();
+        EXPECT_TRUE(m_Window->Activate());
+        return *m_Window;
+    }
+    Corlen::Meshtide::MeshtideBase* sharingIn(Corlen::Meshtide::MeshtideBase::State state) {
+        auto* share = new Corlen::Meshtide::MeshtideBase(m_Session);
+        share->setState(state);
+        m_Session->setMeshtide(share);
+        return share;
+    }
+    // Asks the window to close, as its close button does; true when it went.
+    bool closeWindow() {
+        QPointer<CommunicationsWindow> window = m_Window.get();
+        m_Window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (window) return false;
+        (void)m_Window.release();
+        return true;
+    }
+    void setConfirmation(bool on) {
+        Corlen::Settings(Corlen::Settings::User)
+            .setValue(QStringLiteral("settings/confirmations/endCommunication"), on);
+    }
+
+    PondrelTest::MessageBoxAnswerer m_Boxes;
+};
+
+TEST_F(CommunicationsWindowLifeTest, ActivateLoadsBothWindowsConnectsAndPlaces) {
+    CommunicationsWindow& window = activated();
+    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    ASSERT_NE(window.rootObject(), nullptr);
+    QML::CommunicationWindowDialpad* dialpad = window.getDialpad();
+    ASSERT_NE(dialpad->rootObject(), nullptr);
+    EXPECT_TRUE(dialpad->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialpad->size(), qobject_cast<QQuickItem*>(dialpad->rootObject())->size().toSize());
+    EXPECT_EQ(window.componentMinimumSize(), QSize(420, 309));
+
+    emit window.dropped();
+    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 1);
+    window.show();
+    QMetaObject::invokeMethod(window.rootObject(), "doubleClicked");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return window.isFullScreen(); }));
+    QMetaObject::invokeMethod(window.rootObject(), "escapePressed");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !window.isFullScreen(); }));
+}
+
+TEST_F(CommunicationsWindowLifeTest, ABrokenQmlLoadsNothingConnectsNothingAndMovesNothing) {
+    QFile broken(m_Dir.filePath(QStringLiteral("Broken.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick 2.0\nItem {");
+    broken.close();
+    CommunicationsWindow::setQmlAddress(broken.fileName());
+    CommunicationsWindow& window = make();
+    const QPoint before = window.position();
+    EXPECT_FALSE(window.Activate());
+    EXPECT_EQ(window.position(), before);
+    emit window.dropped();
+    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 0);
+}
+
+TEST_F(CommunicationsWindowLifeTest, ActivateCallReplacesTheSearchModel) {
+    CommunicationsWindow& window = make();
+    QSignalSpy changed(&window, &CommunicationsWindow::contactModelChanged);
+    EXPECT_TRUE(window.ActivateCall());
+    QPointer<QAbstractItemModel> first = window.getContactModel();
+    ASSERT_FALSE(first.isNull());
+    auto* search = qobject_cast<QSortFilterProxyModel*>(first.data());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->filterCaseSensitivity(), Qt::CaseInsensitive);
+    EXPECT_TRUE(search->dynamicSortFilter());
+    EXPECT_EQ(search->sortColumn(), 0);
+    EXPECT_EQ(search->sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(search->sourceModel(),
+              contacts()->getContactsModel(Corlen::Contacts::Contacts::kAllContactsQuery));
+    window.ActivateCall();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_NE(window.getContactModel(), first.data());
+    EXPECT_FALSE(first.isNull());  // deleted on the next turn
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPresence) {
+    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    m_Session->setChatInterface(chat);
+    Corlen::Contacts::IContact* contact = ann("ann@example.org", 0);
+    CommunicationsWindow& window = make();
+    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    window.ActivateChat();
+    EXPECT_EQ(presence->watchedContacts(), QList<Corlen::Contacts::IContact*>{contact});
+    EXPECT_EQ(chat->presenceRefreshes(), 1);
+    // Closing takes it out again.
+    EXPECT_TRUE(closeWindow());
+    EXPECT_TRUE(presence->watchedContacts().isEmpty());
+
+    // A known presence needs no watching.
+    contact->getPresenceData()->setInternalPresence(kAvailable);
+    make().ActivateChat();
+    EXPECT_TRUE(presence->watchedContacts().isEmpty());
+
+    // A room follows its subject.
+    m_Window.reset();
+    chat->setMultiUserChat(true);
+    m_Session->setGroup(true);
+    m_Session->setState(CommunicationSession::Chat | CommunicationSession::Group);
+    CommunicationsWindow& room = make();
+    room.ActivateChat();
+    room.setTitle(QStringLiteral("old"));
+    emit chat->subjectChanged();
+    EXPECT_EQ(room.getTitle(), uiHelper()->getFormCommunicationTitle(m_Session.data()));
+}
+
+TEST_F(CommunicationsWindowLifeTest, WithoutAPresenceControllerTheGuardIsLogged) {
+    ann("ann@example.org", 0);
+    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
+    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    m_Manager->setPresenceController(nullptr);
+    make().ActivateChat();
+    EXPECT_TRUE(m_Log.contains("contact && presenceCtrl failed"));
+    EXPECT_TRUE(presence->watchedContacts().isEmpty());
+    m_Manager->setPresenceController(presence);
+}
+
+TEST_F(CommunicationsWindowLifeTest, AttentionIsPendingUntilTheWindowIsActivated) {
+    CommunicationsWindow& window = activated();
+    QSignalSpy sound(&window, &CommunicationsWindow::playIncomingMessageSound);
+    window.alertUser(CommunicationsWindow::AlertChatMessage);
+    EXPECT_EQ(sound.count(), 1);
+    EXPECT_TRUE(window.isAlertPending());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&window, &activate);
+    EXPECT_FALSE(window.isAlertPending());
+    window.alertUser(CommunicationsWindow::AlertShareActivation);
+    EXPECT_EQ(sound.count(), 1);
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&window, &focus);
+    EXPECT_FALSE(window.isAlertPending());
+}
+
+TEST_F(CommunicationsWindowLifeTest, ALanguageChangeRebuildsTheTitle) {
+    ann();
+    CommunicationsWindow& window = make();
+    PondrelTest::TableTranslator german;
+    german.add("QML::CommunicationsWindow", "%1 (%2)", QStringLiteral("%1 [%2]"));
+    QCoreApplication::installTranslator(&german);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &change);
+    EXPECT_EQ(window.getTitle(), QStringLiteral("Ann [Available]"));
+    QCoreApplication::removeTranslator(&german);
+}
+
+TEST_F(CommunicationsWindowLifeTest, AStateChangeHidesTheDialpadAndAnUnplacedWindowIsCascaded) {
+    giveCall();
+    CommunicationsWindow& window = activated();
+    window.setDialpadVisible(true);
+    QSignalSpy dialpad(&window, &CommunicationsWindow::dialpadVisibleChanged);
+    QWindowStateChangeEvent state(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&window, &state);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !window.isDialpadVisible(); }));
+    EXPECT_GE(dialpad.count(), 1);
+
+    window.setPosition(0, 0);
+    window.showAndActivate();
+    EXPECT_NE(window.position(), QPoint(0, 0));
+}
+
+TEST_F(CommunicationsWindowLifeTest, ShowingInShareStateSixFinishesLeavingWhenTheFlagSays) {
+    Corlen::Meshtide::MeshtideBase* share = sharingIn(Corlen::Meshtide::MeshtideBase::Leaving);
+    CommunicationsWindow& window = activated();
+    window.showAndActivate();
+    EXPECT_EQ(share->leavingCompletions(), 0);
+    share->setReportsPyraErrors(true);
+    window.showAndActivate();
+    EXPECT_EQ(share->leavingCompletions(), 1);
+}
+
+TEST_F(CommunicationsWindowLifeTest, FullScreenAndVideo) {
+    Corlen::Meshtide::MeshtideBase* share = sharingIn(Corlen::Meshtide::MeshtideBase::ViewingShare);
+    CallBasePtr* call = giveCall();
+    CommunicationsWindow& window = activated();
+    window.show();
+    QMetaObject::invokeMethod(&window, "toggleFullScreen");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return window.visibility() == QWindow::Maximized; }));
+    QMetaObject::invokeMethod(&window, "toggleFullScreen");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return window.visibility() == QWindow::Windowed; }));
+
+    QSignalSpy ownVideo(&window, &CommunicationsWindow::showOwnVideoChanged);
+    call->setVideoState(CallBasePtr::Active);
+    emit m_Session->videoStateChanged(call, CallBasePtr::Active);
+    emit m_Session->videoStateChanged(call, CallBasePtr::Active);
+    EXPECT_EQ(ownVideo.count(), 1);
+    EXPECT_FALSE(window.getShowOwnVideo());
+
+    share->setState(Corlen::Meshtide::MeshtideBase::Joined);
+    QMetaObject::invokeMethod(&window, "toggleFullScreen");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return window.isFullScreen(); }));
+    QMetaObject::invokeMethod(&window, "exitFullScreen");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !window.isFullScreen(); }));
+    QMetaObject::invokeMethod(&window, "exitFullScreen");
+    EXPECT_FALSE(window.isFullScreen());
+}
+
+TEST_F(CommunicationsWindowLifeTest, ClosingAsksOnlyWhenTheCommunicationWouldEnd) {
+    // A chat without a call closes without asking, whatever the setting.
+    setConfirmation(true);
+    m_Session->setChatActive(true);
+    make();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(m_Boxes.count(), 0);
+    EXPECT_EQ(m_Session->closes(), 1);
+
+    // With a call: Cancel keeps both, and the next close asks again.
+    giveCall();
+    m_Boxes.script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Cancel)});
+    make();
+    EXPECT_FALSE(closeWindow());
+    ASSERT_EQ(m_Boxes.count(), 1);
+    EXPECT_EQ(m_Boxes.last().title, QStringLiteral("Ending Communication"));
+    EXPECT_EQ(m_Boxes.last().text, QStringLiteral("Closing this window will end the communication."));
+    EXPECT_TRUE(m_Boxes.last().buttons.testFlag(QDialogButtonBox::Cancel));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return m_Window->getCloseConfirmation() == nullptr; }));
+    EXPECT_TRUE(m_Log.contains("Querying confirmation!"));
+    EXPECT_TRUE(m_Log.contains("Rejected!"));
+    EXPECT_TRUE(m_Log.contains("Disconnecting dialog signaling!"));
+    EXPECT_EQ(m_Session->closes(), 1);
+
+    // End closes the session once and the window goes.
+    m_Boxes.script({PondrelTest::MessageBoxAnswerer::press(QStringLiteral("End"))});
+    QPointer<CommunicationsWindow> window = m_Window.get();
+    m_Window->close();
+    EXPECT_EQ(m_Boxes.count(), 2);
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }));
+    (void)m_Window.release();
+    EXPECT_TRUE(m_Log.contains("Confirmed!"));
+    EXPECT_EQ(m_Session->closes(), 2);
+
+    // Without the confirmation setting the window closes at once.
+    setConfirmation(false);
+    make();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(m_Boxes.count(), 2);
+}
+
+TEST_F(CommunicationsWindowLifeTest, AnOwnedGroupAsksWithTheLongerTextWhileItShares) {
+    m_Session->setGroup(true);
+    m_Session->setSessionOwner(true);
+    Corlen::Meshtide::MeshtideBase* share = sharingIn(Corlen::Meshtide::MeshtideBase::Sharing);
+    m_Boxes.script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    make();
+    EXPECT_FALSE(closeWindow());
+    ASSERT_EQ(m_Boxes.count(), 1);
+    EXPECT_TRUE(m_Boxes.last().text.startsWith(
+        QStringLiteral("Closing this window will end the communication (stop any sharing and end any call).")));
+    // A second request brings the same box forward.
+    Dialogs::MessageWindow* box = m_Window->getCloseConfirmation();
+    EXPECT_FALSE(closeWindow());
+    EXPECT_EQ(m_Boxes.count(), 1);
+    EXPECT_EQ(m_Window->getCloseConfirmation(), box);
+    m_Window.reset();
+
+    // The floor holder of an ended share closes without asking.
+    share->setState(Corlen::Meshtide::MeshtideBase::ShareEnded);
+    share->setFloorHolder(true);
+    make();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(m_Boxes.count(), 1);
+}
+
+TEST_F(CommunicationsWindowLifeTest, ADismissalTellsTheUserAndClosesWithoutAsking) {
+    CommunicationsWindow::setDismissalCloseDelay(50);
+    giveCall();
+    setConfirmation(true);
+    m_Boxes.script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    CommunicationsWindow& window = make();
+    QSignalSpy chatClosed(m_Session.data(), &CommunicationSession::chatClosed);
+    QSignalSpy shareClosed(m_Session.data(), &CommunicationSession::meshtideClosed);
+    QMetaObject::invokeMethod(&window, "onKickedFromChat", Q_ARG(QString, QStringLiteral("Ann")));
+    ASSERT_NE(window.getDismissalBox(), nullptr);
+    EXPECT_EQ(window.getDismissalBox()->windowTitle(), QStringLiteral("Dismissed from Chat"));
+    EXPECT_EQ(chatClosed.count(), 1);
+    EXPECT_EQ(shareClosed.count(), 1);
+
+    // A second one takes over the open box.
+    m_Session->setMeshtideActive(true);
+    Dialogs::MessageWindow* box = window.getDismissalBox();
+    QMetaObject::invokeMethod(&window, "onKickedFromChat", Q_ARG(QString, QStringLiteral("Ann")));
+    EXPECT_EQ(window.getDismissalBox(), box);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Dismissed from Chat and Share"));
+
+    QPointer<CommunicationsWindow> watched = m_Window.get();
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return watched.isNull();
+    }));
+    (void)m_Window.release();
+    EXPECT_EQ(m_Window, nullptr);
+    delete box;
+}
+
+TEST_F(CommunicationsWindowLifeTest, WithoutADismissalBoxTheFailureIsLogged) {
+    make().handleDismissedFromSession();
+    EXPECT_TRUE(m_Log.contains("m_DismissedDialog failed"));
 }
 
 }  // namespace
