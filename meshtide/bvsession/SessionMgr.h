@@ -4,6 +4,7 @@
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionMsg.h"
+#include "meshtide/bvsession/SessionMgrVariableNotificationSink.h"
 #include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/FileUtils.h"
@@ -12,6 +13,8 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QList>
+#include <QMultiMap>
+#include <QRegExp>
 #include <QMutex>
 #include <QObject>
 #include <QPoint>
@@ -137,6 +140,33 @@ public:
     bool SendPollingLeadCheck(QString id, QString action);
     bool SendMediaAction(QString id, QString action);
     bool AddNewH264Usage(QString usage);
+
+    // Session variables, forwarded to the transport under its lock from any
+    // thread; without a transport false, the list untouched or an empty
+    // variable of the global scope.
+    bool SetVariable(TSessionVariable const& var, bool flag);
+    bool SetVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool AddVariable(TSessionVariable const& var, bool flag);
+    bool AddVariable(QString name, QString value, TSessionScope scope, bool flag);
+    bool RemoveVariable(TSessionVariable const& var);
+    bool RemoveVariable(QString name, TSessionScope scope);
+    bool RemoveAllVariables(TSessionScope scope);
+    bool RemoveAllVariables(QString name);
+    void GetAllVariables(QList<TSessionVariable>& out, QRegExp pattern, TSessionScope scope) const;
+    void GetAllVariables(QList<TSessionVariable>& out, QRegExp pattern) const;
+    void GetAllVariables(QList<TSessionVariable>& out, QString name) const;
+    void GetAllVariables(QList<TSessionVariable>& out, TSessionScope scope) const;
+    TSessionVariable GetVariable(QString name, TSessionScope scope) const;
+    // In the current group's scope of every user class; an empty variable or
+    // false (with a log line) when that group cannot be a scope.
+    TSessionVariable GetVariable(QString name);
+    bool RemoveVariable(QString name);
+
+    // On the manager's thread. The newest registration of a key is called
+    // first; unregistering removes every entry of the sink.
+    void RegisterVariableNotification(TSessionScope scope, VSessionMgrVariableNotificationSink* sink);
+    void RegisterVariableNotification(QString name, VSessionMgrVariableNotificationSink* sink);
+    void UnregisterVariableNotification(VSessionMgrVariableNotificationSink* sink);
 
     // Data channels. Adding and removing need the transport only (it refuses
     // a channel until connected); the others need the connection.
@@ -329,9 +359,9 @@ public slots:
     void OnPollLeadCheck(QString id, QString action);
     void OnMediaAction(QString id, QString action);
 
-    // Completed with the session variables.
-    void OnVariableSet(TSessionVariable) {}
-    void OnVariableRemoved(TSessionVariable) {}
+    // The signal, then the sinks of the name, then those of the scope.
+    void OnVariableSet(TSessionVariable var);
+    void OnVariableRemoved(TSessionVariable var);
 
     // Completed with the captions.
     void OnCaptionModified(long, int, int, QString) {}
@@ -399,6 +429,11 @@ private:
     void AnnounceConnection();
     QString BridgePassCode() const;
     void RequestMarkupSync();
+    // Both registries' sinks of the variable, called while still registered.
+    void DispatchVariable(const TSessionVariable& var, void (VSessionMgrVariableNotificationSink::*call)(TSessionVariable const&));
+    bool IsVariableSinkRegistered(VSessionMgrVariableNotificationSink* sink) const;
+    // The current group's scope of every user class, if it can be built.
+    bool CurrentGroupScope(TSessionScope& scope, const char* operation, const QString& name);
     // Sends at priority 3 what could be built whole.
     bool SendBuilt(const TSessionMsg& msg, bool built);
     bool SendTwoTexts(TSessionMsg::ECommands command, const QString& first, const QString& second);
@@ -406,10 +441,10 @@ private:
     // only while connected.
     TSessionTransport* CurrentTransport() const;
     TSessionTransport* ConnectedTransport() const;
-    template <typename TResult, typename TQuery>
-    TResult AskConnected(TResult neutral, TQuery query) const;
-    template <typename TOperation>
-    bool WithTransport(bool needsConnection, TOperation operation);
+    // Under the transport lock: the operation on the transport (a connected
+    // one when needsConnection), else neutral.
+    template <typename TResult, typename TOperation>
+    TResult WithTransport(bool needsConnection, TResult neutral, TOperation operation) const;
     // The end of a connection: its signal (sigLeave() after a requested
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
@@ -420,4 +455,6 @@ private:
     bool fServerVersionKnown = false;
     int fConnectionLosses = 0;
     TSendSeam fSendSeam;
+    QMultiMap<QString, VSessionMgrVariableNotificationSink*> fVariableSinksByName;
+    QMultiMap<TSessionScope, VSessionMgrVariableNotificationSink*> fVariableSinksByScope;
 };

@@ -3,6 +3,7 @@
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr_Transport.h"
+#include "meshtide/bvsession/SessionMgr_TransportAccess.h"
 #include "meshtide/bvsession/SessionTransport.h"
 
 #include <QDateTime>
@@ -123,38 +124,31 @@ void TSessionMgr::OnDismissed() {
     emit sigDismissed();
 }
 
-template <typename TResult, typename TQuery>
-TResult TSessionMgr::AskConnected(TResult neutral, TQuery query) const {
-    QMutexLocker lock(fXportMutex);
-    const TSessionTransport* transport = ConnectedTransport();
-    return transport ? query(*transport) : neutral;
-}
-
 bool TSessionMgr::IsThrottlingEnabled() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.IsThrottlingActive(); });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.IsThrottlingActive(); });
 }
 
 bool TSessionMgr::HasAes() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.GetCipher() != nullptr; });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.GetCipher() != nullptr; });
 }
 
 bool TSessionMgr::HasUdp() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.GetUdpSocket(0) != nullptr; });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.GetUdpSocket(0) != nullptr; });
 }
 
 bool TSessionMgr::IsPolled() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.GetReceiveMode() == 5; });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.GetReceiveMode() == 5; });
 }
 
 void TSessionMgr::GetServerVersion(TFileVersion& version) const {
-    AskConnected(false, [&](const TSessionTransport& t) {
+    WithTransport(true, false, [&](const TSessionTransport& t) {
         version = t.GetServerVersion();
         return true;
     });
 }
 
 QString TSessionMgr::GetServerVersion() const {
-    return AskConnected(QString(), [](const TSessionTransport& t) { return t.GetServerVersion().GetString(); });
+    return WithTransport(true, QString(), [](const TSessionTransport& t) { return t.GetServerVersion().GetString(); });
 }
 
 bool TSessionMgr::CheckServerVersion(const TFileVersion& version) const {
@@ -171,38 +165,38 @@ void TSessionMgr::SetServerVersion(const TFileVersion& version) {
 }
 
 long TSessionMgr::GetCookie() const {
-    return AskConnected(-1L, [](const TSessionTransport& t) { return t.GetClassID(); });
+    return WithTransport(true, -1L, [](const TSessionTransport& t) { return t.GetClassID(); });
 }
 
 bool TSessionMgr::IsLowPrioShareBaseQueued() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.IsLowPrioShareBaseQueued(); });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.IsLowPrioShareBaseQueued(); });
 }
 
 bool TSessionMgr::ShouldThrottleShareData() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.ShouldThrottleShareData(); });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.ShouldThrottleShareData(); });
 }
 
 bool TSessionMgr::IsChannelDataQueued(uchar channel) const {
-    return AskConnected(false, [&](const TSessionTransport& t) { return t.IsChannelDataQueued(channel); });
+    return WithTransport(true, false, [&](const TSessionTransport& t) { return t.IsChannelDataQueued(channel); });
 }
 
 bool TSessionMgr::ShouldThrottleChannel(uchar channel) const {
-    return AskConnected(false, [&](const TSessionTransport& t) {
+    return WithTransport(true, false, [&](const TSessionTransport& t) {
         return t.IsThrottlingActive() && t.IsChannelDataQueued(channel);
     });
 }
 
 int TSessionMgr::GetOutgoingDataSize() const {
-    return AskConnected(0, [](const TSessionTransport& t) { return int(t.GetOutgoingDataSize()); });
+    return WithTransport(true, 0, [](const TSessionTransport& t) { return int(t.GetOutgoingDataSize()); });
 }
 
 bool TSessionMgr::IsOutgoingDataQueued() const {
-    return AskConnected(false, [](const TSessionTransport& t) { return t.IsOutgoingDataQueued(); });
+    return WithTransport(true, false, [](const TSessionTransport& t) { return t.IsOutgoingDataQueued(); });
 }
 
 QString TSessionMgr::GetConnectionHealth() const {
     const QString ok = tr("OK");
-    return AskConnected(ok, [&](const TSessionTransport&) {
+    return WithTransport(true, ok, [&](const TSessionTransport&) {
         const int sent = TSessionTransport::fgSendRetryCount;
         const int received = TSessionTransport::fgReceiveRetryCount;
         if (sent == 0 && received == 0) return ok;

@@ -2,6 +2,7 @@
 
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr_Transport.h"
+#include "meshtide/bvsession/SessionMgr_TransportAccess.h"
 #include "meshtide/bvsession/SessionTransport.h"
 
 namespace {
@@ -65,55 +66,48 @@ bool TSessionMgr::AddNewH264Usage(QString usage) {
 
 // --- Data channels -----------------------------------------------------------------
 
-template <typename TOperation>
-bool TSessionMgr::WithTransport(bool needsConnection, TOperation operation) {
-    QMutexLocker lock(fXportMutex);
-    TSessionTransport* transport = needsConnection ? ConnectedTransport() : CurrentTransport();
-    return transport && operation(*transport);
-}
-
 bool TSessionMgr::AddChannel(VChannelNotification* sink, bool flag, QString name,
                              TSessionMsg::EPriorities priority, TSessionChannel::ESocketType socket, ushort size) {
-    return WithTransport(false, [&](TSessionTransport& t) { return t.AddChannel(sink, flag, name, priority, socket, size); });
+    return WithTransport(false, false, [&](TSessionTransport& t) { return t.AddChannel(sink, flag, name, priority, socket, size); });
 }
 
 bool TSessionMgr::RemoveChannel(QString name) {
-    return WithTransport(false, [&](TSessionTransport& t) { return t.RemoveChannel(name); });
+    return WithTransport(false, false, [&](TSessionTransport& t) { return t.RemoveChannel(name); });
 }
 
 bool TSessionMgr::RemoveChannel(uchar channel) {
-    return WithTransport(false, [&](TSessionTransport& t) { return t.RemoveChannel(channel); });
+    return WithTransport(false, false, [&](TSessionTransport& t) { return t.RemoveChannel(channel); });
 }
 
 bool TSessionMgr::RemoveChannel(VChannelNotification* sink) {
-    return WithTransport(false, [&](TSessionTransport& t) { return t.RemoveChannel(sink); });
+    return WithTransport(false, false, [&](TSessionTransport& t) { return t.RemoveChannel(sink); });
 }
 
 bool TSessionMgr::RemoveAllChannels() {
-    return WithTransport(false, [](TSessionTransport& t) { return t.RemoveAllChannels(); });
+    return WithTransport(false, false, [](TSessionTransport& t) { return t.RemoveAllChannels(); });
 }
 
 bool TSessionMgr::ResetChannelSources(uchar channel) {
-    return WithTransport(true, [&](TSessionTransport& t) { return t.ResetChannelSources(channel); });
+    return WithTransport(true, false, [&](TSessionTransport& t) { return t.ResetChannelSources(channel); });
 }
 
 bool TSessionMgr::SetChannelSourceValid(uchar channel, long source, bool valid) {
-    return WithTransport(true, [&](TSessionTransport& t) { return t.SetChannelSourceValid(channel, source, valid); });
+    return WithTransport(true, false, [&](TSessionTransport& t) { return t.SetChannelSourceValid(channel, source, valid); });
 }
 
 bool TSessionMgr::SendData(uchar channel, QString name, QByteArray data, TSessionScope scope) {
     if (name.isEmpty() || data.isEmpty()) return false;
-    return WithTransport(true, [&](TSessionTransport& t) { return t.SendData(channel, name, data, scope); });
+    return WithTransport(true, false, [&](TSessionTransport& t) { return t.SendData(channel, name, data, scope); });
 }
 
 bool TSessionMgr::SendData(uchar channel, QString name, QString text, TSessionScope scope) {
     if (name.isEmpty() || text.isEmpty()) return false;
-    return WithTransport(true, [&](TSessionTransport& t) { return t.SendData(channel, name, text, scope); });
+    return WithTransport(true, false, [&](TSessionTransport& t) { return t.SendData(channel, name, text, scope); });
 }
 
 bool TSessionMgr::SendData(uchar channel, QByteArray data, TSessionScope scope) {
     if (data.isEmpty()) return false;
-    return WithTransport(true, [&](TSessionTransport& t) { return t.SendData(channel, data, scope); });
+    return WithTransport(true, false, [&](TSessionTransport& t) { return t.SendData(channel, data, scope); });
 }
 
 // --- Incoming ----------------------------------------------------------------------

@@ -1,62 +1,86 @@
 #pragma once
 
+#include <QFlags>
 #include <QMetaType>
 #include <QtGlobal>
 
+class TSessionGroup;
 class TSessionMgr;
+class TSessionUser;
 
 // The audience of a message or the scope of a variable: the 32-bit scope
-// parameter of the wire, a local marker (negative for the scope that never
-// leaves this client) and the session manager that resolves participants
-// (not owned, not part of the address). Ordered by the local marker as a
-// signed number, then by the parameter as an unsigned one. Completed with
-// the session roster model it belongs to; so far participants are compared
-// by id only.
+// parameter of the wire (bit 31 clear: one participant's floor-control id;
+// set: user classes in bits 0..3, a group in bits 4..29, all groups with bit
+// 30), or the local scope that never leaves this client. The session manager
+// resolves participants; it takes no part in ordering or equality, which are
+// those of the scope value (-1 local, else the parameter).
 class TSessionScope {
 public:
+    enum EUserScope {
+        kUserScopeSelf = 1,
+        kUserScopeLeaders = 2,
+        kUserScopeAssistants = 4,
+        kUserScopeParticipants = 8,
+        kUserScopeAll = 15,
+        // Constructor arguments only.
+        kUserScopeLocal = -1,
+        kUserScopePVR = -2,
+    };
+    Q_DECLARE_FLAGS(EUserScopes, EUserScope)
+
     // Parameter 0xFFFFFFFF, not local, no manager: what a new message carries.
     TSessionScope() = default;
+    // The user classes of flags in one group (0..4095) or in all (-1); the
+    // local scope for kUserScopeLocal and the PVR scope for kUserScopePVR,
+    // whatever the group. Throws std::out_of_range "invalid group ID" for a
+    // group it cannot encode.
+    TSessionScope(TSessionMgr* mgr, QFlags<EUserScope> flags, int groupId);
 
+    static const TSessionScope Global;
     // The scope of variables that never leave the client.
     static const TSessionScope Local;
+    static const TSessionScope Main;
+    static const TSessionScope PVR;
+    static const TSessionScope NDC;
 
     // The scope of the one participant with this floor-control id; throws
-    // std::out_of_range for an id of 0 or less.
+    // std::out_of_range "invalid floor control ID" for an id of 0 or less.
     static TSessionScope FromFCID(long fcid);
     // The scope of a parameter as received, bound to the manager.
     static TSessionScope FromScopeParam(quint32 param, TSessionMgr* manager);
 
     bool IsLocal() const { return fLocal < 0; }
     TSessionMgr* Manager() const { return fManager; }
-    // The parameter as it travels. The local scope names no participant
-    // while it is bound to no manager (the roster model gives it the own id).
-    quint32 GetScopeParam() const { return IsLocal() ? kLocalWithoutUser : fParam; }
+    // The parameter as it travels; the local scope names the local user once
+    // the roster knows it, else it is 0xC0000001.
+    quint32 GetScopeParam() const;
     // The parameter as received from the wire; makes the scope non-local.
-    void SetScopeParam(quint32 param, TSessionMgr* manager = nullptr) {
-        fParam = param;
-        fLocal = 0;
-        fManager = manager;
-    }
-    // Completed with the roster model: so far a scope that names one
-    // participant (bit 31 clear) includes that participant only.
-    bool IsUserInScope(long userId) const {
-        return !IsLocal() && !(fParam & 0x80000000u) && long(fParam) == userId;
-    }
+    // The one-argument form keeps the scope's manager, the other binds this one.
+    void SetScopeParam(quint32 param);
+    void SetScopeParam(quint32 param, TSessionMgr* manager);
+    // The group the scope is confined to, -1 for none; for one participant
+    // that participant's group (0 without a manager, -2 when unknown).
+    int GetGroupID() const;
+    TSessionGroup GetGroup() const;
+    bool IsUserInScope(const TSessionUser& user) const;
+    bool IsUserInScope(long fcid) const;
 
-    bool operator==(const TSessionScope& other) const {
-        return fLocal == other.fLocal && fParam == other.fParam;
-    }
+    bool operator==(const TSessionScope& other) const { return Value() == other.Value(); }
     bool operator!=(const TSessionScope& other) const { return !(*this == other); }
-    bool operator<(const TSessionScope& other) const {
-        return fLocal != other.fLocal ? fLocal < other.fLocal : fParam < other.fParam;
-    }
+    bool operator<(const TSessionScope& other) const { return Value() < other.Value(); }
 
 private:
     static constexpr quint32 kLocalWithoutUser = 0xC0000001u;
+    static constexpr quint32 kUserScopeForm = 0x80000000u;
+    static constexpr quint32 kAllGroups = 0x40000000u;
+
+    qint64 Value() const { return IsLocal() ? -1 : qint64(fParam); }
+    bool IsOneParticipant() const { return !IsLocal() && !(fParam & kUserScopeForm); }
 
     qint32 fLocal = 0;
     quint32 fParam = 0xFFFFFFFFu;
     TSessionMgr* fManager = nullptr;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSessionScope::EUserScopes)
 
 Q_DECLARE_METATYPE(TSessionScope)
