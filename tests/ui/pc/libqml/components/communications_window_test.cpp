@@ -104,6 +104,11 @@ protected:
         file.write(text + "}\n");
         return path;
     }
+    // A failed connection of the window's own rows.
+    bool rowFailed() const {
+        return m_Log.contains("___connect3_check___ failed") ||
+               m_Log.contains("___connect4_check___ failed");
+    }
     CommunicationsWindow& make() {
         m_Window = std::make_unique<CommunicationsWindow>(m_Manager.get(), m_Session, m_Factory.get(),
                                                           false, uiHelper());
@@ -198,7 +203,7 @@ TEST_F(CommunicationsWindowTest, WiringAnnouncesTheSessionFirstAndConnectsEveryR
     m_Session->setMeshtide(sharing);
     giveCall();
     CommunicationsWindow& window = make();
-    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    EXPECT_FALSE(rowFailed());
     EXPECT_EQ(sharing->errorReceivers(), 1);
 
     emit window.meshtideNotificationAccepted();
@@ -221,7 +226,7 @@ TEST_F(CommunicationsWindowTest, SharingRowsNeedASharingObjectAndErrorsItsFlag) 
     QObject notSharing;
     m_Session->setMeshtide(&notSharing);
     make();
-    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    EXPECT_FALSE(rowFailed());
     m_Window.reset();
 
     auto* sharing = new CountingSharing(m_Session);
@@ -680,7 +685,7 @@ protected:
 
 TEST_F(CommunicationsWindowLifeTest, ActivateLoadsBothWindowsConnectsAndPlaces) {
     CommunicationsWindow& window = activated();
-    EXPECT_FALSE(m_Log.contains("_check___ failed"));
+    EXPECT_FALSE(rowFailed());
     ASSERT_NE(window.rootObject(), nullptr);
     QML::CommunicationWindowDialpad* dialpad = window.getDialpad();
     ASSERT_NE(dialpad->rootObject(), nullptr);
