@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QTimer>
 
+#include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
@@ -77,7 +78,8 @@ Utils::Credentials::UserCredentials Client::getUserCredentials() const {
 }
 
 void Client::signin(const Utils::Credentials::UserCredentials& credentials,
-                    const QString& teqaAddress, Ovra::Crypto::Blowfish*, ConferenceRoomHelper*) {
+                    const QString& teqaAddress, Ovra::Crypto::Blowfish*,
+                    ConferenceRoomHelper* conferenceRoomHelper) {
     if (m_Session) return;
     ++m_SigninCount;
     m_LastCredentials = credentials;
@@ -86,6 +88,9 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     const QString username = platform.getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
     m_Session->setCredentialsManager(m_CredentialsManager);
+    // A room with a usable calendar configuration reads its meetings.
+    if (conferenceRoomHelper && conferenceRoomHelper->isValidCalendarConfiguration())
+        m_Session->setCalendarManager(new Calendar::CalendarManager(m_Session));
     announce(m_Session, SessionManagerBase::DetectingProxy);
     const QString address = teqaAddress.trimmed();
     if (isLocalAddress(address)) {

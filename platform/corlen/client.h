@@ -68,7 +68,8 @@ public:
     // at once, then on a later turn 3 and either 14 and sessionOpened(), or
     // 0 and sessionError(). The local service (an empty address, or
     // "local:") opens a session for any non-empty user name; a SIP address
-    // opens it once the server registered the user.
+    // opens it once the server registered the user. A meeting room whose
+    // helper has a valid calendar configuration gets a calendar manager.
     void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
                 const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);

@@ -35,9 +35,30 @@ Actions::Source* Contacts::newSource(int kind) const {
 }
 
 IContact* Contacts::getContact(const IContact* contact, int) const {
+    if (!contact) return nullptr;
     for (const QPointer<IContact>& listed : m_List)
         if (listed && listed == contact) return listed;
+    for (const auto& pair : m_Counterparts)
+        if (pair.first == contact && pair.second && m_List.contains(pair.second))
+            return pair.second;
     return nullptr;
+}
+
+IContact* Contacts::createContact(int) {
+    ++m_Created;
+    auto* contact = new IContact();
+    contact->setDeletable(true);
+    contact->setPresenceData(new Presence::PresenceData(contact));
+    using Actions::Action;
+    contact->setActions({Actions::ActionData(Action::Chat), Actions::ActionData(Action::Call),
+                         Actions::ActionData(Action::CallFromPhone),
+                         Actions::ActionData(Action::VideoCall),
+                         Actions::ActionData(Action::AddContact)});
+    return contact;
+}
+
+void Contacts::setStoredCounterpart(const IContact* copy, IContact* stored) {
+    m_Counterparts.append({copy, stored});
 }
 
 ContactPtr Contacts::getContactByJid(const QString& bareJid) const {
@@ -181,6 +202,8 @@ void Contacts::removeFavorite(int contactId) {
 void Contacts::addContact(IContact* contact, bool, bool) {
     if (!contact) return;
     m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    // A contact made by createContact() belongs to the store once listed.
+    if (contact->isDeletable() && !contact->parent()) contact->setParent(this);
     contact->setTemporary(false);
     addToList(contact);
 }

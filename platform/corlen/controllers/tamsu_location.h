@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QStandardItemModel>
+#include <QStringListModel>
 #include <QString>
 
 namespace Corlen {
@@ -44,18 +44,19 @@ private:
     QString m_Description;
 };
 
-// The classification banner of the session; the program only passes it to QML.
+// The classification banner of the session; the program passes it to QML
+// and lists the levels a call can be given.
 class SecurityClassificationController : public QObject {
     Q_OBJECT
 public:
     explicit SecurityClassificationController(QObject* parent = nullptr)
-        : QObject(parent), m_CallClassifications(new QStandardItemModel(this)) {}
+        : QObject(parent), m_CallClassifications(new QStringListModel(this)) {}
 
-    // The classifications a call may be given.
-    QAbstractItemModel* getCallClassificationsModel() const { return m_CallClassifications; }
+    // The levels a call can be given; owned by the controller.
+    QStringListModel* getCallClassificationsModel() const { return m_CallClassifications; }
 
 private:
-    QStandardItemModel* m_CallClassifications;
+    QStringListModel* m_CallClassifications;
 };
 
 }  // namespace Controllers

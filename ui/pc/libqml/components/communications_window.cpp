@@ -894,7 +894,6 @@ QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309
 
 QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
 
-void CommunicationsWindow::callClassificationsMenuTriggered(Utils::Menu::MenuItem*) {}
 void CommunicationsWindow::setHistoryAgeSelected(int) {}
 void CommunicationsWindow::handleShareChanged(bool) {}
 void CommunicationsWindow::openPyraTargetSelector() {}

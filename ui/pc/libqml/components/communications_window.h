@@ -164,6 +164,8 @@ public:
     // The session's contact when it is a contact of the core, else null.
     Corlen::Contacts::IContact* getContact() const;
     QAbstractItemModel* getParticipants() const;
+    // Control face: the entries callClassificationsMenuTriggered() was given.
+    QList<Utils::Menu::MenuItem*> classificationItems() const { return m_ClassificationItems; }
     Utils::Actions::ParticipantMenuActions* getParticipantActions() const;
     Utils::CommunicationSessionUiHelper* getCommsSessionUiHelper() const { return m_UiHelper; }
     Utils::MenuBarHandler* getMenuBarHandler() const { return m_MenuBarHandler; }
@@ -225,7 +227,11 @@ public:
     Q_INVOKABLE void addParticipantClicked(QString uri, int contactId);
 
 public slots:
-    void callClassificationsMenuTriggered(Utils::Menu::MenuItem* item);
+    // Gives the call the classification of the entry. Least form: records
+    // the entry.
+    void callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
+        m_ClassificationItems << item;
+    }
     void setHistoryAgeSelected(int modelValue);
     void handleShareChanged(bool shareStarted);
     void openPyraTargetSelector();
@@ -394,6 +400,7 @@ private:
     QPointer<QObject> m_ShareTargetSelector;
     QPointer<QObject> m_ShareControlPanel;
     QPointer<QObject> m_CallDebugWindow;
+    QList<Utils::Menu::MenuItem*> m_ClassificationItems;
 };
 
 }  // namespace QML

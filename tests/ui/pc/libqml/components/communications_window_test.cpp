@@ -42,6 +42,7 @@
 #include "ui/pc/Utils/Actions/participant_menu_actions.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/libqml/components/communication_window_dialpad.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -174,8 +175,9 @@ TEST_F(CommunicationsWindowTest, ConstructionPublishesItsHelpersAndMakesItsProvi
 
     Utils::MenuBarHandler* menus = window.getMenuBarHandler();
     EXPECT_EQ(menus->getWindowContext(), uint(Utils::MenuBar::WindowContext::ECommsWindow));
-    EXPECT_EQ(menus->createActionsCount(), 1);
-    EXPECT_EQ(menus->windowMenuActions(), window.getMenuProvider());
+    ASSERT_NE(menus->getMenuModel(), nullptr);
+    EXPECT_GT(menus->getMenuModel()->count(), 0);
+    EXPECT_EQ(menus->getCommsWindowMenuActions(), window.getMenuProvider());
     EXPECT_EQ(Utils::KeyboardShortcuts::sShowCallDebugInfoWindow, 67);
     EXPECT_TRUE(window.isAudioEnabled());
     EXPECT_EQ(window.getOwnName(), QStringLiteral("Me"));
