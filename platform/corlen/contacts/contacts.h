@@ -22,8 +22,10 @@ namespace Const {
 using ContactPtr = Corlen::Utils::Const::SharedPointer<Corlen::Contacts::IContact>;
 }
 namespace Properties {
-// The contact fields an address can be taken from.
-enum Key { None = 0, Uri = 1, PhoneNumber = 2, MobileNumber = 3 };
+// The contact fields an address can be taken from. A contact's properties
+// map takes the same type, keyed by the core's property numbers (1 to 54),
+// hence the fixed underlying type.
+enum Key : int { None = 0, Uri = 1, PhoneNumber = 2, MobileNumber = 3 };
 // The property types of a contact's numbers, as actions' sub-actions name them.
 enum Type {
     WorkNumberProperty = 11,
@@ -33,6 +35,10 @@ enum Type {
     ConferenceNumberProperty = 15,
 };
 }  // namespace Properties
+namespace Attributes {
+// The core's contact attributes, by number.
+enum Key : int { NoAttribute = 0 };
+}  // namespace Attributes
 
 class IGroup;
 using GroupPtr = Corlen::Utils::SharedPointer<Corlen::Contacts::IGroup>;

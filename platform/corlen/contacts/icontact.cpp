@@ -58,3 +58,19 @@ QString IContact::getName() const {
 
 }  // namespace Contacts
 }  // namespace Corlen
+
+namespace Corlen {
+namespace Contacts {
+
+bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
+                             const QMap<Attributes::Key, QVariant>&, bool) {
+    if (m_RefuseProperties) {
+        m_RefuseProperties = false;
+        return false;
+    }
+    m_KeyedProperties = properties;
+    return true;
+}
+
+}  // namespace Contacts
+}  // namespace Corlen

@@ -25,6 +25,8 @@ class ExecutiveHandler;
 class XmppChatController;
 class FtController;
 class LyncController;
+class SimultaneousRingController;
+class VantrelAnywhereController;
 }  // namespace Controllers
 namespace Databases {
 class Comms;
@@ -49,7 +51,7 @@ class TokenRetriever;
 }  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
-class CallSettingsServices;
+class CallSettingsHandler;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -194,7 +196,15 @@ public:
     Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
-    Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
+    Corlen::Services::CallSettingsHandler* getCallSettingsHandler() const;
+    // The simultaneous-ring and anywhere services; present, empty until a
+    // service fills them.
+    Corlen::Controllers::SimultaneousRingController* getSimultaneousRingController() const {
+        return m_SimultaneousRingController;
+    }
+    Corlen::Controllers::VantrelAnywhereController* getVantrelAnywhereController() const {
+        return m_VantrelAnywhereController;
+    }
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
     // The presence of addresses outside the list, as last announced.
@@ -270,7 +280,7 @@ public:
     }
     // Not owned, each of them.
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
-    void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
+    void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
@@ -353,8 +363,10 @@ private:
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<QObject> m_OutlookIntegration;
-    QPointer<QObject> m_CallSettingsServices;
+    QPointer<QObject> m_CallSettingsHandler;
     QPointer<QObject> m_SearchController;
+    Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
+    Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;
