@@ -57,6 +57,7 @@ void TSessionGroupMgr::HandleAddUser(long userID, QString name, QString phone, l
     TSessionUserImpl* impl = user.Impl();
     impl->fReceivedName = name;
     user.SetPhoneNumber(phone);
+    if (!isNew && impl->fDatabaseID != databaseID && fSessionMgr) fSessionMgr->fSeenUserIndexStale = true;
     impl->fDatabaseID = databaseID;
     impl->fRole = role;
     impl->fFloorExcluded = floorExcluded;

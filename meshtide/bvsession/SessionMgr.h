@@ -261,8 +261,11 @@ public:
     TCaps fBridgeCaps;
     TCaps fRecorderCaps;
     QList<TSessionUser> fSeenUsers;
-    // Position in fSeenUsers by database id, so a join does not walk the list.
+    // Position in fSeenUsers by database id, so a join does not walk the list;
+    // the front-most entry of an id wins, as a search from the front would.
     QHash<long, int> fSeenUserIndex;
+    // Set when a seen participant's database id changed under its entry.
+    bool fSeenUserIndexStale = false;
     qint16 fParticipationScore = 1500;
     // Lets the floor holder make content active for everyone; nothing in the
     // library changes it.

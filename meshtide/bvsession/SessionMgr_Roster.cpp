@@ -129,6 +129,13 @@ void TSessionMgr::OnBridgeRenameUser(long userID, QString name) { fGroupMgr->Han
 void TSessionMgr::AddUserToSeenList(TSessionUser user) {
     const long databaseId = user.GetDatabaseID();
     if (databaseId == 0) return;
+    if (fSeenUserIndexStale) {
+        fSeenUserIndexStale = false;
+        fSeenUserIndex.clear();
+        for (int at = 0; at < fSeenUsers.size(); ++at)
+            if (!fSeenUserIndex.contains(fSeenUsers.at(at).GetDatabaseID()))
+                fSeenUserIndex.insert(fSeenUsers.at(at).GetDatabaseID(), at);
+    }
     const auto found = fSeenUserIndex.constFind(databaseId);
     if (found == fSeenUserIndex.constEnd()) {
         fSeenUserIndex.insert(databaseId, fSeenUsers.size());

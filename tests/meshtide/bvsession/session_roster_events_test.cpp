@@ -193,6 +193,19 @@ TEST_F(RosterEvents, TheSeenListKeepsOneEntryPerDatabaseIdAndReplacesOnlyAbsentO
     EXPECT_EQ(fManager.fSeenUsers.size(), 2);
 }
 
+TEST_F(RosterEvents, TheSeenListFollowsADatabaseIdChangedByARepeatedJoin) {
+    join(20, 77);
+    // The entry is the live object, so it now carries 79.
+    join(20, 79);
+    EXPECT_EQ(fManager.fSeenUsers.size(), 1);
+    join(21, 77);
+    ASSERT_EQ(fManager.fSeenUsers.size(), 2);
+    EXPECT_EQ(fManager.fSeenUsers.at(1).GetID(), 21);
+    join(22, 79);
+    EXPECT_EQ(fManager.fSeenUsers.size(), 2);
+    EXPECT_EQ(fManager.fSeenUsers.at(0).GetID(), 20);
+}
+
 TEST_F(RosterEvents, MakingASeenParticipantBridgeOnlyDetachesItsEntry) {
     TSessionUser stranger(&fManager, 40, "stranger", QString(), 55, 0, TSessionConfig::kRoleParticipant, false);
     fManager.MakeSeenUserBridgeOnly(stranger);
