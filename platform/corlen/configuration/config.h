@@ -236,6 +236,9 @@ public:
         // ("ldap://127.0.0.1:389/", "ldaps://...") and the base DN of the search.
         LdapDirectoryUrl,
         LdapDirectoryBaseDn,
+        // Whether each simultaneous-ring number offers the
+        // answer-confirmation-required setting.
+        SimultaneousRingAnswerConfirmationEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -1,6 +1,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 
 #include "platform/corlen/controllers/call_services_controllers.h"
+#include "platform/corlen/conference_room/conference_room.h"
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -87,6 +88,22 @@ Services::CallSettingsHandler* SessionManagerBase::getCallSettingsHandler() cons
 
 Controllers::Search::SearchController* SessionManagerBase::getSearchController() const {
     return static_cast<Controllers::Search::SearchController*>(m_SearchController.data());
+}
+
+Calendar::CalendarManager* SessionManagerBase::getCalendarManager() const {
+    return static_cast<Calendar::CalendarManager*>(m_CalendarManager.data());
+}
+
+Calendar::ScreensaverHandler* SessionManagerBase::getScreensaverHandler() const {
+    return static_cast<Calendar::ScreensaverHandler*>(m_ScreensaverHandler.data());
+}
+
+void SessionManagerBase::setCalendarManager(Calendar::CalendarManager* manager) {
+    m_CalendarManager = manager;
+}
+
+void SessionManagerBase::setScreensaverHandler(Calendar::ScreensaverHandler* handler) {
+    m_ScreensaverHandler = handler;
 }
 
 Presence::PresenceOnDemandHandler* SessionManagerBase::getPresenceOnDemandHandler() const {

@@ -9,6 +9,10 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Calendar {
+class CalendarManager;
+class ScreensaverHandler;
+}  // namespace Calendar
 namespace Configuration {
 class Config;
 }
@@ -27,6 +31,7 @@ class FtController;
 class LyncController;
 class SimultaneousRingController;
 class VantrelAnywhereController;
+class SecurityClassificationController;
 }  // namespace Controllers
 namespace Databases {
 class Comms;
@@ -207,6 +212,9 @@ public:
     }
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
+    // A meeting room's calendar and screensaver; null outside a room.
+    Corlen::Calendar::CalendarManager* getCalendarManager() const;
+    Corlen::Calendar::ScreensaverHandler* getScreensaverHandler() const;
     // The presence of addresses outside the list, as last announced.
     Corlen::Presence::PresenceOnDemandHandler* getPresenceOnDemandHandler() const;
     // The web-collaboration controller of the session's kind; null without
@@ -242,6 +250,11 @@ public:
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     // The executive-and-assistant service; null without it.
     Corlen::Controllers::ExecutiveHandler* getExecutiveHandler() const;
+    // Null for a service without classified calls.
+    Corlen::Controllers::SecurityClassificationController* getSecurityClassificationController()
+        const {
+        return m_SecurityClassificationController;
+    }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
@@ -282,9 +295,22 @@ public:
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
+    // Not owned, each of them.
+    void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
+    void setScreensaverHandler(Corlen::Calendar::ScreensaverHandler* handler);
+    // Replaces the communication-session controller (a meeting room's);
+    // not owned.
+    void setCommsSessionController(Corlen::Controllers::CommsSessionController* controller) {
+        m_CommsSessionController = controller;
+    }
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
+    // Not owned.
+    void setSecurityClassificationController(
+        Corlen::Controllers::SecurityClassificationController* controller) {
+        m_SecurityClassificationController = controller;
+    }
     // Makes the handler the current one and announces it.
     void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
@@ -339,6 +365,8 @@ private:
     // Guarded: a test may take the store away.
     QPointer<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::IPresenceController* m_PresenceController;
+    Corlen::Controllers::SecurityClassificationController* m_SecurityClassificationController =
+        nullptr;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
@@ -367,6 +395,8 @@ private:
     QPointer<QObject> m_SearchController;
     Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
     Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
+    QPointer<QObject> m_CalendarManager;
+    QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;

@@ -272,8 +272,9 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     card->activate();
     card->show();
 
-    if (Corlen::Contacts::IContact* shown = card->getContact())
-        m_ContactCards.insert(shown->getId(), card);
+    // A contact that is not stored has no id to find its card by.
+    Corlen::Contacts::IContact* shown = card->getContact();
+    if (shown && shown->getId() != 0) m_ContactCards.insert(shown->getId(), card);
     PONDREL_CONNECT_CHECK(
         3, connect(card, SIGNAL(destroyed(QObject*)), this, SLOT(contactCardClosed(QObject*))));
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());

@@ -48,9 +48,12 @@ public:
         m_MultipleMatches = multipleMatches;
         emit syncDone();
     }
+    // Control face: the directory could not be asked.
+    void fail(int code, const QString& message) { emit syncError(code, message); }
 
 signals:
     void syncDone();
+    void syncError(int code, const QString& message);
 
 private:
     QPointer<Corlen::Contacts::IContact> m_Contact;
@@ -194,14 +197,25 @@ public:
     QList<ContactSearchResult2*> searches() const;
     int cancelCount() const { return m_Cancels; }
 
-    // Starts looking the contact up in the directory; the result belongs to
-    // the controller.
+    // Whether the directory can synchronise contacts.
+    bool isContactSyncAvailable() const { return m_ContactSyncAvailable; }
+
+    // Starts looking the contact up in the directory, by the keys named in
+    // terms (all when empty); the result belongs to the controller. Null
+    // while the directory refuses (a control-face setting).
     ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms) {
-        Q_UNUSED(terms)
+        m_Terms << terms;
+        if (m_Refusing) return nullptr;
         auto* result = new ContactSyncResult(contact, this);
         m_Results << result;
         return result;
     }
+
+    // Control face.
+    void setContactSyncAvailable(bool available) { m_ContactSyncAvailable = available; }
+    void setRefusingSync(bool refusing) { m_Refusing = refusing; }
+    // The terms of each synchronisation asked for, in order.
+    QList<QStringList> syncTerms() const { return m_Terms; }
 
     // Control face: the synchronisations started, in order.
     QList<ContactSyncResult*> results() const {
@@ -227,6 +241,9 @@ private:
     int m_LdapTimeLimitMs = 10000;
     QList<QThread*> m_Workers;
     int m_Cancels = 0;
+    QList<QStringList> m_Terms;
+    bool m_ContactSyncAvailable = true;
+    bool m_Refusing = false;
 };
 
 }  // namespace Search

@@ -264,13 +264,13 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(&alice, false);
     ASSERT_EQ(openCards().size(), 1);
     QPointer<QML::ContactCard> card = openCards().first();
-    EXPECT_FALSE(card->isEditMode());
-    EXPECT_EQ(card->activateCount(), 1);
+    EXPECT_FALSE(card->editMode());
+    EXPECT_EQ(card->getContact(), &alice);
     EXPECT_TRUE(card->isVisible());
 
     m_Factory->showContactCard(&alice, true);
     EXPECT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(card->isEditMode());
+    EXPECT_TRUE(card->editMode());
     EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
 
     delete card.data();
@@ -292,13 +292,13 @@ TEST_F(FactoryTest, ATemporaryContactThatMayBeAddedOpensInAddMode) {
     stranger.setTemporary(true);
     m_Factory->showContactCard(&stranger, false);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_FALSE(openCards().first()->isAddMode());
+    EXPECT_FALSE(openCards().first()->addMode());
     delete openCards().first();
 
     stranger.setCanBeAdded(true);
     m_Factory->showContactCard(&stranger, false);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(openCards().first()->isAddMode());
+    EXPECT_TRUE(openCards().first()->addMode());
 }
 
 TEST_F(FactoryTest, DeletingTheFactoryClosesAndDeletesItsCards) {
@@ -418,10 +418,10 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
     history.addSource(&entry);
     trigger(Action::ViewProfile, &history);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_FALSE(openCards().first()->isEditMode());
+    EXPECT_FALSE(openCards().first()->editMode());
     trigger(Action::EditProfile, &alice);
     EXPECT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(openCards().first()->isEditMode());
+    EXPECT_TRUE(openCards().first()->editMode());
 
     trigger(Action::Subscribe, &carol);
     trigger(Action::Unsubscribe, &carol);

@@ -2,9 +2,11 @@
 
 #include "ovra/core/assert.h"
 #include "platform/corlen/controllers/call_services_controllers.h"
+#include "platform/corlen/controllers/simultaneous_ring_detail.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
+#include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -21,6 +23,8 @@ namespace {
 using Id = SettingsItemTextId;
 using Service = Corlen::Services::CallSettingsObject;
 using Config = Corlen::Configuration::Config;
+
+const int kMaximumSimultaneousRingNumbers = 10;
 
 // The forwarding kinds in the order the page shows them.
 const struct {
@@ -344,14 +348,96 @@ Service* IncomingCallsHandler::getCallSettingsObjectForTextId(Id::Value id) cons
     return type ? m_CallSettingsHandler->getCallSettingsObject(static_cast<Service::Type>(type)) : nullptr;
 }
 
-// The simultaneous-ring group, built with its own page section.
-void IncomingCallsHandler::addSimultaneuosRingItems() {}
-void IncomingCallsHandler::simultaneousRingSwitchChanged(bool) {}
-void IncomingCallsHandler::addSimultaneousRingDetails() {}
-void IncomingCallsHandler::addNewSimultaneousRingDetail(QString) {}
-void IncomingCallsHandler::simultaneousRingOperationSucceeded() {}
-void IncomingCallsHandler::simultaneousRingOperationFailed(Corlen::Teqa::TeqaCallback::Error,
-                                                           Corlen::Teqa::TeqaErrorInfo) {}
+// The group's switch and check box take their states before their
+// connections, so building it sends nothing.
+void IncomingCallsHandler::addSimultaneuosRingItems() {
+    OVRA_ASSERT_RETURN(m_SimultaneousRingColumn && m_SimultaneousRingController);
+    auto* controller = m_SimultaneousRingController.data();
+    auto* ring = new SettingsItem(SettingsItemType::SwitchWithColumn, this, Id::SimultaneousRing,
+                                  m_SimultaneousRingColumn);
+    m_SimultaneousRingSwitch = ring;
+    ring->setOn(controller->getActive());
+    PONDREL_CONNECT_CHECK(3, connect(ring, SIGNAL(onChanged(bool)), this, SLOT(simultaneousRingSwitchChanged(bool))));
+    connect(controller, &Corlen::Controllers::SimultaneousRingController::activeChanged, ring, &SettingsItem::setOn);
+
+    ring->addChildItem(new SettingsItem(SettingsItemType::Label, this, Id::SimultaneousRingHelpText, ring));
+    auto* doNotRing =
+        new SettingsItem(SettingsItemType::Checkbox, this, Id::SimultaneousRingDontRingWhenOnACall, ring);
+    doNotRing->setOn(controller->getDoNotRing());
+    connect(doNotRing, &SettingsItem::onChanged, controller,
+            &Corlen::Controllers::SimultaneousRingController::setDoNotRing);
+    connect(controller, &Corlen::Controllers::SimultaneousRingController::doNotRingChanged, doNotRing,
+            &SettingsItem::setOn);
+    ring->addChildItem(doNotRing);
+    m_SimultaneousRingNumbersColumn = new SettingsItem(SettingsItemType::Column, this, Id::None, ring);
+    ring->addChildItem(m_SimultaneousRingNumbersColumn);
+
+    addSimultaneousRingDetails();
+    m_SimultaneousRingColumn->addChildItem(ring);
+}
+
+// With only the entry listed there is nothing to ring, so switching on waits
+// for a number.
+void IncomingCallsHandler::simultaneousRingSwitchChanged(bool on) {
+    if (!m_SimultaneousRingController) return;
+    if (!on) {
+        m_SimultaneousRingController->setActive(false);
+        return;
+    }
+    if (m_SimultaneousRingNumbersColumn && m_SimultaneousRingNumbersColumn->childItems().size() >= 2)
+        m_SimultaneousRingController->setActive(true);
+}
+
+void IncomingCallsHandler::addSimultaneousRingDetails() {
+    OVRA_ASSERT_RETURN(m_SimultaneousRingController && m_SimultaneousRingNumbersColumn);
+    SettingsItem* column = m_SimultaneousRingNumbersColumn;
+    const QList<SettingsItem*> old = column->childItems();
+    for (int i = old.size() - 1; i >= 0; --i) {
+        column->removeChildItem(old.at(i));
+        delete old.at(i);
+    }
+    const bool answerConfirmation =
+        anyConfigured(m_Session, {Config::SimultaneousRingAnswerConfirmationEnabled});
+    if (auto* list = qobject_cast<Corlen::Controllers::SimultaneousRingDetailList*>(
+            m_SimultaneousRingController->getLocations())) {
+        for (Corlen::Controllers::SimultaneousRingDetail* detail : list->getList()) {
+            if (detail->getPhoneNumber().isEmpty()) continue;
+            column->addChildItem(
+                new SimultaneousRingDetailItem(detail, answerConfirmation, this, Id::SimultaneousRingDetail, column));
+        }
+    }
+    // At most ten numbers: the entry makes the tenth.
+    if (!m_SimultaneousRingAddPending && column->childItems().size() <= kMaximumSimultaneousRingNumbers - 1) {
+        auto* entry = new SimultaneousRingDetailItem(nullptr, false, this, Id::SimultaneousRingDetail, column);
+        PONDREL_CONNECT_CHECK(3, connect(entry, SIGNAL(phoneNumberChanged(QString)), this,
+                                         SLOT(addNewSimultaneousRingDetail(QString))));
+        column->addChildItem(entry);
+    }
+}
+
+void IncomingCallsHandler::addNewSimultaneousRingDetail(QString phoneNumber) {
+    if (phoneNumber.isEmpty() || !m_SimultaneousRingController) return;
+    const bool on = m_SimultaneousRingSwitch && m_SimultaneousRingSwitch->isOn();
+    m_SimultaneousRingAddPending = true;
+    m_SimultaneousRingController->addNewLocation(phoneNumber, true);
+    m_SimultaneousRingController->setActive(on);
+}
+
+void IncomingCallsHandler::simultaneousRingOperationSucceeded() {
+    m_SimultaneousRingAddPending = false;
+    addSimultaneousRingDetails();
+    if (m_SimultaneousRingColumn) m_SimultaneousRingColumn->setErrorTextId(Id::NoError);
+}
+
+// The pending add stays: the entry returns only with a later success.
+void IncomingCallsHandler::simultaneousRingOperationFailed(Corlen::Teqa::TeqaCallback::Error error,
+                                                           Corlen::Teqa::TeqaErrorInfo info) {
+    m_SimultaneousRingErrorKind = error;
+    m_SimultaneousRingErrorCode = info.code;
+    m_SimultaneousRingErrorText = info.text;
+    addSimultaneousRingDetails();
+    if (m_SimultaneousRingColumn) m_SimultaneousRingColumn->setErrorTextId(Id::SimultaneousRingError);
+}
 
 // The anywhere group, built with its own page section.
 void IncomingCallsHandler::addVantrelAnywhereItems() {}

@@ -50,7 +50,7 @@ private slots:
     void callForwardingActiveChanged();
     void callForwardingErrorResetClicked();
     void callForwardingSwitchChildItemsChanged();
-    // The simultaneous-ring group; completed with that group.
+    // The simultaneous-ring group.
     void simultaneousRingSwitchChanged(bool on);
     void addSimultaneousRingDetails();
     void addNewSimultaneousRingDetail(QString phoneNumber);
@@ -80,8 +80,8 @@ private:
     void followRequests(Corlen::Services::CallSettingsObject* object, SettingsItem* item,
                         SettingsItemTextId::Value errorId);
     void applyCallForwardingSwitch(bool on);
-    // The group builders; completed with their groups.
     void addSimultaneuosRingItems();
+    // The anywhere group's builder; completed with that group.
     void addVantrelAnywhereItems();
     QString errorTextOf(int kind, int code, const QString& text) const;
     Corlen::Services::CallSettingsObject* object(Corlen::Services::CallSettingsObject::Type type) const;
