@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/meshtide/bvsession/roster_signal_log.h"
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace Meshtide::Test::Wire;
+using Meshtide::Test::RosterSignalLog;
 using Meshtide::Test::SeamRecorder;
 using Meshtide::Test::TempUserHome;
 
@@ -31,8 +33,6 @@ quint64 FakeTicks() { return gTicks; }
 struct GuiFirst {
     GuiFirst() { TestSupport::EnsureGuiApplication(); }
 };
-
-QString Id(const TSessionUser& user) { return user.IsEmpty() ? QStringLiteral("-") : QString::number(user.GetID()); }
 
 class RosterEvents : public ::testing::Test {
 protected:
@@ -52,52 +52,8 @@ protected:
                               group, role);
     }
 
-    // Logs every roster signal of the group manager.
-    void watch() {
-        TSessionGroupMgr* g = groups();
-        QObject::connect(g, &TSessionGroupMgr::sigUserJoined, [this](TSessionUser u) { log("joined " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigUserLeft, [this](TSessionUser u) { log("left " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigBridgeOnlyUsersChanged, [this] { log("bridge-only"); });
-        QObject::connect(g, &TSessionGroupMgr::sigFloorHolder, [this](TSessionUser u) { log("floor " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigUserStatus, [this](TSessionUser u) { log("status " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigFeedback, [this](TSessionUser u) { log("feedback " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigFeedbackQuestion, [this](TSessionUser u, short q) {
-            log(QStringLiteral("question %1 %2").arg(Id(u)).arg(q));
-        });
-        QObject::connect(g, &TSessionGroupMgr::sigFeedbackCounts, [this] { log("counts"); });
-        QObject::connect(g, &TSessionGroupMgr::sigFeedbackShared,
-                         [this](bool shared) { log(QStringLiteral("shared %1").arg(shared)); });
-        QObject::connect(g, &TSessionGroupMgr::sigUserChangedGroup,
-                         [this](TSessionUser u, TSessionGroup to, TSessionGroup from) {
-                             log(QStringLiteral("moved %1 %2>%3").arg(Id(u)).arg(from.GetID()).arg(to.GetID()));
-                         });
-        QObject::connect(g, &TSessionGroupMgr::sigDialOutFailed, [this](TSessionUser u) { log("dial-out " + Id(u)); });
-        QObject::connect(g, &TSessionGroupMgr::sigMergeUserFailed, [this](TSessionUser a, TSessionUser b) {
-            log("merge " + Id(a) + " " + Id(b));
-        });
-        QObject::connect(g, &TSessionGroupMgr::sigBreakoutStart, [this](uint v) { log(QStringLiteral("start %1").arg(v)); });
-        QObject::connect(g, &TSessionGroupMgr::sigBreakoutTime, [this](uint v) { log(QStringLiteral("time %1").arg(v)); });
-        QObject::connect(g, &TSessionGroupMgr::sigBreakoutChangeTime,
-                         [this](uint v) { log(QStringLiteral("change %1").arg(v)); });
-        QObject::connect(g, &TSessionGroupMgr::sigBreakoutEnd, [this] { log("end"); });
-    }
-
-    // Logs the participant object's own signals, tagged with its id.
-    void watch(const TSessionUser& user) {
-        TSessionUserImpl* impl = user.Impl();
-        const QString tag = Id(user) + ".";
-        QObject::connect(impl, &TSessionUserImpl::sigUserLeft,
-                         [this, tag, impl] { log(tag + QStringLiteral("left present %1").arg(impl->fPresent)); });
-        QObject::connect(impl, &TSessionUserImpl::sigFloorHolder,
-                         [this, tag](bool holds) { log(tag + QStringLiteral("floor %1").arg(holds)); });
-        QObject::connect(impl, &TSessionUserImpl::sigStatus,
-                         [this, tag](ESessionUserStatus s) { log(tag + QStringLiteral("status %1").arg(int(s))); });
-        QObject::connect(impl, &TSessionUserImpl::sigFeedback,
-                         [this, tag](int answer) { log(tag + QStringLiteral("feedback %1").arg(answer)); });
-        QObject::connect(impl, &TSessionUserImpl::sigUserChangedGroup, [this, tag] { log(tag + "moved"); });
-    }
-
-    void log(const QString& line) { fLog << line; }
+    void watch() { fSignals.watch(groups()); }
+    void watch(const TSessionUser& user) { fSignals.watch(user); }
 
     static TSessionMsg groupStatus(quint16 group, quint32 floor, quint32 asker, quint16 question, int flag,
                                    const QList<quint32>& values = {}) {
@@ -116,7 +72,8 @@ protected:
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
     SeamRecorder fSeam;
-    QStringList fLog;
+    RosterSignalLog fSignals;
+    QStringList& fLog = fSignals.lines;
 };
 
 // --- Joins and the seen list ----------------------------------------------------------
