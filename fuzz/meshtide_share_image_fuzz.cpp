@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!picture.isNull()) {
         QImage canvas(256, 256, QImage::Format_RGB32);
         canvas.fill(Qt::black);
-        TSharingMgr::TShareImage base(record.shareId(), record.version() - 1, canvas, -1, 4194304,
+        TSharingMgr::TShareImage base(record.shareId(), int(quint32(record.version()) - 1u), canvas, -1, 4194304,
                                       TSessionConfig::kColorDepthFull, {});
         base.applyDiff(record);
     }

@@ -12,6 +12,10 @@ bool TPeerPicture::isAcceptableSize(const QSize& size) {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide;
 }
 
+bool TPeerPicture::isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height) {
+    return width > 0 && height > 0 && left >= 0 && top >= 0 && left + width <= kMaxSide && top + height <= kMaxSide;
+}
+
 QImage TPeerPicture::decode(const QByteArray& bytes) {
     if (bytes.isEmpty()) return QImage();
     QBuffer buffer;

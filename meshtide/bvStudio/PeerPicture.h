@@ -15,6 +15,9 @@ public:
 
     // Both sides positive and at most kMaxSide.
     static bool isAcceptableSize(const QSize& size);
+    // An area of a peer's picture, given by its edges as read from the wire:
+    // one that lies inside the largest acceptable picture.
+    static bool isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height);
     // The picture in bytes, its format found from the data; a null image,
     // with one log line, when its announced size is not acceptable.
     static QImage decode(const QByteArray& bytes);

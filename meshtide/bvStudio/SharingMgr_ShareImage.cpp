@@ -111,7 +111,10 @@ void TSharingMgr::TShareImage::TImpl::parseMessages() {
                     unsigned int edges[4];
                     for (unsigned int& edge : edges)
                         if (!msg.ParseData(offset, edge)) return;
-                    partRects.append(QRect(qint32(edges[0]), qint32(edges[1]), qint32(edges[2]), qint32(edges[3])));
+                    const qint32 left = qint32(edges[0]), top = qint32(edges[1]);
+                    const qint32 width = qint32(edges[2]), height = qint32(edges[3]);
+                    if (!TPeerPicture::isAcceptableArea(left, top, width, height)) return;
+                    partRects.append(QRect(left, top, width, height));
                 }
             }
         }

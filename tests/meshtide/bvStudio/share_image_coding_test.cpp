@@ -129,7 +129,7 @@ TRecord ReceivedFrom(quint32 userId, TRecord sender) {
 }
 
 TEST_F(ShareImageCoding, LastPartOfADeltaCarriesItsDocument) {
-    const QList<QRect> rects = {QRect(10, 20, 30, 40), QRect(-4, 0, 8, 2)};
+    const QList<QRect> rects = {QRect(10, 20, 30, 40), QRect(4, 0, 8, 2)};
     TRecord record =
         ReceivedFrom(42, Delta(QStringLiteral("a.b.c"), -7, Strip(rects, {qRgb(1, 2, 3), qRgb(4, 5, 6)}), rects));
     QVariantMap handshake = kHandshake;
@@ -150,7 +150,7 @@ TEST_F(ShareImageCoding, LastPartOfADeltaCarriesItsDocument) {
     const QJsonArray deltas = parameters.value("deltas").toArray();
     ASSERT_EQ(deltas.size(), 2);
     EXPECT_EQ(deltas[0].toObject(), QJsonObject({{"l", 10}, {"t", 20}, {"w", 30}, {"h", 40}}));
-    EXPECT_EQ(deltas[1].toObject(), QJsonObject({{"l", -4}, {"t", 0}, {"w", 8}, {"h", 2}}));
+    EXPECT_EQ(deltas[1].toObject(), QJsonObject({{"l", 4}, {"t", 0}, {"w", 8}, {"h", 2}}));
     EXPECT_TRUE(deltas[0].toObject().value("l").isDouble());
     EXPECT_TRUE(last.GetJson().contains("\"l\":10"));
 

@@ -100,8 +100,8 @@ TSessionMsg Part(const TPartFields& fields) {
     msg.AddParam(static_cast<unsigned short>(fields.index));
     if (fields.withRects) {
         msg.AddParam(static_cast<unsigned int>(fields.rectCount));
-        for (const QRect& rect : fields.rects)
-            for (int value : {rect.left(), rect.top(), rect.width(), rect.height()})
+        for (const TWireRect& rect : fields.rects)
+            for (qint32 value : {rect.left, rect.top, rect.width, rect.height})
                 msg.AddParam(static_cast<unsigned int>(value));
     }
     msg.AddParam(fields.data);

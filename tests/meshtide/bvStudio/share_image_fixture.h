@@ -29,6 +29,11 @@ TRecord Delta(const QString& shareId, int version, const QImage& strip, const QL
 // The strip of rects, each area filled with its colour.
 QImage Strip(const QList<QRect>& rects, const QList<QRgb>& colours);
 
+// A rectangle as the wire gives it, whatever its values.
+struct TWireRect {
+    qint32 left, top, width, height;
+};
+
 struct TPartFields {
     int command = TSessionMsg::kCmd_ShareBaseImage;
     quint8 flags = 0;
@@ -39,7 +44,7 @@ struct TPartFields {
     // Written in part 0 of a 234 only when set.
     bool withRects = false;
     qint32 rectCount = 0;
-    QList<QRect> rects;
+    QList<TWireRect> rects;
     QByteArray data;
 };
 TSessionMsg Part(const TPartFields& fields);

@@ -149,8 +149,15 @@ TEST_F(ShareImageParts, BrokenPartListsGiveNothing) {
     negative.rectCount = -1;
     TPartFields shortList = deltaPart;
     shortList.rectCount = 3;
-    shortList.rects = {QRect(0, 0, 1, 1)};
+    shortList.rects = {{0, 0, 1, 1}};
     shortList.data.clear();
+    // Edges that would overflow, and an area past the largest picture.
+    TPartFields overflowing = deltaPart;
+    overflowing.rectCount = 1;
+    overflowing.rects = {{0x7FFFFFF0, 0, 100, 10}};
+    TPartFields outside = deltaPart;
+    outside.rectCount = 1;
+    outside.rects = {{16000, 0, 400, 10}};
 
     const struct {
         const char* name;
@@ -162,6 +169,8 @@ TEST_F(ShareImageParts, BrokenPartListsGiveNothing) {
         {"one unreadable message", {good[0], unreadable, good[1], good[2]}},
         {"negative rectangle count", {Part(negative)}},
         {"short rectangle list", {Part(shortList)}},
+        {"rectangle edges overflowing", {Part(overflowing)}},
+        {"rectangle past the largest picture", {Part(outside)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
