@@ -45,10 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (type == TShape::kTypeText) check(decoded.isEmpty() || decoded.size() >= 528);
     shape.ChangeData(decoded, 0, 0);
     const qint32 x = Int32At(data, size, 1), y = Int32At(data, size, 5);
-    shape.ChangeRect(QRect(x, y, Int32At(data, size, 9) & 0xFFFF, Int32At(data, size, 13) & 0xFFFF));
+    // By its corners, as the wire carries it: any four values.
+    shape.ChangeRect(QRect(QPoint(x, y), QPoint(Int32At(data, size, 9), Int32At(data, size, 13))));
     shape.ChangePenWidth(head > 1 ? data[head - 1] : 1);
-    for (int i = 0; i < 8; ++i) shape.HitTest(QPoint(x + i * 3, y + (i * 7) % 13));
-    shape.HitTest(QPoint(x - 1, y - 1));
+    // Points near the rectangle's corner, wrapping rather than overflowing.
+    auto near = [](qint32 at, int by) { return int(quint32(at) + quint32(by)); };
+    for (int i = -1; i < 8; ++i) shape.HitTest(QPoint(near(x, i * 3), near(y, (i * 7) % 13)));
     QByteArray again;
     shape.DataToEncodedFormat(again);
     if (type == TShape::kTypeFreehand || type == TShape::kTypePolyline || type == TShape::kTypeLine) {
