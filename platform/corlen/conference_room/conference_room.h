@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 
@@ -106,15 +108,105 @@ private:
     bool m_Authenticated = true;
 };
 
+// One meeting of the room's calendar.
+struct CalendarEvent {
+    QDateTime start;
+    QDateTime end;
+    QString summary;
+    QString organizerName;
+    QString organizerEmail;
+    QString organizerRoom;
+    QString organizerConferenceNumber;
+    bool readyToJoin = false;
+    bool running = false;
+    // The organizer can only be called, not joined in a room.
+    bool callOnly = false;
+};
+
+// The room's coming meetings, first the one under way; ready once the
+// first fetch has answered.
+class CalendarEventModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+public:
+    enum Role {
+        StartDateTimeRole = Qt::UserRole + 1,
+        EndDateTimeRole,
+        SummaryRole,
+        OrganizerNameRole,
+        OrganizerEmailRole,
+        OrganizerRoomRole,
+        OrganizerConferenceNumberRole,
+        ReadyToJoinRole,
+        RunningRole,
+        CallOnlyRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    bool isReady() const { return m_Ready; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : m_Events.size();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_Events.size()) return {};
+        const CalendarEvent& e = m_Events.at(index.row());
+        switch (role) {
+            case StartDateTimeRole: return e.start;
+            case EndDateTimeRole: return e.end;
+            case SummaryRole: return e.summary;
+            case OrganizerNameRole: return e.organizerName;
+            case OrganizerEmailRole: return e.organizerEmail;
+            case OrganizerRoomRole: return e.organizerRoom;
+            case OrganizerConferenceNumberRole: return e.organizerConferenceNumber;
+            case ReadyToJoinRole: return e.readyToJoin;
+            case RunningRole: return e.running;
+            case CallOnlyRole: return e.callOnly;
+            default: return {};
+        }
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        return {{StartDateTimeRole, "startDateTime"},
+                {EndDateTimeRole, "endDateTime"},
+                {SummaryRole, "summary"},
+                {OrganizerNameRole, "organizerName"},
+                {OrganizerEmailRole, "organizerEmail"},
+                {OrganizerRoomRole, "organizerRoom"},
+                {OrganizerConferenceNumberRole, "organizerConferenceNumber"},
+                {ReadyToJoinRole, "readyToJoin"},
+                {RunningRole, "running"},
+                {CallOnlyRole, "callOnly"}};
+    }
+
+    // Control face: what a fetch answered.
+    void setEvents(const QList<CalendarEvent>& events) {
+        beginResetModel();
+        m_Events = events;
+        endResetModel();
+        if (!m_Ready) {
+            m_Ready = true;
+            emit readyChanged();
+        }
+    }
+
+signals:
+    void readyChanged();
+
+private:
+    QList<CalendarEvent> m_Events;
+    bool m_Ready = false;
+};
+
 // The room's calendar: its events and the words that find dial-in details
 // in an invitation.
 class CalendarManager : public QObject {
     Q_OBJECT
 public:
     explicit CalendarManager(QObject* parent = nullptr)
-        : QObject(parent), m_Events(new QStandardItemModel(this)), m_OAuth2(new OAuth2Handler(this)) {}
+        : QObject(parent), m_Events(new CalendarEventModel(this)), m_OAuth2(new OAuth2Handler(this)) {}
 
     QAbstractItemModel* getEventModel() const { return m_Events; }
+    // Control face.
+    CalendarEventModel* eventModel() const { return m_Events; }
     OAuth2Handler* getOAuth2Handler() const { return m_OAuth2; }
     void setTranslations(const QStringList& myRoomNames, const QStringList& roomNames,
                          const QStringList& keywords) {
@@ -134,7 +226,7 @@ public slots:
     void fetchCalendarEvents() { ++m_Fetches; }
 
 private:
-    QStandardItemModel* m_Events;
+    CalendarEventModel* m_Events;
     OAuth2Handler* m_OAuth2;
     QList<Translations> m_Translations;
     int m_Fetches = 0;
