@@ -1,0 +1,262 @@
+// The appliance's views offscreen: the calendar over the stand-in's event
+// model, and the dial pad.
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/conference_room/conference_room.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
+
+namespace {
+
+using Corlen::Calendar::CalendarEvent;
+
+class ConferenceRoomViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QT_QUICK_BACKEND", "software");
+        m_Program = std::make_unique<PondrelTest::ProgramQml>();
+        Corlen::Settings::setPath(Corlen::Settings::ConferenceRoom, m_Dir.path());
+        m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("room"),
+                                                                           &m_Config);
+        m_Session->setCalendarManager(&m_Calendar);
+        m_Window = std::make_unique<QML::ConferenceRoomAppWindow>(true, true);
+        m_Window->init();
+        m_Window->setSessionManager(m_Session.get());
+    }
+
+    QQuickItem* view(const char* name = "CRCalendarEvents") {
+        return PondrelTest::findItem(m_Window->contentItem(), name);
+    }
+    // The texts of the shown items of that name, in the list's order.
+    QStringList shown(const char* name) {
+        QList<QQuickItem*> items;
+        if (QQuickItem* root = view())
+            PondrelTest::collectItems(root, QString::fromLatin1(name), &items);
+        QStringList texts;
+        for (QQuickItem* item : items)
+            if (item->isVisible()) texts << item->property("text").toString();
+        return texts;
+    }
+    static CalendarEvent event(const char* summary, bool running, bool ready) {
+        CalendarEvent e;
+        e.start = QDateTime(QDate(2026, 12, 18), QTime(9, 0));
+        e.end = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
+        e.summary = QString::fromUtf8(summary);
+        e.organizerName = QStringLiteral("Ann");
+        e.organizerRoom = QStringLiteral("ann-room");
+        e.running = running;
+        e.readyToJoin = ready;
+        return e;
+    }
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
+    Corlen::Configuration::Config m_Config;
+    Corlen::Calendar::CalendarManager m_Calendar;
+    std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
+    std::unique_ptr<QML::ConferenceRoomAppWindow> m_Window;
+};
+
+TEST_F(ConferenceRoomViewTest, EachMeetingIsHeadedByWhereItStands) {
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view() != nullptr; }));
+    const struct {
+        QList<CalendarEvent> events;
+        QStringList headings;
+    } cases[] = {
+        {{event("Stand-up", true, true), event("Review", false, false),
+          event("Retro", false, false)},
+         {"CURRENT MEETING", "NEXT MEETING", "NEXT MEETING"}},
+        {{event("Review", false, false), event("Retro", false, false)},
+         {"UPCOMING MEETING", "NEXT MEETING"}},
+    };
+    for (const auto& c : cases) {
+        m_Calendar.eventModel()->setEvents(c.events);
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return shown("eventHeading").size() == c.headings.size(); }));
+        EXPECT_EQ(shown("eventHeading"), c.headings);
+        QStringList summaries;
+        for (const CalendarEvent& e : c.events) summaries << e.summary;
+        EXPECT_EQ(shown("eventSummary"), summaries);
+        EXPECT_EQ(shown("eventOrganizer").first(), QStringLiteral("Ann"));
+        EXPECT_EQ(shown("eventTime").first(), QStringLiteral("09:00 - 10:00"));
+        EXPECT_TRUE(shown("calendarNotice").isEmpty());
+    }
+}
+
+TEST_F(ConferenceRoomViewTest, JoinShowsOnAReadyMeetingWhileTheRoomIsOnline) {
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view() != nullptr; }));
+    CalendarEvent callOnly = event("Call Bob", false, true);
+    callOnly.callOnly = true;
+    callOnly.organizerName.clear();
+    callOnly.organizerEmail = QStringLiteral("bob@example.test");
+    callOnly.organizerRoom.clear();
+    m_Calendar.eventModel()->setEvents({event("Stand-up", true, true), event("Later", false, false),
+                                        callOnly});
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shown("eventHeading").size() == 3; }));
+    EXPECT_EQ(shown("joinButtonText"), (QStringList{QStringLiteral("JOIN"), QStringLiteral("CALL")}));
+    EXPECT_EQ(shown("eventLocation"), QStringList{QStringLiteral("Location: Contact organizer")});
+    EXPECT_EQ(shown("eventOrganizer").last(), QStringLiteral("bob@example.test"));
+
+    emit m_Session->reconnectionStateChanged(m_Session.get(), true);
+    ASSERT_TRUE(m_Window->sessionOffline());
+    EXPECT_TRUE(shown("joinButtonText").isEmpty());
+    emit m_Session->reconnectionStateChanged(m_Session.get(), false);
+    EXPECT_EQ(shown("joinButtonText").size(), 2);
+}
+
+TEST_F(ConferenceRoomViewTest, NoticesForAnEmptyOrUnreadableCalendar) {
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view() != nullptr; }));
+    // Not fetched yet: nothing to say.
+    EXPECT_TRUE(shown("calendarNotice").isEmpty());
+    m_Calendar.eventModel()->setEvents({});
+    EXPECT_EQ(shown("calendarNotice"), QStringList{QStringLiteral("NO UPCOMING MEETINGS")});
+    m_Calendar.getOAuth2Handler()->setAuthenticated(false);
+    ASSERT_TRUE(m_Window->calendarAuthenticationFailed());
+    EXPECT_EQ(shown("calendarNotice"),
+              QStringList{QStringLiteral(
+                  "Calendar cannot be accessed. Please contact your administrator.")});
+}
+
+class ConferenceRoomDialpadTest : public ConferenceRoomViewTest {
+protected:
+    void SetUp() override {
+        ConferenceRoomViewTest::SetUp();
+        m_Factory = std::make_unique<Providers::Factory>(
+            m_Session.get(), m_Session->contactsManager(), nullptr, m_Session->getFtController());
+        m_Window->setProvidersFactory(m_Factory.get());
+        m_Provider = qobject_cast<Corlen::Actions::Provider*>(m_Window->actionsProvider());
+        ASSERT_NE(m_Provider, nullptr);
+        QQuickItem* selector = view("viewSelector");
+        ASSERT_NE(selector, nullptr);
+        QMetaObject::invokeMethod(selector, "choose", Q_ARG(QVariant, QStringLiteral("dialpad")));
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return view("dialpadField") != nullptr; }));
+        m_Field = view("dialpadField");
+        m_Contact = qobject_cast<Corlen::Contacts::IContact*>(m_Window->contactForDialpad());
+        ASSERT_NE(m_Contact, nullptr);
+    }
+    void TearDown() override {
+        m_Window.reset();
+        m_Factory.reset();
+    }
+    QString fieldText() { return m_Field->property("text").toString(); }
+    void type(const char* text) {
+        const QString typed = QString::fromUtf8(text);
+        QString now = fieldText();
+        for (QChar c : typed) {
+            // Each key press as the field receives it: appended at the end.
+            m_Field->setProperty("text", now + c);
+            now = fieldText();
+        }
+    }
+    void countTriggers(int id) {
+        if (Corlen::Actions::Action* action = m_Provider->getActionById(id))
+            QObject::connect(action, &Corlen::Actions::Action::triggered, m_Window.get(),
+                             [this, id](Corlen::Actions::ActionData&, Corlen::Actions::Source&) {
+                                 ++m_Triggered[id];
+                             });
+    }
+
+    std::unique_ptr<Providers::Factory> m_Factory;
+    Corlen::Actions::Provider* m_Provider = nullptr;
+    QQuickItem* m_Field = nullptr;
+    Corlen::Contacts::IContact* m_Contact = nullptr;
+    QMap<int, int> m_Triggered;
+};
+
+TEST_F(ConferenceRoomDialpadTest, TheFieldTakesAPhoneNumberAndWritesTheContactsWorkPhone) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"+1a#", "+12#"}, {"+1+", "+1"}, {"5-5", "55"}, {"*0wxyz", "*09999"}, {"12+", "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_Field->setProperty("text", QString());
+        type(c.typed);
+        EXPECT_EQ(fieldText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(m_Contact->workPhone(), QString::fromUtf8(c.shown));
+    }
+    QQuickItem* placeholder = view("dialpadPlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    m_Field->setProperty("text", QString());
+    EXPECT_EQ(placeholder->property("text").toString(), QStringLiteral("Enter number"));
+    view("CRDialpad")->setProperty("tonesMode", true);
+    EXPECT_EQ(placeholder->property("text").toString(), QStringLiteral("Enter digits"));
+}
+
+TEST_F(ConferenceRoomDialpadTest, HoldingDeleteRemovesOnePerRepeatAndClearsAtTheFifth) {
+    QQuickItem* pad = view("CRDialpad");
+    EXPECT_EQ(pad->property("repeatInterval").toInt(), 300);
+    pad->setProperty("repeatInterval", 20);
+    type("123456789");
+    QQuickItem* area = view("deleteArea");
+    QObject* repeat = pad->findChild<QObject*>(QStringLiteral("deleteRepeat"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Window->isExposed(); }));
+    const QPoint centre =
+        area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+    QTest::mousePress(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(fieldText(), QStringLiteral("12345678"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return repeat->property("repeats").toInt() >= 1; }));
+    EXPECT_EQ(fieldText(), QStringLiteral("1234567"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return fieldText().isEmpty(); }));
+    EXPECT_EQ(repeat->property("repeats").toInt(), 5);
+    EXPECT_FALSE(repeat->property("running").toBool());
+    QTest::mouseRelease(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+
+    // A press without holding removes one character only.
+    type("12");
+    QTest::mousePress(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_FALSE(repeat->property("running").toBool());
+    EXPECT_EQ(fieldText(), QStringLiteral("1"));
+}
+
+TEST_F(ConferenceRoomDialpadTest, CallTriggersVideoOrVoiceAsTheRoomAndTheActionsAllow) {
+    Corlen::Actions::Action* voice = m_Provider->getActionById(Corlen::Actions::Action::Call);
+    Corlen::Actions::Action* video = m_Provider->getActionById(Corlen::Actions::Action::VideoCall);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(video, nullptr);
+    countTriggers(Corlen::Actions::Action::Call);
+    countTriggers(Corlen::Actions::Action::VideoCall);
+    QQuickItem* dialView = view("CRDialpadView");
+    const struct {
+        bool withVideo, videoEnabled, voiceEnabled;
+        int videoCalls, voiceCalls;
+    } cases[] = {
+        {true, true, true, 1, 0}, {true, false, true, 0, 1}, {false, true, true, 0, 1},
+        {false, true, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.withVideo << c.videoEnabled << c.voiceEnabled);
+        m_Triggered.clear();
+        dialView->setProperty("callWithVideo", c.withVideo);
+        video->setEnabled(c.videoEnabled);
+        voice->setEnabled(c.voiceEnabled);
+        m_Field->setProperty("text", QString());
+        type("123");
+        QMetaObject::invokeMethod(dialView, "call");
+        EXPECT_EQ(m_Triggered.value(Corlen::Actions::Action::VideoCall), c.videoCalls);
+        EXPECT_EQ(m_Triggered.value(Corlen::Actions::Action::Call), c.voiceCalls);
+        EXPECT_TRUE(m_Contact->workPhone().isEmpty());
+    }
+}
+
+}  // namespace
