@@ -49,11 +49,28 @@ private:
 
 namespace Controllers {
 
+// A call ringing in the room: who calls.
+class ConferenceRoomIncomingCall : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString callerName READ callerName CONSTANT)
+    Q_PROPERTY(QString callerNumber READ callerNumber CONSTANT)
+public:
+    ConferenceRoomIncomingCall(const QString& name, const QString& number, QObject* parent)
+        : QObject(parent), m_Name(name), m_Number(number) {}
+    QString callerName() const { return m_Name; }
+    QString callerNumber() const { return m_Number; }
+
+private:
+    QString m_Name;
+    QString m_Number;
+};
+
 // The communication-session controller of a meeting room: one meeting at a
 // time.
 class ConferenceRoomCommsSessionController : public CommsSessionController {
     Q_OBJECT
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
+    Q_PROPERTY(QObject* incomingCall READ incomingCall NOTIFY incomingCallChanged)
 public:
     using CommsSessionController::CommsSessionController;
 
@@ -74,12 +91,41 @@ public:
     }
     int closeCount() const { return m_Closes; }
 
+    // The call ringing in the room, or null; answering or declining ends it.
+    QObject* incomingCall() const { return m_Incoming; }
+    Q_INVOKABLE void accept() { endIncoming(&m_VideoAccepts); }
+    Q_INVOKABLE void acceptAudioOnly() { endIncoming(&m_AudioAccepts); }
+    Q_INVOKABLE void decline() { endIncoming(&m_Declines); }
+
+    // Control face.
+    void ring(const QString& name, const QString& number) {
+        delete m_Incoming.data();
+        m_Incoming = new ConferenceRoomIncomingCall(name, number, this);
+        emit incomingCallChanged();
+    }
+    int videoAccepts() const { return m_VideoAccepts; }
+    int audioAccepts() const { return m_AudioAccepts; }
+    int declines() const { return m_Declines; }
+
 signals:
     void sessionActiveChanged();
+    void incomingCallChanged();
 
 private:
+    void endIncoming(int* counter) {
+        if (!m_Incoming) return;
+        ++*counter;
+        m_Incoming->deleteLater();
+        m_Incoming = nullptr;
+        emit incomingCallChanged();
+    }
+
     QPointer<Corlen::Controllers::CommunicationSession> m_Current;
+    QPointer<ConferenceRoomIncomingCall> m_Incoming;
     int m_Closes = 0;
+    int m_VideoAccepts = 0;
+    int m_AudioAccepts = 0;
+    int m_Declines = 0;
 };
 
 }  // namespace Controllers

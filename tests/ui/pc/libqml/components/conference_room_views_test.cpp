@@ -1,5 +1,5 @@
 // The appliance's views offscreen: the calendar over the stand-in's event
-// model, and the dial pad.
+// model, the dial pad and the incoming call.
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -35,6 +35,7 @@ protected:
         m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("room"),
                                                                            &m_Config);
         m_Session->setCalendarManager(&m_Calendar);
+        m_Session->setCommsSessionController(&m_Controller);
         m_Window = std::make_unique<QML::ConferenceRoomAppWindow>(true, true);
         m_Window->init();
         m_Window->setSessionManager(m_Session.get());
@@ -69,6 +70,7 @@ protected:
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
     Corlen::Configuration::Config m_Config;
     Corlen::Calendar::CalendarManager m_Calendar;
+    Corlen::Controllers::ConferenceRoomCommsSessionController m_Controller;
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
     std::unique_ptr<QML::ConferenceRoomAppWindow> m_Window;
 };
@@ -257,6 +259,56 @@ TEST_F(ConferenceRoomDialpadTest, CallTriggersVideoOrVoiceAsTheRoomAndTheActions
         EXPECT_EQ(m_Triggered.value(Corlen::Actions::Action::Call), c.voiceCalls);
         EXPECT_TRUE(m_Contact->workPhone().isEmpty());
     }
+}
+
+TEST_F(ConferenceRoomViewTest, AnIncomingCallIsAnsweredAsTheRoomCallsOrDeclined) {
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Window->isExposed(); }));
+    auto ringAndPress = [&](bool withVideo, const char* button) {
+        m_Controller.ring(QStringLiteral("Bob Example"), QStringLiteral("+1 555 0199"));
+        EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") != nullptr; }));
+        QQuickItem* box = view("CRIncomingCall");
+        if (!box) return;
+        box->setProperty("callWithVideo", withVideo);
+        EXPECT_EQ(PondrelTest::findItem(box, "incomingHeading")->property("text").toString(),
+                  QStringLiteral("INCOMING CALL"));
+        EXPECT_EQ(PondrelTest::findItem(box, "callerName")->property("text").toString(),
+                  QStringLiteral("Bob Example"));
+        EXPECT_EQ(PondrelTest::findItem(box, "callerNumber")->property("text").toString(),
+                  QStringLiteral("+1 555 0199"));
+        QQuickItem* pressed = PondrelTest::findItem(box, button);
+        EXPECT_EQ(pressed->property("text").toString(),
+                  QString::fromLatin1(button) == QLatin1String("answerButton")
+                      ? QStringLiteral("ANSWER")
+                      : QStringLiteral("DECLINE"));
+        const QPoint centre =
+            pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint();
+        QTest::mouseClick(m_Window.get(), Qt::LeftButton, Qt::NoModifier, centre);
+        EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") == nullptr; }));
+    };
+    ringAndPress(true, "answerButton");
+    EXPECT_EQ(m_Controller.videoAccepts(), 1);
+    ringAndPress(false, "answerButton");
+    EXPECT_EQ(m_Controller.audioAccepts(), 1);
+    ringAndPress(false, "declineButton");
+    EXPECT_EQ(m_Controller.declines(), 1);
+    EXPECT_EQ(m_Controller.videoAccepts(), 1);
+}
+
+TEST_F(ConferenceRoomViewTest, AnUnansweredCallIsDeclinedOnce) {
+    m_Controller.ring(QStringLiteral("Bob"), QStringLiteral("100"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") != nullptr; }));
+    QQuickItem* box = view("CRIncomingCall");
+    EXPECT_EQ(box->property("unansweredTimeout").toInt(), 60000);
+    QObject* timer = box->findChild<QObject*>(QStringLiteral("unansweredTimer"));
+    ASSERT_NE(timer, nullptr);
+    box->setProperty("unansweredTimeout", 30);
+    // The interval applies from the next start.
+    timer->setProperty("running", false);
+    timer->setProperty("running", true);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Controller.declines() == 1; }));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") == nullptr; }));
+    EXPECT_EQ(m_Controller.declines(), 1);
+    EXPECT_EQ(m_Controller.audioAccepts() + m_Controller.videoAccepts(), 0);
 }
 
 }  // namespace
