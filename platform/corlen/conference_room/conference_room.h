@@ -71,6 +71,8 @@ class ConferenceRoomCommsSessionController : public CommsSessionController {
     Q_OBJECT
     Q_PROPERTY(bool sessionActive READ isSessionActive NOTIFY sessionActiveChanged)
     Q_PROPERTY(QObject* incomingCall READ incomingCall NOTIFY incomingCallChanged)
+    Q_PROPERTY(bool dismissed READ isDismissed NOTIFY dismissedChanged)
+    Q_PROPERTY(QString dismissedBy READ dismissedBy NOTIFY dismissedChanged)
 public:
     using CommsSessionController::CommsSessionController;
 
@@ -93,6 +95,8 @@ public:
 
     // The call ringing in the room, or null; answering or declining ends it.
     QObject* incomingCall() const { return m_Incoming; }
+    bool isDismissed() const { return !m_DismissedBy.isEmpty(); }
+    QString dismissedBy() const { return m_DismissedBy; }
     Q_INVOKABLE void accept() { endIncoming(&m_VideoAccepts); }
     Q_INVOKABLE void acceptAudioOnly() { endIncoming(&m_AudioAccepts); }
     Q_INVOKABLE void decline() { endIncoming(&m_Declines); }
@@ -103,6 +107,11 @@ public:
         m_Incoming = new ConferenceRoomIncomingCall(name, number, this);
         emit incomingCallChanged();
     }
+    // The room was dismissed from its meeting, by whom; cleared with an empty name.
+    void setDismissedBy(const QString& name) {
+        m_DismissedBy = name;
+        emit dismissedChanged();
+    }
     int videoAccepts() const { return m_VideoAccepts; }
     int audioAccepts() const { return m_AudioAccepts; }
     int declines() const { return m_Declines; }
@@ -110,6 +119,7 @@ public:
 signals:
     void sessionActiveChanged();
     void incomingCallChanged();
+    void dismissedChanged();
 
 private:
     void endIncoming(int* counter) {
@@ -122,6 +132,7 @@ private:
 
     QPointer<Corlen::Controllers::CommunicationSession> m_Current;
     QPointer<ConferenceRoomIncomingCall> m_Incoming;
+    QString m_DismissedBy;
     int m_Closes = 0;
     int m_VideoAccepts = 0;
     int m_AudioAccepts = 0;

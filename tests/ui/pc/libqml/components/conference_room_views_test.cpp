@@ -1,5 +1,5 @@
 // The appliance's views offscreen: the calendar over the stand-in's event
-// model, the dial pad and the incoming call.
+// model, the dial pad, the incoming call and the dismissal notice.
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -309,6 +309,18 @@ TEST_F(ConferenceRoomViewTest, AnUnansweredCallIsDeclinedOnce) {
     EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") == nullptr; }));
     EXPECT_EQ(m_Controller.declines(), 1);
     EXPECT_EQ(m_Controller.audioAccepts() + m_Controller.videoAccepts(), 0);
+}
+
+TEST_F(ConferenceRoomViewTest, ADismissalTakesTheContentAreaAndNamesTheModerator) {
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view() != nullptr; }));
+    m_Controller.setDismissedBy(QStringLiteral("Carol"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return view("CRDismissedView") != nullptr; }));
+    EXPECT_EQ(view("CRCalendarEvents"), nullptr);
+    EXPECT_EQ(view("dismissedHeading")->property("text").toString(),
+              QStringLiteral("YOU HAVE BEEN DISMISSED"));
+    EXPECT_EQ(view("dismissedBy")->property("text").toString(), QStringLiteral("by Carol"));
+    m_Controller.setDismissedBy(QString());
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRCalendarEvents") != nullptr; }));
 }
 
 }  // namespace
