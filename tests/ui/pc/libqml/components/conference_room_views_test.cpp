@@ -1,5 +1,7 @@
 // The appliance's views offscreen: the calendar over the stand-in's event
-// model, the dial pad, the incoming call and the dismissal notice.
+// model, the dial pad, the incoming call, the dismissal notice and the
+// screensaver with the views' precedence.
+#include <QColor>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -12,6 +14,7 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -321,6 +324,37 @@ TEST_F(ConferenceRoomViewTest, ADismissalTakesTheContentAreaAndNamesTheModerator
     EXPECT_EQ(view("dismissedBy")->property("text").toString(), QStringLiteral("by Carol"));
     m_Controller.setDismissedBy(QString());
     EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRCalendarEvents") != nullptr; }));
+}
+
+TEST_F(ConferenceRoomViewTest, TheScreensaverShowsTheTimeAndMeetingsDriftingOverBlack) {
+    Corlen::Calendar::ScreensaverHandler screensaver;
+    m_Session->setScreensaverHandler(&screensaver);
+    auto window = std::make_unique<QML::ConferenceRoomAppWindow>(true, true);
+    window->init();
+    window->setSessionManager(m_Session.get());
+    auto find = [&](const char* name) { return PondrelTest::findItem(window->contentItem(), name); };
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return find("mainView") != nullptr; }));
+    screensaver.setScreensaverActive(true);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return find("CRScreensaver") != nullptr; }));
+    EXPECT_EQ(find("mainView"), nullptr);
+    EXPECT_EQ(find("CRScreensaver")->property("color").value<QColor>(),
+              m_Program->style->property("conferenceRoomBlackBackground").value<QColor>());
+    EXPECT_NE(find("screensaverDateAndTime"), nullptr);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return find("CRCalendarEvents") != nullptr; }));
+    QQuickItem* content = find("screensaverContent");
+    ASSERT_NE(content, nullptr);
+    const QPointF start = content->position();
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return content->position() != start; }));
+
+    // A meeting under way comes before the screensaver.
+    Corlen::Controllers::CommunicationSession meeting;
+    m_Controller.setCurrentSession(&meeting);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return find("CRCommunicationView") != nullptr; }));
+    m_Controller.setCurrentSession(nullptr);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return find("CRScreensaver") != nullptr; }));
+    screensaver.setScreensaverActive(false);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return find("mainView") != nullptr; }));
+    m_Session->setScreensaverHandler(nullptr);
 }
 
 }  // namespace
