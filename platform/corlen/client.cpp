@@ -5,6 +5,7 @@
 
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -55,6 +56,10 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
         return false;
     }
     m_Cipher = cipher;
+    // The media engine exists before any session opens, so the players made
+    // at sign-in find it; one per process.
+    if (m_CreateMediaEngine && !MediaEngine::MediaHandlerBase::m_This)
+        m_MediaEngine = new MediaEngine::MediaHandlerBase(this);
     delete m_CredentialsManager;
     m_CredentialsManager = manager;
     if (m_Session) m_Session->setCredentialsManager(manager);

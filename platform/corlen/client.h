@@ -25,6 +25,9 @@ class ConferenceRoomHelper;
 namespace Configuration {
 class Config;
 }
+namespace MediaEngine {
+class MediaHandlerBase;
+}
 namespace Sessions {
 namespace Sip {
 class SipSession;
@@ -83,6 +86,10 @@ public:
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
+    // Whether Initialize makes the media engine (on by default).
+    void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
+    // The media engine this client made; null before Initialize.
+    Corlen::MediaEngine::MediaHandlerBase* mediaEngine() const { return m_MediaEngine; }
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
@@ -150,6 +157,8 @@ private:
     unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
+    Corlen::MediaEngine::MediaHandlerBase* m_MediaEngine = nullptr;  // owned, a child
+    bool m_CreateMediaEngine = true;
     bool m_InitializeResult = true;
     bool m_QuitAfterSignout = false;
     bool m_BasicLogging = false;

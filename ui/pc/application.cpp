@@ -47,6 +47,7 @@ static void initializeResources() {
     Q_INIT_RESOURCE(translations);
     Q_INIT_RESOURCE(icon);
     Q_INIT_RESOURCE(page_icons);
+    Q_INIT_RESOURCE(sounds);
 }
 
 Application::Application(int& argc, char** argv)

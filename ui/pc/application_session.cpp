@@ -24,6 +24,7 @@
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/Utils/contact_notification.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/image_provider_helper.h"

@@ -96,6 +96,8 @@ bool Action::isCommunicationAction(int id) {
     }
 }
 
+bool Action::isValid(int id) { return QMetaEnum::fromType<Id>().valueToKey(id) != nullptr; }
+
 QString Action::enumToString(int id) {
     const char* key = QMetaEnum::fromType<Id>().valueToKey(id);
     return key ? QString::fromLatin1(key) : QString::number(id);

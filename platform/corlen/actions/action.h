@@ -162,6 +162,8 @@ public:
     void linkQAction(QAction* action, bool track) const;
 
     static bool isCommunicationAction(int id);
+    // Whether the number is one of the core's action ids.
+    static bool isValid(int id);
     static QString enumToString(int id);
 
     // Control face.

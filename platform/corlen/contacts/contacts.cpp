@@ -2,6 +2,7 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -13,10 +14,15 @@ Contacts::Contacts(QObject* parent)
     : QObject(parent),
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
-      m_Executives(new QStandardItemModel(this)) {
+      m_Executives(new QStandardItemModel(this)),
+      m_ContactsModel(new ContactsModel(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
     static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
     static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
+}
+
+QAbstractItemModel* Contacts::getContactsModel(int filter) const {
+    return filter == 1 ? m_ContactsModel : nullptr;
 }
 
 Contacts::~Contacts() = default;

@@ -32,8 +32,9 @@ enum Type {
 };
 // The contact fields an address can be taken from (None to Uri...), and the
 // keys of a contact's own fields as property maps and directory results
-// carry them; a number's key is its property type.
-enum Key {
+// carry them; a number's key is its property type. Property maps are keyed
+// by it, hence the fixed underlying type.
+enum Key : int {
     None = 0,
     Uri = 1,
     PhoneNumber = 2,
@@ -68,6 +69,10 @@ enum Key {
     GroupIdKey,
 };
 }  // namespace Properties
+namespace Attributes {
+// The core's contact attributes, by number.
+enum Key : int { NoAttribute = 0 };
+}  // namespace Attributes
 
 class IGroup;
 using GroupPtr = Corlen::Utils::SharedPointer<Corlen::Contacts::IGroup>;
@@ -110,6 +115,9 @@ public:
     // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
+    // The contacts as a model for a filter (1: the contact list); null for
+    // another filter.
+    QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
     // The same, or the temporary contact made for the address; with create,
@@ -181,6 +189,7 @@ private:
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
     QAbstractItemModel* m_Executives;
+    QAbstractItemModel* m_ContactsModel;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;

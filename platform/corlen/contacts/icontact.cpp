@@ -112,5 +112,15 @@ QString IContact::getName() const {
     return QString();
 }
 
+bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
+                             const QMap<Attributes::Key, QVariant>&, bool) {
+    if (m_RefuseProperties) {
+        m_RefuseProperties = false;
+        return false;
+    }
+    m_KeyedProperties = properties;
+    return true;
+}
+
 }  // namespace Contacts
 }  // namespace Corlen

@@ -163,6 +163,21 @@ public:
     // the values they replace, empty when there are none.
     void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
 
+    // Takes a directory hit's properties and attributes; false when the
+    // contact refuses them (nothing is changed then).
+    bool setProperties(const QMap<Corlen::Contacts::Properties::Key, QVariant>& properties,
+                       const QMap<Corlen::Contacts::Attributes::Key, QVariant>& attributes,
+                       bool notify);
+    QMap<Corlen::Contacts::Properties::Key, QVariant> getProperties() const {
+        return m_KeyedProperties;
+    }
+    // The search text that found the contact; empty for a contact of the list.
+    QString getSearchText() const { return m_SearchText; }
+    void setSearchText(const QString& text) { m_SearchText = text; }
+    // Whether the contact takes part in the enterprise directory's presence.
+    bool isEnterprise() const { return m_Enterprise; }
+    void setEnterprise(bool enterprise) { m_Enterprise = enterprise; }
+
     // What the user asked of the contact, in order ("subscribe",
     // "unsubscribe", "update", "temporary true|false", "join <id>",
     // "leave <id>").
@@ -236,6 +251,8 @@ public:
         emit temporaryChanged();
     }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
+    // The next setProperties() call is refused.
+    void refuseProperties(bool refuse) { m_RefuseProperties = refuse; }
     void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
@@ -325,6 +342,10 @@ private:
     QHash<int, QString> m_TextAttributes;
     QStringList m_Requests;
     int m_Key = -1;
+    QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;
+    bool m_RefuseProperties = false;
+    QString m_SearchText;
+    bool m_Enterprise = true;
     bool m_Deletable = false;
     int m_CallNumberKind = 0;
     QString m_Street;

@@ -25,7 +25,11 @@ Contacts::IContact* CommunicationSession::getContact() const {
     return qobject_cast<Contacts::IContact*>(m_Contact.data());
 }
 
-void CommunicationSession::setContact(Contacts::IContact* contact) { m_Contact = contact; }
+void CommunicationSession::setContact(Contacts::IContact* contact) {
+    if (contact == m_Contact) return;
+    m_Contact = contact;
+    emit contactChanged();
+}
 
 Actions::Provider* CommunicationSession::getActionsProvider() const {
     return qobject_cast<Actions::Provider*>(m_ActionsProvider.data());

@@ -29,9 +29,9 @@ class CommunicationSession : public Corlen::Actions::Source {
     // What the session's QML reads.
     Q_PROPERTY(Corlen::MediaEngine::CallBasePtr* call READ getCall NOTIFY callChanged)
     Q_PROPERTY(QObject* chat READ getChat CONSTANT)
-    Q_PROPERTY(QObject* contact READ getContactObject CONSTANT)
+    Q_PROPERTY(QObject* contact READ getContactObject NOTIFY contactChanged)
     Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
-    Q_PROPERTY(bool isGroup READ isGroup CONSTANT)
+    Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
@@ -103,7 +103,11 @@ public:
         emit callChanged();
     }
     void setContact(Corlen::Contacts::IContact* contact);
-    void setGroup(bool group) { m_Group = group; }
+    void setGroup(bool group) {
+        if (group == m_Group) return;
+        m_Group = group;
+        emit isGroupChanged();
+    }
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
     void setChatInterface(Corlen::Controllers::ChatInterface* chat);
     void setMyRoomSession(bool myRoom) { m_MyRoom = myRoom; }
@@ -161,6 +165,8 @@ signals:
     void allowedToInviteChanged();
     void callRecordingStateChanged();
     void callChanged();
+    void contactChanged();
+    void isGroupChanged();
     void actionsProviderChanged();
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringListModel>
 #include <QString>
 
 namespace Corlen {
@@ -43,11 +44,19 @@ private:
     QString m_Description;
 };
 
-// The classification banner of the session; the program only passes it to QML.
+// The classification banner of the session; the program passes it to QML
+// and lists the levels a call can be given.
 class SecurityClassificationController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SecurityClassificationController(QObject* parent = nullptr)
+        : QObject(parent), m_CallClassifications(new QStringListModel(this)) {}
+
+    // The levels a call can be given; owned by the controller.
+    QStringListModel* getCallClassificationsModel() const { return m_CallClassifications; }
+
+private:
+    QStringListModel* m_CallClassifications;
 };
 
 }  // namespace Controllers

@@ -29,6 +29,9 @@ class ExecutiveHandler;
 class XmppChatController;
 class FtController;
 class LyncController;
+class SimultaneousRingController;
+class VantrelAnywhereController;
+class SecurityClassificationController;
 }  // namespace Controllers
 namespace Databases {
 class Comms;
@@ -53,7 +56,7 @@ class TokenRetriever;
 }  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
-class CallSettingsServices;
+class CallSettingsHandler;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -198,7 +201,15 @@ public:
     Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
-    Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
+    Corlen::Services::CallSettingsHandler* getCallSettingsHandler() const;
+    // The simultaneous-ring and anywhere services; present, empty until a
+    // service fills them.
+    Corlen::Controllers::SimultaneousRingController* getSimultaneousRingController() const {
+        return m_SimultaneousRingController;
+    }
+    Corlen::Controllers::VantrelAnywhereController* getVantrelAnywhereController() const {
+        return m_VantrelAnywhereController;
+    }
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
     // A meeting room's calendar and screensaver; null outside a room.
@@ -239,6 +250,11 @@ public:
     Corlen::Controllers::LyncController* getLyncController() const { return nullptr; }
     // The executive-and-assistant service; null without it.
     Corlen::Controllers::ExecutiveHandler* getExecutiveHandler() const;
+    // Null for a service without classified calls.
+    Corlen::Controllers::SecurityClassificationController* getSecurityClassificationController()
+        const {
+        return m_SecurityClassificationController;
+    }
     Corlen::MyRoom::MyRoomController* myroomController() const { return m_MyRoomController; }
     Corlen::Controllers::XmppChatController* xmppChatController() const { return m_XmppChatController; }
     // The guest join links of the own room; null without the service.
@@ -277,7 +293,7 @@ public:
     }
     // Not owned, each of them.
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
-    void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
+    void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     // Not owned, each of them.
     void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
@@ -290,6 +306,11 @@ public:
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
+    // Not owned.
+    void setSecurityClassificationController(
+        Corlen::Controllers::SecurityClassificationController* controller) {
+        m_SecurityClassificationController = controller;
+    }
     // Makes the handler the current one and announces it.
     void setPresenceOnDemandHandler(Corlen::Presence::PresenceOnDemandHandler* handler);
     // Hands in a sub-session of its kind, whose state changes the manager
@@ -344,6 +365,8 @@ private:
     // Guarded: a test may take the store away.
     QPointer<Corlen::Contacts::Contacts> m_Contacts;
     Corlen::Controllers::IPresenceController* m_PresenceController;
+    Corlen::Controllers::SecurityClassificationController* m_SecurityClassificationController =
+        nullptr;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
@@ -368,8 +391,10 @@ private:
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<QObject> m_OutlookIntegration;
-    QPointer<QObject> m_CallSettingsServices;
+    QPointer<QObject> m_CallSettingsHandler;
     QPointer<QObject> m_SearchController;
+    Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
+    Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
     QPointer<QObject> m_CalendarManager;
     QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;

@@ -14,7 +14,10 @@ PropertyNotifier::PropertyNotifier(const QObject* provider, const char* property
 PropertyNotifier::PropertyNotifier(PropertyNotifier* parentNotifier, const char* property,
                                    QMetaType::Type type, QObject* parent)
     : QObject(parent), m_Property(property), m_Type(type) {
-    connectNotifier(parentNotifier);
+    if (!parentNotifier) return;
+    connect(parentNotifier, QOverload<QObject*>::of(&PropertyNotifier::changed), this,
+            &PropertyNotifier::followObject);
+    setProvider(parentNotifier->getAsObject());
 }
 
 PropertyNotifier::~PropertyNotifier() = default;
@@ -33,13 +36,10 @@ bool PropertyNotifier::getAsBool() const {
 }
 
 void PropertyNotifier::connectNotifier(const PropertyNotifier* other) {
-    if (!other) {
-        setProvider(nullptr);
-        return;
-    }
-    connect(other, QOverload<QObject*>::of(&PropertyNotifier::changed), this,
-            &PropertyNotifier::followObject);
-    setProvider(other->getAsObject());
+    if (!other) return;
+    // A transformed value may change with the other's value alone.
+    connect(other, QOverload<QVariant>::of(&PropertyNotifier::changed), this,
+            &PropertyNotifier::emitChanged);
 }
 
 void PropertyNotifier::followObject(QObject* object) { setProvider(object); }

@@ -31,7 +31,8 @@ public:
     virtual bool getAsBool() const;
     QMetaType::Type type() const { return m_Type; }
 
-    // Makes this notifier follow the object that `other` holds.
+    // Announces this notifier's value again whenever `other` changes, for a
+    // value that depends on both.
     void connectNotifier(const PropertyNotifier* other);
 
 public slots:
@@ -47,9 +48,9 @@ signals:
 private slots:
     void reread();
     void followObject(QObject* object);
+    void emitChanged();
 
 private:
-    void emitChanged();
 
     QPointer<const QObject> m_Provider;
     QByteArray m_Property;

@@ -53,13 +53,4 @@ void CommunicationsWindowManager::setCommunicationWindowActions(
     m_WindowActions.insert(session, actions);
 }
 
-namespace ContactNotification {
-
-ContactOnlinePlayer::ContactOnlinePlayer(
-    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts, QObject* parent)
-    : QObject(parent), m_Contacts(contacts) {}
-
-ContactOnlinePlayer::~ContactOnlinePlayer() = default;
-
-}  // namespace ContactNotification
 }  // namespace Utils

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "ovra/core/refcount.h"
+#include "platform/corlen/actions/source.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 
@@ -76,6 +77,11 @@ public:
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
 
     WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
+    // The voice-mail box as a contact whose actions call it, or null.
+    // Least form: set through the control face; completed with the voice
+    // mail of the communication windows.
+    Corlen::Actions::Source* getMWIContact() const { return m_MWIContact; }
+    void setMWIContact(Corlen::Actions::Source* contact) { m_MWIContact = contact; }
 
     const Corlen::Sessions::SessionManagerBase* session() const { return m_Session; }
     const Providers::Factory* factory() const { return m_Factory; }
@@ -100,22 +106,7 @@ private:
     const Providers::Factory* m_Factory = nullptr;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
     QList<QPointer<QML::CommunicationsWindow>> m_Windows;
+    QPointer<Corlen::Actions::Source> m_MWIContact;
 };
 
-namespace ContactNotification {
-
-// Plays the contact-online sound for watched contacts. Least form; completed
-// with the alerting helpers.
-class ContactOnlinePlayer : public QObject {
-    Q_OBJECT
-public:
-    ContactOnlinePlayer(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-                        QObject* parent = nullptr);
-    ~ContactOnlinePlayer() override;
-
-private:
-    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
-};
-
-}  // namespace ContactNotification
 }  // namespace Utils

@@ -22,7 +22,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_data.h"
-#include "platform/corlen/services/call_settings_services.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -210,8 +210,8 @@ TEST_F(FactoryTest, TheAvailabilityMenuWaitsForTheChatServiceAndTheFirstPresence
 }
 
 TEST_F(FactoryTest, CallSettingsAreEnabledWhenPrerequisitesHoldAndAServiceIsOffered) {
-    Corlen::Services::CallSettingsServices services;
-    m_Session->setCallSettingsServices(&services);
+    Corlen::Services::CallSettingsHandler services;
+    m_Session->setCallSettingsHandler(&services);
     const QList<Config::Attribute> prerequisites{Config::TeqaInterfaceEnabled,
                                                  Config::CallSettingsEnabled,
                                                  Config::CallSettingsMenuEnabled};

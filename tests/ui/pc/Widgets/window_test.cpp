@@ -164,13 +164,16 @@ TEST_F(PlainWindowTest, WithoutDockMenuATitleChangesOnlyTitleAndIconText) {
 }
 
 TEST_F(PlainWindowTest, ActivationChangesReachTheMenuBarHandler) {
-    Utils::MenuBarHandler menuBar;
+    Utils::MenuBarHandler menuBar(
+        Utils::MenuBarLayout(Utils::MenuBar::WindowContext::ELoginWindow,
+                             Utils::MenuBar::Context::EInvalid),
+        nullptr, nullptr, nullptr);
+    menuBar.createMenuBar();
+    ASSERT_EQ(Utils::MenuBarHandler::getApplicationHandler(), &menuBar);
     auto* window = new Widgets::Window(nullptr, false, false);
+    // An inactive window that is not the current one changes nothing.
     sendActivationChange(window);
-    ASSERT_EQ(menuBar.reports().size(), 1);
-    EXPECT_EQ(menuBar.reports().at(0).window, window);
-    EXPECT_EQ(menuBar.reports().at(0).handler, nullptr);
-    EXPECT_FALSE(menuBar.reports().at(0).active);
+    EXPECT_EQ(menuBar.getWindow(), nullptr);
 
     Utils::TextFieldActionsHandler* handler = window->getCreateTextFieldActionsHandler();
     EXPECT_EQ(window->getCreateTextFieldActionsHandler(), handler);
@@ -179,12 +182,10 @@ TEST_F(PlainWindowTest, ActivationChangesReachTheMenuBarHandler) {
 
     window->show();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(TestSupport::spinUntil([&] {
-        const auto reports = menuBar.reports();
-        return !reports.isEmpty() && reports.last().active;
-    }));
-    EXPECT_EQ(menuBar.reports().last().handler, handler);
-    EXPECT_EQ(menuBar.reports().last().window, window);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return menuBar.getWindow() == window; }));
+    EXPECT_EQ(menuBar.textFieldActionsHandler(), handler);
+    delete window;
+    EXPECT_EQ(menuBar.getWindow(), nullptr);
 }
 
 TEST_F(PlainWindowTest, WithoutMenuBarHandlerTheActivationChangeStopsAtTheGuard) {

@@ -30,7 +30,11 @@ MenuModel::MenuModel(QObject* parent, MenuBar::WindowContext::Value window)
     m_SeparatorTimer->setInterval(5);
 }
 
-MenuModel::~MenuModel() = default;
+MenuModel::~MenuModel() {
+    // Entries that die with the model must not report back to a model that
+    // is no longer one.
+    for (MenuItem* item : qAsConst(m_Items)) disconnect(item, nullptr, this, nullptr);
+}
 
 bool MenuModel::isRealEntry(const MenuItem* item) {
     return !item->isSeparator() && item->getLayoutItemType() != MenuBar::ItemType::EText;

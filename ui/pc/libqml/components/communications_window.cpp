@@ -1,7 +1,10 @@
 #include "ui/pc/libqml/components/communications_window.h"
 
+#include <QAbstractItemModel>
+
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/models/comms_session_participants.h"
 
 namespace QML {
 
@@ -42,6 +45,13 @@ void CommunicationsWindow::callParkTriggered() {
 
 void CommunicationsWindow::addParticipantsTriggered() {
     if (!m_AddParticipantsVisible) showPanel(Panel::AddParticipants);
+}
+
+QAbstractItemModel* CommunicationsWindow::getParticipants() const {
+    // Null while the core's participants are no item model.
+    return m_Session ? qobject_cast<QAbstractItemModel*>(
+                           static_cast<QObject*>(m_Session->getParticipants()))
+                     : nullptr;
 }
 
 }  // namespace QML

@@ -13,6 +13,14 @@ class CommunicationSession;
 }
 }  // namespace Corlen
 
+class QAbstractItemModel;
+
+namespace Utils {
+namespace Menu {
+class MenuItem;
+}
+}  // namespace Utils
+
 namespace QML {
 
 // The window of one call, chat, conference or share session. Least form:
@@ -37,7 +45,11 @@ public:
     Corlen::Actions::Provider* getContactActionsProvider() const {
         return m_ContactActionsProvider;
     }
+    // The participants of the window's communication, or null.
+    QAbstractItemModel* getParticipants() const;
     bool getShowOwnVideo() const { return m_ShowOwnVideo; }
+    // Control face: the entries callClassificationsMenuTriggered() was given.
+    QList<Utils::Menu::MenuItem*> classificationItems() const { return m_ClassificationItems; }
     bool isCallTransferVisible() const { return m_CallTransferVisible; }
     bool isCallParkVisible() const { return m_CallParkVisible; }
     bool isAddParticipantsVisible() const { return m_AddParticipantsVisible; }
@@ -47,6 +59,11 @@ public slots:
     void transferCallTriggered();
     void callParkTriggered();
     void addParticipantsTriggered();
+    // Gives the call the classification of the entry. Least form: records
+    // the entry.
+    void callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
+        m_ClassificationItems << item;
+    }
 
 signals:
     void showOwnVideoChanged();
@@ -66,6 +83,7 @@ private:
     bool m_CallTransferVisible = false;
     bool m_CallParkVisible = false;
     bool m_AddParticipantsVisible = false;
+    QList<Utils::Menu::MenuItem*> m_ClassificationItems;
 };
 
 }  // namespace QML

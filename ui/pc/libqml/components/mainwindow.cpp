@@ -1,20 +1,33 @@
 #include "ui/pc/libqml/components/mainwindow.h"
 
+#include "ui/pc/Utils/call_settings_toolbar_helper.h"
+
 namespace QML {
 
-MainWindow::MainWindow(QWindow* parent) : Window(false, true, false, parent) {}
+MainWindow::MainWindow(QWindow* parent)
+    : Window(false, true, false, parent),
+      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)) {}
 
 MainWindow::MainWindow(Corlen::Client*, Providers::Factory*, Providers::MenuActionProvider*,
                        Corlen::Databases::Comms* commsDb, Utils::CommunicationsWindowManager*,
                        Utils::Settings::SettingsModel*, bool alwaysOnTop, QWindow* parent)
-    : Window(alwaysOnTop, true, false, parent), m_CommsDb(commsDb) {
-}
+    : Window(alwaysOnTop, true, false, parent),
+      m_CommsDb(commsDb),
+      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)) {}
 
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::handleClose() {
     showMinimized();
     return false;
+}
+
+QObject* MainWindow::getCallSettingsToolbarHelper() const { return m_CallSettingsToolbarHelper; }
+
+void MainWindow::setExecutiveCallContact(QObject* contact) {
+    if (!contact || contact == m_ExecutiveCallContact) return;
+    m_ExecutiveCallContact = contact;
+    emit executiveCallContactChanged();
 }
 
 void MainWindow::onShortcutCallTriggered(const QString&, bool&, bool) {}

@@ -21,8 +21,12 @@ class MenuActionProvider;
 }  // namespace Providers
 
 namespace Utils {
+class CallSettingsToolbarHelper;
 class CommunicationsWindowManager;
+namespace Menu {
+class MenuItem;
 }
+}  // namespace Utils
 
 namespace QML {
 
@@ -30,6 +34,8 @@ namespace QML {
 // records what the program asks of it; completed with the main window.
 class MainWindow : public Window {
     Q_OBJECT
+    Q_PROPERTY(QObject* executiveCallContact READ getExecutiveCallContact WRITE
+                   setExecutiveCallContact NOTIFY executiveCallContactChanged)
 public:
     explicit MainWindow(QWindow* parent = nullptr);
     MainWindow(Corlen::Client* client, Providers::Factory* factory,
@@ -54,6 +60,13 @@ public:
     Corlen::Actions::ContactSourceComposite* getContactSourceComposite() const {
         return m_ContactSource;
     }
+    // The call settings of the tool bar, a Utils::CallSettingsToolbarHelper.
+    QObject* getCallSettingsToolbarHelper() const;
+    // The executive the user calls as, or null. Least form: kept as set.
+    QObject* getExecutiveCallContact() const { return m_ExecutiveCallContact; }
+    void setExecutiveCallContact(QObject* contact);
+    // Control face: the entries callAsExecutiveMenuTriggered() was given.
+    QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
     // Control face.
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
@@ -71,6 +84,10 @@ public slots:
     void cbSessionClosed() {}
     // Switches to the contact list.
     void showContactList() { ++m_ShowContactList; }
+    // Calls as the executive of the entry. Least form: records the entry.
+    void callAsExecutiveMenuTriggered(Utils::Menu::MenuItem* item) {
+        m_CallAsExecutiveItems << item;
+    }
 
 signals:
     void openSettingsPage(Utils::Settings::SettingsPageType::Value page,
@@ -78,6 +95,7 @@ signals:
                           Utils::Settings::SettingsItemTextId::Value item);
     void vorqLinkClicked(const QString& link);
     void startMyRoom(const QString& room);
+    void executiveCallContactChanged();
 
 private:
     Corlen::Databases::Comms* m_CommsDb = nullptr;
@@ -86,6 +104,9 @@ private:
     int m_ShowSettings = 0;
     int m_ShowContactList = 0;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
+    Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper;
+    QPointer<QObject> m_ExecutiveCallContact;
+    QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
 };
 
 }  // namespace QML

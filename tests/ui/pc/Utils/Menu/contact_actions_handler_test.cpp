@@ -58,6 +58,13 @@ QStringList texts(const Utils::Menu::MenuModel* model) {
     return result;
 }
 
+// The store's entries of a layout, in a model the store owns.
+void fill(Utils::MenuActionStore& store, const Utils::MenuBarLayout& layout) {
+    auto* model = new Utils::Menu::MenuModel(&store, layout.getWindowContext());
+    for (const Utils::MenuBarLayout::Item& item : layout.getSubItems())
+        store.populateMenu(model, item);
+}
+
 class NonEmptyTranslator : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -70,12 +77,10 @@ protected:
     void SetUp() override {
         m_App = std::make_unique<PondrelTest::ApplicationHolder>();
         m_Menus.make(m_Dir.path(), m_Config, m_Watcher, m_ActiveComms, m_Contacts);
-        m_Store = std::make_unique<Utils::MenuActionStore>(m_Session->contactsManager(),
-                                                           m_Factory.get(), nullptr,
-                                                           m_MenuHandler.get());
-        m_Store->addLayout(m_Layout);
+        m_Store = std::make_unique<Utils::MenuBarHandler>(m_Layout, m_MenuHandler.get(), nullptr);
+        fill(*m_Store, m_Layout);
         m_Handler = new Utils::SelectionActionsHandler(*m_Store, m_Layout, m_Store.get());
-        QObject::connect(m_Store.get(), &Utils::MenuActionStore::windowChanged, m_Handler,
+        QObject::connect(m_Store.get(), &Utils::MenuBarHandler::windowChanged, m_Handler,
                          &Utils::SelectionActionsHandler::onWindowChanged);
         settle();
     }
@@ -146,7 +151,7 @@ protected:
     std::unique_ptr<Utils::MenuHandler>& m_MenuHandler = m_Menus.handler;
     Utils::MenuBarLayout m_Layout{MenuBar::WindowContext::EMainWindow,
                                   MenuBar::Context::ESelectedContactsActions};
-    std::unique_ptr<Utils::MenuActionStore> m_Store;
+    std::unique_ptr<Utils::MenuBarHandler> m_Store;
     Utils::SelectionActionsHandler* m_Handler = nullptr;
     QList<QPair<int, int>> m_Runs;
 };
@@ -210,7 +215,7 @@ TEST_F(ContactActionsHandlerTest, TheActiveWindowChoosesTheSource) {
                              Action::AddContact}));
     QML::ContactCard card(m_Session->contactsManager(), bob, &m_Config, m_Factory.get(), nullptr,
                           false);
-    m_Store->announceWindow(&card);
+    emit m_Store->windowChanged(&card);
     settle();
     EXPECT_EQ(providerSource(), bob);
     EXPECT_TRUE(shown(item(Action::Chat)));
@@ -220,7 +225,7 @@ TEST_F(ContactActionsHandlerTest, TheActiveWindowChoosesTheSource) {
 
     // Back in the main window, nothing is excluded any more.
     m_Contacts.setActions(offered({Action::Chat, Action::ViewProfile}));
-    m_Store->announceWindow(&main);
+    emit m_Store->windowChanged(&main);
     settle();
     EXPECT_EQ(providerSource(), &m_Contacts);
     EXPECT_TRUE(shown(item(Action::ViewProfile)));
@@ -229,7 +234,7 @@ TEST_F(ContactActionsHandlerTest, TheActiveWindowChoosesTheSource) {
     Dialogs::MessageWindow box(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), false,
                                QStyle::SP_MessageBoxInformation, QDialogButtonBox::Ok, false,
                                false, false);
-    m_Store->announceWindow(&box);
+    emit m_Store->windowChanged(&box);
     settle();
     EXPECT_EQ(providerSource(), &m_Contacts);
     IContact* me = contact(3, "Me");
@@ -240,7 +245,7 @@ TEST_F(ContactActionsHandlerTest, TheActiveWindowChoosesTheSource) {
 
     // Any other window has no source.
     QObject other;
-    m_Store->announceWindow(&other);
+    emit m_Store->windowChanged(&other);
     settle();
     EXPECT_EQ(providerSource(), nullptr);
     EXPECT_TRUE(gone(item(Action::Chat)));
@@ -453,10 +458,10 @@ TEST_F(ContactActionsHandlerTest, RenamesAndLanguageChangesReannounceTheText) {
 TEST_F(ContactActionsHandlerTest, ASectionForOneSourceFollowsItsContact) {
     IContact* alice = contact(1, "Alice");
     alice->setActions(offered({Action::Email, Action::JoinRoom}));
-    Utils::MenuActionStore store(m_Session->contactsManager(), m_Factory.get(), nullptr, nullptr);
+    Utils::MenuActionStore store(nullptr, nullptr, nullptr, nullptr);
     const Utils::MenuBarLayout layout(MenuBar::WindowContext::ECommsWindow,
                                       MenuBar::Context::ECommsContactActions);
-    store.addLayout(layout);
+    fill(store, layout);
     auto* handler = new Utils::ContactActionsHandler(store, layout, m_Session->contactsManager(),
                                                      m_Factory.get(), alice, &store);
     settle();
@@ -477,9 +482,8 @@ TEST_F(ContactActionsHandlerTest, ASectionForOneSourceFollowsItsContact) {
 }
 
 TEST_F(ContactActionsHandlerTest, MissingCollaboratorsAreLoggedAndDegrade) {
-    Utils::MenuActionStore bare(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
-                                nullptr, nullptr, nullptr);
-    bare.addLayout(m_Layout);
+    Utils::MenuActionStore bare(nullptr, nullptr, nullptr, nullptr);
+    fill(bare, m_Layout);
     m_Log.clear();
     Utils::SelectionActionsHandler handler(bare, m_Layout, nullptr);
     settle();
@@ -490,9 +494,8 @@ TEST_F(ContactActionsHandlerTest, MissingCollaboratorsAreLoggedAndDegrade) {
 
     // A provider without a contacts manager: Add Contact is passed over.
     Corlen::Actions::Provider provider;
-    Utils::MenuActionStore noContacts(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
-                                      nullptr, &provider, nullptr);
-    noContacts.addLayout(m_Layout);
+    Utils::MenuActionStore noContacts(&provider, nullptr, nullptr, nullptr);
+    fill(noContacts, m_Layout);
     m_Log.clear();
     Utils::ContactActionsHandler plain(noContacts, m_Layout, nullptr);
     settle();

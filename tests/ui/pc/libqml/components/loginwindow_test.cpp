@@ -22,6 +22,7 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/scripted_pages.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -559,7 +560,7 @@ void gatherWarnings(QtMsgType type, const QMessageLogContext&, const QString& te
     if (gWarnings && type != QtDebugMsg && type != QtInfoMsg) gWarnings->append(text);
 }
 
-TEST_F(LoginWindowTest, ItsMenuBarBecomesTheApplicationsAndThePageLoadsWithoutVoters) {
+TEST_F(LoginWindowTest, ItsMenuBarBecomesTheApplicationsAndThePageBindsItsVoters) {
     QStringList warnings;
     gWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(gatherWarnings);
@@ -574,7 +575,7 @@ TEST_F(LoginWindowTest, ItsMenuBarBecomesTheApplicationsAndThePageLoadsWithoutVo
     EXPECT_EQ(handler->parent(), window);
     EXPECT_EQ(handler->getWindowContext(), 16u);
     ASSERT_NE(handler->getMenuModel(), nullptr);
-    EXPECT_EQ(handler->getVoterObject(Utils::MenuBar::ActionId::ESignIn, window->rootObject()), nullptr);
+    EXPECT_NE(handler->getVoterObject(Utils::MenuBar::ActionId::ESignIn, window->rootObject()), nullptr);
     EXPECT_EQ(handler->textFieldActionsHandler(), window->getTextFieldActionsHandler());
     EXPECT_EQ(window->rootObject()->property("menuModel").value<QObject*>(), handler->getMenuModel());
     // The handler made last wins, and the registration goes with it.
@@ -582,6 +583,36 @@ TEST_F(LoginWindowTest, ItsMenuBarBecomesTheApplicationsAndThePageLoadsWithoutVo
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), second);
     delete second;
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
+}
+
+TEST_F(LoginWindowTest, TheFileMenuOffersSignInOrCancelByTheLoginState) {
+    QML::LoginWindow* window = make();
+    Utils::MenuBarHandler* handler = Utils::MenuBarHandler::getApplicationHandler();
+    ASSERT_NE(handler, nullptr);
+    Utils::Menu::MenuItem* signIn = handler->getMenuItem(Utils::MenuBar::ActionId::ESignIn);
+    Utils::Menu::MenuItem* cancel = handler->getMenuItem(Utils::MenuBar::ActionId::ECancelSignIn);
+    ASSERT_TRUE(signIn && cancel);
+    EXPECT_EQ(signIn->getText(), QStringLiteral("&Sign In"));
+    EXPECT_EQ(cancel->getText(), QStringLiteral("&Cancel Sign In"));
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_FALSE(cancel->isVisible());
+    QQuickItem* password = item("passwordField");
+    QQuickItem* button = item("signInButton");
+    ASSERT_TRUE(password && button);
+    for (const char* text : {"pw", "", "secret"}) {
+        password->setProperty("text", QString::fromLatin1(text));
+        EXPECT_EQ(signIn->isEnabled(), button->isEnabled()) << text;
+    }
+    const struct {
+        int core;
+        bool signInShown;
+        bool cancelShown;
+    } rows[] = {{1, false, true}, {3, false, true}, {14, false, false}, {15, false, false}};
+    for (const auto& row : rows) {
+        window->sessionStateChange(nullptr, static_cast<SessionManagerBase::State>(row.core));
+        EXPECT_EQ(signIn->isVisible(), row.signInShown) << row.core;
+        EXPECT_EQ(cancel->isVisible(), row.cancelShown) << row.core;
+    }
 }
 
 TEST_F(LoginWindowTest, TheLinksFollowThePreferencesActionAndTheHelpAddress) {

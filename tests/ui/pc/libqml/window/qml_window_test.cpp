@@ -364,17 +364,22 @@ TEST_F(QmlWindowTest, TheDockEntryFollowsTitleAndVisibility) {
 }
 
 TEST_F(QmlWindowTest, FocusChangesReachTheMenuBarHandler) {
-    Utils::MenuBarHandler menuBar;
+    Utils::MenuBarHandler menuBar(
+        Utils::MenuBarLayout(Utils::MenuBar::WindowContext::ELoginWindow,
+                             Utils::MenuBar::Context::EInvalid),
+        nullptr, nullptr, nullptr);
+    menuBar.createMenuBar();
     TestWindow window;
     Utils::TextFieldActionsHandler* handler = window.setTextFieldActionsHandler(nullptr);
     EXPECT_EQ(handler->parent(), &window);
     EXPECT_EQ(window.property("textFieldActionsHandler").value<QObject*>(), handler);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return window.isActive(); }));
     QFocusEvent in(QEvent::FocusIn);
     QCoreApplication::sendEvent(&window, &in);
-    ASSERT_EQ(menuBar.reports().size(), 1);
-    EXPECT_EQ(menuBar.reports().at(0).window, &window);
-    EXPECT_EQ(menuBar.reports().at(0).handler, handler);
-    EXPECT_EQ(menuBar.reports().at(0).active, window.isActive());
+    EXPECT_EQ(menuBar.getWindow(), &window);
+    EXPECT_EQ(menuBar.textFieldActionsHandler(), handler);
 }
 
 TEST_F(QmlWindowTest, TheSharedEngineIsOneAndGoesWithItsHelper) {

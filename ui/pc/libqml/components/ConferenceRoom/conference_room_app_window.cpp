@@ -21,6 +21,7 @@
 #include "ui/pc/Models/error_info_model.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
+#include "platform/corlen/contacts/contacts_impl.h"
 #include "ui/pc/Utils/Search/search.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/conference_room_size_helper.h"
@@ -177,7 +178,8 @@ void ConferenceRoomAppWindow::setSessionManager(Corlen::Sessions::SessionManager
     if (m_ContactForDialpad) m_ContactForDialpad->setTemporary(true);
     emit contactForDialpadChanged(contactForDialpad());
 
-    m_ContactSearch = Utils::Search::Search::createSearch(manager->getSearchController(), 1,
+    m_ContactSearch = Utils::Search::Search::createSearch(manager->getSearchController(),
+                                                          Corlen::Contacts::Search::TeqaSearch,
                                                           manager->getConfig(), nullptr, this);
     emit contactSearchChanged(m_ContactSearch);
     emit contactSearchModelChanged(contactSearchModel());
@@ -345,8 +347,8 @@ QAbstractItemModel* ConferenceRoomAppWindow::calendarEventModel() const {
 }
 
 QAbstractItemModel* ConferenceRoomAppWindow::contactSearchModel() const {
-    Q_UNUSED(kSearchResultsSelector)
-    return m_ContactSearch ? m_ContactSearch->getResults() : nullptr;
+    if (!m_ContactSearch || !m_ContactSearch->getResults()) return nullptr;
+    return m_ContactSearch->getResults()->getModel(kSearchResultsSelector);
 }
 
 QObject* ConferenceRoomAppWindow::contactSearch() const { return m_ContactSearch; }

@@ -31,7 +31,9 @@ Controls.Menu {
         property Component entry: Component {
             Controls.MenuItem {
                 property QtObject source
-                text: source ? source.text : ""
+                // The key as text only: the window's menu shortcuts handle it,
+                // a shortcut here would make every key ambiguous.
+                text: !source ? "" : source.shortcutText !== "" ? source.text + "\t" + source.shortcutText : source.text
                 enabled: source ? source.enabled : false
                 visible: source ? source.visible : false
                 checkable: source ? source.checkable : false

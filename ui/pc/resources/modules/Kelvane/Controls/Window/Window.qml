@@ -7,6 +7,8 @@ FocusScope {
     default property alias content: contentArea.data
     property alias contentArea: contentArea
     property QtObject menuModel: typeof menuBarHandler !== "undefined" && menuBarHandler ? menuBarHandler.menuModel : null
+    // The window's bit among the entries' window contexts.
+    property int windowContext: typeof menuBarHandler !== "undefined" && menuBarHandler ? menuBarHandler.windowContext : 0
     readonly property bool hasMenuBar: Qt.platform.os !== "osx"
     property color color: vorqStyle.whiteBackground
 
@@ -35,6 +37,12 @@ FocusScope {
         anchors.right: parent.right
         anchors.top: menuBarLoader.item ? menuBarLoader.bottom : parent.top
         anchors.bottom: parent.bottom
+    }
+    // The entries' keys, which native menus never see here.
+    MenuShortcuts {
+        objectName: "menuShortcuts"
+        menuModel: window.hasMenuBar ? window.menuModel : null
+        windowContext: window.windowContext
     }
     // Keys go to the menu bar first, then to the content.
     Keys.forwardTo: menuBarLoader.item ? [menuBarLoader.item, contentArea] : [contentArea]

@@ -1,0 +1,897 @@
+// The menu action store: entries made from layouts by kind, the menus and
+// sections it fills, its window, edit and session bindings, and its texts.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDomDocument>
+#include <QMenu>
+#include <QProcess>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/tamsu_location.h"
+#include "platform/corlen/data/comms_session_participant.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/property_notifier.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/main_window_menus.h"
+#include "tests/ui/pc/support/program_environment.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Providers/default_call_action_provider.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Menu/call_security_handler.h"
+#include "ui/pc/Utils/Menu/comms_actions_handler.h"
+#include "ui/pc/Utils/Menu/comms_participants_handler.h"
+#include "ui/pc/Utils/Menu/contact_actions_handler.h"
+#include "ui/pc/Utils/Menu/current_communications_handler.h"
+#include "ui/pc/Utils/Menu/executives_handler.h"
+#include "ui/pc/Utils/Menu/groups_handler.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/Menu/transfer_conference_handler.h"
+#include "ui/pc/Utils/aggregation_enabler.h"
+#include "ui/pc/Utils/call_settings_toolbar_helper.h"
+#include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/Utils/language_change.h"
+#include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/Utils/presence_helper.h"
+#include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/Utils/text_field_actions_handler.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/contactcard.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using Corlen::Actions::Action;
+using Corlen::Sessions::SubSession;
+using Item = Utils::MenuBarLayout::Item;
+using Utils::Menu::MenuItem;
+using Utils::Menu::MenuModel;
+namespace MenuBar = Utils::MenuBar;
+
+const auto kMain = MenuBar::WindowContext::EMainWindow;
+const auto kComms = MenuBar::WindowContext::ECommsWindow;
+
+Item menuOf(MenuBar::MenuId::Value id, const QList<Item>& items,
+            MenuBar::WindowContext::Value window = kMain) {
+    Item menu(window, MenuBar::ItemType::EMenu, id);
+    for (const Item& item : items) menu.addSubItem(item);
+    return menu;
+}
+
+Item actionItem(MenuBar::ActionId::Value id) {
+    return Item(kMain, MenuBar::ItemType::EMenuBarAction, id);
+}
+
+Item groupItem(MenuBar::ActionGroupId::Value id, MenuBar::WindowContext::Value window = kMain) {
+    return Item(window, MenuBar::ItemType::EActionGroup, id);
+}
+
+Item layoutItem(MenuBar::Context::Value id, MenuBar::WindowContext::Value window = kMain) {
+    return Item(window, MenuBar::ItemType::ELayout, id);
+}
+
+QStringList texts(const MenuModel* model) {
+    QStringList result;
+    for (const MenuItem* item : model->getItems())
+        result << (item->isSeparator() ? QStringLiteral("-") : item->getText());
+    return result;
+}
+
+// Every text in brackets, so a re-translation shows.
+class BracketTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "Utils::MenuActionStore") != 0) return QString();
+        return QStringLiteral("[%1]").arg(QString::fromUtf8(source));
+    }
+};
+
+// A store whose collaborators and window a test sets, as the menu-bar
+// handlers do for their windows.
+class PlainStore : public Utils::MenuActionStore {
+public:
+    PlainStore(Corlen::Actions::Provider* provider, Corlen::Controllers::CommunicationSession* session,
+               QObject* parent)
+        : MenuActionStore(provider, nullptr, session, parent) {}
+    void setSessionManager(const Corlen::Sessions::SessionManagerBase* manager) {
+        m_SessionMgr = manager;
+    }
+    void setFactory(const Providers::Factory* factory) { m_ProvidersFactory = factory; }
+    void setMenuActionProvider(const Providers::MenuActionProvider* provider) {
+        m_MenuActionProvider = provider;
+    }
+    void setWindow(QObject* window) { m_Window = window; }
+};
+
+// A text field as the edit commands see it.
+class FieldDouble : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString selectedText MEMBER m_Selected)
+    Q_PROPERTY(bool readOnly MEMBER m_ReadOnly)
+public:
+    Q_INVOKABLE void copy() { ++copies; }
+    Q_INVOKABLE void cut() {}
+    Q_INVOKABLE void paste() {}
+    Q_INVOKABLE void selectAll() {}
+    int copies = 0;
+
+private:
+    QString m_Selected = QStringLiteral("selected");
+    bool m_ReadOnly = false;
+};
+
+class MenuActionStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_App = std::make_unique<PondrelTest::ApplicationHolder>();
+        m_Menus.make(m_Dir.path(), m_Config, m_Watcher, m_ActiveComms, m_Contacts);
+        m_MenuHandler = std::make_unique<Utils::MenuHandler>(
+            m_Menus.session.get(), m_Menus.factory.get(), (*m_App)->getMenuActionProvider(),
+            &m_Config, &m_ActiveComms, &m_Contacts, nullptr, m_Menus.windowManager.get(), nullptr);
+        m_Log.clear();
+    }
+    void TearDown() override {
+        m_MenuHandler.reset();
+        m_Menus.handler.reset();
+        m_Menus.factory.reset();
+        m_Menus.windowManager.reset();
+        m_Menus.session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Utils::QObjectLanguageChange::Destroy();
+        m_App.reset();
+    }
+
+    // The main window's handler; its entries of the layout go into a model
+    // it owns.
+    std::unique_ptr<Utils::MenuBarHandler> mainHandler(QObject* parent = nullptr) {
+        return std::make_unique<Utils::MenuBarHandler>(
+            Utils::MenuBarLayout(kMain, MenuBar::Context::EInvalid), m_MenuHandler.get(), parent);
+    }
+    static MenuModel* fill(Utils::MenuActionStore& store, const QList<Item>& items,
+                           MenuBar::WindowContext::Value window = kMain) {
+        auto* model = new MenuModel(&store, window);
+        for (const Item& item : items) store.populateMenu(model, item);
+        return model;
+    }
+    Corlen::Sessions::SessionManagerBase& session() { return *m_Menus.session; }
+    Providers::MenuActionProvider& menuActions() { return *(*m_App)->getMenuActionProvider(); }
+
+    PondrelTest::ProgramEnvironment m_Environment;
+    Ovra::Test::LogCapture m_Log;
+    std::unique_ptr<PondrelTest::ApplicationHolder> m_App;
+    QTemporaryDir m_Dir;
+    Corlen::Configuration::Config m_Config;
+    Preferences::WatcherImpl m_Watcher;
+    Corlen::Actions::ContactSourceComposite m_Contacts;
+    Corlen::Actions::ActiveCommsSourceComposite m_ActiveComms;
+    PondrelTest::MainWindowMenus m_Menus;
+    std::unique_ptr<Utils::MenuHandler> m_MenuHandler;
+};
+
+// ---- Dispatch ---------------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, EachKindOfItemBecomesItsEntryAndOnlyIdEntriesAreRecorded) {
+    auto store = mainHandler();
+    MenuModel* menu = fill(
+        *store,
+        {Item(kMain, MenuBar::ItemType::ECorlenAction, Action::Call),
+         Item(kMain, MenuBar::ItemType::EProviderAction, Providers::MenuAbout),
+         actionItem(MenuBar::ActionId::EQuit),
+         Item(kMain, MenuBar::ItemType::ECommsWindowAction,
+              Utils::Actions::CommunicationsWindowMenuActions::ActionHoldCall),
+         Item(kMain, MenuBar::ItemType::EText, MenuBar::TextId::ECallAs),
+         Item(kMain, MenuBar::ItemType::ESeparator),
+         menuOf(MenuBar::MenuId::EHelp, {actionItem(MenuBar::ActionId::EMinimize)}),
+         Item(kMain, MenuBar::ItemType::EInvalid)});
+
+    const QString about = menuActions().getAction(Providers::MenuAbout)->text();
+    EXPECT_EQ(texts(menu),
+              (QStringList{"C&all", about, "Quit " + QCoreApplication::applicationName(), "",
+                           "", "-", "&Help"}));
+    EXPECT_EQ(menu->getItemAt(6)->getMenuModel()->count(), 1);
+    EXPECT_TRUE(m_Log.contains("invalid type: "));
+    EXPECT_TRUE(m_Log.contains("false failed"));
+
+    EXPECT_EQ(store->getMenuItem(Action::Call), menu->getItemAt(0));
+    EXPECT_EQ(store->getMenuItem(MenuBar::ActionId::EQuit), menu->getItemAt(2));
+    EXPECT_EQ(store->getMenuItem(MenuBar::TextId::ECallAs), menu->getItemAt(4));
+    EXPECT_EQ(store->getMenuItem(MenuBar::MenuId::EHelp), menu->getItemAt(6));
+    EXPECT_NE(store->getMenuItem(MenuBar::ActionId::EMinimize), nullptr);
+    // Neither the window's own action nor the separator is recorded.
+    EXPECT_EQ(store->getMenuItem(int(Utils::Actions::CommunicationsWindowMenuActions::ActionHoldCall)),
+              nullptr);
+    EXPECT_EQ(store->getMenuItem(int(Providers::MenuAbout)), nullptr);
+}
+
+TEST_F(MenuActionStoreTest, LookupsGiveTheEntryMadeLastOrNull) {
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::EQuit),
+                                    actionItem(MenuBar::ActionId::EQuit)});
+    ASSERT_EQ(menu->count(), 2);
+    EXPECT_EQ(store->getMenuItem(MenuBar::ActionId::EQuit), menu->getItemAt(1));
+    EXPECT_NE(store->getVoterObject(MenuBar::ActionId::EQuit, store.get()), nullptr);
+
+    EXPECT_EQ(store->getMenuItem(MenuBar::ActionId::ESignOut), nullptr);
+    EXPECT_EQ(store->getMenuItem(int(MenuBar::TextId::EParticipants)), nullptr);
+    EXPECT_EQ(store->getVoterObject(MenuBar::ActionId::ESignOut, store.get()), nullptr);
+
+    m_Log.clear();
+    store->populateMenu(static_cast<MenuModel*>(nullptr), actionItem(MenuBar::ActionId::EQuit));
+    EXPECT_TRUE(m_Log.contains("menu failed. Returning from failed assertion"));
+}
+
+// ---- Menus by id ------------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, TheAvailabilityMenuIsThePresenceHelpersAndFollowsTheSession) {
+    m_Config.setValue(Corlen::Configuration::Config::PresenceEnabled, true);
+    Corlen::Contacts::IContact me;
+    Corlen::Presence::PresenceData presence;
+    me.setPresenceData(&presence);
+    session().contactsManager()->setOwnContact(&me);
+    Providers::Factory factory(&session(), session().contactsManager(),
+                               m_Menus.windowManager.get(), nullptr);
+    Utils::PresenceHelper* helper = factory.getPresenceHelper();
+    ASSERT_NE(helper, nullptr);
+    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    session().setSubSession(&xmpp);
+    session().setReconnecting(false);
+    MenuItem* availability = helper->getMenu();
+    ASSERT_NE(availability, nullptr);
+    auto store = std::make_unique<PlainStore>(nullptr, nullptr, nullptr);
+    store->setSessionManager(&session());
+    store->setFactory(&factory);
+    MenuModel* menu = fill(*store, {menuOf(MenuBar::MenuId::EAvailability, {})});
+    ASSERT_EQ(menu->count(), 1);
+    EXPECT_EQ(menu->getItemAt(0), availability);
+
+    // An entry the helper makes later follows the chat session.
+    MenuItem rules(QStringLiteral("Availability Rules"), nullptr);
+    emit helper->connectItem(Utils::SessionStateWatcherEnabler::XmppSubSession, &rules);
+    EXPECT_FALSE(rules.isEnabled());
+    xmpp.setState(SubSession::Connected);
+    EXPECT_TRUE(rules.isEnabled());
+    session().setSubSession(nullptr);
+    menu->clear();
+    store.reset();
+    session().contactsManager()->setOwnContact(nullptr);
+
+    // Without a factory nothing is added.
+    PlainStore plain(nullptr, nullptr, nullptr);
+    m_Log.clear();
+    EXPECT_EQ(fill(plain, {menuOf(MenuBar::MenuId::EAvailability, {})})->count(), 0);
+    EXPECT_TRUE(m_Log.contains(
+        "m_ProvidersFactory failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, WithoutADefaultCallProviderTheDialingServiceMenuIsLeftOut) {
+    auto store = mainHandler();
+    EXPECT_EQ(fill(*store, {menuOf(MenuBar::MenuId::EDefaultCallType, {})})->count(), 0);
+    EXPECT_TRUE(m_Log.contains("provider failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, CallSecurityIsEnabledOnlyWhileTheSessionHasACall) {
+    Corlen::Controllers::CommunicationSession comms;
+    PlainStore store(nullptr, &comms, nullptr);
+    fill(store, {menuOf(MenuBar::MenuId::ECallSecurity, {})});
+    MenuItem* security = store.getMenuItem(MenuBar::MenuId::ECallSecurity);
+    ASSERT_NE(security, nullptr);
+    EXPECT_EQ(security->getText(), QStringLiteral("Call Sec&urity"));
+    EXPECT_FALSE(security->getAggregator()->isEnabled());
+    Corlen::MediaEngine::CallBasePtr call;
+    comms.setCall(&call);
+    EXPECT_TRUE(security->getAggregator()->isEnabled());
+    comms.setCall(nullptr);
+    EXPECT_FALSE(security->getAggregator()->isEnabled());
+}
+
+// ---- Dynamic sections -------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, PullCallStandsAboveRetrieveParkedCallWhoseSubMenuNeedsBothActions) {
+    QAction* pull = menuActions().getAction(Providers::MenuPullCall);
+    QAction* here = menuActions().getAction(Providers::MenuRetrieveParkedCall);
+    QAction* phone = menuActions().getAction(Providers::MenuRetrieveParkedCallWithPhone);
+    ASSERT_TRUE(pull && here && phone);
+    const QList<Item> calls = {actionItem(MenuBar::ActionId::EMuteMicrophone),
+                               menuOf(MenuBar::MenuId::ERetrieveParkedCall, {}),
+                               groupItem(MenuBar::ActionGroupId::ECallPullAndPark)};
+    {
+        here->setVisible(true);
+        phone->setVisible(true);
+        auto store = mainHandler();
+        MenuModel* menu = fill(*store, calls);
+        MenuItem* retrieve = store->getMenuItem(MenuBar::MenuId::ERetrieveParkedCall);
+        ASSERT_EQ(menu->count(), 3);
+        EXPECT_EQ(menu->getItemAt(1)->getText(), pull->text());
+        EXPECT_EQ(menu->getItemAt(2), retrieve);
+        EXPECT_TRUE(retrieve->getAggregator()->isVisible());
+        EXPECT_EQ(texts(retrieve->getMenuModel()), (QStringList{here->text(), phone->text()}));
+    }
+    {
+        phone->setVisible(false);
+        auto store = mainHandler();
+        MenuModel* menu = fill(*store, calls);
+        MenuItem* retrieve = store->getMenuItem(MenuBar::MenuId::ERetrieveParkedCall);
+        // The visible retrieve action stands in the menu itself; no separator ends it.
+        ASSERT_EQ(menu->count(), 5);
+        EXPECT_EQ(menu->getItemAt(1)->getText(), pull->text());
+        EXPECT_EQ(menu->getItemAt(2), retrieve);
+        EXPECT_FALSE(retrieve->getAggregator()->isVisible());
+        EXPECT_EQ(menu->getItemAt(3)->getText(), here->text());
+        EXPECT_FALSE(menu->getItemAt(4)->isSeparator());
+        phone->setVisible(true);
+    }
+}
+
+TEST_F(MenuActionStoreTest, TheContactListStyleMirrorsTheSortAndShowActions) {
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {groupItem(MenuBar::ActionGroupId::EContactListStyle)});
+    QStringList expected;
+    for (Providers::MenuActionId id :
+         {Providers::MenuSortByFirstName, Providers::MenuSortByLastName})
+        expected << menuActions().getAction(id)->text();
+    expected << "-";
+    for (Providers::MenuActionId id : {Providers::MenuShowOfflineContacts,
+                                       Providers::MenuShowProfilePhotos, Providers::MenuShowStatus})
+        expected << menuActions().getAction(id)->text();
+    EXPECT_EQ(texts(menu), expected);
+
+    // The auxiliary menu goes with the model.
+    const QList<QWidget*> holders =
+        menuActions().getAction(Providers::MenuShowStatus)->associatedWidgets();
+    ASSERT_FALSE(holders.isEmpty());
+    QPointer<QWidget> auxiliary = holders.last();
+    delete menu;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(auxiliary);
+}
+
+TEST_F(MenuActionStoreTest, TheVoiceMailSectionActsOnTheVoiceMailBox) {
+    Corlen::Contacts::IContact box;
+    m_Menus.windowManager->setMWIContact(&box);
+    QObject window;
+    auto* store = new Utils::MenuBarHandler(Utils::MenuBarLayout(kMain, MenuBar::Context::EInvalid),
+                                            m_MenuHandler.get(), &window);
+    MenuModel* menu = fill(*store, {groupItem(MenuBar::ActionGroupId::EVoiceMailCommsActions)});
+    EXPECT_EQ(texts(menu), (QStringList{"C&all", "Call fro&m Phone", "&Video Call"}));
+    // The second handler serves the store's window, and goes with the menu.
+    QPointer<Utils::MenuBarHandler> second;
+    for (auto* handler : window.findChildren<Utils::MenuBarHandler*>())
+        if (handler != store) second = handler;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getMenuItem(Action::Call), menu->getItemAt(0));
+    auto* calls = second->findChild<Utils::ContactActionsHandler*>();
+    ASSERT_NE(calls, nullptr);
+    ASSERT_NE(calls->getActionsProvider(), nullptr);
+    EXPECT_EQ(calls->getActionsProvider()->getActionSource(), &box);
+    delete menu;
+    EXPECT_FALSE(second);
+
+    PlainStore plain(nullptr, nullptr, nullptr);
+    m_Log.clear();
+    fill(plain, {groupItem(MenuBar::ActionGroupId::EVoiceMailCommsActions)});
+    EXPECT_TRUE(m_Log.contains("factory failed. Continuing/breaking with failed assertion"));
+    Providers::Factory bare(&session(), session().contactsManager(), nullptr, nullptr);
+    plain.setFactory(&bare);
+    m_Log.clear();
+    fill(plain, {groupItem(MenuBar::ActionGroupId::EVoiceMailCommsActions)});
+    EXPECT_TRUE(m_Log.contains("commsWinMgr failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, ActionGroupsMakeTheirSectionHandlersOnTheModel) {
+    Corlen::Controllers::SecurityClassificationController classifications;
+    session().setSecurityClassificationController(&classifications);
+    Corlen::Controllers::CommunicationSession comms;
+    Corlen::Actions::Provider provider;
+    QML::CommunicationsWindow window(&comms, &provider, nullptr);
+    auto store = std::make_unique<PlainStore>(&provider, &comms, &window);
+    store->setSessionManager(&session());
+    store->setFactory(m_Menus.factory.get());
+    const auto sectionOf = [&](MenuBar::ActionGroupId::Value group) {
+        return fill(*store, {groupItem(group, kComms)}, kComms);
+    };
+
+    MenuModel* groups = sectionOf(MenuBar::ActionGroupId::EGroups);
+    auto* groupsHandler = groups->findChild<Utils::GroupsHandler*>();
+    ASSERT_NE(groupsHandler, nullptr);
+    EXPECT_EQ(groupsHandler->getMenu(), groups);
+    EXPECT_EQ(groupsHandler->getFactory(), m_Menus.factory.get());
+    EXPECT_EQ(groupsHandler->getContacts().data(), session().contactsManager().data());
+
+    MenuModel* levels = sectionOf(MenuBar::ActionGroupId::ECallSecurityLevels);
+    auto* security = levels->findChild<Utils::CallSecurityHandler*>();
+    ASSERT_NE(security, nullptr);
+    EXPECT_EQ(security->getModel(), classifications.getCallClassificationsModel());
+    MenuItem level(QStringLiteral("Secret"), nullptr);
+    levels->addMenuItem(&level, -1);
+    level.trigger();
+    EXPECT_EQ(window.classificationItems(), QList<MenuItem*>{&level});
+    levels->removeMenuItem(&level);
+
+    MenuModel* current = sectionOf(MenuBar::ActionGroupId::ECurrentCommunications);
+    auto* communications = current->findChild<Utils::CurrentCommunicationsHandler*>();
+    ASSERT_NE(communications, nullptr);
+    EXPECT_EQ(communications->getManager(), m_Menus.windowManager.get());
+    EXPECT_EQ(communications->getController(), session().getCommsSessionController());
+
+    MenuModel* executives = sectionOf(MenuBar::ActionGroupId::ETransferToExecutive);
+    auto* transfer = executives->findChild<Utils::ExecutiveTransferHandler*>();
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->getModel(), session().contactsManager()->getExecutivesModel());
+    EXPECT_EQ(transfer->getSession(), &comms);
+
+    MenuModel* participants = sectionOf(MenuBar::ActionGroupId::ECommsParticipants);
+    auto* participantsHandler = participants->findChild<Utils::CommsParticipantsHandler*>();
+    ASSERT_NE(participantsHandler, nullptr);
+    EXPECT_EQ(participantsHandler->getSession(), &comms);
+    EXPECT_EQ(participantsHandler->getFactory(), m_Menus.factory.get());
+
+    // The transfer and conference lists need the user's own contact.
+    m_Log.clear();
+    EXPECT_EQ(sectionOf(MenuBar::ActionGroupId::ETransferToCommunications)
+                  ->findChild<Utils::TransferConferenceHandler*>(),
+              nullptr);
+    EXPECT_TRUE(m_Log.contains("ownContact failed. Continuing/breaking with failed assertion"));
+
+    m_Log.clear();
+    sectionOf(MenuBar::ActionGroupId::EInvalid);
+    EXPECT_TRUE(m_Log.contains("invalid id: Utils::MenuBar::ActionGroupId::Value(EInvalid)"));
+    EXPECT_TRUE(m_Log.contains("false failed"));
+    store.reset();
+    session().setSecurityClassificationController(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, SectionsWithoutTheirCollaboratorsLogTheirGuards) {
+    struct Case {
+        MenuBar::ActionGroupId::Value group;
+        const char* guard;
+    };
+    const Case cases[] = {
+        {MenuBar::ActionGroupId::ECallSettings, "mainWindow failed"},
+        {MenuBar::ActionGroupId::ECallPullAndPark, "m_MenuActionProvider failed. Continuing"},
+        {MenuBar::ActionGroupId::ECallAsExecutiveAssistant,
+         "!getContactsManager().isNull() failed. Continuing"},
+        {MenuBar::ActionGroupId::ECallSecurityLevels, "m_SessionMgr failed. Continuing"},
+        {MenuBar::ActionGroupId::EContactListStyle, "m_MenuActionProvider failed. Continuing"},
+        {MenuBar::ActionGroupId::ECurrentCommunications,
+         "m_ProvidersFactory && m_SessionMgr failed. Continuing"},
+        {MenuBar::ActionGroupId::ETransferToExecutive, "!contactsMgr.isNull() failed. Continuing"},
+        {MenuBar::ActionGroupId::ETransferToCommunications,
+         "m_ProvidersFactory && m_SessionMgr && !m_SessionMgr->contactsManager().isNull() failed."},
+        {MenuBar::ActionGroupId::ECommsParticipants, "m_SessionMgr failed. Continuing"},
+    };
+    PlainStore store(nullptr, nullptr, nullptr);
+    for (const Case& c : cases) {
+        m_Log.clear();
+        MenuModel* menu = fill(store, {groupItem(c.group)});
+        EXPECT_TRUE(m_Log.contains(c.guard)) << c.guard;
+        EXPECT_EQ(menu->count(), 0) << c.guard;
+    }
+    // With a session manager, a store that is no communication window's.
+    store.setSessionManager(&session());
+    m_Log.clear();
+    fill(store, {groupItem(MenuBar::ActionGroupId::ECallSecurityLevels)});
+    EXPECT_TRUE(m_Log.contains("securityClassCtrl failed. Continuing/breaking with failed assertion"));
+    m_Log.clear();
+    fill(store, {groupItem(MenuBar::ActionGroupId::ECommsParticipants)});
+    EXPECT_TRUE(m_Log.contains("commsWnd failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, CallSettingsAndCallAsComeFromTheMainWindow) {
+    QML::MainWindow mainWindow;
+    auto* helper = mainWindow.findChild<Utils::CallSettingsToolbarHelper*>();
+    ASSERT_NE(helper, nullptr);
+    MenuItem forwarding(QStringLiteral("Call Forwarding"), nullptr);
+    helper->getMenu()->addMenuItem(&forwarding, -1);
+    auto store = mainHandler(&mainWindow);
+    MenuModel* settings = fill(*store, {groupItem(MenuBar::ActionGroupId::ECallSettings)});
+    EXPECT_EQ(settings->getItems(), QList<MenuItem*>{&forwarding});
+
+    MenuModel* callAs = fill(*store, {groupItem(MenuBar::ActionGroupId::ECallAsExecutiveAssistant)});
+    auto* executives = callAs->findChild<Utils::ExecutiveHandler*>();
+    ASSERT_NE(executives, nullptr);
+    EXPECT_EQ(executives->getModel(), session().contactsManager()->getExecutivesModel());
+    ASSERT_NE(executives->getExecContactNotifier(), nullptr);
+    MenuItem someone(QStringLiteral("Someone"), nullptr);
+    callAs->addMenuItem(&someone, -1);
+    someone.trigger();
+    EXPECT_EQ(mainWindow.callAsExecutiveItems(), QList<MenuItem*>{&someone});
+    callAs->removeMenuItem(&someone);
+    settings->removeMenuItem(&forwarding);
+    store.reset();
+}
+
+// ---- Spliced layouts --------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, AnEmbeddedLayoutIsSplicedInlineWithOneHandlerPerStore) {
+    auto store = mainHandler();
+    const Item selection = layoutItem(MenuBar::Context::ESelectedContactsActions);
+    MenuModel* contacts = fill(*store, {menuOf(MenuBar::MenuId::EContacts, {selection})});
+    MenuModel* other = fill(*store, {menuOf(MenuBar::MenuId::EContact, {selection})});
+    const MenuModel* first = contacts->getItemAt(0)->getMenuModel();
+    const MenuModel* second = other->getItemAt(0)->getMenuModel();
+    const Utils::MenuBarLayout spliced(kMain, MenuBar::Context::ESelectedContactsActions);
+    EXPECT_EQ(first->count(), spliced.getSubItems().size());
+    EXPECT_EQ(second->count(), spliced.getSubItems().size());
+    EXPECT_EQ(store->findChildren<Utils::SelectionActionsHandler*>().size(), 1);
+    // The handler follows the window the menu bar announces.
+    EXPECT_FALSE(m_Log.contains("___connect4_check___ failed"));
+
+    // A plain store has no window to announce: the one connection fails.
+    PlainStore plain(nullptr, nullptr, nullptr);
+    m_Log.clear();
+    fill(plain, {selection});
+    EXPECT_TRUE(m_Log.contains("___connect4_check___ failed"));
+    EXPECT_EQ(plain.findChildren<Utils::SelectionActionsHandler*>().size(), 1);
+}
+
+TEST_F(MenuActionStoreTest, ContactActionsOfACommunicationShowOnlyForOneToOneWithAContact) {
+    Corlen::Controllers::CommunicationSession comms;
+    Corlen::Contacts::IContact alice;
+    alice.setId(7);
+    alice.setActions({Corlen::Actions::ActionData(Action::JoinRoom),
+                      Corlen::Actions::ActionData(Action::Email),
+                      Corlen::Actions::ActionData(Action::ViewProfile)});
+    comms.setContact(&alice);
+    comms.setGroup(true);
+    PlainStore store(nullptr, &comms, nullptr);
+    store.setSessionManager(&session());
+    store.setFactory(m_Menus.factory.get());
+    MenuModel* menu = fill(store, {layoutItem(MenuBar::Context::ECommsContactActions, kComms)}, kComms);
+    ASSERT_GT(menu->count(), 0);
+    MenuItem* join = store.getMenuItem(Action::JoinRoom);
+    MenuItem* email = store.getMenuItem(Action::Email);
+    MenuItem* profile = store.getMenuItem(MenuBar::MenuId::EProfile);
+    ASSERT_TRUE(join && email && profile);
+    for (MenuItem* entry : {join, email, profile})
+        EXPECT_FALSE(entry->getAggregator()->isVisible()) << entry->getText().toStdString();
+
+    comms.setGroup(false);
+    TestSupport::spinFor(10);
+    for (MenuItem* entry : {join, email, profile})
+        EXPECT_TRUE(entry->getAggregator()->isVisible()) << entry->getText().toStdString();
+    comms.setContact(nullptr);
+    EXPECT_FALSE(profile->getAggregator()->isVisible());
+
+    PlainStore noSession(nullptr, &comms, nullptr);
+    m_Log.clear();
+    fill(noSession, {layoutItem(MenuBar::Context::ECommsContactActions, kComms)}, kComms);
+    EXPECT_TRUE(m_Log.contains("m_SessionMgr failed. Continuing/breaking with failed assertion"));
+}
+
+// ---- Window and edit commands -----------------------------------------------
+
+QList<Item> windowMenu() {
+    return {menuOf(MenuBar::MenuId::EWindow,
+                   {actionItem(MenuBar::ActionId::EMinimize), actionItem(MenuBar::ActionId::EZoom),
+                    actionItem(MenuBar::ActionId::EClose),
+                    actionItem(MenuBar::ActionId::EAlwaysOnTop)}),
+            menuOf(MenuBar::MenuId::EEdit,
+                   {actionItem(MenuBar::ActionId::ECut), actionItem(MenuBar::ActionId::ECopy),
+                    actionItem(MenuBar::ActionId::EPaste),
+                    actionItem(MenuBar::ActionId::ESelectAll)})};
+}
+
+TEST_F(MenuActionStoreTest, EditCommandsFollowTheTextFieldHandlerUntilItGoes) {
+    auto store = mainHandler();
+    store->setTextFieldActionsHandler(nullptr);
+    fill(*store, windowMenu());
+    const MenuBar::ActionId::Value edits[] = {MenuBar::ActionId::ECut, MenuBar::ActionId::ECopy,
+                                              MenuBar::ActionId::EPaste,
+                                              MenuBar::ActionId::ESelectAll};
+    for (auto id : edits) EXPECT_FALSE(store->getMenuItem(id)->isEnabled());
+
+    FieldDouble field;
+    auto* handler = new Utils::TextFieldActionsHandler(nullptr);
+    handler->setEnabled(true, &field);
+    store->setTextFieldActionsHandler(handler);
+    MenuItem* copy = store->getMenuItem(MenuBar::ActionId::ECopy);
+    EXPECT_EQ(copy->isEnabled(), handler->isCopyEnabled());
+    emit handler->copyEnabled(false);
+    EXPECT_FALSE(copy->isEnabled());
+    emit handler->copyEnabled(true);
+    EXPECT_TRUE(copy->isEnabled());
+    emit handler->selectAllEnabled(false);
+    EXPECT_FALSE(store->getMenuItem(MenuBar::ActionId::ESelectAll)->isEnabled());
+
+    store->connectTextFieldAction(copy, MenuBar::ActionId::ECopy);
+    copy->trigger();
+    EXPECT_EQ(field.copies, 1);
+
+    delete handler;
+    for (auto id : edits) EXPECT_FALSE(store->getMenuItem(id)->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(field.copies, 1);
+}
+
+TEST_F(MenuActionStoreTest, WindowCommandsActOnTheStoresWindow) {
+    QWindow plain;
+    plain.setFlags(Qt::Window | Qt::WindowTitleHint);
+    PlainStore store(nullptr, nullptr, &plain);
+    fill(store, windowMenu());
+    MenuItem* minimize = store.getMenuItem(MenuBar::ActionId::EMinimize);
+    MenuItem* zoom = store.getMenuItem(MenuBar::ActionId::EZoom);
+    MenuItem* onTop = store.getMenuItem(MenuBar::ActionId::EAlwaysOnTop);
+    EXPECT_FALSE(minimize->isEnabled());
+    EXPECT_TRUE(zoom->isEnabled());
+    // Always on top is for main and communication windows only.
+    EXPECT_TRUE(onTop->isCheckable());
+    EXPECT_FALSE(onTop->isVisible());
+
+    PlainStore windowless(nullptr, nullptr, nullptr);
+    fill(windowless, windowMenu());
+    EXPECT_FALSE(windowless.getMenuItem(MenuBar::ActionId::EMinimize)->isEnabled());
+    EXPECT_FALSE(windowless.getMenuItem(MenuBar::ActionId::EClose)->isEnabled());
+
+    // Zoom is bound once and acts on whichever window the store holds.
+    QWindow other;
+    zoom->trigger();
+    EXPECT_EQ(plain.windowState(), Qt::WindowMaximized);
+    store.setWindow(&other);
+    store.connectWindowMenuItem(zoom, MenuBar::ActionId::EZoom);
+    zoom->trigger();
+    EXPECT_EQ(other.windowState(), Qt::WindowMaximized);
+    EXPECT_EQ(plain.windowState(), Qt::WindowMaximized);
+    zoom->trigger();
+    EXPECT_EQ(other.windowState(), Qt::WindowNoState);
+    store.setWindow(nullptr);
+    m_Log.clear();
+    zoom->trigger();
+    EXPECT_TRUE(m_Log.contains("m_Window failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, AlwaysOnTopOfAMainWindowIsACheckBoxThatFollowsTheWindow) {
+    QML::MainWindow mainWindow;
+    PlainStore store(nullptr, nullptr, &mainWindow);
+    fill(store, windowMenu());
+    MenuItem* onTop = store.getMenuItem(MenuBar::ActionId::EAlwaysOnTop);
+    EXPECT_TRUE(onTop->isVisible());
+    EXPECT_TRUE(onTop->isCheckable());
+    EXPECT_EQ(onTop->isChecked(), mainWindow.isAlwaysOnTop());
+    mainWindow.setAlwaysOnTop(!mainWindow.isAlwaysOnTop());
+    EXPECT_EQ(onTop->isChecked(), mainWindow.isAlwaysOnTop());
+    EXPECT_TRUE(onTop->isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, GuestJoinLinkEntriesFollowOneSessionWatcher) {
+    QAction* copy = menuActions().getAction(Providers::MenuCopyGuestJoinLink);
+    QAction* reset = menuActions().getAction(Providers::MenuResetGuestJoinLink);
+    ASSERT_TRUE(copy && reset);
+    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    session().setSubSession(&xmpp);
+    session().setReconnecting(false);
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {Item(kMain, MenuBar::ItemType::EProviderAction,
+                                         Providers::MenuCopyGuestJoinLink),
+                                    Item(kMain, MenuBar::ItemType::EProviderAction,
+                                         Providers::MenuResetGuestJoinLink)});
+    EXPECT_EQ(store->findChildren<Utils::SessionStateWatcherEnabler*>().size(), 1);
+    EXPECT_EQ(texts(menu), (QStringList{copy->text(), reset->text()}));
+    for (const MenuItem* entry : menu->getItems()) EXPECT_FALSE(entry->isEnabled());
+    xmpp.setState(SubSession::Connected);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_EQ(entry->isEnabled(), true);
+    session().setSubSession(nullptr);
+
+    PlainStore plain(nullptr, nullptr, nullptr);
+    m_Log.clear();
+    fill(plain, {Item(kMain, MenuBar::ItemType::EProviderAction, Providers::MenuAbout)});
+    EXPECT_TRUE(m_Log.contains("m_MenuActionProvider failed. Returning from failed assertion"));
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, CoreActionTextsDependOnWindowContextAndCommunication) {
+    Corlen::Controllers::CommunicationSession comms;
+    Corlen::Actions::Provider provider;
+    provider.setActionSource(&comms);
+    QML::CommunicationsWindow window(&comms, &provider, nullptr);
+    PlainStore inWindow(&provider, &comms, &window);
+    PlainStore outside(&provider, &comms, nullptr);
+    const auto voiceMail = MenuBar::Context::EVoiceMailCommsActions;
+    const auto comm = MenuBar::Context::ECommsActions;
+    struct Case {
+        const Utils::MenuActionStore* store;
+        Action::Id id;
+        MenuBar::Context::Value context;
+        bool callActive;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&inWindow, Action::Call, comm, false, "Add C&all"},
+        {&inWindow, Action::Call, comm, true, "End C&all"},
+        {&inWindow, Action::Call, voiceMail, false, "C&all"},
+        {&inWindow, Action::Chat, voiceMail, false, "Add &Chat"},
+        {&inWindow, Action::VideoCall, comm, false, "Add &Video"},
+        {&inWindow, Action::CallFromPhone, voiceMail, false, "Call fro&m Phone"},
+        {&outside, Action::Call, comm, false, "C&all"},
+        {&outside, Action::Call, comm, true, "End C&all"},
+        {&outside, Action::Chat, comm, false, "&Chat"},
+        {&outside, Action::JoinRoom, comm, false, "&Join Room"},
+        {&outside, Action::DeleteContact, comm, false, "&Delete Contact"},
+    };
+    for (const Case& c : cases) {
+        comms.setCallActive(c.callActive);
+        EXPECT_EQ(c.store->getText(c.id, c.context), QString::fromUtf8(c.text)) << c.text;
+    }
+    for (Action::Id invalid : {Action::Share, Action::JoinHangout, Action::Id(10),
+                               Action::AddContact}) {
+        m_Log.clear();
+        EXPECT_TRUE(outside.getText(invalid, comm).isEmpty());
+        EXPECT_TRUE(m_Log.contains("invalid id: " + Action::enumToString(invalid).toStdString()));
+        EXPECT_TRUE(m_Log.contains("false failed"));
+    }
+}
+
+TEST_F(MenuActionStoreTest, EveryMenuBarActionAndMenuHasItsText) {
+    PlainStore store(nullptr, nullptr, nullptr);
+    const QString app = QCoreApplication::applicationName();
+    for (int id = MenuBar::ActionId::EQuit; id <= MenuBar::ActionId::EDemoteFromModerator; ++id) {
+        const auto action = MenuBar::ActionId::Value(id);
+        m_Log.clear();
+        const QString text = store.getText(action);
+        const bool named = action != MenuBar::ActionId::EStopParticipantShare &&
+                           action != MenuBar::ActionId::ETransferToExecutive;
+        EXPECT_EQ(!text.isEmpty(), named) << id;
+        EXPECT_FALSE(m_Log.contains("invalid id")) << id;
+    }
+    EXPECT_EQ(store.getText(MenuBar::ActionId::EQuit), "Quit " + app);
+    EXPECT_EQ(store.getText(MenuBar::ActionId::EShowAppWhenSharing), "Sh&ow " + app + " When Sharing");
+    EXPECT_EQ(store.getText(MenuBar::ActionId::EShowCalls), QStringLiteral("Show Calls"));
+
+    for (int id = MenuBar::MenuId::EFileOrAppName; id <= MenuBar::MenuId::EAvailability; ++id) {
+        const auto menu = MenuBar::MenuId::Value(id);
+        if (menu == MenuBar::MenuId::ECommsParticipant) continue;
+        m_Log.clear();
+        const bool named =
+            menu != MenuBar::MenuId::EDefaultCallType && menu != MenuBar::MenuId::EAvailability;
+        EXPECT_EQ(!store.getText(menu).isEmpty(), named) << id;
+        EXPECT_FALSE(m_Log.contains("invalid id")) << id;
+    }
+    EXPECT_EQ(store.getText(MenuBar::MenuId::EGroups), QStringLiteral("&Groups"));
+    m_Log.clear();
+    EXPECT_TRUE(store.getText(MenuBar::MenuId::ECommsParticipant).isEmpty());
+    EXPECT_TRUE(m_Log.contains("invalid id: "));
+    EXPECT_TRUE(m_Log.contains("false failed"));
+}
+
+TEST_F(MenuActionStoreTest, ALanguageChangeRetranslatesRecordedEntriesOnly) {
+    PlainStore store(nullptr, nullptr, nullptr);
+    MenuModel* menu = fill(store, {actionItem(MenuBar::ActionId::ESignOut),
+                                   Item(kMain, MenuBar::ItemType::EText, MenuBar::TextId::ECallAs),
+                                   menuOf(MenuBar::MenuId::EHelp, {})});
+    MenuItem* label = store.getMenuItem(MenuBar::TextId::ECallAs);
+    label->setText(QStringLiteral("Call As:"));
+    // A widget's store hears of the change through its widget only: taken
+    // from the widget, it hears nothing.
+    QWidget widget;
+    PlainStore widgetStore(nullptr, nullptr, &widget);
+    fill(widgetStore, {actionItem(MenuBar::ActionId::ESignOut)});
+    widgetStore.setParent(nullptr);
+
+    BracketTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] { return menu->getItemAt(0)->getText() == QStringLiteral("[&Sign Out]"); }));
+    EXPECT_EQ(menu->getItemAt(2)->getText(), QStringLiteral("[&Help]"));
+    EXPECT_EQ(label->getText(), QStringLiteral("Call As:"));
+    EXPECT_EQ(widgetStore.getMenuItem(MenuBar::ActionId::ESignOut)->getText(),
+              QStringLiteral("&Sign Out"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+TEST_F(MenuActionStoreTest, TheTextsCarryTheirTranslatorComments) {
+    QTemporaryDir dir;
+    const QString ts = dir.filePath(QStringLiteral("store.ts"));
+    QProcess lupdate;
+    lupdate.start(QStringLiteral("lupdate"),
+                  {QStringLiteral(PONDREL_SOURCE_ROOT "/ui/pc/Utils/Menu/menu_texts.cpp"),
+                   QStringLiteral("-ts"), ts});
+    ASSERT_TRUE(lupdate.waitForFinished(60000));
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+    QFile file(ts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+
+    QMultiHash<QString, QString> comments;
+    const QDomNodeList contexts = document.elementsByTagName(QStringLiteral("context"));
+    ASSERT_EQ(contexts.size(), 1);
+    EXPECT_EQ(contexts.at(0).firstChildElement(QStringLiteral("name")).text(),
+              QStringLiteral("Utils::MenuActionStore"));
+    const QDomNodeList messages = document.elementsByTagName(QStringLiteral("message"));
+    for (int i = 0; i < messages.size(); ++i) {
+        const QDomElement message = messages.at(i).toElement();
+        comments.insert(message.firstChildElement(QStringLiteral("source")).text(),
+                        message.firstChildElement(QStringLiteral("comment")).text());
+    }
+    EXPECT_EQ(comments.values(QStringLiteral("Mark as Viewed")),
+              QStringList{"In ../History - Calls/, ../History - Chats/ and ../History - "
+                          "Voicemail/  menus"});
+    EXPECT_EQ(comments.values(QStringLiteral("Sh&ow %1 When Sharing")),
+              QStringList{"In ../Sharing/, %1 is the application name"});
+    EXPECT_EQ(comments.values(QStringLiteral("End C&all")),
+              QStringList{"In Communication/ and ../any_communication/ menus"});
+    EXPECT_EQ(comments.values(QStringLiteral("&Retrieve Parked Call")),
+              QStringList{"In Calls/ menus"});
+    // Every text of the three tables, each once by text and comment.
+    EXPECT_EQ(messages.size(), 4 * 3 + 10 + 63 + 26);
+}
+
+// The Calls menu's dialing service once a session gave the program its
+// default-call provider.
+class SignedInMenuActionStoreTest : public PondrelTest::StartedProgram {};
+
+TEST_F(SignedInMenuActionStoreTest, TheDefaultCallTypeMirrorsTheDialingServiceMenu) {
+    ASSERT_TRUE(start());
+    ASSERT_NE(signInAndWait(), nullptr);
+    Providers::DefaultCallActionProvider* provider = app().getDefaultCallActionProvider();
+    ASSERT_NE(provider, nullptr);
+    const QMenu* dialing = provider->getCreateDefaultCallMenu();
+    ASSERT_NE(dialing, nullptr);
+    Utils::MenuActionStore store(nullptr, nullptr, nullptr, nullptr);
+    auto* menu = new MenuModel(&store);
+    store.populateMenu(menu, menuOf(MenuBar::MenuId::EDefaultCallType, {}));
+    ASSERT_EQ(menu->count(), 1);
+    MenuItem* entry = menu->getItemAt(0);
+    EXPECT_EQ(entry->getText(), dialing->title());
+    QStringList expected;
+    for (const QAction* action : dialing->actions()) expected << action->text();
+    EXPECT_EQ(texts(entry->getMenuModel()), expected);
+    EXPECT_EQ(store.getMenuItem(MenuBar::MenuId::EDefaultCallType), entry);
+}
+
+// ---- Accessors --------------------------------------------------------------
+
+TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
+    auto main = mainHandler();
+    EXPECT_EQ(main->getProvidersFactory(), m_Menus.factory.get());
+    EXPECT_EQ(main->getContactsManager().data(), session().contactsManager().data());
+    EXPECT_EQ(main->getMenuHandler(), m_MenuHandler.get());
+
+    PlainStore plain(nullptr, nullptr, nullptr);
+    EXPECT_EQ(plain.getProvidersFactory(), nullptr);
+    EXPECT_TRUE(plain.getContactsManager().isNull());
+    plain.setSessionManager(&session());
+    EXPECT_EQ(plain.getContactsManager().data(), session().contactsManager().data());
+    m_Log.clear();
+    EXPECT_EQ(plain.getMainWindow(), nullptr);
+    EXPECT_TRUE(m_Log.contains("mainWindow failed"));
+    EXPECT_EQ(plain.getCommsWindow(), nullptr);
+    EXPECT_EQ(plain.getLoginWindow(), nullptr);
+    EXPECT_EQ(plain.getContactCard(), nullptr);
+    EXPECT_EQ(plain.getParticipant(), nullptr);
+
+    QML::MainWindow mainWindow;
+    PlainStore ofMain(nullptr, nullptr, &mainWindow);
+    EXPECT_EQ(ofMain.getMainWindow(), &mainWindow);
+    Corlen::Controllers::CommunicationSession comms;
+    QML::CommunicationsWindow window(&comms, nullptr, nullptr);
+    EXPECT_EQ(PlainStore(nullptr, nullptr, &window).getCommsWindow(), &window);
+    QML::ContactCard card(session().contactsManager(), nullptr, &m_Config, m_Menus.factory.get(),
+                          nullptr, false);
+    EXPECT_EQ(PlainStore(nullptr, nullptr, &card).getContactCard(), &card);
+    Corlen::Data::CommsSessionParticipant participant;
+    EXPECT_EQ(PlainStore(nullptr, nullptr, &participant).getParticipant(), &participant);
+}
+
+}  // namespace
+
+#include "menu_action_store_test.moc"
