@@ -2,81 +2,16 @@
 // model, the dial pad, the incoming call, the dismissal notice and the
 // screensaver with the views' precedence.
 #include <QColor>
-#include <QDateTime>
-#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "platform/corlen/actions/action.h"
-#include "platform/corlen/actions/provider.h"
-#include "platform/corlen/conference_room/conference_room.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/controllers/communication_session.h"
-#include "platform/corlen/configuration/config.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/sessions/session_manager_base.h"
-#include "platform/corlen/settings.h"
-#include "tests/support/event_loop_runner.h"
-#include "tests/ui/pc/support/program_qml.h"
-#include "tests/ui/pc/support/quick_items.h"
-#include "ui/pc/Providers/provider_factory.h"
-#include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
+#include "tests/ui/pc/libqml/components/conference_room_fixture.h"
 
 namespace {
 
 using Corlen::Calendar::CalendarEvent;
-
-class ConferenceRoomViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qputenv("QT_QUICK_BACKEND", "software");
-        m_Program = std::make_unique<PondrelTest::ProgramQml>();
-        Corlen::Settings::setPath(Corlen::Settings::ConferenceRoom, m_Dir.path());
-        m_Session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("room"),
-                                                                           &m_Config);
-        m_Session->setCalendarManager(&m_Calendar);
-        m_Session->setCommsSessionController(&m_Controller);
-        m_Window = std::make_unique<QML::ConferenceRoomAppWindow>(true, true);
-        m_Window->init();
-        m_Window->setSessionManager(m_Session.get());
-    }
-
-    QQuickItem* view(const char* name = "CRCalendarEvents") {
-        return PondrelTest::findItem(m_Window->contentItem(), name);
-    }
-    // The texts of the shown items of that name, in the list's order.
-    QStringList shown(const char* name) {
-        QList<QQuickItem*> items;
-        if (QQuickItem* root = view())
-            PondrelTest::collectItems(root, QString::fromLatin1(name), &items);
-        QStringList texts;
-        for (QQuickItem* item : items)
-            if (item->isVisible()) texts << item->property("text").toString();
-        return texts;
-    }
-    static CalendarEvent event(const char* summary, bool running, bool ready) {
-        CalendarEvent e;
-        e.start = QDateTime(QDate(2026, 12, 18), QTime(9, 0));
-        e.end = QDateTime(QDate(2026, 12, 18), QTime(10, 0));
-        e.summary = QString::fromUtf8(summary);
-        e.organizerName = QStringLiteral("Ann");
-        e.organizerRoom = QStringLiteral("ann-room");
-        e.running = running;
-        e.readyToJoin = ready;
-        return e;
-    }
-
-    QTemporaryDir m_Dir;
-    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
-    Corlen::Configuration::Config m_Config;
-    Corlen::Calendar::CalendarManager m_Calendar;
-    Corlen::Controllers::ConferenceRoomCommsSessionController m_Controller;
-    std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Session;
-    std::unique_ptr<QML::ConferenceRoomAppWindow> m_Window;
-};
+using PondrelTest::ConferenceRoomViewTest;
 
 TEST_F(ConferenceRoomViewTest, EachMeetingIsHeadedByWhereItStands) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return view() != nullptr; }));
@@ -116,6 +51,12 @@ TEST_F(ConferenceRoomViewTest, JoinShowsOnAReadyMeetingWhileTheRoomIsOnline) {
     EXPECT_EQ(shown("joinButtonText"), (QStringList{QStringLiteral("JOIN"), QStringLiteral("CALL")}));
     EXPECT_EQ(shown("eventLocation"), QStringList{QStringLiteral("Location: Contact organizer")});
     EXPECT_EQ(shown("eventOrganizer").last(), QStringLiteral("bob@example.test"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Window->isExposed(); }));
+    QList<QQuickItem*> joins;
+    PondrelTest::collectItems(view(), QStringLiteral("joinButton"), &joins);
+    ASSERT_EQ(joins.size(), 3);
+    click(joins.at(2));
+    EXPECT_EQ(m_Calendar.eventModel()->joinedRows(), QList<int>{2});
 
     emit m_Session->reconnectionStateChanged(m_Session.get(), true);
     ASSERT_TRUE(m_Window->sessionOffline());
@@ -141,9 +82,7 @@ class ConferenceRoomDialpadTest : public ConferenceRoomViewTest {
 protected:
     void SetUp() override {
         ConferenceRoomViewTest::SetUp();
-        m_Factory = std::make_unique<Providers::Factory>(
-            m_Session.get(), m_Session->contactsManager(), nullptr, m_Session->getFtController());
-        m_Window->setProvidersFactory(m_Factory.get());
+        useProvidersFactory();
         m_Provider = qobject_cast<Corlen::Actions::Provider*>(m_Window->actionsProvider());
         ASSERT_NE(m_Provider, nullptr);
         QQuickItem* selector = view("viewSelector");
@@ -153,10 +92,6 @@ protected:
         m_Field = view("dialpadField");
         m_Contact = qobject_cast<Corlen::Contacts::IContact*>(m_Window->contactForDialpad());
         ASSERT_NE(m_Contact, nullptr);
-    }
-    void TearDown() override {
-        m_Window.reset();
-        m_Factory.reset();
     }
     QString fieldText() { return m_Field->property("text").toString(); }
     void type(const char* text) {
@@ -176,7 +111,6 @@ protected:
                              });
     }
 
-    std::unique_ptr<Providers::Factory> m_Factory;
     Corlen::Actions::Provider* m_Provider = nullptr;
     QQuickItem* m_Field = nullptr;
     Corlen::Contacts::IContact* m_Contact = nullptr;
@@ -252,7 +186,7 @@ TEST_F(ConferenceRoomDialpadTest, CallTriggersVideoOrVoiceAsTheRoomAndTheActions
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.withVideo << c.videoEnabled << c.voiceEnabled);
         m_Triggered.clear();
-        dialView->setProperty("callWithVideo", c.withVideo);
+        m_Helper.setCallWithVideo(c.withVideo);
         video->setEnabled(c.videoEnabled);
         voice->setEnabled(c.voiceEnabled);
         m_Field->setProperty("text", QString());
@@ -271,7 +205,7 @@ TEST_F(ConferenceRoomViewTest, AnIncomingCallIsAnsweredAsTheRoomCallsOrDeclined)
         EXPECT_TRUE(TestSupport::spinUntil([&] { return view("CRIncomingCall") != nullptr; }));
         QQuickItem* box = view("CRIncomingCall");
         if (!box) return;
-        box->setProperty("callWithVideo", withVideo);
+        m_Helper.setCallWithVideo(withVideo);
         EXPECT_EQ(PondrelTest::findItem(box, "incomingHeading")->property("text").toString(),
                   QStringLiteral("INCOMING CALL"));
         EXPECT_EQ(PondrelTest::findItem(box, "callerName")->property("text").toString(),

@@ -8,8 +8,6 @@ Item {
     objectName: "CRCalendarEvents"
     readonly property var events: rootWindow.calendarEventModel
     readonly property bool eventsReady: events !== null && events.ready === true
-    // Emitted with the row whose join (or call) button was pressed.
-    signal joinRequested(int row)
 
     Text {
         objectName: "calendarNotice"
@@ -35,7 +33,7 @@ Item {
         model: calendar.events
         delegate: CREventDelegate {
             width: Math.min(eventList.width, sizeHelper.getSize(SizeHelper.ContentWidth))
-            onJoinClicked: calendar.joinRequested(index)
+            onJoinClicked: calendar.events.joinEvent(index)
         }
     }
 }

@@ -50,7 +50,9 @@ Column {
                 anchors.fill: parent
                 anchors.margins: sizeHelper.getSize(SizeHelper.SmallMargin) / 2
                 verticalAlignment: TextInput.AlignVCenter
-                focus: true
+                // In a call the keys send tones; the field only shows them.
+                focus: !pad.tonesMode
+                readOnly: pad.tonesMode
                 color: vorqStyle.conferenceRoomBlackText
                 font.family: vorqStyle.fontFamily
                 font.pixelSize: sizeHelper.getSize(SizeHelper.MediumFont)

@@ -9,8 +9,8 @@ Column {
     objectName: "CRDialpadView"
     readonly property QtObject contact: rootWindow.contactForDialpad
     readonly property QtObject provider: rootWindow.actionsProvider
-    // Whether the room calls with video: completed with the room's helper.
-    property bool callWithVideo: false
+    readonly property bool callWithVideo: rootWindow.commsSessionController !== null
+                                          && rootWindow.commsSessionController.callWithVideo === true
     property alias dialpad: dialpad
     spacing: sizeHelper.getSize(SizeHelper.SmallMargin)
 
@@ -28,26 +28,10 @@ Column {
         onTextChanged: if (view.contact) view.contact.workPhone = text
         onCallRequested: view.call()
     }
-    Rectangle {
+    CRButton {
         objectName: "callButton"
-        width: sizeHelper.getSize(SizeHelper.ButtonWidth)
-        height: sizeHelper.getSize(SizeHelper.ButtonHeight)
-        radius: 6
-        color: callArea.pressed ? vorqStyle.conferenceRoomButtonPressed : vorqStyle.conferenceRoomButtonActive
-        readonly property string text: qsTr("CALL") + rootWindow.languageChangeProperty
-        Text {
-            objectName: "callButtonText"
-            anchors.centerIn: parent
-            text: parent.text
-            color: vorqStyle.conferenceRoomWhiteText
-            font.family: vorqStyle.fontFamily
-            font.pixelSize: sizeHelper.getSize(SizeHelper.SmallFont)
-            font.bold: true
-        }
-        MouseArea {
-            id: callArea
-            anchors.fill: parent
-            onClicked: view.call()
-        }
+        labelName: "callButtonText"
+        text: qsTr("CALL") + rootWindow.languageChangeProperty
+        onClicked: view.call()
     }
 }

@@ -8,8 +8,7 @@ Rectangle {
     objectName: "CRIncomingCall"
     readonly property QtObject controller: rootWindow.commsSessionController
     readonly property QtObject call: controller ? controller.incomingCall : null
-    // Whether the room answers with video: completed with the room's helper.
-    property bool callWithVideo: false
+    readonly property bool callWithVideo: controller !== null && controller.callWithVideo === true
     property int unansweredTimeout: 60000
     width: sizeHelper.getSize(SizeHelper.ContentWidth)
     height: content.height + 2 * sizeHelper.getSize(SizeHelper.Margin)
@@ -65,33 +64,18 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: sizeHelper.getSize(SizeHelper.Margin)
-            Repeater {
-                model: [
-                    { name: "answerButton", label: QT_TR_NOOP("ANSWER"), accept: true },
-                    { name: "declineButton", label: QT_TR_NOOP("DECLINE"), accept: false }
-                ]
-                delegate: Rectangle {
-                    objectName: modelData.name
-                    readonly property string text: qsTr(modelData.label) + rootWindow.languageChangeProperty
-                    width: sizeHelper.getSize(SizeHelper.ButtonWidth)
-                    height: sizeHelper.getSize(SizeHelper.ButtonHeight)
-                    radius: 6
-                    color: modelData.accept ? vorqStyle.conferenceRoomButtonActive
-                                            : vorqStyle.conferenceRoomExitButtonNormal
-                    Text {
-                        objectName: "incomingButtonText"
-                        anchors.centerIn: parent
-                        text: parent.text
-                        color: vorqStyle.conferenceRoomWhiteText
-                        font.family: vorqStyle.fontFamily
-                        font.pixelSize: sizeHelper.getSize(SizeHelper.SmallFont)
-                        font.bold: true
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: modelData.accept ? box.answer() : box.decline()
-                    }
-                }
+            CRButton {
+                objectName: "answerButton"
+                labelName: "incomingButtonText"
+                text: qsTr("ANSWER") + rootWindow.languageChangeProperty
+                onClicked: box.answer()
+            }
+            CRButton {
+                objectName: "declineButton"
+                labelName: "incomingButtonText"
+                normalColor: vorqStyle.conferenceRoomExitButtonNormal
+                text: qsTr("DECLINE") + rootWindow.languageChangeProperty
+                onClicked: box.decline()
             }
         }
     }
