@@ -8,7 +8,8 @@ Column {
     objectName: "CRSearchView"
     readonly property QtObject contactSearch: rootWindow.contactSearch
     readonly property QtObject controller: rootWindow.commsSessionController
-    readonly property int minimumLength: contactSearch ? contactSearch.minimumSearchLength : 1
+    // An empty field has nothing to search for, whatever the directory allows.
+    readonly property int minimumLength: Math.max(1, contactSearch ? contactSearch.minimumSearchLength : 1)
     readonly property bool showsRecent: field.text.length < minimumLength
     readonly property bool searching: contactSearch !== null && contactSearch.searching === true
     readonly property var rows: showsRecent ? (controller ? controller.recentRooms : null)
@@ -43,8 +44,7 @@ Column {
             color: vorqStyle.conferenceRoomBlackText
             font.family: vorqStyle.fontFamily
             font.pixelSize: sizeHelper.getSize(SizeHelper.MediumFont)
-            // The search itself stops and empties below its minimum length.
-            onTextChanged: rootWindow.searchContacts(text)
+            onTextChanged: if (text.length >= search.minimumLength) rootWindow.searchContacts(text)
             Text {
                 objectName: "searchPlaceholder"
                 anchors.verticalCenter: parent.verticalCenter
