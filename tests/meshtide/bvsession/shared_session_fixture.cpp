@@ -20,7 +20,9 @@ constexpr int kWaitMs = 20000;
 
 void SharedSessionTest::SetUpTestSuite() { TestSupport::EnsureGuiApplication(); }
 
-QJsonObject SharedSessionTest::scenario() const { return QJsonObject{{"keep_alive_seconds", 60}, {"roster", true}}; }
+// The server's keep-alives every second keep each connection under the
+// transport's scaled silence limit, however long a loaded machine takes.
+QJsonObject SharedSessionTest::scenario() const { return QJsonObject{{"keep_alive_seconds", 1}, {"roster", true}}; }
 
 void SharedSessionTest::SetUp() {
     SessionMgrSessionTest::SetUp();
@@ -65,12 +67,15 @@ bool SharedSessionTest::allConnected() {
         const Member member = all[i];
         const QString folder = QDir(fFolder.path()).filePath(member.name);
         QDir().mkpath(folder);
-        const bool ok = harness(i).connect(description(), folder, [&](TSessionConfig& c) {
+        const bool ok = harness(i).start(description(), folder, [&](TSessionConfig& c) {
             c.fUserFullName = member.name;
             c.fUserID = member.databaseId;
             c.fRole = member.role;
         });
-        if (!ok) return false;
+        // Connected once the manager's thread learnt its own id: the
+        // transport's state is the transport thread's.
+        TSessionMgr* manager = fManagers[i];
+        if (!ok || !TestSupport::spinUntil([&] { return manager->fGroupMgr->fMyFCID != 0; }, kWaitMs)) return false;
     }
     const int count = int(fManagers.size());
     return TestSupport::spinUntil(
