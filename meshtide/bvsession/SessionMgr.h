@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMultiMap>
 #include <QRegExp>
 #include <QMutex>
@@ -149,6 +150,11 @@ public:
 
     int ConnectionLosses() const { return fConnectionLosses; }
 
+    // Asks the session for the shape data the markup is still missing; with
+    // none missing the markup manager reports the data complete at once.
+    void RequestMarkupData(TMarkup markup);
+    void RequestMarkupData(QUuid const& uuid);
+
     // Any thread: queues the message on a connected transport (true), or
     // drops it (false).
     bool SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
@@ -248,6 +254,18 @@ public:
     QString fSessionGUID;
     // The whiteboard synchronisation counter.
     quint32 fMarkupStateSync = 0;
+    // One shape's data arriving in pieces.
+    struct TMarkupShapeData {
+        QByteArray fData;
+        int fReceived = 0;
+        long fDataSetterID = 0;
+        quint16 fDataSetterSeq = 0;
+    };
+    // Shapes whose new data was announced but has not arrived: the state
+    // number of the announcement.
+    QMap<QUuid, unsigned long> fPendingShapeData;
+    // Owned.
+    QMap<QUuid, TMarkupShapeData*> fShapeDataTransfers;
     // Owned; read directly by the share views.
     TSessionGroupMgr* fGroupMgr;
     TSessionPictureCache* fPictureCache;
