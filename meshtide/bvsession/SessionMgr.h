@@ -383,14 +383,13 @@ public slots:
     // The type and agenda item as the description has them, empty ones too.
     void OnContentOpened(signed char status, QString id, QString name, int type, int agendaID, short groupID,
                          long creatorFCID, long autoCloseFCID, QString context);
-    // Completed with the content events.
-    void OnContentMoved(QString, short) {}
+    void OnContentMoved(QString id, short groupID);
     void OnContentClosed(QString id);
     void OnContentActivated(QString id, short groupID);
-    void OnContentSetContext(QString, QString) {}
-    void OnContentSetName(QString, QString) {}
-    void OnContentSetStatus(QString, signed char) {}
-    void OnContentSetAutoClose(QString, long) {}
+    void OnContentSetContext(QString id, QString context);
+    void OnContentSetName(QString id, QString name);
+    void OnContentSetStatus(QString id, signed char status);
+    void OnContentSetAutoClose(QString id, long autoCloseFCID);
     void OnBridgeCaps(uint caps, QString identCode);
     void OnBridgeRecCaps(uint caps);
     void OnBridgeRecDialStatus(long userID, QString confID, QString status);

@@ -31,6 +31,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_side  # noqa: E402
 import datagram  # noqa: E402
 import roster_side  # noqa: E402
 import session_message as sm  # noqa: E402
@@ -163,6 +164,7 @@ class Session:
         self.cipher = None
         self.key = None
         self.roster_side = roster_side.RosterSide(self)
+        self.content_side = content_side.ContentSide(self, self.roster_side)
 
     def roster_on(self):
         return bool(self.server.scenario.get("roster"))
@@ -364,7 +366,8 @@ class Session:
 
     def dispatch(self, message, sender):
         command = message[4]
-        if self.roster_on() and self.roster_side.handle(command, message):
+        if self.roster_on() and (self.roster_side.handle(command, message) or
+                                 self.content_side.handle(command, message)):
             return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
@@ -931,7 +934,7 @@ def encode_params(params):
 
 def command_name(code):
     """The session messages' names and the roster side's own."""
-    return roster_side.NAMES.get(code) or sm.command_name(code)
+    return roster_side.NAMES.get(code) or content_side.NAMES.get(code) or sm.command_name(code)
 
 
 def describe_body(body):
@@ -991,9 +994,10 @@ def describe(message, cipher):
             fields["port"] = r.u16()
             fields["class"] = r.u32()
             fields["user"] = r.u32()
-        elif command in roster_side.NAMES:
+        elif command in roster_side.NAMES or command in content_side.NAMES:
             start = r.offset
-            fields.update(roster_side.describe(command, r))
+            side = roster_side if command in roster_side.NAMES else content_side
+            fields.update(side.describe(command, r))
             fields["params"] = r.data[start:].hex()
         elif command != sm.KEEP_ALIVE:
             fields["params"] = r.rest().hex()
