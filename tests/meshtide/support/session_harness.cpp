@@ -19,7 +19,13 @@ const QString kServers = QStringLiteral("Settings/Servers");
 constexpr int kStepMs = 20000;
 }  // namespace
 
-SessionHarness::SessionHarness(TSessionMgr& manager) : fManager(manager) {
+SessionHarness::SessionHarness(TSessionMgr& manager)
+    : SessionHarness(manager, *new FakeConferenceServer) {
+    fOwnServer.reset(&fServer);
+}
+
+SessionHarness::SessionHarness(TSessionMgr& manager, FakeConferenceServer& server)
+    : fManager(manager), fServer(server) {
     QObject::connect(&manager, &TSessionMgr::sigLeave, [this] { fEnds << "leave"; });
     QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [this] { fEnds << "lost"; });
     QObject::connect(&manager, &TSessionMgr::sigConnectionLockedOut, [this] { fEnds << "lockedout"; });

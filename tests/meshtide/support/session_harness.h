@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <memory>
+
 class TSessionMgr;
 class VHttpRequestAuthenticationHandler;
 
@@ -22,6 +24,8 @@ namespace Test {
 class SessionHarness {
 public:
     explicit SessionHarness(TSessionMgr& manager);
+    // A further participant of the session another harness's server runs.
+    SessionHarness(TSessionMgr& manager, FakeConferenceServer& server);
 
     // The builder's user knows its password at the server.
     bool startServer(QJsonObject scenario = QJsonObject());
@@ -53,7 +57,8 @@ public:
 
 private:
     TSessionMgr& fManager;
-    FakeConferenceServer fServer;
+    std::unique_ptr<FakeConferenceServer> fOwnServer;
+    FakeConferenceServer& fServer;
     QJsonObject fJoinRequest;
     QStringList fEnds;
 };
