@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
@@ -96,7 +97,27 @@ public:
     // The participant whose captions are shown. Completed with the captions;
     // so far it keeps the participant's id.
     bool SetWatchedCaptioner(TSessionUser user);
+    TSessionUser GetWatchedCaptioner() const;
     long fWatchedCaptioner = 0;
+    // Caption state; set with the captions.
+    long fDefaultCaptioner = 0;
+    bool fCaptionWatching = false;
+
+    // Participants seen during the session, one per database id (never 0).
+    // An entry whose participant is no longer present is replaced.
+    void AddUserToSeenList(TSessionUser user);
+    // The seen entry of this very object becomes a detached copy; the live
+    // object turns bridge-only.
+    void MakeSeenUserBridgeOnly(TSessionUser user);
+    // Participants online on the phone bridge.
+    bool IsAnyOnLine() const;
+    bool IsLeaderOnLine() const;
+    bool IsAnyBridgeOnly() const;
+    // Command 121 at priority 3.
+    bool BreakoutStart(uint value);
+    bool BreakoutStop();
+    bool BreakoutChangeTime(uint value);
+    bool BreakoutTime();
     void AdjustParticipationScore(EParticipationScoreType type);
     // The score in hundreds, 0 to 15.
     quint8 GetParticipationScore() const;
@@ -262,6 +283,11 @@ public:
     TCaps fBridgeCaps;
     TCaps fRecorderCaps;
     QList<TSessionUser> fSeenUsers;
+    // Position in fSeenUsers by database id, so a join does not walk the list;
+    // the front-most entry of an id wins, as a search from the front would.
+    QHash<long, int> fSeenUserIndex;
+    // Set when a seen participant's database id changed under its entry.
+    bool fSeenUserIndexStale = false;
     qint16 fParticipationScore = 1500;
     // Lets the floor holder make content active for everyone; nothing in the
     // library changes it.
@@ -340,40 +366,47 @@ public slots:
     void OnDismissed();
 
     // Completed with the roster, content, breakout and bridge slots.
-    void OnUserJoined(long, long, QString, QString, QString, ushort, uchar) {}
-    void OnUserWasInSession(long, long, QString, QString, QString, ushort, uchar) {}
-    void OnUserLeft(long) {}
-    void OnUserSetStatus(long, uint) {}
-    void OnUserAnsweredFeedback(long, ushort) {}
-    void OnConfUserStatusChanged(long, uint) {}
-    void OnNetMonStatus(bool, ulong) {}
-    void OnUserGroupChange(long, ushort) {}
-    void OnGroupStatus(TSessionMsg) {}
-    void OnBreakoutStart(uint) {}
-    void OnBreakoutEnd() {}
-    void OnBreakoutTimeChange(uint) {}
-    void OnBreakoutTime(uint) {}
-    void OnContentOpened(signed char, QString, QString, int, int, short, long, long, QString) {}
+    void OnUserJoined(long userID, long userDatabaseID, QString userDisplayName, QString userName,
+                      QString userPhone, ushort groupId, uchar roleFlags);
+    // Kept outside the roster, in the seen list only.
+    void OnUserWasInSession(long userID, long userDatabaseID, QString userDisplayName, QString userName,
+                            QString userPhone, ushort groupId, uchar roleFlags);
+    void OnUserLeft(long userID);
+    void OnUserSetStatus(long userID, uint status);
+    void OnUserAnsweredFeedback(long userID, ushort newAnswer);
+    void OnConfUserStatusChanged(long userID, uint confStatus);
+    void OnNetMonStatus(bool isConnected, ulong roundTripTime);
+    void OnUserGroupChange(long userID, ushort newGroup);
+    // Ignored when it ends before the flag byte.
+    void OnGroupStatus(TSessionMsg msg);
+    void OnBreakoutStart(uint value);
+    void OnBreakoutEnd();
+    void OnBreakoutTimeChange(uint value);
+    void OnBreakoutTime(uint value);
+    // The type and agenda item as the description has them, empty ones too.
+    void OnContentOpened(signed char status, QString id, QString name, int type, int agendaID, short groupID,
+                         long creatorFCID, long autoCloseFCID, QString context);
+    // Completed with the content events.
     void OnContentMoved(QString, short) {}
-    void OnContentClosed(QString) {}
-    void OnContentActivated(QString, short) {}
+    void OnContentClosed(QString id);
+    void OnContentActivated(QString id, short groupID);
     void OnContentSetContext(QString, QString) {}
     void OnContentSetName(QString, QString) {}
     void OnContentSetStatus(QString, signed char) {}
     void OnContentSetAutoClose(QString, long) {}
-    void OnBridgeCaps(uint, QString) {}
-    void OnBridgeRecCaps(uint) {}
-    void OnBridgeRecDialStatus(long, QString, QString) {}
-    void OnBridgeRecDialResult(long, QString) {}
-    void OnBridgeRecordingAvail(long, QString) {}
-    void OnBridgeRecordResult(long, bool) {}
-    void OnBridgePauseRecordResult(long) {}
-    void OnBridgeReceivingAudio(bool) {}
-    void OnBridgeRecordingEnd() {}
-    void OnBridgeLeaderArrived(bool) {}
-    void OnBridgeDialOutFailed(long) {}
-    void OnBridgeMergeUserFailed(long, long) {}
-    void OnBridgeRenameUser(long, QString) {}
+    void OnBridgeCaps(uint caps, QString identCode);
+    void OnBridgeRecCaps(uint caps);
+    void OnBridgeRecDialStatus(long userID, QString confID, QString status);
+    void OnBridgeRecDialResult(long userID, QString confID);
+    void OnBridgeRecordingAvail(long userID, QString confID);
+    void OnBridgeRecordResult(long userID, bool start);
+    void OnBridgePauseRecordResult(long userID);
+    void OnBridgeReceivingAudio(bool isReceivingAudio);
+    void OnBridgeRecordingEnd();
+    void OnBridgeLeaderArrived(bool hasArrived);
+    void OnBridgeDialOutFailed(long userID);
+    void OnBridgeMergeUserFailed(long firstID, long secondID);
+    void OnBridgeRenameUser(long userID, QString name);
 
     // The participant-id list and the whiteboard's messages.
     void OnOtherMsgReceived(TSessionMsg msg);

@@ -81,7 +81,7 @@ protected:
         QJsonObject scenario{{"roster", true}};
         if (!polling()) scenario.insert("keep_alive_seconds", 60);
         ASSERT_TRUE(fFirstHarness->startServer(scenario));
-        fSecondHarness = std::make_unique<SessionHarness>(*fSecond, fFirstHarness->server());
+        fSecondHarness = std::make_unique<SessionHarness>(*fSecond, *fFirstHarness);
         ASSERT_TRUE(joinAndConnect(*fFirstHarness, *fFirst, fFirstFolder));
         ASSERT_TRUE(joinAndConnect(*fSecondHarness, *fSecond, fSecondFolder));
     }
