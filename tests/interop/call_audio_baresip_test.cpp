@@ -19,16 +19,11 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/sdp_agreement.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
-#include "tests/interop/driver/call_role.h"
-#include "tests/interop/driver/driver.h"
-#include "tests/interop/support/interop_test.h"
-#include "tests/interop/support/peers.h"
-#include "tests/support/event_loop_runner.h"
+#include "tests/interop/support/baresip_call_test.h"
 
 namespace {
 
 using namespace Corlen::MediaEngine::Audio;
-using Interop::has;
 using Ovra::Core::Refcounting::SmartPtr;
 using Ovra::Sip::Dialogs::CallPtr;
 using Ovra::Sip::Dialogs::CallState;
@@ -81,47 +76,26 @@ Wav readWav(const QString& path) {
     return wav;
 }
 
-class CallAudioBaresip : public Interop::KamailioInteropTest {
+class CallAudioBaresip : public Interop::BaresipCallTest {
 protected:
     void TearDown() override {
-        for (const Ovra::Bytes& key : driver.properties().keysGiven()) addSecret(Interop::str(key));
         stream.reset();
-        role.reset();
-        driver.stop();
-        if (baresip) baresip->stop();
-        Interop::KamailioInteropTest::TearDown();
+        BaresipCallTest::TearDown();
     }
     void startBaresip(bool srtp) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        user = std::string("bob-") + test->name();
         baresip.reset(new TestSupport::PeerProcess("baresip"));
         const QString folder = baresip->folder();
         spoken = folder + "/spoken.wav";
         heard = folder + "/heard";
         QDir().mkpath(heard);
         writeTone(spoken, kBaresipTone, 30);
-        std::vector<std::string> arguments = {Interop::interopSourceDir() + "/peers/baresip_ua.py",
-                                              "--folder", folder.toStdString() + "/ua", "--user", user,
-                                              "--domain", state.domain, "--registrar",
-                                              std::to_string(state.sipPort), "--answermode", "auto",
-                                              "--audio-source", "aufile," + spoken.toStdString(),
-                                              "--record-to", heard.toStdString()};
+        std::vector<std::string> arguments = {"--audio-source", "aufile," + spoken.toStdString(), "--record-to",
+                                              heard.toStdString()};
         if (srtp) arguments.insert(arguments.end(), {"--mediaenc", "srtp-mand"});
-        ASSERT_TRUE(Interop::startProgram(*baresip, "python3", arguments, "python3", false));
-        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << qPrintable(baresip->report());
-        const auto registered = [&] {
-            return has(state.kamcmd({"ul.lookup", "location", user + "@" + state.domain}), "Contact");
-        };
-        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip->report());
+        BaresipCallTest::startBaresip(arguments);
     }
     void startUs() {
-        Interop::Description d;
-        d.password = "pw-" + std::to_string(ports.first()) + "-audio";
-        addSecret(d.password);
-        d.domain = state.domain;
-        d.serverPort = state.sipPort;
-        d.firstPort = ports.first();
-        ASSERT_TRUE(driver.start(d));
+        BaresipCallTest::startUs("audio");
         engine.setEchoCancellation(false);
         engine.setEndpoints(ours);
         stream.reset(new AudioStream(engine, QHostAddress::LocalHost));
@@ -132,7 +106,7 @@ protected:
     // Our call to baresip in the SRTP mode, answered and carrying audio.
     SmartPtr<CallPtr> audioCall(int mode) {
         driver.properties().setSrtpMode(mode);
-        SmartPtr<CallPtr> call = role->open("sip:" + user + "@" + state.domain, Ovra::Call::Audio);
+        SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
         if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
             ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
                           << qPrintable(baresip->report());
@@ -179,12 +153,8 @@ protected:
         EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join('\n'));
     }
 
-    Interop::Driver driver;
-    std::string user;
     QString spoken;
     QString heard;  // the folder of baresip's recordings
-    std::unique_ptr<TestSupport::PeerProcess> baresip;
-    std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
     std::shared_ptr<ToneEndpoints> ours{std::make_shared<ToneEndpoints>(kOurTone)};
     AudioEngine engine;
     std::unique_ptr<AudioStream> stream;
