@@ -105,13 +105,8 @@ protected:
     }
     // Our call to baresip in the SRTP mode, answered and carrying audio.
     SmartPtr<CallPtr> audioCall(int mode) {
-        driver.properties().setSrtpMode(mode);
-        SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
-        if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
-            ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
-                          << qPrintable(baresip->report());
-            return SmartPtr<CallPtr>();
-        }
+        SmartPtr<CallPtr> call = answeredCall(mode);
+        if (call.isNull()) return call;
         QString error;
         const auto agreed =
             agreedAudio(call->m_MediaSession->m_OurAppliedSdp, call->m_MediaSession->m_TheirAppliedSdp, &error);

@@ -38,17 +38,6 @@ protected:
         BaresipCallTest::startBaresip(arguments, console);
     }
     void startUs() { BaresipCallTest::startUs("calls"); }
-    // Our call to baresip in the mode, up to sActive.
-    SmartPtr<CallPtr> answeredCall(int mode) {
-        driver.properties().setSrtpMode(mode);
-        SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
-        if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
-            ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
-                          << qPrintable(baresip->report());
-            return SmartPtr<CallPtr>();
-        }
-        return call;
-    }
     // baresip's call to us, dialled at its console and accepted with the
     // video direction, up to sActive.
     SmartPtr<CallPtr> acceptedCall(int mode, Ovra::Sdp::Types::Direction video = Ovra::Sdp::Types::None) {

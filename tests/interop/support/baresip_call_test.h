@@ -55,6 +55,20 @@ protected:
         ASSERT_TRUE(driver.start(d));
     }
     std::string bob() const { return "sip:" + user + "@" + state.domain; }
+    // Our call to baresip in the SRTP mode, up to sActive; null, with a
+    // failure, when it is not answered.
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::CallPtr> answeredCall(int mode) {
+        using Ovra::Sip::Dialogs::CallState;
+        driver.properties().setSrtpMode(mode);
+        auto call = role->open(bob(), Ovra::Call::Audio);
+        if (call.isNull() ||
+            !TestSupport::spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
+            ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
+                          << qPrintable(baresip->report());
+            return nullptr;
+        }
+        return call;
+    }
 
     Driver driver;
     std::string user;
