@@ -1,26 +1,139 @@
+#include <QAction>
+
 #include "ovra/core/assert.h"
+#include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/Menu/menu_bar_action_binding")
 
 namespace Utils {
 
-// Binds a menu-bar action entry. Least form beyond the store's own edit and
-// window commands: the other rows are completed with the menu-bar action
-// binding.
+namespace {
+
+// The ids the menu-bar binding knows.
+constexpr int kFirstBoundId = 86;
+constexpr int kLastBoundId = 152;
+
+// Connects an entry's trigger to a slot or signal given as SLOT()/SIGNAL()
+// text; a missing target fails the connection, which is logged.
+void connectTrigger(Menu::MenuItem* menuItem, const QObject* target, const char* member,
+                    Qt::ConnectionType type = Qt::AutoConnection) {
+    PONDREL_CONNECT_CHECK(4, QObject::connect(menuItem, SIGNAL(triggered()), target, member, type));
+}
+
+}  // namespace
+
+// The main window comes forward first, then shows the view.
+void MenuActionStore::connectMainWindowView(Menu::MenuItem* menuItem, const char* view) const {
+    const QObject* mainWindow = getMainWindow();
+    connectTrigger(menuItem, mainWindow, SLOT(showAndActivate()));
+    connectTrigger(menuItem, mainWindow, view);
+}
+
+// Binds a menu-bar action entry by its id. Rows not yet bound here are
+// completed with the rest of the menu-bar action binding.
 void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuItem* menuItem) {
+    if (id < kFirstBoundId || id > kLastBoundId) {
+        OVRA_ERROR << "invalid id: " << MenuBar::ActionId::enumToString(id);
+        OVRA_CHECK(false);
+        return;
+    }
     switch (id) {
+        // Queued: the program quits, signs out or deletes only after the menu
+        // has handled the click.
+        case MenuBar::ActionId::EQuit:
+            connectMenuItem(menuItem, Providers::MenuExit, Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::ESignOut:
+            connectMenuItem(menuItem, Providers::MenuSignOut, Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::EDeleteContacts:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(removeContactsTriggered()),
+                           Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::ESignIn: connectTrigger(menuItem, getLoginWindow(), SLOT(signin())); break;
+        case MenuBar::ActionId::ECancelSignIn:
+            connectTrigger(menuItem, getLoginWindow(), SIGNAL(signoutClicked()));
+            break;
         case MenuBar::ActionId::ECut:
         case MenuBar::ActionId::ECopy:
         case MenuBar::ActionId::EPaste:
-        case MenuBar::ActionId::ESelectAll: connectTextFieldAction(menuItem, id); break;
+        case MenuBar::ActionId::ESelectAll:
+            // Without a handler yet the entry is still voted off, and follows
+            // the handler the window sets later.
+            if (!m_TextFieldActionsHandler)
+                OVRA_ASSERT_GUARD_LINE(m_TextFieldActionsHandler,
+                                       "failed. Continuing/breaking with failed assertion");
+            connectTextFieldAction(menuItem, id);
+            break;
         case MenuBar::ActionId::EMinimize:
         case MenuBar::ActionId::EZoom:
         case MenuBar::ActionId::EClose:
         case MenuBar::ActionId::EAlwaysOnTop: connectWindowMenuItem(menuItem, id); break;
+        case MenuBar::ActionId::EChangeProfilePhoto:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(changeAvatarTriggered()));
+            break;
+        case MenuBar::ActionId::EClearProfilePhoto:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(clearAvatarTriggered()));
+            break;
+        case MenuBar::ActionId::ENewContact:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(addContactTriggered()));
+            connectSessionStateWatcher(SessionStateWatcherEnabler::XmppSubSession, menuItem);
+            break;
+        case MenuBar::ActionId::ENewGroup:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(addGroupTriggered()));
+            connectSessionStateWatcher(SessionStateWatcherEnabler::XmppSubSession, menuItem);
+            break;
+        case MenuBar::ActionId::EShowMainWindow:
+            connectTrigger(menuItem, getMainWindow(), SLOT(showAndActivate()));
+            break;
+        case MenuBar::ActionId::EOpenContacts:
+            connectMainWindowView(menuItem, SLOT(showContactList()));
+            break;
+        case MenuBar::ActionId::EOpenEnterpriseDirectory:
+            connectMainWindowView(menuItem, SLOT(showEnterpriseDirectory()));
+            break;
+        case MenuBar::ActionId::EShowDialpad: connectMainWindowView(menuItem, SLOT(showDialpad())); break;
+        case MenuBar::ActionId::EShowWebLinks: connectMainWindowView(menuItem, SLOT(showWebLinks())); break;
+        case MenuBar::ActionId::ESearchContacts:
+            connectMainWindowView(menuItem, SLOT(setSearchFieldFocused()));
+            break;
+        // The main window reads the filter from the sender, so it is set even
+        // where the connection fails.
+        case MenuBar::ActionId::EShowCalls:
+            menuItem->setProperty("timelineFilterType", 1);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::EShowChats:
+            menuItem->setProperty("timelineFilterType", 0);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::EShowVoiceMails:
+            menuItem->setProperty("timelineFilterType", 2);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::ECopyMyRoomInvitation:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(copyMyRoomInvitation()));
+            break;
         default: break;
     }
+}
+
+// Forwards only the trigger: the program action's own enabled state never
+// reaches the entry.
+void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Providers::MenuActionId id,
+                                      Qt::ConnectionType type) const {
+    OVRA_ASSERT_RETURN(m_MenuActionProvider);
+    const QAction* action = m_MenuActionProvider->getAction(id);
+    PONDREL_CONNECT_CHECK(5, connect(menuItem, SIGNAL(triggered()), action, SIGNAL(triggered()), type));
 }
 
 // Binds a communication-window action entry. Least form: completed with the

@@ -82,6 +82,10 @@ public:
     void connectMenuItem(Utils::MenuBar::ActionId::Value id, Utils::Menu::MenuItem* menuItem);
     void connectMenuItem(Utils::Actions::CommunicationsWindowMenuActions::ActionType type,
                          Utils::Menu::MenuItem* menuItem);
+    void connectMainWindowView(Utils::Menu::MenuItem* menuItem, const char* view) const;
+    // The entry's trigger fires the program's action with that id.
+    void connectMenuItem(Utils::Menu::MenuItem* menuItem, Providers::MenuActionId id,
+                         Qt::ConnectionType type) const;
 
     // The edit commands act on the current text field, the window commands
     // on the store's window.

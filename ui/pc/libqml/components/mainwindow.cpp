@@ -24,6 +24,12 @@ bool MainWindow::handleClose() {
 
 QObject* MainWindow::getCallSettingsToolbarHelper() const { return m_CallSettingsToolbarHelper; }
 
+void MainWindow::showHistory() {
+    const QObject* from = sender();
+    const QVariant filter = from ? from->property("timelineFilterType") : QVariant();
+    recordCall(QStringLiteral("showHistory:") + filter.toString());
+}
+
 void MainWindow::setExecutiveCallContact(QObject* contact) {
     if (!contact || contact == m_ExecutiveCallContact) return;
     m_ExecutiveCallContact = contact;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/corlen/actions/action.h"
@@ -67,6 +68,9 @@ public:
     void setExecutiveCallContact(QObject* contact);
     // Control face: the entries callAsExecutiveMenuTriggered() was given.
     QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
+    // Control face: the view slots called, in order ("showHistory:<filter>").
+    QStringList calls() const { return m_Calls; }
+    void recordCall(const QString& call) { m_Calls << call; }
     // Control face.
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
@@ -83,7 +87,18 @@ public slots:
     void onMessages(QVariant voice, QVariant video) { Q_UNUSED(voice) Q_UNUSED(video) }
     void cbSessionClosed() {}
     // Switches to the contact list.
-    void showContactList() { ++m_ShowContactList; }
+    void showContactList() {
+        ++m_ShowContactList;
+        recordCall(QStringLiteral("showContactList"));
+    }
+    // The views the menu bar opens. Least form: each records its call.
+    void showEnterpriseDirectory() { recordCall(QStringLiteral("showEnterpriseDirectory")); }
+    void showDialpad() { recordCall(QStringLiteral("showDialpad")); }
+    void showWebLinks() { recordCall(QStringLiteral("showWebLinks")); }
+    // Selects the history filter the sender's "timelineFilterType" names.
+    void showHistory();
+    void setSearchFieldFocused() { recordCall(QStringLiteral("setSearchFieldFocused")); }
+    void showBlfWindow() { recordCall(QStringLiteral("showBlfWindow")); }
     // Calls as the executive of the entry. Least form: records the entry.
     void callAsExecutiveMenuTriggered(Utils::Menu::MenuItem* item) {
         m_CallAsExecutiveItems << item;
@@ -107,6 +122,7 @@ private:
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper;
     QPointer<QObject> m_ExecutiveCallContact;
     QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
+    QStringList m_Calls;
 };
 
 }  // namespace QML

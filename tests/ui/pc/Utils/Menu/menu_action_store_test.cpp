@@ -2,6 +2,7 @@
 // sections it fills, its window, edit and session bindings, and its texts.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QSignalSpy>
 #include <QDomDocument>
 #include <QMenu>
 #include <QProcess>
@@ -598,6 +599,7 @@ TEST_F(MenuActionStoreTest, EditCommandsFollowTheTextFieldHandlerUntilItGoes) {
                                               MenuBar::ActionId::EPaste,
                                               MenuBar::ActionId::ESelectAll};
     for (auto id : edits) EXPECT_FALSE(store->getMenuItem(id)->isEnabled());
+    EXPECT_TRUE(m_Log.contains("m_TextFieldActionsHandler failed. Continuing/breaking with failed assertion"));
 
     FieldDouble field;
     auto* handler = new Utils::TextFieldActionsHandler(nullptr);
@@ -895,3 +897,116 @@ TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
 }  // namespace
 
 #include "menu_action_store_test.moc"
+
+// ---- Menu-bar rows ------------------------------------------------------------
+
+namespace {
+
+TEST_F(MenuActionStoreTest, IdsOutsideTheMenuBarRowsOnlyLogTheirError) {
+    auto store = mainHandler();
+    for (int id : {85, 153}) {
+        SCOPED_TRACE(id);
+        m_Log.clear();
+        MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::Value(id))});
+        EXPECT_TRUE(m_Log.contains("invalid id: "));
+        EXPECT_TRUE(m_Log.contains("false failed"));
+        EXPECT_EQ(menu->count(), 1);
+    }
+}
+
+TEST_F(MenuActionStoreTest, QuitAndSignOutRunOnlyAfterTheTriggerReturns) {
+    auto store = mainHandler();
+    for (auto row : {std::make_pair(MenuBar::ActionId::EQuit, Providers::MenuExit),
+                     std::make_pair(MenuBar::ActionId::ESignOut, Providers::MenuSignOut)}) {
+        SCOPED_TRACE(row.first);
+        QAction* action = menuActions().getAction(row.second);
+        ASSERT_NE(action, nullptr);
+        // The program's own handling stays out of the test.
+        QObject::disconnect(action, nullptr, &**m_App, nullptr);
+        action->setEnabled(false);
+        QSignalSpy fired(action, &QAction::triggered);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        // The program action's own state never reaches the entry.
+        EXPECT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_EQ(fired.count(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fired.count(), 1);
+        action->setEnabled(true);
+    }
+}
+
+TEST_F(MenuActionStoreTest, MenuHandlerRowsEmitTheirSignals) {
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        void (Utils::MenuHandler::*signal)();
+        bool queued;
+    } rows[] = {
+        {MenuBar::ActionId::EDeleteContacts, &Utils::MenuHandler::removeContactsTriggered, true},
+        {MenuBar::ActionId::EChangeProfilePhoto, &Utils::MenuHandler::changeAvatarTriggered, false},
+        {MenuBar::ActionId::EClearProfilePhoto, &Utils::MenuHandler::clearAvatarTriggered, false},
+        {MenuBar::ActionId::ENewContact, &Utils::MenuHandler::addContactTriggered, false},
+        {MenuBar::ActionId::ENewGroup, &Utils::MenuHandler::addGroupTriggered, false},
+        {MenuBar::ActionId::ECopyMyRoomInvitation, &Utils::MenuHandler::copyMyRoomInvitation, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QSignalSpy emitted(m_MenuHandler.get(), row.signal);
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(emitted.count(), row.queued ? 0 : 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(emitted.count(), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that records its coming forward among its view calls.
+class RecordingMainWindow : public QML::MainWindow {
+public:
+    void showAndActivate() override { recordCall(QStringLiteral("showAndActivate")); }
+};
+
+TEST_F(MenuActionStoreTest, MainWindowRowsComeForwardThenShowTheirView) {
+    RecordingMainWindow window;
+    auto store = mainHandler(&window);
+    const struct {
+        MenuBar::ActionId::Value id;
+        QStringList calls;
+    } rows[] = {
+        {MenuBar::ActionId::EShowMainWindow, {"showAndActivate"}},
+        {MenuBar::ActionId::EOpenContacts, {"showAndActivate", "showContactList"}},
+        {MenuBar::ActionId::EOpenEnterpriseDirectory, {"showAndActivate", "showEnterpriseDirectory"}},
+        {MenuBar::ActionId::EShowDialpad, {"showAndActivate", "showDialpad"}},
+        {MenuBar::ActionId::EShowWebLinks, {"showAndActivate", "showWebLinks"}},
+        {MenuBar::ActionId::ESearchContacts, {"showAndActivate", "setSearchFieldFocused"}},
+        {MenuBar::ActionId::EShowCalls, {"showAndActivate", "showHistory:1"}},
+        {MenuBar::ActionId::EShowChats, {"showAndActivate", "showHistory:0"}},
+        {MenuBar::ActionId::EShowVoiceMails, {"showAndActivate", "showHistory:2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const int before = window.calls().size();
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(window.calls().mid(before).join(QLatin1Char(' ')).toStdString(),
+                  row.calls.join(QLatin1Char(' ')).toStdString());
+    }
+}
+
+TEST_F(MenuActionStoreTest, HistoryRowsCarryTheirFilterWithoutAMainWindow) {
+    auto store = mainHandler();
+    const std::pair<MenuBar::ActionId::Value, int> rows[] = {
+        {MenuBar::ActionId::EShowCalls, 1},
+        {MenuBar::ActionId::EShowChats, 0},
+        {MenuBar::ActionId::EShowVoiceMails, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        EXPECT_EQ(entry->property("timelineFilterType"), QVariant(row.second));
+    }
+}
+
+}  // namespace
