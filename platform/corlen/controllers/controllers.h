@@ -258,9 +258,11 @@ public:
     bool isReady() const { return m_Ready; }
     // Control face.
     void setReady(bool ready) { m_Ready = ready; }
+    // Control face: the rooms asked for, in order.
+    QStringList startedRooms() const { return m_Started; }
 
 public slots:
-    void startMyRoom(const QString& room) { Q_UNUSED(room) }
+    void startMyRoom(const QString& room) { m_Started << room; }
     void preferencesChanged() {}
 
 signals:
@@ -268,6 +270,7 @@ signals:
 
 private:
     bool m_Ready = false;
+    QStringList m_Started;
 };
 
 }  // namespace MyRoom

@@ -1,10 +1,16 @@
 #include <QAction>
+#include <QPointer>
+
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/settings_value_bool.h"
 
 #include "ovra/core/assert.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/functor.h"
 #include "ui/pc/Utils/menu_handler.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -119,6 +125,22 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
             menuItem->setProperty("timelineFilterType", 2);
             connectMainWindowView(menuItem, SLOT(showHistory()));
             break;
+        case MenuBar::ActionId::EShowHidePresence:
+            connectMenuItem(menuItem, Corlen::Settings::User,
+                            QStringLiteral("mainWindow/ownPresenceExpanded"), true);
+            break;
+        case MenuBar::ActionId::EOpenMyRoom: {
+            OVRA_ASSERT_BREAK(m_SessionMgr);
+            const QPointer<Corlen::MyRoom::MyRoomController> myRoom =
+                m_SessionMgr->myroomController();
+            auto* functor = new Functor(
+                [myRoom] {
+                    if (myRoom) myRoom->startMyRoom(QString());
+                },
+                menuItem);
+            PONDREL_CONNECT_CHECK(4, connect(menuItem, SIGNAL(triggered()), functor, SLOT(exec())));
+            break;
+        }
         case MenuBar::ActionId::ECopyMyRoomInvitation:
             OVRA_ASSERT_BREAK(m_MenuHandler);
             connectTrigger(menuItem, m_MenuHandler, SIGNAL(copyMyRoomInvitation()));
@@ -134,6 +156,17 @@ void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Providers::MenuA
     OVRA_ASSERT_RETURN(m_MenuActionProvider);
     const QAction* action = m_MenuActionProvider->getAction(id);
     PONDREL_CONNECT_CHECK(5, connect(menuItem, SIGNAL(triggered()), action, SIGNAL(triggered()), type));
+}
+
+// Makes the entry a check box of a boolean setting of its own.
+void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Corlen::Settings::SettingsType scope,
+                                      const QString& key, bool defaultValue) const {
+    OVRA_ASSERT_RETURN(menuItem);
+    auto* setting = new Corlen::Utils::SettingsValueBool(scope, key, QVariant(defaultValue), menuItem);
+    menuItem->setIsCheckable(true);
+    menuItem->setIsChecked(setting->getValue());
+    PONDREL_CONNECT_CHECK(4, connect(menuItem, SIGNAL(triggered(bool)), setting, SLOT(setValue(bool))));
+    PONDREL_CONNECT_CHECK(4, connect(setting, SIGNAL(valueChanged(bool)), menuItem, SLOT(setIsChecked(bool))));
 }
 
 // Binds a communication-window action entry. Least form: completed with the

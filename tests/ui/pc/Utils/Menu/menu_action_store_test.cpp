@@ -56,6 +56,8 @@
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "platform/corlen/utils/settings_value_bool.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -1007,6 +1009,38 @@ TEST_F(MenuActionStoreTest, HistoryRowsCarryTheirFilterWithoutAMainWindow) {
         MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
         EXPECT_EQ(entry->property("timelineFilterType"), QVariant(row.second));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheOwnPresenceEntryIsACheckBoxOfItsSetting) {
+    const QString key = QStringLiteral("mainWindow/ownPresenceExpanded");
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EShowHidePresence)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(entry->isChecked());  // the default
+    entry->trigger();
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_FALSE(Corlen::Settings(Corlen::Settings::User).value(key, true).toBool());
+    // Another writer of the key moves the check mark.
+    Corlen::Utils::SettingsValueBool elsewhere(Corlen::Settings::User, key, QVariant(true));
+    elsewhere.setValue(true);
+    EXPECT_TRUE(TestSupport::spinUntil([entry] { return entry->isChecked(); }));
+
+    m_Log.clear();
+    store->connectMenuItem(nullptr, Corlen::Settings::User, key, true);
+    EXPECT_TRUE(m_Log.contains("menuItem failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, MyRoomStartsTheRoomOfTheSession) {
+    Corlen::MyRoom::MyRoomController myRoom;
+    session().setMyRoomController(&myRoom);
+    auto store = mainHandler();
+    fill(*store, {actionItem(MenuBar::ActionId::EOpenMyRoom)})->getItemAt(0)->trigger();
+    EXPECT_EQ(myRoom.startedRooms(), QStringList({QString()}));
+    session().setMyRoomController(nullptr);
 }
 
 }  // namespace
