@@ -1,14 +1,17 @@
 #include <QAction>
 #include <QPointer>
 
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/settings_value_bool.h"
 
 #include "ovra/core/assert.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
 #include "ui/pc/Utils/menu_handler.h"
@@ -139,6 +142,20 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
                 },
                 menuItem);
             PONDREL_CONNECT_CHECK(4, connect(menuItem, SIGNAL(triggered()), functor, SLOT(exec())));
+            break;
+        }
+        case MenuBar::ActionId::EEmailMyRoomInvitation: {
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            const Providers::Factory* factory = getProvidersFactory();
+            const auto* mail = factory ? qobject_cast<const Corlen::Actions::EmailEnabler*>(
+                                             factory->getDefaultEmailAppEnabler())
+                                       : nullptr;
+            if (mail) {
+                menuItem->getAggregator()->setEnabled(mail->isDefaultMailAppSet(), mail);
+                PONDREL_CONNECT_CHECK(4, connect(mail, SIGNAL(hasDefaultMailAppChanged(bool)),
+                                                 menuItem->getAggregator(), SLOT(setEnabled(bool))));
+            }
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(emailMyRoomInvitation()));
             break;
         }
         case MenuBar::ActionId::ECopyMyRoomInvitation:

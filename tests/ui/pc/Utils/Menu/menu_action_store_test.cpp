@@ -1044,3 +1044,26 @@ TEST_F(MenuActionStoreTest, MyRoomStartsTheRoomOfTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
+    auto store = mainHandler();
+    const Providers::Factory* factory = store->getProvidersFactory();
+    ASSERT_NE(factory, nullptr);
+    auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(factory->getDefaultEmailAppEnabler());
+    ASSERT_NE(mail, nullptr);
+    mail->setDefaultMailAppSet(false);
+    MenuItem* entry =
+        fill(*store, {actionItem(MenuBar::ActionId::EEmailMyRoomInvitation)})->getItemAt(0);
+    EXPECT_FALSE(entry->isEnabled());
+    mail->setDefaultMailApp(true);
+    EXPECT_TRUE(entry->isEnabled());
+    QSignalSpy emailed(m_MenuHandler.get(), &Utils::MenuHandler::emailMyRoomInvitation);
+    entry->trigger();
+    EXPECT_EQ(emailed.count(), 1);
+    mail->setDefaultMailApp(false);
+    EXPECT_FALSE(entry->isEnabled());
+}
+
+}  // namespace
