@@ -1,8 +1,8 @@
 // Cost of one log statement beside a plain log4cxx call with the same text:
 // a debug statement whose level is off (with and without a log
-// configuration), and a line on a disabled and on an enabled channel. Runs
-// in a scratch folder: it writes its own LogConfig.xml there, with an
-// appender that discards its output. Prints ours/log4cxx for each pair.
+// configuration), an info statement on a disabled channel and a line on an
+// enabled one. Runs in a scratch folder: it writes its own LogConfig.xml
+// there, with an appender that discards its output. Prints ours/log4cxx for each pair.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -101,10 +101,12 @@ void BM_DebugOff_Log4cxx_WithoutConfiguration(benchmark::State& state) {
 }
 BENCHMARK(BM_DebugOff_Log4cxx_WithoutConfiguration);
 
-// A line of a level that is built before its logger is asked (info).
+// An info statement on a channel whose level is off.
 void BM_DisabledChannel_Ours(benchmark::State& state) {
     configure();
-    for (auto _ : state) OVRA_LOG_ON(2, "Disabled") << "call id " << 12345 << " state " << "open";
+    for (auto _ : state)
+        OVRA_INFO << "call id " << 12345 << " state "
+                  << "open";
 }
 BENCHMARK(BM_DisabledChannel_Ours);
 

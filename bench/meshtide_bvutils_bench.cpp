@@ -26,22 +26,27 @@ QByteArray PatternBytes(int n, unsigned seed) {
     return out;
 }
 
-void AesOurs(benchmark::State& state, bool encrypt) {
+// One block at a time, or a run of 65,000 bytes of independent blocks
+// (4,062 of them), the way a session's large messages are ciphered: ours in
+// one call beside OpenSSL's ECB.
+constexpr int kRunBlocks = 65000 / 16;
+
+void AesOurs(benchmark::State& state, bool encrypt, int blocks) {
     TAesCipher cipher;
     cipher.SetKey(PatternBytes(int(state.range(0)), 1));
-    QByteArray block = PatternBytes(16, 2);
+    QByteArray data = PatternBytes(16 * blocks, 2);
     for (auto _ : state) {
-        if (encrypt) {
-            cipher.Encrypt(block.data());
+        if (blocks == 1) {
+            encrypt ? cipher.Encrypt(data.data()) : cipher.Decrypt(data.data());
         } else {
-            cipher.Decrypt(block.data());
+            encrypt ? cipher.Encrypt(data.data(), blocks) : cipher.Decrypt(data.data(), blocks);
         }
-        benchmark::DoNotOptimize(block.data());
+        benchmark::DoNotOptimize(data.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 16);
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
 
-void AesOpenSsl(benchmark::State& state, bool encrypt) {
+void AesOpenSsl(benchmark::State& state, bool encrypt, int blocks) {
     const QByteArray key = PatternBytes(int(state.range(0)), 1);
     const EVP_CIPHER* type = key.size() == 16   ? EVP_aes_128_ecb()
                              : key.size() == 24 ? EVP_aes_192_ecb()
@@ -50,34 +55,34 @@ void AesOpenSsl(benchmark::State& state, bool encrypt) {
     EVP_CipherInit_ex(ctx, type, nullptr, reinterpret_cast<const uchar*>(key.constData()), nullptr,
                       encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
-    QByteArray block = PatternBytes(16, 2);
-    auto* bytes = reinterpret_cast<uchar*>(block.data());
+    QByteArray data = PatternBytes(16 * blocks, 2);
+    auto* bytes = reinterpret_cast<uchar*>(data.data());
     int written = 0;
     for (auto _ : state) {
-        EVP_CipherUpdate(ctx, bytes, &written, bytes, 16);
+        EVP_CipherUpdate(ctx, bytes, &written, bytes, data.size());
         benchmark::DoNotOptimize(bytes);
     }
     EVP_CIPHER_CTX_free(ctx);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 16);
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
 }
 
-void BM_AesEncrypt_Ours(benchmark::State& state) {
-    AesOurs(state, true);
-}
-void BM_AesDecrypt_Ours(benchmark::State& state) {
-    AesOurs(state, false);
-}
-void BM_AesEncrypt_OpenSsl(benchmark::State& state) {
-    AesOpenSsl(state, true);
-}
-void BM_AesDecrypt_OpenSsl(benchmark::State& state) {
-    AesOpenSsl(state, false);
-}
+void BM_AesEncrypt_Ours(benchmark::State& state) { AesOurs(state, true, 1); }
+void BM_AesDecrypt_Ours(benchmark::State& state) { AesOurs(state, false, 1); }
+void BM_AesEncrypt_OpenSsl(benchmark::State& state) { AesOpenSsl(state, true, 1); }
+void BM_AesDecrypt_OpenSsl(benchmark::State& state) { AesOpenSsl(state, false, 1); }
+void BM_AesEncryptRun_Ours(benchmark::State& state) { AesOurs(state, true, kRunBlocks); }
+void BM_AesDecryptRun_Ours(benchmark::State& state) { AesOurs(state, false, kRunBlocks); }
+void BM_AesEncryptRun_OpenSsl(benchmark::State& state) { AesOpenSsl(state, true, kRunBlocks); }
+void BM_AesDecryptRun_OpenSsl(benchmark::State& state) { AesOpenSsl(state, false, kRunBlocks); }
 
 BENCHMARK(BM_AesEncrypt_Ours)->Arg(16)->Arg(32);
 BENCHMARK(BM_AesEncrypt_OpenSsl)->Arg(16)->Arg(32);
 BENCHMARK(BM_AesDecrypt_Ours)->Arg(16)->Arg(32);
 BENCHMARK(BM_AesDecrypt_OpenSsl)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesEncryptRun_Ours)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesEncryptRun_OpenSsl)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesDecryptRun_Ours)->Arg(16)->Arg(32);
+BENCHMARK(BM_AesDecryptRun_OpenSsl)->Arg(16)->Arg(32);
 
 constexpr int kDatagram = 1400;
 

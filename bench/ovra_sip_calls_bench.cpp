@@ -1,8 +1,9 @@
 // The stack and baresip answering one sipp call load each (INVITE with an
 // audio offer, 200, ACK, BYE), offered faster than either answers: calls
 // completed per second, the retransmissions sipp counted and the median
-// response time of each, and the ratio of the rates; then a second load on
-// the stack, whose resident memory must stay near the first's.
+// response time of each, the stack's CPU per call, and the ratio of the
+// rates; then a second load on the stack, whose resident memory must stay
+// near the first's.
 //
 // The stack runs in this process through the interop harness's driver,
 // which answers every call through the session manager, with the library's
@@ -27,9 +28,12 @@ constexpr int kCalls = 5000;
 constexpr int kRtpFirst = 45000;
 constexpr int kRtpLast = 45999;
 
-SippFigures load(const std::string& remote, const TestSupport::PortBlock& ports) {
+// cpu reads the answering side's CPU time; none for a peer whose
+// processes the benchmark does not know.
+SippFigures load(const std::string& remote, const TestSupport::PortBlock& ports,
+                 const std::function<double()>& cpu) {
     return BenchSupport::sippRun("uac_call.xml", remote, kCalls, {"-r", "2000", "-l", "100"}, ports,
-                                 {{"HEADERS", ""}, {"HOLD", "0"}});
+                                 {{"HEADERS", ""}, {"HOLD", "0"}}, cpu);
 }
 
 }  // namespace
@@ -49,7 +53,7 @@ int main() {
     // The second load starts once every ended call has left the stack (the
     // INVITE session's closing timer: 64 T1).
     BenchSupport::runTwice(
-        report, [&] { return load(stack, ports); },
+        report, [&] { return load(stack, ports, &BenchSupport::cpuSecondsOfSelf); },
         [&] {
             return driver.stack()->m_Dialogs.isEmpty() &&
                    driver.stack()->getDialogManager()->m_Sessions.isEmpty();
@@ -64,7 +68,7 @@ int main() {
             Interop::interopSourceDir() + "/peers/baresip_console.py", ua.folder().toStdString() + "/ua",
             std::to_string(port), "alice", std::to_string(kRtpFirst), std::to_string(kRtpLast)};
         if (Interop::startProgram(ua, "python3", arguments, "python3", true) && ua.waitForLog("ready", 30000)) {
-            report.other = load("127.0.0.1:" + std::to_string(port), ports);
+            report.other = load("127.0.0.1:" + std::to_string(port), ports, {});
         } else {
             report.other.problem = "baresip did not start: " + ua.report().toStdString();
         }

@@ -1,11 +1,15 @@
 // The stack and kamailio under one sipp OPTIONS flood, each answering 480:
-// requests answered per second, the retransmissions sipp counted and the
-// median response time of each, and the ratio of the rates; then a second
-// flood of the stack, whose resident memory must stay near the first's.
+// requests answered per second, the retransmissions sipp counted, the
+// median response time and the CPU spent per answered request of each, and
+// the ratio of the rates; then a second flood of the stack, whose resident
+// memory must stay near the first's, and the memory the stack holds per
+// answered request while their timers J run.
 //
 // The stack runs in this process through the interop harness's driver, with
 // the default timers and the library's logging off (no log configuration
-// in the working folder); kamailio runs with one UDP worker.
+// in the working folder). kamailio runs with one UDP worker twice: with tm
+// (TLSF shared memory, its transactions kept as long as the stack's timer
+// J), the stateful peer the goal names, and stateless.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +19,6 @@
 #include "ovra/sip/stack.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/support/peers.h"
-#include "tests/interop/support/peers.h"
 #include "tests/support/port_block.h"
 
 namespace {
@@ -24,19 +27,41 @@ using BenchSupport::SippFigures;
 
 constexpr int kCalls = 20000;
 
-SippFigures flood(const std::string& remote, const TestSupport::PortBlock& ports) {
+SippFigures flood(const std::string& remote, const TestSupport::PortBlock& ports,
+                  const std::function<double()>& cpu) {
     return BenchSupport::sippRun("flood_options.xml", remote, kCalls, {"-r", "50000", "-l", "200"},
-                                 ports);
+                                 ports, {}, cpu);
 }
 
 bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
-                 const std::string& state) {
+                 const std::string& state, const std::vector<std::string>& options = {}) {
     const std::string script = Interop::interopSourceDir() + "/peers/kamailio.py";
     std::vector<std::string> arguments{script, command, "--state", state};
-    if (command == "up") arguments.insert(arguments.end(), {"--config", "flood.cfg"});
+    arguments.insert(arguments.end(), options.begin(), options.end());
     if (!Interop::startProgram(launcher, "python3", arguments, "python3") || !launcher.waitForExit(60000)) return false;
     if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", qPrintable(launcher.report()));
     return launcher.exitCode() == 0;
+}
+
+// One flood of a kamailio started with the options, its CPU counted over
+// its whole process group.
+SippFigures floodKamailio(const char* name, const std::vector<std::string>& options,
+                          const TestSupport::PortBlock& ports) {
+    SippFigures figures;
+    TestSupport::PeerProcess up(QString("kamailio-%1-up").arg(name));
+    const std::string state = up.folder().toStdString() + "/state.json";
+    if (!runKamailio(up, "up", state, options)) {
+        figures.problem = "kamailio did not start";
+        return figures;
+    }
+    setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
+    const Interop::KamailioState k = Interop::KamailioState::load();
+    const int group = k.pid;
+    figures = flood("127.0.0.1:" + std::to_string(k.sipPort), ports,
+                    [group] { return BenchSupport::cpuSecondsOfGroup(group); });
+    TestSupport::PeerProcess down(QString("kamailio-%1-down").arg(name));
+    runKamailio(down, "down", state);
+    return figures;
 }
 
 }  // namespace
@@ -50,28 +75,50 @@ int main() {
     if (stack.empty()) return 1;
     BenchSupport::SippReport report{
         "sipp OPTIONS flood: -r 50000 -l 200 -m " + std::to_string(kCalls) + ", answered 480",
-        "kamailio", 0.5, {}, {}, {}};
+        "kamailio tm",
+        1.0,
+        {},
+        {},
+        {}};
+    // The memory the first flood's transactions hold while their timers J
+    // run, read as soon as it ends.
+    long heldKb = 0;
+    long answered = 0;
     // The second flood starts once every answered request has left the
     // registry (timer J: 64 T1).
     BenchSupport::runTwice(
-        report, [&] { return flood(stack, ports); },
+        report,
+        [&] {
+            const long before = BenchSupport::residentKb();
+            SippFigures f = flood(stack, ports, &BenchSupport::cpuSecondsOfSelf);
+            if (heldKb == 0) {
+                heldKb = BenchSupport::residentKb() - before;
+                answered = f.successful;
+            }
+            return f;
+        },
         [&] { return driver.stack()->m_ActiveTransactions.isEmpty(); },
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();
 
-    {
-        TestSupport::PeerProcess up("kamailio-flood-up");
-        const std::string state = up.folder().toStdString() + "/state.json";
-        if (runKamailio(up, "up", state)) {
-            setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
-            const Interop::KamailioState k = Interop::KamailioState::load();
-            report.other = flood("127.0.0.1:" + std::to_string(k.sipPort), ports);
-            TestSupport::PeerProcess down("kamailio-flood-down");
-            runKamailio(down, "down", state);
-        } else {
-            report.other.problem = "kamailio did not start";
-        }
-    }
+    report.other = floodKamailio(
+        "tm", {"--config", "flood_tm.cfg", "--shm", "512", "--shm-manager", "tlsf"}, ports);
+    const SippFigures stateless = floodKamailio("sl", {"--config", "flood.cfg"}, ports);
 
-    return BenchSupport::printReport(report);
+    const int code = BenchSupport::printReport(report);
+    BenchSupport::printFigures("kamailio sl", stateless);
+    if (report.first.ok && report.other.ok && report.other.cpuMicrosecondsPerCall() > 0)
+        std::printf(
+            "CPU per answered request, stack/kamailio tm: %.3f (goal: at most 1; "
+            "stack/kamailio sl: %.3f)\n",
+            report.first.cpuMicrosecondsPerCall() / report.other.cpuMicrosecondsPerCall(),
+            stateless.ok && stateless.cpuMicrosecondsPerCall() > 0
+                ? report.first.cpuMicrosecondsPerCall() / stateless.cpuMicrosecondsPerCall()
+                : 0.0);
+    if (answered > 0)
+        std::printf(
+            "stack resident memory held per answered request during timer J: %.2f KiB "
+            "(%ld KiB over %ld requests; goal: at most 1 KiB)\n",
+            static_cast<double>(heldKb) / static_cast<double>(answered), heldKb, answered);
+    return code == 0 && stateless.ok ? 0 : 1;
 }

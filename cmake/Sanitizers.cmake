@@ -10,3 +10,13 @@ set(PONDREL_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer-suppressions.txt:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# ThreadSanitizer (a build of its own, scripts/test-tsan): its suppressions
+# name Qt's own functions only, and the first report ends the case. Qt's
+# own event dispatcher replaces GLib's there: GLib's wake-ups of Qt's threads
+# write to descriptors that Qt hands between threads behind its own locks.
+if(SANITIZE MATCHES "thread")
+  list(APPEND PONDREL_SANITIZER_ENV
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1"
+    "QT_NO_GLIB=1")
+endif()

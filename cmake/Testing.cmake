@@ -4,6 +4,10 @@ function(pondrel_gtest_executable name sources libs)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_warnings(${name})
+  if(SANITIZE MATCHES "thread")
+    # The signal glue from the start, whichever application a case makes.
+    target_link_options(${name} PRIVATE "LINKER:--undefined=pondrel_queued_signal_sync_at_load")
+  endif()
   if(ARGC GREATER 3)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARGV3}")
   endif()
@@ -12,7 +16,13 @@ function(pondrel_gtest_executable name sources libs)
     TEST_LIST ${name}_TESTS)
 endfunction()
 
-# pondrel_add_gtest(<name> SOURCES ... [LIBS ...] [PEERS ...])
+# Every executable labelled "threads" (the ThreadSanitizer run builds only
+# these, and the peer launcher their fixtures need).
+if(NOT TARGET pondrel_threads_tests)
+  add_custom_target(pondrel_threads_tests)
+endif()
+
+# pondrel_add_gtest(<name> SOURCES ... [LIBS ...] [PEERS ...] [LABELS ...])
 # One test executable per area; every case becomes its own CTest test, so each
 # runs in a fresh process (log4cxx and the library's globals start clean).
 # Each of PEERS (a shared peer of tests/support/peer_recipes.h) runs once for
@@ -26,9 +36,10 @@ endfunction()
 # and the entries of HOSTS ("127.0.0.1 srv.test" ...). No lookup leaves the
 # machine there, a name listed nowhere fails at once, and every port is free.
 # A case there starts its peers itself: the shared peers of PEERS are out of
-# its reach.
+# its reach. LABELS go to every case ("threads": cases that start threads,
+# run again under ThreadSanitizer by scripts/test-tsan).
 function(pondrel_add_gtest name)
-  cmake_parse_arguments(ARG "NETNS" "" "SOURCES;LIBS;PEERS;HOSTS" ${ARGN})
+  cmake_parse_arguments(ARG "NETNS" "" "SOURCES;LIBS;PEERS;HOSTS;LABELS" ${ARGN})
   if(ARG_NETNS)
     # Never an empty argument, which the launcher list would drop.
     list(PREPEND ARG_HOSTS "127.0.0.1 localhost")
@@ -59,8 +70,15 @@ function(pondrel_add_gtest name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
     "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;${PONDREL_SANITIZER_ENV}\"\n"
     "    FIXTURES_REQUIRED \"${_fixtures}\"\n"
+    "    LABELS \"${ARG_LABELS}\"\n"
     "    TIMEOUT 120)\n"
     "endif()\n")
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(pondrel_threads_tests ${name})
+    if(ARG_PEERS)
+      add_dependencies(pondrel_threads_tests pondrel_peer)
+    endif()
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 

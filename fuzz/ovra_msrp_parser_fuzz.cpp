@@ -3,15 +3,13 @@
 // both ways, and a dead parser stays dead. Blocks never end right after a
 // LF: there the end of the received data confirms an end-line, which is
 // the one place where cutting may change the reading.
-#include <QCoreApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "ovra/events/eventloop.h"
+#include "fuzz/ovra_event_loop.h"
 #include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_parser.h"
 #include "ovra/msrp/msrp_uri.h"
@@ -73,7 +71,7 @@ public:
             Bytes::Copy(reinterpret_cast<const char*>(data), static_cast<int>(size)));
         if (dead && alive) __builtin_trap();
         dead = !alive;
-        while (Ovra::Events::_globalEventloop->pendingEvents()) QCoreApplication::processEvents();
+        FuzzSupport::drainOvraLoop();
     }
 
     static std::string render(const Parser::UriRef& uri) {
@@ -108,9 +106,7 @@ bool sameReading(std::vector<std::string> a, std::vector<std::string> b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    new QCoreApplication(*argc, *argv);
-    Ovra::Events::Initialize();
-    return 0;
+    return FuzzSupport::startOvraLoop(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,17 +1,24 @@
 // Shared by the benchmarks that measure a SIP side under a sipp run: the
 // statistics sipp writes with -trace_stat, the median of its -trace_rtt
-// files, and the process's peak resident size.
+// files, the CPU the answering side spent and the process's peak resident
+// size.
 #pragma once
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,8 +38,48 @@ struct SippFigures {
     long failed = 0;             // FailedCall(C)
     long retransmissions = 0;    // Retransmissions(C)
     double medianMs = 0;         // of the response times sipp traced
+    long successful = 0;         // SuccessfulCall(C)
+    double cpuSeconds = 0;       // the answering side's, over the run; 0 unknown
     std::string problem;
+
+    double cpuMicrosecondsPerCall() const {
+        return successful > 0 ? 1e6 * cpuSeconds / static_cast<double>(successful) : 0;
+    }
 };
+
+// This process's user and system time.
+inline double cpuSecondsOfSelf() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The user and system time of every live process of a process group (a
+// peer and its workers), from /proc.
+inline double cpuSecondsOfGroup(int group) {
+    double ticks = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    while (dirent* entry = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The fields after the command's closing parenthesis: state is the
+        // third, the group the fifth, utime and stime the fourteenth and
+        // fifteenth of the line.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::vector<std::string> f;
+        std::string field;
+        while (fields >> field) f.push_back(field);
+        if (f.size() < 13 || std::atoi(f[2].c_str()) != group) continue;
+        ticks += std::atof(f[11].c_str()) + std::atof(f[12].c_str());
+    }
+    closedir(proc);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 inline std::vector<std::string> splitText(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -70,6 +117,7 @@ inline bool readStatistics(const std::string& path, SippFigures& figures) {
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
         if (names[i] == "SuccessfulCall(C)") {
             successful = std::atol(values[i].c_str());
+            figures.successful = successful;
         } else if (names[i] == "FailedCall(C)") {
             figures.failed = std::atol(values[i].c_str());
         } else if (names[i] == "Retransmissions(C)") {
@@ -113,7 +161,8 @@ inline bool readResponseTimes(SippFigures& figures) {
 inline SippFigures sippRun(const char* scenario, const std::string& remote, int calls,
                            const std::vector<std::string>& extra,
                            const TestSupport::PortBlock& ports,
-                           const std::vector<std::pair<std::string, std::string>>& fields = {}) {
+                           const std::vector<std::pair<std::string, std::string>>& fields = {},
+                           const std::function<double()>& cpu = &cpuSecondsOfSelf) {
     SippFigures figures;
     Interop::SippSession session;
     const std::string statistics = session.folder() + "/statistics.csv";
@@ -129,11 +178,13 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
     run.fields = fields;
     run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd", "1",
                                        "-trace_rtt", "-rtt_freq", "1000"});
+    const double cpuBefore = cpu ? cpu() : 0;
     if (!session.start(run)) {
         figures.problem = "sipp did not start";
         return figures;
     }
     const Interop::SippResult result = session.finish();
+    if (cpu) figures.cpuSeconds = cpu() - cpuBefore;
     // Failed calls are part of the figures; only a run without them fails.
     if (!readStatistics(statistics, figures)) figures.problem = "no statistics from sipp";
     else if (!readResponseTimes(figures)) figures.problem = "no response times from sipp";
@@ -175,11 +226,21 @@ public:
     bool ok = false;
 };
 
+// A field of this process's status, in KiB.
+inline long statusKb(const char* field) {
+    const size_t length = std::char_traits<char>::length(field);
+    for (const std::string& line : splitText(readAll("/proc/self/status"), '\n'))
+        if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length);
+    return 0;
+}
+
 // The process's peak resident size, in KiB.
 inline long residentPeakKb() {
-    for (const std::string& line : splitText(readAll("/proc/self/status"), '\n'))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
+    return statusKb("VmHWM:");
+}
+// Its resident size now, in KiB.
+inline long residentKb() {
+    return statusKb("VmRSS:");
 }
 
 inline void printFigures(const char* side, const SippFigures& f) {
@@ -187,8 +248,8 @@ inline void printFigures(const char* side, const SippFigures& f) {
         std::printf("%-12s failed: %s\n", side, f.problem.c_str());
         return;
     }
-    std::printf("%-12s %12.1f %8ld %16ld %14.3f\n", side, f.rate, f.failed, f.retransmissions,
-                f.medianMs);
+    std::printf("%-12s %12.1f %8ld %16ld %14.3f %12.1f\n", side, f.rate, f.failed,
+                f.retransmissions, f.medianMs, f.cpuMicrosecondsPerCall());
 }
 
 // The table of a stack's two runs beside the peer's, the ratio of the
@@ -215,8 +276,8 @@ void runTwice(SippReport& r, Run run, Drained drained, int waitMs) {
 
 inline int printReport(const SippReport& r) {
     std::printf("\n%s\n", r.title.c_str());
-    std::printf("%-12s %12s %8s %16s %14s\n", "side", "calls/s", "failed", "retransmissions",
-                "median ms");
+    std::printf("%-12s %12s %8s %16s %14s %12s\n", "side", "calls/s", "failed", "retransmissions",
+                "median ms", "CPU us/call");
     printFigures("stack", r.first);
     printFigures("stack again", r.second);
     printFigures(r.peer, r.other);

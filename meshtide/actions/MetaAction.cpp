@@ -5,6 +5,7 @@
 #include <QMutex>
 
 #include "meshtide/actions/MetaActionCatalogue.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 QMap<int, TMetaAction*>& TMetaAction::fgMetaActions = *new QMap<int, TMetaAction*>;
 QMultiMap<QString, TMetaAction*>& TMetaAction::fgGroupedMetaActions =
@@ -14,22 +15,6 @@ QMutex* TMetaAction::fgMAMutex = nullptr;
 namespace {
 
 const char* const kImageSetProperty = "imageSet";
-
-// Holds the registry lock for a scope, when the lock exists.
-class TRegistryLock {
-public:
-    explicit TRegistryLock(QMutex* mutex) : fMutex(mutex) {
-        if (fMutex) fMutex->lock();
-    }
-    ~TRegistryLock() {
-        if (fMutex) fMutex->unlock();
-    }
-    TRegistryLock(const TRegistryLock&) = delete;
-    TRegistryLock& operator=(const TRegistryLock&) = delete;
-
-private:
-    QMutex* fMutex;
-};
 
 using EDisplayType = TMetaAction::TInfo::EDisplayType;
 
@@ -137,7 +122,7 @@ void TMetaAction::Initialize() {
 }
 
 TMetaAction* TMetaAction::LookupMA(int id) {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     if (TMetaAction* known = fgMetaActions.value(id, nullptr)) return known;
     TInfo info;
     info.setId(id);
@@ -152,21 +137,21 @@ TMetaAction* TMetaAction::LookupMA(int id) {
 bool TMetaAction::GetChecked(int id) {
     TMetaAction* action = LookupMA(id);
     if (!action) return false;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     return action->fChecked;
 }
 
 bool TMetaAction::GetEnabled(int id) {
     TMetaAction* action = LookupMA(id);
     if (!action) return false;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     return action->fEnabled;
 }
 
 bool TMetaAction::GetVisible(int id) {
     TMetaAction* action = LookupMA(id);
     if (!action) return false;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     return action->fVisible;
 }
 
@@ -174,7 +159,7 @@ void TMetaAction::SetChecked(int id, bool checked, bool keepOwner) {
     TMetaAction* action = LookupMA(id);
     if (!action || !action->fInfo->checkable()) return;
     {
-        TRegistryLock lock(fgMAMutex);
+        TMutexLocker lock(fgMAMutex);
         if (checked) UncheckGroupPeers(action);
         action->SetChecked(checked);
     }
@@ -196,7 +181,7 @@ void TMetaAction::UncheckGroupPeers(const TMetaAction* action) {
 }
 
 void TMetaAction::HandOwnerImages(const TMetaAction* action, TMetaAction* owner) {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     bool handed = false;
     for (int type = 0; type < TInfo::kDisplayTypeCount; ++type) {
         const auto displayType = static_cast<TInfo::EDisplayType>(type);
@@ -236,28 +221,28 @@ bool TMetaAction::Disconnect(int id, const char* signal, QObject* receiver, cons
 void TMetaAction::SetData(int id, const QVariant& value) {
     TMetaAction* action = LookupMA(id);
     if (!action) return;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     action->fInfo->setUserData(value);
 }
 
 QVariant TMetaAction::GetData(int id) {
     TMetaAction* action = LookupMA(id);
     if (!action) return QVariant();
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     return action->fInfo->userData();
 }
 
 TMetaAction::TInfo TMetaAction::GetInfo(int id) {
     TMetaAction* action = LookupMA(id);
     if (!action) return TInfo();
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     return *action->fInfo;
 }
 
 void TMetaAction::SetDefaultDisplayName(int id, const QString& text, TInfo::EDisplayType type) {
     TMetaAction* action = LookupMA(id);
     if (!action) return;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     action->fInfo->setDisplayName(text, type);
     action->UpdateAllSources();
 }
@@ -269,12 +254,12 @@ int TMetaAction::GetGroupCheckedID(const QString& group) {
 }
 
 void TMetaAction::SetGroupUnchecked(const QString& group) {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     for (TMetaAction* member : fgGroupedMetaActions.values(group)) member->SetChecked(false);
 }
 
 void TMetaAction::SetGroupEnabled(const QString& group, bool enabled) {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     for (TMetaAction* member : fgGroupedMetaActions.values(group)) member->SetEnabled(enabled);
 }
 
@@ -282,7 +267,7 @@ void TMetaAction::ResetToDefaults() {
     static const char* const kSignals[] = {SIGNAL(sigTriggered()), SIGNAL(sigTriggered(bool)),
                                            SIGNAL(sigTriggered(int)), SIGNAL(sigToggled(bool)),
                                            SIGNAL(sigHovered())};
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     for (TMetaAction* action : fgMetaActions) {
         if (!action->fInfo->retargetable()) continue;
         for (const char* signal : kSignals) QObject::disconnect(action, signal, nullptr, nullptr);
@@ -316,7 +301,7 @@ bool TMetaAction::AttachSource(int id, QObject* source, const char* clickSignal,
     const TInfo& own = *action->fInfo;
     if (info.checkReversed() && (!own.checkable() || !own.group().isEmpty())) return false;
 
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     TInfo* ownInfo = info.id() == id ? nullptr : new TInfo(info);
     action->fSources.append(TSource(source, ownInfo));
     bool hasToggleText = false;
@@ -329,7 +314,7 @@ bool TMetaAction::AttachSource(int id, QObject* source, const char* clickSignal,
 bool TMetaAction::Detach(int id, QObject* source) {
     TMetaAction* action = LookupMA(id);
     if (!action) return false;
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     if (source && source == action->fOwnMenuItem) return true;
     for (int i = 0; i < action->fSources.size(); ++i) {
         if (action->fSources.at(i).first != source) continue;
@@ -354,7 +339,7 @@ QAction* TMetaAction::CreateAction(int id, QObject* parent, bool createNew) {
     QAction* item = nullptr;
     TInfo info;
     {
-        TRegistryLock lock(fgMAMutex);
+        TMutexLocker lock(fgMAMutex);
         if (!createNew) return action->fOwnMenuItem;
         item = new QAction(action->fInfo->displayName(TInfo::kDisplay_Normal), parent);
         info = *action->fInfo;
@@ -416,7 +401,7 @@ void TMetaAction::UpdateSourceState(QObject* source, TInfo* ownInfo, bool& hasTo
 }
 
 bool TMetaAction::IsCheckReversed(QObject* source) const {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     for (const TSource& entry : fSources)
         if (entry.first == source) return entry.second && entry.second->checkReversed();
     return false;
@@ -443,7 +428,7 @@ void TMetaAction::OnToggled(bool checked) {
 void TMetaAction::OnHovered() { emit sigHovered(); }
 
 void TMetaAction::OnSourceDestroyed(QObject* source) {
-    TRegistryLock lock(fgMAMutex);
+    TMutexLocker lock(fgMAMutex);
     // Every entry goes: a twice-attached widget must leave no dangling entry.
     for (int i = fSources.size() - 1; i >= 0; --i) {
         if (fSources.at(i).first != source) continue;

@@ -1,4 +1,5 @@
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 TRemoteFrameBuffer::TRemoteFrameBuffer(QString contentKey, QObject* parent)
     : QThread(parent), fContentKey(std::move(contentKey)) {}
@@ -9,14 +10,14 @@ TRemoteFrameBuffer::~TRemoteFrameBuffer() {
 }
 
 QImage TRemoteFrameBuffer::buffer() {
-    QMutexLocker lock(&fDataMutex);
+    TMutexLocker lock(&fDataMutex);
     return fBackBuffer;
 }
 
 void TRemoteFrameBuffer::drawShareImage(const QImage& image) {
     QRect rect;
     {
-        QMutexLocker lock(&fDataMutex);
+        TMutexLocker lock(&fDataMutex);
         fBackBuffer = image.convertToFormat(QImage::Format_RGB32);
         rect = fBackBuffer.rect();
     }

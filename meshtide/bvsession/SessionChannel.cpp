@@ -1,9 +1,9 @@
 #include "meshtide/bvsession/SessionChannel.h"
 
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 
 void VChannelNotification::OnDataFromChannel(uchar, QByteArray) {}
@@ -15,34 +15,34 @@ TSessionChannel::TSessionChannel(QObject* parent) : QObject(parent), fLock(new Q
 TSessionChannel::~TSessionChannel() { delete fLock; }
 
 void TSessionChannel::AddNotificationSink(VChannelNotification* sink) {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     fSinks.append(sink);
 }
 
 void TSessionChannel::AddOpenSink(VChannelNotification* sink) {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     fSinks.append(sink);
     sink->OnChannelResponse(fName, fChannelNumber, true);
 }
 
 bool TSessionChannel::HasSink(VChannelNotification* sink) const {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     return fSinks.contains(sink);
 }
 
 bool TSessionChannel::RemoveNotificationSink(VChannelNotification* sink) {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     return fSinks.removeOne(sink) && fSinks.isEmpty();
 }
 
 void TSessionChannel::NotifyResponse(bool granted) {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     const uchar number = granted ? fChannelNumber : 0;
     for (VChannelNotification* sink : fSinks) sink->OnChannelResponse(fName, number, granted);
 }
 
 void TSessionChannel::DeleteWhenDone() {
-    QMutexLocker lock(fLock);
+    TMutexLocker lock(fLock);
     fDeleteWhenDone = true;
     if (fPendingDeliveries != 0) return;  // the dispatcher deletes it after the last
     if (fDispatcher && !fDispatcher->IsShared()) {

@@ -2,15 +2,20 @@
 
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionTransport.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QRecursiveMutex>
 
 TSessionChannelDispatcher::TSessionChannelDispatcher(TSessionTransport* transport, bool shared)
     : fTransport(transport), fShared(shared) {}
 
 TSessionChannelDispatcher::~TSessionChannelDispatcher() {
+    // The ended thread last looked at the queue under these locks; taking
+    // them orders that look before the queue goes.
+    TMutexLocker lock(&fWaitLock);
+    TMutexLocker queueLock(&fQueueLock);
     qDeleteAll(fQueue);
+    fQueue.clear();
 }
 
 void TSessionChannelDispatcher::Queue(SDispatchItem* item) {
@@ -20,15 +25,20 @@ void TSessionChannelDispatcher::Queue(SDispatchItem* item) {
         return;
     }
     item->fTarget = channel;
+    bool wasEmpty = false;
     {
-        QMutexLocker lock(&fQueueLock);
+        TMutexLocker lock(&fQueueLock);
+        wasEmpty = fQueue.isEmpty();
         fQueue.enqueue(item);
     }
     {
-        QMutexLocker channelLock(channel->Lock());
+        TMutexLocker channelLock(channel->Lock());
         channel->AddPendingDeliveries(1);
     }
-    QMutexLocker lock(&fWaitLock);
+    // One wake per batch: the thread drains the queue until it is empty
+    // before it waits again, so an item behind others needs none.
+    if (!wasEmpty) return;
+    TMutexLocker lock(&fWaitLock);
     fWaitCondition.wakeAll();
 }
 
@@ -45,7 +55,7 @@ void TSessionChannelDispatcher::Queue(uchar channel, const QByteArray& data) {
 }
 
 void TSessionChannelDispatcher::Shutdown() {
-    QMutexLocker lock(&fWaitLock);
+    TMutexLocker lock(&fWaitLock);
     fStop = true;
     fWaitCondition.wakeAll();
 }
@@ -54,37 +64,38 @@ void TSessionChannelDispatcher::run() {
     bool deleteSelf = false;
     for (;;) {
         {
-            QMutexLocker lock(&fWaitLock);
+            TMutexLocker lock(&fWaitLock);
             for (;;) {
                 {
-                    QMutexLocker queueLock(&fQueueLock);
+                    TMutexLocker queueLock(&fQueueLock);
                     if (!fQueue.isEmpty() || fStop) break;
                 }
-                fWaitCondition.wait(&fWaitLock);
+                lock.wait(fWaitCondition);
             }
         }
         for (;;) {
             SDispatchItem* item = nullptr;
             {
-                QMutexLocker queueLock(&fQueueLock);
+                TMutexLocker queueLock(&fQueueLock);
                 if (!fQueue.isEmpty()) item = fQueue.dequeue();
             }
             if (!item) break;
             Deliver(item, deleteSelf);
         }
-        QMutexLocker queueLock(&fQueueLock);
-        QMutexLocker lock(&fWaitLock);
+        // The same order as the wait above: the wait lock, then the queue's.
+        TMutexLocker lock(&fWaitLock);
+        TMutexLocker queueLock(&fQueueLock);
         if (fQueue.isEmpty() && fStop) break;
     }
     if (deleteSelf) connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
-    QMutexLocker transportLock(fTransport->ChannelLock());
+    TMutexLocker transportLock(fTransport->ChannelLock());
     TSessionChannel* channel = item->fTarget;
     bool deleteChannel = false;
     {
-        QMutexLocker channelLock(channel->Lock());
+        TMutexLocker channelLock(channel->Lock());
         if (fTransport->GetChannel(item->fChannel) == channel) {
             for (VChannelNotification* sink : channel->Sinks()) {
                 if (item->fName.isNull()) {
@@ -99,7 +110,7 @@ void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
         channel->AddPendingDeliveries(-1);
         if (channel->PendingDeliveries() == 0 && channel->IsDeleteWhenDone()) {
             if (channel->Dispatcher() == this && !fShared) {
-                QMutexLocker lock(&fWaitLock);
+                TMutexLocker lock(&fWaitLock);
                 fStop = true;
                 deleteSelf = true;
             }

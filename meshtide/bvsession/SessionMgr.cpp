@@ -54,7 +54,7 @@ TSessionMgr::~TSessionMgr() {
 TSessionMgr* TSessionMgr::TSessionFactory() {
     long id;
     {
-        QMutexLocker lock(&gFactoryLock);
+        TMutexLocker lock(&gFactoryLock);
         id = gSessionID.fetchAndAddOrdered(1) + 1;
     }
     return new TSessionMgr(id, nullptr);

@@ -9,6 +9,7 @@
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/ProxySettings.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QByteArray>
 #include <QDomDocument>

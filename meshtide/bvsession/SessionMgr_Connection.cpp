@@ -41,7 +41,7 @@ QString TSessionMgr::BridgePassCode() const {
 }
 
 void TSessionMgr::AnnounceConnection() {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     TSessionTransport* transport = CurrentTransport();
     if (!transport) return;
     const quint32 ownId = quint32(transport->GetUserID());
@@ -152,14 +152,14 @@ QString TSessionMgr::GetServerVersion() const {
 }
 
 bool TSessionMgr::CheckServerVersion(const TFileVersion& version) const {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     if (const TSessionTransport* transport = ConnectedTransport()) return !(transport->GetServerVersion() < version);
     // The tests' version stands in only while no transport exists.
     return !CurrentTransport() && fServerVersionKnown && !(fServerVersion < version);
 }
 
 void TSessionMgr::SetServerVersion(const TFileVersion& version) {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     fServerVersion = version;
     fServerVersionKnown = true;
 }

@@ -15,7 +15,7 @@ bool IsSendable(const TSessionMsg& msg) { return msg.GetLength() >= TSessionMsg:
 }  // namespace
 
 bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority) {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     if (IsSendable(msg)) {
         if (fSendSeam) return fSendSeam(msg, priority);
         if (TSessionTransport* transport = ConnectedTransport()) return transport->SendSessionMsg(msg, priority);
@@ -24,7 +24,7 @@ bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority) {
 }
 
 void TSessionMgr::SetSendSeam(TSendSeam seam) {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     fSendSeam = std::move(seam);
 }
 

@@ -171,7 +171,7 @@ void TSessionMgr_XportThread::run() {
     QUrl url;
     TWebAddress address;
     {
-        QMutexLocker lock(manager->fXportMutex);
+        TMutexLocker lock(manager->fXportMutex);
         transport = new TSessionTransport(nullptr, manager);
         ConnectTransport(transport, manager);
         url = manager->fWebServerURL;
@@ -181,7 +181,7 @@ void TSessionMgr_XportThread::run() {
     if (joined) exec();
     TSessionTransport* ended = transport;
     {
-        QMutexLocker lock(manager->fXportMutex);
+        TMutexLocker lock(manager->fXportMutex);
         transport = nullptr;
     }
     delete ended;
@@ -189,7 +189,7 @@ void TSessionMgr_XportThread::run() {
 }
 
 bool TSessionMgr::Join() {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     const bool hasHandle = !fLogin->SessionPrefix().isEmpty();
     if (!hasHandle || fXportThread) {
         LogError(QStringLiteral("TSessionMgr::Join() failed!!! userhandle=%1 xportthread=%2")
@@ -205,7 +205,7 @@ bool TSessionMgr::Join() {
 }
 
 bool TSessionMgr::Leave() {
-    QMutexLocker lock(fXportMutex);
+    TMutexLocker lock(fXportMutex);
     TSessionTransport* transport = fXportThread ? fXportThread->transport : nullptr;
     if (!transport) return false;
     const int state = transport->GetConnectionState();
@@ -218,7 +218,7 @@ bool TSessionMgr::Leave() {
 void TSessionMgr::StopTransportThread() {
     TSessionMgr_XportThread* thread;
     {
-        QMutexLocker lock(fXportMutex);
+        TMutexLocker lock(fXportMutex);
         thread = fXportThread;
         fXportThread = nullptr;
     }

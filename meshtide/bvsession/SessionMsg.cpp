@@ -115,11 +115,11 @@ bool hasKey(TAesCipher* cipher) {
 }
 
 void encryptBlocks(TAesCipher* cipher, char* start, int blocks) {
-    for (int i = 0; i < blocks; ++i) cipher->Encrypt(start + i * kBlock);
+    if (blocks > 0) cipher->Encrypt(start, blocks);
 }
 
 void decryptBlocks(TAesCipher* cipher, char* start, int blocks) {
-    for (int i = 0; i < blocks; ++i) cipher->Decrypt(start + i * kBlock);
+    if (blocks > 0) cipher->Decrypt(start, blocks);
 }
 
 quint16 readLittle16(const char* at) {

@@ -15,6 +15,7 @@
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/Timing.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -92,9 +93,14 @@ TSessionTransport::~TSessionTransport() {
         own->Shutdown();
         own->wait();
     }
-    for (TSessionChannel*& channel : fChannels) {
-        if (channel) channel->DeleteWhenDone();
-        channel = nullptr;
+    {
+        // The shared dispatcher may still be delivering, and it looks the
+        // channels up under this lock.
+        TMutexLocker lock(fChannelLock);
+        for (TSessionChannel*& channel : fChannels) {
+            if (channel) channel->DeleteWhenDone();
+            channel = nullptr;
+        }
     }
     // Deleted at once rather than later: the thread's loop may have ended,
     // and nothing of them runs any more.
@@ -339,6 +345,12 @@ void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
     }
 }
 
+// Senders on other threads read the state under the channel lock.
+void TSessionTransport::SetConnectionState(int state) {
+    TMutexLocker lock(fChannelLock);
+    fConnectionState = state;
+}
+
 void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     int offset = 0;
     unsigned short connectionId = 0;
@@ -346,7 +358,7 @@ void TSessionTransport::HandleReceiveConnectionId(const TSessionMsg& msg) {
     fConnectionId = connectionId;
     fRecvConnTimer->stop();
     fPollConnTimer->stop();
-    fConnectionState = 2;
+    SetConnectionState(2);
     ++fConnectionCount;
     const quint32 tick = Now();
     fConnectionInterval = tick - fLastConnectionTime;

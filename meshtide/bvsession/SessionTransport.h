@@ -13,6 +13,7 @@
 #include "meshtide/bvutils/WebAddress.h"
 #include "meshtide/bvutils/qhttp.h"
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QDateTime>
 #include <QHostAddress>
@@ -336,6 +337,7 @@ private:
     void HandleJoinReply(const QByteArray& body);
     void HandleCreateConnectionReply(const QByteArray& body);
     void HandleReceiveConnectionId(const TSessionMsg& msg);
+    void SetConnectionState(int state);
     void HandleUdpServerList(const TSessionMsg& msg);
     // The participant, caption, content, agenda, bridge, recording, variable
     // and sharing commands.
@@ -381,6 +383,9 @@ private:
         int fBytesReceived = 0;
         quint16 fPartCount = 0;
         quint16 fPartsReceived = 0;
+        // Which parts came: a repeated part is not counted twice, and the
+        // buffer is not zero-filled, so every byte handed on was written.
+        QBitArray fPartsSeen;
     };
     quint16 DefaultPacketSize() const;
     bool CloseChannelSlot(uchar number);

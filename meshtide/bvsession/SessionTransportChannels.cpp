@@ -8,8 +8,8 @@
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvutils/Logger.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QRecursiveMutex>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ quint16 TSessionTransport::DefaultPacketSize() const {
 bool TSessionTransport::AddChannel(VChannelNotification* sink, bool shared, QString name,
                                    TSessionMsg::EPriorities priority, TSessionChannel::ESocketType socketType,
                                    unsigned short packetSize) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     if (fConnectionState != 2) {
         Log(eLogError, QStringLiteral("TSessionTransport::AddChannel(%1) not connected!!!").arg(name));
         return false;
@@ -98,7 +98,7 @@ bool TSessionTransport::CloseChannelSlot(uchar number) {
 }
 
 bool TSessionTransport::RemoveChannel(QString name) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     for (int number = 0; number < kChannelSlots; ++number) {
         if (fChannels[number] && fChannels[number]->GetName() == name) return CloseChannelSlot(uchar(number));
     }
@@ -112,12 +112,12 @@ bool TSessionTransport::RemoveChannel(QString name) {
 }
 
 bool TSessionTransport::RemoveChannel(uchar number) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fChannels[number] ? CloseChannelSlot(number) : false;
 }
 
 bool TSessionTransport::RemoveChannel(VChannelNotification* sink) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     bool result = false;
     for (int number = 0; number < kChannelSlots; ++number) {
         if (fChannels[number] && fChannels[number]->RemoveNotificationSink(sink)) {
@@ -134,7 +134,7 @@ bool TSessionTransport::RemoveChannel(VChannelNotification* sink) {
 }
 
 bool TSessionTransport::RemoveAllChannels() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     bool result = false;
     for (int number = 0; number < kChannelSlots; ++number) {
         if (fChannels[number]) result = CloseChannelSlot(uchar(number));
@@ -144,7 +144,7 @@ bool TSessionTransport::RemoveAllChannels() {
 
 bool TSessionTransport::SendParts(uchar number, int command, const QString& name, const QByteArray& payload,
                                   const TSessionScope& scope) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     TSessionChannel* channel = fChannels[number];
     if (fConnectionState != 2 || !channel || payload.isEmpty()) return false;
     const int packet = channel->GetPacketSize();
@@ -179,7 +179,7 @@ bool TSessionTransport::SendData(uchar channel, QString name, QString text, TSes
 }
 
 bool TSessionTransport::SetChannelSourceValid(uchar channel, long fcid, bool valid) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     TSessionMsg message(TSessionMsg::kCmd_SetChannelSourceValid, 128);
     message.AddParam(quint8(channel));
     message.AddParam(quint32(TSessionScope::FromFCID(fcid).GetScopeParam()));
@@ -190,7 +190,7 @@ bool TSessionTransport::SetChannelSourceValid(uchar channel, long fcid, bool val
 }
 
 bool TSessionTransport::ResetChannelSources(uchar channel) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     TSessionMsg message(TSessionMsg::kCmd_ResetChannelSources, 128);
     message.AddParam(quint8(channel));
     const bool sent = SendSessionMsg(message, TSessionMsg::ePriority3);
@@ -221,7 +221,7 @@ void TSessionTransport::HandleChannelCommand(TSessionMsg msg) {
 }
 
 void TSessionTransport::HandleChannelGrant(TSessionMsg msg) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     int offset = 0;
     unsigned char number = 0;
     unsigned short packetSize = 0;
@@ -246,7 +246,7 @@ void TSessionTransport::HandleChannelGrant(TSessionMsg msg) {
 }
 
 void TSessionTransport::HandleChannelRefusal(TSessionMsg msg) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     int offset = 0;
     QString name;
     if (!msg.ParseData(offset, name)) return;
@@ -260,7 +260,7 @@ void TSessionTransport::HandleChannelRefusal(TSessionMsg msg) {
 }
 
 bool TSessionTransport::TakeEchoedMessage(TSessionMsg& msg) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     int offset = 10;
     unsigned int classId = 0, sender = 0, stamp = 0;
     unsigned short counter = 0, part = 0, parts = 0;
@@ -307,7 +307,7 @@ void TSessionTransport::HandleChannelData(TSessionMsg msg) {
     if (!msg.ParseData(stampOffset, stamp)) return;
     fLastServerStamp = stamp;
     offset = stampOffset;
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     TSessionChannel* channel = fChannels[number];
     if (!channel) return;
     if (channel->GetSocketType() >= 0 && msg.GetArrivalSocket() == TSessionMsg::kNoArrivalSocket) {
@@ -372,7 +372,8 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
         record->fCounter = counter;
         record->fPacketSize = packetSize;
         record->fPartCount = parts;
-        record->fBuffer = QByteArray(int(size), '\0');
+        record->fBuffer = QByteArray(int(size), Qt::Uninitialized);
+        record->fPartsSeen.resize(parts);
         fSplitBytes += size;
         fSplitMessages.push_front(std::move(record));
         found = fSplitMessages.begin();
@@ -388,9 +389,15 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
     if (part >= record.fPartCount || length > record.fPacketSize || place + length > record.fBuffer.size()) {
         return false;
     }
-    // Copied once, from the message straight to its place.
-    if (length > 0) std::memcpy(record.fBuffer.data() + place, msg.ConstData() + offset, size_t(length));
-    record.fBytesReceived += qMax(length, 0);
+    if (record.fPartsSeen.testBit(part)) return false;
+    record.fPartsSeen.setBit(part);
+    // Copied once, from the message straight to its place; a short part's
+    // rest of its place is zeroed.
+    const int copied = qMax(length, 0);
+    char* to = record.fBuffer.data() + place;
+    if (copied > 0) std::memcpy(to, msg.ConstData() + offset, size_t(copied));
+    std::memset(to + copied, 0, size_t(record.fPacketSize - copied));
+    record.fBytesReceived += copied;
     if (++record.fPartsReceived != record.fPartCount) return false;
     name = record.fName;
     fSplitBytes -= record.fBuffer.size();

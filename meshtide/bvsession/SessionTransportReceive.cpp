@@ -12,8 +12,8 @@
 #include "meshtide/bvutils/Logger.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/Timing.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QTimer>
 
 using namespace TTransportTiming;
@@ -197,7 +197,7 @@ void TSessionTransport::OnKeepAliveTimer() {
             }
         }
     }
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     const TUdpSlot& slot = fUdpSlots[0];
     if (slot.fSocket && fReedSolomon && olderThan(fSlot0LastSendTick, kKeepAliveMessageAfter) &&
         WriteDatagram(slot.fSocket, TUdpDatagram::Code(*fReedSolomon, fKeepAliveMsg), slot.fPeerAddress,
@@ -226,7 +226,7 @@ void TSessionTransport::HandleReceiveFailed(EDisconnectReason reason) {
             HandleDisconnect(reason);
             return;
         case eLost:
-            fConnectionState = 0;
+            SetConnectionState(0);
             Log(eLogError, QStringLiteral("TSessionTransport::HandleReceiveFailed() connection failed!!!"));
             emit sigConnectionSuccessful(false);
             return;
@@ -235,7 +235,7 @@ void TSessionTransport::HandleReceiveFailed(EDisconnectReason reason) {
     const bool retry = fReceiveMode == 2 || fReceiveMode == 3 || fReceiveMode == 5 ||
                        (fReceiveMode == 4 && fLastServerStamp != 0);
     if (!retry) {
-        fConnectionState = 0;
+        SetConnectionState(0);
         Log(eLogError, QStringLiteral("TSessionTransport::HandleReceiveFailed() connection failed!!! (other)"));
         emit sigConnectionSuccessful(false);
         return;
@@ -253,7 +253,7 @@ void TSessionTransport::RetryReceive() {
     if (olderThan(fReceiveModeTick, kRetryAllowanceRenewal)) {
         fReceiveRetryAllowance = kRenewedRetryAllowance;
     } else if (--fReceiveRetryAllowance <= 0) {
-        fConnectionState = 0;
+        SetConnectionState(0);
         HandleDisconnect(eLost);
         return;
     }
@@ -302,7 +302,7 @@ void TSessionTransport::OnRecvConnLostTimer() {
 // time and interval, the receive buffer, the server version, the GUID and
 // the path prefix survive.
 void TSessionTransport::ResetAfterConnectionLost() {
-    fConnectionState = 0;
+    SetConnectionState(0);
     fReceiveMode = 0;
     fLastSubmitTick = 0;
     fLastEchoTrackedSubmitTick = 0;
@@ -329,7 +329,7 @@ void TSessionTransport::ResetAfterConnectionLost() {
     fStreamingActive = !fForcedPolling;
 
     {
-        QMutexLocker lock(fChannelLock);
+        TMutexLocker lock(fChannelLock);
         for (TSessionChannel*& channel : fChannels) {
             if (!channel) continue;
             channel->DeleteWhenDone();

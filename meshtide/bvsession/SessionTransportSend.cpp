@@ -11,8 +11,8 @@
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Logger.h"
 #include "meshtide/bvutils/Random.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QTimer>
 
@@ -73,7 +73,7 @@ TSessionChannel* TSessionTransport::ChannelOf(const TSessionMsg& msg, TSessionSc
 }
 
 bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities priority) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     // Under the lock: the connection-lost handling forgets the cipher under it.
     if (fCipher) msg.Encrypt(fCipher);
     if (fConnectionState != 2 || msg.GetLength() < TSessionMsg::kHeaderSize || msg.GetCommand() == 0) return false;
@@ -107,7 +107,7 @@ void TSessionTransport::OnInternalSendMessage() {
 }
 
 void TSessionTransport::OnSendQueueTimer() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     SendHttpFeedback();
     if (fSendQueues.IsEmpty() && fReceiveMode != 5 && fProbeQueue.empty()) return;
     if (fSendInProgress || !sendsPosts(fReceiveMode)) {
@@ -216,7 +216,7 @@ void TSessionTransport::HandlePolledBody(const QByteArray& body, bool& received)
 }
 
 void TSessionTransport::OnSendDone(bool error) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fSendTimeoutTimer->stop();
     if (error && fSendRequest) {
         Log(eLogError, QStringLiteral("TSessionTransport::OnSendDone(ERROR) response error=%1")
@@ -276,7 +276,7 @@ void TSessionTransport::OnSendTimeoutTimer() {
 }
 
 void TSessionTransport::OnRetrySendTimer() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fRetrying = true;
     if (fSendUrl.isEmpty()) SetupSendUrl();
     if (fSendUrl.isEmpty() || !fSendUrl.isValid() || !sendsPosts(fReceiveMode)) {
@@ -320,7 +320,7 @@ void TSessionTransport::OnRetryAfterConnect() {
 }
 
 void TSessionTransport::OnNetMonTimer() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     const quint32 now = Now();
     if (fLastEchoTime != 0) {
         const qint32 silence = qint32(fLastEchoTrackedSubmitTick - fLastEchoTime);
@@ -341,55 +341,55 @@ void TSessionTransport::OnNetMonTimer() {
 // --- Throttling and queries -----------------------------------------------------------
 
 void TSessionTransport::ForceBandwidthThrottling(bool on) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fThrottleActive = on;
     fThrottleForcedOff = !on;
 }
 
 void TSessionTransport::DontForceBandwidthThrottling() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fThrottleActive = fThrottleAutomatic;
     fThrottleForcedOff = false;
 }
 
 bool TSessionTransport::IsOutgoingDataQueued() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return !fSendQueues.IsEmpty();
 }
 
 qint64 TSessionTransport::GetOutgoingDataSize() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fSendQueues.OutgoingDataSize();
 }
 
 bool TSessionTransport::IsChannelDataQueued(uchar channel) const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fChannels[channel] && fChannels[channel]->GetQueuedMessageCount() != 0;
 }
 
 bool TSessionTransport::ShouldThrottleShareData() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fSendQueues.Holds(TSessionMsg::ePriority3,
                              {TSessionMsg::kCmd_SharingDelta, TSessionMsg::kCmd_SharingDeltaPng, 233, 234});
 }
 
 bool TSessionTransport::IsLowPrioShareBaseQueued() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fSendQueues.Holds(TSessionMsg::ePriority1, {233});
 }
 
 int TSessionTransport::GetBandwidthEstimate() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fBandwidth.Estimate();
 }
 
 quint32 TSessionTransport::GetShortestSendLatency() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fBandwidth.ShortestLatency();
 }
 
 int TSessionTransport::GetEchoPendingCount() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fEchoPending.size();
 }
 

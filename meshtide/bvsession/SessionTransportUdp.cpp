@@ -9,8 +9,8 @@
 #include "meshtide/bvsession/UdpDatagram.h"
 #include "meshtide/bvutils/Logger.h"
 #include "meshtide/bvutils/ReedSolomon.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QTimer>
 #include <QUdpSocket>
@@ -35,7 +35,7 @@ bool TSessionTransport::WriteDatagram(QUdpSocket* socket, const QByteArray& data
 
 void TSessionTransport::DiscardUdpSocket(QUdpSocket* socket) {
     // The slots are read by senders on other threads under the channel lock.
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fUdpProbeSockets.removeOne(socket);
     for (TUdpSlot& slot : fUdpSlots) {
         if (slot.fSocket == socket) slot.fSocket = nullptr;
@@ -134,7 +134,7 @@ void TSessionTransport::OnReceiveUdp() {
 }
 
 void TSessionTransport::AdoptUdpSocket(QUdpSocket* socket, const TSessionMsg& reply) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fUdpProbeSockets.removeOne(socket);
     TUdpSlot& slot = fUdpSlots[0];
     // The first server that answers wins.
@@ -205,7 +205,7 @@ bool TSessionTransport::TryToSendUnreliableMessage(const TSessionMsg& msg) {
 }
 
 void TSessionTransport::SendHttpFeedback() {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     const quint32 now = Now();
     if (fConnectionState != 2 || fUdpSlots[0].fSocket || !atLeast(fLastFeedbackTick, now, kHttpFeedbackInterval)) {
         return;
@@ -227,21 +227,21 @@ void TSessionTransport::SendHttpFeedback() {
 // --- State the tests read -----------------------------------------------------------------
 
 TSessionTransport::TUdpSendStats TSessionTransport::GetUdpSendStats() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fUdpStats;
 }
 
 quint32 TSessionTransport::GetSlot0LastSendTick() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fSlot0LastSendTick;
 }
 
 int TSessionTransport::GetUdpBudgetBytes() const {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     return fUdpBudgetBytes;
 }
 
 void TSessionTransport::SetFeedbackSlot(int index, const TFeedbackSlot& slot) {
-    QMutexLocker lock(fChannelLock);
+    TMutexLocker lock(fChannelLock);
     fFeedbackSlots[index] = slot;
 }

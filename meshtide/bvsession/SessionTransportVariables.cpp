@@ -3,49 +3,49 @@
 // out and requests are sent after it is released, so a receiver may read
 // the store again, and the channel lock is never taken under it.
 #include "meshtide/bvsession/SessionTransport.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
-#include <QMutexLocker>
 #include <QRegExp>
 
 TSessionVariable TSessionTransport::GetVariable(QString name, TSessionScope scope) const {
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     return fVariables.Find(name, scope);
 }
 
 void TSessionTransport::GetAllVariables(QList<TSessionVariable>& list, TSessionScope scope) const {
     list.clear();
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     list = fVariables.OfScope(scope);
 }
 
 void TSessionTransport::GetAllVariables(QList<TSessionVariable>& list, QString name) const {
     list.clear();
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     list = fVariables.OfName(name);
 }
 
 void TSessionTransport::GetAllVariables(QList<TSessionVariable>& list, QRegExp expression,
                                         TSessionScope scope) const {
     list.clear();
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     list = fVariables.Matching(expression, scope);
 }
 
 void TSessionTransport::GetAllVariables(QList<TSessionVariable>& list, QRegExp expression) const {
     list.clear();
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     list = fVariables.Matching(expression);
 }
 
 bool TSessionTransport::VariableIndexesAgree() const {
-    QMutexLocker lock(fVariableLock);
+    TMutexLocker lock(fVariableLock);
     return fVariables.IndexesAgree();
 }
 
 void TSessionTransport::StoreVariable(const TSessionVariable& variable, bool replace) {
     {
-        QMutexLocker lock(fVariableLock);
+        TMutexLocker lock(fVariableLock);
         if (!replace && fVariables.Contains(variable.GetName(), variable.GetScope())) return;
         fVariables.Store(variable);
     }
@@ -56,7 +56,7 @@ bool TSessionTransport::TakeVariable(const QString& name, const TSessionScope& s
     TSessionVariable removed;
     bool found = false;
     {
-        QMutexLocker lock(fVariableLock);
+        TMutexLocker lock(fVariableLock);
         found = fVariables.Take(name, scope, removed);
     }
     if (found) emit sigVariableRemoved(removed);

@@ -179,20 +179,50 @@ void CipherPortable(const TRoundTables& tables, const quint32* rk, int rounds, q
     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((schedule) + 4 * (r))), \
                      _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12))
 
-__attribute__((target("aes,ssse3"))) void EncryptAesNi(const quint32* rk, int rounds, quint8* block) {
-    __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)),
-                              MESHTIDE_AES_KEY(rk, 0));
-    for (int round = 1; round < rounds; ++round) s = _mm_aesenc_si128(s, MESHTIDE_AES_KEY(rk, round));
-    s = _mm_aesenclast_si128(s, MESHTIDE_AES_KEY(rk, rounds));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), s);
+// The round keys of a schedule in the instructions' byte order, loaded once
+// for every block of a call.
+struct TAesNiKeys {
+    __m128i fRound[15];
+};
+
+__attribute__((target("aes,ssse3"))) TAesNiKeys LoadKeys(const quint32* schedule, int rounds) {
+    TAesNiKeys keys;
+    for (int r = 0; r <= rounds; ++r) keys.fRound[r] = MESHTIDE_AES_KEY(schedule, r);
+    return keys;
 }
 
-__attribute__((target("aes,ssse3"))) void DecryptAesNi(const quint32* dk, int rounds, quint8* block) {
-    __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)),
-                              MESHTIDE_AES_KEY(dk, 0));
-    for (int round = 1; round < rounds; ++round) s = _mm_aesdec_si128(s, MESHTIDE_AES_KEY(dk, round));
-    s = _mm_aesdeclast_si128(s, MESHTIDE_AES_KEY(dk, rounds));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), s);
+// Blocks are independent (no chaining), so eight at a time keep the AES unit
+// busy while each round of one block waits for the one before it.
+template <bool kEncrypt>
+__attribute__((target("aes,ssse3"))) void CipherAesNi(const quint32* schedule, int rounds, quint8* blocks,
+                                                      int count) {
+    const TAesNiKeys keys = LoadKeys(schedule, rounds);
+    auto* at = reinterpret_cast<__m128i*>(blocks);
+    constexpr int kLanes = 8;
+    int done = 0;
+    for (; done + kLanes <= count; done += kLanes) {
+        __m128i s[kLanes];
+        for (int i = 0; i < kLanes; ++i) s[i] = _mm_xor_si128(_mm_loadu_si128(at + done + i), keys.fRound[0]);
+        for (int round = 1; round < rounds; ++round) {
+            for (int i = 0; i < kLanes; ++i) {
+                s[i] = kEncrypt ? _mm_aesenc_si128(s[i], keys.fRound[round])
+                                : _mm_aesdec_si128(s[i], keys.fRound[round]);
+            }
+        }
+        for (int i = 0; i < kLanes; ++i) {
+            s[i] = kEncrypt ? _mm_aesenclast_si128(s[i], keys.fRound[rounds])
+                            : _mm_aesdeclast_si128(s[i], keys.fRound[rounds]);
+            _mm_storeu_si128(at + done + i, s[i]);
+        }
+    }
+    for (; done < count; ++done) {
+        __m128i s = _mm_xor_si128(_mm_loadu_si128(at + done), keys.fRound[0]);
+        for (int round = 1; round < rounds; ++round) {
+            s = kEncrypt ? _mm_aesenc_si128(s, keys.fRound[round]) : _mm_aesdec_si128(s, keys.fRound[round]);
+        }
+        s = kEncrypt ? _mm_aesenclast_si128(s, keys.fRound[rounds]) : _mm_aesdeclast_si128(s, keys.fRound[rounds]);
+        _mm_storeu_si128(at + done, s);
+    }
 }
 
 #undef MESHTIDE_AES_KEY
@@ -297,28 +327,32 @@ bool TAesCipher::RefuseWithoutKey(const char* operation) {
     return false;
 }
 
-bool TAesCipher::Encrypt(void* block) {
+bool TAesCipher::Encrypt(void* block) { return Encrypt(block, 1); }
+
+bool TAesCipher::Decrypt(void* block) { return Decrypt(block, 1); }
+
+bool TAesCipher::Encrypt(void* blocks, int count) {
     if (!HasKey()) return RefuseWithoutKey("encrypt");
-    auto* bytes = static_cast<quint8*>(block);
+    auto* bytes = static_cast<quint8*>(blocks);
 #ifdef MESHTIDE_AES_NI
     if (TCpuFeatures::HasAesNi()) {
-        EncryptAesNi(fSchedule, fRounds, bytes);
+        CipherAesNi<true>(fSchedule, fRounds, bytes, count);
         return true;
     }
 #endif
-    CipherPortable<1>(kEncryptTables, fSchedule, fRounds, bytes);
+    for (int i = 0; i < count; ++i) CipherPortable<1>(kEncryptTables, fSchedule, fRounds, bytes + 16 * i);
     return true;
 }
 
-bool TAesCipher::Decrypt(void* block) {
+bool TAesCipher::Decrypt(void* blocks, int count) {
     if (!HasKey()) return RefuseWithoutKey("decrypt");
-    auto* bytes = static_cast<quint8*>(block);
+    auto* bytes = static_cast<quint8*>(blocks);
 #ifdef MESHTIDE_AES_NI
     if (TCpuFeatures::HasAesNi()) {
-        DecryptAesNi(fDecryptSchedule, fRounds, bytes);
+        CipherAesNi<false>(fDecryptSchedule, fRounds, bytes, count);
         return true;
     }
 #endif
-    CipherPortable<3>(kDecryptTables, fDecryptSchedule, fRounds, bytes);
+    for (int i = 0; i < count; ++i) CipherPortable<3>(kDecryptTables, fDecryptSchedule, fRounds, bytes + 16 * i);
     return true;
 }

@@ -36,6 +36,10 @@ public:
     // cipher text; the first such call after losing the key logs an error.
     bool Encrypt(void* block);
     bool Decrypt(void* block);
+    // The same on count blocks of 16 bytes one after the other, each on its
+    // own (no chaining); with AES-NI several are in flight at once.
+    bool Encrypt(void* blocks, int count);
+    bool Decrypt(void* blocks, int count);
 
 private:
     bool HasKey() const { return fKeyWords != 0; }

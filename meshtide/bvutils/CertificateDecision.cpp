@@ -1,10 +1,10 @@
 #include "meshtide/bvutils/CertificateDecision.h"
 
 #include "meshtide/bvutils/HttpRequestAuthenticationHandler.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QDateTime>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QSslCertificate>
 
 #include <vector>
@@ -32,7 +32,7 @@ bool isAccepted(const QString& host, const QSslError& error) {
 }
 
 bool allAccepted(const QString& host, const QList<QSslError>& errors) {
-    QMutexLocker lock(&fgLock);
+    TMutexLocker lock(&fgLock);
     for (const QSslError& error : errors) {
         if (!isAccepted(host, error)) return false;
     }
@@ -63,13 +63,13 @@ bool TCertificateDecision::Accept(const QString& host, const QList<QSslError>& e
     for (const QSslError& error : errors) {
         if (asked.contains(error.error())) continue;
         {
-            QMutexLocker lock(&fgLock);
+            TMutexLocker lock(&fgLock);
             if (isAccepted(host, error)) continue;
         }
         asked << error.error();
         if (!ask(handler, error)) return false;
     }
-    QMutexLocker lock(&fgLock);
+    TMutexLocker lock(&fgLock);
     for (const QSslError& error : errors) {
         if (!isAccepted(host, error)) {
             fgAccepted.push_back(TAcceptance{host, error.certificate(), error.error()});

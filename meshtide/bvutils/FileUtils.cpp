@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -11,6 +10,7 @@
 #include <tuple>
 
 #include "meshtide/bvutils/Settings.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 const QString TFileUtils::ksBrevanSubPath = QStringLiteral("Brevan/");
 const QString TFileUtils::ksBrevanClient120SubPath = QStringLiteral("Client120/");
@@ -78,7 +78,7 @@ QString TFileUtils::InternalSpecialFolderHelper(ESpecial which) {
 QString TFileUtils::GetCurrentPath() { return withSlash(QDir::currentPath()); }
 
 QString TFileUtils::GetTempDir() {
-    QMutexLocker lock(&fgSingleton.fTempDirLock);
+    TMutexLocker lock(&fgSingleton.fTempDirLock);
     if (fgSingleton.fTempDir.isEmpty()) fgSingleton.fTempDir = withSlash(QDir::tempPath());
     return fgSingleton.fTempDir;
 }
@@ -87,7 +87,7 @@ bool TFileUtils::SetTempDir(const QString& dir) {
     if (dir.isEmpty()) return false;
     const QString path = withSlash(dir);
     if (!IsDirectoryWriteable(path)) return false;
-    QMutexLocker lock(&fgSingleton.fTempDirLock);
+    TMutexLocker lock(&fgSingleton.fTempDirLock);
     fgSingleton.fTempDir = path;
     return true;
 }

@@ -1,7 +1,7 @@
 #include "meshtide/bvutils/HostLookup.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
@@ -14,26 +14,26 @@ QString fgLocalHostName;
 QHostInfo THostLookup::Lookup(const QString& host) {
     TResolver resolver;
     {
-        QMutexLocker lock(&fgResolverLock);
+        TMutexLocker lock(&fgResolverLock);
         resolver = fgResolver;
     }
     return resolver ? resolver(host) : QHostInfo::fromName(host);
 }
 
 void THostLookup::SetResolver(TResolver resolver) {
-    QMutexLocker lock(&fgResolverLock);
+    TMutexLocker lock(&fgResolverLock);
     fgResolver = std::move(resolver);
 }
 
 QString THostLookup::LocalHostName() {
     {
-        QMutexLocker lock(&fgResolverLock);
+        TMutexLocker lock(&fgResolverLock);
         if (!fgLocalHostName.isEmpty()) return fgLocalHostName;
     }
     return QHostInfo::localHostName();
 }
 
 void THostLookup::SetLocalHostName(const QString& name) {
-    QMutexLocker lock(&fgResolverLock);
+    TMutexLocker lock(&fgResolverLock);
     fgLocalHostName = name;
 }

@@ -1,8 +1,8 @@
 #include "meshtide/bvutils/HttpRequest.h"
 
 #include "meshtide/bvutils/SecretServiceStore.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 #include <QStringList>
 #include <QtDebug>
 
@@ -26,12 +26,12 @@ THttpRequest::TAuthParamList::TAuthParamList(std::shared_ptr<VSecureCredentialSt
 THttpRequest::TAuthParamList::~TAuthParamList() = default;
 
 void THttpRequest::TAuthParamList::SetSecureStore(std::shared_ptr<VSecureCredentialStore> store) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fStore = store ? std::move(store) : std::make_shared<TSecretServiceStore>();
 }
 
 std::shared_ptr<VSecureCredentialStore> THttpRequest::TAuthParamList::Store() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fStore;
 }
 
@@ -57,7 +57,7 @@ bool THttpRequest::TAuthParamList::Add(const QString& host, const QString& realm
                                        const QByteArray& credentials, bool proxy) {
     if (host.isEmpty() || credentials.isEmpty()) return false;
     auto item = std::make_unique<TAPLItem>(TAPLItem{host, realm, credentials, proxy});
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fItems.push_back(std::move(item));
     return true;
 }
@@ -69,7 +69,7 @@ bool THttpRequest::TAuthParamList::Add(const QString& host, const QString& realm
 
 bool THttpRequest::TAuthParamList::FindItem(const QString& host, const QString* realm,
                                             QByteArray& credentials, bool& proxy) const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     for (const auto& item : fItems) {
         if (item->fHost.compare(host, Qt::CaseInsensitive) != 0) continue;
         if (realm && item->fRealm.compare(*realm, Qt::CaseInsensitive) != 0) continue;
@@ -104,7 +104,7 @@ bool THttpRequest::TAuthParamList::Find(const QString& host, QString& user, QStr
 }
 
 std::vector<THttpRequest::TAuthParamList::TAPLItem> THttpRequest::TAuthParamList::Items() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     std::vector<TAPLItem> items;
     items.reserve(fItems.size());
     for (const auto& item : fItems) items.push_back(*item);
@@ -176,7 +176,7 @@ bool THttpRequest::TAuthParamList::SetList(const QString& text) {
                              << storeError;
     }
 
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fItems = std::move(items);
     return complete;
 }

@@ -5,9 +5,9 @@
 #include "meshtide/bvutils/HttpRequestQHttpHelper.h"
 #include "meshtide/bvutils/HttpRequestQNetworkHelper.h"
 #include "meshtide/bvutils/Settings.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QAuthenticator>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -29,7 +29,7 @@ THttpRequestManager::THttpRequestManager() = default;
 THttpRequestManager::~THttpRequestManager() = default;
 
 void THttpRequestManager::Initialize() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     InitializeLocked();
 }
 
@@ -46,7 +46,7 @@ void THttpRequestManager::InitializeLocked() {
 }
 
 int THttpRequestManager::GetLibType() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     if (fLibType == 0) InitializeLocked();
     return fLibType;
 }
@@ -54,7 +54,7 @@ int THttpRequestManager::GetLibType() {
 bool THttpRequestManager::CheckLibType(int mask) { return (GetLibType() & mask) != 0; }
 
 void THttpRequestManager::DisableLib(int type) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     if (fLibType == 0) InitializeLocked();
     if (type != 2 && type != 4) return;
     const int other = type == 4 ? 2 : 4;
@@ -64,7 +64,7 @@ void THttpRequestManager::DisableLib(int type) {
 }
 
 void THttpRequestManager::UseLibForTests(int type) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fTestLibType = type;
     InitializeLocked();
 }
@@ -82,7 +82,7 @@ VHttpRequestHelper* THttpRequestManager::CreateHttpHelper(THttpRequest* request)
 
 QNetworkAccessManager* THttpRequestManager::GetNam() {
     QThread* thread = QThread::currentThread();
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     if (QNetworkAccessManager* manager = fNetworkAccessManagers.value(thread)) return manager;
     // Qt allows no parent in another thread: a worker's QThread object lives
     // in the thread that made it, so there the manager goes when the thread
@@ -108,7 +108,7 @@ QNetworkAccessManager* THttpRequestManager::GetNam() {
 void THttpRequestManager::DropNam(QThread* thread) {
     QNetworkAccessManager* manager = nullptr;
     {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         manager = fNetworkAccessManagers.take(thread);
     }
     delete manager;
@@ -116,7 +116,7 @@ void THttpRequestManager::DropNam(QThread* thread) {
 
 // By then only the QObject part of the thread is left: compare addresses.
 void THttpRequestManager::OnThreadDestroyed(QObject* object) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     for (auto entry = fNetworkAccessManagers.begin(); entry != fNetworkAccessManagers.end(); ++entry) {
         if (static_cast<QObject*>(entry.key()) == object) {
             fNetworkAccessManagers.erase(entry);
@@ -130,12 +130,12 @@ void THttpRequestManager::Shutdown() {}
 // The handler is read on the threads of the requests while the session
 // manager may replace it.
 void THttpRequestManager::SetAuthenticationHandler(VHttpRequestAuthenticationHandler* handler) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fHandler = handler;
 }
 
 VHttpRequestAuthenticationHandler* THttpRequestManager::AuthenticationHandler() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fHandler;
 }
 

@@ -1,8 +1,8 @@
 #include "meshtide/bvutils/Logger.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QMutexLocker>
 #include <QRegExp>
 
 namespace {
@@ -50,7 +50,7 @@ void TLogTypeFilter::enableType(int type, bool enable) {
 void TLogTypeFilter::enableTypes(quint32 bits) { fMask.fetchAndOrOrdered(bits); }
 
 void TLogTypeFilter::setContextFilter(const QRegExp& filter) {
-    QMutexLocker lock(&fFilterLock);
+    TMutexLocker lock(&fFilterLock);
     if (filter.isEmpty())
         fContextFilter.reset();
     else
@@ -58,13 +58,13 @@ void TLogTypeFilter::setContextFilter(const QRegExp& filter) {
 }
 
 QRegExp TLogTypeFilter::contextFilter() const {
-    QMutexLocker lock(&fFilterLock);
+    TMutexLocker lock(&fFilterLock);
     return fContextFilter ? *fContextFilter : QRegExp();
 }
 
 bool TLogTypeFilter::passes(int type, const QString& context) const {
     if (!isTypeEnabled(type)) return false;
-    QMutexLocker lock(&fFilterLock);
+    TMutexLocker lock(&fFilterLock);
     return !fContextFilter || fContextFilter->exactMatch(context);
 }
 

@@ -1,4 +1,5 @@
 #include "meshtide/bvutils/PacFile.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/PacNatives.h"
@@ -142,7 +143,7 @@ TPacFile::TPacFile(QObject* parent)
 
 TPacFile::~TPacFile() {
     // The evaluator's objects end on its own thread.
-    QMetaObject::invokeMethod(fEvaluator, [this] { delete fEvaluator; }, Qt::BlockingQueuedConnection);
+    ThreadLocks::CallAndWait(fEvaluator, [this] { delete fEvaluator; });
     fEvaluatorThread->quit();
     fEvaluatorThread->wait();
 }
@@ -296,9 +297,7 @@ bool TPacFile::FindPacUsingWpad(QString hostName, QString& text) {
 }
 
 void TPacFile::CreateScriptEngine(bool functionMode) {
-    QMetaObject::invokeMethod(
-        fEvaluator, [this, functionMode] { fEvaluator->Build(functionMode); },
-        Qt::BlockingQueuedConnection);
+    ThreadLocks::CallAndWait(fEvaluator, [this, functionMode] { fEvaluator->Build(functionMode); });
 }
 
 namespace {
@@ -335,8 +334,6 @@ void TPacFile::FindProxyForUrl(const QUrl& url, QString& answer) {
     if (program.isEmpty()) return;
     QString result;
     bool answered = false;
-    QMetaObject::invokeMethod(
-        fEvaluator, [&] { answered = fEvaluator->Evaluate(program, result); },
-        Qt::BlockingQueuedConnection);
+    ThreadLocks::CallAndWait(fEvaluator, [&] { answered = fEvaluator->Evaluate(program, result); });
     if (answered) answer = result;
 }

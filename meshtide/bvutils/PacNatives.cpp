@@ -2,9 +2,9 @@
 
 #include "meshtide/bvutils/PacFile.h"
 #include "meshtide/bvutils/WebAddress.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
-#include <QMutexLocker>
 #include <QRegExp>
 #include <QScriptContext>
 #include <QScriptEngine>
@@ -77,13 +77,13 @@ bool inRange(qint64 key, qint64 from, qint64 to) {
 }  // namespace
 
 void SetClock(TClock clock) {
-    QMutexLocker lock(&gClockLock);
+    TMutexLocker lock(&gClockLock);
     gClock = std::move(clock);
 }
 
 TNow Now() {
     {
-        QMutexLocker lock(&gClockLock);
+        TMutexLocker lock(&gClockLock);
         if (gClock) return gClock();
     }
     const QDateTime utc = QDateTime::currentDateTimeUtc();

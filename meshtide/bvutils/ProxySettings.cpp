@@ -5,10 +5,10 @@
 #include "meshtide/bvutils/PacFile.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/Timing.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QEventLoop>
 #include <QFile>
-#include <QMutexLocker>
 
 #include <limits>
 
@@ -59,7 +59,7 @@ void NormalisePacAddress(QString& address) {
 }  // namespace
 
 TProxySettings* TProxySettings::Get(long id) {
-    QMutexLocker lock(&fgProxySettingsObjectListLock);
+    TMutexLocker lock(&fgProxySettingsObjectListLock);
     TProxySettings*& instance = fgProxySettingsObjectList[id];
     if (!instance) instance = new TProxySettings(id);
     return instance;
@@ -101,14 +101,14 @@ void TProxySettings::Publish() {
     copy.fPacAddress = fPacAddress;
     copy.fDetectionTried = fDetectionTried;
     if (fPacLoader) copy.fScript = fPacLoader->GetPacScript();
-    QMutexLocker lock(&fPublishedLock);
+    TMutexLocker lock(&fPublishedLock);
     fPublished = copy;
 }
 
 QString TProxySettings::PublishedRoute(const QUrl& url) const {
     TRouteCopy copy;
     {
-        QMutexLocker lock(&fPublishedLock);
+        TMutexLocker lock(&fPublishedLock);
         copy = fPublished;
     }
     if (IsFixedKind(copy.fProxyKind)) return FixedRoute(copy.fProxyKind, copy.fProxy);

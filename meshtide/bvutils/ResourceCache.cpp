@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QMutexLocker>
 #include <QPixmap>
 #include <QRecursiveMutex>
 #include <QRegularExpression>
@@ -18,12 +17,13 @@
 #include "meshtide/bvutils/Resources.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/WebServices.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 std::atomic<TResources*> TResources::fgResLoad{nullptr};
 
 namespace {
 
-using TLock = QMutexLocker;
+using TLock = TMutexLocker;
 
 const QString kRootFoundPath = QStringLiteral("RSC-ROOT");
 const int kRequestDoneDelayMs = 2;

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
-#include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QUrlQuery>
 
@@ -12,10 +11,11 @@
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Resources.h"
 #include "meshtide/bvutils/WebServices.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 namespace {
 
-using TLock = QMutexLocker;
+using TLock = TMutexLocker;
 
 enum EPrecacheState { eIdle = 0, eListPending = 1, eRequestsSent = 2, eDone = 3 };
 

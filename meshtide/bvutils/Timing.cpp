@@ -1,7 +1,7 @@
 #include "meshtide/bvutils/Timing.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMutex>
-#include <QMutexLocker>
 
 #include <atomic>
 #include <cmath>
@@ -29,7 +29,7 @@ TRegistry& registry() {
 TTiming::TInterval::TInterval(const char* name, qint64 milliseconds)
     : fName(name), fMilliseconds(milliseconds) {
     TRegistry& r = registry();
-    QMutexLocker lock(&r.fLock);
+    TMutexLocker lock(&r.fLock);
     r.fIntervals.push_back(this);
 }
 
@@ -51,7 +51,7 @@ qint64 TTiming::Scaled(qint64 milliseconds) {
 
 const TTiming::TInterval* TTiming::Find(const QString& name) {
     TRegistry& r = registry();
-    QMutexLocker lock(&r.fLock);
+    TMutexLocker lock(&r.fLock);
     for (const TInterval* interval : r.fIntervals) {
         if (name == QLatin1String(interval->Name())) return interval;
     }

@@ -45,12 +45,12 @@ bool Date2::parseDate(const Bytes& input) {
 
     if (cs == date_parser_error) {
         OVRA_ERROR << "Invalid date: " << input;
-        (OVRA_ERROR << "  Stuck at ").append(p, static_cast<size_t>(pe - p));
+        OVRA_ERROR << "  Stuck at " << Core::Logging::Span{p, static_cast<size_t>(pe - p)};
         return false;
     }
     if (cs < date_parser_first_final) {
         OVRA_ERROR << "Incomplete date: " << input;
-        (OVRA_ERROR << "  Stuck at: ").append(p, static_cast<size_t>(pe - p));
+        OVRA_ERROR << "  Stuck at: " << Core::Logging::Span{p, static_cast<size_t>(pe - p)};
         return false;
     }
     // A zone written as "+05:" has no minutes: it is whole hours.

@@ -46,11 +46,11 @@ bool Date::parseISO8601(const char* p, const char* pe) {
     %% write exec;
 
     if (cs == iso8601_error) {
-        (OVRA_ERROR << "Ovra:Date There was an error in the date: ").append(text, length);
+        OVRA_ERROR << "Ovra:Date There was an error in the date: " << Core::Logging::Span{text, length};
         return false;
     }
     if (cs < iso8601_first_final) {
-        (OVRA_WARN << "Detected incomplete date: ").append(text, length);
+        OVRA_WARN << "Detected incomplete date: " << Core::Logging::Span{text, length};
         return false;
     }
     // "+05" is whole hours; "+0005" five minutes.

@@ -101,11 +101,11 @@ bool Date::parseRFC2822(const char* p, const char* pe) {
     %% write exec;
 
     if (cs == rfc2822_error) {
-        (OVRA_ERROR << "Ovra:Date There was an error in the date: ").append(text, length);
+        OVRA_ERROR << "Ovra:Date There was an error in the date: " << Core::Logging::Span{text, length};
         return false;
     }
     if (cs < rfc2822_first_final) {
-        (OVRA_WARN << "Detected incomplete date: ").append(text, length);
+        OVRA_WARN << "Detected incomplete date: " << Core::Logging::Span{text, length};
         return false;
     }
     int tz = negative ? -static_cast<int>(zone) : static_cast<int>(zone);

@@ -33,6 +33,12 @@ public:
 
     EventPackage* m_Next = nullptr;
     EventPackage* m_Previous = nullptr;
+    // The queued calls of the same source, and of the same target, so that
+    // dropping them costs what they are, not what the queue holds.
+    EventPackage* m_NextOfSource = nullptr;
+    EventPackage* m_PreviousOfSource = nullptr;
+    EventPackage* m_NextOfTarget = nullptr;
+    EventPackage* m_PreviousOfTarget = nullptr;
     // Set only for queued calls.
     const Signal* m_Source = nullptr;
     bool m_Priority = false;

@@ -20,6 +20,35 @@ namespace {
 // Number of the current timer pass; a timer fires at most once a pass. Kept
 // across loops so a timer's mark from an earlier loop never matches.
 unsigned long long timerPass = 0;
+
+using ChainLink = EventPackage* EventPackage::*;
+
+// Puts p at the head of the chain of key.
+void linkChain(std::unordered_map<const void*, EventPackage*>& chains, const void* key,
+               EventPackage* p, ChainLink next, ChainLink previous) {
+    EventPackage*& head = chains[key];
+    p->*next = head;
+    p->*previous = nullptr;
+    if (head) head->*previous = p;
+    head = p;
+}
+
+void unlinkChain(std::unordered_map<const void*, EventPackage*>& chains, const void* key,
+                 EventPackage* p, ChainLink next, ChainLink previous) {
+    if (EventPackage* before = p->*previous) {
+        before->*next = p->*next;
+    } else {
+        const auto head = chains.find(key);
+        if (head != chains.end()) {
+            if (p->*next)
+                head->second = p->*next;
+            else
+                chains.erase(head);
+        }
+    }
+    if (EventPackage* after = p->*next) after->*previous = p->*previous;
+    p->*next = p->*previous = nullptr;
+}
 }  // namespace
 
 // EventloopBase ---------------------------------------------------------------
@@ -34,6 +63,7 @@ EventloopBase::~EventloopBase() {
         t->m_Running = false;
     }
     m_LastTimer = nullptr;
+    m_TimerIndex.clear();
     // Dropping a call may release objects that remove further calls.
     while (EventPackage* p = m_PendingEvents) {
         unlinkEvent(p);
@@ -83,6 +113,12 @@ void EventloopBase::addEvent(EventPackage* p) {
             m_LastEvent = p;
         after->m_Next = p;
     }
+    if (p->m_Source)
+        linkChain(m_BySource, p->m_Source, p, &EventPackage::m_NextOfSource,
+                  &EventPackage::m_PreviousOfSource);
+    if (p->Target())
+        linkChain(m_ByTarget, p->Target(), p, &EventPackage::m_NextOfTarget,
+                  &EventPackage::m_PreviousOfTarget);
     ++m_EventCount;
     ++m_Changes;
     checkQueue();
@@ -99,6 +135,12 @@ void EventloopBase::unlinkEvent(EventPackage* p) {
     else
         m_LastEvent = p->m_Previous;
     p->m_Next = p->m_Previous = nullptr;
+    if (p->m_Source)
+        unlinkChain(m_BySource, p->m_Source, p, &EventPackage::m_NextOfSource,
+                    &EventPackage::m_PreviousOfSource);
+    if (p->Target())
+        unlinkChain(m_ByTarget, p->Target(), p, &EventPackage::m_NextOfTarget,
+                    &EventPackage::m_PreviousOfTarget);
     --m_EventCount;
     ++m_Changes;
 }
@@ -114,8 +156,7 @@ bool EventloopBase::ExecuteNextEvent() {
     return m_PendingEvents != nullptr;
 }
 
-template <typename Match>
-void EventloopBase::removeEvents(const void* ptr, const char* by, Match match) {
+void EventloopBase::removeEvents(const void* ptr, const char* by, Chains& chains) {
     OVRA_ASSERT(ptr, "Cannot remove NULL pointer event");
     if (!ptr) {
         OVRA_ERROR << "Cannot remove NULL pointer";
@@ -127,38 +168,23 @@ void EventloopBase::removeEvents(const void* ptr, const char* by, Match match) {
         return;
     }
     checkQueue();
-    for (;;) {
-        EventPackage* p = m_PendingEvents->m_Next;
-        while (p) {
-            EventPackage* next = p->m_Next;
-            if (match(p)) {
-                unlinkEvent(p);
-                EventRemovedEvent(p);
-                const unsigned long long changes = m_Changes;
-                delete p;
-                // The deletion released objects that changed the queue:
-                // `next` may be gone, so start over.
-                if (m_Changes != changes) next = m_PendingEvents ? m_PendingEvents->m_Next : nullptr;
-            }
-            p = next;
-        }
-        EventPackage* first = m_PendingEvents;
-        if (!first || !match(first)) break;
-        unlinkEvent(first);
-        EventRemovedEvent(first);
-        const unsigned long long changes = m_Changes;
-        delete first;
-        if (m_Changes == changes || !m_PendingEvents) break;
+    // A deletion may release objects that drop further calls, of this chain
+    // too: the chain's head is looked up again every time.
+    for (auto head = chains.find(ptr); head != chains.end(); head = chains.find(ptr)) {
+        EventPackage* p = head->second;
+        unlinkEvent(p);
+        EventRemovedEvent(p);
+        delete p;
     }
     checkQueue();
 }
 
 void EventloopBase::removeEventsBySource(const Signal* ptr) {
-    removeEvents(ptr, " by source.", [ptr](const EventPackage* p) { return p->m_Source == ptr; });
+    removeEvents(ptr, " by source.", m_BySource);
 }
 
 void EventloopBase::removeEventsByTarget(const Object* ptr) {
-    removeEvents(ptr, " by target.", [ptr](const EventPackage* p) { return p->Target() == ptr; });
+    removeEvents(ptr, " by target.", m_ByTarget);
 }
 
 void EventloopBase::OutputPendingEvents() {
@@ -181,28 +207,43 @@ long long EventloopBase::timerKey(const Timer* t) {
     return t->IsRunning() ? t->MillisecondsLeft() : kIdleTimerKey;
 }
 
+long long EventloopBase::indexKey(const Timer* t) {
+    if (!t->IsRunning()) return LLONG_MAX;
+    const TimeStamp& due = t->DueTime();
+    return static_cast<long long>(due.seconds()) * 1000 + due.microseconds() / 1000;
+}
+
+EventloopBase::TimerIndex::iterator EventloopBase::findInIndex(const Timer* t) {
+    const auto equals = m_TimerIndex.equal_range(indexKey(t));
+    for (auto at = equals.first; at != equals.second; ++at)
+        if (at->second == t) return at;
+    // Its state changed while it was listed (a test may list a stopped timer).
+    for (auto at = m_TimerIndex.begin(); at != m_TimerIndex.end(); ++at)
+        if (at->second == t) return at;
+    return m_TimerIndex.end();
+}
+
 bool EventloopBase::addTimer(Timer* t) {
     OVRA_ASSERT(t, "Cannot add NULL timer!");
     if (!t) return false;
-    Timer* head = m_Timers;
-    OVRA_ASSERT(!head || head->m_Previous == 0, "This is not the head of the list!");
-    // In front of the first timer behind the head that is not due sooner
-    // (an equal key never displaces the head), found from the tail, since a
-    // new deadline is mostly the latest.
-    const long long key = timerKey(t);
-    Timer* before = m_LastTimer;
-    while (before && before != head && timerKey(before) >= key) before = before->m_Previous;
-    if (before == head && head && key < timerKey(head)) before = nullptr;
-    t->m_Previous = before;
-    t->m_Next = before ? before->m_Next : head;
-    if (t->m_Next)
-        t->m_Next->m_Previous = t;
-    else
-        m_LastTimer = t;
-    if (before)
-        before->m_Next = t;
+    OVRA_ASSERT(!m_Timers || m_Timers->m_Previous == 0, "This is not the head of the list!");
+    // In front of the first timer behind the head that is not due sooner: an
+    // equal due time never displaces the head.
+    const long long key = indexKey(t);
+    auto at = m_TimerIndex.lower_bound(key);
+    if (at != m_TimerIndex.end() && at == m_TimerIndex.begin() && at->first == key) ++at;
+    Timer* next = at == m_TimerIndex.end() ? nullptr : at->second;
+    m_TimerIndex.emplace_hint(at, key, t);
+    t->m_Next = next;
+    t->m_Previous = next ? next->m_Previous : m_LastTimer;
+    if (t->m_Previous)
+        t->m_Previous->m_Next = t;
     else
         m_Timers = t;
+    if (next)
+        next->m_Previous = t;
+    else
+        m_LastTimer = t;
     t->m_Loop = this;
     return true;
 }
@@ -213,6 +254,8 @@ bool EventloopBase::removeTimer(Timer* t) {
     OVRA_ASSERT(!m_Timers || m_Timers->m_Previous == 0, "This is not the head of the list!");
     // A timer of an earlier loop, or of none, is not in this list.
     if (t->m_Loop != this) return false;
+    const auto indexed = findInIndex(t);
+    if (indexed != m_TimerIndex.end()) m_TimerIndex.erase(indexed);
     if (t->m_Previous)
         t->m_Previous->m_Next = t->m_Next;
     else

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <map>
+#include <unordered_map>
+
 class QTimer;
 
 namespace Ovra {
@@ -57,11 +60,23 @@ protected:
     Timer* m_LastTimer = nullptr;
 
 private:
-    // Removes, unexecuted, every queued call that matches.
-    template <typename Match>
-    void removeEvents(const void* ptr, const char* by, Match match);
+    // The first queued call of each source and of each target; the rest
+    // follow through the calls' own links.
+    using Chains = std::unordered_map<const void*, EventPackage*>;
+    // The running timers by due time, in list order: where a new one goes
+    // is found without a walk.
+    using TimerIndex = std::multimap<long long, Timer*>;
+
+    // Removes, unexecuted, every queued call of the chain of ptr.
+    void removeEvents(const void* ptr, const char* by, Chains& chains);
     void unlinkEvent(EventPackage* p);
     void checkQueue() const;
+    static long long indexKey(const Timer* t);
+    TimerIndex::iterator findInIndex(const Timer* t);
+
+    Chains m_BySource;
+    Chains m_ByTarget;
+    TimerIndex m_TimerIndex;
 
     // Counts every change of the queue, so a removal walk sees when a
     // deletion it made changed the queue behind its back.

@@ -1,5 +1,6 @@
 #include "ovra/msrp/msrp_parser.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ovra/core/log.h"
@@ -24,6 +25,8 @@ constexpr size_t kEndlineStartLength = 9;
 // The longest line that may still be an end-line: dashes, 32 id characters,
 // the flag and CR LF.
 constexpr size_t kLongestEndline = kDashes + 32 + 1 + 2;
+// The answer to a chunk whose Byte-Range cannot hold its content.
+constexpr int kBadRequest = 400;
 
 bool equalsIgnoringCase(const char* p, size_t n, const char* word) {
     if (std::strlen(word) != n) return false;
@@ -84,6 +87,7 @@ Parser::Parser()
       m_Mark(0),
       m_Resume(0),
       m_ContentOffset(0),
+      m_RangeRefused(false),
       m_InContent(false),
       m_Kind(OtherMethod),
       m_StatusCode(0),
@@ -153,13 +157,13 @@ bool Parser::handleLine(const char* line, size_t length) {
         case ToPath:
             if (headersTooLong(lineBytes)) return false;
             m_HeaderBytes += lineBytes;
-            if (!readPath(line, length, "To-Path", m_ToPath)) return false;
+            if (!readPath(line, length, "To-Path", m_ToPath, m_KnownToPath)) return false;
             m_State = FromPath;
             return true;
         case FromPath:
             if (headersTooLong(lineBytes)) return false;
             m_HeaderBytes += lineBytes;
-            if (!readPath(line, length, "From-Path", m_FromPath)) return false;
+            if (!readPath(line, length, "From-Path", m_FromPath, m_KnownFromPath)) return false;
             m_State = Headers;
             return true;
         case Headers:
@@ -209,15 +213,26 @@ bool Parser::readStartLine(const char* line, size_t length) {
     return true;
 }
 
-bool Parser::readPath(const char* line, size_t length, const char* name, UriRef& path) {
+bool Parser::readPath(const char* line, size_t length, const char* name, UriRef& path,
+                      KnownPath& known) {
     const char* colon = static_cast<const char*>(std::memchr(line, ':', length));
     if (!colon || !equalsIgnoringCase(line, colon - line, name)) return false;
     const char* value = colon + 2;
     const char* end = line + length;
     if (value > end || colon[1] != ' ') return false;
+    const size_t valueLength = static_cast<size_t>(end - value);
     const char* last;
     size_t lastLength;
-    if (!Syntax::isPathList(value, end - value, &last, &lastLength)) return false;
+    if (known.value.size() == valueLength && valueLength > 0 &&
+        std::memcmp(known.value.data(), value, valueLength) == 0) {
+        last = value + known.lastOffset;
+        lastLength = known.lastLength;
+    } else {
+        if (!Syntax::isPathList(value, valueLength, &last, &lastLength)) return false;
+        known.value.assign(value, valueLength);
+        known.lastOffset = static_cast<size_t>(last - value);
+        known.lastLength = lastLength;
+    }
     path = new UriPtr;
     Detail::readUriFields(last, lastLength, *path.Raw());
     return true;
@@ -382,6 +397,8 @@ bool Parser::confirmed(size_t end) const {
 
 void Parser::completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_t frameEnd) {
     m_EndlineFlag = flagNumber(flag);
+    // A range too short for the rest of the content is answered as refused.
+    if (m_HasBody && !missingCrLf) rangeHolds(contentEnd - m_ContentStart);
     if (!m_Message.isNull()) m_Message->chunkReceived(m_TransactionId);
     if (m_HasBody) {
         if (missingCrLf)
@@ -402,11 +419,26 @@ void Parser::completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_
     m_Mark = m_Resume = frameEnd;
 }
 
+bool Parser::rangeHolds(size_t n) {
+    // Byte numbers are signed 64-bit: the byte after the content must still
+    // have one.
+    if (!m_RangeRefused && n > static_cast<uint64_t>(INT64_MAX - m_ContentOffset)) {
+        OVRA_WARN << "Byte-Range from " << m_ContentOffset << " cannot hold " << n
+                  << " more bytes, message refused";
+        m_RangeRefused = true;
+        if (!m_Message.isNull()) m_Message->reject(kBadRequest);
+    }
+    return !m_RangeRefused;
+}
+
 void Parser::deliver(size_t from, size_t to) {
     const size_t n = to - from;
-    if (!m_Message.isNull())
-        m_Message->setContent(m_ContentOffset, joinedPiece(m_Buffer.data() + from, n, nullptr, 0));
-    m_ContentOffset += static_cast<int64_t>(n);
+    if (rangeHolds(n)) {
+        if (!m_Message.isNull())
+            m_Message->setContent(m_ContentOffset,
+                                  joinedPiece(m_Buffer.data() + from, n, nullptr, 0));
+        m_ContentOffset += static_cast<int64_t>(n);
+    }
     m_ContentStart = to;
     m_AtContentBegin = false;
 }
@@ -427,22 +459,26 @@ bool Parser::streamThrough(const Bytes& data) {
     // whole block is content, and goes on as it is when nothing was held.
     const char* last = data.Ptr() + n - (kEndlineStartLength - 1);
     if (!std::memchr(last, '\r', kEndlineStartLength - 1)) {
-        if (!m_Message.isNull())
-            m_Message->setContent(m_ContentOffset,
-                                  held == 0 ? data
-                                            : joinedPiece(m_Buffer.data() + m_ContentStart, held,
-                                                          data.Ptr(), n));
-        m_ContentOffset += static_cast<int64_t>(held + n);
+        if (rangeHolds(held + n)) {
+            if (!m_Message.isNull())
+                m_Message->setContent(m_ContentOffset,
+                                      held == 0 ? data
+                                                : joinedPiece(m_Buffer.data() + m_ContentStart,
+                                                              held, data.Ptr(), n));
+            m_ContentOffset += static_cast<int64_t>(held + n);
+        }
         m_Buffer.clear();
         m_ContentStart = m_Mark = m_Resume = 0;
         return true;
     }
     // All but the tail is content; the tail stays for the next block.
     const size_t pieceLength = n - tail;
-    if (!m_Message.isNull())
-        m_Message->setContent(m_ContentOffset, joinedPiece(m_Buffer.data() + m_ContentStart, held,
-                                                           data.Ptr(), pieceLength));
-    m_ContentOffset += static_cast<int64_t>(held + pieceLength);
+    if (rangeHolds(held + pieceLength)) {
+        if (!m_Message.isNull())
+            m_Message->setContent(m_ContentOffset, joinedPiece(m_Buffer.data() + m_ContentStart,
+                                                               held, data.Ptr(), pieceLength));
+        m_ContentOffset += static_cast<int64_t>(held + pieceLength);
+    }
     m_Buffer.assign(data.Ptr() + pieceLength, tail);
     m_ContentStart = 0;
     m_Mark = 0;
@@ -479,6 +515,7 @@ void Parser::dropConsumedBytes() {
 void Parser::clearFrame() {
     m_EndlineFlag = 0;
     m_ContentOffset = 0;
+    m_RangeRefused = false;
     m_InContent = false;
     m_MessageId = Bytes();
     m_TransactionId = Bytes();

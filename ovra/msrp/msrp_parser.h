@@ -64,7 +64,16 @@ private:
     Step readLine();
     bool handleLine(const char* line, size_t length);
     bool readStartLine(const char* line, size_t length);
-    bool readPath(const char* line, size_t length, const char* name, UriRef& path);
+    // A path header value recognised before: a connection's frames repeat
+    // their session's paths, so one known is compared byte for byte instead
+    // of being checked against the grammar again.
+    struct KnownPath {
+        std::string value;
+        size_t lastOffset = 0;
+        size_t lastLength = 0;
+    };
+    bool readPath(const char* line, size_t length, const char* name, UriRef& path,
+                  KnownPath& known);
     bool readHeader(const char* line, size_t length);
     bool readEndline(const char* line, size_t length);
     void endOfHeaders();
@@ -76,6 +85,9 @@ private:
     bool confirmed(size_t end) const;
     void completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_t frameEnd);
     void deliver(size_t from, size_t to);
+    // Whether n more content bytes fit the frame's Byte-Range; the first
+    // time they do not, the frame's message is refused.
+    bool rangeHolds(size_t n);
     // Content that holds no end-line candidate passes straight from the
     // block to the message; false when the block needs the full reading.
     bool streamThrough(const Bytes& data);
@@ -95,6 +107,8 @@ private:
     size_t m_Resume;
     // The Byte-Range start, advanced by every piece handed on.
     int64_t m_ContentOffset;
+    // The range could not hold the frame's content: the rest is dropped.
+    bool m_RangeRefused;
     bool m_InContent;
     Bytes m_MessageId;
     Bytes m_TransactionId;
@@ -104,6 +118,8 @@ private:
     Bytes m_Comment;
     UriRef m_FromPath;
     UriRef m_ToPath;
+    KnownPath m_KnownFromPath;
+    KnownPath m_KnownToPath;
     int m_FailureReport;
     int m_SuccessReport;
     Bytes m_ContentType;

@@ -16,6 +16,7 @@ target_sources(ovra PRIVATE
   msrp/msrp_message.cpp
   msrp/msrp_out.cpp
   msrp/msrp_in.cpp
+  msrp/received_content.cpp
   msrp/msrp_processor.cpp
   msrp/msrp_session.cpp
   msrp/msrp_connection.cpp

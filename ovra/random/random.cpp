@@ -1,11 +1,17 @@
 #include "ovra/random/random.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 
 #include "ovra/core/assert.h"
+#include "ovra/random/chacha20.h"
 #include "ovra/string/bytes.h"
 
 OVRA_LOG_SOURCE("ovra/random/random")
@@ -25,6 +31,80 @@ bool readDevice(unsigned char* buffer, size_t size) {
     return ok;
 }
 
+// The system's own source, for seeds.
+void systemBytes(unsigned char* bytes, size_t size) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+        } else if (got < 0 && errno != EINTR) {
+            if (!readDevice(bytes, size)) OVRA_ERROR << "No random source available";
+            return;
+        }
+    }
+}
+
+// Counts forks: a child must not go on with its parent's keystream.
+std::atomic<unsigned> gForks{0};
+
+void noteFork() {
+    gForks.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A ChaCha20 keystream per thread, seeded from the system on first use,
+// after a fork and after every MiB. Each refill first replaces the key with
+// keystream and every byte handed out is wiped, so what was drawn before
+// cannot be worked out from the state (fast key erasure).
+class Keystream {
+public:
+    void read(unsigned char* out, size_t size) {
+        const unsigned forks = gForks.load(std::memory_order_relaxed);
+        if (!m_Seeded || forks != m_Forks || m_Drawn >= kReseedAfter) seed(forks);
+        while (size > 0) {
+            if (m_Used == sizeof m_Buffer) refill();
+            const size_t n = std::min(size, sizeof m_Buffer - m_Used);
+            std::memcpy(out, m_Buffer + m_Used, n);
+            std::memset(m_Buffer + m_Used, 0, n);
+            m_Used += n;
+            m_Drawn += n;
+            out += n;
+            size -= n;
+        }
+    }
+
+private:
+    static constexpr size_t kKeySize = 32;
+    static constexpr size_t kReseedAfter = 1 << 20;
+
+    void seed(unsigned forks) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, &noteFork); });
+        systemBytes(reinterpret_cast<unsigned char*>(m_Key), kKeySize);
+        m_Seeded = true;
+        m_Forks = forks;
+        m_Drawn = 0;
+        m_Used = sizeof m_Buffer;
+    }
+    void refill() {
+        static const uint32_t kNonce[3] = {0, 0, 0};
+        for (uint32_t block = 0; block < sizeof m_Buffer / 64; ++block)
+            chacha20Block(m_Key, block, kNonce, m_Buffer + 64 * block);
+        std::memcpy(m_Key, m_Buffer, kKeySize);
+        std::memset(m_Buffer, 0, kKeySize);
+        m_Used = kKeySize;
+    }
+
+    uint32_t m_Key[8] = {};
+    unsigned char m_Buffer[512] = {};
+    size_t m_Used = sizeof m_Buffer;
+    size_t m_Drawn = 0;
+    unsigned m_Forks = 0;
+    bool m_Seeded = false;
+};
+
+thread_local Keystream tKeystream;
+
 }  // namespace
 
 uint32_t Source::Next() {
@@ -35,17 +115,7 @@ uint32_t Source::Next() {
 
 void Source::Fill(uint32_t* values, size_t count) {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(values);
-    const size_t size = count * sizeof(uint32_t);
-    size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
-        if (got > 0) {
-            filled += static_cast<size_t>(got);
-        } else if (got < 0 && errno != EINTR) {
-            if (!readDevice(bytes, size)) OVRA_ERROR << "No random source available";
-            break;
-        }
-    }
+    tKeystream.read(bytes, count * sizeof(uint32_t));
     // The same value on every byte order.
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* b = bytes + i * sizeof(uint32_t);
@@ -55,16 +125,14 @@ void Source::Fill(uint32_t* values, size_t count) {
 }
 
 Bytes hexString(uint8_t length) {
+    // One draw for all of it: a nibble a digit.
+    unsigned char nibbles[128];
+    tKeystream.read(nibbles, (length + 1u) / 2u);
     char digits[256];
-    unsigned used = 0;
-    for (unsigned group = 0; group < length / 4u; ++group) {
-        const uint32_t value = Source::Next();
-        for (int shift = 12; shift >= 0; shift -= 4)
-            digits[used++] = kHexDigits[(value >> shift) & 0xF];
-    }
-    for (unsigned single = 0; single < length % 4u; ++single)
-        digits[used++] = kHexDigits[Source::Next() & 0xF];
-    digits[used] = 0;
+    for (unsigned i = 0; i < length; ++i)
+        digits[i] = kHexDigits[(nibbles[i / 2] >> (i % 2 ? 0 : 4)) & 0xF];
+    digits[length] = 0;
+    std::memset(nibbles, 0, sizeof nibbles);
     // An empty text, not the null string, for a length of 0.
     return Bytes(digits, -1);
 }

@@ -9,8 +9,9 @@ class Bytes;
 
 namespace Random {
 
-// The library's random generator: the operating system's cryptographically
-// strong source, seeded by the system. A Source holds no state of its own.
+// The library's random generator: a cryptographically strong keystream per
+// thread (ChaCha20), seeded from the operating system. Tags, branches and
+// Call-IDs stay unpredictable to a peer without a system call each.
 class Source {
 public:
     // A uniformly distributed 32-bit value.

@@ -50,6 +50,8 @@ struct ClassTable {
 
 constexpr ClassTable kClasses;
 
+constexpr uint64_t kLargestPort = 65535;
+
 // Where a line type stands in the session part; types of equal rank follow
 // each other, lower ranks may not follow higher ones.
 enum SessionRank {
@@ -372,6 +374,8 @@ bool Parser::mediaLine() {
     if (expect('/')) {
         if (isByte('0') || !number(count)) return false;
     }
+    // A port or a port count that does not fit 16 bits names no port.
+    if (port > kLargestPort || count > kLargestPort) return false;
     if (!sp()) return false;
     const unsigned char* start = m_P;
     if (!span(kToken)) return false;

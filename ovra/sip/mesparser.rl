@@ -311,13 +311,18 @@ Bytes displayName(const Bytes& text) {
 
     uric = reserved | unreserved | escaped;
     other_scheme = ( alpha ( alphanum | [+\-.] )* ) - ( 'sip'i | 'sips'i | 'tel'i );
+    # All after the scheme's colon is kept as read besides the fields.
+    action opaque_start { m_Mark = AT(p); }
+    action opaque_end { m_Uri->setOpaque(text(m_Mark, AT(p))); }
     other_uri = other_scheme >other_scheme_start %other_scheme_end ':'
-                ( '//' userinfo? hostport ( [/?;] uric* )? | uric+ );
+                ( '//' userinfo? hostport ( [/?;] uric* )? | uric+ ) >opaque_start %opaque_end;
 
     # ---- start lines -----------------------------------------------------
     action method_start { m_Mark = AT(p); }
     action method_end { if (!newRequest(AT(p))) fbreak; }
-    action ruri_end { m_Uri = nullptr; }
+    # Headers have no place in a Request-URI and are never written there:
+    # kept, the message would not read back the same.
+    action ruri_end { m_Uri->Headers() = ParamList(); m_Uri = nullptr; }
     action status_start { if (!newResponse()) fbreak; m_Mark = AT(p); }
     action status_end {
         const unsigned short code = static_cast<unsigned short>(number(m_Mark, AT(p)));
@@ -437,7 +442,8 @@ Bytes displayName(const Bytes& text) {
     event_types_v := ( SWS ( event_type >token_start %token_end )
                        ( COMMA event_type >token_start %token_end )* CRLF ) $(line,1) . next;
     number_v := ( SWS number_value CRLF ) $(line,1) . next;
-    call_id_v := ( SWS ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end CRLF ) $(line,1) . next;
+    # Empty reads as no Call-ID: the writer writes a missing one that way.
+    call_id_v := ( SWS ( ( word >call_id_start >skip_word ( '@' word >skip_word )? ) %call_id_end )? CRLF ) $(line,1) . next;
     content_type_v := ( SWS ( token SLASH token ) >param_value_start %param_value_end
                         ( SEMI ( token >hparam_start %hparam_name_end EQUAL
                                  ( token | fast_quoted_string ) >hparam_value_start ) %hparam_end )*

@@ -1,6 +1,8 @@
 #include "ovra/sip/sip_writer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "ovra/core/assert.h"
 #include "ovra/sip/escaping.h"
@@ -43,9 +45,13 @@ bool check(bool ok, const char* expression, const char* reason, const char* func
 #define OVRA_WRITER_CHECK(ok, expression, reason) \
     check((ok), expression, reason, __FUNCTION__, __LINE__)
 
+// Compared on the name's token: readers take blanks before the colon as
+// part of none.
 bool isMaskedName(const Bytes& name) {
+    Bytes token = name;
+    token.trimWhiteSpace();
     for (const Bytes& masked : kMaskedNames)
-        if (name.caseInsensitiveAsciiCompare(masked)) return true;
+        if (token.caseInsensitiveAsciiCompare(masked)) return true;
     return false;
 }
 
@@ -117,6 +123,22 @@ const char* transportName(Net::Protocol::Type protocol) {
 // escaped as in the URI's text, so a decoded "%" or ";" reads back the same.
 // False when a parameter holds a line break, which the start line never
 // carries, escaped or not.
+// The text after a scheme's colon without the password of its authority's
+// userinfo ("//user:password@host..."): a Request-URI carries none out.
+Bytes withoutPassword(const Bytes& opaque) {
+    const std::string_view text(opaque.Ptr(), opaque.Length());
+    if (text.compare(0, 2, "//") != 0) return opaque;
+    const size_t authorityEnd = std::min(text.find_first_of("/?;", 2), text.size());
+    const size_t at = text.rfind('@', authorityEnd);
+    if (at == std::string_view::npos || at < 2) return opaque;
+    const size_t colon = text.find(':', 2);
+    if (colon == std::string_view::npos || colon > at) return opaque;
+    Bytes out;
+    out.Append(text.data(), colon);
+    out.Append(text.data() + at, text.size() - at);
+    return out;
+}
+
 bool appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
     const Bytes& scheme = uri.Prefix();
     out << scheme << ':';
@@ -149,6 +171,9 @@ bool appendRequestUri(Bytes& out, const UriPtr& uri, bool mask) {
         out << encodeTelUriUsername(user);
         if (!uri.Domain().isEmpty()) out << '@' << uri.Domain();
         if (uri.Port() > 0) out << ':' << uri.Port();
+    } else if (!uri.Opaque().isEmpty()) {
+        // Another scheme as a peer wrote it, so that it reads back the same.
+        out << withoutPassword(uri.Opaque());
     } else if (uri.Port() > 0) {
         out << ':' << uri.Port();
     }

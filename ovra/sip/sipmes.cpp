@@ -1,5 +1,6 @@
 #include "ovra/sip/sipmes.h"
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@ namespace {
 
 const Bytes kProxyAuthorization("proxy-authorization");
 const Bytes kAuthorization("authorization");
+
+// RFC 3261's token characters.
+bool isTokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("-.!%*_+`'~", c) != nullptr);
+}
+
+unsigned long tokenPrefixLength(const Bytes& text) {
+    unsigned long n = 0;
+    while (n < text.Length() && isTokenChar(text.Ptr()[n])) ++n;
+    return n;
+}
 
 std::string_view view(const Bytes& text) {
     return std::string_view(text.Ptr(), static_cast<size_t>(text.Length()));
@@ -92,6 +105,13 @@ void MessagePtr::AppendVia(SmartPtr<Headers::ViaPtr> via) {
 }
 
 void MessagePtr::addCustomHeader(const Bytes& name, const Bytes& value) {
+    const unsigned long tokenLength = tokenPrefixLength(name);
+    if (tokenLength == 0 || tokenLength != name.Length()) {
+        // Only the token part is named: what follows may be a value.
+        OVRA_ERROR << "Header name \"" << name.subString(0, static_cast<int>(tokenLength))
+                   << "\" is not a token (" << name.Length() << " bytes), header not added";
+        return;
+    }
     const Bytes key = name.toLower();
     Bytes trimmed = value;
     trimmed.trimWhiteSpace();

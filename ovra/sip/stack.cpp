@@ -56,11 +56,16 @@ Bytes firstGenerationBranch(const Transaction& transaction) {
     return transaction.Matcher().Branch();
 }
 
+Bytes dialogCallId(const Dialog& dialog) {
+    return dialog.m_CallId;
+}
+
 }  // namespace
 
 StackPtr::StackPtr()
     : m_ActiveTransactions(&secondGenerationBranch),
       m_Transactions(&firstGenerationBranch),
+      m_Dialogs(&dialogCallId),
       m_TransportLayer(nullptr),
       m_Observer(nullptr),
       m_RportPort(0),
@@ -318,9 +323,9 @@ void StackPtr::incomingRequest(SmartPtr<RequestPtr> request) {
         usage->handleRequest(request);
         return;
     }
-    const auto dialogs = m_Dialogs;
-    for (const SmartPtr<Dialog>& dialog : dialogs) {
-        if (dialog.isNull() || !dialog->Matches(request)) continue;
+    const SmartPtr<Dialog> dialog = m_Dialogs.findFirst(
+        request->getCallId(), [&request](const Dialog& d) { return d.Matches(request); });
+    if (!dialog.isNull()) {
         dialog->newRequestWithinDialog(request);
         return;
     }
@@ -348,7 +353,11 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
     SmartPtr<Transactions::NistPtr> server(new Transactions::NistPtr);
     if (!server->Initialize(SmartPtr<StackPtr>(this), request)) return;
     newRequest(server, Events::CallDirect);
-    if (server->m_Handled) return;
+    // Whoever answered at once is done with the request by now.
+    if (server->m_Handled) {
+        server->keepOnlyTheRetransmission();
+        return;
+    }
 
     SmartPtr<ResponsePtr> response = request->generateResponse();
     if (!response->getTo().isNull() && response->getTo()->Tag().isEmpty())
@@ -367,6 +376,7 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
         response->setReasonPhrase(Bytes("No handlers installed"));
     }
     server->sendResponse(response);
+    server->keepOnlyTheRetransmission();
 }
 
 void StackPtr::acceptInvite(const SmartPtr<RequestPtr>& request) {

@@ -119,7 +119,8 @@ public:
     TransactionRegistry<Transactions::BasePtr> m_ActiveTransactions;
     Container::List<SmartPtr<Utils::BasePtr>> m_ActiveDialogs;
     TransactionRegistry<Transaction> m_Transactions;
-    Container::List<SmartPtr<Dialog>> m_Dialogs;
+    // Filed by Call-ID: a request is offered only to the dialogs of its call.
+    TransactionRegistry<Dialog> m_Dialogs;
     // Client transactions without any response yet.
     AddressWatch m_UnansweredTransactions;
     TransportLayer* m_TransportLayer;

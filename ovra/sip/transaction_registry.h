@@ -18,7 +18,8 @@ namespace Sip {
 // their request so that a message is compared only with the transactions
 // of its branch. Under load the stack holds every answered request until
 // its timer J: hundreds of thousands of members, which a walk over all of
-// them per message cannot keep up with.
+// them per message cannot keep up with. The INVITE sessions' dialogs are
+// filed the same way, by their Call-ID.
 //
 // A member whose branch is not known yet (no request, no Via) is unfiled:
 // every lookup considers it, and files it once its branch shows. Lookups
@@ -79,13 +80,15 @@ public:
         m_Sequences.clear();
     }
 
-    // Files the member's entries again under its current branch.
-    void refile(const Member& member) {
-        if (member.isNull()) return;
-        auto range = m_Sequences.equal_range(member.Raw());
+    // Files the member's entries again under its current branch; nothing
+    // for one that is not registered.
+    void refile(const Member& member) { refile(member.Raw()); }
+    void refile(const T* member) {
+        if (!member) return;
+        auto range = m_Sequences.equal_range(member);
         for (auto it = range.first; it != range.second; ++it) {
             Entry& entry = m_Entries.find(it->second)->second;
-            const Bytes key = m_KeyOf(*member.Raw());
+            const Bytes key = m_KeyOf(*member);
             if (key == entry.key) continue;
             unfile(it->second, entry.key);
             entry.key = key;
@@ -120,10 +123,15 @@ public:
             const uint64_t sequence = fromFiled ? (*filed)[a++] : m_Unfiled[b++];
             candidates.push_back(m_Entries.find(sequence)->second.member);
         }
-        for (const Member& candidate : candidates)
+        for (const Member& candidate : candidates) {
+            ++m_Examined;
             if (takes(*candidate.Raw())) return candidate;
+        }
         return Member();
     }
+
+    // How many members the lookups have offered a message to so far.
+    uint64_t examined() const { return m_Examined; }
 
 private:
     struct Entry {
@@ -183,6 +191,7 @@ private:
     std::vector<uint64_t> m_Unfiled;
     std::unordered_multimap<const T*, uint64_t> m_Sequences;
     uint64_t m_Next = 0;
+    uint64_t m_Examined = 0;
     KeyOf m_KeyOf;
 };
 

@@ -224,6 +224,22 @@ bool TransportLayer::transmitResponse(SmartPtr<ResponsePtr>& response) {
     return false;
 }
 
+bool TransportLayer::sentDatagramOf(const SmartPtr<ResponsePtr>& response,
+                                    SentDatagram& sent) const {
+    if (!m_Udp || response.isNull() || response->getVias().isEmpty() ||
+        (*response->getVias().begin())->Protocol() != Net::Protocol::UDP)
+        return false;
+    const Writer writer(response);
+    sent.wire = writer.write(false);
+    if (sipLogGate.allows(Core::Logging::LevelInfo)) sent.logForm = writer.write(true);
+    sent.destination = UdpTransport::responseDestination(*response.Raw());
+    return !sent.wire.isEmpty();
+}
+
+bool TransportLayer::retransmitDatagram(const SentDatagram& sent) {
+    return m_Udp && m_Udp->transmitDatagram(sent);
+}
+
 Net::Address TransportLayer::listeningAddress(const Net::Address& remote) const {
     Net::Address local;
     if (m_TcpOrTls && m_TcpOrTls->IsRegistrationSent())

@@ -22,6 +22,15 @@ class UdpTransport;
 
 // One message waiting in a connection's send queue: a request or a response,
 // where it goes, and the next entry.
+// A final response over UDP as it went out: what its retransmissions
+// re-send while timer J runs, instead of the whole message. The log form is
+// kept only while the SIP channel's lines are written.
+struct SentDatagram {
+    Bytes wire;
+    Bytes logForm;
+    Net::Address destination;
+};
+
 struct TransmissionQueue {
     Core::Refcounting::SmartPtr<RequestPtr> m_Request;
     Core::Refcounting::SmartPtr<ResponsePtr> m_Response;
@@ -103,6 +112,10 @@ public:
                          bool& reliable);
     bool transmitRequest(SmartPtr<RequestPtr>& request, const Net::Address& destination);
     bool transmitResponse(SmartPtr<ResponsePtr>& response);
+    // The datagram a response sent over UDP went out as; false for any
+    // other transport.
+    bool sentDatagramOf(const SmartPtr<ResponsePtr>& response, SentDatagram& sent) const;
+    bool retransmitDatagram(const SentDatagram& sent);
 
     // The local address and SIP port a peer at remote sees.
     Net::Address listeningAddress(const Net::Address& remote) const;

@@ -141,21 +141,38 @@ bool UdpTransport::transmitRequest(SmartPtr<RequestPtr>& request,
     return transmitItem(Writer(request), destination);
 }
 
-bool UdpTransport::transmitResponse(SmartPtr<ResponsePtr>& response) {
-    if (response.isNull() || response->getVias().isEmpty()) return false;
-    const ParamList& params = (*response->getVias().begin())->Params();
+Net::Address UdpTransport::responseDestination(const ResponsePtr& response) {
+    if (response.getVias().isEmpty()) return Net::Address();
+    const ParamList& params = (*response.getVias().begin())->Params();
     bool numeric = false;
     const long long port = params.Get(Bytes("rport")).Value().toNumber(0, 10, &numeric);
     const bool usable = numeric && port > 0 && port <= 65535;
-    const Net::Address destination(params.Get(Bytes("received")).Value(),
-                                   usable ? static_cast<unsigned short>(port) : kDefaultSipPort);
-    return transmitItem(Writer(response), destination);
+    return Net::Address(params.Get(Bytes("received")).Value(),
+                        usable ? static_cast<unsigned short>(port) : kDefaultSipPort);
+}
+
+bool UdpTransport::transmitResponse(SmartPtr<ResponsePtr>& response) {
+    if (response.isNull() || response->getVias().isEmpty()) return false;
+    return transmitItem(Writer(response), responseDestination(*response.Raw()));
 }
 
 bool UdpTransport::transmitItem(const Writer& writer, const Net::Address& destination) {
     if (!m_TransportLayer || m_Socket.isNull()) return false;
     OVRA_SIP_LOG(LevelInfo) << "Writing " << writer;
-    if (!m_Socket->Send(destination, writer.write(false))) return false;
+    return sendDatagram(destination, writer.write(false));
+}
+
+bool UdpTransport::transmitDatagram(const SentDatagram& sent) {
+    if (!m_TransportLayer || m_Socket.isNull()) return false;
+    // Logging switched on after the first send: the received-text filter
+    // masks what the log form would.
+    OVRA_SIP_LOG(LevelInfo) << "Writing "
+                            << (sent.logForm.isEmpty() ? Writer::filter(sent.wire) : sent.logForm);
+    return sendDatagram(sent.destination, sent.wire);
+}
+
+bool UdpTransport::sendDatagram(const Net::Address& destination, const Bytes& wire) {
+    if (!m_Socket->Send(destination, wire)) return false;
     resetKeepalive(destination);
     return true;
 }

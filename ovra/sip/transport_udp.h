@@ -70,10 +70,16 @@ public:
     void illegalRequest(SmartPtr<RequestPtr> request, Bytes text);
     void illegalResponse(SmartPtr<ResponsePtr> response, Bytes text);
     bool transmitItem(const Writer& writer, const Net::Address& destination);
+    bool transmitDatagram(const SentDatagram& sent);
+    // Where a response goes: the top Via's received address and its rport,
+    // else the default port.
+    static Net::Address responseDestination(const ResponsePtr& response);
     void cbSendKeepAlive(SmartPtr<KeepAlivePtr> entry);
     void resetKeepalive(const Net::Address& address);
 
 private:
+    bool sendDatagram(const Net::Address& destination, const Bytes& wire);
+
     SmartPtr<Net::Udp::SocketPtr> m_Socket;
     Parser m_Parser;
     Net::Address m_CurrentSource;

@@ -155,6 +155,7 @@ UriPtr* UriPtr::Clone() const {
     copy->m_Password = m_Password;
     copy->m_Domain = m_Domain;
     copy->m_Port = m_Port;
+    copy->m_Opaque = m_Opaque;
     copy->m_Params = m_Params;
     copy->m_RoomId = m_RoomId;
     copy->m_ConferenceId = m_ConferenceId;

@@ -42,6 +42,10 @@ public:
     void setDomain(Bytes&& domain) { m_Domain = std::move(domain); }
     // The address's IP text; an IPv6 address gets its square brackets.
     void setDomain(const Net::Address& address);
+    // Of a scheme other than sip, sips and tel: all after the scheme's colon
+    // as read, written back as it is (but for a password).
+    const Bytes& Opaque() const { return m_Opaque; }
+    void setOpaque(const Bytes& opaque) { m_Opaque = opaque; }
     int Port() const { return m_Port; }
     void setPort(int port) { m_Port = port; }
 
@@ -89,6 +93,7 @@ private:
     Bytes m_RoomId;
     Bytes m_ConferenceId;
     Bytes m_SecurityPin;
+    Bytes m_Opaque;
     int m_Port;
     ParamList m_Params;
     ParamList m_Headers;

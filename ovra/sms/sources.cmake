@@ -2,4 +2,5 @@
 # Included by the library's CMakeLists, so paths are relative to ovra/.
 target_sources(ovra PRIVATE
   sms/sms.cpp
+  sms/held_parts.cpp
 )

@@ -1,6 +1,8 @@
 #include "ovra/xml/writer.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "ovra/core/log.h"
@@ -68,22 +70,57 @@ bool isValidName(const Bytes& name) {
     const unsigned long n = name.Length();
     if (n == 0 || !isNameStartCode(p[0])) return false;
     for (unsigned long i = 1; i < n;) {
+        // ASCII names are the rule: no decoding for them.
+        if (p[i] < 0x80) {
+            if (!isNameCode(p[i++])) return false;
+            continue;
+        }
         uint32_t cp;
         if (!decodeUtf8(p, n, i, cp) || !isNameCode(cp)) return false;
     }
     return true;
 }
 
+// The document as it is written: one growing buffer, handed over as a
+// whole at the end, instead of an append to the result for every piece.
+class Output {
+public:
+    Output& operator<<(const char* text) { return Append(text, std::strlen(text)); }
+    Output& operator<<(char c) {
+        m_Text.push_back(c);
+        return *this;
+    }
+    Output& operator<<(const Bytes& text) { return Append(text.Ptr(), text.Length()); }
+    Output& Append(const char* p, size_t n) {
+        if (n) m_Text.append(p, n);
+        return *this;
+    }
+    const std::string& text() const { return m_Text; }
+
+private:
+    std::string m_Text;
+};
+
+// The ASCII bytes that are no plain text: markup, the references of line
+// ends and tabs, and the control characters XML 1.0 cannot carry.
+bool needsCare(unsigned char b) {
+    return b < 0x20 || b == '"' || b == '&' || b == '\'' || b == '<' || b == '>';
+}
+
 // Escapes the markup characters and leaves out what XML 1.0 cannot carry.
 // Carriage returns, and tabs and line feeds in attribute values, go out as
 // character references so that a reader's line-end and attribute-value
 // normalisation gives back the same text.
-void appendEscaped(Bytes& out, const Bytes& text, bool attribute) {
+void appendEscaped(Output& out, const Bytes& text, bool attribute) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Ptr());
     const unsigned long n = text.Length();
     unsigned long dropped = 0;
     unsigned long start = 0;
     for (unsigned long i = 0; i < n;) {
+        if (p[i] < 0x80 && !needsCare(p[i])) {
+            ++i;
+            continue;
+        }
         const unsigned long at = i;
         uint32_t cp;
         const bool ok = decodeUtf8(p, n, i, cp);
@@ -118,7 +155,7 @@ bool usablePrefix(const Bytes& prefix) {
     return isValidName(prefix) && prefix.Find(':') < 0 && prefix != "xml" && prefix != "xmlns";
 }
 
-void appendSpaces(Bytes& out, unsigned long n) {
+void appendSpaces(Output& out, unsigned long n) {
     static const char kSpaces[] = "                                ";
     while (n > 0) {
         const unsigned long k = n < 32 ? n : 32;
@@ -217,7 +254,19 @@ void Writer::collectNamespaces(const Element& root, const Namespaces& suggestion
     }
 }
 
-void Writer::writeElement(Bytes& out, const Element& root, int indent, bool declare) {
+void Writer::writeElement(Bytes& result, const Element& root, int indent, bool declare) {
+    Output out;
+    // Neighbouring elements mostly share a namespace: its prefix is looked
+    // up once for a run of them.
+    Bytes lastNamespace;
+    Bytes lastPrefix;
+    const auto prefixOf = [&](const Bytes& ns) -> const Bytes& {
+        if (lastNamespace.isNull() || !(ns == lastNamespace)) {
+            lastNamespace = ns;
+            lastPrefix = m_Namespaces.Value(ns);
+        }
+        return lastPrefix;
+    };
     struct Frame {
         Bytes qname;
         int indent;
@@ -235,7 +284,7 @@ void Writer::writeElement(Bytes& out, const Element& root, int indent, bool decl
             Bytes qname;
             const Bytes ns = element.Namespace();
             if (!ns.isEmpty()) {
-                qname = m_Namespaces.Value(ns);
+                qname = prefixOf(ns);
                 if (!qname.isEmpty()) qname << ':';
             }
             qname << element.Name();
@@ -273,7 +322,8 @@ void Writer::writeElement(Bytes& out, const Element& root, int indent, bool decl
                 const Bytes ans = a.Namespace();
                 Bytes prefix;
                 if (ans == "xml") prefix = "xml";
-                else if (!ans.isEmpty()) prefix = m_Namespaces.Value(ans);
+                else if (!ans.isEmpty())
+                    prefix = prefixOf(ans);
                 if (!ans.isEmpty() && prefix.isEmpty()) prefix = m_DefaultNamespaceAttributePrefix;
                 out << ' ';
                 if (!prefix.isEmpty()) out << prefix << ':';
@@ -306,7 +356,10 @@ void Writer::writeElement(Bytes& out, const Element& root, int indent, bool decl
             if (m_Pretty) out << '\n';
             stack.pop_back();
         }
-        if (stack.empty()) return;
+        if (stack.empty()) {
+            result.Append(out.text().data(), out.text().size());
+            return;
+        }
         element = *stack.back().it;
         ++stack.back().it;
         indent = stack.back().indent + 4;

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QTimer>
 
+#include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -54,6 +56,10 @@ bool Client::Initialize(const QString& encryptedStorePath, const QString& storeP
         return false;
     }
     m_Cipher = cipher;
+    // The media engine exists before any session opens, so the players made
+    // at sign-in find it; one per process.
+    if (m_CreateMediaEngine && !MediaEngine::MediaHandlerBase::m_This)
+        m_MediaEngine = new MediaEngine::MediaHandlerBase(this);
     delete m_CredentialsManager;
     m_CredentialsManager = manager;
     if (m_Session) m_Session->setCredentialsManager(manager);
@@ -72,7 +78,8 @@ Utils::Credentials::UserCredentials Client::getUserCredentials() const {
 }
 
 void Client::signin(const Utils::Credentials::UserCredentials& credentials,
-                    const QString& teqaAddress, Ovra::Crypto::Blowfish*, ConferenceRoomHelper*) {
+                    const QString& teqaAddress, Ovra::Crypto::Blowfish*,
+                    ConferenceRoomHelper* conferenceRoomHelper) {
     if (m_Session) return;
     ++m_SigninCount;
     m_LastCredentials = credentials;
@@ -81,6 +88,9 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     const QString username = platform.getUsername();
     m_Session = new SessionManagerBase(username, m_Config, this);
     m_Session->setCredentialsManager(m_CredentialsManager);
+    // A room with a usable calendar configuration reads its meetings.
+    if (conferenceRoomHelper && conferenceRoomHelper->isValidCalendarConfiguration())
+        m_Session->setCalendarManager(new Calendar::CalendarManager(m_Session));
     announce(m_Session, SessionManagerBase::DetectingProxy);
     const QString address = teqaAddress.trimmed();
     if (isLocalAddress(address)) {

@@ -25,6 +25,9 @@ class ConferenceRoomHelper;
 namespace Configuration {
 class Config;
 }
+namespace MediaEngine {
+class MediaHandlerBase;
+}
 namespace Sessions {
 namespace Sip {
 class SipSession;
@@ -65,7 +68,8 @@ public:
     // at once, then on a later turn 3 and either 14 and sessionOpened(), or
     // 0 and sessionError(). The local service (an empty address, or
     // "local:") opens a session for any non-empty user name; a SIP address
-    // opens it once the server registered the user.
+    // opens it once the server registered the user. A meeting room whose
+    // helper has a valid calendar configuration gets a calendar manager.
     void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
                 const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);
@@ -82,6 +86,10 @@ public:
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
+    // Whether Initialize makes the media engine (on by default).
+    void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
+    // The media engine this client made; null before Initialize.
+    Corlen::MediaEngine::MediaHandlerBase* mediaEngine() const { return m_MediaEngine; }
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
@@ -149,6 +157,8 @@ private:
     unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
+    Corlen::MediaEngine::MediaHandlerBase* m_MediaEngine = nullptr;  // owned, a child
+    bool m_CreateMediaEngine = true;
     bool m_InitializeResult = true;
     bool m_QuitAfterSignout = false;
     bool m_BasicLogging = false;

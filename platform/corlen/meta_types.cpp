@@ -1,6 +1,7 @@
 #include <QMetaType>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/utils/location.h"
 #include "platform/corlen/media_engine/media_handlers.h"
@@ -33,6 +34,8 @@ void registerCorlenMetaTypes() {
         "Corlen::Data::FTAdapter::PartialReason");
     qRegisterMetaType<Corlen::Utils::Location::Info>("Corlen::Utils::Location::Info");
     qRegisterMetaType<Corlen::MediaEngine::Call>("Corlen::MediaEngine::Call");
+    qRegisterMetaType<QList<Corlen::Controllers::Search::ContactSearchResult>>(
+        "QList<Corlen::Controllers::Search::ContactSearchResult>");
     qRegisterMetaType<Corlen::MediaEngine::IMediaHandlerVideo::Camera>(
         "Corlen::MediaEngine::IMediaHandlerVideo::Camera");
 }

@@ -296,6 +296,56 @@ TEST_F(PagerReception, SmsFramesAndTheirAcknowledgements) {
     ASSERT_TRUE(spinUntil([&] { return log.contains("Transaction for RP-ACK failed. (Timeout or Error)"); }, 10000));
 }
 
+// Careless and hostile senders of concatenated SMS: repeats, parts out of
+// order, parts that never complete. Every part is acknowledged by its own
+// RP reference.
+TEST_F(PagerReception, ConcatenatedSmsPartsAreHeldOnceJoinedInOrderAndExpire) {
+    const std::string pai = "P-Asserted-Identity: <sip:smsc@127.0.0.1:" + std::to_string(ports.port(10)) + ">\r\n";
+    const std::string oa = SmsTest::fromHex("04 81 21 43");
+    Ovra::SMS::PartLimits limits;
+    limits.timeoutMs = 300;
+    messenger->m_HeldSmsParts.setLimits(limits);
+    const auto chatsMade = [&] {
+        std::vector<std::string> made;
+        for (const std::string& s : recorder->seen)
+            if (s.compare(0, 4, "new ") == 0) made.push_back(s);
+        return made;
+    };
+    const size_t acks = peer.requests.size();
+    // Part 2 first; then three copies of a part 1 before their part 2.
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(4, 2, 2, "efgh", oa, 21)));
+    spinFor(20);
+    EXPECT_TRUE(chatsMade().empty());
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(4, 2, 1, "abcd", oa, 22)));
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(6, 2, 1, "abcd", oa, 23)));
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(6, 2, 1, "abcd", oa, 24)));
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(6, 2, 1, "wxyz", oa, 25)));
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(6, 2, 2, "efgh", oa, 26)));
+    ASSERT_TRUE(spinUntil([&] {
+        peer.poll();
+        return peer.requests.size() == acks + 6;
+    }));
+    spinFor(20);
+    EXPECT_EQ((std::vector<std::string>{"new tel:1234 abcdefgh", "new tel:1234 abcdefgh"}), chatsMade())
+        << joined(recorder->seen);
+    std::vector<std::string> rpReferences;
+    for (size_t i = acks; i < peer.requests.size(); ++i)
+        rpReferences.push_back(hex(peer.requests[i]->getBody()).substr(0, 5));
+    EXPECT_EQ((std::vector<std::string>{"02 15", "02 16", "02 17", "02 18", "02 19", "02 1A"}), rpReferences);
+    EXPECT_EQ(0u, messenger->m_HeldSmsParts.partsHeld());
+
+    // A part 1 whose part 2 comes too late.
+    recorder->seen.clear();
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(5, 2, 1, "abcd", oa, 27)));
+    ASSERT_TRUE(spinUntil([&] { return messenger->m_HeldSmsParts.partsHeld() == 0; }));
+    EXPECT_TRUE(log.contains("Dropping concatenated SMS from 1234 (reference 5, 1 of 2 parts): "
+                             "its parts did not all come in time"));
+    EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(5, 2, 2, "efgh", oa, 28)));
+    spinFor(20);
+    EXPECT_TRUE(chatsMade().empty()) << joined(recorder->seen);
+    EXPECT_EQ(1u, messenger->m_HeldSmsParts.partsHeld());
+}
+
 TEST_F(PagerReception, AcknowledgementsOfOurSms) {
     settings().setSMSCenterUri(bytes("sip:smsc@127.0.0.1:" + std::to_string(ports.port(10))));
     settings().setSMSCenterNumber(Bytes("4412"));

@@ -1,4 +1,5 @@
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/queued_signal_sync.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,6 +38,7 @@ char* argv[] = {name, nullptr};
 }  // namespace
 
 CoreApplication::CoreApplication() {
+    InstallQueuedSignalSync();
     if (!QCoreApplication::instance()) m_app = std::make_unique<QCoreApplication>(argc, argv);
 }
 

@@ -10,6 +10,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/utils/path.h"
@@ -46,12 +47,14 @@ static void initializeResources() {
     Q_INIT_RESOURCE(translations);
     Q_INIT_RESOURCE(icon);
     Q_INIT_RESOURCE(page_icons);
+    Q_INIT_RESOURCE(sounds);
 }
 
 Application::Application(int& argc, char** argv)
     : QtSingleApplication(QLatin1String(kIdentifier), argc, argv) {
     initializeResources();
     m_ImageProviderHelper = new Utils::ImageProviderHelper(this);
+    m_ConferenceRoomHelper = new Corlen::ConferenceRoomHelper(this);
 
     m_ShortcutDialController = new Corlen::Services::ShortcutDialController(this);
     PONDREL_CONNECT_CHECK(3, connect(m_ShortcutDialController,

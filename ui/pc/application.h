@@ -26,6 +26,7 @@ class MediaEngineConfigurator;
 
 namespace Corlen {
 class Client;
+class ConferenceRoomHelper;
 namespace ApiProvider {
 class Controller;
 }
@@ -48,6 +49,7 @@ class XmppDebugConsole;
 class About;
 class PresenceRequestDialog;
 class ConnectorNotification;
+class ConferenceRoomAppWindow;
 }  // namespace QML
 
 namespace Preferences {
@@ -81,8 +83,17 @@ class SettingsModel;
 class Application : public QtSingleApplication {
     Q_OBJECT
 public:
+    // Normal: the login window, then the main window. ConferenceRoom: the
+    // meeting-room appliance, signed in with the room's account.
+    enum class RunMode { Normal, ConferenceRoom };
+
     Application(int& argc, char** argv);
     ~Application() override;
+
+    // Test face: nothing in the program chooses the appliance yet; set
+    // before initialize().
+    void setRunModeForTests(RunMode mode) { m_RunMode = mode; }
+    RunMode runMode() const { return m_RunMode; }
 
     // The second start-up phase; false when the program cannot go on.
     bool initialize();
@@ -103,6 +114,8 @@ public:
     QML::MainWindow* getMainWindow() const;
     QML::PresenceRequestDialog* getPresenceRequestDialog() const;
     QML::ConnectorNotification* getConnectorNotification() const;
+    QML::ConferenceRoomAppWindow* getConferenceRoomWindow() const;
+    Corlen::ConferenceRoomHelper* getConferenceRoomHelper() const { return m_ConferenceRoomHelper; }
     Providers::Factory* getProvidersFactory() const { return m_ProvidersFactory; }
     Utils::CommunicationsWindowManager* getCommunicationsWindowManager() const {
         return m_CommunicationsWindowManager;
@@ -221,6 +234,9 @@ private:
     void showLoginWindow(bool allowAutoSignIn);
     void initExternalServiceVerification();
     void createAndShowMainWindow();
+    void createAndShowConferenceRoomWindow();
+    void signInWithRoomAccount();
+    void attachSessionToConferenceRoomWindow(Corlen::Sessions::SessionManagerBase& manager);
     void updateSessionActions();
     bool isWindowAlwaysOnTop() const;
     void languageChanged();
@@ -240,6 +256,9 @@ private:
     QPointer<QML::About> m_AboutWindow;
     QPointer<QML::PresenceRequestDialog> m_PresenceRequestDialog;
     QPointer<QML::ConnectorNotification> m_ConnectorNotification;
+    QPointer<QML::ConferenceRoomAppWindow> m_ConferenceRoomWindow;
+    RunMode m_RunMode = RunMode::Normal;
+    Corlen::ConferenceRoomHelper* m_ConferenceRoomHelper = nullptr;
     Preferences::Watcher* m_PreferencesWatcher = nullptr;
     MediaEngineConfigurator* m_MediaEngineConfigurator = nullptr;
     Utils::ContactNotification::ContactOnlinePlayer* m_ContactOnlinePlayer = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/Utils/contact_notification.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/image_provider_helper.h"
@@ -35,6 +36,7 @@
 #include "ui/pc/Dialogs/password_change_notification.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
 #include "ui/pc/libqml/components/about.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -189,11 +191,15 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
     m_DefaultCallActionProvider->initialize(m_ProvidersFactory);
 
     delete m_LoginWindow.data();
-    createAndShowMainWindow();
-
-    m_PresenceRequestDialog = new QML::PresenceRequestDialog(
-        contacts ? contacts->getPendingPresenceRequestsModel() : nullptr, isWindowAlwaysOnTop());
-    m_PresenceRequestDialog->setTransientParent(m_MainWindow);
+    if (m_RunMode == RunMode::ConferenceRoom) {
+        attachSessionToConferenceRoomWindow(manager);
+    } else {
+        createAndShowMainWindow();
+        m_PresenceRequestDialog = new QML::PresenceRequestDialog(
+            contacts ? contacts->getPendingPresenceRequestsModel() : nullptr,
+            isWindowAlwaysOnTop());
+        m_PresenceRequestDialog->setTransientParent(m_MainWindow);
+    }
 
     Corlen::MyRoom::MyRoomController* myRoom = manager.myroomController();
     if (myRoom)
@@ -466,6 +472,7 @@ void Application::cbSessionClosed(SessionManagerBase&) {
     delete m_MediaEngineConfigurator;
     m_MediaEngineConfigurator = nullptr;
     delete m_PresenceRequestDialog.data();
+    delete m_ConferenceRoomWindow.data();
 
     if (m_LoginWindow) {
         m_LoginWindow->setPreferencesAction(
@@ -496,6 +503,7 @@ Application::~Application() {
     delete m_Tray;
     m_Tray = nullptr;
     delete m_LoginWindow.data();
+    delete m_ConferenceRoomWindow.data();
     // The About and debug windows outlive sessions; they go with the process.
     delete m_AboutWindow.data();
     delete m_SessionDebugWindow.data();

@@ -115,8 +115,8 @@ bool Application::initialize() {
         m_ConnectorNotification = new QML::ConnectorNotification(model, nullptr);
     m_SettingsModel = new Utils::Settings::SettingsModel(m_ConnectorController, this);
 
-    m_LoginWindow = createLoginWindow();
-    if (!m_LoginWindow) {
+    if (m_RunMode == RunMode::Normal) m_LoginWindow = createLoginWindow();
+    if (m_RunMode == RunMode::Normal && !m_LoginWindow) {
         Dialogs::MessageWindow::synch_critical(applicationName() + QStringLiteral(": ") +
                             tr("Initialization error",
                                "ERROR TITLE for Unable to initialize login window!"),
@@ -150,8 +150,12 @@ bool Application::initialize() {
     PONDREL_CONNECT_CHECK(3, connect(m_Client, SIGNAL(credentialsUpdateNeeded(int)), this,
                                      SLOT(checkIfPasswordUpdateNeeded(int))));
 
-    // The agreement comes before the first sign-in.
-    if (Corlen::Settings(Corlen::Settings::Application)
+    // The appliance has nobody at its keyboard to sign in or to accept the
+    // agreement: it shows its own window and signs in with the room's account.
+    if (m_RunMode == RunMode::ConferenceRoom) {
+        createAndShowConferenceRoomWindow();
+        signInWithRoomAccount();
+    } else if (Corlen::Settings(Corlen::Settings::Application)
             .value(QStringLiteral("eulaAccepted"), false)
             .toBool()) {
         showLoginWindow(true);

@@ -22,9 +22,10 @@ bool IncomingMessagePtr::Initialize(const MsrpIncomingRef& message) {
     m_Message = message;
     if (m_Message.isNull()) return false;
     Events::Connect(m_Message->sigDataReceived, this, &IncomingMessagePtr::cbDataReceived);
-    Events::Connect(m_Message->sigSuccess, this, &IncomingMessagePtr::cbCompleted);
+    Events::Connect(m_Message->sigSuccess, this, &IncomingMessagePtr::cbLastChunk);
     Events::Connect(m_Message->sigFailure, this, &IncomingMessagePtr::cbFailed);
     Events::Connect(m_Message->sigProgress, this, &IncomingMessagePtr::cbProgress);
+    if (m_Message->getTotalSize() > 0) m_Received.setTotal(m_Message->getTotalSize());
     return true;
 }
 
@@ -32,25 +33,50 @@ Bytes IncomingMessagePtr::getContentType() const {
     return m_Message.isNull() ? Bytes() : m_Message->m_ContentType;
 }
 
-void IncomingMessagePtr::cbDataReceived(int64_t, Bytes chunk) {
-    // Pieces queued before the refusal still arrive.
-    if (m_Refused) return;
-    if (m_SizeLimit > 0 &&
-        static_cast<int64_t>(m_Content.Length()) + static_cast<int64_t>(chunk.Length()) > m_SizeLimit) {
+void IncomingMessagePtr::cbDataReceived(int64_t position, Bytes chunk) {
+    // Pieces queued before the refusal still arrive; repeats after the
+    // message was whole change nothing.
+    if (m_Refused || m_Whole) return;
+    const int64_t length = static_cast<int64_t>(chunk.Length());
+    if (m_SizeLimit > 0 && (position > m_SizeLimit || length > m_SizeLimit - position + 1)) {
         OVRA_INFO << "Message passes the size limit of " << m_SizeLimit << ", refused";
-        m_Refused = true;
-        m_Content = Bytes();
-        const MsrpMessageRef message(m_Message.Raw());
-        if (!m_Message.isNull()) m_Message->reject(413);
-        cbFailed(message);
+        refuse(413);
         return;
     }
-    m_Content << chunk;
+    if (!m_Received.place(position, chunk)) {
+        OVRA_INFO << "Chunk of " << length << " bytes at byte " << position
+                  << " lies outside its message, refused";
+        refuse(400);
+        return;
+    }
+    m_LastByte = position - 1 + length;
+    completeWhenWhole();
+}
+
+void IncomingMessagePtr::cbLastChunk(MsrpMessageRef) {
+    // The last piece may pass the limit after the transfer was done.
+    if (m_Refused) return;
+    m_LastChunkSeen = true;
+    if (m_Received.total() == 0) m_Received.setTotal(m_LastByte);
+    completeWhenWhole();
+}
+
+void IncomingMessagePtr::completeWhenWhole() {
+    if (m_Whole || !m_LastChunkSeen || !m_Received.complete()) return;
+    m_Whole = true;
+    m_Content = m_Received.joined();
+    cbCompleted(MsrpMessageRef(m_Message.Raw()));
+}
+
+void IncomingMessagePtr::refuse(int code) {
+    m_Refused = true;
+    m_Content = Bytes();
+    const MsrpMessageRef message(m_Message.Raw());
+    if (!m_Message.isNull()) m_Message->reject(code);
+    cbFailed(message);
 }
 
 void IncomingMessagePtr::cbCompleted(MsrpMessageRef) {
-    // The last piece may pass the limit after the transfer was done.
-    if (m_Refused) return;
     sigCompleted(MessageRef(this), Events::CallQueued);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ovra/date/date.h"
 #include "ovra/im/im_interfaces.h"
+#include "ovra/msrp/received_content.h"
 
 namespace Ovra {
 namespace Msrp {
@@ -14,8 +15,9 @@ class MessagePtr;
 namespace Sip {
 namespace Msrp {
 
-// One chat message we receive over MSRP, its content collected piece by
-// piece in delivery order.
+// One chat message we receive over MSRP, its content placed piece by piece
+// at the bytes each chunk's range names. It completes once its last chunk
+// has ended and every byte of it has arrived, whatever their order.
 class IncomingMessagePtr : public IM::IncomingMessagePtr {
 public:
     using MsrpIncomingRef = Core::Refcounting::SmartPtr<Ovra::Msrp::Incoming::MessagePtr>;
@@ -36,6 +38,7 @@ public:
     void reservedHook2() override {}
     const Core::Refcounting::SmartPtr<Sip::UriPtr>& getSender() const override { return m_Sender; }
 
+    // The message is whole.
     virtual void cbCompleted(MsrpMessageRef message);
     virtual void cbFailed(MsrpMessageRef message);
     void cbDataReceived(int64_t position, Bytes chunk);
@@ -50,6 +53,19 @@ public:
     // message fails. 0 holds any length.
     int64_t m_SizeLimit = 0;
     bool m_Refused = false;
+
+private:
+    // The MSRP message ended with its last chunk.
+    void cbLastChunk(MsrpMessageRef message);
+    void refuse(int code);
+    void completeWhenWhole();
+
+    Ovra::Msrp::ReceivedContent m_Received;
+    // The last byte of the piece that came last; without a total, the end
+    // of the last chunk is the end of the message.
+    int64_t m_LastByte = 0;
+    bool m_LastChunkSeen = false;
+    bool m_Whole = false;
 };
 
 }  // namespace Msrp

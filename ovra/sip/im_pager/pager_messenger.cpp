@@ -1,5 +1,7 @@
 #include "ovra/sip/im_pager/pager_messenger.h"
 
+#include <vector>
+
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
 #include "ovra/sip/im_pager/pager_incoming.h"
@@ -72,28 +74,20 @@ Bytes contentTypeOf(const SmartPtr<RequestPtr>& request) {
 
 SmartPtr<SMS::SmsParserPtr> MessengerPtr::joinParts(const SmartPtr<SMS::SmsParserPtr>& current,
                                                    const Bytes& frame) {
-    // Parts are joined only with the parts of the same sender under the
-    // same reference: two senders' messages never mix.
-    if (current->ConcatenationReference() < 0) return current;
-    const Bytes originator = current->TpOrigAddr();
-    auto held = m_HeldSmsParts.begin();
-    while (held != m_HeldSmsParts.end() &&
-           !(held->reference == current->ConcatenationReference() && held->originator == originator))
-        ++held;
-    if (held == m_HeldSmsParts.end()) {
-        m_HeldSmsParts.push_back(HeldSms());
-        held = m_HeldSmsParts.end() - 1;
-        held->originator = originator;
-        held->reference = current->ConcatenationReference();
-    }
-    held->frames.Append(frame);
-    if (!current->m_MessageComplete) return SmartPtr<SMS::SmsParserPtr>();
+    // A frame without a concatenation element that names a real part is a
+    // message of its own.
+    if (current->ConcatenationReference() < 0 ||
+        !SMS::HeldParts::isPart(current->ConcatenationParts(), current->ConcatenationSequence()))
+        return current;
+    const std::vector<Bytes> parts =
+        m_HeldSmsParts.add(current->TpOrigAddr(), current->ConcatenationReference(),
+                           current->ConcatenationParts(), current->ConcatenationSequence(), frame);
+    if (parts.empty()) return SmartPtr<SMS::SmsParserPtr>();
     SmartPtr<SMS::SmsParserPtr> whole(new SMS::SmsParserPtr);
-    for (const Bytes& part : held->frames) {
+    for (const Bytes& part : parts) {
         Bytes copy = Bytes::Copy(part.Ptr(), static_cast<int>(part.Length()));
         whole->ParseIncoming(copy);
     }
-    m_HeldSmsParts.erase(held);
     return whole;
 }
 
@@ -107,6 +101,7 @@ void MessengerPtr::newNIST(SmartPtr<NistPtr> transaction) {
 
     bool sms = false;
     bool complete = true;
+    SmartPtr<SMS::SmsParserPtr> frameParser;
     if (contentType == "application/vnd.3gpp.sms") {
         OVRA_INFO << "dealing with incoming binary sms";
         const Bytes& body = request->getBody();
@@ -120,6 +115,7 @@ void MessengerPtr::newNIST(SmartPtr<NistPtr> transaction) {
             return;
         }
         m_SmsParser = parser;
+        frameParser = parser;
         if (!usefulContentSMS(transaction)) return;
         sms = true;
         const SmartPtr<SMS::SmsParserPtr> whole = joinParts(parser, frame);
@@ -234,6 +230,9 @@ void MessengerPtr::newNIST(SmartPtr<NistPtr> transaction) {
     answerOk(transaction);
     transaction->m_Handled = true;
     if (sms) {
+        // Each part is acknowledged by its own RP reference, also the part
+        // that completed a message.
+        m_SmsParser = frameParser;
         sendSmsAck(transaction);
         if (complete) m_SmsParser = SmartPtr<SMS::SmsParserPtr>(new SMS::SmsParserPtr);
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
 #include "ovra/im/im_interfaces.h"
+#include "ovra/sms/held_parts.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
@@ -78,14 +77,8 @@ public:
     Container::List<ChatPtr*> m_Chats;
     Bytes m_IgnoredSmsUser;
 
-    // The frames of a concatenated SMS still missing parts, by sender and
-    // concatenation reference, in arrival order.
-    struct HeldSms {
-        Bytes originator;
-        int reference = -1;
-        Container::List<Bytes> frames;
-    };
-    std::vector<HeldSms> m_HeldSmsParts;
+    // The frames of concatenated SMS still missing parts.
+    SMS::HeldParts m_HeldSmsParts;
 
 private:
     // The parser of the whole message once its last part came, else null;

@@ -340,6 +340,8 @@ void SessionPtr::setInternalsFromRequest(const SmartPtr<MessagePtr>& message, bo
         m_RemoteParty = message->getFrom();
     }
     m_CallId = message->getCallId();
+    // The stack files its dialogs by Call-ID.
+    if (!m_Stack.isNull()) m_Stack->m_Dialogs.refile(this);
     m_RemoteSupported = message->getSupported();
     const ContactsList& contacts = message->getContacts();
     m_RemoteTarget = !contacts.isEmpty() ? *contacts.begin() : m_RemoteParty;

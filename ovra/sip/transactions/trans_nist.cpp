@@ -40,7 +40,17 @@ NistPtr::~NistPtr() = default;
 bool NistPtr::Initialize(const SmartPtr<StackPtr>& stack, const SmartPtr<RequestPtr>& request) {
     if (!BasePtr::Initialize(stack)) return false;
     m_Request = request;
-    if (!m_Request.isNull()) m_ArrivedToTag = tagOf(m_Request->getTo());
+    if (!m_Request.isNull()) {
+        const RequestPtr& r = *m_Request.Raw();
+        m_ArrivedToTag = tagOf(r.getTo());
+        m_Key.uri = r.getUri();
+        m_Key.fromTag = tagOf(r.getFrom());
+        m_Key.callId = r.getCallId();
+        m_Key.method = r.getMethod();
+        m_Key.branch = branchOf(r);
+        m_Key.cseq = r.getCSeq();
+        m_Key.known = true;
+    }
     m_Stack->registerTransaction(SmartPtr<BasePtr>(this));
     m_AnswerTimer.SetTimeout(m_Stack->m_ServerSettings.getSipTimerT1() << 6);
     m_AnswerTimer.Start();
@@ -103,18 +113,40 @@ void NistPtr::receivedRequest(const SmartPtr<RequestPtr>&) {
     }
     if (!m_Stack->m_TransportLayer) return;
     if (m_State != Proceeding && m_State != Completed) return;
+    if (m_Response.isNull()) {
+        retransmitDatagram();
+        return;
+    }
     setState(SendResponse);
     transmitResponse();
 }
 
+void NistPtr::keepOnlyTheRetransmission() {
+    if (m_State != Completed || !m_TimerJ.IsRunning() || m_Response.isNull() || m_Stack.isNull() ||
+        !m_Stack->m_TransportLayer)
+        return;
+    if (!m_Stack->m_TransportLayer->sentDatagramOf(m_Response, m_Sent)) return;
+    m_Response = nullptr;
+    m_Request = nullptr;
+}
+
+void NistPtr::retransmitDatagram() {
+    setState(SendResponse);
+    if (!m_Stack->m_TransportLayer->retransmitDatagram(m_Sent)) {
+        setState(Terminated);
+        terminated(SmartPtr<BasePtr>(this), Events::CallQueued);
+        return;
+    }
+    setState(Completed);
+}
+
 bool NistPtr::matchesRequest(const SmartPtr<RequestPtr>& request) const {
-    if (request.isNull() || m_Request.isNull()) return false;
-    const RequestPtr& kept = *m_Request.Raw();
-    return sameUri(request->getUri(), kept.getUri()) &&
+    if (request.isNull() || !m_Key.known) return false;
+    return sameUri(request->getUri(), m_Key.uri) &&
            sameTag(tagOf(request->getTo()), m_ArrivedToTag) &&
-           sameTag(tagOf(request->getFrom()), tagOf(kept.getFrom())) &&
-           request->getCallId() == kept.getCallId() && request->getCSeq() == kept.getCSeq() &&
-           request->getMethod() == kept.getMethod() && branchOf(*request.Raw()) == branchOf(kept);
+           sameTag(tagOf(request->getFrom()), m_Key.fromTag) &&
+           request->getCallId() == m_Key.callId && request->getCSeq() == m_Key.cseq &&
+           request->getMethod() == m_Key.method && branchOf(*request.Raw()) == m_Key.branch;
 }
 
 void NistPtr::cbTimerJ() {

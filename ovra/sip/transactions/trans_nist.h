@@ -2,10 +2,14 @@
 
 #include "ovra/events/timer.h"
 #include "ovra/sip/transactions/trans_base.h"
+#include "ovra/sip/transport.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
 namespace Sip {
+
+class UriPtr;
+
 namespace Transactions {
 
 // The server side of one received non-INVITE request: it sends the
@@ -41,6 +45,11 @@ public:
     bool transmitResponse();
     void cbTimerJ();
     void cbAnswerTimeout();
+    // Once the components that took the request are done with it: in
+    // Completed over UDP, only the final response's datagram and what
+    // matching a retransmitted request needs stay for timer J; the request
+    // and response objects go.
+    void keepOnlyTheRetransmission();
 
     State state() const { return m_State; }
 
@@ -52,7 +61,21 @@ public:
     SmartPtr<RequestPtr> m_Request;
 
 private:
+    // What matching a retransmitted request reads of the request.
+    struct RequestKey {
+        SmartPtr<UriPtr> uri;
+        Bytes fromTag;
+        Bytes callId;
+        Bytes method;
+        Bytes branch;
+        unsigned int cseq = 0;
+        bool known = false;
+    };
+    void retransmitDatagram();
+
     SmartPtr<ResponsePtr> m_Response;
+    RequestKey m_Key;
+    SentDatagram m_Sent;
     Events::Timer m_TimerJ;
     // Runs until the final response: the client gives up after 64*T1 (its
     // timer F), and so does this transaction.

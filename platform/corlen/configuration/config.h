@@ -227,6 +227,18 @@ public:
         CallSettingsIncomingOutgoingEnabled,
         // The user may change the account password from the preferences.
         PasswordChangeEnabled,
+        // The directory searches: the shortest text searched, and the size
+        // of an enterprise directory above which its contacts get no presence
+        // (0: no limit of the account's own).
+        DirectorySearchMinimumLength,
+        EnterpriseDirectoryLimit,
+        // The corporate LDAP directory the core searches: its URL
+        // ("ldap://127.0.0.1:389/", "ldaps://...") and the base DN of the search.
+        LdapDirectoryUrl,
+        LdapDirectoryBaseDn,
+        // Whether each simultaneous-ring number offers the
+        // answer-confirmation-required setting.
+        SimultaneousRingAnswerConfirmationEnabled,
     };
     Q_ENUM(Attribute)
 

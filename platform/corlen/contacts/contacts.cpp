@@ -2,6 +2,7 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -13,18 +14,44 @@ Contacts::Contacts(QObject* parent)
     : QObject(parent),
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
-      m_Executives(new QStandardItemModel(this)) {
+      m_Executives(new QStandardItemModel(this)),
+      m_ContactsModel(new ContactsModel(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
     static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
     static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
 }
 
+QAbstractItemModel* Contacts::getContactsModel(int filter) const {
+    return filter == 1 ? m_ContactsModel : nullptr;
+}
+
 Contacts::~Contacts() = default;
 
 IContact* Contacts::getContact(const IContact* contact, int) const {
+    if (!contact) return nullptr;
     for (const QPointer<IContact>& listed : m_List)
         if (listed && listed == contact) return listed;
+    for (const auto& pair : m_Counterparts)
+        if (pair.first == contact && pair.second && m_List.contains(pair.second))
+            return pair.second;
     return nullptr;
+}
+
+IContact* Contacts::createContact(int) {
+    ++m_Created;
+    auto* contact = new IContact();
+    contact->setDeletable(true);
+    contact->setPresenceData(new Presence::PresenceData(contact));
+    using Actions::Action;
+    contact->setActions({Actions::ActionData(Action::Chat), Actions::ActionData(Action::Call),
+                         Actions::ActionData(Action::CallFromPhone),
+                         Actions::ActionData(Action::VideoCall),
+                         Actions::ActionData(Action::AddContact)});
+    return contact;
+}
+
+void Contacts::setStoredCounterpart(const IContact* copy, IContact* stored) {
+    m_Counterparts.append({copy, stored});
 }
 
 ContactPtr Contacts::getContactByJid(const QString& bareJid) const {
@@ -168,6 +195,8 @@ void Contacts::removeFavorite(int contactId) {
 void Contacts::addContact(IContact* contact, bool, bool) {
     if (!contact) return;
     m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    // A contact made by createContact() belongs to the store once listed.
+    if (contact->isDeletable() && !contact->parent()) contact->setParent(this);
     contact->setTemporary(false);
     addToList(contact);
 }

@@ -22,8 +22,6 @@ namespace Const {
 using ContactPtr = Corlen::Utils::Const::SharedPointer<Corlen::Contacts::IContact>;
 }
 namespace Properties {
-// The contact fields an address can be taken from.
-enum Key { None = 0, Uri = 1, PhoneNumber = 2, MobileNumber = 3 };
 // The property types of a contact's numbers, as actions' sub-actions name them.
 enum Type {
     WorkNumberProperty = 11,
@@ -32,7 +30,49 @@ enum Type {
     ExtensionProperty = 14,
     ConferenceNumberProperty = 15,
 };
+// The contact fields an address can be taken from (None to Uri...), and the
+// keys of a contact's own fields as property maps and directory results
+// carry them; a number's key is its property type. Property maps are keyed
+// by it, hence the fixed underlying type.
+enum Key : int {
+    None = 0,
+    Uri = 1,
+    PhoneNumber = 2,
+    MobileNumber = 3,
+    WorkPhoneKey = WorkNumberProperty,
+    MobilePhoneKey = MobileNumberProperty,
+    PersonalPhoneKey = PersonalNumberProperty,
+    ExtensionKey = ExtensionProperty,
+    ConferenceNumberKey = ConferenceNumberProperty,
+    DisplayNameKey = 30,
+    FirstNameKey,
+    LastNameKey,
+    EmailKey,
+    ImAddressKey,
+    StreetKey,
+    CityKey,
+    PostalCodeKey,
+    CountryKey,
+    ConferencePin1Key,
+    ConferencePin2Key,
+    WebAddressKey,
+    CollabRoomKey,
+    TitleKey,
+    DepartmentKey,
+    HiraganaFirstNameKey,
+    HiraganaLastNameKey,
+    RegionKey,
+    LocationKey,
+    YahooIdKey,
+    PagerKey,
+    VtUserIdKey,
+    GroupIdKey,
+};
 }  // namespace Properties
+namespace Attributes {
+// The core's contact attributes, by number.
+enum Key : int { NoAttribute = 0 };
+}  // namespace Attributes
 
 class IGroup;
 using GroupPtr = Corlen::Utils::SharedPointer<Corlen::Contacts::IGroup>;
@@ -53,9 +93,14 @@ public:
     QAbstractItemModel* getPendingPresenceRequestsModel() const { return m_PendingRequests; }
     // Sorts the names again by the current reading aid (furigana).
     void updateFuriganaSelected() { ++m_FuriganaUpdates; }
-    // The contact of the user's list that is this one, or null.
+    // The contact of the user's list that is this one (the same object, or
+    // the stored contact a copy was made of), or null.
     Corlen::Contacts::IContact* getContact(const Corlen::Contacts::IContact* contact,
                                            int flags) const;
+    // A new contact outside the list that its holder deletes, with presence
+    // data and the actions the core offers a new contact; the argument is
+    // the core's (-1: no account).
+    Corlen::Contacts::IContact* createContact(int account);
     // The contact of the user's list with that bare chat address (compared
     // without case, as chat addresses are), or null.
     ContactPtr getContactByJid(const QString& bareJid) const;
@@ -70,6 +115,9 @@ public:
     // each, the contact in ContactRole ("contact").
     enum Roles { ContactRole = Qt::UserRole + 1 };
     QAbstractItemModel* getExecutivesModel() const;
+    // The contacts as a model for a filter (1: the contact list); null for
+    // another filter.
+    QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
     // The same, or the temporary contact made for the address; with create,
@@ -102,6 +150,11 @@ public:
     void addPendingRequest(Corlen::Contacts::IContact* contact);
     void removePendingRequest(Corlen::Contacts::IContact* contact);
     void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
+    // Makes stored the counterpart of copy (a directory hit of it).
+    void setStoredCounterpart(const Corlen::Contacts::IContact* copy,
+                              Corlen::Contacts::IContact* stored);
+    // How many contacts createContact() made.
+    int createdContactCount() const { return m_Created; }
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
         m_ReadOnly = readOnly;
@@ -136,11 +189,14 @@ private:
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
     QAbstractItemModel* m_Executives;
+    QAbstractItemModel* m_ContactsModel;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;
     int m_NextTemporaryId = 100000;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Groups;
+    QList<QPair<QPointer<const QObject>, QPointer<Corlen::Contacts::IContact>>> m_Counterparts;
+    int m_Created = 0;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;
     QStringList m_Requests;

@@ -8,6 +8,47 @@ QVariant gSelection;
 int gInitializeCount = 0;
 int gUpdateCount = 0;
 
+// Each field key and the contact property that holds its value.
+const struct {
+    Properties::Key key;
+    const char* property;
+} kFieldProperties[] = {
+    {Properties::DisplayNameKey, "displayName"},
+    {Properties::FirstNameKey, "firstName"},
+    {Properties::LastNameKey, "lastName"},
+    {Properties::HiraganaFirstNameKey, "hiraganaFirstName"},
+    {Properties::HiraganaLastNameKey, "hiraganaLastName"},
+    {Properties::WorkPhoneKey, "workPhone"},
+    {Properties::ExtensionKey, "extensionNumber"},
+    {Properties::MobilePhoneKey, "mobilePhone"},
+    {Properties::PersonalPhoneKey, "homePhone"},
+    {Properties::ConferenceNumberKey, "conferenceNumber"},
+    {Properties::EmailKey, "email"},
+    {Properties::ImAddressKey, "jid"},
+    {Properties::StreetKey, "street"},
+    {Properties::CityKey, "city"},
+    {Properties::PostalCodeKey, "postalCode"},
+    {Properties::CountryKey, "country"},
+    {Properties::ConferencePin1Key, "conferencePin1"},
+    {Properties::ConferencePin2Key, "conferencePin2"},
+    {Properties::WebAddressKey, "webAddress"},
+    {Properties::CollabRoomKey, "meshtideRoomID"},
+    {Properties::TitleKey, "title"},
+    {Properties::DepartmentKey, "department"},
+    {Properties::RegionKey, "region"},
+    {Properties::LocationKey, "location"},
+    {Properties::YahooIdKey, "yahooID"},
+    {Properties::PagerKey, "pager"},
+    {Properties::VtUserIdKey, "vtUserID"},
+    {Properties::GroupIdKey, "groupID"},
+};
+
+const char* fieldProperty(Properties::Key key) {
+    for (const auto& field : kFieldProperties)
+        if (field.key == key) return field.property;
+    return nullptr;
+}
+
 }  // namespace
 
 IContact::IContact(QObject* parent) : Corlen::Actions::Source(parent) {
@@ -32,6 +73,21 @@ void IContact::updateProperties(const QVariantMap& properties, const QVariantMap
         m_Properties.insert(it.key().toInt(), it.value());
 }
 
+PropertyMap IContact::getProperties(const QList<Properties::Key>& keys) const {
+    PropertyMap values;
+    for (const auto& field : kFieldProperties) {
+        if (!keys.isEmpty() && !keys.contains(field.key)) continue;
+        const QString value = property(field.property).toString();
+        if (!keys.isEmpty() || !value.isEmpty()) values.insert(field.key, value);
+    }
+    return values;
+}
+
+void IContact::setProperties(const PropertyMap& properties, const QVariantMap&) {
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        if (const char* name = fieldProperty(it.key())) setProperty(name, it.value().toString());
+}
+
 void IContact::setGroupIds(const QList<int>& ids) {
     if (ids == m_GroupIds) return;
     m_GroupIds = ids;
@@ -54,6 +110,16 @@ QString IContact::getName() const {
     for (const QString& name : m_TemporaryNames)
         if (!name.isEmpty()) return name;
     return QString();
+}
+
+bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
+                             const QMap<Attributes::Key, QVariant>&, bool) {
+    if (m_RefuseProperties) {
+        m_RefuseProperties = false;
+        return false;
+    }
+    m_KeyedProperties = properties;
+    return true;
 }
 
 }  // namespace Contacts

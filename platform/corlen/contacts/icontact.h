@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -9,10 +10,14 @@
 #include <QVariant>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/presence/presence_data.h"
 
 namespace Corlen {
 namespace Contacts {
+
+// Field values by key, as the card and the directory exchange them.
+using PropertyMap = QMap<Properties::Key, QVariant>;
 
 // One contact, an action source of the contact kind. Its properties are
 // read by property type (Properties::Type).
@@ -20,14 +25,41 @@ class IContact : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getDisplayName NOTIFY nameChanged)
     Q_PROPERTY(QString callUri READ getCallUri NOTIFY callUriChanged)
-    Q_PROPERTY(QString jid READ getJid CONSTANT)
     Q_PROPERTY(QString callDisplayName READ getCallDisplayName NOTIFY nameChanged)
     Q_PROPERTY(Corlen::Presence::PresenceData* presence READ getPresenceData CONSTANT)
     Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
-    Q_PROPERTY(QString firstName READ getFirstNameText CONSTANT)
-    Q_PROPERTY(QString lastName READ getSecondNameText CONSTANT)
-    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName CONSTANT)
-    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName CONSTANT)
+    Q_PROPERTY(bool isTemporary READ isTemporary NOTIFY temporaryChanged)
+    Q_PROPERTY(bool isSearchResult READ isSearchResult CONSTANT)
+    Q_PROPERTY(bool favourite READ isFavorite WRITE setFavorite NOTIFY favouriteChanged)
+    // The fields the contact card shows and edits.
+    Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY nameChanged)
+    Q_PROPERTY(QString jid READ getJid WRITE setJid NOTIFY jidChanged)
+    Q_PROPERTY(QString firstName READ getFirstNameText WRITE setFirstNameText NOTIFY firstNameChanged)
+    Q_PROPERTY(QString lastName READ getSecondNameText WRITE setSecondNameText NOTIFY lastNameChanged)
+    Q_PROPERTY(QString hiraganaFirstName READ getHiraganaFirstName WRITE setHiraganaFirstName NOTIFY hiraganaFirstNameChanged)
+    Q_PROPERTY(QString hiraganaLastName READ getHiraganaLastName WRITE setHiraganaLastName NOTIFY hiraganaLastNameChanged)
+    Q_PROPERTY(QString workPhone READ workPhone WRITE setWorkPhone NOTIFY workPhoneChanged)
+    Q_PROPERTY(QString mobilePhone READ mobilePhone WRITE setMobilePhone NOTIFY mobilePhoneChanged)
+    Q_PROPERTY(QString homePhone READ homePhone WRITE setHomePhone NOTIFY homePhoneChanged)
+    Q_PROPERTY(QString extensionNumber READ extensionNumber WRITE setExtensionNumber NOTIFY extensionNumberChanged)
+    Q_PROPERTY(QString conferenceNumber READ conferenceNumber WRITE setConferenceNumber NOTIFY conferenceNumberChanged)
+    Q_PROPERTY(QString street MEMBER m_Street NOTIFY streetChanged)
+    Q_PROPERTY(QString city MEMBER m_City NOTIFY cityChanged)
+    Q_PROPERTY(QString postalCode MEMBER m_PostalCode NOTIFY postalCodeChanged)
+    Q_PROPERTY(QString country MEMBER m_Country NOTIFY countryChanged)
+    Q_PROPERTY(QString email MEMBER m_Email NOTIFY emailChanged)
+    Q_PROPERTY(QString conferencePin1 MEMBER m_ConferencePin1 NOTIFY conferencePin1Changed)
+    Q_PROPERTY(QString conferencePin2 MEMBER m_ConferencePin2 NOTIFY conferencePin2Changed)
+    Q_PROPERTY(QString webAddress MEMBER m_WebAddress NOTIFY webAddressChanged)
+    Q_PROPERTY(QString meshtideRoomID MEMBER m_MeshtideRoomId NOTIFY meshtideRoomIDChanged)
+    Q_PROPERTY(QString title MEMBER m_Title NOTIFY titleChanged)
+    Q_PROPERTY(QString department MEMBER m_Department NOTIFY departmentChanged)
+    Q_PROPERTY(QString region MEMBER m_Region NOTIFY regionChanged)
+    Q_PROPERTY(QString location MEMBER m_Location NOTIFY locationChanged)
+    Q_PROPERTY(QString yahooID MEMBER m_YahooId NOTIFY yahooIDChanged)
+    Q_PROPERTY(QString pager MEMBER m_Pager NOTIFY pagerChanged)
+    Q_PROPERTY(QString vtUserID MEMBER m_VtUserId NOTIFY vtUserIDChanged)
+    Q_PROPERTY(QString groupID MEMBER m_GroupId NOTIFY groupIDChanged)
 public:
     explicit IContact(QObject* parent = nullptr);
 
@@ -57,6 +89,37 @@ public:
     }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The numbers, kept by their property types.
+    QString workPhone() const { return getProperty(Properties::WorkNumberProperty).toString(); }
+    QString mobilePhone() const { return getProperty(Properties::MobileNumberProperty).toString(); }
+    QString homePhone() const { return getProperty(Properties::PersonalNumberProperty).toString(); }
+    QString extensionNumber() const { return getProperty(Properties::ExtensionProperty).toString(); }
+    QString conferenceNumber() const { return getProperty(Properties::ConferenceNumberProperty).toString(); }
+    void setWorkPhone(const QString& number) {
+        setField(Properties::WorkNumberProperty, number, &IContact::workPhoneChanged);
+    }
+    void setMobilePhone(const QString& number) {
+        setField(Properties::MobileNumberProperty, number, &IContact::mobilePhoneChanged);
+    }
+    void setHomePhone(const QString& number) {
+        setField(Properties::PersonalNumberProperty, number, &IContact::homePhoneChanged);
+    }
+    void setExtensionNumber(const QString& number) {
+        setField(Properties::ExtensionProperty, number, &IContact::extensionNumberChanged);
+    }
+    void setConferenceNumber(const QString& number) {
+        setField(Properties::ConferenceNumberProperty, number, &IContact::conferenceNumberChanged);
+    }
+    // The field values by key; an empty list asks for every field that has
+    // a value.
+    PropertyMap getProperties(const QList<Properties::Key>& keys) const;
+    // Writes the values of the keys given; the attributes are the core's
+    // (none are kept here).
+    void setProperties(const PropertyMap& properties, const QVariantMap& attributes);
+    // Whether the holder of this object may delete it (a copy the core made,
+    // not a contact of the list).
+    bool isDeletable() const { return m_Deletable; }
+    void setDeletable(bool deletable) { m_Deletable = deletable; }
     // The address the contact is called and watched at ("sip:bob@example.test").
     QString getCallUri() const { return m_CallUri; }
     // The contact's number in the store; 0 for a contact without one.
@@ -100,6 +163,21 @@ public:
     // the values they replace, empty when there are none.
     void updateProperties(const QVariantMap& properties, const QVariantMap& previous);
 
+    // Takes a directory hit's properties and attributes; false when the
+    // contact refuses them (nothing is changed then).
+    bool setProperties(const QMap<Corlen::Contacts::Properties::Key, QVariant>& properties,
+                       const QMap<Corlen::Contacts::Attributes::Key, QVariant>& attributes,
+                       bool notify);
+    QMap<Corlen::Contacts::Properties::Key, QVariant> getProperties() const {
+        return m_KeyedProperties;
+    }
+    // The search text that found the contact; empty for a contact of the list.
+    QString getSearchText() const { return m_SearchText; }
+    void setSearchText(const QString& text) { m_SearchText = text; }
+    // Whether the contact takes part in the enterprise directory's presence.
+    bool isEnterprise() const { return m_Enterprise; }
+    void setEnterprise(bool enterprise) { m_Enterprise = enterprise; }
+
     // What the user asked of the contact, in order ("subscribe",
     // "unsubscribe", "update", "temporary true|false", "join <id>",
     // "leave <id>").
@@ -114,6 +192,10 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    // The kind of the contact's call number (2: the number is not one the
+    // room can be called at).
+    int getCallNumberKind() const { return m_CallNumberKind; }
+    void setCallNumberKind(int kind) { m_CallNumberKind = kind; }
     void setDisplayName(const QString& name) {
         if (name == m_DisplayName) return;
         m_DisplayName = name;
@@ -127,7 +209,11 @@ public:
         m_CallDisplayName = name;
         emit nameChanged();
     }
-    void setJid(const QString& jid) { m_Jid = jid; }
+    void setJid(const QString& jid) {
+        if (jid == m_Jid) return;
+        m_Jid = jid;
+        emit jidChanged();
+    }
     void setCallUri(const QString& uri) {
         if (uri == m_CallUri) return;
         m_CallUri = uri;
@@ -139,20 +225,34 @@ public:
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
     void setExecutiveRouting(const QString& routing) { m_ExecutiveRouting = routing; }
-    void setFirstNameText(const QString& name) { m_FirstName = name; }
-    void setSecondNameText(const QString& name) { m_SecondName = name; }
-    void setFavorite(bool favorite) { m_Favorite = favorite; }
+    void setFirstNameText(const QString& name) { setText(m_FirstName, name, &IContact::firstNameChanged); }
+    void setSecondNameText(const QString& name) { setText(m_SecondName, name, &IContact::lastNameChanged); }
+    void setHiraganaFirstName(const QString& name) {
+        setText(m_HiraganaFirstName, name, &IContact::hiraganaFirstNameChanged);
+    }
+    void setHiraganaLastName(const QString& name) {
+        setText(m_HiraganaLastName, name, &IContact::hiraganaLastNameChanged);
+    }
+    void setFavorite(bool favorite) {
+        if (favorite == m_Favorite) return;
+        m_Favorite = favorite;
+        emit favouriteChanged();
+    }
     void setHiraganaNames(const QString& first, const QString& last) {
-        m_HiraganaFirstName = first;
-        m_HiraganaLastName = last;
+        setHiraganaFirstName(first);
+        setHiraganaLastName(last);
     }
     void setFuriganaSelected(bool selected) { m_FuriganaSelected = selected; }
     // The core's setter, recorded: accepting a presence request clears it.
     void setTemporary(bool temporary) {
         m_Requests << QStringLiteral("temporary %1").arg(QLatin1String(temporary ? "true" : "false"));
+        if (temporary == m_Temporary) return;
         m_Temporary = temporary;
+        emit temporaryChanged();
     }
     void setCanBeAdded(bool canBeAdded) { m_CanBeAdded = canBeAdded; }
+    // The next setProperties() call is refused.
+    void refuseProperties(bool refuse) { m_RefuseProperties = refuse; }
     void setGroupIds(const QList<int>& ids);
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
@@ -170,8 +270,50 @@ signals:
     void groupIdsChanged();
     void nameChanged();
     void callUriChanged();
+    void jidChanged();
+    // One per field, so that a page bound to one field keeps what the user
+    // typed into the others.
+    void firstNameChanged();
+    void lastNameChanged();
+    void hiraganaFirstNameChanged();
+    void hiraganaLastNameChanged();
+    void workPhoneChanged();
+    void mobilePhoneChanged();
+    void homePhoneChanged();
+    void extensionNumberChanged();
+    void conferenceNumberChanged();
+    void streetChanged();
+    void cityChanged();
+    void postalCodeChanged();
+    void countryChanged();
+    void emailChanged();
+    void conferencePin1Changed();
+    void conferencePin2Changed();
+    void webAddressChanged();
+    void meshtideRoomIDChanged();
+    void titleChanged();
+    void departmentChanged();
+    void regionChanged();
+    void locationChanged();
+    void yahooIDChanged();
+    void pagerChanged();
+    void vtUserIDChanged();
+    void groupIDChanged();
+    void temporaryChanged();
+    void favouriteChanged();
 
 private:
+    void setText(QString& field, const QString& text, void (IContact::*changed)()) {
+        if (text == field) return;
+        field = text;
+        emit(this->*changed)();
+    }
+    void setField(int propertyType, const QString& text, void (IContact::*changed)()) {
+        if (text == getProperty(propertyType).toString()) return;
+        m_Properties.insert(propertyType, text);
+        emit(this->*changed)();
+    }
+
     QHash<int, QVariant> m_Properties;
     int m_Kind = 0;
     QString m_DisplayName;
@@ -200,6 +342,29 @@ private:
     QHash<int, QString> m_TextAttributes;
     QStringList m_Requests;
     int m_Key = -1;
+    QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;
+    bool m_RefuseProperties = false;
+    QString m_SearchText;
+    bool m_Enterprise = true;
+    bool m_Deletable = false;
+    int m_CallNumberKind = 0;
+    QString m_Street;
+    QString m_City;
+    QString m_PostalCode;
+    QString m_Country;
+    QString m_Email;
+    QString m_ConferencePin1;
+    QString m_ConferencePin2;
+    QString m_WebAddress;
+    QString m_MeshtideRoomId;
+    QString m_Title;
+    QString m_Department;
+    QString m_Region;
+    QString m_Location;
+    QString m_YahooId;
+    QString m_Pager;
+    QString m_VtUserId;
+    QString m_GroupId;
 };
 
 }  // namespace Contacts

@@ -12,6 +12,19 @@ void IGroup::setName(const QString& name) {
     emit nameChanged();
 }
 
+void IGroup::setOpen(bool open) {
+    if (open == m_Open) return;
+    m_Open = open;
+    emit openChanged();
+}
+
+void IGroup::setSearching(bool searching) {
+    m_SearchingCalls << searching;
+    if (searching == m_Searching) return;
+    m_Searching = searching;
+    emit searchingChanged();
+}
+
 void IGroup::setPosition(int position) {
     if (position == m_Position) return;
     m_Position = position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ namespace Contacts {
 class IGroup : public Corlen::Actions::Source {
     Q_OBJECT
     Q_PROPERTY(QString name READ getName NOTIFY nameChanged)
+    // Whether the group is shown expanded.
+    Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
+    Q_PROPERTY(bool searching READ isSearching NOTIFY searchingChanged)
 public:
     // The reserved ids of the all-contacts ("My Contacts") and favourites groups.
     static constexpr int kMyContactsId = 16777203;
@@ -25,15 +29,22 @@ public:
     int getPosition() const { return m_Position; }
     // A group the user cannot edit (the core's own groups).
     bool isFixed() const { return m_Fixed; }
+    bool isOpen() const { return m_Open; }
+    void setOpen(bool open);
+    // A search group shows a busy indicator while its search runs.
+    bool isSearching() const { return m_Searching; }
 
     // Control face.
     void setPosition(int position);
     void setFixed(bool fixed) { m_Fixed = fixed; }
     // The moves asked for, in order ("first", "up", "down", "last").
     QStringList moves() const { return m_Moves; }
+    // Every value setSearching() was given, in order.
+    QList<bool> searchingCalls() const { return m_SearchingCalls; }
 
 public slots:
     void setName(const QString& name);
+    void setSearching(bool searching);
     void moveFirst() { m_Moves << QStringLiteral("first"); }
     void moveUp() { m_Moves << QStringLiteral("up"); }
     void moveDown() { m_Moves << QStringLiteral("down"); }
@@ -42,6 +53,8 @@ public slots:
 signals:
     void nameChanged();
     void qValueChanged();
+    void openChanged();
+    void searchingChanged();
 
 private:
     int m_Id;
@@ -49,6 +62,9 @@ private:
     int m_Position;
     bool m_Fixed = false;
     QStringList m_Moves;
+    bool m_Open = true;
+    bool m_Searching = false;
+    QList<bool> m_SearchingCalls;
 };
 
 }  // namespace Contacts

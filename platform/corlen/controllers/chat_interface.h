@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "platform/corlen/models/chat_model.h"
 
@@ -48,6 +49,8 @@ public:
     // may be empty.
     QString getReasonText() const { return m_ReasonText; }
     QDateTime getTimeStamp() const { return m_TimeStamp; }
+    // The addresses of the chat's participants, in the chat's order.
+    QStringList getParticipantAddresses() const { return m_ParticipantAddresses; }
 
     // Control face.
     void setRoomKind(RoomKind kind) { m_Kind = kind; }
@@ -64,6 +67,7 @@ public:
     void setContactName(const QString& name) { m_ContactName = name; }
     void setReasonText(const QString& text) { m_ReasonText = text; }
     void setTimeStamp(const QDateTime& time) { m_TimeStamp = time; }
+    void setParticipantAddresses(const QStringList& addresses) { m_ParticipantAddresses = addresses; }
     // Not owned.
     void setChatModel(Corlen::Models::ChatModel* model) { m_Model = model; }
 
@@ -85,6 +89,7 @@ private:
     QString m_ContactName;
     QString m_ReasonText;
     QDateTime m_TimeStamp;
+    QStringList m_ParticipantAddresses;
     QPointer<Corlen::Models::ChatModel> m_Model;
 };
 

@@ -165,7 +165,11 @@ public slots:
     // Hands the call back to the executive it was taken for.
     void pushToExecutive() { ++m_Pushes; }
 
+    // Control face: the call is over and its objects go.
+    void announceClosed() { emit closed(); }
+
 signals:
+    void closed();
     void stateChanged();
     void videoStateChanged();
     void typeChanged();

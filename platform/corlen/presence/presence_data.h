@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/corlen/utils/location.h"
+
 namespace Corlen {
 namespace Presence {
 
@@ -81,6 +83,18 @@ public:
         m_ExtendedInfos = infos;
         emit detailsChanged();
     }
+    // The own location as last published.
+    Corlen::Utils::Location::Info getLocationInfo() const { return m_LocationInfo; }
+    // Publishes the own location; each call is recorded.
+    void setLocation(const Corlen::Utils::Location::Info& info) {
+        m_LocationInfo = info;
+        ++m_LocationPublications;
+    }
+    int locationPublicationCount() const { return m_LocationPublications; }
+    // How often the user's manual state was published, and whether the last
+    // one was manual.
+    int internalPresencePublicationCount() const { return m_PresencePublications; }
+    bool lastPublicationManual() const { return m_Manual; }
     void setInitialPresenceReceived(bool received) {
         if (received == m_InitialPresence) return;
         m_InitialPresence = received;
@@ -89,6 +103,7 @@ public:
 
 public slots:
     void publishInternalPresence(int presence, bool manual) {
+        ++m_PresencePublications;
         m_Manual = manual;
         setInternalPresence(presence);
     }
@@ -118,6 +133,9 @@ private:
     bool m_Online = true;
     QString m_AvatarUrl;
     bool m_CallAvatar = false;
+    Corlen::Utils::Location::Info m_LocationInfo;
+    int m_LocationPublications = 0;
+    int m_PresencePublications = 0;
 };
 
 }  // namespace Presence

@@ -1,12 +1,15 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 
+#include "platform/corlen/controllers/call_services_controllers.h"
+#include "platform/corlen/conference_room/conference_room.h"
+
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
-#include "platform/corlen/services/call_settings_services.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -42,7 +45,9 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_PreferencesListener(new PreferencesListener(this)),
       m_CredentialsControl(new Teqa::TeqaCredentialsControl(this)),
       m_MwiHolder(new Sip::Utils::MwiHolder(this)),
-      m_SessionModel(new SessionModel(QStringList{QStringLiteral("User: ") + userName}, this)) {}
+      m_SessionModel(new SessionModel(QStringList{QStringLiteral("User: ") + userName}, this)),
+      m_SimultaneousRingController(new Controllers::SimultaneousRingController(this)),
+      m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {}
 
 SessionManagerBase::~SessionManagerBase() = default;
 
@@ -77,12 +82,28 @@ Outlook::Integration* SessionManagerBase::getOutlookIntegration() const {
     return static_cast<Outlook::Integration*>(m_OutlookIntegration.data());
 }
 
-Services::CallSettingsServices* SessionManagerBase::getCallSettingsServices() const {
-    return static_cast<Services::CallSettingsServices*>(m_CallSettingsServices.data());
+Services::CallSettingsHandler* SessionManagerBase::getCallSettingsHandler() const {
+    return static_cast<Services::CallSettingsHandler*>(m_CallSettingsHandler.data());
 }
 
 Controllers::Search::SearchController* SessionManagerBase::getSearchController() const {
     return static_cast<Controllers::Search::SearchController*>(m_SearchController.data());
+}
+
+Calendar::CalendarManager* SessionManagerBase::getCalendarManager() const {
+    return static_cast<Calendar::CalendarManager*>(m_CalendarManager.data());
+}
+
+Calendar::ScreensaverHandler* SessionManagerBase::getScreensaverHandler() const {
+    return static_cast<Calendar::ScreensaverHandler*>(m_ScreensaverHandler.data());
+}
+
+void SessionManagerBase::setCalendarManager(Calendar::CalendarManager* manager) {
+    m_CalendarManager = manager;
+}
+
+void SessionManagerBase::setScreensaverHandler(Calendar::ScreensaverHandler* handler) {
+    m_ScreensaverHandler = handler;
 }
 
 Presence::PresenceOnDemandHandler* SessionManagerBase::getPresenceOnDemandHandler() const {
@@ -93,8 +114,8 @@ void SessionManagerBase::setOutlookIntegration(Outlook::Integration* integration
     m_OutlookIntegration = integration;
 }
 
-void SessionManagerBase::setCallSettingsServices(Services::CallSettingsServices* services) {
-    m_CallSettingsServices = services;
+void SessionManagerBase::setCallSettingsHandler(Services::CallSettingsHandler* services) {
+    m_CallSettingsHandler = services;
 }
 
 void SessionManagerBase::setSearchController(Controllers::Search::SearchController* controller) {

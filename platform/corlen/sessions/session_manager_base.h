@@ -9,6 +9,10 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Calendar {
+class CalendarManager;
+class ScreensaverHandler;
+}  // namespace Calendar
 namespace Configuration {
 class Config;
 }
@@ -25,6 +29,8 @@ class ExecutiveHandler;
 class XmppChatController;
 class FtController;
 class LyncController;
+class SimultaneousRingController;
+class VantrelAnywhereController;
 class SecurityClassificationController;
 }  // namespace Controllers
 namespace Databases {
@@ -50,7 +56,7 @@ class TokenRetriever;
 }  // namespace Teqa
 namespace Services {
 class CallCenterAgentHandler;
-class CallSettingsServices;
+class CallSettingsHandler;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -195,9 +201,20 @@ public:
     Corlen::Controllers::FtController* getFtController() const { return m_FtController; }
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
-    Corlen::Services::CallSettingsServices* getCallSettingsServices() const;
+    Corlen::Services::CallSettingsHandler* getCallSettingsHandler() const;
+    // The simultaneous-ring and anywhere services; present, empty until a
+    // service fills them.
+    Corlen::Controllers::SimultaneousRingController* getSimultaneousRingController() const {
+        return m_SimultaneousRingController;
+    }
+    Corlen::Controllers::VantrelAnywhereController* getVantrelAnywhereController() const {
+        return m_VantrelAnywhereController;
+    }
     // The directory search; null without a directory.
     Corlen::Controllers::Search::SearchController* getSearchController() const;
+    // A meeting room's calendar and screensaver; null outside a room.
+    Corlen::Calendar::CalendarManager* getCalendarManager() const;
+    Corlen::Calendar::ScreensaverHandler* getScreensaverHandler() const;
     // The presence of addresses outside the list, as last announced.
     Corlen::Presence::PresenceOnDemandHandler* getPresenceOnDemandHandler() const;
     // The web-collaboration controller of the session's kind; null without
@@ -276,8 +293,16 @@ public:
     }
     // Not owned, each of them.
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
-    void setCallSettingsServices(Corlen::Services::CallSettingsServices* services);
+    void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
+    // Not owned, each of them.
+    void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
+    void setScreensaverHandler(Corlen::Calendar::ScreensaverHandler* handler);
+    // Replaces the communication-session controller (a meeting room's);
+    // not owned.
+    void setCommsSessionController(Corlen::Controllers::CommsSessionController* controller) {
+        m_CommsSessionController = controller;
+    }
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
@@ -366,8 +391,12 @@ private:
     Corlen::Sessions::SessionModel* m_SessionModel;
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<QObject> m_OutlookIntegration;
-    QPointer<QObject> m_CallSettingsServices;
+    QPointer<QObject> m_CallSettingsHandler;
     QPointer<QObject> m_SearchController;
+    Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
+    Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
+    QPointer<QObject> m_CalendarManager;
+    QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;

@@ -13,6 +13,10 @@ public:
     static QString writableDataPath();
     // The folder of the conference-room settings, below the data folder.
     static QString confRoomAppDataPath();
+    // The meeting room's branding files (theme images, agreement texts).
+    static QString confRoomAppBrandingDataPath();
+    // Control face: another branding folder; empty gives the default back.
+    static void setConfRoomAppBrandingDataPath(const QString& path);
 };
 
 }  // namespace Utils

@@ -240,6 +240,7 @@ def start(args, first, lock, run):
     with open(os.path.join(run, "tls.cfg"), "w") as f:
         f.write(fill("tls.cfg", values))
     state = {"sip_port": first, "tls_port": first + 1, "block": first, "run": run,
+             "shm_mb": args.shm, "shm_manager": args.shm_manager,
              "domain": DOMAIN, "users": accounts, "ctl": "unix:%s/ctl.sock" % run,
              "log": os.path.join(run, "kamailio.log"), "ca": os.path.join(run, "ca.pem")}
     launch(state, lock)
@@ -259,9 +260,11 @@ def launch(state, lock):
     if os.path.exists(ctl):
         os.unlink(ctl)
     # The lock file goes along, so the block stays claimed while kamailio runs.
+    memory = ["-m", str(state.get("shm_mb", 32)), "-M", "8"]
+    if state.get("shm_manager"):
+        memory += ["-x", state["shm_manager"]]
     process = subprocess.Popen(
-        [program("kamailio"), "-f", config, "-DD", "-E", "-Y", run, "-P", pid_file,
-         "-m", "32", "-M", "8"],
+        [program("kamailio"), "-f", config, "-DD", "-E", "-Y", run, "-P", pid_file] + memory,
         stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True,
         pass_fds=(lock,))
     os.close(lock)
@@ -364,6 +367,8 @@ def main():
     parser.add_argument("--users", default="alice,bob,carol,dave")
     parser.add_argument("--qop", default="0", choices=["0", "1", "2"])
     parser.add_argument("--config", default="kamailio.cfg")
+    parser.add_argument("--shm", type=int, default=32, help="shared memory in MB")
+    parser.add_argument("--shm-manager", default="", help="tlsf, qm or fm; kamailio's own default")
     parser.add_argument("--set", action="append", default=[],
                         help="NAME=VALUE for a field @NAME|default@ of the template")
     args = parser.parse_args()

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +37,7 @@ class SeamRecorder {
 public:
     explicit SeamRecorder(TSessionMgr& manager, bool answer = true) : fManager(manager), fAllowed(answer ? -1 : 0) {
         manager.SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities priority) {
-            QMutexLocker lock(&fLock);
+            TMutexLocker lock(&fLock);
             fSent << Wire::entry(msg.GetCommand(), msg.GetBytes().mid(TSessionMsg::kHeaderSize));
             fPriorities << int(priority);
             if (fAllowed == 0) return false;
@@ -49,20 +48,20 @@ public:
     ~SeamRecorder() { fManager.SetSendSeam({}); }
     // Answers true for the next count messages only.
     void allow(int count) {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fAllowed = count;
     }
     void clear() {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fSent.clear();
         fPriorities.clear();
     }
     QStringList sent() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fSent;
     }
     QList<int> priorities() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fPriorities;
     }
 

@@ -6,11 +6,11 @@
 #include "meshtide/bvsession/SessionChannelDispatcher.h"
 
 #include "tests/meshtide/bvsession/transport_fixture.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
 #include <QWaitCondition>
@@ -37,7 +37,7 @@ public:
     };
 
     void OnChannelResponse(QString name, uchar channel, bool granted) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fResponses << QString("%1 %2 %3").arg(name).arg(channel).arg(granted);
         fResponseThreads << QThread::currentThread();
     }
@@ -50,15 +50,15 @@ public:
     }
 
     QStringList responses() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fResponses;
     }
     QList<QThread*> responseThreads() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fResponseThreads;
     }
     QList<TItem> items() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fItems;
     }
 
@@ -68,7 +68,7 @@ private:
     void add(TItem item) {
         item.thread = QThread::currentThread();
         {
-            QMutexLocker lock(&fLock);
+            TMutexLocker lock(&fLock);
             fItems << item;
         }
         if (fOnData) fOnData(item);
@@ -288,6 +288,25 @@ TEST_F(ChannelTest, AnEchoMatchingNothingOnlyMovesTheLastEchoTime) {
 
 // --- Bounds --------------------------------------------------------------------------------
 
+TEST_F(ChannelTest, ARepeatedPartCountsOnceAndAShortPartLeavesZerosInItsPlace) {
+    open(fSink, "share", 5, 100);
+    const QByteArray a(100, 'a'), b(40, 'b'), d(100, 'd');
+    auto part = [&](quint16 index, const QByteArray& bytes) {
+        fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 5, 40, 3, index, 3, bytes));
+    };
+    part(0, a);
+    part(0, QByteArray(100, 'c'));
+    part(2, d);
+    TestSupport::spinFor(20);
+    EXPECT_TRUE(fSink.items().isEmpty());
+    EXPECT_EQ(fTransport->GetSplitMessageCount(), 1);
+    part(1, b);
+    ASSERT_TRUE(waitForItems(fSink, 1));
+    // The message ends where the bytes received end, as always.
+    EXPECT_EQ(fSink.items()[0].data, a + b + QByteArray(60, '\0') + d.left(40));
+    EXPECT_EQ(fTransport->GetSplitMessageCount(), 0);
+}
+
 TEST_F(ChannelTest, AMessageOfTooManyPartsIsDroppedWithoutItsBuffer) {
     open(fSink, "big", 2, 65000);
     fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 2, 40, 1, 0, 65535, "x"));
@@ -337,7 +356,7 @@ TEST_F(ChannelTest, AChannelClosedWithDeliveriesPendingGoesAfterTheLastWithItsDi
     QPointer<TSessionChannelDispatcher> dispatcher = channel->Dispatcher();
     ASSERT_FALSE(dispatcher->IsShared());
     {
-        QMutexLocker lock(fTransport->ChannelLock());
+        TMutexLocker lock(fTransport->ChannelLock());
         fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 15, 40, 1, 0, 1, "one"));
         fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 15, 40, 2, 0, 1, "two"));
         EXPECT_EQ(channel->PendingDeliveries(), 2);
@@ -354,7 +373,7 @@ TEST_F(ChannelTest, AChannelClosedWithDeliveriesPendingGoesAfterTheLastWithItsDi
 TEST_F(ChannelTest, DeliveriesPendingOnAnOpenChannelStillArrive) {
     open(fSink, "busy", 17, 1000);
     {
-        QMutexLocker lock(fTransport->ChannelLock());
+        TMutexLocker lock(fTransport->ChannelLock());
         for (quint16 i = 0; i < 3; ++i) {
             fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 17, 40, i, 0, 1, "d"));
         }

@@ -13,7 +13,7 @@
 
 #include <QJsonArray>
 #include <QMutex>
-#include <QMutexLocker>
+#include "meshtide/bvutils/ThreadLocks.h"
 #include <QThread>
 
 #include <atomic>
@@ -344,20 +344,20 @@ TEST_F(SessionMgrConnection, TheQueriesAnswerFromTheConnectedTransport) {
     const int receives = TSessionTransport::fgReceiveRetryCount;
     const QDateTime last = TSessionTransport::fgLastRetryTime;
     {
-        QMutexLocker lock(fManager->fXportMutex);
+        TMutexLocker lock(fManager->fXportMutex);
         TSessionTransport::fgSendRetryCount = 0;
         TSessionTransport::fgReceiveRetryCount = 0;
     }
     EXPECT_EQ(fManager->GetConnectionHealth(), "OK");
     {
-        QMutexLocker lock(fManager->fXportMutex);
+        TMutexLocker lock(fManager->fXportMutex);
         TSessionTransport::fgSendRetryCount = 3;
         TSessionTransport::fgReceiveRetryCount = 1;
         TSessionTransport::fgLastRetryTime = QDateTime(QDate(2026, 1, 2), QTime(9, 5));
     }
     EXPECT_EQ(fManager->GetConnectionHealth(), "0/3,1,09:05");
     {
-        QMutexLocker lock(fManager->fXportMutex);
+        TMutexLocker lock(fManager->fXportMutex);
         TSessionTransport::fgSendRetryCount = sends;
         TSessionTransport::fgReceiveRetryCount = receives;
         TSessionTransport::fgLastRetryTime = last;
@@ -378,24 +378,24 @@ TEST_F(SessionMgrConnection, ACompatibilityModeConnectionIsPolled) {
 class ChannelSink : public VChannelNotification {
 public:
     void OnChannelResponse(QString name, uchar channel, bool granted) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fResponses << QString("%1 %2").arg(name).arg(granted);
         fChannel = channel;
     }
     void OnDataFromChannel(uchar, QByteArray data) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fData << data;
     }
     QStringList responses() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fResponses;
     }
     QList<QByteArray> data() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fData;
     }
     uchar channel() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fChannel;
     }
 
@@ -432,7 +432,7 @@ TEST_F(SessionMgrConnection, AChannelIsThrottledOnlyWithThrottlingOnAndItsDataQu
     ASSERT_TRUE(fHarness->server().control(
         QJsonObject{{"cmd", "scenario"}, {"set", QJsonObject{{"posts", QJsonObject{{"hold", true}}}}}}));
     auto throttle = [&](bool on) {
-        QMutexLocker lock(fManager->fXportMutex);
+        TMutexLocker lock(fManager->fXportMutex);
         fManager->fXportThread->transport->ForceBandwidthThrottling(on);
     };
     throttle(true);

@@ -287,7 +287,7 @@ TEST_F(SessionMgrJoin, JoinsOnItsOwnThreadWithTheDescriptionsValuesAndOnlyOnce) 
     EXPECT_TRUE(query.contains(QJsonArray{"pwr", "p"}));
     for (const auto& entry : log.entries()) EXPECT_FALSE(entry.text.contains("_check___")) << qPrintable(entry.text);
     {
-        QMutexLocker lock(manager->fXportMutex);
+        TMutexLocker lock(manager->fXportMutex);
         ASSERT_NE(manager->fXportThread->transport, nullptr);
         EXPECT_NE(manager->fXportThread->transport->thread(), manager->thread());
     }
@@ -707,7 +707,7 @@ TEST_F(SessionMgrSession, AnotherThreadUsingTheTransportUnderItsLockMeetsEveryEn
     std::atomic<int> seen{0};
     std::thread reader([&] {
         while (!stop) {
-            QMutexLocker lock(fManager->fXportMutex);
+            TMutexLocker lock(fManager->fXportMutex);
             TSessionMgr_XportThread* thread = fManager->fXportThread;
             if (thread && thread->transport && thread->transport->thread() != nullptr) ++seen;
         }

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -568,7 +569,8 @@ public slots:
 
 public:
     QByteArray fBytes;
-    QThread* fThread = nullptr;
+    // Published after fBytes; the test's thread waits for it.
+    std::atomic<QThread*> fThread{nullptr};
 };
 
 class Sender : public QObject {
@@ -592,11 +594,11 @@ TEST(SessionMsgValues, QueuedSignalToAnotherThreadCarriesItsOwnCopy) {
     const QByteArray sent = message.GetBytes();
     emit sender.send(message);
     ASSERT_TRUE(message.SetData(5, QByteArray("CHANGED")));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return thread.isRunning() && !receiver.fBytes.isEmpty(); }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return receiver.fThread.load() != nullptr; }));
     thread.quit();
     thread.wait();
     EXPECT_EQ(receiver.fBytes, sent);
-    EXPECT_EQ(receiver.fThread, &thread);
+    EXPECT_EQ(receiver.fThread.load(), &thread);
 }
 
 TEST(SessionMsgValues, DuplicateIsIndependentAndKeepsWhatNeverTravels) {

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -361,7 +362,8 @@ TEST_F(DispatchFrame, OtherMessageReachesAReceiverInAnotherThread) {
     QObject receiver;
     receiver.moveToThread(&thread);
     QByteArray got;
-    QThread* where = nullptr;
+    // Published after got, read by this thread while the slot may run.
+    std::atomic<QThread*> where{nullptr};
     QObject::connect(fTransport.get(), &TSessionTransport::sigOtherMsgReceived, &receiver,
                      [&](const TSessionMsg& m) {
                          got = m.GetBytes();
@@ -374,7 +376,7 @@ TEST_F(DispatchFrame, OtherMessageReachesAReceiverInAnotherThread) {
     thread.quit();
     thread.wait();
     EXPECT_EQ(got, hex("6c0000085a010203"));
-    EXPECT_EQ(where, &thread);
+    EXPECT_EQ(where.load(), &thread);
 }
 
 TEST_F(DispatchFrame, ConnectionIdCommand) {

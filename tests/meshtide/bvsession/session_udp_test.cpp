@@ -9,11 +9,11 @@
 
 #include "meshtide/bvsession/UdpDatagram.h"
 #include "meshtide/bvutils/ReedSolomon.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QUdpSocket>
 
@@ -138,11 +138,11 @@ protected:
     class GrantSink : public VChannelNotification {
     public:
         void OnChannelResponse(QString name, uchar channel, bool granted) override {
-            QMutexLocker lock(&fLock);
+            TMutexLocker lock(&fLock);
             if (granted) fGranted[name] = channel;
         }
         uchar granted(const QString& name) const {
-            QMutexLocker lock(&fLock);
+            TMutexLocker lock(&fLock);
             auto found = fGranted.find(name);
             return found == fGranted.end() ? 0 : found->second;
         }

@@ -92,10 +92,10 @@ QByteArray OpenSslEcb(const QByteArray& key, const QByteArray& block, bool encry
     EVP_CipherInit_ex(ctx, type, nullptr, reinterpret_cast<const uchar*>(key.constData()), nullptr,
                       encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
-    QByteArray out(16, '\0');
+    QByteArray out(block.size(), '\0');
     int written = 0;
     EVP_CipherUpdate(ctx, reinterpret_cast<uchar*>(out.data()), &written,
-                     reinterpret_cast<const uchar*>(block.constData()), 16);
+                     reinterpret_cast<const uchar*>(block.constData()), block.size());
     EVP_CIPHER_CTX_free(ctx);
     return out;
 }
@@ -119,6 +119,30 @@ TEST_P(TAesCipherPaths, AgreesWithOpenSslOnRandomKeysAndBlocks) {
             ASSERT_EQ(OpenSslEcb(key, block, false), plain);
             cipher.Decrypt(block.data());
             ASSERT_EQ(block, plain);
+        }
+    }
+}
+
+// Runs of blocks around the eight that go through at once: every block
+// must come out as OpenSSL's ECB gives it, and back.
+TEST_P(TAesCipherPaths, RunsOfBlocksAgreeWithOpenSslEcb) {
+    std::mt19937 random(20251218);
+    auto bytes = [&](int n) {
+        QByteArray out(n, '\0');
+        for (char& c : out) c = char(random());
+        return out;
+    };
+    for (int keySize : {16, 24, 32}) {
+        const QByteArray key = bytes(keySize);
+        TAesCipher cipher;
+        ASSERT_TRUE(cipher.SetKey(key));
+        for (int count : {1, 2, 7, 8, 9, 15, 16, 17, 33}) {
+            const QByteArray plain = bytes(16 * count);
+            QByteArray run = plain;
+            ASSERT_TRUE(cipher.Encrypt(run.data(), count));
+            ASSERT_EQ(run.toHex(), OpenSslEcb(key, plain, true).toHex()) << keySize << " x" << count;
+            ASSERT_TRUE(cipher.Decrypt(run.data(), count));
+            ASSERT_EQ(run, plain) << keySize << " x" << count;
         }
     }
 }

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "meshtide/bvutils/Settings.h"
@@ -190,20 +190,17 @@ TEST_F(Folders, TempDirIsConsistentUnderConcurrentUse) {
     ASSERT_TRUE(QDir().mkpath(in("one")) && QDir().mkpath(in("two")));
     const QSet<QString> valid = {QDir::tempPath() + "/", in("one") + "/", in("two") + "/"};
     std::atomic<int> bad{0};
-    std::vector<QThread*> threads;
+    // std::thread: its join is a hand-over the thread checker sees.
+    std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.push_back(QThread::create([&, t] {
+        threads.emplace_back([&, t] {
             for (int i = 0; i < 200; ++i) {
                 if ((i + t) % 4 == 0 && !TFileUtils::SetTempDir(in(t % 2 ? "one" : "two"))) ++bad;
                 if (!valid.contains(TFileUtils::GetTempDir())) ++bad;
             }
-        }));
+        });
     }
-    for (QThread* thread : threads) thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(bad.load(), 0);
     EXPECT_TRUE(valid.contains(TFileUtils::GetTempDir()));
 }

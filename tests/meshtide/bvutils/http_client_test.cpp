@@ -20,10 +20,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <algorithm>
 #include <set>
+#include <thread>
 #include <vector>
 
 using Meshtide::Test::HttpClientRecorder;
@@ -132,11 +132,12 @@ TEST_F(HttpClientTest, IdsAreUniqueAndGrowingAcrossClientsOnTwoThreads) {
         QHttp http;
         for (int i = 0; i < 500; ++i) out.push_back(http.setHost(QStringLiteral("127.0.0.1"), 1));
     };
-    std::unique_ptr<QThread> first(QThread::create(queueMany, std::ref(ids[0])));
-    std::unique_ptr<QThread> second(QThread::create(queueMany, std::ref(ids[1])));
-    first->start();
-    second->start();
-    ASSERT_TRUE(first->wait(30000) && second->wait(30000));
+    // Joined, so that the lists are read after the threads' writes (a
+    // QThread's wait can find the thread ended through Qt's own mutex alone).
+    std::thread first(queueMany, std::ref(ids[0]));
+    std::thread second(queueMany, std::ref(ids[1]));
+    first.join();
+    second.join();
 
     std::set<int> all;
     for (const auto& list : ids) {

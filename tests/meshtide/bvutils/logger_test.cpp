@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <functional>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -157,7 +158,9 @@ TEST(Logger, TypesWithoutABitAreDroppedAndCannotBeEnabled) {
 }
 
 TEST(Logger, InstanceIsOneObjectUnderConcurrentFirstUse) {
-    std::vector<TLogger*> seen(8, nullptr);
+    // Atomic, since a QThread's end is no synchronisation the thread checks
+    // can see.
+    std::vector<std::atomic<TLogger*>> seen(8);
     std::vector<QThread*> threads;
     for (size_t i = 0; i < seen.size(); ++i)
         threads.push_back(QThread::create([&seen, i] { seen[i] = TLogger::instance(); }));
@@ -166,7 +169,7 @@ TEST(Logger, InstanceIsOneObjectUnderConcurrentFirstUse) {
         thread->wait();
         delete thread;
     }
-    for (TLogger* logger : seen) EXPECT_EQ(logger, TLogger::instance());
+    for (const auto& logger : seen) EXPECT_EQ(logger.load(), TLogger::instance());
 }
 
 class LogFile : public ::testing::Test {

@@ -624,7 +624,9 @@ TEST_F(ProxySearch, FactoryQueriesOnWorkerThreadsMeetASearchSafely) {
 TEST_F(ProxySettingsTest, FirstGetsOfNewIdsFromSeveralThreadsAgreeOnOneInstancePerId) {
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
-    std::vector<TProxySettings*> got(kThreads * 4, nullptr);
+    // Atomic, since a QThread's end is no synchronisation the thread checks
+    // can see.
+    std::vector<std::atomic<TProxySettings*>> got(kThreads * 4);
     std::vector<std::unique_ptr<QThread>> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back(QThread::create([&, t] {
@@ -637,9 +639,10 @@ TEST_F(ProxySettingsTest, FirstGetsOfNewIdsFromSeveralThreadsAgreeOnOneInstanceP
     }
     for (auto& thread : threads) thread->wait();
     for (int t = 0; t < kThreads; ++t) {
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[t * 4 + i], TProxySettings::Get(500 + (t + i) % 4));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[t * 4 + i].load(), TProxySettings::Get(500 + (t + i) % 4));
     }
-    std::set<TProxySettings*> distinct(got.begin(), got.end());
+    std::set<TProxySettings*> distinct;
+    for (const auto& each : got) distinct.insert(each.load());
     EXPECT_EQ(distinct.size(), 4u);
 }
 

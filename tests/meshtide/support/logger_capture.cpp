@@ -1,6 +1,6 @@
 #include "tests/meshtide/support/logger_capture.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 
 namespace Meshtide {
 namespace Test {
@@ -28,12 +28,12 @@ LoggerCapture::~LoggerCapture() {
 }
 
 void LoggerCapture::onLogEvent(ELogType type, const QString& context, const QString& msg) {
-    QMutexLocker lock(&m_lock);
+    TMutexLocker lock(&m_lock);
     m_entries.push_back(TEntry{type, context, msg});
 }
 
 std::vector<LoggerCapture::TEntry> LoggerCapture::entries() const {
-    QMutexLocker lock(&m_lock);
+    TMutexLocker lock(&m_lock);
     return m_entries;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "meshtide/bvutils/SecureCredentialStore.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QMap>
 #include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 namespace Meshtide {
@@ -22,33 +22,33 @@ public:
 
     bool SetPassword(const TSecureCredentialKey& key, const QString& password,
                      QString& error) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         if (fFailing) return fail(error);
         fPasswords.insert(KeyText(key), password);
         return true;
     }
 
     bool GetPassword(const TSecureCredentialKey& key, QString& password, QString& error) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         if (fFailing) return fail(error);
         password = fPasswords.value(KeyText(key));
         return true;
     }
 
     bool RemovePassword(const TSecureCredentialKey& key, QString& error) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         if (fFailing) return fail(error);
         fPasswords.remove(KeyText(key));
         return true;
     }
 
     void SetFailing(bool failing) {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fFailing = failing;
     }
 
     QMap<QString, QString> Passwords() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fPasswords;
     }
 

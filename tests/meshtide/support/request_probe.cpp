@@ -1,8 +1,8 @@
 #include "tests/meshtide/support/request_probe.h"
 
 #include "tests/support/event_loop_runner.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
-#include <QMutexLocker>
 
 namespace Meshtide {
 namespace Test {
@@ -36,7 +36,7 @@ bool RequestProbe::waitDone(int timeoutMs) const {
 
 bool ScriptedHandler::GetAuthParams(const QString& realm, bool proxy, QString& user,
                                     QString& password) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fCredentialQuestions << realm + (proxy ? QStringLiteral(" (proxy)") : QString());
     fEvents << QStringLiteral("credentials ") + realm;
     if (fUser.isEmpty()) return false;
@@ -48,40 +48,40 @@ bool ScriptedHandler::GetAuthParams(const QString& realm, bool proxy, QString& u
 bool ScriptedHandler::AcceptSslErrors(QSslError::SslError error, const QString& issuer,
                                       const QString& validFrom, const QString& validTo,
                                       const QString& subject) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fCertificateQuestions << TCertificateQuestion{error, issuer, validFrom, validTo, subject};
     fEvents << QStringLiteral("certificate %1").arg(int(error));
     return fAcceptCertificates;
 }
 
 void ScriptedHandler::SetCredentials(const QString& user, const QString& password) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fUser = user;
     fPassword = password;
 }
 
 void ScriptedHandler::SetAcceptCertificates(bool accept) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fAcceptCertificates = accept;
 }
 
 QStringList ScriptedHandler::CredentialQuestions() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fCredentialQuestions;
 }
 
 QList<ScriptedHandler::TCertificateQuestion> ScriptedHandler::CertificateQuestions() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fCertificateQuestions;
 }
 
 void ScriptedHandler::Note(const QString& text) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fEvents << text;
 }
 
 QStringList ScriptedHandler::Events() const {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fEvents;
 }
 

@@ -3,13 +3,13 @@
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvsession/SessionMgr_Transport.h"
 #include "meshtide/bvsession/SessionTransport.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include "tests/support/event_loop_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QMutexLocker>
 
 namespace Meshtide {
 namespace Test {
@@ -105,7 +105,7 @@ bool SessionHarness::join() {
 }
 
 int SessionHarness::connectionState() const {
-    QMutexLocker lock(fManager.fXportMutex);
+    TMutexLocker lock(fManager.fXportMutex);
     if (!fManager.fXportThread || !fManager.fXportThread->transport) return -1;
     return fManager.fXportThread->transport->GetConnectionState();
 }

@@ -1,5 +1,5 @@
-// Trace and debug statements: whether their pieces are evaluated, and the
-// lines they write.
+// Log statements: whether their pieces are evaluated, and the lines they
+// write.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,33 @@ TEST(LogStatement, FileLoggingOffAndOnAgain) {
     writeBoth();
     EXPECT_EQ(gEvaluated, 4);
     EXPECT_EQ(again.messages().size(), 2u);
+}
+
+// Info and above are tested before their pieces too: a line of a channel
+// set to a higher level costs nothing, and one it takes keeps its text.
+TEST(LogStatement, HigherLevelsAreTestedFirst) {
+    struct Case {
+        const char* channelLevel;
+        int evaluated;  // of the info, warning, error and fatal statements
+    };
+    const Case cases[] = {{"OFF", 0}, {"FATAL", 1}, {"ERROR", 2}, {"WARN", 3}, {"INFO", 4}};
+    LogCapture capture;
+    for (const Case& c : cases) {
+        ApacheLogger::setLevel("StatementLogger", c.channelLevel);
+        capture.clear();
+        gEvaluated = 0;
+        OVRA_INFO << "info " << piece();
+        OVRA_WARN << "warn " << piece();
+        OVRA_ERROR << "error " << piece();
+        OVRA_FATAL << "fatal " << piece();
+        EXPECT_EQ(gEvaluated, c.evaluated) << c.channelLevel;
+        EXPECT_EQ(capture.messages().size(), static_cast<size_t>(c.evaluated)) << c.channelLevel;
+    }
+    ASSERT_EQ(capture.lines().size(), 4u);
+    EXPECT_EQ(capture.lines()[0].level, LogCapture::info());
+    EXPECT_NE(capture.lines()[0].message.find("info 1"), std::string::npos);
+    EXPECT_EQ(capture.lines()[3].level, LogCapture::fatal());
+    ApacheLogger::setLevel("StatementLogger", "TRACE");
 }
 
 // A statement nests under an if without braces, its else included.

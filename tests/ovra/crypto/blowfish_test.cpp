@@ -27,20 +27,27 @@ std::string randomBytes(std::mt19937& rng, size_t n) {
 }
 
 // Textbook Blowfish from OpenSSL's legacy provider, the independent reference.
+// The providers live in a library context of the helper's own: loading and
+// unloading them in the process's default context would leave it without
+// its default provider, and every later EVP_md5 of the process would fail.
 class Reference {
 public:
     Reference()
-        : m_Legacy(OSSL_PROVIDER_load(nullptr, "legacy")),
-          m_Default(OSSL_PROVIDER_load(nullptr, "default")) {}
+        : m_Context(OSSL_LIB_CTX_new()),
+          m_Legacy(m_Context ? OSSL_PROVIDER_load(m_Context, "legacy") : nullptr),
+          m_Default(m_Context ? OSSL_PROVIDER_load(m_Context, "default") : nullptr) {}
     ~Reference() {
         if (m_Legacy) OSSL_PROVIDER_unload(m_Legacy);
         if (m_Default) OSSL_PROVIDER_unload(m_Default);
+        OSSL_LIB_CTX_free(m_Context);
     }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
     bool available() const { return m_Legacy != nullptr; }
 
     std::string crypt(const char* name, const std::string& key, const std::string& iv,
                       const std::string& data, bool encrypt) const {
-        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(m_Context, name, nullptr);
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         std::string out(data.size() + 16, '\0');
         int n = 0, tail = 0;
@@ -60,6 +67,7 @@ public:
     }
 
 private:
+    OSSL_LIB_CTX* m_Context;
     OSSL_PROVIDER* m_Legacy;
     OSSL_PROVIDER* m_Default;
 };
@@ -101,6 +109,17 @@ std::string encryptBlock(const Blowfish& bf, const std::string& block) {
 }
 
 }  // namespace
+
+// The reference helper shares the process with every other crypto case:
+// once it is gone, the process's own OpenSSL still has its default digests.
+TEST(Blowfish, TheReferenceLeavesTheProcesssOpenSslAsItFoundIt) {
+    { Reference reference; }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ASSERT_EQ(1, EVP_Digest("abc", 3, digest, &length, EVP_md5(), nullptr));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72",
+              Ovra::Test::hex(std::string(reinterpret_cast<char*>(digest), length)));
+}
 
 TEST(Blowfish, PublishedVectorsForKeysWithoutHighTrailingBytes) {
     struct Case {

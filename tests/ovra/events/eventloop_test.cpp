@@ -173,6 +173,36 @@ TEST_F(Loop, RemovalMatchingTheFirstCallOnly) {
     EXPECT_TRUE(capture.contains("m_PendingEvents is NULL"));
 }
 
+// Among many queued calls of other signals and targets, a signal's end and
+// a target's end drop exactly their own calls; the rest keep their order.
+TEST_F(Loop, DroppingOneSourcesOrTargetsCallsLeavesTheOthersInOrder) {
+    Target a("a"), b("b");
+    auto gone = std::make_unique<Target>("gone");
+    std::vector<std::unique_ptr<Signal1<int>>> sources;
+    for (int i = 0; i < 50; ++i) {
+        sources.push_back(std::make_unique<Signal1<int>>());
+        Connect(*sources.back(), &a, &Target::onValue);
+        Connect(*sources.back(), gone.get(), &Target::onValue);
+        if (i % 2) Connect(*sources.back(), &b, &Target::onValue);
+    }
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 50; ++i) (*sources[i])(round * 100 + i, CallQueued);
+    // Every third signal ends, then the target "gone".
+    for (int i = 0; i < 50; i += 3) sources[i].reset();
+    gone.reset();
+    std::vector<std::string> expected;
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 50; ++i) {
+            if (i % 3 == 0) continue;
+            expected.push_back("a:" + std::to_string(round * 100 + i));
+            if (i % 2) expected.push_back("b:" + std::to_string(round * 100 + i));
+        }
+    EXPECT_EQ(loop().pendingEvents(), expected.size());
+    while (loop().ExecuteNextEvent()) {
+    }
+    EXPECT_EQ(calls, expected);
+}
+
 TEST_F(Loop, NullArgumentsAreReportedAndRefused) {
     LogCapture capture;
     loop().addEvent(nullptr);
@@ -257,6 +287,26 @@ TEST_F(Loop, DeadlinesKeepTheirOrderWhereverTheyGoIn) {
     EXPECT_TRUE(timers[0].IsRunning());
     EXPECT_TRUE(timers[0].Stop(false));
     EXPECT_FALSE(timers[0].Stop(false));
+}
+
+TEST_F(Loop, ManyDeadlinesInAnyOrderListSorted) {
+    // Seconds apart, in a scrambled order, some equal.
+    constexpr int kTimers = 200;
+    std::vector<Timer> timers(kTimers);
+    for (int i = 0; i < kTimers; ++i) {
+        timers[i].SetTimeout(static_cast<unsigned int>(60000 + ((i * 37) % 101) * 1000));
+        ASSERT_TRUE(timers[i].Start());
+    }
+    // Every other one stops again.
+    for (int i = 0; i < kTimers; i += 2) ASSERT_TRUE(timers[i].Stop(false));
+    int listed = 0;
+    long long previous = -1;
+    for (const Timer* t = loop().firstTimer(); t; t = t->nextInLoop()) {
+        EXPECT_GE(t->GetTimeout(), previous);
+        previous = t->GetTimeout();
+        ++listed;
+    }
+    EXPECT_EQ(listed, kTimers / 2);
 }
 
 TEST(TimerList, EqualKeysGoBehindTheHeadInFrontOfTheirEquals) {

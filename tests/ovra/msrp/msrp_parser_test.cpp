@@ -483,6 +483,35 @@ TEST_F(ParserTest, AcceptsAndRefusesByTheFrameSyntax) {
     }
 }
 
+// A connection's frames repeat their paths: a path seen before is taken as
+// it was read then, and one that differs by a byte meets the grammar again.
+TEST_F(ParserTest, RepeatedPathsReadAsBeforeAndChangedOnesAreCheckedAgain) {
+    const auto frame = [](const std::string& id, const std::string& to) {
+        return crlf({"MSRP " + id + " SEND"}) + paths(to.c_str()) +
+               crlf({"Message-ID: " + id, "-------" + id + "$"});
+    };
+    const std::string longer = std::string(kBob) + " " + kAlice;
+    ParserHarness h;
+    ASSERT_TRUE(h.feed(frame("m0001", kBob) + frame("m0002", kBob) + frame("m0003", longer) +
+                       frame("m0004", longer)));
+    h.settle();
+    const std::vector<std::string> gets = [&] {
+        std::vector<std::string> found;
+        for (const std::string& e : h.events)
+            if (e.rfind("get ", 0) == 0) found.push_back(e);
+        return found;
+    }();
+    // From-Path, then the last URI of the To-Path.
+    EXPECT_EQ(gets,
+              (std::vector<std::string>{std::string("get ") + kAlice + " " + kBob + " m0001",
+                                        std::string("get ") + kAlice + " " + kBob + " m0002",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0003",
+                                        std::string("get ") + kAlice + " " + kAlice + " m0004"}));
+    std::string broken = kBob;
+    broken.replace(broken.find(":8888"), 5, ":88x8");
+    EXPECT_FALSE(h.feed(frame("m0005", broken)));
+}
+
 TEST_F(ParserTest, DeliversAnEmptyContentOrWorksAroundTheMissingCrLf) {
     const std::string head = crlf({"MSRP abcd SEND"}) + paths() +
                              crlf({"Message-ID: m001", "Content-Type: text/plain", ""});
@@ -548,6 +577,38 @@ TEST_F(ParserTest, KeepsOffsetsBeyondTwoGigabytes) {
     ParserHarness wide;
     ASSERT_TRUE(wide.feed(send("tx0005", "ab", "99999999999999999999-2/2")));
     EXPECT_EQ(wide.pieces()[0].first, 0);
+}
+
+// A Byte-Range whose numbers would pass the largest 64-bit byte number
+// refuses its message with 400 and hands nothing on.
+TEST_F(ParserTest, RefusesARangeThatCannotHoldItsContent) {
+    const std::string big(5000, 'b');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<size_t> cuts;
+    };
+    const std::string head = send("tx0007", "", "9223372036854775807-*/*");
+    const size_t body = head.find("\r\n\r\n") + 4;
+    const Case cases[] = {
+        {"a short piece at the end-line", "hello", {}},
+        {"pieces handed on before the end-line", big, {body + 3000}},
+        {"a large block passed straight through", big, {body}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParserHarness h;
+        ASSERT_TRUE(h.feed(send("tx0007", c.content, "9223372036854775807-*/*"), c.cuts));
+        h.settle();
+        ASSERT_EQ(1u, h.messages.count("m001"));
+        EXPECT_EQ(400, h.messages["m001"]->m_ResponseCode);
+        EXPECT_TRUE(h.pieces().empty());
+    }
+    // The last byte number itself still holds one byte.
+    ParserHarness edge;
+    ASSERT_TRUE(edge.feed(send("tx0009", "x", "9223372036854775806-*/*")));
+    ASSERT_EQ(1u, edge.pieces().size());
+    EXPECT_EQ(200, edge.messages["m001"]->m_ResponseCode);
 }
 
 }  // namespace

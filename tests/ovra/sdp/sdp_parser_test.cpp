@@ -59,9 +59,12 @@ const Case kCases[] = {
     {"name of one space", "v=0\r\no=u 1 2 IN IP4 1.2.3.4\r\ns= \r\n" + T, "", Accepted},
     {"empty name", "v=0\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=", "\r\n" + T, Refused},
     {"empty information", P + "i=", "\r\n" + T, Refused},
-    {"version 300 and port 70000", "v=300\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=x\r\n" + T +
-         "m=audio 70000 RTP/AVP 0\r\n", "", Accepted},
+    {"version 300", "v=300\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=x\r\n" + T, "", Accepted},
     {"zero port count", P + T + "m=audio 9/", "0 RTP/AVP 0\r\n", Refused},
+    {"largest port and count", P + T + "m=audio 65535/65535 RTP/AVP 0\r\n", "", Accepted},
+    {"port 65536", P + T + "m=audio 65536", " RTP/AVP 0\r\n", Refused},
+    {"port 70000", P + T + "m=audio 70000", " RTP/AVP 0\r\n", Refused},
+    {"port count 65536", P + T + "m=audio 9/65536", " RTP/AVP 0\r\n", Refused},
     {"other network type, lower-case ip6", "v=0\r\no=u 1 2 XY ip6 ::1\r\ns=x\r\n" + T, "", Accepted},
     {"second session c=", P + "c=IN IP4 a\r\n", "c=IN IP4 b\r\n" + T, Refused},
     {"c= after b=", P + "b=AS:1\r\n", "c=IN IP4 a\r\n" + T, Refused},
@@ -143,13 +146,13 @@ std::unique_ptr<MessagePtr> parse(const std::string& s) {
 
 TEST(SdpParser, StoresNumbersAsTheirFieldsHold) {
     auto d = parse("v=300\r\no=u 18446744073709551617 2 XY ip6 ::1\r\ns=x\r\n" + T +
-                   "m=audio 70000/65538 RTP/AVP 0\r\n");
+                   "m=audio 65535/2 RTP/AVP 0\r\n");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Version(), 44);
     EXPECT_EQ(d->SessionId(), 1u);  // low 64 bits
     EXPECT_EQ(d->AddressType(), AddrType::IP4);
     EXPECT_EQ(d->NetworkType(), NetType::IN);
-    EXPECT_EQ(d->Medias()[0].Port(), 4464);
+    EXPECT_EQ(d->Medias()[0].Port(), 65535);
     EXPECT_EQ(d->Medias()[0].NumberOfPorts(), 2);
 }
 

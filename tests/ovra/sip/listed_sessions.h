@@ -101,7 +101,7 @@ inline void terminateWithListed(Ovra::Sip::StackPtr& stack) {
     std::vector<Ovra::Core::Refcounting::SmartPtr<SessionPtr>> invites;
     for (const auto& media : listedNow(stack))
         if (!media->m_Session.isNull()) invites.push_back(media->m_Session);
-    for (const auto& dialog : stack.m_Dialogs)
+    for (const auto& dialog : stack.m_Dialogs.members())
         if (auto* session = dynamic_cast<SessionPtr*>(dialog.Raw()))
             invites.push_back(Ovra::Core::Refcounting::SmartPtr<SessionPtr>(session));
     stack.Terminate();

@@ -345,6 +345,45 @@ TEST(SipParserRoundTrip, UnusualValidMessagesReadBackAfterWriting) {
          "Max-Forwards: 255\r\n"
          "extensionHeader-!.%*+_`'~:\xef\xbb\xbf\xe5\xa4\xa7\xe5\x81\x9c\xe9\x9b\xbb\r\n"
          "Content-Length: 0\r\n\r\n"s},
+        {"escruri",
+         "INVITE sip:user@example.com?Route=%3Csip:example.com%3E SIP/2.0\r\n"
+         "To: sip:user@example.com\r\n"
+         "From: sip:caller@example.net;tag=341518\r\n"
+         "Max-Forwards: 7\r\n"
+         "Contact: <sip:caller@host39923.example.net>\r\n"
+         "Call-ID: escruri.23940-asdfhj-aje3br-234q098w-fawerh2q-h4n5\r\n"
+         "CSeq: 149209342 INVITE\r\n"
+         "Via: SIP/2.0/UDP host-of-the-hour.example.com;branch=z9hG4bKkdjuw\r\n"
+         "Content-Type: application/sdp\r\n"
+         "Content-Length: 150\r\n\r\n"
+         "v=0\r\no=mhandley 29739 7272939 IN IP4 192.0.2.1\r\ns=-\r\nc=IN IP4 192.0.2.1\r\n"
+         "t=0 0\r\nm=audio 49217 RTP/AVP 0 12\r\nm=video 3227 RTP/AVP 31\r\na=rtpmap:31 LPC\r\n"s},
+        {"insuf",
+         "INVITE sip:user@example.com SIP/2.0\r\n"
+         "CSeq: 193942 INVITE\r\n"
+         "Via: SIP/2.0/UDP 192.0.2.95;branch=z9hG4bKkdj.insuf\r\n"
+         "Content-Type: application/sdp\r\n"
+         "l: 152\r\n\r\n"
+         "v=0\r\no=mhandley 29739 7272939 IN IP4 192.0.2.95\r\ns=-\r\nc=IN IP4 192.0.2.95\r\n"
+         "t=0 0\r\nm=audio 49217 RTP/AVP 0 12\r\nm=video 3227 RTP/AVP 31\r\na=rtpmap:31 LPC\r\n"s},
+        {"unkscm",
+         "OPTIONS nobodyKnowsThisScheme:totallyopaquecontent SIP/2.0\r\n"
+         "To: sip:user@example.com\r\n"
+         "From: sip:caller@example.net;tag=384\r\n"
+         "Max-Forwards: 3\r\n"
+         "Call-ID: unkscm.nasdfasser0q239nwsdfasdkl34\r\n"
+         "CSeq: 3923423 OPTIONS\r\n"
+         "Via: SIP/2.0/TCP host9.example.com;branch=z9hG4bKkdjuw39234\r\n"
+         "Content-Length: 0\r\n\r\n"s},
+        {"novelsc",
+         "OPTIONS soap.beep://192.0.2.103:3002 SIP/2.0\r\n"
+         "To: sip:user@example.com\r\n"
+         "From: sip:caller@example.net;tag=384\r\n"
+         "Max-Forwards: 3\r\n"
+         "Call-ID: novelsc.asdfasser0q239nwsdfasdkl34\r\n"
+         "CSeq: 3923423 OPTIONS\r\n"
+         "Via: SIP/2.0/TCP host9.example.com;branch=z9hG4bKkdjuw39234\r\n"
+         "Content-Length: 0\r\n\r\n"s},
         {"quoted Via parameters",
          "OPTIONS sip:bob@example.com SIP/2.0\r\n"
          "Via: SIP/2.0/UDP h.example.com;branch=z9hG4bK1;x=\"a b;c=d\";y=\"\\\"q\\\\\"\r\n"
@@ -387,9 +426,43 @@ TEST(SipParserRoundTrip, UnusualValidMessagesReadBackAfterWriting) {
     EXPECT_TRUE(log.contains("Not writing the message: a NUL byte in To"));
 }
 
+// A Request-URI of a scheme we do not know goes out as it came in, but for
+// the password of its authority; headers in a sip Request-URI are not kept.
+TEST(SipParserRoundTrip, RequestUrisOfOtherSchemesGoBackAsReadWithoutPassword) {
+    Parser parser;
+    Collector collector;
+    Connect(parser.requestParsed, &collector, &Collector::onRequest);
+    const struct {
+        const char* uri;
+        const char* written;
+    } cases[] = {
+        {"http://u:p@host:8080/path?q", "http://u@host:8080/path?q"},
+        {"http://host/a:b@c", "http://host/a:b@c"},
+        {"urn:x:y", "urn:x:y"},
+        {"sip:user@example.com?Route=%3Csip:example.com%3E", "sip:user@example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        collector.parsed = nullptr;
+        const std::string text = std::string("OPTIONS ") + c.uri +
+                                 " SIP/2.0\r\nVia: SIP/2.0/UDP h;branch=z9hG4bK1\r\n"
+                                 "Call-ID: c1@h\r\nCSeq: 1 OPTIONS\r\n\r\n";
+        ASSERT_TRUE(parser.Consume(Bytes(text.data(), static_cast<int>(text.size()))));
+        ASSERT_FALSE(collector.parsed.isNull());
+        auto* request = static_cast<RequestPtr*>(collector.parsed.Raw());
+        EXPECT_EQ(0u, request->getUri()->Headers().Count());
+        for (bool log : {false, true}) {
+            const Bytes wire = Writer(SmartPtr<RequestPtr>(request)).write(log);
+            const std::string written(wire.Ptr(), wire.Length());
+            EXPECT_EQ(written.substr(0, written.find("\r\n")),
+                      std::string("OPTIONS ") + c.written + " SIP/2.0");
+        }
+    }
+}
+
 // A header whose grammar allows an empty value may come empty: the message is
 // kept and the header goes out again with nothing after its colon. A header
-// that needs a value still makes the message invalid.
+// that needs a value still makes the message invalid, but for the Call-ID.
 TEST(SipParserRoundTrip, EmptyValuesAreKeptWhereTheirGrammarAllowsThem) {
     Ovra::Test::LogCapture log;
     const std::vector<std::string> required = {
@@ -441,7 +514,15 @@ TEST(SipParserRoundTrip, EmptyValuesAreKeptWhereTheirGrammarAllowsThem) {
     for (const std::string& line : required) {
         const std::string name = line.substr(0, line.find(':'));
         SCOPED_TRACE(name);
-        EXPECT_TRUE(read(message(name, "")).isNull());
+        const SmartPtr<MessagePtr> emptied = read(message(name, ""));
+        // An empty Call-ID is how the writer writes a missing one: it reads
+        // as none.
+        if (name == "Call-ID") {
+            ASSERT_FALSE(emptied.isNull());
+            EXPECT_TRUE(emptied->getCallId().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(emptied.isNull());
     }
 }
 

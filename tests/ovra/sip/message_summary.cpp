@@ -30,7 +30,9 @@ std::string uri(const SmartPtr<Sip::UriPtr>& u) {
     std::ostringstream out;
     out << "[" << str(u->DisplayName()) << "|" << str(u->Prefix()) << "|" << str(u->Username())
         << "|" << str(u->Password()) << "|" << str(u->Domain()) << "|" << u->Port() << "|"
-        << params(u->Params()) << "|" << params(u->Headers()) << "]";
+        << params(u->Params()) << "|" << params(u->Headers());
+    if (!u->Opaque().isEmpty()) out << "|" << str(u->Opaque());
+    out << "]";
     return out.str();
 }
 

@@ -371,6 +371,19 @@ TEST_F(SipWriter, TheLogFormMasksSecrets) {
     EXPECT_EQ(str(writer.write(true)), wire);
 }
 
+// A name that reached the message's map without the token check, blanks
+// around it, is masked as its token reads.
+TEST_F(SipWriter, TheLogFormMasksByTheNamesToken) {
+    SmartPtr<RequestPtr> r = registerRequest();
+    r->getCustomHeaders().Unset(b("authorization"));
+    Ovra::Sip::BytesList values;
+    values.Append(b("Qx7Rw2Zp9K"));
+    r->getCustomHeaders().Set(b("proxy-authorization\t"), values);
+    const std::string log = str(Writer(r).write(true));
+    EXPECT_EQ(log.find("Qx7Rw2Zp9K"), std::string::npos) << log;
+    EXPECT_NE(log.find("proxy-authorization\t: **********\r\n"), std::string::npos) << log;
+}
+
 TEST_F(SipWriter, RequestUris) {
     const struct {
         const char* what;

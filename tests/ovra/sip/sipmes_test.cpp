@@ -107,6 +107,36 @@ TEST(SipMessage, GenericHeadersAreKeptUnderLowerCaseNamesTrimmed) {
     EXPECT_EQ(strs(other.getCustomHeaderValue(b("x-foo"))), (Strings{"a", "b", "c"}));
 }
 
+// Only a token names a header: anything else would change the header that
+// goes out ("authorization :"), and the log would not mask it.
+TEST(SipMessage, AHeaderNameThatIsNoTokenIsRefused) {
+    struct Case {
+        std::string name;
+        const char* line;
+    };
+    const Case refused[] = {
+        {"authorization ", "Header name \"authorization\" is not a token (14 bytes), header not added"},
+        {"Authorization: Digest secret", "Header name \"Authorization\" is not a token (28 bytes)"},
+        {"X Foo", "Header name \"X\" is not a token (5 bytes)"},
+        {"X-Foo\r\nVia", "Header name \"X-Foo\" is not a token (10 bytes)"},
+        {"", "Header name \"\" is not a token (0 bytes)"},
+        {std::string("X\0Y", 3), "Header name \"X\" is not a token (3 bytes)"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        RequestPtr request;
+        request.addCustomHeader(Bytes::Copy(c.name.data(), static_cast<int>(c.name.size())),
+                                b("Digest secret"));
+        EXPECT_TRUE(request.getCustomHeaders().isEmpty());
+        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_FALSE(log.contains("secret"));
+    }
+    RequestPtr request;
+    request.addCustomHeader(b("X-a.b!c%d*e_f+g`h'i~9"), b("v"));
+    EXPECT_EQ(strs(request.getCustomHeaderValue(b("x-a.b!c%d*e_f+g`h'i~9"))), (Strings{"v"}));
+}
+
 TEST(SipMessage, SettersShareHeaderObjectsAndCopyValues) {
     RequestPtr request;
     SmartPtr<UriHeaderPtr> from = nameAddr("alice");

@@ -88,12 +88,12 @@ inline std::string rpData(unsigned reference, const std::string& tpdu) {
 }
 
 // A concatenation header (UDHL 5, element 0) and GSM text after its fill bit.
-// oa: the TP-OA (default "1234").
+// oa: the TP-OA (default "1234"); rpReference: the RP-DATA's reference.
 inline std::string concatenatedPart(unsigned reference, unsigned parts, unsigned part, const std::string& s,
-                                    const std::string& oa = fromHex("04 81 21 43")) {
+                                    const std::string& oa = fromHex("04 81 21 43"), unsigned rpReference = 9) {
     const std::string header = fromHex("05 00 03") + octet(reference) + octet(parts) + octet(part);
     const std::string ud = packSeptets(asciiSeptets(s), header, 1);
-    return rpData(9, deliver(0x40, 0x00, static_cast<unsigned>(7 + s.size()), ud, oa));
+    return rpData(rpReference, deliver(0x40, 0x00, static_cast<unsigned>(7 + s.size()), ud, oa));
 }
 
 }  // namespace SmsTest

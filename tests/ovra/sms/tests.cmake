@@ -2,6 +2,7 @@
 pondrel_add_gtest(ovra_sms_tests SOURCES
   sms/sms_codec_test.cpp
   sms/sms_gammu_test.cpp
+  sms/held_parts_test.cpp
   LIBS ovra_test_support Qt5::Core)
 # libgammu through Debian's python3-gammu reads our SMS-SUBMITs back.
 target_compile_definitions(ovra_sms_tests PRIVATE

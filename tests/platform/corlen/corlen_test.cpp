@@ -16,6 +16,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/property_notifier.h"
 #include "platform/corlen/utils/settings_value_bool.h"
@@ -163,6 +164,33 @@ TEST_F(CorlenTest, PropertyNotifierFollowsThePropertyAndTheChain) {
     outer.setChild(nullptr);
     EXPECT_FALSE(childNotifier.getAsBool());
     EXPECT_EQ(boolSpy.count(), 2);
+}
+
+TEST_F(CorlenTest, InitializingMakesTheOneMediaEngineUnlessToldNot) {
+    using Corlen::MediaEngine::MediaHandlerBase;
+    Ovra::Crypto::Blowfish cipher;
+    auto client = std::make_unique<Corlen::Client>(nullptr, nullptr, QStringLiteral("/app"), false);
+    EXPECT_EQ(MediaHandlerBase::m_This, nullptr);
+    ASSERT_FALSE(client->Initialize(QStringLiteral("a"), QStringLiteral("b"), nullptr));
+    EXPECT_EQ(MediaHandlerBase::m_This, nullptr);  // only a client that opened its stores
+    ASSERT_TRUE(client->Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    ASSERT_NE(client->mediaEngine(), nullptr);
+    EXPECT_EQ(MediaHandlerBase::m_This, client->mediaEngine());
+    EXPECT_NE(MediaHandlerBase::m_This->getSoundFacility(), nullptr);
+    MediaHandlerBase* engine = client->mediaEngine();
+    ASSERT_TRUE(client->Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    EXPECT_EQ(client->mediaEngine(), engine);  // one per process
+
+    Corlen::Client second(nullptr, nullptr, QStringLiteral("/app"), false);
+    ASSERT_TRUE(second.Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    EXPECT_EQ(second.mediaEngine(), nullptr);
+    client.reset();
+    EXPECT_EQ(MediaHandlerBase::m_This, nullptr);
+
+    Corlen::Client without(nullptr, nullptr, QStringLiteral("/app"), false);
+    without.setCreateMediaEngine(false);
+    ASSERT_TRUE(without.Initialize(QStringLiteral("a"), QStringLiteral("b"), &cipher));
+    EXPECT_EQ(MediaHandlerBase::m_This, nullptr);
 }
 
 Corlen::Utils::Credentials::UserCredentials platformCredentials(const QString& user) {

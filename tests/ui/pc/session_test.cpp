@@ -24,6 +24,7 @@
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/Utils/contact_notification.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"

@@ -19,7 +19,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_data.h"
-#include "platform/corlen/services/call_settings_services.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
@@ -112,8 +112,8 @@ void Factory::construct() {
                        m_FtController,
                        SLOT(startFileTransfer(Corlen::Controllers::ChatInterface*, const QString&))));
 
-    if (Corlen::Services::CallSettingsServices* services =
-            session ? session->getCallSettingsServices() : nullptr)
+    if (Corlen::Services::CallSettingsHandler* services =
+            session ? session->getCallSettingsHandler() : nullptr)
         PONDREL_CONNECT_CHECK(3, connect(services, SIGNAL(servicesReady()), this,
                                          SLOT(onCallSettingsServicesReady())));
 
@@ -236,7 +236,7 @@ void Factory::onCallSettingsServicesReady() {
         new Utils::SessionStateWatcherEnabler(session, Utils::SessionStateWatcherEnabler::NoSubSession, this);
 
     bool offered = false;
-    if (session && session->getCallSettingsServices() && prerequisites && config) {
+    if (session && session->getCallSettingsHandler() && prerequisites && config) {
         for (Config::Attribute service :
              {Config::DoNotDisturbServiceEnabled, Config::CallForwardingAlwaysServiceEnabled,
               Config::CallForwardingBusyServiceEnabled, Config::CallForwardingNoAnswerServiceEnabled,
@@ -272,8 +272,9 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     card->activate();
     card->show();
 
-    if (Corlen::Contacts::IContact* shown = card->getContact())
-        m_ContactCards.insert(shown->getId(), card);
+    // A contact that is not stored has no id to find its card by.
+    Corlen::Contacts::IContact* shown = card->getContact();
+    if (shown && shown->getId() != 0) m_ContactCards.insert(shown->getId(), card);
     PONDREL_CONNECT_CHECK(
         3, connect(card, SIGNAL(destroyed(QObject*)), this, SLOT(contactCardClosed(QObject*))));
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());

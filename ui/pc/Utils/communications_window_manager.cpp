@@ -7,13 +7,14 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/smileys.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/window_manager_call_helper.h"
 
 namespace Utils {
 
 CommunicationsWindowManager::CommunicationsWindowManager(
     NotificationManager* notifications, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>,
     const Preferences::Watcher&)
-    : m_Notifications(notifications) {}
+    : m_Notifications(notifications), m_CallHelper(new WindowManagerCallHelper(this)) {}
 
 CommunicationsWindowManager::~CommunicationsWindowManager() = default;
 
@@ -52,13 +53,4 @@ void CommunicationsWindowManager::setCommunicationWindowActions(
     m_WindowActions.insert(session, actions);
 }
 
-namespace ContactNotification {
-
-ContactOnlinePlayer::ContactOnlinePlayer(
-    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts, QObject* parent)
-    : QObject(parent), m_Contacts(contacts) {}
-
-ContactOnlinePlayer::~ContactOnlinePlayer() = default;
-
-}  // namespace ContactNotification
 }  // namespace Utils

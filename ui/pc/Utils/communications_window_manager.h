@@ -40,6 +40,7 @@ class Factory;
 }
 
 namespace Utils {
+class WindowManagerCallHelper;
 namespace Actions {
 class CommunicationsWindowMenuActions;
 }
@@ -75,6 +76,7 @@ public:
     void setCommunicationWindowActions(const Corlen::Controllers::CommunicationSession* session,
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
 
+    WindowManagerCallHelper* getCallHelper() const { return m_CallHelper; }
     // The voice-mail box as a contact whose actions call it, or null.
     // Least form: set through the control face; completed with the voice
     // mail of the communication windows.
@@ -99,6 +101,7 @@ signals:
 
 private:
     NotificationManager* m_Notifications;
+    WindowManagerCallHelper* m_CallHelper;
     Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
     const Providers::Factory* m_Factory = nullptr;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_WindowActions;
@@ -106,20 +109,4 @@ private:
     QPointer<Corlen::Actions::Source> m_MWIContact;
 };
 
-namespace ContactNotification {
-
-// Plays the contact-online sound for watched contacts. Least form; completed
-// with the alerting helpers.
-class ContactOnlinePlayer : public QObject {
-    Q_OBJECT
-public:
-    ContactOnlinePlayer(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contacts,
-                        QObject* parent = nullptr);
-    ~ContactOnlinePlayer() override;
-
-private:
-    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
-};
-
-}  // namespace ContactNotification
 }  // namespace Utils

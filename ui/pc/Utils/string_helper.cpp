@@ -121,6 +121,8 @@ QString StringHelper::credentialsTypeName(Corlen::Utils::Credentials::Type type)
         case Platform: return tr("Vantrel ID");
         case Ldap: return tr("Corporate Directory (LDAP)");
         case Meshtide: return tr("Web Collaboration");
+        // Never shown to the user.
+        case LogUpload: break;
     }
     return tr("Unknown credentials type");
 }

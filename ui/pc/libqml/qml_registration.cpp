@@ -40,6 +40,9 @@
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
+#include "ui/pc/libqml/components/ConferenceRoom/logs_uploader_dialog.h"
+#include "ui/pc/Utils/conference_room_size_helper.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/config_xml.h"
 #include "ui/pc/libqml/items/declarative_base_positioner.h"
@@ -107,6 +110,9 @@ void Registration::registerQmlTypes() {
                                            QStringLiteral("CommunicationNotification cannot be created from QML"));
     uncreatable<Utils::Actions::CommunicationsWindowMenuActions>("CommunicationsWindowMenuActions");
     uncreatable<ContactCard>("ContactCard");
+    uncreatable<ConferenceRoomAppWindow>("ConferenceRoomAppWindow");
+    uncreatable<LogsUploaderDialog>("LogsUploaderDialog");
+    uncreatable<Utils::ConferenceRoomSizeHelper>("SizeHelper");
     uncreatable<Corlen::MediaEngine::CallBasePtr>("Call");
     uncreatable<Corlen::Models::ChatModel>("ChatModel");
     uncreatable<ConfigXML>("ConfigXML");

@@ -10,8 +10,8 @@ namespace Ovra {
 namespace Core {
 namespace Logging {
 
-// Decides whether a trace or debug line of one source file's channel would be
-// written, before anything of the line is built. The first statement looks
+// Decides whether a line of one source file's channel would be written,
+// before anything of the line is built. The first statement looks
 // the channel's log4cxx logger up and keeps it; the back end points the gate
 // at it while file logging is on and at a logger whose level is off while it
 // is off. A statement then reads one pointer and makes log4cxx's own inline
@@ -25,7 +25,6 @@ public:
     ChannelGate(const ChannelGate&) = delete;
     ChannelGate& operator=(const ChannelGate&) = delete;
 
-    // For trace and debug levels.
     bool allows(unsigned short level) {
         log4cxx::Logger* const logger = m_current.load(std::memory_order_acquire);
         if (!logger) return attachAndAllow(level);
@@ -38,8 +37,15 @@ private:
     static bool levelOn(log4cxx::Logger* logger, unsigned short level) {
         // A view for log4cxx's inline test; it owns nothing and costs nothing.
         const log4cxx::LoggerPtr view(std::shared_ptr<void>(), logger);
-        return level == LevelTrace ? log4cxx::Logger::isTraceEnabledFor(view)
-                                   : log4cxx::Logger::isDebugEnabledFor(view);
+        switch (level) {
+            case LevelTrace: return log4cxx::Logger::isTraceEnabledFor(view);
+            case LevelDebug: return log4cxx::Logger::isDebugEnabledFor(view);
+            case LevelWarning: return log4cxx::Logger::isWarnEnabledFor(view);
+            case LevelError: return log4cxx::Logger::isErrorEnabledFor(view);
+            case LevelFatal: return log4cxx::Logger::isFatalEnabledFor(view);
+            // Any other number is written as info.
+            default: return log4cxx::Logger::isInfoEnabledFor(view);
+        }
     }
     bool attachAndAllow(unsigned short level);
     // Points the gate at the logger that fits file logging as it is now;

@@ -1,12 +1,29 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
+#include "ovra/core/refcount.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/search_type.h"
+
+class QThread;
+
+namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Utils {
+namespace Credentials {
+class CredentialsManager;
+}
+}  // namespace Utils
+}  // namespace Corlen
 
 namespace Corlen {
 namespace Controllers {
@@ -31,9 +48,12 @@ public:
         m_MultipleMatches = multipleMatches;
         emit syncDone();
     }
+    // Control face: the directory could not be asked.
+    void fail(int code, const QString& message) { emit syncError(code, message); }
 
 signals:
     void syncDone();
+    void syncError(int code, const QString& message);
 
 private:
     QPointer<Corlen::Contacts::IContact> m_Contact;
@@ -41,20 +61,161 @@ private:
     QVariantMap m_Properties;
 };
 
-// The directory search of the session.
+// The fields of one directory hit.
+struct ContactSearchFields {
+    QString uri;
+    QString displayName;
+    QString firstName;
+    QString lastName;
+    QString hiraganaFirstName;
+    QString hiraganaLastName;
+    QString jid;
+    QString phone;
+    QString vantrelUid;
+    // Further directory fields by name ("mail", "l", "title" ...).
+    QVariantMap additionalData;
+};
+
+// One hit of a directory search, shared by reference count.
+class ContactSearchResultPtr : public Ovra::Core::RefCountable {
+public:
+    explicit ContactSearchResultPtr(const ContactSearchFields& fields) : m_Fields(fields) {}
+
+    QString uri() const { return m_Fields.uri; }
+    QString displayName() const { return m_Fields.displayName; }
+    QString firstName() const { return m_Fields.firstName; }
+    QString lastName() const { return m_Fields.lastName; }
+    QString hiraganafirstName() const { return m_Fields.hiraganaFirstName; }
+    QString hiraganalastName() const { return m_Fields.hiraganaLastName; }
+    QString jid() const { return m_Fields.jid; }
+    QString phone() const { return m_Fields.phone; }
+    QString vantreluid() const { return m_Fields.vantrelUid; }
+    QMap<QString, QVariant> additionalData() const { return m_Fields.additionalData; }
+
+private:
+    ContactSearchFields m_Fields;
+};
+
+using ContactSearchResult = Ovra::Core::Refcounting::SmartPtr<ContactSearchResultPtr>;
+
+// What to search for: a query text and the core's flags. The default query
+// asks for the whole directory.
+class ContactSearchData {
+public:
+    ContactSearchData() = default;
+    ContactSearchData(const QString& text, unsigned int flags) : m_Text(text), m_Flags(flags) {}
+
+    QString text() const { return m_Text; }
+    unsigned int flags() const { return m_Flags; }
+    bool isWholeDirectory() const { return m_Text.isEmpty() && m_Flags == 0; }
+
+private:
+    QString m_Text;
+    unsigned int m_Flags = 0;
+};
+
+// One running directory search: hits arrive in parts, then done or an error.
+class ContactSearchResult2 : public QObject {
+    Q_OBJECT
+public:
+    ContactSearchResult2(Corlen::Contacts::Search::SearchType type, const ContactSearchData& data,
+                         QObject* parent)
+        : QObject(parent), m_Type(type), m_Data(data) {}
+
+    Corlen::Contacts::Search::SearchType type() const { return m_Type; }
+    ContactSearchData data() const { return m_Data; }
+    bool isCancelled() const { return m_Cancelled; }
+    void cancel() { m_Cancelled = true; }
+
+    // Control face: the directory answers.
+    void answerPartial(const QList<ContactSearchFields>& hits) { emit partialResult(toResults(hits)); }
+    void answerDone(const QList<ContactSearchFields>& hits) { emit searchDone(toResults(hits)); }
+    void answerError(int code, const QString& text) { emit searchError(code, text); }
+    static QList<Corlen::Controllers::Search::ContactSearchResult> toResults(
+        const QList<ContactSearchFields>& hits);
+
+signals:
+    void partialResult(const QList<Corlen::Controllers::Search::ContactSearchResult>& results);
+    void searchDone(const QList<Corlen::Controllers::Search::ContactSearchResult>& results);
+    void searchError(int code, const QString& error);
+
+private:
+    Corlen::Contacts::Search::SearchType m_Type;
+    ContactSearchData m_Data;
+    bool m_Cancelled = false;
+};
+
+// The directory search of the session: directory synchronisation of
+// contacts and the searches of each directory kind. The LDAP kind asks the
+// directory the configuration names, on a worker thread; the other kinds
+// answer as the control face scripts them.
 class SearchController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Waits for the directory queries still running.
+    ~SearchController() override;
 
-    // Starts looking the contact up in the directory; the result belongs to
-    // the controller.
+    // Per directory kind; each is scriptable through the control face.
+    bool isSearchAvailable(Corlen::Contacts::Search::SearchType type) const;
+    bool isSearchEnabled(Corlen::Contacts::Search::SearchType type) const;
+    bool isSearchChecked(Corlen::Contacts::Search::SearchType type) const;
+    bool isSearchReady(Corlen::Contacts::Search::SearchType type) const;
+    // A new running search, kept by the controller; null when the kind
+    // cannot search now.
+    ContactSearchResult2* startSearch(Corlen::Contacts::Search::SearchType type,
+                                      const ContactSearchData& data);
+    void cancelSearch(ContactSearchResult2* search);
+    // The number of records the directory of that kind holds.
+    int getTotalAvailableRecords(Corlen::Contacts::Search::SearchType type) const {
+        return m_TotalRecords.value(type);
+    }
+    const Corlen::Configuration::Config* config() const { return m_Config; }
+
+    // Control face.
+    struct KindState {
+        bool available = false;
+        bool enabled = false;
+        bool checked = false;
+        bool ready = false;
+    };
+    void setKindState(Corlen::Contacts::Search::SearchType type, const KindState& state) {
+        m_Kinds.insert(type, state);
+    }
+    // Every kind available, enabled, checked and ready.
+    void enableAllKinds();
+    void setConfig(const Corlen::Configuration::Config* config) { m_Config = config; }
+    // Where the LDAP kind finds the directory credentials (anonymous without).
+    void setCredentialsManager(const Corlen::Utils::Credentials::CredentialsManager* credentials);
+    // How long an LDAP query may take, connection included.
+    void setLdapTimeLimitMs(int ms) { m_LdapTimeLimitMs = ms; }
+    void answerNextStartWithNull() { m_NullStart = true; }
+    void setTotalAvailableRecords(Corlen::Contacts::Search::SearchType type, int count) {
+        m_TotalRecords.insert(type, count);
+    }
+    // The searches started, in order, the cancelled ones included.
+    QList<ContactSearchResult2*> searches() const;
+    int cancelCount() const { return m_Cancels; }
+
+    // Whether the directory can synchronise contacts.
+    bool isContactSyncAvailable() const { return m_ContactSyncAvailable; }
+
+    // Starts looking the contact up in the directory, by the keys named in
+    // terms (all when empty); the result belongs to the controller. Null
+    // while the directory refuses (a control-face setting).
     ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms) {
-        Q_UNUSED(terms)
+        m_Terms << terms;
+        if (m_Refusing) return nullptr;
         auto* result = new ContactSyncResult(contact, this);
         m_Results << result;
         return result;
     }
+
+    // Control face.
+    void setContactSyncAvailable(bool available) { m_ContactSyncAvailable = available; }
+    void setRefusingSync(bool refusing) { m_Refusing = refusing; }
+    // The terms of each synchronisation asked for, in order.
+    QList<QStringList> syncTerms() const { return m_Terms; }
 
     // Control face: the synchronisations started, in order.
     QList<ContactSyncResult*> results() const {
@@ -65,9 +226,29 @@ public:
     }
 
 private:
+    KindState kindState(Corlen::Contacts::Search::SearchType type) const;
+    // The configured LDAP directory's URL; empty when there is none.
+    QString ldapDirectoryUrl() const;
+    void queryLdapDirectory(ContactSearchResult2* search);
+
     QList<QPointer<ContactSyncResult>> m_Results;
+    QHash<int, KindState> m_Kinds;
+    QHash<int, int> m_TotalRecords;
+    QList<QPointer<ContactSearchResult2>> m_Searches;
+    const Corlen::Configuration::Config* m_Config = nullptr;
+    bool m_NullStart = false;
+    QPointer<const QObject> m_Credentials;
+    int m_LdapTimeLimitMs = 10000;
+    QList<QThread*> m_Workers;
+    int m_Cancels = 0;
+    QList<QStringList> m_Terms;
+    bool m_ContactSyncAvailable = true;
+    bool m_Refusing = false;
 };
 
 }  // namespace Search
 }  // namespace Controllers
 }  // namespace Corlen
+
+Q_DECLARE_METATYPE(Corlen::Controllers::Search::ContactSearchResult)
+Q_DECLARE_METATYPE(QList<Corlen::Controllers::Search::ContactSearchResult>)

@@ -12,8 +12,9 @@ namespace Credentials {
 
 // The kinds of credentials a user holds; the platform credentials are the
 // Vantrel ID the session signs in with, Ldap those of the corporate directory
-// and Meshtide those of web collaboration.
-enum Type { Sip = 0, Xmpp = 1, Platform = 2, Ldap = 3, Meshtide = 4 };
+// and Meshtide those of web collaboration; LogUpload is a meeting room's
+// log-upload server account.
+enum Type { Sip = 0, Xmpp = 1, Platform = 2, Ldap = 3, Meshtide = 4, LogUpload = 5 };
 
 // One credentials entry.
 class CredentialsData {

@@ -198,7 +198,9 @@ struct Completions : Ovra::Events::Object {
         contents.push_back(str(m->getContent()));
     }
     void cpim(SmartPtr<Ovra::IM::IncomingMessagePtr> m) { unwrapped.push_back(m); }
+    void failed(Ovra::IM::IncomingMessagePtr::MessageRef) { ++failures; }
     std::vector<std::string> contents;
+    int failures = 0;
     std::vector<SmartPtr<Ovra::IM::IncomingMessagePtr> > unwrapped;
 };
 
@@ -214,6 +216,102 @@ TEST_F(IncomingTest, APlainMessageCollectsItsPiecesBeforeCompleting) {
     EXPECT_EQ("text/plain", str(m->getContentType()));
     EXPECT_FALSE(SmartPtr<IncomingMessagePtr>(new IncomingMessagePtr)
                      ->Initialize(SmartPtr<Ovra::Msrp::Incoming::MessagePtr>()));
+}
+
+// Chunks of one message as the parser hands them on: a piece at its first
+// byte, or (piece empty, last true) the end of the last chunk.
+struct Chunk {
+    int64_t first;
+    std::string piece;
+    bool last = false;
+};
+
+TEST_F(IncomingTest, PlacesEachChunkAtItsRangeAndCompletesWhenEveryByteArrived) {
+    const std::string a10(10, 'A'), a15(15, 'a'), z5(5, 'Z'), m5(5, 'm');
+    struct Case {
+        const char* name;
+        int64_t total;  // 0 for "*"
+        std::vector<Chunk> chunks;
+        const char* completed;  // nullptr: not complete
+    };
+    const Case cases[] = {
+        {"in order", 10, {{1, "Hello"}, {6, "World", true}}, "HelloWorld"},
+        {"out of order", 10, {{6, "World"}, {1, "Hello", true}}, "HelloWorld"},
+        {"last chunk first", 10, {{6, "World", true}, {1, "Hello"}}, "HelloWorld"},
+        {"without a total, last chunk first", 0, {{6, "World", true}, {1, "Hello"}},
+         "HelloWorld"},
+        {"a repeat keeps the first bytes", 10,
+         {{1, "Hello"}, {1, "Jelly"}, {3, "xxx"}, {6, "World", true}, {4, "zzzzz"}},
+         "HelloWorld"},
+        {"overlapping with a gap", 30, {{1, a10}, {6, a15}, {26, z5, true}}, nullptr},
+        {"overlapping, gap filled", 30, {{1, a10}, {6, a15}, {26, z5, true}, {21, m5}},
+         "AAAAAAAAAAaaaaaaaaaammmmmZZZZZ"},
+        {"every byte but no last chunk", 10, {{1, "Hello"}, {6, "World"}}, nullptr},
+        {"a stray chunk after the message was whole", 10,
+         {{1, "Hello"}, {6, "World", true}, {8, "123456"}}, "HelloWorld"},
+        {"an empty message", 0, {{1, "", true}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msrp = new Ovra::Msrp::Incoming::MessagePtr;
+        msrp->setTotalSize(c.total);
+        SmartPtr<IncomingMessagePtr> m = new IncomingMessagePtr;
+        ASSERT_TRUE(m->Initialize(msrp));
+        Completions seen;
+        Ovra::Events::Connect(m->sigCompleted, &seen, &Completions::completed);
+        for (const Chunk& chunk : c.chunks) {
+            if (!chunk.piece.empty())
+                msrp->sigDataReceived(chunk.first, Bytes::Copy(chunk.piece.c_str()),
+                                      Ovra::Events::CallQueued);
+            if (chunk.last)
+                msrp->sigSuccess(Ovra::Msrp::MessageBasePtr::MessageRef(msrp.Raw()),
+                                 Ovra::Events::CallQueued);
+        }
+        TestSupport::spinFor(20);
+        if (c.completed) {
+            ASSERT_EQ(1u, seen.contents.size());
+            EXPECT_EQ(c.completed, seen.contents[0]);
+        } else {
+            EXPECT_TRUE(seen.contents.empty());
+        }
+    }
+}
+
+TEST_F(IncomingTest, RefusesAChunkOutsideItsMessageOrPastTheLimit) {
+    struct Case {
+        const char* name;
+        int64_t total;
+        int64_t limit;
+        Chunk chunk;
+        int code;
+    };
+    const Case cases[] = {
+        {"past the total", 10, 0, {8, "12345"}, 400},
+        {"before the first byte", 10, 0, {0, "12345"}, 400},
+        {"past the last byte number", 0, 0, {INT64_MAX - 2, "12345"}, 400},
+        {"past the limit, far out", 0, 100, {INT64_MAX - 2, "12345"}, 413},
+        {"past the limit", 0, 10, {7, "12345"}, 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msrp = new Ovra::Msrp::Incoming::MessagePtr;
+        msrp->setTotalSize(c.total);
+        SmartPtr<IncomingMessagePtr> m = new IncomingMessagePtr;
+        m->m_SizeLimit = c.limit;
+        ASSERT_TRUE(m->Initialize(msrp));
+        Completions seen;
+        Ovra::Events::Connect(m->sigCompleted, &seen, &Completions::completed);
+        Ovra::Events::Connect(m->sigFailed, &seen, &Completions::failed);
+        msrp->sigDataReceived(c.chunk.first, Bytes::Copy(c.chunk.piece.c_str()),
+                              Ovra::Events::CallQueued);
+        msrp->sigSuccess(Ovra::Msrp::MessageBasePtr::MessageRef(msrp.Raw()),
+                         Ovra::Events::CallQueued);
+        ASSERT_TRUE(spinUntil([&] { return seen.failures == 1; }));
+        TestSupport::spinFor(10);
+        EXPECT_EQ(c.code, msrp->m_ResponseCode);
+        EXPECT_TRUE(seen.contents.empty());
+        EXPECT_TRUE(m->getContent().isEmpty());
+    }
 }
 
 // RFC 3862's example and RFC 5438's IMDN request, with SIP URIs.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/utils/sip_base.h"
@@ -119,3 +120,61 @@ TEST_F(UsageBase, RemoteTagAdoptedOnlyWhenAskedAndOnlyOnce) {
 }
 
 }  // namespace
+
+// The stack files its INVITE dialogs by Call-ID: a request inside one of
+// many live dialogs is offered to that dialog alone.
+class DialogIndex : public StackFixture {
+protected:
+    SmartPtr<Dialog> addDialog(const std::string& n) {
+        SmartPtr<Dialog> dialog(new Dialog);
+        dialog->m_LocalParty->setTag(bytes("local-" + n));
+        dialog->m_RemoteParty->setTag(bytes("remote-" + n));
+        dialog->m_CallId = bytes("call-" + n);
+        stack->addDialog(dialog);
+        return dialog;
+    }
+    // A request of dialog n, from its peer.
+    static SmartPtr<RequestPtr> of(const std::string& n, unsigned int cseq) {
+        const std::string to = "local-" + n, from = "remote-" + n, call = "call-" + n;
+        return inDialog("INFO", cseq, to.c_str(), from.c_str(), call.c_str());
+    }
+};
+
+TEST_F(DialogIndex, AnInDialogRequestAmongTenThousandTouchesOnlyItsDialog) {
+    std::vector<SmartPtr<Dialog>> dialogs;
+    for (int i = 0; i < 10000; ++i) dialogs.push_back(addDialog(std::to_string(i)));
+    ASSERT_EQ(10000u, stack->m_Dialogs.Count());
+
+    const uint64_t before = stack->m_Dialogs.examined();
+    stack->incomingRequest(of("5000", 7));
+    EXPECT_EQ(1u, stack->m_Dialogs.examined() - before);
+    EXPECT_EQ(7u, dialogs[5000]->m_RemoteCSeq);
+    EXPECT_EQ(0u, dialogs[4999]->m_RemoteCSeq);
+    EXPECT_EQ(0u, dialogs[5001]->m_RemoteCSeq);
+
+    // Its call's dialog is asked and refuses a repeated CSeq; nobody else is.
+    stack->incomingRequest(of("5000", 7));
+    EXPECT_EQ(2u, stack->m_Dialogs.examined() - before);
+    stack->removeDialog(dialogs[5000]);
+    stack->incomingRequest(of("5000", 8));
+    EXPECT_EQ(2u, stack->m_Dialogs.examined() - before);
+    EXPECT_EQ(7u, dialogs[5000]->m_RemoteCSeq);
+}
+
+TEST_F(DialogIndex, ADialogIsFoundUnderTheCallIdItLearnsLater) {
+    SmartPtr<Dialog> dialog = addDialog("late");
+    dialog->m_CallId = Bytes();
+    stack->m_Dialogs.refile(dialog);
+    // Not known yet: considered by every lookup, and filed once it shows.
+    dialog->m_CallId = Bytes("call-late");
+    stack->incomingRequest(of("late", 3));
+    EXPECT_EQ(3u, dialog->m_RemoteCSeq);
+
+    // Learned anew: refiled under the new one.
+    dialog->m_CallId = Bytes("call-moved");
+    stack->m_Dialogs.refile(dialog);
+    SmartPtr<RequestPtr> moved = of("late", 4);
+    moved->setCallId(Bytes("call-moved"));
+    stack->incomingRequest(moved);
+    EXPECT_EQ(4u, dialog->m_RemoteCSeq);
+}

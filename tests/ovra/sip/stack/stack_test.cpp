@@ -10,10 +10,13 @@
 
 #include "ovra/sip/dialog.h"
 #include "ovra/sip/sessions/manager/ss_session_manager.h"
+#include "ovra/sip/sip_log.h"
 #include "ovra/sip/transaction.h"
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/utils/sip_base.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
+
+OVRA_LOG_SOURCE("ovra/test/stack")
 
 namespace {
 
@@ -294,6 +297,22 @@ TEST_F(StackNetwork, UnansweredClientTransactionReportsTheProxyLostOnce) {
     EXPECT_TRUE(stack->m_ActiveDialogs.isEmpty());
     usage->terminated(usage, Ovra::Events::CallDirect);
     EXPECT_TRUE(log.contains("Dialog does not exist!"));
+}
+
+// The SIP traffic channel has a gate of its own, whatever the file's is.
+TEST(Stack, SipChannelLinesAreTestedBeforeTheyAreBuilt) {
+    Ovra::Test::LogCapture capture;
+    int evaluated = 0;
+    const auto piece = [&evaluated] { return ++evaluated; };
+    Ovra::Core::Logging::ApacheLogger::setLevel("SipLogger", "OFF");
+    OVRA_SIP_LOG(LevelInfo) << "sip " << piece();
+    EXPECT_EQ(evaluated, 0);
+    Ovra::Core::Logging::ApacheLogger::setLevel("SipLogger", "INFO");
+    OVRA_SIP_LOG(LevelInfo) << "sip " << piece();
+    EXPECT_EQ(evaluated, 1);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].logger, "SipLogger");
+    EXPECT_NE(capture.lines()[0].message.find("sip 1"), std::string::npos);
 }
 
 }  // namespace

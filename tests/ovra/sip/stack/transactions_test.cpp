@@ -249,6 +249,63 @@ TEST_F(SecondGeneration, NistCompletesAndRetransmitsWithoutMovingTimerJ) {
     EXPECT_FALSE(server->receive(text, 100));
 }
 
+// During timer J only the final response's datagram and the request's
+// matching key stay: a retransmission gets the same bytes and the same log
+// line as the first answer.
+TEST_F(SecondGeneration, NistKeepsOnlyTheDatagramDuringTimerJ) {
+    Ovra::Test::LogCapture log;
+    SmartPtr<NistPtr> t(new NistPtr);
+    SmartPtr<RequestPtr> request = received("MESSAGE", serverPort());
+    ASSERT_TRUE(t->Initialize(stack, request));
+    SmartPtr<ResponsePtr> trying = request->generateResponse();
+    trying->setStatusCode(100);
+    ASSERT_TRUE(t->sendResponse(trying));
+    // Not completed yet: everything stays.
+    t->keepOnlyTheRetransmission();
+    EXPECT_FALSE(t->m_Request.isNull());
+
+    SmartPtr<ResponsePtr> ok = request->generateResponse();
+    ok->setStatusCode(200);
+    ok->addCustomHeader(Bytes("X-Note"), Bytes("kept"));
+    ASSERT_TRUE(t->sendResponse(ok));
+    std::string text, first;
+    ASSERT_TRUE(server->receive(text));
+    ASSERT_TRUE(server->receive(first));
+    EXPECT_EQ(0u, first.find("SIP/2.0 200 "));
+    t->keepOnlyTheRetransmission();
+    EXPECT_TRUE(t->m_Request.isNull());
+    EXPECT_EQ("Completed", str(t->currentStateName()));
+
+    SmartPtr<RequestPtr> again = received("MESSAGE", serverPort());
+    again->setCallId(request->getCallId());
+    EXPECT_TRUE(t->matchesRequest(again));
+    log.clear();
+    t->receivedRequest(again);
+    std::string repeated;
+    ASSERT_TRUE(server->receive(repeated));
+    EXPECT_EQ(first, repeated);
+    EXPECT_EQ("Completed", str(t->currentStateName()));
+    ASSERT_EQ(1u, log.count("Writing SIP/2.0 200 "));
+    EXPECT_TRUE(log.contains("X-Note: kept"));
+    SmartPtr<RequestPtr> other = received("MESSAGE", serverPort());
+    EXPECT_FALSE(t->matchesRequest(other));
+}
+
+// The stack's own answer to a request nobody takes keeps no more.
+TEST_F(SecondGeneration, UnclaimedRequestsAnswerLetsTheRequestGo) {
+    Ovra::Sip::Identity identity;
+    identity.setUri(Ovra::Sip::parseUri(Bytes("sip:bob@127.0.0.1")));
+    stack->setIdentity(identity);
+    stack->incomingRequest(received("OPTIONS", serverPort()));
+    std::string text;
+    ASSERT_TRUE(server->receive(text));
+    EXPECT_EQ(0u, text.find("SIP/2.0 480 "));
+    const auto members = stack->m_ActiveTransactions.members();
+    ASSERT_EQ(1u, members.size());
+    ASSERT_EQ(2, members[0]->type());
+    EXPECT_TRUE(static_cast<NistPtr&>(*members[0].Raw()).m_Request.isNull());
+}
+
 TEST_F(SecondGeneration, NistProvisionalThenFinalAndTimerJZeroOverTcp) {
     SmartPtr<NistPtr> t(new NistPtr);
     SmartPtr<RequestPtr> request = received("MESSAGE", serverPort());

@@ -22,7 +22,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_data.h"
-#include "platform/corlen/services/call_settings_services.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -210,8 +210,8 @@ TEST_F(FactoryTest, TheAvailabilityMenuWaitsForTheChatServiceAndTheFirstPresence
 }
 
 TEST_F(FactoryTest, CallSettingsAreEnabledWhenPrerequisitesHoldAndAServiceIsOffered) {
-    Corlen::Services::CallSettingsServices services;
-    m_Session->setCallSettingsServices(&services);
+    Corlen::Services::CallSettingsHandler services;
+    m_Session->setCallSettingsHandler(&services);
     const QList<Config::Attribute> prerequisites{Config::TeqaInterfaceEnabled,
                                                  Config::CallSettingsEnabled,
                                                  Config::CallSettingsMenuEnabled};
@@ -264,13 +264,13 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(&alice, false);
     ASSERT_EQ(openCards().size(), 1);
     QPointer<QML::ContactCard> card = openCards().first();
-    EXPECT_FALSE(card->isEditMode());
-    EXPECT_EQ(card->activateCount(), 1);
+    EXPECT_FALSE(card->editMode());
+    EXPECT_EQ(card->getContact(), &alice);
     EXPECT_TRUE(card->isVisible());
 
     m_Factory->showContactCard(&alice, true);
     EXPECT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(card->isEditMode());
+    EXPECT_TRUE(card->editMode());
     EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
 
     delete card.data();
@@ -292,13 +292,13 @@ TEST_F(FactoryTest, ATemporaryContactThatMayBeAddedOpensInAddMode) {
     stranger.setTemporary(true);
     m_Factory->showContactCard(&stranger, false);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_FALSE(openCards().first()->isAddMode());
+    EXPECT_FALSE(openCards().first()->addMode());
     delete openCards().first();
 
     stranger.setCanBeAdded(true);
     m_Factory->showContactCard(&stranger, false);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(openCards().first()->isAddMode());
+    EXPECT_TRUE(openCards().first()->addMode());
 }
 
 TEST_F(FactoryTest, DeletingTheFactoryClosesAndDeletesItsCards) {
@@ -418,10 +418,10 @@ TEST_F(FactoryTest, ContactActionsOfTheProviders) {
     history.addSource(&entry);
     trigger(Action::ViewProfile, &history);
     ASSERT_EQ(openCards().size(), 1);
-    EXPECT_FALSE(openCards().first()->isEditMode());
+    EXPECT_FALSE(openCards().first()->editMode());
     trigger(Action::EditProfile, &alice);
     EXPECT_EQ(openCards().size(), 1);
-    EXPECT_TRUE(openCards().first()->isEditMode());
+    EXPECT_TRUE(openCards().first()->editMode());
 
     trigger(Action::Subscribe, &carol);
     trigger(Action::Unsubscribe, &carol);

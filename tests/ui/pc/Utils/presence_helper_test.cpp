@@ -3,9 +3,12 @@
 
 #include "ui/pc/Utils/presence_helper.h"
 
+#include "tests/support/gui_application.h"
+
 namespace {
 
 TEST(PresenceHelperTextTest, EachStateHasItsTextAndTheManualOnesTheirVariant) {
+    TestSupport::EnsureGuiApplication();
     const Utils::PresenceHelper helper(nullptr, nullptr);
     const struct {
         int state;

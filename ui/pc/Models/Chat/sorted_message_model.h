@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 namespace Models {
 namespace Chat {
@@ -12,8 +13,21 @@ class SortedMessageModel : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    struct SortKey {
+        bool history = false;
+        qint64 time = 0;
+    };
+    static SortKey keyOf(const QModelIndex& index);
+    SortKey cachedKeyOf(const QModelIndex& index) const;
+
+    // Each source row's key, read once while a whole sort runs.
+    QVector<SortKey> m_SortKeys;
 };
 
 }  // namespace Chat

@@ -396,6 +396,27 @@ TEST_F(MessageModelTest, SortedViewPutsHistoryFirstThenUtcTime) {
     EXPECT_EQ(at(sorted, 3, Qt::DisplayRole).toString(), "late");
 }
 
+// Rows there before the sort go through the whole-sort path: the same
+// order, and a row without a time right after the history row.
+TEST_F(MessageModelTest, SortedViewOrdersRowsThatWereThereBeforeTheSort) {
+    auto model = make();
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    m_Chat.addMessage(message(1, kAnna, "late", base.addMSecs(2)));
+    m_Chat.addMessage(message(1, kAnna, "untimed", QDateTime()));
+    m_Chat.addMessage(message(1, kAnna, "early", base));
+    m_Chat.addMessage(message(1, kAnna, "mid", base.addMSecs(1)));
+    SortedMessageModel sorted;
+    sorted.setSourceModel(model.get());
+    sorted.sort(0);
+    ASSERT_EQ(sorted.rowCount(), 5);
+    EXPECT_EQ(at(sorted, 0, MessageModel::ItemTypeRole).toInt(), MessageModel::TypeHistorySelection);
+    QStringList texts;
+    for (int row = 1; row < 5; ++row) texts << at(sorted, row, Qt::DisplayRole).toString();
+    EXPECT_EQ(texts, QStringList({"untimed", "early", "mid", "late"}));
+    m_Chat.addMessage(message(1, kAnna, "last", base.addMSecs(3)));
+    EXPECT_EQ(at(sorted, 5, Qt::DisplayRole).toString(), "last");
+}
+
 TEST_F(MessageModelTest, CollaborationLinesAreConnectedOnce) {
     Corlen::Meshtide::MeshtideBase meshtide;
     auto model = make();

@@ -257,14 +257,14 @@ TEST_F(MenuActionStoreTest, TheAvailabilityMenuIsThePresenceHelpersAndFollowsThe
     SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
     session().setSubSession(&xmpp);
     session().setReconnecting(false);
-    MenuItem availability(QStringLiteral("Availability"), nullptr);
-    helper->setMenu(&availability);
+    MenuItem* availability = helper->getMenu();
+    ASSERT_NE(availability, nullptr);
     auto store = std::make_unique<PlainStore>(nullptr, nullptr, nullptr);
     store->setSessionManager(&session());
     store->setFactory(&factory);
     MenuModel* menu = fill(*store, {menuOf(MenuBar::MenuId::EAvailability, {})});
     ASSERT_EQ(menu->count(), 1);
-    EXPECT_EQ(menu->getItemAt(0), &availability);
+    EXPECT_EQ(menu->getItemAt(0), availability);
 
     // An entry the helper makes later follows the chat session.
     MenuItem rules(QStringLiteral("Availability Rules"), nullptr);

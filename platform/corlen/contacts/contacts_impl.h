@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+class QAbstractItemModel;
+
+namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Contacts {
+
+class IContact;
+class ContactListModel;
+
+// A container of contacts of its own, such as the hits of one directory
+// search, shown through item models of the core's kinds.
+class ContactsImpl : public QObject {
+    Q_OBJECT
+public:
+    explicit ContactsImpl(const Corlen::Configuration::Config* config, QObject* parent = nullptr);
+    ~ContactsImpl() override;
+
+    // A new contact, owned by the caller until added; null when refused.
+    Corlen::Contacts::IContact* createContact(int id);
+    // Takes the contact over; false when refused (the caller keeps it).
+    bool addContact(Corlen::Contacts::IContact* contact, bool notify, bool sort);
+    void removeAllContacts();
+    // The contacts as a list model of that kind (one row a contact, the
+    // contact in the role "contact"); the container keeps it.
+    QAbstractItemModel* getModel(int kind);
+    void updatePrimarySortField() { ++m_SortUpdates; }
+    void updateFuriganaSelected() { ++m_FuriganaUpdates; }
+
+    const Corlen::Configuration::Config* getConfig() const { return m_Config; }
+
+    // Control face.
+    QList<Corlen::Contacts::IContact*> contacts() const { return m_Contacts; }
+    void refuseNextCreate() { m_RefuseCreate = true; }
+    // The next created contact refuses its properties.
+    void refuseNextPropertySet() { m_RefuseProperties = true; }
+    void refuseNextAdd() { m_RefuseAdd = true; }
+    int sortUpdateCount() const { return m_SortUpdates; }
+    int furiganaUpdateCount() const { return m_FuriganaUpdates; }
+
+private:
+    const Corlen::Configuration::Config* m_Config;
+    QList<Corlen::Contacts::IContact*> m_Contacts;
+    QMap<int, ContactListModel*> m_Models;
+    bool m_RefuseCreate = false;
+    bool m_RefuseProperties = false;
+    bool m_RefuseAdd = false;
+    int m_SortUpdates = 0;
+    int m_FuriganaUpdates = 0;
+};
+
+}  // namespace Contacts
+}  // namespace Corlen

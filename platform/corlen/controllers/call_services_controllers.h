@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "platform/corlen/teqa/teqa_callback.h"
+#include "platform/corlen/teqa/teqa_error_info.h"
+
+namespace Corlen {
+namespace Controllers {
+
+class TamsuLocation;
+class SimultaneousRingDetailList;
+
+// The simultaneous-ring service of the session. Requests are recorded; the
+// control face answers them as the server would.
+class SimultaneousRingController : public QObject {
+    Q_OBJECT
+public:
+    explicit SimultaneousRingController(QObject* parent = nullptr);
+
+    bool getActive() const { return m_Active; }
+    void setActive(bool active);
+    bool getDoNotRing() const { return m_DoNotRing; }
+    // A SimultaneousRingDetailList.
+    QObject* getLocations() const;
+    void addNewLocation(const QString& number, bool active);
+    void fetchServiceStatus() { ++m_StatusFetches; }
+
+    // Control face.
+    int statusFetchCount() const { return m_StatusFetches; }
+    // "setActive(true)", "setDoNotRing(false)", "addNewLocation(+4930123, true)".
+    const QStringList& requests() const { return m_Requests; }
+    void clearRequests() { m_Requests.clear(); }
+    void setNumbers(const QList<QPair<QString, bool>>& numbers);
+    // The server's state, announced as the core would.
+    void reportActive(bool active);
+    void reportDoNotRing(bool doNotRing);
+    // Answers the requests so far: a success takes the added numbers into
+    // the list, a failure drops them.
+    void succeed();
+    void fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text);
+
+public slots:
+    void setDoNotRing(bool doNotRing);
+
+signals:
+    void activeChanged(bool active);
+    void doNotRingChanged(bool doNotRing);
+    void doneChanged(bool done);
+    void serviceStatusReady();
+    void operationFailed(Corlen::Teqa::TeqaCallback::Error error, const Corlen::Teqa::TeqaErrorInfo& info);
+
+private:
+    SimultaneousRingDetailList* m_Locations;
+    QList<QPair<QString, bool>> m_PendingNumbers;
+    QStringList m_Requests;
+    bool m_Active = false;
+    bool m_DoNotRing = false;
+    int m_StatusFetches = 0;
+};
+
+// The Vantrel Anywhere service of the session. Its locations are filled in
+// with the preferences group that shows them.
+class VantrelAnywhereController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void fetchServiceStatus() { ++m_StatusFetches; }
+
+    // Control face.
+    int statusFetchCount() const { return m_StatusFetches; }
+
+signals:
+    void doneChanged(bool done);
+    void serviceStatusReady();
+    void newLocationAdded(Corlen::Controllers::TamsuLocation* location);
+    void locationDeleted(Corlen::Controllers::TamsuLocation* location);
+    void detailsReady(Corlen::Controllers::TamsuLocation* location);
+    void operationSucceeded(Corlen::Controllers::TamsuLocation* location);
+    void operationFailed(Corlen::Controllers::TamsuLocation* location, Corlen::Teqa::TeqaCallback::Error error,
+                         const Corlen::Teqa::TeqaErrorInfo& info);
+
+private:
+    int m_StatusFetches = 0;
+};
+
+}  // namespace Controllers
+}  // namespace Corlen

@@ -1,0 +1,128 @@
+#include "platform/corlen/controllers/search/ldap_directory.h"
+
+#include <ldap.h>
+
+#include <QHostAddress>
+#include <QUrl>
+#include <memory>
+
+#include "platform/corlen/controllers/search/ldap_filter.h"
+
+namespace Corlen {
+namespace Controllers {
+namespace Search {
+
+namespace {
+
+struct Unbind {
+    void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
+};
+struct FreeMessage {
+    void operator()(LDAPMessage* message) const { ldap_msgfree(message); }
+};
+
+LdapDirectory::Outcome failure(int code) {
+    LdapDirectory::Outcome outcome;
+    outcome.code = code;
+    outcome.error = QString::fromUtf8(ldap_err2string(code));
+    return outcome;
+}
+
+// Where an entry's attribute goes in a hit: a field of its own, or the
+// additional data under the name the program reads.
+void takeAttribute(ContactSearchFields& hit, const QString& attribute, const QString& value) {
+    const QString name = attribute.toLower();
+    if (name == QLatin1String("displayname")) hit.displayName = value;
+    else if (name == QLatin1String("givenname")) hit.firstName = value;
+    else if (name == QLatin1String("sn")) hit.lastName = value;
+    else if (name == QLatin1String("telephonenumber")) hit.phone = value;
+    else {
+        static const struct {
+            const char* attribute;
+            const char* key;
+        } additional[] = {
+            {"mail", "mail"},       {"l", "l"},           {"st", "st"},
+            {"postalcode", "postalcode"}, {"street", "streetaddress"},
+            {"mobile", "mobile"},   {"homephone", "homephone"}, {"pager", "pager"},
+            {"title", "title"},     {"departmentnumber", "department"},
+        };
+        for (const auto& entry : additional)
+            if (name == QLatin1String(entry.attribute))
+                hit.additionalData.insert(QString::fromLatin1(entry.key), value);
+    }
+}
+
+ContactSearchFields readEntry(LDAP* ld, LDAPMessage* entry) {
+    ContactSearchFields hit;
+    BerElement* ber = nullptr;
+    for (char* attribute = ldap_first_attribute(ld, entry, &ber); attribute;
+         attribute = ldap_next_attribute(ld, entry, ber)) {
+        if (berval** values = ldap_get_values_len(ld, entry, attribute)) {
+            if (values[0])
+                takeAttribute(hit, QString::fromUtf8(attribute),
+                              QString::fromUtf8(values[0]->bv_val, int(values[0]->bv_len)));
+            ldap_value_free_len(values);
+        }
+        ldap_memfree(attribute);
+    }
+    if (ber) ber_free(ber, 0);
+    return hit;
+}
+
+}  // namespace
+
+bool LdapDirectory::mayCarryPassword(const QString& url) {
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("ldaps") || scheme == QLatin1String("ldapi")) return true;
+    const QString host = parsed.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+LdapDirectory::Outcome LdapDirectory::search(const QString& query) const {
+    LDAP* raw = nullptr;
+    int rc = ldap_initialize(&raw, m_Settings.url.toUtf8().constData());
+    if (rc != LDAP_SUCCESS) return failure(rc);
+    const std::unique_ptr<LDAP, Unbind> ld(raw);
+
+    const int version = LDAP_VERSION3;
+    ldap_set_option(ld.get(), LDAP_OPT_PROTOCOL_VERSION, &version);
+    ldap_set_option(ld.get(), LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    timeval limit{m_Settings.timeLimitMs / 1000, (m_Settings.timeLimitMs % 1000) * 1000};
+    ldap_set_option(ld.get(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
+    ldap_set_option(ld.get(), LDAP_OPT_TIMEOUT, &limit);
+
+    if (!m_Settings.bindDn.isEmpty() || !m_Settings.password.isEmpty()) {
+        if (!mayCarryPassword(m_Settings.url)) return failure(LDAP_CONFIDENTIALITY_REQUIRED);
+        QByteArray password = m_Settings.password.toUtf8();
+        berval credentials{ber_len_t(password.size()), password.data()};
+        rc = ldap_sasl_bind_s(ld.get(), m_Settings.bindDn.toUtf8().constData(), LDAP_SASL_SIMPLE,
+                              &credentials, nullptr, nullptr, nullptr);
+        password.fill('\0');
+        if (rc != LDAP_SUCCESS) return failure(rc);
+    }
+
+    static const char* const attributes[] = {
+        "displayName", "givenName", "sn",    "telephoneNumber", "mail",  "l",
+        "st",          "postalCode", "street", "mobile",        "homePhone", "pager",
+        "title",       "departmentNumber", nullptr};
+    LDAPMessage* rawResult = nullptr;
+    rc = ldap_search_ext_s(ld.get(), m_Settings.baseDn.toUtf8().constData(), LDAP_SCOPE_SUBTREE,
+                           LdapFilter::forQuery(query).toUtf8().constData(),
+                           const_cast<char**>(attributes), 0, nullptr, nullptr, &limit,
+                           LDAP_NO_LIMIT, &rawResult);
+    const std::unique_ptr<LDAPMessage, FreeMessage> result(rawResult);
+    if (rc != LDAP_SUCCESS && rc != LDAP_SIZELIMIT_EXCEEDED) return failure(rc);
+
+    Outcome outcome;
+    outcome.ok = true;
+    for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry;
+         entry = ldap_next_entry(ld.get(), entry))
+        outcome.hits << readEntry(ld.get(), entry);
+    return outcome;
+}
+
+}  // namespace Search
+}  // namespace Controllers
+}  // namespace Corlen

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/corlen/controllers/search/search_controller.h"
+
+namespace Corlen {
+namespace Controllers {
+namespace Search {
+
+// One query of a corporate LDAP directory, run to its end on the calling
+// thread with a connection of its own (the controller runs it on a worker).
+class LdapDirectory {
+public:
+    struct Settings {
+        QString url;     // "ldap://127.0.0.1:389/" or "ldaps://..."
+        QString baseDn;
+        QString bindDn;  // empty: anonymous
+        QString password;
+        int timeLimitMs = 10000;
+    };
+    struct Outcome {
+        bool ok = false;
+        int code = 0;   // the library's result code when not ok
+        QString error;  // the library's text when not ok
+        QList<ContactSearchFields> hits;
+    };
+
+    explicit LdapDirectory(const Settings& settings) : m_Settings(settings) {}
+
+    Outcome search(const QString& query) const;
+
+    // A password goes only over TLS or to this machine.
+    static bool mayCarryPassword(const QString& url);
+
+private:
+    Settings m_Settings;
+};
+
+}  // namespace Search
+}  // namespace Controllers
+}  // namespace Corlen

@@ -1,0 +1,115 @@
+#include "platform/corlen/controllers/search/search_controller.h"
+
+#include <QThread>
+
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/controllers/search/ldap_directory.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
+
+namespace Corlen {
+namespace Controllers {
+namespace Search {
+
+using Corlen::Contacts::Search::SearchType;
+
+QList<ContactSearchResult> ContactSearchResult2::toResults(const QList<ContactSearchFields>& hits) {
+    QList<ContactSearchResult> results;
+    for (const ContactSearchFields& hit : hits) results << ContactSearchResult(new ContactSearchResultPtr(hit));
+    return results;
+}
+
+SearchController::~SearchController() {
+    for (QThread* worker : qAsConst(m_Workers)) {
+        worker->wait();
+        delete worker;
+    }
+}
+
+void SearchController::setCredentialsManager(const Utils::Credentials::CredentialsManager* credentials) {
+    m_Credentials = credentials;
+}
+
+SearchController::KindState SearchController::kindState(SearchType type) const {
+    if (m_Kinds.contains(type)) return m_Kinds.value(type);
+    KindState state;
+    if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
+        state.available = state.enabled = state.checked = state.ready = true;
+    return state;
+}
+
+QString SearchController::ldapDirectoryUrl() const {
+    return m_Config ? m_Config->getValue(Configuration::Config::LdapDirectoryUrl).toString() : QString();
+}
+
+bool SearchController::isSearchAvailable(SearchType type) const { return kindState(type).available; }
+bool SearchController::isSearchEnabled(SearchType type) const { return kindState(type).enabled; }
+bool SearchController::isSearchChecked(SearchType type) const { return kindState(type).checked; }
+bool SearchController::isSearchReady(SearchType type) const { return kindState(type).ready; }
+
+ContactSearchResult2* SearchController::startSearch(SearchType type, const ContactSearchData& data) {
+    if (m_NullStart) {
+        m_NullStart = false;
+        return nullptr;
+    }
+    auto* search = new ContactSearchResult2(type, data, this);
+    m_Searches << search;
+    if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
+        queryLdapDirectory(search);
+    return search;
+}
+
+void SearchController::cancelSearch(ContactSearchResult2* search) {
+    if (!search) return;
+    ++m_Cancels;
+    search->cancel();
+}
+
+void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
+    LdapDirectory::Settings settings;
+    settings.url = ldapDirectoryUrl();
+    settings.baseDn = m_Config->getValue(Configuration::Config::LdapDirectoryBaseDn).toString();
+    settings.timeLimitMs = m_LdapTimeLimitMs;
+    if (auto* credentials = qobject_cast<const Utils::Credentials::CredentialsManager*>(m_Credentials.data())) {
+        const Utils::Credentials::CredentialsData ldap =
+            credentials->getCurrentCredentials(Utils::Credentials::Ldap);
+        settings.bindDn = ldap.getUsername();
+        settings.password = ldap.getPassword();
+    }
+    const QString query = search->data().text();
+    const QPointer<ContactSearchResult2> target(search);
+    // The controller outlives its workers (its destructor waits for them), so
+    // the answer is posted to it and delivered on its thread, to the result
+    // object if that still exists.
+    QThread* worker = QThread::create([this, settings, query, target] {
+        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query);
+        QMetaObject::invokeMethod(this, [target, outcome] {
+            if (!target || target->isCancelled()) return;
+            if (outcome.ok)
+                target->answerDone(outcome.hits);
+            else
+                target->answerError(outcome.code, outcome.error);
+        }, Qt::QueuedConnection);
+    });
+    m_Workers << worker;
+    worker->start();
+}
+
+void SearchController::enableAllKinds() {
+    KindState all;
+    all.available = all.enabled = all.checked = all.ready = true;
+    for (SearchType type : {Corlen::Contacts::Search::TeqaSearch,
+                            Corlen::Contacts::Search::TeqaEnterpriseSearch,
+                            Corlen::Contacts::Search::OutlookSearch, Corlen::Contacts::Search::LdapSearch})
+        setKindState(type, all);
+}
+
+QList<ContactSearchResult2*> SearchController::searches() const {
+    QList<ContactSearchResult2*> live;
+    for (const auto& search : m_Searches)
+        if (search) live << search.data();
+    return live;
+}
+
+}  // namespace Search
+}  // namespace Controllers
+}  // namespace Corlen

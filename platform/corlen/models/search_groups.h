@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include "platform/corlen/contacts/contacts.h"
+
+class QAbstractItemModel;
+
+namespace Corlen {
+namespace Models {
+
+// The result groups under the contact list: one group a directory search,
+// each showing the item model it was made for.
+class SearchGroups : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SearchGroups() override;
+
+    bool hasGroup(const Corlen::Contacts::GroupPtr& group) const;
+    void addGroup(const Corlen::Contacts::GroupPtr& group);
+    void removeGroup(const Corlen::Contacts::GroupPtr& group);
+    // Makes a group that shows the model and adds it; the groups model keeps it.
+    Corlen::Contacts::GroupPtr addSearchModel(QAbstractItemModel* model);
+
+    // Control face: the groups shown, in order, and the model of a group.
+    QList<Corlen::Contacts::IGroup*> groups() const;
+    QAbstractItemModel* modelOf(const Corlen::Contacts::IGroup* group) const;
+    // Every group addSearchModel() made, shown or not.
+    int madeGroupCount() const { return m_Made.size(); }
+
+signals:
+    void groupsChanged();
+
+private:
+    struct Made {
+        QPointer<Corlen::Contacts::IGroup> group;
+        QPointer<QAbstractItemModel> model;
+    };
+    QList<Made> m_Made;
+    QList<QPointer<Corlen::Contacts::IGroup>> m_Shown;
+};
+
+}  // namespace Models
+}  // namespace Corlen

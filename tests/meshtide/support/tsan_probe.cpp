@@ -1,0 +1,170 @@
+// A child program of the ThreadSanitizer cases: each mode hands a value from
+// one thread to another in one way, so that the case can check from the exit
+// code and the output whether the sanitizer reported a race. Modes:
+//   unlocked         two threads change a counter without a lock (a race)
+//   locked           the same under the locker helper (no race)
+//   queued           a value written before a queued signal, read by the
+//                    slot on another thread, the signal sync installed
+//   queued-unsynced  the same without the signal sync (a race)
+//   recursive        a recursive lock taken twice on one thread through the
+//                    helper, shared with a second thread (no race)
+//   wait             a value handed over through the helper's wait on a
+//                    QWaitCondition (no race)
+// Exit code 0 when the mode ran to its end; the sanitizer's own exit code
+// (with halt_on_error) when it reported.
+
+#include "meshtide/bvutils/ThreadLocks.h"
+#include "tests/support/queued_signal_sync.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Two threads, each running work once.
+template <typename Work>
+void onTwoThreads(Work work) {
+    QThread* first = QThread::create(work);
+    QThread* second = QThread::create(work);
+    first->start();
+    second->start();
+    first->wait();
+    second->wait();
+    delete first;
+    delete second;
+}
+
+int unlocked() {
+    static long counter = 0;
+    onTwoThreads([] {
+        for (int i = 0; i < 1000; ++i) ++counter;
+    });
+    return counter > 0 ? 0 : 1;
+}
+
+int locked() {
+    static long counter = 0;
+    static QMutex mutex;
+    onTwoThreads([] {
+        for (int i = 0; i < 1000; ++i) {
+            TMutexLocker lock(&mutex);
+            ++counter;
+        }
+    });
+    TMutexLocker lock(&mutex);  // the threads' ends are no synchronisation it sees
+    return counter == 2000 ? 0 : 1;
+}
+
+int recursive() {
+    static long counter = 0;
+    static QRecursiveMutex recursiveMutex;
+    static QMutex oldStyle(QMutex::Recursive);
+    onTwoThreads([] {
+        for (int i = 0; i < 500; ++i) {
+            TMutexLocker outer(&recursiveMutex);
+            TMutexLocker inner(&recursiveMutex);
+            TMutexLocker outerOld(&oldStyle);
+            TMutexLocker innerOld(&oldStyle);
+            ++counter;
+        }
+    });
+    TMutexLocker lock(&recursiveMutex);
+    return counter == 1000 ? 0 : 1;
+}
+
+int waitHandOver() {
+    static long value = 0;
+    static bool ready = false;
+    static QMutex mutex;
+    static QWaitCondition condition;
+    QThread* consumer = QThread::create([] {
+        TMutexLocker lock(&mutex);
+        while (!ready) lock.wait(condition);
+        std::printf("value %ld\n", value);
+    });
+    consumer->start();
+    QThread::msleep(50);  // lets the consumer wait first
+    value = 42;
+    {
+        TMutexLocker lock(&mutex);
+        ready = true;
+        condition.wakeAll();
+    }
+    consumer->wait();
+    delete consumer;
+    return 0;
+}
+
+constexpr int kHandOvers = 1000;
+
+// Each value is written before its signal and read by the slot it queues.
+// Many of them, so that some go without a wake-up of the receiving thread
+// (whose descriptor would order them by chance).
+class Receiver : public QObject {
+    Q_OBJECT
+
+public:
+    long* values = nullptr;
+    int taken = 0;
+    long sum = 0;
+
+public slots:
+    void take() {
+        sum += values[taken++];
+        if (taken == kHandOvers) QCoreApplication::quit();
+    }
+};
+
+class Sender : public QObject {
+    Q_OBJECT
+
+signals:
+    void handed();
+};
+
+int queued(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    static long values[kHandOvers];
+    Receiver receiver;
+    receiver.values = values;
+    Sender sender;
+    QObject::connect(&sender, &Sender::handed, &receiver, &Receiver::take, Qt::QueuedConnection);
+    QThread* emitter = QThread::create([&sender] {
+        for (int i = 0; i < kHandOvers; ++i) {
+            values[i] = i + 1;
+            emit sender.handed();
+        }
+    });
+    emitter->start();
+    const int result = app.exec();
+    emitter->wait();
+    delete emitter;
+    return result == 0 && receiver.sum == long(kHandOvers) * (kHandOvers + 1) / 2 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "queued") == 0) {
+        TestSupport::InstallQueuedSignalSync();
+        return queued(argc, argv);
+    }
+    if (std::strcmp(mode, "queued-unsynced") == 0) return queued(argc, argv);
+    if (std::strcmp(mode, "unlocked") == 0) return unlocked();
+    if (std::strcmp(mode, "locked") == 0) return locked();
+    if (std::strcmp(mode, "recursive") == 0) return recursive();
+    if (std::strcmp(mode, "wait") == 0) return waitHandOver();
+    std::fprintf(stderr, "tsan_probe: unknown mode \"%s\"\n", mode);
+    return 2;
+}
+
+#include "tsan_probe.moc"

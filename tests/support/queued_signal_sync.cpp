@@ -1,0 +1,222 @@
+#include "tests/support/queued_signal_sync.h"
+
+#include <QtGlobal>
+
+#if defined(__SANITIZE_THREAD__)
+#define PONDREL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PONDREL_TSAN 1
+#endif
+#endif
+
+#ifdef PONDREL_TSAN
+
+#include <QMetaMethod>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <pthread.h>
+
+#include <sanitizer/tsan_interface.h>
+
+// The sanitizer runtime's dynamic annotations.
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreSyncBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreSyncEnd(const char* file, int line);
+
+// Debian installs no private Qt headers: the callback set of Qt 5.15's
+// qobject_p.h, which libQt5Core exports the registration of.
+struct QSignalSpyCallbackSet {
+    typedef void (*BeginCallback)(QObject* caller, int signal_or_method_index, void** argv);
+    typedef void (*EndCallback)(QObject* caller, int signal_or_method_index);
+    BeginCallback signal_begin_callback, slot_begin_callback;
+    EndCallback signal_end_callback, slot_end_callback;
+};
+void Q_CORE_EXPORT qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
+
+namespace {
+
+char gSync;
+
+// -- Emissions in progress ---------------------------------------------------
+// A queued call's event and argument copies are made inside the emission,
+// after it began, and a fast receiver may take the event before the emitting
+// thread gets to the emission's end. So a thread about to deliver an event
+// waits (briefly, never for good: an emission may block on the receiver)
+// until no other thread is inside an emission, whose end then orders what
+// it made before the delivery.
+
+std::atomic<int> gThreadsEmitting{0};
+thread_local int tEmitDepth = 0;
+constexpr auto kEmissionWait = std::chrono::milliseconds(100);
+
+void emissionBegins() {
+    if (tEmitDepth++ == 0) gThreadsEmitting.fetch_add(1);
+}
+
+void emissionEnds() {
+    if (tEmitDepth > 0 && --tEmitDepth == 0) gThreadsEmitting.fetch_sub(1);
+}
+
+void awaitOtherEmissions() {
+    const int own = tEmitDepth > 0 ? 1 : 0;
+    if (gThreadsEmitting.load() <= own) return;
+    const auto deadline = std::chrono::steady_clock::now() + kEmissionWait;
+    while (gThreadsEmitting.load() > own && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+}
+
+// -- Qt's own threads --------------------------------------------------------
+
+// Qt's own worker threads, by the name or class Qt gives them (and so the
+// system thread name it sets before started(), cut to 15 characters). They
+// run nothing but Qt's uninstrumented code, whose hand-overs (its event
+// queue's lock, its objects' reference counts) the sanitizer cannot see.
+const char* const kQtWorkerThreads[] = {"QNetworkAccessManager thread", "Qt bearer thread",
+                                        "QDBusConnectionManager"};
+
+// By the system's name of the calling thread: another thread may already be
+// deleting the QThread object of an ended thread.
+bool isQtWorker() {
+    char name[16] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return false;
+    for (const char* worker : kQtWorkerThreads) {
+        if (std::strncmp(name, worker, sizeof name - 1) == 0) return true;
+    }
+    return false;
+}
+
+// Leaves the calling thread's memory accesses out of the checks until the
+// thread exits; its synchronisation still counts unless asked too (a Qt
+// worker's locks are those of libraries under Qt, such as libdbus, whose
+// own lock order is theirs). Ended from a thread-specific destructor that
+// sets itself again once, so that it runs after Qt's own (which ends the
+// thread's Qt data) and before the sanitizer's end of the thread.
+struct Unchecked {
+    bool accesses = false;
+    bool sync = false;
+    int roundsLeft = 1;
+};
+
+pthread_key_t gUncheckedKey;
+
+void endUnchecked(void* value) {
+    auto* unchecked = static_cast<Unchecked*>(value);
+    if (unchecked->roundsLeft-- > 0) {
+        pthread_setspecific(gUncheckedKey, unchecked);
+        return;
+    }
+    if (unchecked->sync) AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+    if (unchecked->accesses) AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    delete unchecked;
+}
+
+void uncheckUntilExit(bool withSync) {
+    auto* unchecked = static_cast<Unchecked*>(pthread_getspecific(gUncheckedKey));
+    if (!unchecked) {
+        unchecked = new Unchecked;
+        pthread_setspecific(gUncheckedKey, unchecked);
+    }
+    if (!unchecked->accesses) {
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+        unchecked->accesses = true;
+    }
+    if (withSync && !unchecked->sync) {
+        AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+        unchecked->sync = true;
+    }
+}
+
+// Set on threads that QThread::start began; an adopted thread ends inside
+// its thread-storage teardown, past the point where the above could end.
+thread_local bool tStartedByQThread = false;
+
+// Qt hands the spy callbacks a signal's index among signals only.
+int signalIndex(const char* signature) {
+    const QMetaObject& meta = QThread::staticMetaObject;
+    const int method = meta.indexOfSignal(signature);
+    int index = 0;
+    for (int i = 0; i < method; ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Signal) ++index;
+    }
+    return index;
+}
+
+// A QThread's own start and end, emitted on the thread itself: a Qt worker
+// is left out from its start; a started QThread from its finished() on, since
+// Qt's teardown after that signal (its thread storage, its event
+// dispatcher) is ordered with the waiting thread only by Qt's own mutex
+// when the wait finds the thread already ended.
+void threadSignal(QObject* caller, int index) {
+    static const int started = signalIndex("started()");
+    static const int finished = signalIndex("finished()");
+    if (index != started && index != finished) return;
+    // Compared before any use: another thread may be deleting an ended
+    // QThread object.
+    if (caller != QThread::currentThread()) return;
+    if (index == started) {
+        tStartedByQThread = true;
+        if (isQtWorker()) uncheckUntilExit(true);
+    } else if (tStartedByQThread) {
+        uncheckUntilExit(false);
+    }
+}
+
+// -- The callbacks -----------------------------------------------------------
+
+// A signal also takes what came before it: a thread's finished() is
+// emitted after its work, and the destroyed() of its QThread object (or any
+// later signal) on the waiting thread orders what that work wrote.
+void signalBegins(QObject* caller, int index, void**) {
+    __tsan_acquire(&gSync);
+    __tsan_release(&gSync);
+    emissionBegins();
+    threadSignal(caller, index);
+}
+
+void signalEnds(QObject*, int) {
+    __tsan_release(&gSync);
+    emissionEnds();
+}
+
+void slotBegins(QObject*, int, void**) { __tsan_acquire(&gSync); }
+
+bool eventDelivered(void**) {
+    awaitOtherEmissions();
+    __tsan_acquire(&gSync);
+    return false;  // never takes the event
+}
+
+QSignalSpyCallbackSet gCallbacks{signalBegins, slotBegins, signalEnds, nullptr};
+
+}  // namespace
+
+namespace TestSupport {
+
+void InstallQueuedSignalSync() {
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true)) return;
+    pthread_key_create(&gUncheckedKey, endUnchecked);
+    qt_register_signal_spy_callbacks(&gCallbacks);
+    QInternal::registerCallback(QInternal::EventNotifyCallback, eventDelivered);
+}
+
+}  // namespace TestSupport
+
+#else
+
+namespace TestSupport {
+
+void InstallQueuedSignalSync() {}
+
+}  // namespace TestSupport
+
+#endif

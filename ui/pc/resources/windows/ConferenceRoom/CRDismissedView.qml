@@ -1,0 +1,6 @@
+import QtQuick 2.5
+
+// Completed with the appliance's views.
+Item {
+    objectName: "CRDismissedView"
+}
