@@ -90,6 +90,8 @@ public:
     // The entry's trigger fires the program's action with that id.
     void connectMenuItem(Utils::Menu::MenuItem* menuItem, Providers::MenuActionId id,
                          Qt::ConnectionType type) const;
+    // Binds volume up (or down) to the audio handler; false without one.
+    bool handleVolumeLevelMenuItem(Utils::Menu::MenuItem* menuItem, bool up) const;
 
     // The edit commands act on the current text field, the window commands
     // on the store's window.

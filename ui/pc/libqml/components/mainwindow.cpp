@@ -1,19 +1,22 @@
 #include "ui/pc/libqml/components/mainwindow.h"
 
+#include "platform/corlen/models/timeline.h"
 #include "ui/pc/Utils/call_settings_toolbar_helper.h"
 
 namespace QML {
 
 MainWindow::MainWindow(QWindow* parent)
     : Window(false, true, false, parent),
-      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)) {}
+      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)),
+      m_Timeline(new Corlen::Models::Timeline(this)) {}
 
 MainWindow::MainWindow(Corlen::Client*, Providers::Factory*, Providers::MenuActionProvider*,
                        Corlen::Databases::Comms* commsDb, Utils::CommunicationsWindowManager*,
                        Utils::Settings::SettingsModel*, bool alwaysOnTop, QWindow* parent)
     : Window(alwaysOnTop, true, false, parent),
       m_CommsDb(commsDb),
-      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)) {}
+      m_CallSettingsToolbarHelper(new Utils::CallSettingsToolbarHelper(nullptr, this)),
+      m_Timeline(new Corlen::Models::Timeline(this)) {}
 
 MainWindow::~MainWindow() = default;
 

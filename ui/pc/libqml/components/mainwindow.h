@@ -14,6 +14,9 @@ class Client;
 namespace Databases {
 class Comms;
 }
+namespace Models {
+class Timeline;
+}
 }  // namespace Corlen
 
 namespace Providers {
@@ -63,6 +66,8 @@ public:
     }
     // The call settings of the tool bar, a Utils::CallSettingsToolbarHelper.
     QObject* getCallSettingsToolbarHelper() const;
+    // The session's history. Least form: one of the window's own.
+    Corlen::Models::Timeline* getTimeline() const { return m_Timeline; }
     // The executive the user calls as, or null. Least form: kept as set.
     QObject* getExecutiveCallContact() const { return m_ExecutiveCallContact; }
     void setExecutiveCallContact(QObject* contact);
@@ -120,6 +125,7 @@ private:
     int m_ShowContactList = 0;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper;
+    Corlen::Models::Timeline* m_Timeline;
     QPointer<QObject> m_ExecutiveCallContact;
     QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
     QStringList m_Calls;

@@ -23,6 +23,9 @@
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/models/timeline.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/property_notifier.h"
@@ -898,8 +901,6 @@ TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
 
 }  // namespace
 
-#include "menu_action_store_test.moc"
-
 // ---- Menu-bar rows ------------------------------------------------------------
 
 namespace {
@@ -1067,3 +1068,225 @@ TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheProviderBindingWithoutAProviderBindsNothing) {
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem entry;
+    plain.connectMenuItem(&entry, Providers::MenuExit, Qt::QueuedConnection);
+    EXPECT_TRUE(m_Log.contains("m_MenuActionProvider failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, NewContactAndNewGroupWaitForTheChatService) {
+    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    session().setSubSession(&xmpp);
+    xmpp.setState(SubSession::Connected);
+    session().setReconnecting(false);
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::ENewContact),
+                                    actionItem(MenuBar::ActionId::ENewGroup)});
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setReconnecting(true);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_FALSE(entry->isEnabled());
+    session().setReconnecting(false);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setSubSession(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, TheMuteEntryFollowsTheCallInProgressAndMutesIt) {
+    Corlen::MediaEngine::CallControllerBase* calls = session().getCallController();
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_FALSE(entry->isChecked());
+
+    Corlen::MediaEngine::CallBasePtr call;
+    call.muteMicrophone();
+    calls->setInCallCallObject(&call);
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->isChecked());
+    call.unmuteMicrophone();
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(call.isMicrophoneMuted());
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger();
+    EXPECT_FALSE(call.isMicrophoneMuted());
+
+    calls->setInCallCallObject(nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+
+    // Without a session there is nothing to mute, but the entry stays a
+    // check box.
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem* orphan = fill(plain, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(orphan->isCheckable());
+    EXPECT_TRUE(m_Log.contains("m_SessionMgr failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesStartFromTheVolumeAndFollowItsEnds) {
+    auto* audio = session().getCallController()->GetMediaHandlerAudio();
+    ASSERT_NE(audio, nullptr);
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        int end;
+        int nearEnd;
+    } rows[] = {{MenuBar::ActionId::EVolumeUp, 100, 90}, {MenuBar::ActionId::EVolumeDown, 0, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        audio->setOutputVolume(row.end);
+        MenuItem* entry = fill(*store, {actionItem(row.id)})->getItemAt(0);
+        EXPECT_FALSE(entry->isEnabled());
+        audio->setOutputVolume(row.nearEnd);
+        EXPECT_TRUE(entry->isEnabled());
+        // One step reaches the end again.
+        entry->trigger();
+        EXPECT_EQ(audio->getOutputVolume(), row.end);
+        EXPECT_FALSE(entry->isEnabled());
+    }
+    // Bound in the middle of the range, both are usable.
+    audio->setOutputVolume(50);
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeUp)})->getItemAt(0)->isEnabled());
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeDown)})->getItemAt(0)->isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesWithoutAudioStayUnbound) {
+    MenuItem entry;
+    PlainStore plain(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, true));
+    EXPECT_TRUE(m_Log.contains("failed. Returning from failed assertion with return value"));
+
+    Corlen::Sessions::SessionManagerBase silent(QStringLiteral("silent"), &m_Config);
+    silent.getCallController()->dropMediaHandlerAudio();
+    plain.setSessionManager(&silent);
+    m_Log.clear();
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, false));
+    EXPECT_TRUE(m_Log.contains("audioHandler failed. Returning from failed assertion with return value"));
+    EXPECT_TRUE(entry.isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, TeamTelephonyWaitsForTheBusyLampFieldController) {
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)});
+    EXPECT_TRUE(m_Log.contains("blf failed. Continuing/breaking with failed assertion"));
+
+    Corlen::Sessions::BlfHolder holder;
+    session().setBlfHolder(&holder);
+    MenuItem* early = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    // No controller yet: no vote either.
+    EXPECT_TRUE(early->isEnabled());
+    QObject controller;
+    holder.setBlfController(&controller, false);
+    EXPECT_FALSE(early->isEnabled());
+    // Bound while the controller is there and not ready.
+    MenuItem* late = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    EXPECT_FALSE(late->isEnabled());
+    holder.setBlfController(&controller, true);
+    EXPECT_TRUE(early->isEnabled());
+    EXPECT_TRUE(late->isEnabled());
+
+    late->trigger();
+    EXPECT_EQ(window.calls(), QStringList({"showBlfWindow"}));
+    session().setBlfHolder(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, MarkAsViewedEntriesReachTheMainWindowsTimeline) {
+    const std::pair<MenuBar::ActionId::Value, const char*> rows[] = {
+        {MenuBar::ActionId::EMarkAllMessagesAsViewed, "clearMissedHistory"},
+        {MenuBar::ActionId::EMarkCallAsViewed, "clearMissedCalls"},
+        {MenuBar::ActionId::EMarkChatAsViewed, "clearMissedChatItems"},
+        {MenuBar::ActionId::EMarkVoiceMailAsViewed, "clearUnreadVoiceMails"}};
+    auto orphan = mainHandler();
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    QStringList expected;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        m_Log.clear();
+        fill(*orphan, {actionItem(row.first)})->getItemAt(0)->trigger();
+        EXPECT_TRUE(m_Log.contains("mainWindow failed. Continuing/breaking with failed assertion"));
+
+        fill(*store, {actionItem(row.first)})->getItemAt(0)->trigger();
+        expected << QString::fromLatin1(row.second);
+        EXPECT_EQ(window.getTimeline()->clearings(), expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A card that records the slots the menu bar calls, and whose import offer a
+// test makes.
+class RecordingContactCard : public QML::ContactCard {
+    Q_OBJECT
+    Q_PROPERTY(bool importFromDirectoryPossible READ importOffered NOTIFY importOfferChanged)
+public:
+    using QML::ContactCard::ContactCard;
+    bool importOffered() const { return m_ImportOffered; }
+    void offerImport(bool offered) {
+        m_ImportOffered = offered;
+        emit importOfferChanged();
+    }
+    QStringList calls;
+
+public slots:
+    void saveDetails() { calls << QStringLiteral("saveDetails"); }
+    void cancelEdit() { calls << QStringLiteral("cancelEdit"); }
+    void importFromDirectory() { calls << QStringLiteral("importFromDirectory"); }
+    void addContact() { calls << QStringLiteral("addContact"); }
+
+signals:
+    void importOfferChanged();
+
+private:
+    bool m_ImportOffered = false;
+};
+
+TEST_F(MenuActionStoreTest, ContactCardRowsActOnTheCardThatOwnsTheStore) {
+    RecordingContactCard card(session().contactsManager(), nullptr, &m_Config,
+                              m_Menus.factory.get(), nullptr, false);
+    card.setEditMode(false);
+    PlainStore store(nullptr, nullptr, &card);
+    MenuModel* menu = fill(store, {actionItem(MenuBar::ActionId::EEditProfile),
+                                   actionItem(MenuBar::ActionId::ESaveProfile),
+                                   actionItem(MenuBar::ActionId::ECancelEdit),
+                                   actionItem(MenuBar::ActionId::EImportProfile),
+                                   actionItem(MenuBar::ActionId::EAddContact)});
+    MenuItem* edit = menu->getItemAt(0);
+    MenuItem* save = menu->getItemAt(1);
+    MenuItem* cancel = menu->getItemAt(2);
+    MenuItem* import = menu->getItemAt(3);
+    MenuItem* add = menu->getItemAt(4);
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+
+    edit->trigger();
+    EXPECT_TRUE(card.editMode());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+    card.offerImport(true);
+    EXPECT_TRUE(import->isVisible());
+
+    for (MenuItem* entry : {save, cancel, import, add}) entry->trigger();
+    EXPECT_EQ(card.calls, QStringList({"saveDetails", "cancelEdit", "importFromDirectory",
+                                       "saveDetails", "addContact"}));
+    card.setEditMode(false);
+    EXPECT_FALSE(save->isVisible());
+
+    // Add Contact elsewhere is left alone, silently.
+    auto main = mainHandler();
+    m_Log.clear();
+    fill(*main, {actionItem(MenuBar::ActionId::EAddContact)})->getItemAt(0)->trigger();
+    EXPECT_FALSE(m_Log.contains("failed"));
+}
+
+}  // namespace
+
+#include "menu_action_store_test.moc"
