@@ -278,9 +278,11 @@ public:
     bool isReady() const { return m_Ready; }
     // Control face.
     void setReady(bool ready) { m_Ready = ready; }
+    // Control face: the rooms asked for, in order.
+    QStringList startedRooms() const { return m_Started; }
 
 public slots:
-    void startMyRoom(const QString& room) { Q_UNUSED(room) }
+    void startMyRoom(const QString& room) { m_Started << room; }
     void preferencesChanged() {}
 
 signals:
@@ -288,6 +290,7 @@ signals:
 
 private:
     bool m_Ready = false;
+    QStringList m_Started;
 };
 
 }  // namespace MyRoom
@@ -317,14 +320,29 @@ public:
     virtual bool enabled() const { return false; }
 };
 
-// The busy-lamp field of team telephony.
+// The busy-lamp field of team telephony. Its controller comes some time
+// after sign-in, and may come not yet ready.
 class BlfHolder : public IServiceHolder {
     Q_OBJECT
 public:
     using IServiceHolder::IServiceHolder;
 
+    QObject* blfController() const { return m_Controller; }
+    bool isControllerReady() const { return m_Ready; }
+
+    // Control face: the controller arrives (or goes), ready or not.
+    void setBlfController(QObject* controller, bool ready) {
+        m_Controller = controller;
+        m_Ready = ready;
+        emit blfControllerAvailable(ready);
+    }
+
 signals:
     void blfControllerAvailable(bool available);
+
+private:
+    QPointer<QObject> m_Controller;
+    bool m_Ready = false;
 };
 
 }  // namespace Sessions

@@ -68,7 +68,11 @@ Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHo
     return m_MwiHolder;
 }
 
-Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return {}; }
+Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const {
+    return qobject_cast<BlfHolder*>(m_BlfHolder.data());
+}
+
+void SessionManagerBase::setBlfHolder(BlfHolder* holder) { m_BlfHolder = holder; }
 
 void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString& plainPath,
                                      const QString&) {

@@ -287,6 +287,8 @@ public:
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
     void emitTeqaAuthorizationFailed();
+    // Not owned; null for a session without team telephony.
+    void setBlfHolder(Corlen::Sessions::BlfHolder* holder);
     void setMyRoomController(Corlen::MyRoom::MyRoomController* controller) {
         m_MyRoomController = controller;
     }
@@ -404,6 +406,7 @@ private:
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;
+    QPointer<QObject> m_BlfHolder;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;

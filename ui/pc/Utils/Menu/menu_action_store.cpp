@@ -26,6 +26,7 @@
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout_filter.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_item_bindings.h"
 #include "ui/pc/Utils/Menu/transfer_conference_handler.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/aggregation_voter.h"
@@ -249,12 +250,9 @@ void MenuActionStore::populateDefaultCallType(MenuModel* menu, const MenuBarLayo
 }
 
 void MenuActionStore::voteCallSecurityByCall(MenuItem* entry) {
-    auto* notifier =
-        new Corlen::Utils::PropertyNotifier(m_Session, "call", QMetaType::QObjectStar, entry);
-    AggregationEnabler* enabler = entry->getAggregator();
-    enabler->setEnabled(notifier->getAsBool(), notifier);
-    PONDREL_CONNECT_CHECK(
-        4, connect(notifier, SIGNAL(changed(bool)), enabler, SLOT(setEnabled(bool))));
+    Menu::castVote(
+        entry, new Corlen::Utils::PropertyNotifier(m_Session, "call", QMetaType::QObjectStar, entry),
+        Menu::NotifierVote::Enabled);
 }
 
 // ---- Action groups --------------------------------------------------------
@@ -497,10 +495,7 @@ void MenuActionStore::createCommsContactActionsHandler(MenuModel* menu,
     for (const MenuBarLayout::Item& item : layout.getSubItems()) {
         MenuItem* menuItem = m_MenuItems.value(item.getId());
         OVRA_ASSERT_BREAK(menuItem);
-        AggregationEnabler* enabler = menuItem->getAggregator();
-        enabler->setVisible(contactNotifier->getAsBool(), contactNotifier);
-        PONDREL_CONNECT_CHECK(
-            4, connect(contactNotifier, SIGNAL(changed(bool)), enabler, SLOT(setVisible(bool))));
+        Menu::castVote(menuItem, contactNotifier, Menu::NotifierVote::Visible);
     }
 }
 

@@ -1,26 +1,301 @@
+#include <QAction>
+#include <QPointer>
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/models/timeline.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/property_notifier.h"
+#include "platform/corlen/utils/settings_value_bool.h"
+
 #include "ovra/core/assert.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_item_bindings.h"
+#include "ui/pc/Utils/aggregation_enabler.h"
+#include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/functor.h"
+#include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/libqml/components/contactcard.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/Menu/menu_bar_action_binding")
 
 namespace Utils {
 
-// Binds a menu-bar action entry. Least form beyond the store's own edit and
-// window commands: the other rows are completed with the menu-bar action
-// binding.
-void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuItem* menuItem) {
+namespace {
+
+// The ids the menu-bar binding knows.
+constexpr int kFirstBoundId = 86;
+constexpr int kLastBoundId = 152;
+
+// Connects an entry's trigger to a slot or signal given as SLOT()/SIGNAL()
+// text; a missing target fails the connection, which is logged.
+void connectTrigger(Menu::MenuItem* menuItem, const QObject* target, const char* member,
+                    Qt::ConnectionType type = Qt::AutoConnection) {
+    PONDREL_CONNECT_CHECK(4, QObject::connect(menuItem, SIGNAL(triggered()), target, member, type));
+}
+
+// The entry is checked while the call in progress has its microphone muted,
+// usable only while there is such a call, and mutes or unmutes it.
+void bindMicrophoneMute(Menu::MenuItem* menuItem, Corlen::MediaEngine::CallControllerBase* calls) {
+    auto* call = new Corlen::Utils::PropertyNotifier(calls, "inCallCallObject",
+                                                     QMetaType::QObjectStar, menuItem);
+    Menu::castVote(menuItem, call, Menu::NotifierVote::Enabled);
+    auto* muted = new Corlen::Utils::PropertyNotifier(call, "microphoneMuted", QMetaType::Bool, menuItem);
+    PONDREL_CONNECT_CHECK(
+        4, QObject::connect(muted, SIGNAL(changed(bool)), menuItem, SLOT(setIsChecked(bool))));
+    menuItem->setIsChecked(muted->getAsBool());
+    PONDREL_CONNECT_CHECK(
+        4, QObject::connect(menuItem, SIGNAL(triggered(bool)), calls, SLOT(setInCallCallMute(bool))));
+}
+
+// The timeline slot that marks the row's kind of history as seen.
+const char* markAsViewedSlot(MenuBar::ActionId::Value id) {
     switch (id) {
+        case MenuBar::ActionId::EMarkCallAsViewed: return SLOT(clearMissedCalls());
+        case MenuBar::ActionId::EMarkChatAsViewed: return SLOT(clearMissedChatItems());
+        case MenuBar::ActionId::EMarkVoiceMailAsViewed: return SLOT(clearUnreadVoiceMails());
+        default: return SLOT(clearMissedHistory());
+    }
+}
+
+// A contact-card entry, shown only while the card's property holds.
+void connectCardRow(Menu::MenuItem* menuItem, const QML::ContactCard* card, const char* shownWhile,
+                    const char* slot) {
+    Menu::castVote(menuItem,
+                   new Corlen::Utils::PropertyNotifier(card, shownWhile, QMetaType::Bool, menuItem),
+                   Menu::NotifierVote::Visible);
+    connectTrigger(menuItem, card, slot);
+}
+
+}  // namespace
+
+// The main window comes forward first, then shows the view.
+void MenuActionStore::connectMainWindowView(Menu::MenuItem* menuItem, const char* view) const {
+    const QObject* mainWindow = getMainWindow();
+    connectTrigger(menuItem, mainWindow, SLOT(showAndActivate()));
+    connectTrigger(menuItem, mainWindow, view);
+}
+
+// Binds a menu-bar action entry by its id. Rows not yet bound here are
+// completed with the rest of the menu-bar action binding.
+void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuItem* menuItem) {
+    if (id < kFirstBoundId || id > kLastBoundId) {
+        OVRA_ERROR << "invalid id: " << MenuBar::ActionId::enumToString(id);
+        OVRA_CHECK(false);
+        return;
+    }
+    switch (id) {
+        // Queued: the program quits, signs out or deletes only after the menu
+        // has handled the click.
+        case MenuBar::ActionId::EQuit:
+            connectMenuItem(menuItem, Providers::MenuExit, Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::ESignOut:
+            connectMenuItem(menuItem, Providers::MenuSignOut, Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::EDeleteContacts:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(removeContactsTriggered()),
+                           Qt::QueuedConnection);
+            break;
+        case MenuBar::ActionId::ESignIn: connectTrigger(menuItem, getLoginWindow(), SLOT(signin())); break;
+        case MenuBar::ActionId::ECancelSignIn:
+            connectTrigger(menuItem, getLoginWindow(), SIGNAL(signoutClicked()));
+            break;
         case MenuBar::ActionId::ECut:
         case MenuBar::ActionId::ECopy:
         case MenuBar::ActionId::EPaste:
-        case MenuBar::ActionId::ESelectAll: connectTextFieldAction(menuItem, id); break;
+        case MenuBar::ActionId::ESelectAll:
+            // Without a handler yet the entry is still voted off, and follows
+            // the handler the window sets later.
+            if (!m_TextFieldActionsHandler)
+                OVRA_ASSERT_GUARD_LINE(m_TextFieldActionsHandler,
+                                       "failed. Continuing/breaking with failed assertion");
+            connectTextFieldAction(menuItem, id);
+            break;
         case MenuBar::ActionId::EMinimize:
         case MenuBar::ActionId::EZoom:
         case MenuBar::ActionId::EClose:
         case MenuBar::ActionId::EAlwaysOnTop: connectWindowMenuItem(menuItem, id); break;
+        case MenuBar::ActionId::EMuteMicrophone: {
+            menuItem->setIsCheckable(true);
+            OVRA_ASSERT_BREAK(m_SessionMgr);
+            Corlen::MediaEngine::CallControllerBase* ctrl = m_SessionMgr->getCallController();
+            OVRA_ASSERT_BREAK(ctrl);
+            bindMicrophoneMute(menuItem, ctrl);
+            break;
+        }
+        case MenuBar::ActionId::EVolumeUp: handleVolumeLevelMenuItem(menuItem, true); break;
+        case MenuBar::ActionId::EVolumeDown: handleVolumeLevelMenuItem(menuItem, false); break;
+        case MenuBar::ActionId::ETeamTelephony: {
+            OVRA_ASSERT_BREAK(m_SessionMgr);
+            const Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> blf =
+                m_SessionMgr->getBlfHolder();
+            OVRA_ASSERT_BREAK(blf);
+            // Before the controller exists the entry casts no vote: it
+            // follows the announcement of its arrival.
+            AggregationEnabler* enabler = menuItem->getAggregator();
+            if (blf->blfController()) enabler->setEnabled(blf->isControllerReady(), blf.data());
+            PONDREL_CONNECT_CHECK(4, connect(blf.data(), SIGNAL(blfControllerAvailable(bool)),
+                                             enabler, SLOT(setEnabled(bool))));
+            connectTrigger(menuItem, getMainWindow(), SLOT(showBlfWindow()));
+            break;
+        }
+        case MenuBar::ActionId::EMarkAllMessagesAsViewed:
+        case MenuBar::ActionId::EMarkCallAsViewed:
+        case MenuBar::ActionId::EMarkChatAsViewed:
+        case MenuBar::ActionId::EMarkVoiceMailAsViewed: {
+            QML::MainWindow* mainWindow = getMainWindow();
+            OVRA_ASSERT_BREAK(mainWindow);
+            connectTrigger(menuItem, mainWindow->getTimeline(), markAsViewedSlot(id));
+            break;
+        }
+        case MenuBar::ActionId::EEditProfile: {
+            auto* editMode = new Corlen::Utils::PropertySetter(getContactCard(), "editMode",
+                                                               QVariant(true), menuItem);
+            connectTrigger(menuItem, editMode, SLOT(setProperty()));
+            break;
+        }
+        case MenuBar::ActionId::ESaveProfile:
+            connectCardRow(menuItem, getContactCard(), "editMode", SLOT(saveDetails()));
+            break;
+        case MenuBar::ActionId::ECancelEdit:
+            connectCardRow(menuItem, getContactCard(), "editMode", SLOT(cancelEdit()));
+            break;
+        case MenuBar::ActionId::EImportProfile:
+            connectCardRow(menuItem, getContactCard(), "importFromDirectoryPossible",
+                           SLOT(importFromDirectory()));
+            break;
+        // Only a card adds a contact; anywhere else the entry stays inert.
+        case MenuBar::ActionId::EAddContact:
+            if (const QML::ContactCard* card = getContactCard()) {
+                connectTrigger(menuItem, card, SLOT(saveDetails()));
+                connectTrigger(menuItem, card, SLOT(addContact()));
+            }
+            break;
+        case MenuBar::ActionId::EChangeProfilePhoto:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(changeAvatarTriggered()));
+            break;
+        case MenuBar::ActionId::EClearProfilePhoto:
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(clearAvatarTriggered()));
+            break;
+        case MenuBar::ActionId::ENewContact:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(addContactTriggered()));
+            connectSessionStateWatcher(SessionStateWatcherEnabler::XmppSubSession, menuItem);
+            break;
+        case MenuBar::ActionId::ENewGroup:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(addGroupTriggered()));
+            connectSessionStateWatcher(SessionStateWatcherEnabler::XmppSubSession, menuItem);
+            break;
+        case MenuBar::ActionId::EShowMainWindow:
+            connectTrigger(menuItem, getMainWindow(), SLOT(showAndActivate()));
+            break;
+        case MenuBar::ActionId::EOpenContacts:
+            connectMainWindowView(menuItem, SLOT(showContactList()));
+            break;
+        case MenuBar::ActionId::EOpenEnterpriseDirectory:
+            connectMainWindowView(menuItem, SLOT(showEnterpriseDirectory()));
+            break;
+        case MenuBar::ActionId::EShowDialpad: connectMainWindowView(menuItem, SLOT(showDialpad())); break;
+        case MenuBar::ActionId::EShowWebLinks: connectMainWindowView(menuItem, SLOT(showWebLinks())); break;
+        case MenuBar::ActionId::ESearchContacts:
+            connectMainWindowView(menuItem, SLOT(setSearchFieldFocused()));
+            break;
+        // The main window reads the filter from the sender, so it is set even
+        // where the connection fails.
+        case MenuBar::ActionId::EShowCalls:
+            menuItem->setProperty("timelineFilterType", 1);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::EShowChats:
+            menuItem->setProperty("timelineFilterType", 0);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::EShowVoiceMails:
+            menuItem->setProperty("timelineFilterType", 2);
+            connectMainWindowView(menuItem, SLOT(showHistory()));
+            break;
+        case MenuBar::ActionId::EShowHidePresence:
+            connectMenuItem(menuItem, Corlen::Settings::User,
+                            QStringLiteral("mainWindow/ownPresenceExpanded"), true);
+            break;
+        case MenuBar::ActionId::EOpenMyRoom: {
+            OVRA_ASSERT_BREAK(m_SessionMgr);
+            const QPointer<Corlen::MyRoom::MyRoomController> myRoom =
+                m_SessionMgr->myroomController();
+            auto* functor = new Functor(
+                [myRoom] {
+                    if (myRoom) myRoom->startMyRoom(QString());
+                },
+                menuItem);
+            PONDREL_CONNECT_CHECK(4, connect(menuItem, SIGNAL(triggered()), functor, SLOT(exec())));
+            break;
+        }
+        case MenuBar::ActionId::EEmailMyRoomInvitation: {
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            const Providers::Factory* factory = getProvidersFactory();
+            const auto* mail = factory ? qobject_cast<const Corlen::Actions::EmailEnabler*>(
+                                             factory->getDefaultEmailAppEnabler())
+                                       : nullptr;
+            if (mail) {
+                menuItem->getAggregator()->setEnabled(mail->isDefaultMailAppSet(), mail);
+                PONDREL_CONNECT_CHECK(4, connect(mail, SIGNAL(hasDefaultMailAppChanged(bool)),
+                                                 menuItem->getAggregator(), SLOT(setEnabled(bool))));
+            }
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(emailMyRoomInvitation()));
+            break;
+        }
+        case MenuBar::ActionId::ECopyMyRoomInvitation:
+            OVRA_ASSERT_BREAK(m_MenuHandler);
+            connectTrigger(menuItem, m_MenuHandler, SIGNAL(copyMyRoomInvitation()));
+            break;
         default: break;
     }
+}
+
+// Forwards only the trigger: the program action's own enabled state never
+// reaches the entry.
+void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Providers::MenuActionId id,
+                                      Qt::ConnectionType type) const {
+    OVRA_ASSERT_RETURN(m_MenuActionProvider);
+    const QAction* action = m_MenuActionProvider->getAction(id);
+    PONDREL_CONNECT_CHECK(5, connect(menuItem, SIGNAL(triggered()), action, SIGNAL(triggered()), type));
+}
+
+// The volume entries take one vote from the volume now, then follow only
+// the handler's announcements of reaching or leaving an end of the range.
+bool MenuActionStore::handleVolumeLevelMenuItem(Menu::MenuItem* menuItem, bool up) const {
+    OVRA_ASSERT_RETURN_VALUE(m_SessionMgr && m_SessionMgr->getCallController(), false);
+    const Corlen::MediaEngine::IMediaHandlerAudio* audioHandler =
+        m_SessionMgr->getCallController()->GetMediaHandlerAudio();
+    OVRA_ASSERT_RETURN_VALUE(audioHandler, false);
+    AggregationEnabler* enabler = menuItem->getAggregator();
+    const int volume = audioHandler->getOutputVolume();
+    enabler->setEnabled(up ? volume != 100 : volume != 0, audioHandler);
+    connectTrigger(menuItem, audioHandler, up ? SLOT(volumeUp()) : SLOT(volumeDown()));
+    PONDREL_CONNECT_CHECK(4, connect(audioHandler,
+                                     up ? SIGNAL(volumeAtMaximum(bool)) : SIGNAL(volumeAtMinimum(bool)),
+                                     enabler, SLOT(setDisabled(bool))));
+    return true;
+}
+
+// Makes the entry a check box of a boolean setting of its own.
+void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Corlen::Settings::SettingsType scope,
+                                      const QString& key, bool defaultValue) const {
+    OVRA_ASSERT_RETURN(menuItem);
+    auto* setting = new Corlen::Utils::SettingsValueBool(scope, key, QVariant(defaultValue), menuItem);
+    menuItem->setIsCheckable(true);
+    menuItem->setIsChecked(setting->getValue());
+    PONDREL_CONNECT_CHECK(4, connect(menuItem, SIGNAL(triggered(bool)), setting, SLOT(setValue(bool))));
+    PONDREL_CONNECT_CHECK(4, connect(setting, SIGNAL(valueChanged(bool)), menuItem, SLOT(setIsChecked(bool))));
 }
 
 // Binds a communication-window action entry. Least form: completed with the

@@ -2,6 +2,7 @@
 // sections it fills, its window, edit and session bindings, and its texts.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QSignalSpy>
 #include <QDomDocument>
 #include <QMenu>
 #include <QProcess>
@@ -22,6 +23,9 @@
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/models/timeline.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/property_notifier.h"
@@ -55,6 +59,8 @@
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "platform/corlen/utils/settings_value_bool.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -598,6 +604,7 @@ TEST_F(MenuActionStoreTest, EditCommandsFollowTheTextFieldHandlerUntilItGoes) {
                                               MenuBar::ActionId::EPaste,
                                               MenuBar::ActionId::ESelectAll};
     for (auto id : edits) EXPECT_FALSE(store->getMenuItem(id)->isEnabled());
+    EXPECT_TRUE(m_Log.contains("m_TextFieldActionsHandler failed. Continuing/breaking with failed assertion"));
 
     FieldDouble field;
     auto* handler = new Utils::TextFieldActionsHandler(nullptr);
@@ -892,6 +899,394 @@ TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
     EXPECT_EQ(PlainStore(nullptr, nullptr, &card).getContactCard(), &card);
     Corlen::Data::CommsSessionParticipant participant;
     EXPECT_EQ(PlainStore(nullptr, nullptr, &participant).getParticipant(), &participant);
+}
+
+}  // namespace
+
+// ---- Menu-bar rows ------------------------------------------------------------
+
+namespace {
+
+TEST_F(MenuActionStoreTest, IdsOutsideTheMenuBarRowsOnlyLogTheirError) {
+    auto store = mainHandler();
+    for (int id : {85, 153}) {
+        SCOPED_TRACE(id);
+        m_Log.clear();
+        MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::Value(id))});
+        EXPECT_TRUE(m_Log.contains("invalid id: "));
+        EXPECT_TRUE(m_Log.contains("false failed"));
+        EXPECT_EQ(menu->count(), 1);
+    }
+}
+
+TEST_F(MenuActionStoreTest, QuitAndSignOutRunOnlyAfterTheTriggerReturns) {
+    auto store = mainHandler();
+    for (auto row : {std::make_pair(MenuBar::ActionId::EQuit, Providers::MenuExit),
+                     std::make_pair(MenuBar::ActionId::ESignOut, Providers::MenuSignOut)}) {
+        SCOPED_TRACE(row.first);
+        QAction* action = menuActions().getAction(row.second);
+        ASSERT_NE(action, nullptr);
+        // The program's own handling stays out of the test.
+        QObject::disconnect(action, nullptr, &**m_App, nullptr);
+        action->setEnabled(false);
+        QSignalSpy fired(action, &QAction::triggered);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        // The program action's own state never reaches the entry.
+        EXPECT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_EQ(fired.count(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fired.count(), 1);
+        action->setEnabled(true);
+    }
+}
+
+TEST_F(MenuActionStoreTest, MenuHandlerRowsEmitTheirSignals) {
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        void (Utils::MenuHandler::*signal)();
+        bool queued;
+    } rows[] = {
+        {MenuBar::ActionId::EDeleteContacts, &Utils::MenuHandler::removeContactsTriggered, true},
+        {MenuBar::ActionId::EChangeProfilePhoto, &Utils::MenuHandler::changeAvatarTriggered, false},
+        {MenuBar::ActionId::EClearProfilePhoto, &Utils::MenuHandler::clearAvatarTriggered, false},
+        {MenuBar::ActionId::ENewContact, &Utils::MenuHandler::addContactTriggered, false},
+        {MenuBar::ActionId::ENewGroup, &Utils::MenuHandler::addGroupTriggered, false},
+        {MenuBar::ActionId::ECopyMyRoomInvitation, &Utils::MenuHandler::copyMyRoomInvitation, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QSignalSpy emitted(m_MenuHandler.get(), row.signal);
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(emitted.count(), row.queued ? 0 : 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(emitted.count(), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that records its coming forward among its view calls.
+class RecordingMainWindow : public QML::MainWindow {
+public:
+    void showAndActivate() override { recordCall(QStringLiteral("showAndActivate")); }
+};
+
+TEST_F(MenuActionStoreTest, MainWindowRowsComeForwardThenShowTheirView) {
+    RecordingMainWindow window;
+    auto store = mainHandler(&window);
+    const struct {
+        MenuBar::ActionId::Value id;
+        QStringList calls;
+    } rows[] = {
+        {MenuBar::ActionId::EShowMainWindow, {"showAndActivate"}},
+        {MenuBar::ActionId::EOpenContacts, {"showAndActivate", "showContactList"}},
+        {MenuBar::ActionId::EOpenEnterpriseDirectory, {"showAndActivate", "showEnterpriseDirectory"}},
+        {MenuBar::ActionId::EShowDialpad, {"showAndActivate", "showDialpad"}},
+        {MenuBar::ActionId::EShowWebLinks, {"showAndActivate", "showWebLinks"}},
+        {MenuBar::ActionId::ESearchContacts, {"showAndActivate", "setSearchFieldFocused"}},
+        {MenuBar::ActionId::EShowCalls, {"showAndActivate", "showHistory:1"}},
+        {MenuBar::ActionId::EShowChats, {"showAndActivate", "showHistory:0"}},
+        {MenuBar::ActionId::EShowVoiceMails, {"showAndActivate", "showHistory:2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const int before = window.calls().size();
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(window.calls().mid(before).join(QLatin1Char(' ')).toStdString(),
+                  row.calls.join(QLatin1Char(' ')).toStdString());
+    }
+}
+
+TEST_F(MenuActionStoreTest, HistoryRowsCarryTheirFilterWithoutAMainWindow) {
+    auto store = mainHandler();
+    const std::pair<MenuBar::ActionId::Value, int> rows[] = {
+        {MenuBar::ActionId::EShowCalls, 1},
+        {MenuBar::ActionId::EShowChats, 0},
+        {MenuBar::ActionId::EShowVoiceMails, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        EXPECT_EQ(entry->property("timelineFilterType"), QVariant(row.second));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheOwnPresenceEntryIsACheckBoxOfItsSetting) {
+    const QString key = QStringLiteral("mainWindow/ownPresenceExpanded");
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EShowHidePresence)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(entry->isChecked());  // the default
+    entry->trigger();
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_FALSE(Corlen::Settings(Corlen::Settings::User).value(key, true).toBool());
+    // Another writer of the key moves the check mark.
+    Corlen::Utils::SettingsValueBool elsewhere(Corlen::Settings::User, key, QVariant(true));
+    elsewhere.setValue(true);
+    EXPECT_TRUE(TestSupport::spinUntil([entry] { return entry->isChecked(); }));
+
+    m_Log.clear();
+    store->connectMenuItem(nullptr, Corlen::Settings::User, key, true);
+    EXPECT_TRUE(m_Log.contains("menuItem failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, MyRoomStartsTheRoomOfTheSession) {
+    Corlen::MyRoom::MyRoomController myRoom;
+    session().setMyRoomController(&myRoom);
+    auto store = mainHandler();
+    fill(*store, {actionItem(MenuBar::ActionId::EOpenMyRoom)})->getItemAt(0)->trigger();
+    EXPECT_EQ(myRoom.startedRooms(), QStringList({QString()}));
+    session().setMyRoomController(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
+    auto store = mainHandler();
+    const Providers::Factory* factory = store->getProvidersFactory();
+    ASSERT_NE(factory, nullptr);
+    auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(factory->getDefaultEmailAppEnabler());
+    ASSERT_NE(mail, nullptr);
+    mail->setDefaultMailAppSet(false);
+    MenuItem* entry =
+        fill(*store, {actionItem(MenuBar::ActionId::EEmailMyRoomInvitation)})->getItemAt(0);
+    EXPECT_FALSE(entry->isEnabled());
+    mail->setDefaultMailApp(true);
+    EXPECT_TRUE(entry->isEnabled());
+    QSignalSpy emailed(m_MenuHandler.get(), &Utils::MenuHandler::emailMyRoomInvitation);
+    entry->trigger();
+    EXPECT_EQ(emailed.count(), 1);
+    mail->setDefaultMailApp(false);
+    EXPECT_FALSE(entry->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheProviderBindingWithoutAProviderBindsNothing) {
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem entry;
+    plain.connectMenuItem(&entry, Providers::MenuExit, Qt::QueuedConnection);
+    EXPECT_TRUE(m_Log.contains("m_MenuActionProvider failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, NewContactAndNewGroupWaitForTheChatService) {
+    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    session().setSubSession(&xmpp);
+    xmpp.setState(SubSession::Connected);
+    session().setReconnecting(false);
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::ENewContact),
+                                    actionItem(MenuBar::ActionId::ENewGroup)});
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setReconnecting(true);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_FALSE(entry->isEnabled());
+    session().setReconnecting(false);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setSubSession(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, TheMuteEntryFollowsTheCallInProgressAndMutesIt) {
+    Corlen::MediaEngine::CallControllerBase* calls = session().getCallController();
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_FALSE(entry->isChecked());
+
+    Corlen::MediaEngine::CallBasePtr call;
+    call.muteMicrophone();
+    calls->setInCallCallObject(&call);
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->isChecked());
+    call.unmuteMicrophone();
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(call.isMicrophoneMuted());
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger();
+    EXPECT_FALSE(call.isMicrophoneMuted());
+
+    calls->setInCallCallObject(nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+
+    // Without a session there is nothing to mute, but the entry stays a
+    // check box.
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem* orphan = fill(plain, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(orphan->isCheckable());
+    EXPECT_TRUE(m_Log.contains("m_SessionMgr failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesStartFromTheVolumeAndFollowItsEnds) {
+    auto* audio = session().getCallController()->GetMediaHandlerAudio();
+    ASSERT_NE(audio, nullptr);
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        int end;
+        int nearEnd;
+    } rows[] = {{MenuBar::ActionId::EVolumeUp, 100, 90}, {MenuBar::ActionId::EVolumeDown, 0, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        audio->setOutputVolume(row.end);
+        MenuItem* entry = fill(*store, {actionItem(row.id)})->getItemAt(0);
+        EXPECT_FALSE(entry->isEnabled());
+        audio->setOutputVolume(row.nearEnd);
+        EXPECT_TRUE(entry->isEnabled());
+        // One step reaches the end again.
+        entry->trigger();
+        EXPECT_EQ(audio->getOutputVolume(), row.end);
+        EXPECT_FALSE(entry->isEnabled());
+    }
+    // Bound in the middle of the range, both are usable.
+    audio->setOutputVolume(50);
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeUp)})->getItemAt(0)->isEnabled());
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeDown)})->getItemAt(0)->isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesWithoutAudioStayUnbound) {
+    MenuItem entry;
+    PlainStore plain(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, true));
+    EXPECT_TRUE(m_Log.contains("failed. Returning from failed assertion with return value"));
+
+    Corlen::Sessions::SessionManagerBase silent(QStringLiteral("silent"), &m_Config);
+    silent.getCallController()->dropMediaHandlerAudio();
+    plain.setSessionManager(&silent);
+    m_Log.clear();
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, false));
+    EXPECT_TRUE(m_Log.contains("audioHandler failed. Returning from failed assertion with return value"));
+    EXPECT_TRUE(entry.isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, TeamTelephonyWaitsForTheBusyLampFieldController) {
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)});
+    EXPECT_TRUE(m_Log.contains("blf failed. Continuing/breaking with failed assertion"));
+
+    Corlen::Sessions::BlfHolder holder;
+    session().setBlfHolder(&holder);
+    MenuItem* early = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    // No controller yet: no vote either.
+    EXPECT_TRUE(early->isEnabled());
+    QObject controller;
+    holder.setBlfController(&controller, false);
+    EXPECT_FALSE(early->isEnabled());
+    // Bound while the controller is there and not ready.
+    MenuItem* late = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    EXPECT_FALSE(late->isEnabled());
+    holder.setBlfController(&controller, true);
+    EXPECT_TRUE(early->isEnabled());
+    EXPECT_TRUE(late->isEnabled());
+
+    late->trigger();
+    EXPECT_EQ(window.calls(), QStringList({"showBlfWindow"}));
+    session().setBlfHolder(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, MarkAsViewedEntriesReachTheMainWindowsTimeline) {
+    const std::pair<MenuBar::ActionId::Value, const char*> rows[] = {
+        {MenuBar::ActionId::EMarkAllMessagesAsViewed, "clearMissedHistory"},
+        {MenuBar::ActionId::EMarkCallAsViewed, "clearMissedCalls"},
+        {MenuBar::ActionId::EMarkChatAsViewed, "clearMissedChatItems"},
+        {MenuBar::ActionId::EMarkVoiceMailAsViewed, "clearUnreadVoiceMails"}};
+    auto orphan = mainHandler();
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    QStringList expected;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        m_Log.clear();
+        fill(*orphan, {actionItem(row.first)})->getItemAt(0)->trigger();
+        EXPECT_TRUE(m_Log.contains("mainWindow failed. Continuing/breaking with failed assertion"));
+
+        fill(*store, {actionItem(row.first)})->getItemAt(0)->trigger();
+        expected << QString::fromLatin1(row.second);
+        EXPECT_EQ(window.getTimeline()->clearings(), expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A card that records the slots the menu bar calls, and whose import offer a
+// test makes.
+class RecordingContactCard : public QML::ContactCard {
+    Q_OBJECT
+    Q_PROPERTY(bool importFromDirectoryPossible READ importOffered NOTIFY importOfferChanged)
+public:
+    using QML::ContactCard::ContactCard;
+    bool importOffered() const { return m_ImportOffered; }
+    void offerImport(bool offered) {
+        m_ImportOffered = offered;
+        emit importOfferChanged();
+    }
+    QStringList calls;
+
+public slots:
+    void saveDetails() { calls << QStringLiteral("saveDetails"); }
+    void cancelEdit() { calls << QStringLiteral("cancelEdit"); }
+    void importFromDirectory() { calls << QStringLiteral("importFromDirectory"); }
+    void addContact() { calls << QStringLiteral("addContact"); }
+
+signals:
+    void importOfferChanged();
+
+private:
+    bool m_ImportOffered = false;
+};
+
+TEST_F(MenuActionStoreTest, ContactCardRowsActOnTheCardThatOwnsTheStore) {
+    RecordingContactCard card(session().contactsManager(), nullptr, &m_Config,
+                              m_Menus.factory.get(), nullptr, false);
+    card.setEditMode(false);
+    PlainStore store(nullptr, nullptr, &card);
+    MenuModel* menu = fill(store, {actionItem(MenuBar::ActionId::EEditProfile),
+                                   actionItem(MenuBar::ActionId::ESaveProfile),
+                                   actionItem(MenuBar::ActionId::ECancelEdit),
+                                   actionItem(MenuBar::ActionId::EImportProfile),
+                                   actionItem(MenuBar::ActionId::EAddContact)});
+    MenuItem* edit = menu->getItemAt(0);
+    MenuItem* save = menu->getItemAt(1);
+    MenuItem* cancel = menu->getItemAt(2);
+    MenuItem* import = menu->getItemAt(3);
+    MenuItem* add = menu->getItemAt(4);
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+
+    edit->trigger();
+    EXPECT_TRUE(card.editMode());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+    card.offerImport(true);
+    EXPECT_TRUE(import->isVisible());
+
+    for (MenuItem* entry : {save, cancel, import, add}) entry->trigger();
+    EXPECT_EQ(card.calls, QStringList({"saveDetails", "cancelEdit", "importFromDirectory",
+                                       "saveDetails", "addContact"}));
+    card.setEditMode(false);
+    EXPECT_FALSE(save->isVisible());
+
+    // Add Contact elsewhere is left alone, silently.
+    auto main = mainHandler();
+    m_Log.clear();
+    fill(*main, {actionItem(MenuBar::ActionId::EAddContact)})->getItemAt(0)->trigger();
+    EXPECT_FALSE(m_Log.contains("failed"));
 }
 
 }  // namespace
