@@ -219,7 +219,11 @@ public:
         m_CallUri = uri;
         emit callUriChanged();
     }
-    void setId(int id) { m_Id = id; }
+    void setId(int id) {
+        if (id == m_Id) return;
+        m_Id = id;
+        emit idChanged();
+    }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
@@ -268,6 +272,7 @@ public slots:
 
 signals:
     void groupIdsChanged();
+    void idChanged();
     void nameChanged();
     void callUriChanged();
     void jidChanged();
