@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include "platform/corlen/actions/action.h"
 
@@ -40,6 +41,10 @@ public:
     // Control face: what a plain source offers and of which kind it is.
     void setActions(const QList<ActionData>& actions);
     void setSourceType(int type) { m_Type = type; }
+    // A value the source's actions carry (the kind of number a call
+    // source dials).
+    void setValue(const QVariant& value) { m_Value = value; }
+    QVariant getValue() const { return m_Value; }
 
 signals:
     void actionsChanged();
@@ -48,6 +53,7 @@ signals:
 private:
     QList<ActionData> m_Actions;
     int m_Type = UnknownSource;
+    QVariant m_Value;
 };
 
 // A source made of other sources; it offers what it is scripted to offer.

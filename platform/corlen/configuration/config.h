@@ -239,6 +239,9 @@ public:
         // Whether each simultaneous-ring number offers the
         // answer-confirmation-required setting.
         SimultaneousRingAnswerConfirmationEnabled,
+        // Participants sorted by a configured field, and that field.
+        ParticipantSortingEnabled,
+        ParticipantSortingField,
     };
     Q_ENUM(Attribute)
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
@@ -24,10 +25,16 @@ Contacts::Contacts(QObject* parent)
 }
 
 QAbstractItemModel* Contacts::getContactsModel(int filter) const {
-    return filter == 1 ? m_ContactsModel : nullptr;
+    return filter == 1 || filter == kAllContactsQuery ? m_ContactsModel : nullptr;
 }
 
 Contacts::~Contacts() = default;
+
+Actions::Source* Contacts::newSource(int kind) const {
+    auto* source = new Actions::Source;
+    if (kind == -1) source->setSourceType(Actions::Source::DefaultCallSource);
+    return source;
+}
 
 IContact* Contacts::getContact(const IContact* contact, int) const {
     if (!contact) return nullptr;

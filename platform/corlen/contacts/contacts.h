@@ -11,6 +11,9 @@
 class QAbstractItemModel;
 
 namespace Corlen {
+namespace Actions {
+class Source;
+}
 namespace Presence {
 class PresenceData;
 }
@@ -106,6 +109,9 @@ public:
     ContactPtr getContactByJid(const QString& bareJid) const;
     // The user's own contact, or null.
     ContactPtr getOwnContact() const { return m_OwnContact; }
+    // A new action source of the kind (-1: a source for a number typed by
+    // the user); the caller owns it.
+    Corlen::Actions::Source* newSource(int kind) const;
     // Whether the user may not change the list (a list the directory keeps).
     bool isReadOnly() const { return m_ReadOnly; }
     // The signed-in user's own contact (the argument selects the account;
@@ -115,8 +121,9 @@ public:
     // each, the contact in ContactRole ("contact"), the core's role 320.
     enum Roles { ContactRole = Qt::UserRole + 64 };
     QAbstractItemModel* getExecutivesModel() const;
-    // The contacts as a model for a filter (1: the contact list); null for
-    // another filter.
+    // The contacts as a model for a filter (1: the contact list, 257: every
+    // contact, as the search lists ask); null for another filter.
+    static constexpr int kAllContactsQuery = 257;
     QAbstractItemModel* getContactsModel(int filter) const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;

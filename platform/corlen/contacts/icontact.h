@@ -77,6 +77,8 @@ public:
     // How a window titles a conversation with the contact.
     QString getTitleText() const { return m_TitleText; }
     // How a call names the contact; the display name unless set.
+    // Whether the contact carries a name of its own for calls.
+    bool hasCallDisplayName() const { return !m_CallDisplayName.isEmpty(); }
     QString getCallDisplayName() const {
         return m_CallDisplayName.isEmpty() ? m_DisplayName : m_CallDisplayName;
     }
@@ -208,6 +210,7 @@ public:
     void setCallDisplayName(const QString& name) {
         m_CallDisplayName = name;
         emit nameChanged();
+        emit callDisplayNameChanged();
     }
     void setJid(const QString& jid) {
         if (jid == m_Jid) return;
@@ -274,6 +277,7 @@ signals:
     void groupIdsChanged();
     void idChanged();
     void nameChanged();
+    void callDisplayNameChanged();
     void callUriChanged();
     void jidChanged();
     // One per field, so that a page bound to one field keeps what the user

@@ -74,11 +74,21 @@ public:
 public slots:
     void requestRoomConfiguration() { ++m_ConfigurationRequests; }
 
+    // Whether several users share the chat (a room), and its subject.
+    virtual bool isMultiUserChat() const { return m_MultiUser; }
+    void setMultiUserChat(bool multiUser) { m_MultiUser = multiUser; }
+    // Asks the service for the participants' presence again.
+    void refreshPresence() { ++m_PresenceRefreshes; }
+    int presenceRefreshes() const { return m_PresenceRefreshes; }
+
 signals:
     void roomOwnerChanged();
+    void subjectChanged();
 
 private:
     RoomKind m_Kind = NoRoom;
+    bool m_MultiUser = false;
+    int m_PresenceRefreshes = 0;
     bool m_Owner = false;
     int m_ConfigurationRequests = 0;
     QString m_RoomJid;

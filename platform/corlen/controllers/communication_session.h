@@ -35,6 +35,8 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
+    Q_PROPERTY(bool allowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
+    Q_PROPERTY(unsigned int state READ getState NOTIFY sessionStateChanged)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {
@@ -77,6 +79,8 @@ public:
     Corlen::Models::CommsSessionParticipants* getParticipants() const { return m_Participants; }
     bool isMyRoomSession() const { return m_MyRoom; }
     bool isAllowedToInvite() const { return m_AllowedToInvite; }
+    // Whether the user owns the session (a room or conference of the user's).
+    bool isSessionOwner() const { return m_SessionOwner; }
     bool getHasAssociatedFirstCall() const { return m_AssociatedFirstCall; }
     // Whether the user, by that identity, may transfer the call.
     bool canTransferBySelf(const QString& ownIdentity) const;
@@ -111,7 +115,15 @@ public:
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
     void setChatInterface(Corlen::Controllers::ChatInterface* chat);
     void setMyRoomSession(bool myRoom) { m_MyRoom = myRoom; }
-    void setAllowedToInvite(bool allowed) { m_AllowedToInvite = allowed; }
+    void setAllowedToInvite(bool allowed) {
+        if (allowed == m_AllowedToInvite) return;
+        m_AllowedToInvite = allowed;
+        emit allowedToInviteChanged();
+    }
+    void setSessionOwner(bool owner) { m_SessionOwner = owner; }
+    // The participants addParticipants was called with, "<addresses>|<names>"
+    // per call.
+    QStringList addedParticipants() const { return m_AddedParticipants; }
     void setHasAssociatedFirstCall(bool associated) { m_AssociatedFirstCall = associated; }
     void setTransferBySelf(bool allowed) { m_TransferBySelf = allowed; }
     void setCallRecordMode(CallRecordMode mode) { m_RecordMode = mode; }
@@ -129,6 +141,7 @@ public:
     void setPyraHandler(QObject* handler) { m_Pyra = handler; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
+    int closes() const { return m_Closes; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
@@ -139,6 +152,13 @@ public:
     QStringList guestAnswers() const { return m_GuestAnswers; }
 
 public slots:
+    // Invites the addresses (as a drop or the add list gives them) with the
+    // names shown for them.
+    void addParticipants(const QString& addresses, const QString& names) {
+        m_AddedParticipants << addresses + QLatin1Char('|') + names;
+    }
+    // Ends the whole session: call, chat and share.
+    void close() { ++m_Closes; }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -172,6 +192,11 @@ signals:
     void contactChanged();
     void isGroupChanged();
     void actionsProviderChanged();
+    void backgroundActiveChanged();
+    void handleShareActivation();
+    void activated();
+    void participantUpdated();
+    void openPyraShareSelector();
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -184,6 +209,7 @@ private:
     bool m_Group = false;
     bool m_MyRoom = false;
     bool m_AllowedToInvite = false;
+    bool m_SessionOwner = false;
     bool m_AssociatedFirstCall = false;
     bool m_TransferBySelf = false;
     bool m_MeetMeStarted = false;
@@ -191,6 +217,7 @@ private:
     CallRecordMode m_RecordMode = RecordNone;
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
+    int m_Closes = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
@@ -201,6 +228,7 @@ private:
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
     QStringList m_CallTransfers;
+    QStringList m_AddedParticipants;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
     QString m_Uri;

@@ -31,6 +31,11 @@ public:
     Corlen::Presence::PresenceData* getOwnPresence() const { return m_OwnPresence; }
     void setOwnPresence(Corlen::Presence::PresenceData* presence) { m_OwnPresence = presence; }
 
+    // Watches the contact's presence while a window shows it, and stops.
+    void addContactPresence(Corlen::Contacts::IContact* contact) { m_Watched << contact; }
+    void removeContactPresence(Corlen::Contacts::IContact* contact) { m_Watched.removeAll(contact); }
+    QList<Corlen::Contacts::IContact*> watchedContacts() const { return m_Watched; }
+
     int uninitializeCount() const { return m_Uninitialized; }
     int ownLocationChanges() const { return m_LocationChanges; }
     // Control face.
@@ -48,6 +53,7 @@ signals:
     void offlineModeChanged();
 
 private:
+    QList<Corlen::Contacts::IContact*> m_Watched;
     bool m_OfflineMode = false;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     int m_Uninitialized = 0;
@@ -64,7 +70,15 @@ public:
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
 
     int requests() const { return m_Requests; }
+    int droppedOnCommunications() const { return m_Drops; }
+    // Tells the core the session changed (a message, a state change).
+    void updateSession(Corlen::Controllers::CommunicationSession* session) {
+        m_UpdatedSessions << session;
+    }
     // Control face.
+    QList<Corlen::Controllers::CommunicationSession*> updatedSessions() const {
+        return m_UpdatedSessions;
+    }
     void addSession(Corlen::Controllers::CommunicationSession* session) {
         m_Sessions.append(session);
     }
@@ -152,6 +166,10 @@ public slots:
         emit groupCommunicationError(max, existingSession);
     }
 
+public slots:
+    // Something was dropped on a communication window.
+    void droppedOnCommunication() { ++m_Drops; }
+
 signals:
     void preferencesChanged();
     void callStarting(int callId);
@@ -162,6 +180,8 @@ signals:
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
 
 private:
+    int m_Drops = 0;
+    QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
     int m_Requests = 0;
     int m_RoomsCreated = 0;

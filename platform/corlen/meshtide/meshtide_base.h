@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "platform/pyraclient/errors.h"
+
 namespace Corlen {
 namespace Meshtide {
 
@@ -61,6 +63,20 @@ public:
     void removeParticipant(const QString& imAddress) { m_Removed << imAddress; }
     void setCanRemoveParticipants(bool can) { m_CanRemove = can; }
     QStringList removedParticipants() const { return m_Removed; }
+    // Whether the share reports the screen-scraping library's errors.
+    virtual bool reportsPyraErrors() const { return m_ReportsPyraErrors; }
+    void setReportsPyraErrors(bool reports) { m_ReportsPyraErrors = reports; }
+    // How often the user accepted or rejected a participant's share.
+    int acceptedParticipantSessions() const { return m_Accepted; }
+    int rejectedParticipantSessions() const { return m_Rejected; }
+
+    // Finishes leaving a share once its window shows again.
+    virtual void completeLeaving() { ++m_LeavingCompletions; }
+    int leavingCompletions() const { return m_LeavingCompletions; }
+
+public slots:
+    void acceptParticipantSession() { ++m_Accepted; }
+    void rejectParticipantSession() { ++m_Rejected; }
 
 signals:
     void stateChanged();
@@ -71,12 +87,20 @@ signals:
     void currentSharerChanged(QString oldSharer, QString newSharer);
     // A whole frame of the share being viewed.
     void frameChanged(QImage frame);
+    void kicked();
+    void pyraError(PyraClient::PYRALIBERROR error, PyraClient::ErrorType type);
+    void stoppedForContentDestroyed();
+    void shareStopped();
 
 private:
     bool m_Active = false;
     State m_State = None;
     bool m_FloorHolder = false;
     bool m_CanRemove = false;
+    bool m_ReportsPyraErrors = false;
+    int m_Accepted = 0;
+    int m_LeavingCompletions = 0;
+    int m_Rejected = 0;
     QStringList m_Removed;
     QImage m_Preview;
 };

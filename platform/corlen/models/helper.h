@@ -12,8 +12,12 @@ public:
     // given language.
     static bool furiganaSelected(const QVariant& language);
 
+    // The field the participant lists sort by first.
+    static int getPrimarySortField();
+
     // Control face.
     static void setFuriganaSelected(bool selected);
+    static void setPrimarySortField(int field);
 };
 
 }  // namespace Models

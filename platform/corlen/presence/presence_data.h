@@ -71,7 +71,11 @@ public:
         if (presence == m_Presence) return;
         m_Presence = presence;
         emit internalPresenceChanged();
+        emit presenceStateChanged();
     }
+    // The address the presence is watched by; empty without one.
+    QString getIdentity() const { return m_Identity; }
+    void setIdentity(const QString& identity) { m_Identity = identity; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
     void setAvatarId(const QString& id) { setDetail(m_AvatarId, id); }
     void setLocation(const QString& location, const QDateTime& date) {
@@ -113,6 +117,7 @@ signals:
     void initialPresenceReceivedChanged();
     void internalPresenceChanged();
     void detailsChanged();
+    void presenceStateChanged();
 
 private:
     void setDetail(QString& field, const QString& value) {
@@ -122,6 +127,7 @@ private:
     }
 
     int m_Presence = 0;
+    QString m_Identity;
     bool m_Manual = false;
     QString m_StatusText;
     QString m_AvatarId;

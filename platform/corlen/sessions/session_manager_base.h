@@ -193,6 +193,10 @@ public:
     Corlen::Controllers::IPresenceController* getPresenceController() const {
         return m_PresenceController;
     }
+    // Control face: a session without a presence controller (null).
+    void setPresenceController(Corlen::Controllers::IPresenceController* controller) {
+        m_PresenceController = controller;
+    }
     Corlen::Utils::Location::Source* getLocationSource() const { return m_LocationSource; }
     Corlen::MediaEngine::CallControllerBase* getCallController() const { return m_CallController; }
     Corlen::Controllers::CommsSessionController* getCommsSessionController() const {

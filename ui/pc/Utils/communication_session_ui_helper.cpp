@@ -121,11 +121,7 @@ QString CommunicationSessionUiHelper::myRoomTitle(const CommunicationSession* se
 QString CommunicationSessionUiHelper::oneToOneTitle(const CommunicationSession* session) const {
     QString title;
     const CallBasePtr* call = session->getCall();
-    if (call && call->isExecutiveCall() && call->isIncoming()) {
-        if (const Ovra::Sip::UriPtr* remote = call->getRemoteUri().Raw())
-            title = BTQS(remote->DisplayName().isNull() ? remote->Username()
-                                                        : remote->DisplayName());
-    }
+    if (call && call->isExecutiveCall() && call->isIncoming()) title = remoteCallerName(call);
     if (title.isEmpty()) {
         if (const IContact* contact = session->getContact())
             title = session->getHasAssociatedFirstCall()
@@ -133,6 +129,12 @@ QString CommunicationSessionUiHelper::oneToOneTitle(const CommunicationSession* 
                         : contact->getTitleText();
     }
     return featureCodeTitle(title);
+}
+
+QString CommunicationSessionUiHelper::remoteCallerName(const CallBasePtr* call) {
+    const Ovra::Sip::UriPtr* remote = call ? call->getRemoteUri().Raw() : nullptr;
+    if (!remote) return QString();
+    return BTQS(remote->DisplayName().isNull() ? remote->Username() : remote->DisplayName());
 }
 
 QString CommunicationSessionUiHelper::featureCodeTitle(const QString& title) const {

@@ -67,6 +67,9 @@ public:
     // Rewrites a title or caller text for a call of the executive-and-
     // assistant service.
     void composeTitleForExecutiveCall(QString& title, Corlen::MediaEngine::CallBasePtr* call) const;
+    // The display name of the call's remote party, or its user name when it
+    // has none; empty without a remote address.
+    static QString remoteCallerName(const Corlen::MediaEngine::CallBasePtr* call);
 
 private:
     // Null without a session or once the store is gone.

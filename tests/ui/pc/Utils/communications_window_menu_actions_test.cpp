@@ -1,5 +1,6 @@
-// The action set of a communication window, over a least communication
-// window and the stand-in's session and call.
+// The action set of a communication window, over a communication window
+// made through a provider factory on a stand-in manager, and the
+// stand-in's session and call.
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "platform/corlen/controllers/pyra_handler.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/event_loop_runner.h"
@@ -27,6 +29,7 @@
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "tests/ui/pc/support/table_translator.h"
+#include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/libqml/components/communications_window.h"
 
@@ -48,22 +51,35 @@ protected:
             m_Config.setValue(attribute, true);
         m_Session = new CommunicationSession;
         m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::CallPark)});
-        m_Provider = std::make_unique<Corlen::Actions::Provider>(&m_Config);
-        m_Provider->setActionSource(m_Session);
-        m_ContactProvider = std::make_unique<Corlen::Actions::Provider>(&m_Config);
+        m_Manager = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("user"),
+                                                                          &m_Config);
+        m_Factory = std::make_unique<Providers::Factory>(
+            m_Manager.get(), Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(), nullptr,
+            nullptr);
     }
     void TearDown() override {
         m_Actions.reset();
         m_Window.reset();
         delete m_Session;
-        m_Provider.reset();
-        m_ContactProvider.reset();
+        m_Factory.reset();
+        m_Manager.reset();
         m_App.reset();
     }
 
+    // The window's own providers, widened to what these cases offer: the
+    // session's park action (an id the window's list leaves out), and the
+    // session as the participants' source.
+    void makeWindow() {
+        m_Window = std::make_unique<QML::CommunicationsWindow>(m_Manager.get(), m_Session,
+                                                               m_Factory.get(), false, nullptr);
+        Corlen::Actions::Provider* own = m_Window->getActionsProvider();
+        own->setAcceptedActions(own->getAcceptedActions() << Corlen::Actions::Action::CallPark, true);
+        if (m_ContactsFromSession) m_Window->getContactActionsProvider()->setActionSource(m_Session);
+        // The cases start with the own video hidden.
+        m_Window->setShowOwnVideo(false);
+    }
     Actions& make() {
-        m_Window = std::make_unique<QML::CommunicationsWindow>(m_Session, m_Provider.get(),
-                                                               m_ContactProvider.get());
+        makeWindow();
         m_Actions =
             std::make_unique<Actions>(Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
                                       &m_Controller, m_Window.get());
@@ -85,8 +101,9 @@ protected:
     QTemporaryDir m_Dir;
     Config m_Config;
     CommunicationSession* m_Session = nullptr;
-    std::unique_ptr<Corlen::Actions::Provider> m_Provider;
-    std::unique_ptr<Corlen::Actions::Provider> m_ContactProvider;
+    std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    bool m_ContactsFromSession = false;
     Corlen::Controllers::CommsSessionController m_Controller;
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
     std::unique_ptr<Actions> m_Actions;
@@ -360,7 +377,7 @@ TEST_F(CommunicationsWindowActionsTest, DeletingTheHistoryAsksWhenTheSettingSays
 
 TEST_F(CommunicationsWindowActionsTest, ALanguageChangeRetranslatesTheFixedTextsOnly) {
     m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::ViewProfile)});
-    m_ContactProvider->setActionSource(m_Session);
+    m_ContactsFromSession = true;
     auto* contact = new Corlen::Contacts::IContact(m_Session);
     m_Session->setContact(contact);
     contact->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::ViewProfile)});
@@ -396,8 +413,7 @@ protected:
         m_Session->setAllowedToInvite(true);
     }
     Actions& makeWithContacts() {
-        m_Window = std::make_unique<QML::CommunicationsWindow>(m_Session, m_Provider.get(),
-                                                               m_ContactProvider.get());
+        makeWindow();
         m_Actions = std::make_unique<Actions>(
             Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(m_Contacts.get()),
             &m_Controller, m_Window.get());

@@ -121,8 +121,8 @@ protected:
             session->setCall(base);
             session->setCallActive(true);
         }
-        m_Window = std::make_unique<QML::CommunicationsWindow>(session, m_Handler->actionsProvider(),
-                                                               m_Handler->actionsProvider());
+        m_Window = std::make_unique<QML::CommunicationsWindow>(m_Session.get(), session,
+                                                               m_Factory.get(), false, nullptr);
         m_WindowActions = std::make_unique<WindowActions>(m_Session->contactsManager(),
                                                           m_Session->getCommsSessionController(),
                                                           m_Window.get());

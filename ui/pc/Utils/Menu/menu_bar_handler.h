@@ -221,8 +221,8 @@ public:
     static void setApplicationHandler(MenuBarHandler* handler);
 
     // Builds the menus of the layout into the model given, or into a model
-    // of its own; once.
-    void createActions(Utils::Menu::MenuModel* model);
+    // of its own (without one); once.
+    void createActions(Utils::Menu::MenuModel* model = nullptr);
     // Builds the model, mirrors it into a native menu bar and makes this
     // handler the application's.
     void createMenuBar();
@@ -238,6 +238,10 @@ public:
     }
     // The window the window commands act on.
     QObject* getWindow() const { return m_Window; }
+    // A communication window's menu actions; null for other windows.
+    const Utils::Actions::CommunicationsWindowMenuActions* getCommsWindowMenuActions() const {
+        return m_CommsWindowMenuActions;
+    }
 
     // An active window becomes the current one with its text-field handler;
     // an inactive one is let go only when it is the current one.

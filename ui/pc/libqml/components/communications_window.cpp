@@ -1,57 +1,940 @@
 #include "ui/pc/libqml/components/communications_window.h"
 
-#include <QAbstractItemModel>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QQuickItem>
+#include <QTimer>
 
+#include "ovra/core/log.h"
+#include "ovra/sip/uriheader.h"
 #include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
-#include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/tamsu_location.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/models/comms_session_participants_sort.h"
+#include "platform/corlen/models/groups.h"
+#include "platform/corlen/models/helper.h"
+#include "platform/corlen/models/search_filter.h"
+#include "platform/corlen/models/selection_handler.h"
+#include "platform/corlen/models/smileys.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
+#include "ui/pc/Dialogs/message_window.h"
+#include "ui/pc/Models/Chat/message_model.h"
+#include "ui/pc/Models/Chat/sorted_message_model.h"
+#include "ui/pc/Providers/config_xml.h"
+#include "ui/pc/Providers/media_volume_helper.h"
+#include "ui/pc/Providers/profile_picture_helper.h"
+#include "ui/pc/Providers/provider_factory.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Actions/participant_menu_actions.h"
+#include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_bar_layout.h"
+#include "ui/pc/Utils/Menu/menu_bar_layout_filter.h"
+#include "ui/pc/Utils/communication_session_ui_helper.h"
+#include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/functor.h"
+#include "ui/pc/Utils/presence_helper.h"
+#include "ui/pc/Utils/selection_handlers.h"
+#include "ui/pc/Utils/text_selection_helper.h"
+#include "ui/pc/Utils/windowmanager.h"
+#include "ui/pc/libqml/components/communication_window_dialpad.h"
+#include "ui/pc/libqml/components/contact_mouse_over.h"
+
+OVRA_LOG_SOURCE("ui/pc/libqml/components/communications_window")
 
 namespace QML {
 
-CommunicationsWindow::CommunicationsWindow(Corlen::Controllers::CommunicationSession* session,
-                                           Corlen::Actions::Provider* actionsProvider,
-                                           Corlen::Actions::Provider* contactActionsProvider,
+using Corlen::Controllers::CommunicationSession;
+using Corlen::MediaEngine::CallBasePtr;
+
+namespace {
+
+constexpr char kQmlAddress[] = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
+QString gQmlAddress = QString::fromLatin1(kQmlAddress);
+int gDismissalCloseDelay = 5000;
+
+// The participants list's item type (participants of a session).
+constexpr Corlen::Models::Groups::ItemType kParticipantItems =
+    static_cast<Corlen::Models::Groups::ItemType>(3);
+// The value the attended-call source carries: a number the user chose.
+constexpr int kAttendedCallValue = 1;
+// The session actions: chat, call, call from phone, video call, 10 and 21;
+// sharing (7) only without a Pyra handler.
+const QList<int> kSessionActions{3, 4, 5, 6, 10, 21};
+constexpr int kSharingAction = 7;
+// Join room, join hangout, view and edit profile, add contact, chat, call.
+const QList<int> kContactActions{8, 9, 15, 16, 17, 3, 4};
+
+bool hasBit(uint state, CommunicationSession::SessionState bit) { return (state & bit) != 0; }
+
+}  // namespace
+
+CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManagerBase* manager,
+                                           CommunicationSession* session,
+                                           const Providers::Factory* factory, bool alwaysOnTop,
+                                           Utils::CommunicationSessionUiHelper* uiHelper,
                                            QWindow* parent)
-    : QML::Window(false, false, true, parent),
+    : QML::Window(alwaysOnTop, true, false, parent),
+      m_Manager(manager),
       m_Session(session),
-      m_ActionsProvider(actionsProvider),
-      m_ContactActionsProvider(contactActionsProvider) {}
+      m_Factory(factory),
+      m_UiHelper(uiHelper) {
+    m_ConfigXml = factory ? factory->getConfigXML() : nullptr;
+    m_Dialpad = new CommunicationWindowDialpad(session, nullptr);
+
+    setContextProperty(QStringLiteral("profilePictureHelper"),
+                       factory ? factory->getProfilePictureHelper() : nullptr);
+    setContextProperty(QStringLiteral("mediaVolumeHelper"),
+                       factory ? factory->getMediaVolumeHelper() : nullptr);
+    Corlen::Controllers::SecurityClassificationController* classifications =
+        manager ? manager->getSecurityClassificationController() : nullptr;
+    setContextProperty(QStringLiteral("callClassificationsModel"),
+                       classifications ? classifications->getCallClassificationsModel() : nullptr);
+    setContextProperty(QStringLiteral("textSelectionHelper"), new Utils::TextSelectionHelper(this));
+    OVRA_INFO << "CommunicationsWindow";
+
+    createParticipantsChain();
+    createActionProviders();
+    if (session && !session->getCall()) setDialpadVisible(false);
+    connectCommSessionSignals();
+    if (session && hasBit(session->getState(), CommunicationSession::Group))
+        setRoomTitle();
+    else
+        contactChanged();
+    createMenus();
+
+    if (const Corlen::Sessions::SubSession* xmpp = manager ? manager->getXmppSubSession() : nullptr)
+        PONDREL_CONNECT_CHECK(
+            1, connect(xmpp,
+                       SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,
+                                           Corlen::Sessions::SubSession::State)),
+                       this, SIGNAL(xmppConnectedChanged())));
+    addShortcut(Utils::KeyboardShortcuts::getShortcut(Utils::KeyboardShortcuts::sShowCallDebugInfoWindow),
+                new Utils::Functor([this]() { showCallDebugInfoWindow(); }, this));
+    setContextProperty(QStringLiteral("attendedCallActionsProvider"), m_AttendedCallActionsProvider);
+}
+
+CommunicationsWindow::~CommunicationsWindow() {
+    emit aboutToBeDestroyed();
+    if (m_UiHelper) {
+        QObject* call = m_Session ? m_Session->getCall() : nullptr;
+        m_UiHelper->setVideoRenderer(true, nullptr, call);
+        m_UiHelper->setVideoRenderer(false, nullptr, call);
+    }
+    delete m_Dialpad;
+    m_Dialpad = nullptr;
+    delete m_ShareControlPanel.data();
+    delete m_ShareTargetSelector.data();
+    delete m_ParticipantCard;
+    m_ParticipantCard = nullptr;
+    delete m_MenuActions;
+    m_MenuActions = nullptr;
+    delete m_ContactActionsProvider;
+    m_ContactActionsProvider = nullptr;
+    delete m_AttendedCallActionsProvider;
+    m_AttendedCallActionsProvider = nullptr;
+    delete m_AttendedCallSource;
+    m_AttendedCallSource = nullptr;
+    delete m_ActionsProvider;
+    m_ActionsProvider = nullptr;
+    deleteMessageModels();
+    emit windowVisible(false, this);
+}
+
+void CommunicationsWindow::createParticipantsChain() {
+    const Corlen::Configuration::Config* config = m_Manager ? m_Manager->getConfig() : nullptr;
+    const bool sortByField =
+        config && config->getValue(Corlen::Configuration::Config::ParticipantSortingEnabled).toBool() &&
+        !config->getValue(Corlen::Configuration::Config::ParticipantSortingField).toString().isEmpty();
+    m_ParticipantsSort = new Corlen::Models::CommsSessionParticipantsSort(
+        Corlen::Models::Helper::getPrimarySortField(), sortByField, false, this);
+    m_ParticipantsList =
+        new Corlen::Models::SelectionHandler(m_ParticipantsSort, kParticipantItems, nullptr, this);
+    auto* selection = new QItemSelectionModel(m_ParticipantsList, this);
+    m_ParticipantSelectionHandler =
+        new Utils::ParticipantSelectionHandler(m_ParticipantsList, selection, this);
+    m_ParticipantsList->setSelectionModel(selection);
+}
+
+void CommunicationsWindow::createActionProviders() {
+    if (!m_Factory) return;
+    m_AttendedCallActionsProvider = m_Factory->createActionsProvider(this, false);
+    if (m_Manager) {
+        if (Corlen::Contacts::Contacts* contacts = m_Manager->contactsManager().data())
+            m_AttendedCallSource = contacts->newSource(-1);
+    }
+    if (m_AttendedCallSource) {
+        m_AttendedCallSource->setValue(kAttendedCallValue);
+        m_AttendedCallActionsProvider->setActionSource(m_AttendedCallSource);
+    }
+
+    m_ActionsProvider = m_Factory->createActionsProvider(this, false);
+    QList<int> sessionActions = kSessionActions;
+    if (m_Session && !m_Session->getPyraHandler()) sessionActions << kSharingAction;
+    m_ActionsProvider->setAcceptedActions(sessionActions, true);
+    m_ActionsProvider->setActionSource(m_Session);
+
+    m_ContactActionsProvider = m_Factory->createActionsProvider(this, true);
+    m_ContactActionsProvider->setAcceptedActions(kContactActions, true);
+
+    if (m_Session) m_Session->setActionsProvider(m_ActionsProvider);
+}
+
+void CommunicationsWindow::createMenus() {
+    Corlen::Controllers::CommsSessionController* controller =
+        m_Manager ? m_Manager->getCommsSessionController() : nullptr;
+    m_MenuActions = new Utils::Actions::CommunicationsWindowMenuActions(
+        m_Manager ? m_Manager->contactsManager()
+                  : Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(),
+        controller, this, this);
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(showOwnVideoChanged()), m_MenuActions,
+                                     SLOT(refreshCallSpecificActions())));
+
+    m_ParticipantMenuActions = new Utils::Actions::ParticipantMenuActions(
+        m_Manager, m_Factory ? m_Factory->createActionsProvider(this, true) : nullptr, this);
+    m_ConfigXml = m_Factory ? m_Factory->getConfigXML() : nullptr;
+
+    Utils::TextFieldActionsHandler* textFieldHandler = setTextFieldActionsHandler(nullptr);
+    Utils::MenuBarLayout layout(Utils::MenuBar::WindowContext::ECommsWindow,
+                                Utils::MenuBar::Context::EInvalid);
+    Utils::MenuBarLayoutFilter::filter(m_Manager ? m_Manager->getConfig() : nullptr, layout);
+    const Utils::MenuBarHandler* application = Utils::MenuBarHandler::getApplicationHandler();
+    m_MenuBarHandler = new Utils::MenuBarHandler(
+        layout, m_Manager, application ? application->menuActionProvider() : nullptr, m_Factory,
+        m_MenuActions, m_ParticipantMenuActions, textFieldHandler, this);
+    m_MenuBarHandler->createActions();
+    setContextProperty(QStringLiteral("menuBarHandler"), m_MenuBarHandler);
+}
+
+void CommunicationsWindow::connectCommSessionSignals() {
+    emit sessionChanged();
+    CommunicationSession* session = m_Session;
+    if (!session) return;
+    PONDREL_CONNECT_CHECK(3, connect(session,
+                                     SIGNAL(sessionStateChanged(Corlen::Controllers::CommunicationSession*,
+                                                                unsigned int, unsigned int, bool, bool)),
+                                     this,
+                                     SLOT(sessionStateChanged(Corlen::Controllers::CommunicationSession*,
+                                                              uint, uint, bool))));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(contactChanged()), this, SLOT(contactChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(callChanged()), this, SLOT(callChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(backgroundActiveChanged()), this,
+                                     SLOT(backgroundActivateWindow())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(handleShareActivation()), this,
+                                     SLOT(shareActiveInWindow())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(chatActiveChanged()), this,
+                                     SLOT(chatActiveChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(activated()), this, SLOT(showAndActivate())));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(participantUpdated()), this,
+                                     SLOT(setRoomTitle())));
+    PONDREL_CONNECT_CHECK(
+        3, connect(session,
+                   SIGNAL(videoStateChanged(Corlen::MediaEngine::CallBasePtr*,
+                                            Corlen::MediaEngine::CallBasePtr::CallState)),
+                   this, SLOT(videoStateChanged(Corlen::MediaEngine::CallBasePtr*))));
+    PONDREL_CONNECT_CHECK(3, connect(session, SIGNAL(openPyraShareSelector()), this,
+                                     SLOT(openPyraTargetSelector())));
+
+    connectSharingSignals(session->getMeshtide());
+
+    PONDREL_CONNECT_CHECK(4, connect(session, &CommunicationSession::hasAssociatedFirstCallChanged,
+                                     this, &CommunicationsWindow::contactNameOrPresenceChanged));
+    PONDREL_CONNECT_CHECK(4, connect(session, &CommunicationSession::hasAssociatedFirstCallChanged,
+                                     this, &CommunicationsWindow::setCallTransferButtonVisibility));
+    PONDREL_CONNECT_CHECK(4, connect(session, &CommunicationSession::callStateChanged, this,
+                                     &CommunicationsWindow::setCallTransferButtonVisibility));
+}
+
+void CommunicationsWindow::connectSharingSignals(QObject* meshtide) {
+    auto* sharing = qobject_cast<Corlen::Meshtide::MeshtideBase*>(meshtide);
+    if (!sharing) return;
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(meshtideNotificationAccepted()), sharing,
+                                     SLOT(acceptParticipantSession())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(meshtideNotificationIgnored()), sharing,
+                                     SLOT(rejectParticipantSession())));
+    PONDREL_CONNECT_CHECK(3, connect(sharing, SIGNAL(stateChanged()), this,
+                                     SLOT(meshtideStateChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(sharing, SIGNAL(isFloorHolderChanged()), this,
+                                     SLOT(meshtideStateChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(sharing, SIGNAL(kicked()), this, SLOT(onKickedFromShare())));
+    if (sharing->reportsPyraErrors())
+        PONDREL_CONNECT_CHECK(
+            3, connect(sharing, SIGNAL(pyraError(PyraClient::PYRALIBERROR, PyraClient::ErrorType)),
+                       this, SLOT(onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType))));
+    PONDREL_CONNECT_CHECK(3, connect(sharing, SIGNAL(stoppedForContentDestroyed()), this,
+                                     SLOT(raise())));
+    PONDREL_CONNECT_CHECK(4, connect(sharing, &Corlen::Meshtide::MeshtideBase::shareStopped, this,
+                                     &CommunicationsWindow::onSharingStopped));
+}
+
+void CommunicationsWindow::onSharingStopped() {
+    if (isFullScreen()) setFullscreen(false);
+    showNormal();
+    setShowOwnVideo(true);
+}
+
+// Accessors.
+
+CommunicationSession* CommunicationsWindow::getSession() const { return m_Session.data(); }
+
+QObject* CommunicationsWindow::getSessionAsObject() const { return m_Session.data(); }
+
+Utils::Actions::CommunicationsWindowMenuActions* CommunicationsWindow::getMenuProvider() const {
+    return m_MenuActions;
+}
+
+Corlen::Contacts::IContact* CommunicationsWindow::getContact() const {
+    return m_Session ? m_Session->getContact() : nullptr;
+}
+
+QAbstractItemModel* CommunicationsWindow::getParticipants() const { return m_ParticipantsList; }
+
+Utils::Actions::ParticipantMenuActions* CommunicationsWindow::getParticipantActions() const {
+    return m_ParticipantMenuActions;
+}
+
+bool CommunicationsWindow::callActivated() const { return m_Session && m_Session->callActive(); }
+
+bool CommunicationsWindow::chatActivated() const { return m_Session && m_Session->chatActive(); }
+
+bool CommunicationsWindow::isSessionOwner() const {
+    return m_Session && m_Session->isSessionOwner() &&
+           (m_Session->isGroup() || m_Session->isMyRoomSession());
+}
+
+QObject* CommunicationsWindow::getOwnContact() const {
+    if (!m_Manager) return nullptr;
+    Corlen::Contacts::Contacts* contacts = m_Manager->contactsManager().data();
+    return contacts ? contacts->getOwnContact().data() : nullptr;
+}
+
+QAbstractItemModel* CommunicationsWindow::getActionsProviderModel() const { return m_ActionsProvider; }
+
+QObject* CommunicationsWindow::getConfigXmlObject() const { return m_ConfigXml; }
+
+QAbstractItemModel* CommunicationsWindow::getContactModel() const { return m_ContactSearchModel; }
+
+QObject* CommunicationsWindow::getMessageModelObject() const { return m_SortedMessageModel; }
+
+QAbstractItemModel* CommunicationsWindow::getSmileysModel() const {
+    // Completed with the window's content, which sets the smileys.
+    return nullptr;
+}
+
+QObject* CommunicationsWindow::getParticipantSelectionHandlerObject() const {
+    return m_ParticipantSelectionHandler;
+}
+
+QObject* CommunicationsWindow::getParticipantActionsObject() const { return m_ParticipantMenuActions; }
+
+QObject* CommunicationsWindow::getCommsSessionUiHelperObject() const { return m_UiHelper; }
+
+QObject* CommunicationsWindow::getDialpadObject() const { return m_Dialpad; }
+
+bool CommunicationsWindow::isAudioEnabled() const {
+    const Corlen::Configuration::Config* config = m_Manager ? m_Manager->getConfig() : nullptr;
+    return config && config->getValue(Corlen::Configuration::Config::AudioEnabled).toBool();
+}
+
+bool CommunicationsWindow::isXmppConnected() const {
+    const Corlen::Sessions::SubSession* xmpp = m_Manager ? m_Manager->getXmppSubSession() : nullptr;
+    return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+}
+
+QString CommunicationsWindow::getOwnName() const {
+    const auto* own = qobject_cast<const Corlen::Contacts::IContact*>(getOwnContact());
+    return own ? own->getDisplayName() : QString();
+}
+
+QString CommunicationsWindow::getMeetMeError() const {
+    // Completed with the window's content.
+    return QString();
+}
+
+void CommunicationsWindow::setMeetMeError(const QString& error) {
+    // Completed with the window's content: any text clears the error.
+    Q_UNUSED(error)
+    if (!m_MeetMeError.isValid()) return;
+    m_MeetMeError = QVariant();
+    emit meetMeErrorChanged();
+}
+
+// Flags.
+
+void CommunicationsWindow::setShowOwnVideo(bool show) {
+    if (show == m_ShowOwnVideo) return;
+    m_ShowOwnVideo = show;
+    emit showOwnVideoChanged();
+}
 
 void CommunicationsWindow::toggleShowOwnVideo() {
     m_ShowOwnVideo = !m_ShowOwnVideo;
     emit showOwnVideoChanged();
 }
 
-void CommunicationsWindow::showPanel(Panel panel) {
-    const auto set = [this](bool& flag, bool value, void (CommunicationsWindow::*changed)()) {
-        if (flag == value) return;
-        flag = value;
-        emit(this->*changed)();
-    };
-    set(m_CallTransferVisible, panel == Panel::Transfer,
-        &CommunicationsWindow::callTransferVisibleChanged);
-    set(m_CallParkVisible, panel == Panel::Park, &CommunicationsWindow::callParkVisibleChanged);
-    set(m_AddParticipantsVisible, panel == Panel::AddParticipants,
-        &CommunicationsWindow::addParticipantsVisibleChanged);
+void CommunicationsWindow::setVideoPanelVisible(bool visible) {
+    if (visible == m_VideoPanelVisible) return;
+    m_VideoPanelVisible = visible;
+    emit videoPanelVisibleChanged(visible);
 }
 
-void CommunicationsWindow::transferCallTriggered() {
-    if (!m_CallTransferVisible) showPanel(Panel::Transfer);
+void CommunicationsWindow::setLeftPaneVisible(bool visible) {
+    if (visible == m_LeftPaneVisible) return;
+    m_LeftPaneVisible = visible;
+    emit leftPaneVisibleChanged(visible);
 }
 
-void CommunicationsWindow::callParkTriggered() {
-    if (!m_CallParkVisible) showPanel(Panel::Park);
+bool CommunicationsWindow::isDialpadVisible() const { return m_Dialpad && m_Dialpad->isVisible(); }
+
+void CommunicationsWindow::setDialpadVisible(bool visible) {
+    // Completed with the window's pop-ups: showing places the dial pad.
+    if (!m_Dialpad || visible == m_Dialpad->isVisible()) return;
+    m_Dialpad->setVisible(visible);
+    emit dialpadVisibleChanged();
 }
 
-void CommunicationsWindow::addParticipantsTriggered() {
-    if (!m_AddParticipantsVisible) showPanel(Panel::AddParticipants);
+bool& CommunicationsWindow::contactListFlag(ContactList list) {
+    switch (list) {
+    case ContactList::Transfer:
+        return m_CallTransferVisible;
+    case ContactList::Park:
+        return m_CallParkVisible;
+    case ContactList::AddParticipants:
+        break;
+    }
+    return m_AddParticipantsVisible;
 }
 
-QAbstractItemModel* CommunicationsWindow::getParticipants() const {
-    // Null while the core's participants are no item model.
-    return m_Session ? qobject_cast<QAbstractItemModel*>(
-                           static_cast<QObject*>(m_Session->getParticipants()))
-                     : nullptr;
+void CommunicationsWindow::emitContactListChanged(ContactList list) {
+    switch (list) {
+    case ContactList::Transfer:
+        emit callTransferVisibleChanged();
+        return;
+    case ContactList::Park:
+        emit callParkVisibleChanged();
+        return;
+    case ContactList::AddParticipants:
+        emit addParticipantsVisibleChanged();
+        return;
+    }
 }
+
+void CommunicationsWindow::setContactListVisible(ContactList list, bool visible) {
+    bool& flag = contactListFlag(list);
+    if (flag == visible) return;
+    if (visible) {
+        // The others close first, in a fixed order per list.
+        const QList<ContactList> others =
+            list == ContactList::AddParticipants ? QList<ContactList>{ContactList::Transfer, ContactList::Park}
+            : list == ContactList::Transfer ? QList<ContactList>{ContactList::AddParticipants, ContactList::Park}
+                                            : QList<ContactList>{ContactList::Transfer, ContactList::AddParticipants};
+        for (ContactList other : others) {
+            bool& otherFlag = contactListFlag(other);
+            if (!otherFlag) continue;
+            otherFlag = false;
+            emitContactListChanged(other);
+        }
+    }
+    flag = visible;
+    emitContactListChanged(list);
+}
+
+void CommunicationsWindow::setAddParticipantsVisible(bool visible) {
+    setContactListVisible(ContactList::AddParticipants, visible);
+}
+
+void CommunicationsWindow::setCallTransferVisible(bool visible) {
+    setContactListVisible(ContactList::Transfer, visible);
+}
+
+void CommunicationsWindow::setCallParkVisible(bool visible) {
+    setContactListVisible(ContactList::Park, visible);
+}
+
+void CommunicationsWindow::transferCallTriggered() { setCallTransferVisible(true); }
+
+void CommunicationsWindow::callParkTriggered() { setCallParkVisible(true); }
+
+void CommunicationsWindow::addParticipantsTriggered() { setAddParticipantsVisible(true); }
+
+void CommunicationsWindow::setCallTransferButtonVisibility() {
+    bool visible = false;
+    if (m_Session && m_Session->getHasAssociatedFirstCall()) {
+        if (const CallBasePtr* call = m_Session->getCall()) {
+            const CallBasePtr::CallState state = call->getCallState();
+            visible = state == CallBasePtr::Active || state == CallBasePtr::HeldLocal ||
+                      state == CallBasePtr::HeldRemote;
+        }
+    }
+    if (visible == m_CallTransferButtonVisible) return;
+    m_CallTransferButtonVisible = visible;
+    emit callTransferButtonVisibleChanged();
+}
+
+// Session changes.
+
+void CommunicationsWindow::updateSession() {
+    if (!m_Session || !m_Manager) return;
+    if (Corlen::Controllers::CommsSessionController* controller = m_Manager->getCommsSessionController())
+        controller->updateSession(m_Session);
+}
+
+void CommunicationsWindow::callChanged() {
+    if (m_Session && !m_Session->getCall()) setDialpadVisible(false);
+}
+
+void CommunicationsWindow::deleteMessageModels() {
+    delete m_SortedMessageModel;
+    m_SortedMessageModel = nullptr;
+    delete m_MessageModel;
+    m_MessageModel = nullptr;
+}
+
+void CommunicationsWindow::sessionStateChanged(CommunicationSession* session, uint oldState,
+                                               uint newState, bool incoming) {
+    Q_UNUSED(session)
+    if (newState == 0) return;
+    if (hasBit(newState, CommunicationSession::Group))
+        setRoomTitle();
+    else if (getContact())
+        contactNameOrPresenceChanged();
+    if (hasBit(oldState, CommunicationSession::Chat) && !hasBit(newState, CommunicationSession::Chat) &&
+        m_MessageModel) {
+        deleteMessageModels();
+        emit messageModelChanged(nullptr);
+    }
+    if (newState >= oldState && !isActive() && !incoming) {
+        raise();
+        requestActivate();
+    }
+}
+
+// Titles.
+
+void CommunicationsWindow::setTitle(const QString& title) { Window::setTitle(title); }
+
+QString CommunicationsWindow::getTitle() const { return Window::getTitle(); }
+
+void CommunicationsWindow::setRoomTitle() {
+    if (!m_Session || !m_UiHelper) return;
+    const QString title = m_UiHelper->getFormCommunicationTitle(m_Session.data());
+    OVRA_DEBUG << "room title of a session: " << title;
+    setTitle(title);
+}
+
+void CommunicationsWindow::onContactDisplayNameChanged() { setRoomTitle(); }
+
+void CommunicationsWindow::contactChanged() {
+    if (!m_Session) return;
+    Corlen::Contacts::IContact* contact = m_Session->getContact();
+    if (contact) {
+        connect(contact, &Corlen::Contacts::IContact::nameChanged, this,
+                &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+        if (contact->hasCallDisplayName())
+            PONDREL_UNIQUE_CONNECT_CHECK(
+                41, connect(contact, SIGNAL(callDisplayNameChanged()), this,
+                           SLOT(onContactDisplayNameChanged()), Qt::UniqueConnection));
+    }
+    if (hasBit(m_Session->getState(), CommunicationSession::Group)) return;
+    if (contact && contact->getPresenceData())
+        connect(contact->getPresenceData(), &Corlen::Presence::PresenceData::presenceStateChanged,
+                this, &CommunicationsWindow::contactNameOrPresenceChanged, Qt::UniqueConnection);
+    contactNameOrPresenceChanged();
+}
+
+QString CommunicationsWindow::contactTitle(const CommunicationSession* session,
+                                           Corlen::Contacts::IContact* contact) const {
+    CallBasePtr* call = session->getCall();
+    const bool executive = call && call->isExecutiveCall();
+    QString name = contact->getDisplayName();
+    if (executive && call->isIncoming()) name = Utils::CommunicationSessionUiHelper::remoteCallerName(call);
+
+    const Corlen::Presence::PresenceData* presence = contact->getPresenceData();
+    QString title = name;
+    if (executive) {
+        if (m_UiHelper) m_UiHelper->composeTitleForExecutiveCall(title, call);
+    } else if (presence && !presence->getIdentity().isEmpty()) {
+        const Utils::PresenceHelper* helper = m_Factory ? m_Factory->getPresenceHelper() : nullptr;
+        QString availability =
+            helper ? helper->availabilityText(presence->internalPresence(), false, false) : QString();
+        if (availability.isEmpty()) availability = tr("Unknown");
+        title = tr("%1 (%2)").arg(name, availability);
+    }
+    return title;
+}
+
+void CommunicationsWindow::contactNameOrPresenceChanged() {
+    if (!m_Session) {
+        OVRA_ERROR << "No session!";
+        return;
+    }
+    const Corlen::Controllers::ChatInterface* chat = m_Session->getChatInterface();
+    if (m_Session->isMyRoomSession() || m_Session->isGroup() || (chat && chat->isBroadcast())) {
+        setRoomTitle();
+        return;
+    }
+    Corlen::Contacts::IContact* contact = m_Session->getContact();
+    if (!contact || hasBit(m_Session->getState(), CommunicationSession::Group)) return;
+    QString title = contactTitle(m_Session, contact);
+    if (m_Session->getHasAssociatedFirstCall()) title = tr("%1: %2").arg(tr("Transfer Call"), title);
+    OVRA_DEBUG << "contact title of a session: " << title;
+    setTitle(title);
+}
+
+// Completed with the window's activation, content, pop-ups and sharing.
+
+// Activation.
+
+bool CommunicationsWindow::Activate() {
+    OVRA_INFO << "CommunicationsWindow::Activate";
+    if (!loadQML(gQmlAddress, false)) return false;
+    if (m_Dialpad) {
+        m_Dialpad->loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml"), true);
+        m_Dialpad->makeFrameless();
+    }
+    OVRA_INFO << "CommunicationsWindow::Activate";
+    if (Corlen::Controllers::CommsSessionController* controller =
+            m_Manager ? m_Manager->getCommsSessionController() : nullptr)
+        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(dropped()), controller, SLOT(droppedOnCommunication())));
+    if (m_Dialpad)
+        PONDREL_CONNECT_CHECK(3, connect(m_Dialpad, SIGNAL(dialpadVisibleChanged()), this,
+                                         SIGNAL(dialpadVisibleChanged())));
+    QObject* root = rootObject();
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(openFileSelectionDialog()), root,
+                                     SLOT(openFileSelectionDialog())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(preferencesActivated()), this, SLOT(openPreferences())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(doubleClicked()), this, SLOT(toggleFullScreen())));
+    PONDREL_CONNECT_CHECK(3, connect(root, SIGNAL(escapePressed()), this, SLOT(exitFullScreen())));
+    Utils::WindowManager::positionCascadingWindow(this);
+    return true;
+}
+
+bool CommunicationsWindow::ActivateCall() {
+    if (m_MenuActions) m_MenuActions->activateCall();
+    OVRA_INFO << "CommunicationsWindow::ActivateCall";
+    if (m_ContactSearchModel) m_ContactSearchModel->deleteLater();
+    Corlen::Contacts::Contacts* contacts = m_Manager ? m_Manager->contactsManager().data() : nullptr;
+    m_ContactSearchModel = new Corlen::Models::SearchFilter(
+        contacts ? contacts->getContactsModel(Corlen::Contacts::Contacts::kAllContactsQuery) : nullptr,
+        false, this);
+    m_ContactSearchModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_ContactSearchModel->setDynamicSortFilter(true);
+    m_ContactSearchModel->sort(0, Qt::AscendingOrder);
+    emit contactModelChanged();
+    return true;
+}
+
+bool CommunicationsWindow::ActivateChat() {
+    Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr;
+    if (!chat) return true;
+    if (chat->isMultiUserChat())
+        PONDREL_CONNECT_CHECK(4, connect(chat, &Corlen::Controllers::ChatInterface::subjectChanged, this,
+                                         &CommunicationsWindow::setRoomTitle, Qt::UniqueConnection));
+    else if (m_Session->getContact())
+        setSessionContactToPresenceController(true);
+    return true;
+}
+
+bool CommunicationsWindow::chatIsMultiUser() const {
+    const Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr;
+    return chat && chat->isMultiUserChat();
+}
+
+void CommunicationsWindow::setSessionContactToPresenceController(bool add) {
+    Corlen::Contacts::IContact* contact = getContact();
+    Corlen::Controllers::IPresenceController* presenceCtrl =
+        m_Manager ? m_Manager->getPresenceController() : nullptr;
+    OVRA_CHECK(contact && presenceCtrl);
+    if (!contact || !presenceCtrl) return;
+    const Corlen::Presence::PresenceData* presence = contact->getPresenceData();
+    // Only a contact whose presence nobody watches yet.
+    if (!presence || presence->internalPresence() != 0) return;
+    if (!add) {
+        presenceCtrl->removeContactPresence(contact);
+        return;
+    }
+    presenceCtrl->addContactPresence(contact);
+    if (Corlen::Controllers::ChatInterface* chat = m_Session->getChatInterface()) chat->refreshPresence();
+}
+
+Corlen::Meshtide::MeshtideBase* CommunicationsWindow::sharing() const {
+    return m_Session ? qobject_cast<Corlen::Meshtide::MeshtideBase*>(m_Session->getMeshtide()) : nullptr;
+}
+
+void CommunicationsWindow::showAndActivate() {
+    if (geometry().topLeft() == QPoint(0, 0)) Utils::WindowManager::positionCascadingWindow(this);
+    Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (share && share->reportsPyraErrors() && share->getState() == Corlen::Meshtide::MeshtideBase::Leaving)
+        share->completeLeaving();
+    Window::showAndActivate();
+}
+
+void CommunicationsWindow::backgroundActivateWindow() {
+    OVRA_TRACE << "backgroundActivateWindow";
+    Utils::WindowManager::forceRaiseAllWindowsInFront(this);
+}
+
+// Attention.
+
+void CommunicationsWindow::alertUser(AlertType kind) {
+    m_AlertKinds |= kind;
+    if (kind == AlertChatMessage) emit playIncomingMessageSound();
+    alert(0);
+    if (!isActive()) m_AlertPending = true;
+}
+
+void CommunicationsWindow::handleWindowActivated() {
+    m_AlertPending = false;
+    m_AlertKinds = 0;
+}
+
+bool CommunicationsWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        handleWindowActivated();
+        break;
+    case QEvent::LanguageChange:
+        contactNameOrPresenceChanged();
+        break;
+    case QEvent::ActivationChange:
+        if (m_ParticipantCard && !isActive()) {
+            m_ParticipantCard->hide();
+            m_ParticipantCard->deleteLater();
+            m_ParticipantCard = nullptr;
+        }
+        break;
+    case QEvent::WindowStateChange:
+        if (m_Dialpad) m_Dialpad->hideMe();
+        break;
+    default:
+        break;
+    }
+    return Window::event(event);
+}
+
+void CommunicationsWindow::showEvent(QShowEvent* event) {
+    Window::showEvent(event);
+    emit windowVisible(true, this);
+}
+
+void CommunicationsWindow::hideEvent(QHideEvent* event) {
+    Window::hideEvent(event);
+    emit windowVisible(false, this);
+}
+
+// Full screen and video.
+
+void CommunicationsWindow::toggleFullScreen() {
+    const Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (share && share->getState() == Corlen::Meshtide::MeshtideBase::ViewingShare) {
+        if (isFullScreen() || visibility() == QWindow::Maximized)
+            showNormal();
+        else
+            showMaximized();
+        return;
+    }
+    setFullscreen(!isFullScreen());
+}
+
+void CommunicationsWindow::exitFullScreen() {
+    if (isFullScreen()) setFullscreen(false);
+}
+
+void CommunicationsWindow::videoStateChanged(CallBasePtr* call) {
+    if (!m_Session || !call) return;
+    const Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (call->getVideoState() == CallBasePtr::Active && share &&
+        share->getState() == Corlen::Meshtide::MeshtideBase::ViewingShare && m_ShowOwnVideo)
+        setShowOwnVideo(false);
+}
+
+// Closing.
+
+bool CommunicationsWindow::handleClose() {
+    bool goOn = true;
+    if (m_Session) {
+        if (m_Session->getChatInterface() && !chatIsMultiUser()) setSessionContactToPresenceController(false);
+        if (canWindowBeClosed()) {
+            disconnect(m_Session, nullptr, this, nullptr);
+            m_Session->close();
+            m_CloseConfirmed = false;
+        } else {
+            OVRA_INFO << "We have an ongoing call, are you sure you wish to close?";
+            openCloseConfirmation(m_Session->isSessionOwner() &&
+                                  (m_Session->isGroup() || m_Session->isMyRoomSession()));
+            goOn = false;
+        }
+    }
+    if (m_ShareTargetSelector) m_ShareTargetSelector->deleteLater();
+    return goOn;
+}
+
+bool CommunicationsWindow::canWindowBeClosed() const {
+    if (!m_Session) return true;
+    bool sharingAllows = true;
+    if (const Corlen::Meshtide::MeshtideBase* share = sharing()) {
+        const Corlen::Meshtide::MeshtideBase::State state = share->getState();
+        if (state == Corlen::Meshtide::MeshtideBase::ShareEnded)
+            sharingAllows = share->isFloorHolder();
+        else if (state != Corlen::Meshtide::MeshtideBase::None && state != Corlen::Meshtide::MeshtideBase::Error)
+            sharingAllows = false;
+    }
+    const bool confirm = Corlen::Settings(Corlen::Settings::User)
+                             .value(QStringLiteral("settings/confirmations/endCommunication"), true)
+                             .toBool();
+    const bool answered = !confirm || m_CloseConfirmed;
+    if (m_Session->callActive()) return answered;
+    if (!m_Session->isSessionOwner() || !(m_Session->isGroup() || m_Session->isMyRoomSession()) ||
+        sharingAllows)
+        return true;
+    return answered;
+}
+
+void CommunicationsWindow::openCloseConfirmation(bool ownerOfGroup) {
+    if (m_CloseConfirmation) {
+        m_CloseConfirmation->activateWindow();
+        m_CloseConfirmation->raise();
+        return;
+    }
+    OVRA_INFO << "Querying confirmation!";
+    const QString text =
+        ownerOfGroup ? tr("Closing this window will end the communication (stop any sharing and end any "
+                          "call). In some configurations closing this window will end the communication "
+                          "for all participants.")
+                     : tr("Closing this window will end the communication.");
+    m_CloseConfirmation = Dialogs::MessageWindow::asynch_question(
+        tr("Ending Communication"), text, m_Factory && m_Factory->isWindowAlwaysOnTop(),
+        QDialogButtonBox::Cancel, false, false);
+    m_CloseConfirmation->addButton(tr("End"), QDialogButtonBox::AcceptRole, false);
+    PONDREL_CONNECT_CHECK(3, connect(m_CloseConfirmation, SIGNAL(messageAccepted(bool)), this,
+                                     SLOT(cbCloseConfirmed())));
+    PONDREL_CONNECT_CHECK(3, connect(m_CloseConfirmation, SIGNAL(messageRejected(bool)), this,
+                                     SLOT(cbCloseRejected())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(destroyed(QObject*)), m_CloseConfirmation, SLOT(close())));
+}
+
+void CommunicationsWindow::cbCloseConfirmed() {
+    OVRA_INFO << "Confirmed!";
+    disconnectDialogSignaling();
+    m_CloseConfirmed = true;
+    close();
+}
+
+void CommunicationsWindow::cbCloseRejected() {
+    OVRA_INFO << "Rejected!";
+    disconnectDialogSignaling();
+}
+
+void CommunicationsWindow::disconnectDialogSignaling() {
+    OVRA_INFO << "Disconnecting dialog signaling!";
+    if (m_CloseConfirmation) {
+        disconnect(m_CloseConfirmation, SIGNAL(messageAccepted(bool)), this, SLOT(cbCloseConfirmed()));
+        disconnect(m_CloseConfirmation, SIGNAL(messageRejected(bool)), this, SLOT(cbCloseRejected()));
+    }
+    m_CloseConfirmation = nullptr;
+}
+
+// Dismissal.
+
+void CommunicationsWindow::onKickedFromChat(QString kickerName) {
+    const bool share = m_Session && m_Session->meshtideActive();
+    const QString title = share ? tr("Dismissed from Chat and Share") : tr("Dismissed from Chat");
+    const QString text = share ? tr("You have been dismissed from chat and share by %1.").arg(kickerName)
+                               : tr("You have been dismissed from chat by %1.").arg(kickerName);
+    if (!createNewDismissedDialog(title, text)) {
+        m_DismissedDialog->setWindowTitle(title);
+        m_DismissedDialog->setText(text);
+    }
+    handleDismissedFromSession();
+}
+
+Dialogs::MessageWindow* CommunicationsWindow::getDismissalBox() const { return m_DismissedDialog; }
+
+bool CommunicationsWindow::createNewDismissedDialog(const QString& title, const QString& text) {
+    if (m_DismissedDialog) return false;
+    m_DismissedDialog = new Dialogs::MessageWindow(nullptr, title, text, false,
+                                                   QStyle::SP_MessageBoxInformation, QDialogButtonBox::Ok,
+                                                   m_Factory && m_Factory->isWindowAlwaysOnTop(), false,
+                                                   false);
+    return true;
+}
+
+void CommunicationsWindow::handleDismissedFromSession() {
+    OVRA_CHECK(m_DismissedDialog);
+    m_CloseConfirmed = true;
+    if (m_Session) {
+        m_Session->closeMeshtide();
+        m_Session->closeChat();
+    }
+    if (m_DismissedDialog) {
+        m_DismissedDialog->show();
+        m_DismissedDialog->activateWindow();
+    }
+    QTimer::singleShot(gDismissalCloseDelay, this, &QWindow::close);
+}
+
+void CommunicationsWindow::setQmlAddress(const QString& address) {
+    gQmlAddress = address.isEmpty() ? QString::fromLatin1(kQmlAddress) : address;
+}
+
+void CommunicationsWindow::setDismissalCloseDelay(int milliseconds) { gDismissalCloseDelay = milliseconds; }
+
+// Room for the footer, the panes' minimum widths and a few lines of chat.
+QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309); }
+
+QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
+
+void CommunicationsWindow::setHistoryAgeSelected(int) {}
+void CommunicationsWindow::handleShareChanged(bool) {}
+void CommunicationsWindow::openPyraTargetSelector() {}
+void CommunicationsWindow::closePyraTargetSelector() {}
+void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*>) {}
+void CommunicationsWindow::showOwnParticipantPopupMenu() {}
+void CommunicationsWindow::onShareStopped() {}
+void CommunicationsWindow::showProhibitedExtensionsClicked() {}
+void CommunicationsWindow::handleDroppedFiles(QList<QUrl>) {}
+void CommunicationsWindow::setAttendedCallNumber(QString) {}
+void CommunicationsWindow::showOptionsMenu() {}
+void CommunicationsWindow::showParticipantMouseOver(QVariant) {}
+void CommunicationsWindow::hideParticipantMouseOver() {}
+void CommunicationsWindow::triggerParticipantAction(QVariant, int) {}
+QUrl CommunicationsWindow::getHomePath() { return QUrl::fromLocalFile(QDir::homePath()); }
+void CommunicationsWindow::searchTextChanged(QString) {}
+void CommunicationsWindow::addParticipantClicked(QString, int) {}
+void CommunicationsWindow::primarySortFieldChanged() {}
+void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType) {}
+void CommunicationsWindow::insertFileIntoCall(QString) {}
+void CommunicationsWindow::fileSelectedToInsert(QString) {}
+void CommunicationsWindow::onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType) {}
+QString CommunicationsWindow::getMyRoomInfo() { return QString(); }
+void CommunicationsWindow::incomingMessage() {}
+void CommunicationsWindow::chatActiveChanged() {}
+void CommunicationsWindow::fileSelected(QUrl) {}
+void CommunicationsWindow::showCallDebugInfoWindow() {}
+void CommunicationsWindow::showSharingNotification() {}
+void CommunicationsWindow::meshtideStateChanged() {}
+void CommunicationsWindow::messageSendingFailed() {}
+void CommunicationsWindow::onKickedFromShare() {}
+void CommunicationsWindow::openPreferences() {}
+void CommunicationsWindow::closeContactList() {}
+void CommunicationsWindow::shareActiveInWindow() {}
+void CommunicationsWindow::openShareControlPanel() {}
+void CommunicationsWindow::shareSelectorCancelled() {}
+void CommunicationsWindow::shareSelectorDestroyed() {}
+void CommunicationsWindow::shareControlPanelClosed() {}
+void CommunicationsWindow::onRoomIsClosing(uint) {}
+void CommunicationsWindow::onShareStoppedForContentDestroyed() {}
+void CommunicationsWindow::optionsMenuAboutToHide() {}
+void CommunicationsWindow::ownParticipantMenuAboutToHide() {}
 
 }  // namespace QML

@@ -406,9 +406,9 @@ TEST_F(MenuActionStoreTest, ActionGroupsMakeTheirSectionHandlersOnTheModel) {
     Corlen::Controllers::SecurityClassificationController classifications;
     session().setSecurityClassificationController(&classifications);
     Corlen::Controllers::CommunicationSession comms;
-    Corlen::Actions::Provider provider;
-    QML::CommunicationsWindow window(&comms, &provider, nullptr);
-    auto store = std::make_unique<PlainStore>(&provider, &comms, &window);
+    QML::CommunicationsWindow window(&session(), &comms, m_Menus.factory.get(), false,
+                                     m_Menus.factory->getCommsSessionUiHelper());
+    auto store = std::make_unique<PlainStore>(window.getActionsProvider(), &comms, &window);
     store->setSessionManager(&session());
     store->setFactory(m_Menus.factory.get());
     const auto sectionOf = [&](MenuBar::ActionGroupId::Value group) {
@@ -707,11 +707,12 @@ TEST_F(MenuActionStoreTest, GuestJoinLinkEntriesFollowOneSessionWatcher) {
 
 TEST_F(MenuActionStoreTest, CoreActionTextsDependOnWindowContextAndCommunication) {
     Corlen::Controllers::CommunicationSession comms;
-    Corlen::Actions::Provider provider;
-    provider.setActionSource(&comms);
-    QML::CommunicationsWindow window(&comms, &provider, nullptr);
-    PlainStore inWindow(&provider, &comms, &window);
-    PlainStore outside(&provider, &comms, nullptr);
+    QML::CommunicationsWindow window(&session(), &comms, m_Menus.factory.get(), false,
+                                     m_Menus.factory->getCommsSessionUiHelper());
+    Corlen::Actions::Provider* provider = window.getActionsProvider();
+    ASSERT_EQ(provider->getActionSource(), &comms);
+    PlainStore inWindow(provider, &comms, &window);
+    PlainStore outside(provider, &comms, nullptr);
     const auto voiceMail = MenuBar::Context::EVoiceMailCommsActions;
     const auto comm = MenuBar::Context::ECommsActions;
     struct Case {
@@ -890,7 +891,8 @@ TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
     PlainStore ofMain(nullptr, nullptr, &mainWindow);
     EXPECT_EQ(ofMain.getMainWindow(), &mainWindow);
     Corlen::Controllers::CommunicationSession comms;
-    QML::CommunicationsWindow window(&comms, nullptr, nullptr);
+    QML::CommunicationsWindow window(&session(), &comms, m_Menus.factory.get(), false,
+                                     m_Menus.factory->getCommsSessionUiHelper());
     EXPECT_EQ(PlainStore(nullptr, nullptr, &window).getCommsWindow(), &window);
     QML::ContactCard card(session().contactsManager(), nullptr, &m_Config, m_Menus.factory.get(),
                           nullptr, false);

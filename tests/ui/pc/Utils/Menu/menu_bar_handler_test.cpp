@@ -117,12 +117,13 @@ TEST_F(MenuBarHandlerTest, EachFormTakesItsCollaborators) {
     EXPECT_EQ(withFields.textFieldActionsHandler(), &fields);
 
     Corlen::Controllers::CommunicationSession session;
-    Corlen::Actions::Provider provider;
-    QML::CommunicationsWindow window(&session, &provider, nullptr);
+    QML::CommunicationsWindow window(m_Menus.session.get(), &session, m_Menus.factory.get(), false,
+                                     m_Menus.factory->getCommsSessionUiHelper());
+    ASSERT_NE(window.getActionsProvider(), nullptr);
     const Utils::MenuBarLayout comms(MenuBar::WindowContext::ECommsWindow, MenuBar::Context::EInvalid);
     MenuBarHandler ofWindow(comms, m_Menus.session.get(), nullptr, m_Menus.factory.get(), nullptr,
                             nullptr, &fields, &window);
-    EXPECT_EQ(ofWindow.getActionsProvider(), &provider);
+    EXPECT_EQ(ofWindow.getActionsProvider(), window.getActionsProvider());
     EXPECT_EQ(ofWindow.getProvidersFactory(), m_Menus.factory.get());
     EXPECT_EQ(ofWindow.getWindow(), &window);
 
@@ -132,7 +133,9 @@ TEST_F(MenuBarHandlerTest, EachFormTakesItsCollaborators) {
                            nullptr, &plain);
     EXPECT_TRUE(m_Log.contains("commsWnd failed. Returning from failed assertion"));
     EXPECT_EQ(ofPlain.getActionsProvider(), nullptr);
-    QML::CommunicationsWindow bare(&session, nullptr, nullptr);
+    // Without a factory a window makes no actions provider.
+    QML::CommunicationsWindow bare(m_Menus.session.get(), &session, nullptr, false, nullptr);
+    ASSERT_EQ(bare.getActionsProvider(), nullptr);
     m_Log.clear();
     MenuBarHandler ofBare(comms, m_Menus.session.get(), nullptr, nullptr, nullptr, nullptr,
                           nullptr, &bare);
@@ -226,8 +229,8 @@ TEST_F(MenuBarHandlerTest, TheWindowCommandsFollowTheActiveWindow) {
 
     QML::Window a(false, false, false);
     Corlen::Controllers::CommunicationSession session;
-    Corlen::Actions::Provider provider;
-    QML::CommunicationsWindow b(&session, &provider, nullptr);
+    QML::CommunicationsWindow b(m_Menus.session.get(), &session, m_Menus.factory.get(), false,
+                                m_Menus.factory->getCommsSessionUiHelper());
     Utils::TextFieldActionsHandler fieldsA(nullptr);
     Utils::TextFieldActionsHandler fieldsB(nullptr);
     handler->setWindowAndTextFieldHandler(&a, &fieldsA, true);

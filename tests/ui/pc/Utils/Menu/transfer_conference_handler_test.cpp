@@ -19,6 +19,7 @@
 #include "ui/pc/Utils/Menu/transfer_conference_handler.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/libqml/components/communications_window.h"
 
 namespace {
@@ -50,7 +51,8 @@ protected:
     CommunicationSession* session(const char* title) {
         auto* made = new CommunicationSession(&m_Owner);
         m_Controller.addSession(made);
-        auto window = std::make_unique<QML::CommunicationsWindow>(made, &m_Provider, &m_Provider);
+        auto window =
+            std::make_unique<QML::CommunicationsWindow>(nullptr, made, &m_Factory, false, nullptr);
         window->setTitle(QString::fromUtf8(title));
         m_Manager->addCommunicationWindow(window.get());
         m_Windows.push_back(std::move(window));
@@ -82,7 +84,7 @@ protected:
     QTemporaryDir m_Dir;
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;
-    Corlen::Actions::Provider m_Provider;
+    Providers::Factory m_Factory;
     Corlen::Controllers::CommsSessionController m_Controller;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
     std::vector<std::unique_ptr<QML::CommunicationsWindow>> m_Windows;

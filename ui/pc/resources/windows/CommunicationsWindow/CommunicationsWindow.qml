@@ -1,0 +1,312 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4 as Controls
+import QtQuick.Layouts 1.1
+import Kelvane 2.0
+import Kelvane.Controls 2.0 as K
+
+// The frame of a communication window: notifications, the security bar, the
+// two panes and the footer, laid out from what the session carries. The
+// areas inside the panes are filled by the chat, call and share views.
+K.Window {
+    id: root
+    objectName: "communicationsWindow"
+    // Keys reach the frame, and from there the dial pad.
+    focus: true
+
+    // The session's state bits: chat 1, call 2, sharing 4, group 8.
+    readonly property int sessionState: session ? session.state : 0
+    readonly property QtObject currentCall: session ? session.call : null
+    readonly property bool chat: (sessionState & 1) !== 0 && session.chatActive
+    readonly property bool call: (sessionState & 2) !== 0
+    readonly property bool meshtide: (sessionState & 4) !== 0
+    readonly property bool group: (sessionState & 8) !== 0
+    readonly property bool video: currentCall !== null
+                                  && (currentCall.type === Call.VideoCall
+                                      || currentCall.type === Call.VideoConference
+                                      || currentCall.type === Call.VideoShareSending
+                                      || currentCall.type === Call.VideoShareReceiving)
+    readonly property bool viewingShare: currentCall !== null && currentCall.type === Call.VideoShareReceiving
+    readonly property bool outgoingShareOnly: currentCall !== null
+                                              && currentCall.type === Call.VideoShareSending && !chat
+    readonly property bool inCall: currentCall !== null && currentCall.state !== Call.NotInCall
+    readonly property bool securityBarVisible: false
+
+    readonly property int leftPaneMinimumWidth: outgoingShareOnly ? 420 : 205
+    readonly property int rightPaneMinimumWidth: 274
+    readonly property int handleWidth: 1
+    readonly property int minimumWidth: Math.max(480, (leftPane.visible ? leftPaneMinimumWidth : 0)
+                                                      + rightPaneMinimumWidth + handleWidth)
+    readonly property int footerHeight: 35
+    readonly property int minimumHeight: 200 + footerHeight + (securityBarVisible ? 20 : 0)
+
+    signal doubleClicked()
+    signal escapePressed()
+    signal preferencesActivated()
+
+    function openFileSelectionDialog() {
+        // The chat view opens its file dialog.
+        if (chatArea.openFileDialog) chatArea.openFileDialog()
+    }
+
+    onInCallChanged: if (!inCall) rootWindow.closeContactList()
+    onVideoChanged: if (!video && rootWindow.isFullscreen) root.escapePressed()
+
+    // Every key press of a call goes to the dial pad, auto-repeats aside.
+    Keys.onPressed: {
+        if (!root.inCall || event.isAutoRepeat) return
+        if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_V) {
+            if (dialpad.rootObject) dialpad.rootObject.appendClipboardText()
+        } else {
+            dialpad.sendDTMF(event.key)
+        }
+        event.accepted = true
+    }
+
+    width: 640
+    height: 480
+
+    state: {
+        if (chat && video && viewingShare) return "chatLeftWithShare"
+        if (chat && video && group) return "chatLeftGroupCall"
+        if (chat && video) return "chatLeftWithVideo"
+        if (chat && call) return "chatRightWithCall"
+        if (chat && viewingShare) return "chatLeftWithShare"
+        if (chat) return "chatRight"
+        if (video && viewingShare) return "videoLeftWithShare"
+        if (video && group) return "videoRightGroup"
+        if (video) return "videoRight"
+        if (viewingShare || meshtide) return "shareOnly"
+        if (call) return "callOnly"
+        return ""
+    }
+    states: [
+        State { name: "chatRight"
+            ParentChange { target: chatArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: group } },
+        State { name: "chatRightWithCall"
+            ParentChange { target: chatArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: group } },
+        State { name: "chatLeftWithVideo"
+            ParentChange { target: chatArea; parent: leftPane }
+            ParentChange { target: videoArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: true } },
+        State { name: "chatLeftWithShare"
+            ParentChange { target: chatArea; parent: leftPane }
+            PropertyChanges { target: leftPane; visible: true } },
+        State { name: "chatLeftGroupCall"
+            ParentChange { target: chatArea; parent: leftPane }
+            ParentChange { target: videoArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: true } },
+        State { name: "videoRight"
+            ParentChange { target: videoArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: false } },
+        State { name: "videoRightGroup"
+            ParentChange { target: videoArea; parent: rightSide }
+            PropertyChanges { target: leftPane; visible: true } },
+        State { name: "videoLeftWithShare"
+            ParentChange { target: videoArea; parent: leftPane }
+            PropertyChanges { target: leftPane; visible: true } },
+        State { name: "callOnly"
+            PropertyChanges { target: leftPane; visible: group } },
+        State { name: "shareOnly"
+            PropertyChanges { target: leftPane; visible: outgoingShareOnly } },
+        State { name: "shareWithCall"
+            PropertyChanges { target: leftPane; visible: true } }
+    ]
+
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: root.doubleClicked()
+    }
+    Item {
+        id: notifications
+        objectName: "notifications"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: childrenRect.height
+    }
+    Rectangle {
+        id: securityBar
+        objectName: "securityBar"
+        anchors.top: notifications.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? 20 : 0
+        visible: root.securityBarVisible
+        color: vorqStyle.mediumDivider
+    }
+    Controls.SplitView {
+        id: split
+        objectName: "splitView"
+        anchors.top: securityBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        orientation: Qt.Horizontal
+        handleDelegate: Rectangle { width: root.handleWidth; color: vorqStyle.mediumDivider }
+
+        Item {
+            id: leftPane
+            objectName: "leftPane"
+            visible: false
+            width: root.leftPaneMinimumWidth
+            Layout.minimumWidth: root.leftPaneMinimumWidth
+            Item { id: participantsArea; objectName: "participantsArea"; anchors.fill: parent }
+        }
+        Item {
+            id: rightSide
+            objectName: "rightSide"
+            Layout.fillWidth: true
+            Layout.minimumWidth: root.rightPaneMinimumWidth
+            Item { id: audioArea; objectName: "audioArea"; anchors.fill: parent; visible: root.call && !root.video }
+            Item { id: shareArea; objectName: "shareArea"; anchors.fill: parent; visible: root.meshtide || root.viewingShare }
+        }
+    }
+    // The movable areas; the states give them their pane.
+    Item {
+        id: chatArea
+        objectName: "chatArea"
+        parent: rightSide
+        anchors.fill: parent
+        visible: root.chat
+    }
+    Item {
+        id: videoArea
+        objectName: "videoArea"
+        parent: rightSide
+        anchors.fill: parent
+        visible: root.video
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["application/vorq.contact", "text/uri-list"]
+        // The session's file-transfer action (10), when it offers one.
+        readonly property QtObject fileTransfer: actionsProvider ? actionsProvider.getActionById(10) : null
+        onEntered: {
+            if (drag.formats.indexOf("application/vorq.contact") >= 0)
+                drag.accepted = session !== null && session.allowedToInvite
+            else
+                drag.accepted = drag.formats.indexOf("text/uri-list") >= 0
+        }
+        onDropped: {
+            if (drop.formats.indexOf("application/vorq.contact") >= 0) {
+                if (!session || !session.allowedToInvite) return
+                var text = drop.getDataAsString("application/vorq.contact")
+                session.addParticipants(text, text)
+                rootWindow.dropped()
+                drop.accept()
+                return
+            }
+            if (drop.hasUrls && dropArea.fileTransfer && dropArea.fileTransfer.runnable)
+                rootWindow.handleDroppedFiles(drop.urls)
+            drop.accept()
+        }
+    }
+
+    Rectangle {
+        id: footer
+        objectName: "footer"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: root.footerHeight
+        color: vorqStyle.whiteBackground
+
+        Row {
+            id: toolbar
+            objectName: "toolbar"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Repeater {
+                model: actionsProvider
+                delegate: Rectangle {
+                    id: toolButton
+                    objectName: "toolbarButton"
+                    property QtObject action: model.action
+                    readonly property int actionId: action ? action.id : 0
+                    // Chat 3, call 4, call from phone 5, video call 6, sharing 7.
+                    readonly property bool isCallButton: actionId === 4 || actionId === 5 || actionId === 6
+                    readonly property bool active: isCallButton ? root.inCall
+                                                   : actionId === 3 ? root.chat
+                                                   : actionId === 7 ? root.meshtide : false
+                    property bool coolingDown: false
+                    enabled: action !== null && action.runnable && !(isCallButton && coolingDown)
+                    width: 32
+                    height: 28
+                    radius: 3
+                    color: active ? vorqStyle.mediumDivider : "transparent"
+                    opacity: enabled ? 1.0 : 0.4
+                    Text {
+                        anchors.centerIn: parent
+                        text: toolButton.actionId === 3 ? "\u2709" : toolButton.actionId === 7 ? "\u25a3" : "\u260e"
+                        color: vorqStyle.darkText
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: toolButton.enabled
+                        onClicked: toolButton.run()
+                    }
+                    function run() {
+                        if (!active) { action.trigger(); return }
+                        if (isCallButton && root.currentCall) root.currentCall.close()
+                        else if (actionId === 3) session.closeChat()
+                        else if (actionId === 7) session.closeMeshtide()
+                    }
+                    // A new call right after the last one ended is easy to
+                    // place by mistake: the button rests for two seconds.
+                    Connections {
+                        target: root
+                        function onInCallChanged() {
+                            if (root.inCall || !toolButton.isCallButton) return
+                            toolButton.coolingDown = true
+                            coolDown.restart()
+                        }
+                    }
+                    Timer {
+                        id: coolDown
+                        interval: 2000
+                        onTriggered: toolButton.coolingDown = false
+                    }
+                }
+            }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Rectangle {
+                id: dialpadButton
+                objectName: "dialpadButton"
+                width: 32
+                height: 28
+                radius: 3
+                color: dialpadVisible ? vorqStyle.mediumDivider : "transparent"
+                Text { anchors.centerIn: parent; text: "\u2317"; color: vorqStyle.darkText }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: rootWindow.dialpadVisible = !rootWindow.dialpadVisible
+                }
+            }
+            Rectangle {
+                id: optionsButton
+                objectName: "optionsButton"
+                width: 32
+                height: 28
+                radius: 3
+                color: optionsMenuVisible ? vorqStyle.mediumDivider : "transparent"
+                Text { anchors.centerIn: parent; text: "\u22ef"; color: vorqStyle.darkText }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: rootWindow.showOptionsMenu()
+                }
+            }
+        }
+    }
+}
