@@ -145,6 +145,8 @@ public:
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
+    // The numbers transferCall() was given, in order.
+    QStringList callTransfers() const { return m_CallTransfers; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
     // "accept <jid>" or "reject <jid>", in order.
     QStringList guestAnswers() const { return m_GuestAnswers; }
@@ -163,6 +165,8 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
+    // Transfers the call to that number.
+    void transferCall(const QString& number) { m_CallTransfers << number; }
     // The user's answer to a guest asking to join the own room.
     void handleNewGuestRequestAccepted(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("accept ") + guestJid;
@@ -223,6 +227,7 @@ private:
     QPointer<QObject> m_Pyra;
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
+    QStringList m_CallTransfers;
     QStringList m_AddedParticipants;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
