@@ -2,6 +2,8 @@
 #include <QPointer>
 
 #include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/provider.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
@@ -12,6 +14,9 @@
 
 #include "ovra/core/assert.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Actions/participant_menu_actions.h"
+#include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -20,6 +25,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
 #include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -64,6 +70,22 @@ const char* markAsViewedSlot(MenuBar::ActionId::Value id) {
         default: return SLOT(clearMissedHistory());
     }
 }
+
+// The entry is a check box of the target's boolean property: the property
+// moves the check mark and choosing the entry writes it through the slot.
+void connectCheckBox(Menu::MenuItem* menuItem, QObject* target, const char* property,
+                     const char* setter) {
+    auto* checked = new Corlen::Utils::PropertyNotifier(target, property, QMetaType::Bool, menuItem);
+    PONDREL_CONNECT_CHECK(
+        4, QObject::connect(checked, SIGNAL(changed(bool)), menuItem, SLOT(setIsChecked(bool))));
+    menuItem->setIsChecked(checked->getAsBool());
+    PONDREL_CONNECT_CHECK(4, QObject::connect(menuItem, SIGNAL(triggered(bool)), target, setter));
+}
+
+// The chat history age that selects all of it.
+constexpr int kAllHistory = 4;
+// The core action that sends a file.
+constexpr int kSendFileAction = 10;
 
 // A contact-card entry, shown only while the card's property holds.
 void connectCardRow(Menu::MenuItem* menuItem, const QML::ContactCard* card, const char* shownWhile,
@@ -178,6 +200,133 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
                 connectTrigger(menuItem, card, SLOT(saveDetails()));
                 connectTrigger(menuItem, card, SLOT(addContact()));
             }
+            break;
+        case MenuBar::ActionId::EShowInCallDialpad: {
+            QML::CommunicationsWindow* commsWin = getCommsWindow();
+            OVRA_ASSERT_BREAK(commsWin);
+            Menu::castVote(menuItem,
+                           new Corlen::Utils::PropertyNotifier(m_Session, "call",
+                                                               QMetaType::QObjectStar, menuItem),
+                           Menu::NotifierVote::Enabled);
+            auto* dialpad = new Corlen::Utils::PropertySetter(commsWin, "dialpadVisible",
+                                                              QVariant(true), menuItem);
+            connectTrigger(menuItem, dialpad, SLOT(setProperty()));
+            break;
+        }
+        case MenuBar::ActionId::EShowCommsWindow:
+            connectTrigger(menuItem, getCommsWindow(), SLOT(showAndActivate()));
+            break;
+        case MenuBar::ActionId::EHideCommsWindow: {
+            QML::CommunicationsWindow* commsWnd = getCommsWindow();
+            OVRA_ASSERT_BREAK(commsWnd);
+            // Brought to the front first, so hiding it is what the user sees.
+            connectTrigger(menuItem, commsWnd, SLOT(showAndActivate()));
+            connectTrigger(menuItem, commsWnd, SLOT(hide()));
+            AggregationEnabler* enabler = menuItem->getAggregator();
+            PONDREL_CONNECT_CHECK(
+                4, connect(commsWnd, SIGNAL(visibleChanged(bool)), enabler, SLOT(setEnabled(bool))));
+            enabler->setEnabled(commsWnd->isVisible(), commsWnd);
+            break;
+        }
+        case MenuBar::ActionId::EShowAllChatHistory: {
+            QML::CommunicationsWindow* commsWin = getCommsWindow();
+            OVRA_ASSERT_BREAK(commsWin);
+            Menu::castVote(menuItem,
+                           new Corlen::Utils::PropertyNotifier(m_Session, "chatActive",
+                                                               QMetaType::Bool, menuItem),
+                           Menu::NotifierVote::Enabled);
+            Menu::castVote(menuItem,
+                           new Corlen::Utils::PropertyNotifier(commsWin, "messageModel",
+                                                               QMetaType::QObjectStar, menuItem),
+                           Menu::NotifierVote::Enabled);
+            const QPointer<QML::CommunicationsWindow> window = commsWin;
+            auto* functor = new Functor(
+                [window] {
+                    if (window) window->setHistoryAgeSelected(kAllHistory);
+                },
+                menuItem);
+            connectTrigger(menuItem, functor, SLOT(exec()));
+            break;
+        }
+        case MenuBar::ActionId::ELockAudioConference:
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(lockConferenceTriggered()));
+            break;
+        case MenuBar::ActionId::EUnlockAudioConference:
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(unlockConferenceTriggered()));
+            break;
+        case MenuBar::ActionId::EMuteAllParticipants:
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(muteAllTriggered()));
+            break;
+        case MenuBar::ActionId::EUnmuteAllParticipants:
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(unmuteAllTriggered()));
+            break;
+        case MenuBar::ActionId::EDismissAllParticipants: {
+            OVRA_ASSERT_BREAK(m_Session);
+            OVRA_ASSERT_BREAK(m_ParticipantMenuActions);
+            auto* chat = new Corlen::Utils::PropertyNotifier(m_Session, "chat",
+                                                             QMetaType::QObjectStar, menuItem);
+            const QPointer<Corlen::Utils::PropertyNotifier> chatId =
+                new Corlen::Utils::PropertyNotifier(chat, "chatId", QMetaType::QString, menuItem);
+            const QPointer<Actions::ParticipantMenuActions> actions = m_ParticipantMenuActions;
+            const QPointer<Corlen::Controllers::CommunicationSession> session = m_Session;
+            auto* functor = new Functor(
+                [actions, session, chatId] {
+                    if (actions && session && chatId)
+                        QMetaObject::invokeMethod(actions, "dismissAllTriggered",
+                                                  Q_ARG(QString, chatId->getAsString()),
+                                                  Q_ARG(QObject*, session->getMeshtide()));
+                },
+                menuItem);
+            connectTrigger(menuItem, functor, SLOT(exec()));
+            break;
+        }
+        case MenuBar::ActionId::ESendFile: {
+            const Corlen::Actions::Provider* provider = m_ActionsProvider;
+            OVRA_ASSERT_BREAK(provider);
+            const Corlen::Actions::Action* action = provider->getActionById(kSendFileAction);
+            OVRA_ASSERT_BREAK(action);
+            AggregationEnabler* enabler = menuItem->getAggregator();
+            enabler->setEnabled(action->isEnabled(), action);
+            PONDREL_CONNECT_CHECK(
+                4, connect(action, SIGNAL(enabled(bool)), enabler, SLOT(setEnabled(bool))));
+            connectTrigger(menuItem, getCommsWindow(), SIGNAL(openFileSelectionDialog()));
+            break;
+        }
+        // Pyra or web collaboration is decided once, here.
+        case MenuBar::ActionId::EStartShare:
+            OVRA_ASSERT_BREAK(m_Session);
+            if (m_Session->getPyraHandler())
+                connectTrigger(menuItem, getCommsWindow(), SLOT(openPyraTargetSelector()));
+            else
+                connectTrigger(menuItem, m_Session, SLOT(startMeshtide()));
+            break;
+        case MenuBar::ActionId::EResumeShare:
+            OVRA_ASSERT_BREAK(m_Session);
+            if (const QObject* pyra = m_Session->getPyraHandler())
+                connectTrigger(menuItem, pyra, SLOT(start()));
+            else
+                connectTrigger(menuItem, m_Session, SLOT(startMeshtide()));
+            break;
+        case MenuBar::ActionId::EPauseShare:
+            OVRA_ASSERT_BREAK(m_Session);
+            connectTrigger(menuItem, m_Session->getMeshtide(), SLOT(stopShare()));
+            break;
+        case MenuBar::ActionId::EStopShare:
+        case MenuBar::ActionId::EStopParticipantShare:
+            OVRA_ASSERT_BREAK(m_Session);
+            connectTrigger(menuItem, m_Session->getMeshtide(), SLOT(stop()));
+            break;
+        case MenuBar::ActionId::EShowAppWhenSharing:
+            menuItem->setIsCheckable(true);
+            OVRA_ASSERT_BREAK(m_Session);
+            connectCheckBox(menuItem, m_Session->getMeshtide(), "shareSennaro",
+                            SLOT(setShareSennaro(bool)));
+            break;
+        case MenuBar::ActionId::EAllowParticipantShare:
+            menuItem->setIsCheckable(true);
+            OVRA_ASSERT_BREAK(m_Session);
+            connectCheckBox(menuItem, m_Session->getPyraHandler(), "isParticipantShareEnabled",
+                            SLOT(setEnabled(bool)));
             break;
         case MenuBar::ActionId::EChangeProfilePhoto:
             connectTrigger(menuItem, m_MenuHandler, SIGNAL(changeAvatarTriggered()));
@@ -298,9 +447,14 @@ void MenuActionStore::connectMenuItem(Menu::MenuItem* menuItem, Corlen::Settings
     PONDREL_CONNECT_CHECK(4, connect(setting, SIGNAL(valueChanged(bool)), menuItem, SLOT(setIsChecked(bool))));
 }
 
-// Binds a communication-window action entry. Least form: completed with the
-// communication-window action binding.
-void MenuActionStore::connectMenuItem(Actions::CommunicationsWindowMenuActions::ActionType,
-                                      Menu::MenuItem*) {}
+// A window action the window lacks is hidden, not disabled.
+void MenuActionStore::connectMenuItem(Actions::CommunicationsWindowMenuActions::ActionType type,
+                                      Menu::MenuItem* menuItem) {
+    OVRA_ASSERT_RETURN(m_CommsWindowMenuActions);
+    if (const QAction* action = m_CommsWindowMenuActions->getActionByType(type))
+        new Menu::MenuItemAdapter(menuItem, action);
+    else
+        menuItem->getAggregator()->setVisible(false, this);
+}
 
 }  // namespace Utils

@@ -61,6 +61,11 @@
 #include "ui/pc/libqml/components/contactcard.h"
 #include "platform/corlen/utils/settings_value_bool.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/pyra_handler.h"
+#include "platform/corlen/controllers/session_share.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Actions/participant_menu_actions.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -126,6 +131,12 @@ public:
         m_MenuActionProvider = provider;
     }
     void setWindow(QObject* window) { m_Window = window; }
+    void setParticipantActions(Utils::Actions::ParticipantMenuActions* actions) {
+        m_ParticipantMenuActions = actions;
+    }
+    void setCommsWindowActions(const Utils::Actions::CommunicationsWindowMenuActions* actions) {
+        m_CommsWindowMenuActions = actions;
+    }
 };
 
 // A text field as the edit commands see it.
@@ -1287,6 +1298,217 @@ TEST_F(MenuActionStoreTest, ContactCardRowsActOnTheCardThatOwnsTheStore) {
     m_Log.clear();
     fill(*main, {actionItem(MenuBar::ActionId::EAddContact)})->getItemAt(0)->trigger();
     EXPECT_FALSE(m_Log.contains("failed"));
+}
+
+}  // namespace
+
+namespace {
+
+// Participant actions that record which of their slots the menu reached.
+class RecordingParticipantActions : public Utils::Actions::ParticipantMenuActions {
+    Q_OBJECT
+public:
+    using Utils::Actions::ParticipantMenuActions::ParticipantMenuActions;
+    QStringList calls;
+
+public slots:
+    void lockConferenceTriggered() { calls << QStringLiteral("lock"); }
+    void unlockConferenceTriggered() { calls << QStringLiteral("unlock"); }
+    void muteAllTriggered() { calls << QStringLiteral("muteAll"); }
+    void unmuteAllTriggered() { calls << QStringLiteral("unmuteAll"); }
+    void dismissAllTriggered(QString roomJid, QObject* meshtide) {
+        calls << QStringLiteral("dismissAll %1 %2").arg(roomJid).arg(meshtide ? "share" : "none");
+    }
+};
+
+class CommsRowsTest : public MenuActionStoreTest {
+protected:
+    void SetUp() override {
+        MenuActionStoreTest::SetUp();
+        m_Window = std::make_unique<QML::CommunicationsWindow>(
+            &session(), &m_Comms, m_Menus.factory.get(), false,
+            m_Menus.factory->getCommsSessionUiHelper());
+        m_Store = std::make_unique<PlainStore>(m_Window->getActionsProvider(), &m_Comms,
+                                               m_Window.get());
+        m_Store->setSessionManager(&session());
+    }
+    void TearDown() override {
+        m_Store.reset();
+        m_Window.reset();
+        MenuActionStoreTest::TearDown();
+    }
+    MenuItem* entry(MenuBar::ActionId::Value id, Utils::MenuActionStore* store = nullptr) {
+        return fill(store ? *store : *m_Store, {Item(kComms, MenuBar::ItemType::EMenuBarAction, id)},
+                    kComms)
+            ->getItemAt(0);
+    }
+
+    Corlen::Controllers::CommunicationSession m_Comms;
+    std::unique_ptr<QML::CommunicationsWindow> m_Window;
+    std::unique_ptr<PlainStore> m_Store;
+};
+
+TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
+    MenuItem* dialpad = entry(MenuBar::ActionId::EShowInCallDialpad);
+    EXPECT_FALSE(dialpad->isEnabled());
+    Corlen::MediaEngine::CallBasePtr call;
+    m_Comms.setCall(&call);
+    EXPECT_TRUE(dialpad->isEnabled());
+    dialpad->trigger();
+    EXPECT_TRUE(m_Window->isDialpadVisible());
+
+    MenuItem* hide = entry(MenuBar::ActionId::EHideCommsWindow);
+    EXPECT_FALSE(hide->isEnabled());
+    m_Window->show();
+    EXPECT_TRUE(hide->isEnabled());
+    hide->trigger();
+    EXPECT_FALSE(m_Window->isVisible());
+    EXPECT_FALSE(hide->isEnabled());
+
+    MenuItem* history = entry(MenuBar::ActionId::EShowAllChatHistory);
+    EXPECT_FALSE(history->isEnabled());
+    m_Comms.setChatActive(true);
+    EXPECT_EQ(history->isEnabled(), m_Window->getMessageModelObject() != nullptr);
+
+    // Outside a communication window the rows stop at their guards.
+    PlainStore outside(nullptr, &m_Comms, nullptr);
+    const std::pair<MenuBar::ActionId::Value, const char*> guarded[] = {
+        {MenuBar::ActionId::EShowInCallDialpad, "commsWin failed. Continuing/breaking"},
+        {MenuBar::ActionId::EHideCommsWindow, "commsWnd failed. Continuing/breaking"},
+        {MenuBar::ActionId::EShowAllChatHistory, "commsWin failed. Continuing/breaking"}};
+    for (const auto& row : guarded) {
+        m_Log.clear();
+        entry(row.first, &outside);
+        EXPECT_TRUE(m_Log.contains(row.second)) << row.second;
+    }
+    m_Comms.setCall(nullptr);
+}
+
+TEST_F(CommsRowsTest, ConferenceRowsReachTheParticipantActions) {
+    RecordingParticipantActions actions(&session(), nullptr);
+    m_Store->setParticipantActions(&actions);
+    Corlen::Controllers::ChatInterface chat;
+    chat.setRoomJid(QStringLiteral("room1@conference.x"));
+    m_Comms.setChatInterface(&chat);
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    for (auto id : {MenuBar::ActionId::ELockAudioConference, MenuBar::ActionId::EUnlockAudioConference,
+                    MenuBar::ActionId::EMuteAllParticipants, MenuBar::ActionId::EUnmuteAllParticipants,
+                    MenuBar::ActionId::EDismissAllParticipants})
+        entry(id)->trigger();
+    // Dismiss All reads the chat's id when it is chosen.
+    chat.setRoomJid(QStringLiteral("room2@conference.x"));
+    entry(MenuBar::ActionId::EDismissAllParticipants)->trigger();
+    EXPECT_EQ(actions.calls,
+              QStringList({"lock", "unlock", "muteAll", "unmuteAll",
+                           "dismissAll room1@conference.x share", "dismissAll room2@conference.x share"}));
+
+    PlainStore withoutActions(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::EDismissAllParticipants, &withoutActions);
+    EXPECT_TRUE(m_Log.contains("m_ParticipantMenuActions failed. Continuing/breaking"));
+    m_Comms.setMeshtide(nullptr);
+    m_Comms.setChatInterface(nullptr);
+}
+
+TEST_F(CommsRowsTest, SendFileFollowsItsCoreAction) {
+    Corlen::Actions::Source source;
+    source.setActions({Corlen::Actions::ActionData(10)});
+    Corlen::Actions::Provider provider;
+    provider.setActionSource(&source);
+    Corlen::Actions::Action* sendFile = provider.getActionById(10);
+    ASSERT_NE(sendFile, nullptr);
+    PlainStore store(&provider, &m_Comms, m_Window.get());
+    sendFile->setEnabled(false);
+    MenuItem* item = entry(MenuBar::ActionId::ESendFile, &store);
+    EXPECT_FALSE(item->isEnabled());
+    sendFile->setEnabled(true);
+    EXPECT_TRUE(item->isEnabled());
+    QSignalSpy opened(m_Window.get(), &QML::CommunicationsWindow::openFileSelectionDialog);
+    item->trigger();
+    EXPECT_EQ(opened.count(), 1);
+
+    PlainStore noProvider(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ESendFile, &noProvider);
+    EXPECT_TRUE(m_Log.contains("provider failed. Continuing/breaking"));
+    Corlen::Actions::Provider empty;
+    PlainStore noAction(&empty, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ESendFile, &noAction);
+    EXPECT_TRUE(m_Log.contains("action failed. Continuing/breaking"));
+}
+
+TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    // Without a Pyra service: the web collaboration, also once one comes.
+    MenuItem* start = entry(MenuBar::ActionId::EStartShare);
+    MenuItem* resume = entry(MenuBar::ActionId::EResumeShare);
+    Corlen::Controllers::PyraHandler pyra;
+    m_Comms.setPyraHandler(&pyra);
+    start->trigger();
+    resume->trigger();
+    EXPECT_EQ(m_Comms.meshtideStarts(), 2);
+    EXPECT_EQ(pyra.starts(), 0);
+    entry(MenuBar::ActionId::EResumeShare)->trigger();
+    EXPECT_EQ(pyra.starts(), 1);
+
+    entry(MenuBar::ActionId::EPauseShare)->trigger();
+    entry(MenuBar::ActionId::EStopShare)->trigger();
+    entry(MenuBar::ActionId::EStopParticipantShare)->trigger();
+    EXPECT_EQ(share.shareStops(), 1);
+    EXPECT_EQ(share.stops(), 2);
+
+    // Check boxes of their properties, both ways.
+    MenuItem* showApp = entry(MenuBar::ActionId::EShowAppWhenSharing);
+    MenuItem* allow = entry(MenuBar::ActionId::EAllowParticipantShare);
+    EXPECT_TRUE(showApp->isCheckable());
+    EXPECT_FALSE(showApp->isChecked());
+    showApp->trigger();
+    EXPECT_TRUE(share.shareSennaro());
+    share.setShareSennaro(false);
+    EXPECT_FALSE(showApp->isChecked());
+    allow->trigger();
+    EXPECT_TRUE(pyra.isEnabled());
+    pyra.setEnabled(false);
+    EXPECT_FALSE(allow->isChecked());
+
+    // Without a session: checkable, unchecked, inert.
+    PlainStore noSession(nullptr, nullptr, m_Window.get());
+    for (auto id : {MenuBar::ActionId::EShowAppWhenSharing, MenuBar::ActionId::EAllowParticipantShare}) {
+        MenuItem* item = entry(id, &noSession);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+    }
+    m_Comms.setPyraHandler(nullptr);
+    m_Comms.setMeshtide(nullptr);
+}
+
+TEST_F(CommsRowsTest, WindowActionItemsMirrorTheirActionOrHide) {
+    Utils::Actions::CommunicationsWindowMenuActions* actions = m_Window->getMenuProvider();
+    ASSERT_NE(actions, nullptr);
+    m_Store->setCommsWindowActions(actions);
+    using Type = Utils::Actions::CommunicationsWindowMenuActions;
+    QAction* end = actions->getActionByType(Type::ActionEndCommunications);
+    ASSERT_NE(end, nullptr);
+    auto* menu = new MenuModel(m_Store.get(), kComms);
+    MenuItem* mirrored = menu->createItem(QString());
+    m_Store->connectMenuItem(Type::ActionEndCommunications, mirrored);
+    EXPECT_EQ(mirrored->getText(), end->text());
+    QSignalSpy fired(end, &QAction::triggered);
+    mirrored->trigger();
+    EXPECT_EQ(fired.count(), 1);
+
+    MenuItem* missing = menu->createItem(QString());
+    m_Store->connectMenuItem(Type::ActionInvalid, missing);
+    EXPECT_FALSE(missing->isVisible());
+    EXPECT_TRUE(missing->isEnabled());
+
+    PlainStore bare(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    bare.connectMenuItem(Type::ActionEndCommunications, menu->createItem(QString()));
+    EXPECT_TRUE(m_Log.contains("m_CommsWindowMenuActions failed. Returning from failed assertion"));
 }
 
 }  // namespace
