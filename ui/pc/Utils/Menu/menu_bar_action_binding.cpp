@@ -4,13 +4,16 @@
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/property_notifier.h"
 #include "platform/corlen/utils/settings_value_bool.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 #include "ovra/core/assert.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -94,6 +97,47 @@ void connectCardRow(Menu::MenuItem* menuItem, const QML::ContactCard* card, cons
                    new Corlen::Utils::PropertyNotifier(card, shownWhile, QMetaType::Bool, menuItem),
                    Menu::NotifierVote::Visible);
     connectTrigger(menuItem, card, slot);
+}
+
+// Offers the executive call back to its executive, named after them while
+// the session's call is an executive call. The call and the controller are
+// taken anew on each trigger.
+void bindExecutiveTransfer(Menu::MenuItem* menuItem, Corlen::Controllers::CommunicationSession* comms,
+                           Corlen::Controllers::CommsSessionController* commsSessCtrl,
+                           const Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>& contacts) {
+    const QPointer<Corlen::Controllers::CommunicationSession> session = comms;
+    const QPointer<Corlen::Controllers::CommsSessionController> controller = commsSessCtrl;
+    auto* transfer = new Functor(
+        [session, controller] {
+            OVRA_ASSERT_RETURN(session && controller);
+            Corlen::MediaEngine::CallBasePtr* call = session->getCall();
+            OVRA_ASSERT_RETURN(call);
+            // A desk-phone call is handed back by the call itself.
+            if (call->getType() == Corlen::MediaEngine::CallBasePtr::TeqaCall)
+                call->pushToExecutive();
+            else
+                controller->pushCallToExecutive();
+        },
+        menuItem);
+    connectTrigger(menuItem, transfer, SLOT(exec()));
+
+    auto* executiveName =
+        new Corlen::Utils::PropertyNotifier(static_cast<const QObject*>(nullptr), "name",
+                                            QMetaType::QString, menuItem);
+    new Corlen::Utils::PropertySetter(menuItem, "text", executiveName, executiveName);
+    auto* chooseExecutive = new Functor(
+        [session, contacts, executiveName] {
+            OVRA_ASSERT_RETURN(session && contacts);
+            const Corlen::MediaEngine::CallBasePtr* call = session->getCall();
+            QObject* executive = nullptr;
+            if (call && call->isExecutiveCall())
+                executive = contacts->getContactByAddress(UTQS(call->getRemoteUri(), false)).data();
+            executiveName->setProvider(executive);
+        },
+        menuItem);
+    PONDREL_CONNECT_CHECK(
+        4, QObject::connect(comms, SIGNAL(callChanged()), chooseExecutive, SLOT(exec())));
+    chooseExecutive->exec();
 }
 
 }  // namespace
@@ -328,6 +372,14 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
             connectCheckBox(menuItem, m_Session->getPyraHandler(), "isParticipantShareEnabled",
                             SLOT(setEnabled(bool)));
             break;
+        case MenuBar::ActionId::ETransferToExecutive: {
+            OVRA_ASSERT_BREAK(m_Session && m_SessionMgr);
+            Corlen::Controllers::CommsSessionController* commsSessCtrl =
+                m_SessionMgr->getCommsSessionController();
+            OVRA_ASSERT_BREAK(commsSessCtrl);
+            bindExecutiveTransfer(menuItem, m_Session, commsSessCtrl, getContactsManager());
+            break;
+        }
         case MenuBar::ActionId::EChangeProfilePhoto:
             connectTrigger(menuItem, m_MenuHandler, SIGNAL(changeAvatarTriggered()));
             break;

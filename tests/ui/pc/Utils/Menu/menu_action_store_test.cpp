@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "ovra/sip/uriheader.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -29,6 +30,7 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/property_notifier.h"
+#include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/main_window_menus.h"
@@ -1483,6 +1485,44 @@ TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
     }
     m_Comms.setPyraHandler(nullptr);
     m_Comms.setMeshtide(nullptr);
+}
+
+TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
+    Corlen::Contacts::IContact ann;
+    ann.setDisplayName(QStringLiteral("Ann"));
+    session().contactsManager()->setContactAddress(QStringLiteral("sip:ann@x"), &ann);
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> address(new Ovra::Sip::UriPtr);
+    address->setUsername(QSTB(QStringLiteral("ann")));
+    address->setDomain(QSTB(QStringLiteral("x")));
+    Corlen::MediaEngine::CallBasePtr call;
+    call.setExecutive(address);
+    call.setRemoteUri(address);
+
+    MenuItem* item = entry(MenuBar::ActionId::ETransferToExecutive);
+    EXPECT_EQ(item->getText(), QString());
+    m_Comms.setCall(&call);
+    EXPECT_EQ(item->getText(), QStringLiteral("Ann"));
+    ann.setDisplayName(QStringLiteral("Annie"));
+    EXPECT_EQ(item->getText(), QStringLiteral("Annie"));
+
+    item->trigger();
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    call.setType(Corlen::MediaEngine::CallBasePtr::TeqaCall);
+    item->trigger();
+    EXPECT_EQ(call.pushesToExecutive(), 1);
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+
+    m_Comms.setCall(nullptr);
+    m_Log.clear();
+    item->trigger();
+    EXPECT_TRUE(m_Log.contains("call failed. Returning from failed assertion"));
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+
+    PlainStore noSession(nullptr, nullptr, m_Window.get());
+    noSession.setSessionManager(&session());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ETransferToExecutive, &noSession);
+    EXPECT_TRUE(m_Log.contains("m_Session && m_SessionMgr failed. Continuing/breaking"));
 }
 
 TEST_F(CommsRowsTest, WindowActionItemsMirrorTheirActionOrHide) {
