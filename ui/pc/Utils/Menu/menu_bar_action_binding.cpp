@@ -4,8 +4,10 @@
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
@@ -19,6 +21,7 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/Utils/Actions/participant_menu_actions.h"
+#include "ui/pc/Utils/Menu/application_config.h"
 #include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
@@ -28,6 +31,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
 #include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/Utils/property_notifier_11.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -140,6 +144,77 @@ void bindExecutiveTransfer(Menu::MenuItem* menuItem, Corlen::Controllers::Commun
     chooseExecutive->exec();
 }
 
+// Mute shows while the participant is in the call, the user owns the
+// session and the participant is not muted; unmute the same, muted.
+void voteParticipantMute(Menu::MenuItem* menuItem, const Corlen::Data::CommsSessionParticipant* participant,
+                         const Corlen::Controllers::CommunicationSession* session, bool mute) {
+    const auto notifier = [menuItem](const QObject* provider, const char* property) {
+        return new Corlen::Utils::PropertyNotifier(provider, property, QMetaType::Bool, menuItem);
+    };
+    Menu::castVote(menuItem, notifier(participant, "inCall"), Menu::NotifierVote::Visible);
+    Menu::castVote(menuItem, notifier(session, "isSessionOwner"), Menu::NotifierVote::Visible);
+    Menu::castVote(menuItem, notifier(participant, "muted"),
+                   mute ? Menu::NotifierVote::Hidden : Menu::NotifierVote::Visible);
+}
+
+// The chat affiliations, on the core's scale, that the moderation rule
+// compares: pending participants are never moderated, a moderator is
+// demoted, and only the room's owner promotes or demotes.
+constexpr int kGuestPendingAffiliation = 2;
+constexpr int kPendingAffiliation = 3;
+constexpr int kAdminAffiliation = 5;
+constexpr int kModeratorAffiliation = 6;
+constexpr int kOwnerAffiliation = 7;
+
+bool isPendingAffiliation(int affiliation) {
+    return affiliation == kGuestPendingAffiliation || affiliation == kPendingAffiliation;
+}
+
+// The moderation rows' visibility: the user's own affiliation in the chat,
+// the participant's chat presence (unless waived) and the participant's
+// affiliation, each a vote of its own.
+void voteModeration(Menu::MenuItem* menuItem, MenuBar::ActionId::Value id,
+                    Corlen::Utils::PropertyNotifier* chat,
+                    const Corlen::Data::CommsSessionParticipant* participant) {
+    auto* own = new PropertyNotifier11(chat, "ownAffiliation", QMetaType::Int);
+    const bool dismiss = id == MenuBar::ActionId::EDismissParticipant;
+    if (dismiss)
+        own->setBoolTransformFunction([own] { return own->getAsInt() > kAdminAffiliation; });
+    else
+        own->setBoolTransformFunction([own] { return own->getAsInt() == kOwnerAffiliation; });
+    Menu::castVote(menuItem, own, Menu::NotifierVote::Visible);
+
+    const Corlen::Configuration::Config* config = Menu::applicationConfig();
+    if (config && !config->getValue(Corlen::Configuration::Config::ParticipantStateWaived).toBool()) {
+        auto* state = new PropertyNotifier11(participant, "state", QMetaType::Int, menuItem);
+        state->setBoolTransformFunction(
+            [state] { return (state->getAsInt() & Corlen::Data::CommsSessionParticipant::Chat) != 0; });
+        Menu::castVote(menuItem, state, Menu::NotifierVote::Visible);
+    }
+
+    auto* affiliation = new PropertyNotifier11(participant, "chatAffiliation", QMetaType::Int, menuItem);
+    const QPointer<PropertyNotifier11> ownAffiliation = own;
+    if (dismiss) {
+        affiliation->setBoolTransformFunction([affiliation, ownAffiliation] {
+            const QVariant value = affiliation->getAsVariant();
+            return value.isValid() && !isPendingAffiliation(value.toInt()) && ownAffiliation &&
+                   ownAffiliation->getAsInt() > value.toInt();
+        });
+        // A change of the user's own place re-evaluates this vote.
+        affiliation->connectNotifier(own);
+    } else if (id == MenuBar::ActionId::EPromoteToModerator) {
+        affiliation->setBoolTransformFunction([affiliation] {
+            const QVariant value = affiliation->getAsVariant();
+            return value.isValid() && !isPendingAffiliation(value.toInt()) &&
+                   value.toInt() < kModeratorAffiliation;
+        });
+    } else {
+        affiliation->setBoolTransformFunction(
+            [affiliation] { return affiliation->getAsInt() == kModeratorAffiliation; });
+    }
+    Menu::castVote(menuItem, affiliation, Menu::NotifierVote::Visible);
+}
+
 }  // namespace
 
 // The main window comes forward first, then shows the view.
@@ -149,8 +224,8 @@ void MenuActionStore::connectMainWindowView(Menu::MenuItem* menuItem, const char
     connectTrigger(menuItem, mainWindow, view);
 }
 
-// Binds a menu-bar action entry by its id. Rows not yet bound here are
-// completed with the rest of the menu-bar action binding.
+// Binds a menu-bar action entry by its id, once, right after it is made;
+// what was missing then stays missing for this entry.
 void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuItem* menuItem) {
     if (id < kFirstBoundId || id > kLastBoundId) {
         OVRA_ERROR << "invalid id: " << MenuBar::ActionId::enumToString(id);
@@ -378,6 +453,60 @@ void MenuActionStore::connectMenuItem(MenuBar::ActionId::Value id, Menu::MenuIte
                 m_SessionMgr->getCommsSessionController();
             OVRA_ASSERT_BREAK(commsSessCtrl);
             bindExecutiveTransfer(menuItem, m_Session, commsSessCtrl, getContactsManager());
+            break;
+        }
+        case MenuBar::ActionId::EMuteParticipant:
+        case MenuBar::ActionId::EUnmuteParticipant: {
+            OVRA_ASSERT_BREAK(m_ParticipantMenuActions);
+            Corlen::Data::CommsSessionParticipant* participant = getParticipant();
+            OVRA_ASSERT_BREAK(participant);
+            m_ParticipantMenuActions->setParticipantIdsInActionProperty(menuItem, {participant});
+            voteParticipantMute(menuItem, participant, m_Session,
+                                id == MenuBar::ActionId::EMuteParticipant);
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(muteTriggered()));
+            break;
+        }
+        // A private chat with this participant, offered in group communications.
+        case MenuBar::ActionId::EPrivateChat: {
+            Menu::castVote(menuItem,
+                           new Corlen::Utils::PropertyNotifier(m_Session, "isGroup", QMetaType::Bool,
+                                                               menuItem),
+                           Menu::NotifierVote::Visible);
+            OVRA_ASSERT_BREAK(m_ParticipantMenuActions);
+            Corlen::Data::CommsSessionParticipant* participant = getParticipant();
+            OVRA_ASSERT_BREAK(participant);
+            m_ParticipantMenuActions->setParticipantIdsInActionProperty(menuItem, {participant});
+            connectTrigger(menuItem, m_ParticipantMenuActions, SLOT(privateGroupChatTriggered()));
+            break;
+        }
+        case MenuBar::ActionId::EPromoteToModerator:
+        case MenuBar::ActionId::EDemoteFromModerator:
+            // A my-room session has no moderators to make.
+            if (m_Session && m_Session->isMyRoomSession()) {
+                menuItem->getAggregator()->setVisible(false, this);
+                break;
+            }
+            [[fallthrough]];
+        case MenuBar::ActionId::EDismissParticipant: {
+            OVRA_ASSERT_BREAK(m_ParticipantMenuActions);
+            Corlen::Data::CommsSessionParticipant* participant = getParticipant();
+            OVRA_ASSERT_BREAK(participant);
+            m_ParticipantMenuActions->setParticipantIdsInActionProperty(menuItem, {participant});
+            auto* chat = new Corlen::Utils::PropertyNotifier(m_Session, "chat",
+                                                             QMetaType::QObjectStar, menuItem);
+            auto* chatId =
+                new Corlen::Utils::PropertyNotifier(chat, "chatId", QMetaType::QString, menuItem);
+            new Corlen::Utils::PropertySetter(menuItem, "roomJid", chatId, chatId);
+            const bool dismiss = id == MenuBar::ActionId::EDismissParticipant;
+            if (dismiss) {
+                OVRA_ASSERT_BREAK(m_Session);
+                menuItem->setProperty("meshtide", QVariant::fromValue<QObject*>(m_Session->getMeshtide()));
+            }
+            voteModeration(menuItem, id, chat, participant);
+            connectTrigger(menuItem, m_ParticipantMenuActions,
+                           dismiss ? SLOT(dismissTriggered())
+                           : id == MenuBar::ActionId::EPromoteToModerator ? SLOT(promoteTriggered())
+                                                                          : SLOT(demoteTriggered()));
             break;
         }
         case MenuBar::ActionId::EChangeProfilePhoto:

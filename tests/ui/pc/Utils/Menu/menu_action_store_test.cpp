@@ -1321,6 +1321,19 @@ public slots:
     void dismissAllTriggered(QString roomJid, QObject* meshtide) {
         calls << QStringLiteral("dismissAll %1 %2").arg(roomJid).arg(meshtide ? "share" : "none");
     }
+    void muteTriggered() { record("mute"); }
+    void privateGroupChatTriggered() { record("private"); }
+    void dismissTriggered() { record("dismiss"); }
+    void promoteTriggered() { record("promote"); }
+    void demoteTriggered() { record("demote"); }
+
+private:
+    // The slot and the participant ids the triggering entry carries.
+    void record(const char* slot) {
+        QStringList ids;
+        for (int id : sender()->property("participantids").value<QList<int>>()) ids << QString::number(id);
+        calls << QStringLiteral("%1 [%2]").arg(QLatin1String(slot), ids.join(QLatin1Char(',')));
+    }
 };
 
 class CommsRowsTest : public MenuActionStoreTest {
@@ -1523,6 +1536,163 @@ TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
     m_Log.clear();
     entry(MenuBar::ActionId::ETransferToExecutive, &noSession);
     EXPECT_TRUE(m_Log.contains("m_Session && m_SessionMgr failed. Continuing/breaking"));
+}
+
+// A participant's own store, as the participants section makes it.
+class ParticipantRowsTest : public CommsRowsTest {
+protected:
+    void SetUp() override {
+        CommsRowsTest::SetUp();
+        m_Actions = std::make_unique<RecordingParticipantActions>(&session(), nullptr);
+        m_Participant.setId(42);
+        m_ParticipantStore = std::make_unique<PlainStore>(nullptr, &m_Comms, &m_Participant);
+        m_ParticipantStore->setParticipantActions(m_Actions.get());
+        m_Chat.setRoomJid(QStringLiteral("room@conference.x"));
+        m_Comms.setChatInterface(&m_Chat);
+    }
+    void TearDown() override {
+        m_ParticipantStore.reset();
+        m_Comms.setChatInterface(nullptr);
+        m_Actions.reset();
+        CommsRowsTest::TearDown();
+    }
+    MenuItem* row(MenuBar::ActionId::Value id) { return entry(id, m_ParticipantStore.get()); }
+    void affiliations(int own, int participant) {
+        m_Chat.setOwnAffiliation(own);
+        m_Participant.setChatAffiliation(
+            static_cast<Corlen::Data::CommsSessionParticipant::ChatAffiliation>(participant));
+    }
+
+    Corlen::Data::CommsSessionParticipant m_Participant;
+    Corlen::Controllers::ChatInterface m_Chat;
+    std::unique_ptr<RecordingParticipantActions> m_Actions;
+    std::unique_ptr<PlainStore> m_ParticipantStore;
+};
+
+TEST_F(ParticipantRowsTest, MuteShowsForAParticipantInTheCallOfTheUsersSession) {
+    MenuItem* mute = row(MenuBar::ActionId::EMuteParticipant);
+    MenuItem* unmute = row(MenuBar::ActionId::EUnmuteParticipant);
+    EXPECT_FALSE(mute->isVisible());
+    EXPECT_FALSE(unmute->isVisible());
+    m_Participant.setState(Corlen::Data::CommsSessionParticipant::Call);
+    m_Comms.setSessionOwner(true);
+    EXPECT_TRUE(mute->isVisible());
+    EXPECT_FALSE(unmute->isVisible());
+    m_Participant.setMuted(true);
+    EXPECT_FALSE(mute->isVisible());
+    EXPECT_TRUE(unmute->isVisible());
+    m_Comms.setSessionOwner(false);
+    EXPECT_FALSE(unmute->isVisible());
+
+    mute->trigger();
+    unmute->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"mute [42]", "mute [42]"}));
+
+    PlainStore elsewhere(nullptr, &m_Comms, nullptr);
+    elsewhere.setParticipantActions(m_Actions.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::EMuteParticipant, &elsewhere);
+    EXPECT_TRUE(m_Log.contains("participant failed. Continuing/breaking"));
+}
+
+TEST_F(ParticipantRowsTest, PrivateChatIsOfferedInGroupCommunications) {
+    MenuItem* chat = row(MenuBar::ActionId::EPrivateChat);
+    EXPECT_FALSE(chat->isVisible());
+    m_Comms.setGroup(true);
+    EXPECT_TRUE(chat->isVisible());
+    chat->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"private [42]"}));
+    m_Comms.setGroup(false);
+    EXPECT_FALSE(chat->isVisible());
+}
+
+TEST_F(ParticipantRowsTest, ModerationFollowsTheAffiliationsOfBothSides) {
+    const struct {
+        int own;
+        int participant;
+        bool dismiss;
+        bool promote;
+        bool demote;
+    } cases[] = {
+        {7, 4, true, true, false}, {7, 6, true, false, true}, {7, 3, false, false, false},
+        {7, 2, false, false, false}, {6, 4, true, false, false}, {6, 6, false, false, false},
+        {5, 1, false, false, false}, {7, 7, false, false, false},
+    };
+    MenuItem* dismiss = row(MenuBar::ActionId::EDismissParticipant);
+    MenuItem* promote = row(MenuBar::ActionId::EPromoteToModerator);
+    MenuItem* demote = row(MenuBar::ActionId::EDemoteFromModerator);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("own %1, participant %2").arg(c.own).arg(c.participant).toStdString());
+        affiliations(c.own, c.participant);
+        EXPECT_EQ(dismiss->isVisible(), c.dismiss);
+        EXPECT_EQ(promote->isVisible(), c.promote);
+        EXPECT_EQ(demote->isVisible(), c.demote);
+    }
+    // The user's own place alone re-evaluates the dismiss vote.
+    affiliations(7, 6);
+    m_Chat.setOwnAffiliation(6);
+    EXPECT_FALSE(dismiss->isVisible());
+
+    EXPECT_EQ(dismiss->property("roomJid").toString(), QStringLiteral("room@conference.x"));
+    m_Chat.setRoomJid(QStringLiteral("other@conference.x"));
+    EXPECT_EQ(promote->property("roomJid").toString(), QStringLiteral("other@conference.x"));
+    for (MenuItem* item : {dismiss, promote, demote}) item->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"dismiss [42]", "promote [42]", "demote [42]"}));
+
+    // In a my-room session there are no moderators to make.
+    Corlen::Controllers::CommunicationSession myRoom;
+    myRoom.setMyRoomSession(true);
+    PlainStore roomStore(nullptr, &myRoom, &m_Participant);
+    roomStore.setParticipantActions(m_Actions.get());
+    affiliations(7, 4);
+    EXPECT_FALSE(entry(MenuBar::ActionId::EPromoteToModerator, &roomStore)->isVisible());
+    EXPECT_FALSE(entry(MenuBar::ActionId::EDemoteFromModerator, &roomStore)->isVisible());
+}
+
+TEST_F(ParticipantRowsTest, DismissCarriesTheSessionsShare) {
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    MenuItem* dismiss = row(MenuBar::ActionId::EDismissParticipant);
+    EXPECT_EQ(dismiss->property("meshtide").value<QObject*>(), &share);
+    m_Comms.setMeshtide(nullptr);
+}
+
+TEST_F(SignedInMenuActionStoreTest, ModerationNeedsTheParticipantsChatUnlessWaived) {
+    ASSERT_TRUE(start());
+    Corlen::Sessions::SessionManagerBase* signedIn = signInAndWait();
+    ASSERT_NE(signedIn, nullptr);
+    auto* config = const_cast<Corlen::Configuration::Config*>(app().getConfig());
+    ASSERT_NE(config, nullptr);
+    Corlen::Controllers::CommunicationSession comms;
+    Corlen::Controllers::ChatInterface chat;
+    chat.setOwnAffiliation(7);
+    comms.setChatInterface(&chat);
+    Corlen::Data::CommsSessionParticipant participant;
+    participant.setChatAffiliation(Corlen::Data::CommsSessionParticipant::Member);
+    Utils::Actions::ParticipantMenuActions actions(signedIn, nullptr);
+    const auto dismissEntry = [&](PlainStore& store) {
+        store.setParticipantActions(&actions);
+        auto* menu = new MenuModel(&store, kComms);
+        store.populateMenu(menu, Item(kComms, MenuBar::ItemType::EMenuBarAction,
+                                      MenuBar::ActionId::EDismissParticipant));
+        return menu->getItemAt(0);
+    };
+
+    config->setValue(Corlen::Configuration::Config::ParticipantStateWaived, false);
+    PlainStore checked(nullptr, &comms, &participant);
+    MenuItem* needsChat = dismissEntry(checked);
+    EXPECT_FALSE(needsChat->isVisible());
+    participant.setState(Corlen::Data::CommsSessionParticipant::Chat);
+    EXPECT_TRUE(needsChat->isVisible());
+    participant.setState(Corlen::Data::CommsSessionParticipant::Call);
+    EXPECT_FALSE(needsChat->isVisible());
+
+    // Decided when the entry is bound.
+    config->setValue(Corlen::Configuration::Config::ParticipantStateWaived, true);
+    PlainStore waived(nullptr, &comms, &participant);
+    EXPECT_TRUE(dismissEntry(waived)->isVisible());
+    EXPECT_FALSE(needsChat->isVisible());
+    comms.setChatInterface(nullptr);
 }
 
 TEST_F(CommsRowsTest, WindowActionItemsMirrorTheirActionOrHide) {
