@@ -242,6 +242,8 @@ public:
         // Participants sorted by a configured field, and that field.
         ParticipantSortingEnabled,
         ParticipantSortingField,
+        // Whether moderating a participant needs no chat presence of theirs.
+        ParticipantStateWaived,
     };
     Q_ENUM(Attribute)
 

@@ -34,6 +34,7 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
+    Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY sessionOwnerChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
     Q_PROPERTY(bool allowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(unsigned int state READ getState NOTIFY sessionStateChanged)
@@ -98,7 +99,11 @@ public:
 
     // Control face.
     void setCallActive(bool active) { m_CallActive = active; }
-    void setChatActive(bool active) { m_ChatActive = active; }
+    void setChatActive(bool active) {
+        if (active == m_ChatActive) return;
+        m_ChatActive = active;
+        emit chatActiveChanged();
+    }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
     void setCall(Corlen::MediaEngine::CallBasePtr* call) {
@@ -120,7 +125,11 @@ public:
         m_AllowedToInvite = allowed;
         emit allowedToInviteChanged();
     }
-    void setSessionOwner(bool owner) { m_SessionOwner = owner; }
+    void setSessionOwner(bool owner) {
+        if (owner == m_SessionOwner) return;
+        m_SessionOwner = owner;
+        emit sessionOwnerChanged();
+    }
     // The participants addParticipants was called with, "<addresses>|<names>"
     // per call.
     QStringList addedParticipants() const { return m_AddedParticipants; }
@@ -145,6 +154,7 @@ public:
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
+    int meshtideStarts() const { return m_MeshtideStarts; }
     // The numbers transferCall() was given, in order.
     QStringList callTransfers() const { return m_CallTransfers; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
@@ -167,6 +177,8 @@ public slots:
     void transferToExecutive() { ++m_ExecutiveTransfers; }
     // Transfers the call to that number.
     void transferCall(const QString& number) { m_CallTransfers << number; }
+    // Starts sharing through the web collaboration.
+    void startMeshtide() { ++m_MeshtideStarts; }
     // The user's answer to a guest asking to join the own room.
     void handleNewGuestRequestAccepted(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("accept ") + guestJid;
@@ -181,6 +193,7 @@ signals:
                              bool transferred);
     void aboutToBeDestroyed();
     void chatActiveChanged();
+    void sessionOwnerChanged();
     void hasAssociatedFirstCallChanged();
     void callStateChanged(Corlen::MediaEngine::CallBasePtr* call,
                           Corlen::MediaEngine::CallBasePtr::CallState state);
@@ -220,6 +233,7 @@ private:
     int m_Closes = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
+    int m_MeshtideStarts = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
     QPointer<QObject> m_Meshtide;

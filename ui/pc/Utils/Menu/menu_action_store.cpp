@@ -22,6 +22,7 @@
 #include "ui/pc/Utils/Menu/current_communications_handler.h"
 #include "ui/pc/Utils/Menu/executives_handler.h"
 #include "ui/pc/Utils/Menu/groups_handler.h"
+#include "ui/pc/Utils/Menu/application_config.h"
 #include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout_filter.h"
@@ -66,10 +67,7 @@ Application* application() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-const Corlen::Configuration::Config* applicationConfig() {
-    const Application* app = application();
-    return app ? app->getConfig() : nullptr;
-}
+using Menu::applicationConfig;
 
 // A layout of one context, filtered with the account's configuration.
 MenuBarLayout filteredLayout(MenuBar::WindowContext::Value window,
