@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QVariant>
 
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -26,17 +28,35 @@ class CommunicationSession;
 // it signs in with.
 class ConferenceRoomHelper : public QObject {
     Q_OBJECT
-    // The room answers and places calls with video.
+    // The room's session behaviour: the meeting's title always shown, calls
+    // with video, last names first.
+    Q_PROPERTY(bool showMeetingTitle READ showMeetingTitle WRITE setShowMeetingTitle NOTIFY
+                   showMeetingTitleChanged)
     Q_PROPERTY(bool callWithVideo READ callWithVideo WRITE setCallWithVideo NOTIFY callWithVideoChanged)
+    Q_PROPERTY(bool showLastNameFirst READ showLastNameFirst WRITE setShowLastNameFirst NOTIFY
+                   showLastNameFirstChanged)
 public:
+    // The keys of the room's values.
+    enum Key { Language = 3 };
+
     using QObject::QObject;
 
+    bool showMeetingTitle() const { return m_ShowMeetingTitle; }
     bool callWithVideo() const { return m_CallWithVideo; }
-    void setCallWithVideo(bool withVideo) {
-        if (withVideo == m_CallWithVideo) return;
-        m_CallWithVideo = withVideo;
-        emit callWithVideoChanged();
+    bool showLastNameFirst() const { return m_ShowLastNameFirst; }
+    void setShowMeetingTitle(bool on) { change(&m_ShowMeetingTitle, on, &ConferenceRoomHelper::showMeetingTitleChanged); }
+    void setCallWithVideo(bool on) { change(&m_CallWithVideo, on, &ConferenceRoomHelper::callWithVideoChanged); }
+    void setShowLastNameFirst(bool on) {
+        change(&m_ShowLastNameFirst, on, &ConferenceRoomHelper::showLastNameFirstChanged);
     }
+    // A value of the room by its key; the flag is the core's.
+    QVariant getValue(int key) const { return m_Values.value(key); }
+    void setValue(int key, const QVariant& value, bool flag) {
+        m_Values.insert(key, value);
+        m_LastFlag = flag;
+    }
+    // Control face: the flag of the last value set.
+    bool lastValueFlag() const { return m_LastFlag; }
 
     bool isValidConfiguration() const { return m_ValidConfiguration; }
     bool isValidCalendarConfiguration() const { return m_ValidCalendarConfiguration; }
@@ -54,10 +74,22 @@ public:
     }
 
 signals:
+    void showMeetingTitleChanged();
     void callWithVideoChanged();
+    void showLastNameFirstChanged();
 
 private:
+    void change(bool* member, bool on, void (ConferenceRoomHelper::*changed)()) {
+        if (*member == on) return;
+        *member = on;
+        emit (this->*changed)();
+    }
+
+    bool m_ShowMeetingTitle = false;
     bool m_CallWithVideo = false;
+    bool m_ShowLastNameFirst = false;
+    QHash<int, QVariant> m_Values;
+    bool m_LastFlag = true;
     bool m_ValidConfiguration = true;
     bool m_ValidCalendarConfiguration = false;
     Corlen::Utils::Credentials::UserCredentials m_Credentials;
@@ -207,8 +239,24 @@ namespace Calendar {
 class OAuth2Handler : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool authenticated READ isAuthenticated NOTIFY authenticatedChanged)
+    // The sign-in page the set-up shows.
+    Q_PROPERTY(QUrl url READ url NOTIFY urlChanged)
 public:
     using QObject::QObject;
+
+    QUrl url() const { return m_Url; }
+    // The title of each page the sign-in loaded; the last one carries the code.
+    Q_INVOKABLE void onPageLoaded(QString title) { m_Titles << title; }
+    // Control face.
+    void setUrl(const QUrl& url) {
+        m_Url = url;
+        emit urlChanged();
+    }
+    QStringList pageTitles() const { return m_Titles; }
+    void succeed() {
+        setAuthenticated(true);
+        emit authenticationSucceeded();
+    }
 
     bool isAuthenticated() const { return m_Authenticated; }
     // Control face.
@@ -220,8 +268,12 @@ public:
 
 signals:
     void authenticatedChanged();
+    void urlChanged();
+    void authenticationSucceeded();
 
 private:
+    QUrl m_Url;
+    QStringList m_Titles;
     bool m_Authenticated = true;
 };
 
@@ -321,13 +373,66 @@ private:
     bool m_Ready = false;
 };
 
+// The calendars of the signed-in calendar account, one a row ("display"),
+// and the one the room reads.
+class CalendarListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int selectedIndex() const { return m_Selected; }
+    Q_INVOKABLE void calendarSelected(int index) {
+        m_Selections << index;
+        if (index < 0 || index >= m_Names.size() || index == m_Selected) return;
+        m_Selected = index;
+        emit selectedIndexChanged();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : m_Names.size();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_Names.size() || role != Qt::DisplayRole) return {};
+        return m_Names.at(index.row());
+    }
+
+    // Control face.
+    void setCalendars(const QStringList& names) {
+        beginResetModel();
+        m_Names = names;
+        endResetModel();
+    }
+    QList<int> selections() const { return m_Selections; }
+
+signals:
+    void selectedIndexChanged();
+
+private:
+    QStringList m_Names;
+    QList<int> m_Selections;
+    int m_Selected = -1;
+};
+
 // The room's calendar: its events and the words that find dial-in details
 // in an invitation.
 class CalendarManager : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* oauth2Handler READ oauth2HandlerObject CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* calendarListModel READ calendarListModel CONSTANT)
 public:
     explicit CalendarManager(QObject* parent = nullptr)
-        : QObject(parent), m_Events(new CalendarEventModel(this)), m_OAuth2(new OAuth2Handler(this)) {}
+        : QObject(parent),
+          m_Events(new CalendarEventModel(this)),
+          m_OAuth2(new OAuth2Handler(this)),
+          m_Calendars(new CalendarListModel(this)) {}
+
+    QObject* oauth2HandlerObject() const { return m_OAuth2; }
+    QAbstractItemModel* calendarListModel() const { return m_Calendars; }
+    // Asks the account for its calendars.
+    Q_INVOKABLE void fetchCalendarList() { ++m_ListFetches; }
+    // Control face.
+    CalendarListModel* calendarList() const { return m_Calendars; }
+    int calendarListFetches() const { return m_ListFetches; }
 
     QAbstractItemModel* getEventModel() const { return m_Events; }
     // Control face.
@@ -353,6 +458,8 @@ public slots:
 private:
     CalendarEventModel* m_Events;
     OAuth2Handler* m_OAuth2;
+    CalendarListModel* m_Calendars;
+    int m_ListFetches = 0;
     QList<Translations> m_Translations;
     int m_Fetches = 0;
 };

@@ -26,6 +26,8 @@ int fullHdSize(ConferenceRoomSizeHelper::Size size) {
         case ConferenceRoomSizeHelper::ContentWidth: return 1100;
         case ConferenceRoomSizeHelper::UploadDialogWidth: return 700;
         case ConferenceRoomSizeHelper::TextAreaHeight: return 240;
+        case ConferenceRoomSizeHelper::SetupWindowWidth: return 1280;
+        case ConferenceRoomSizeHelper::SetupWindowHeight: return 800;
     }
     return 0;
 }
@@ -39,7 +41,7 @@ ConferenceRoomSizeHelper::ConferenceRoomSizeHelper(QScreen* screen, QObject* par
 }
 
 int ConferenceRoomSizeHelper::getSize(int size) const {
-    if (size < Margin || size > TextAreaHeight) return 0;
+    if (size < Margin || size > SetupWindowHeight) return 0;
     return static_cast<int>(std::lround(fullHdSize(static_cast<Size>(size)) * m_Scale));
 }
 

@@ -27,6 +27,8 @@ public:
         ContentWidth,
         UploadDialogWidth,
         TextAreaHeight,
+        SetupWindowWidth,
+        SetupWindowHeight,
     };
     Q_ENUM(Size)
 
