@@ -242,6 +242,8 @@ public:
         // Participants sorted by a configured field, and that field.
         ParticipantSortingEnabled,
         ParticipantSortingField,
+        // The file extensions never sent (".exe", ".bat"), a string list.
+        ProhibitedFileExtensions,
     };
     Q_ENUM(Attribute)
 

@@ -84,6 +84,8 @@ public slots:
 signals:
     void roomOwnerChanged();
     void subjectChanged();
+    // The user was dismissed from the room by that participant.
+    void kicked(QString kickerName);
 
 private:
     RoomKind m_Kind = NoRoom;
