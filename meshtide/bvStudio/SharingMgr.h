@@ -21,6 +21,9 @@ class TSharingMgr : public QObject {
     Q_OBJECT
 
 public:
+    // One base or delta image of a share (SharingMgr_ShareImage.h).
+    class TShareImage;
+
     explicit TSharingMgr(QObject* parent = nullptr);
 
     // The messages to pass on; log lines are appended to log.
