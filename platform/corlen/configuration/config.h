@@ -244,6 +244,8 @@ public:
         ParticipantSortingField,
         // Whether moderating a participant needs no chat presence of theirs.
         ParticipantStateWaived,
+        // The file extensions never sent (".exe", ".bat"), a string list.
+        ProhibitedFileExtensions,
     };
     Q_ENUM(Attribute)
 

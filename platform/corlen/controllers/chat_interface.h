@@ -97,6 +97,8 @@ signals:
     void roomJidChanged();
     void ownAffiliationChanged();
     void subjectChanged();
+    // The user was dismissed from the room by that participant.
+    void kicked(QString kickerName);
 
 private:
     RoomKind m_Kind = NoRoom;

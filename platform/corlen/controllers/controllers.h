@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +18,12 @@
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
 namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Models {
+class FTModel;
+}
 namespace Controllers {
 
 // The own presence and its publication.
@@ -228,11 +235,20 @@ private:
     QStringList m_Demotions;
 };
 
-// File transfers of the session.
+// File transfers of the session. Files whose extension the configuration
+// prohibits are refused.
 class FtController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit FtController(const Corlen::Configuration::Config* config = nullptr,
+                          QObject* parent = nullptr)
+        : QObject(parent), m_Config(config) {}
+
+    // Whether a file of that path may be sent: its extension (compared
+    // ignoring case, with the dot) is not among the prohibited ones.
+    bool isAcceptedFile(const QString& path) const;
+    // The transfers of that chat, made on first request; owned here.
+    Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
 
     // Control face: the files asked to be sent, in order.
     QStringList startedTransfers() const { return m_Started; }
@@ -243,7 +259,9 @@ public slots:
     }
 
 private:
+    const Corlen::Configuration::Config* m_Config;
     QStringList m_Started;
+    QHash<const Corlen::Controllers::ChatInterface*, QPointer<Corlen::Models::FTModel>> m_FtModels;
 };
 
 // The integration with a Lync client, present only where one runs.
