@@ -29,6 +29,17 @@ struct TSessionGroupImpl : QSharedData {
     bool fFeedbackShared = false;
 };
 
+// The role byte the server sends with a participant: the low seven bits
+// 1 assistant, 2 leader, anything else participant; bit 7 floor-excluded.
+inline TSessionConfig::ERoles RoleFromFlags(unsigned char roleFlags) {
+    switch (roleFlags & 0x7F) {
+    case 1: return TSessionConfig::kRoleAssistant;
+    case 2: return TSessionConfig::kRoleLeader;
+    default: return TSessionConfig::kRoleParticipant;
+    }
+}
+inline bool FloorExcludedFromFlags(unsigned char roleFlags) { return roleFlags & 0x80; }
+
 struct TContentItem::TImpl {
     TSessionMgr* fSessionMgr = nullptr;
     QString fID;

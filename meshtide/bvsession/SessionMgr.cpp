@@ -48,6 +48,7 @@ TSessionMgr::TSessionMgr(long id, QObject* parent)
 // A thread still running is stopped before the children go.
 TSessionMgr::~TSessionMgr() {
     StopTransportThread();
+    qDeleteAll(fShapeDataTransfers);
     delete fXportMutex;
 }
 

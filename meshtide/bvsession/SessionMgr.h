@@ -13,7 +13,9 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMultiMap>
 #include <QRegExp>
 #include <QMutex>
@@ -95,7 +97,27 @@ public:
     // The participant whose captions are shown. Completed with the captions;
     // so far it keeps the participant's id.
     bool SetWatchedCaptioner(TSessionUser user);
+    TSessionUser GetWatchedCaptioner() const;
     long fWatchedCaptioner = 0;
+    // Caption state; set with the captions.
+    long fDefaultCaptioner = 0;
+    bool fCaptionWatching = false;
+
+    // Participants seen during the session, one per database id (never 0).
+    // An entry whose participant is no longer present is replaced.
+    void AddUserToSeenList(TSessionUser user);
+    // The seen entry of this very object becomes a detached copy; the live
+    // object turns bridge-only.
+    void MakeSeenUserBridgeOnly(TSessionUser user);
+    // Participants online on the phone bridge.
+    bool IsAnyOnLine() const;
+    bool IsLeaderOnLine() const;
+    bool IsAnyBridgeOnly() const;
+    // Command 121 at priority 3.
+    bool BreakoutStart(uint value);
+    bool BreakoutStop();
+    bool BreakoutChangeTime(uint value);
+    bool BreakoutTime();
     void AdjustParticipationScore(EParticipationScoreType type);
     // The score in hundreds, 0 to 15.
     quint8 GetParticipationScore() const;
@@ -127,6 +149,11 @@ public:
     void SetServerVersion(const TFileVersion& version);
 
     int ConnectionLosses() const { return fConnectionLosses; }
+
+    // Asks the session for the shape data the markup is still missing; with
+    // none missing the markup manager reports the data complete at once.
+    void RequestMarkupData(TMarkup markup);
+    void RequestMarkupData(QUuid const& uuid);
 
     // Any thread: queues the message on a connected transport (true), or
     // drops it (false).
@@ -227,6 +254,18 @@ public:
     QString fSessionGUID;
     // The whiteboard synchronisation counter.
     quint32 fMarkupStateSync = 0;
+    // One shape's data arriving in pieces.
+    struct TMarkupShapeData {
+        QByteArray fData;
+        int fReceived = 0;
+        long fDataSetterID = 0;
+        quint16 fDataSetterSeq = 0;
+    };
+    // Shapes whose new data was announced but has not arrived: the state
+    // number of the announcement.
+    QMap<QUuid, unsigned long> fPendingShapeData;
+    // Owned.
+    QMap<QUuid, TMarkupShapeData*> fShapeDataTransfers;
     // Owned; read directly by the share views.
     TSessionGroupMgr* fGroupMgr;
     TSessionPictureCache* fPictureCache;
@@ -241,6 +280,11 @@ public:
     TCaps fBridgeCaps;
     TCaps fRecorderCaps;
     QList<TSessionUser> fSeenUsers;
+    // Position in fSeenUsers by database id, so a join does not walk the list;
+    // the front-most entry of an id wins, as a search from the front would.
+    QHash<long, int> fSeenUserIndex;
+    // Set when a seen participant's database id changed under its entry.
+    bool fSeenUserIndexStale = false;
     qint16 fParticipationScore = 1500;
     // Lets the floor holder make content active for everyone; nothing in the
     // library changes it.
@@ -319,40 +363,47 @@ public slots:
     void OnDismissed();
 
     // Completed with the roster, content, breakout and bridge slots.
-    void OnUserJoined(long, long, QString, QString, QString, ushort, uchar) {}
-    void OnUserWasInSession(long, long, QString, QString, QString, ushort, uchar) {}
-    void OnUserLeft(long) {}
-    void OnUserSetStatus(long, uint) {}
-    void OnUserAnsweredFeedback(long, ushort) {}
-    void OnConfUserStatusChanged(long, uint) {}
-    void OnNetMonStatus(bool, ulong) {}
-    void OnUserGroupChange(long, ushort) {}
-    void OnGroupStatus(TSessionMsg) {}
-    void OnBreakoutStart(uint) {}
-    void OnBreakoutEnd() {}
-    void OnBreakoutTimeChange(uint) {}
-    void OnBreakoutTime(uint) {}
-    void OnContentOpened(signed char, QString, QString, int, int, short, long, long, QString) {}
+    void OnUserJoined(long userID, long userDatabaseID, QString userDisplayName, QString userName,
+                      QString userPhone, ushort groupId, uchar roleFlags);
+    // Kept outside the roster, in the seen list only.
+    void OnUserWasInSession(long userID, long userDatabaseID, QString userDisplayName, QString userName,
+                            QString userPhone, ushort groupId, uchar roleFlags);
+    void OnUserLeft(long userID);
+    void OnUserSetStatus(long userID, uint status);
+    void OnUserAnsweredFeedback(long userID, ushort newAnswer);
+    void OnConfUserStatusChanged(long userID, uint confStatus);
+    void OnNetMonStatus(bool isConnected, ulong roundTripTime);
+    void OnUserGroupChange(long userID, ushort newGroup);
+    // Ignored when it ends before the flag byte.
+    void OnGroupStatus(TSessionMsg msg);
+    void OnBreakoutStart(uint value);
+    void OnBreakoutEnd();
+    void OnBreakoutTimeChange(uint value);
+    void OnBreakoutTime(uint value);
+    // The type and agenda item as the description has them, empty ones too.
+    void OnContentOpened(signed char status, QString id, QString name, int type, int agendaID, short groupID,
+                         long creatorFCID, long autoCloseFCID, QString context);
+    // Completed with the content events.
     void OnContentMoved(QString, short) {}
-    void OnContentClosed(QString) {}
-    void OnContentActivated(QString, short) {}
+    void OnContentClosed(QString id);
+    void OnContentActivated(QString id, short groupID);
     void OnContentSetContext(QString, QString) {}
     void OnContentSetName(QString, QString) {}
     void OnContentSetStatus(QString, signed char) {}
     void OnContentSetAutoClose(QString, long) {}
-    void OnBridgeCaps(uint, QString) {}
-    void OnBridgeRecCaps(uint) {}
-    void OnBridgeRecDialStatus(long, QString, QString) {}
-    void OnBridgeRecDialResult(long, QString) {}
-    void OnBridgeRecordingAvail(long, QString) {}
-    void OnBridgeRecordResult(long, bool) {}
-    void OnBridgePauseRecordResult(long) {}
-    void OnBridgeReceivingAudio(bool) {}
-    void OnBridgeRecordingEnd() {}
-    void OnBridgeLeaderArrived(bool) {}
-    void OnBridgeDialOutFailed(long) {}
-    void OnBridgeMergeUserFailed(long, long) {}
-    void OnBridgeRenameUser(long, QString) {}
+    void OnBridgeCaps(uint caps, QString identCode);
+    void OnBridgeRecCaps(uint caps);
+    void OnBridgeRecDialStatus(long userID, QString confID, QString status);
+    void OnBridgeRecDialResult(long userID, QString confID);
+    void OnBridgeRecordingAvail(long userID, QString confID);
+    void OnBridgeRecordResult(long userID, bool start);
+    void OnBridgePauseRecordResult(long userID);
+    void OnBridgeReceivingAudio(bool isReceivingAudio);
+    void OnBridgeRecordingEnd();
+    void OnBridgeLeaderArrived(bool hasArrived);
+    void OnBridgeDialOutFailed(long userID);
+    void OnBridgeMergeUserFailed(long firstID, long secondID);
+    void OnBridgeRenameUser(long userID, QString name);
 
     // The participant-id list and the whiteboard's messages.
     void OnOtherMsgReceived(TSessionMsg msg);

@@ -50,13 +50,7 @@ bool SessionMgrSessionTest::joined(const Meshtide::Test::DescriptionBuilder& bui
 
 bool SessionMgrSessionTest::connected(const Meshtide::Test::DescriptionBuilder& builder,
                                       const std::function<void(TSessionConfig&)>& adjust) {
-    if (!fHarness->describe(builder, fFolder.path())) return false;
-    if (adjust) adjust(fManager->Config());
-    if (!fHarness->findServer() || !fHarness->login() || !fHarness->join()) {
-        ADD_FAILURE() << "the session was not joined";
-        return false;
-    }
-    if (!fHarness->waitForConnection()) return false;
+    if (!fHarness->connect(builder, fFolder.path(), adjust)) return false;
     // The announcement runs on the manager's thread once command 1 is queued
     // there; the role command is its first.
     return TestSupport::spinUntil([&] { return fManager->fSessionGUID.size() > 0; }, 20000);

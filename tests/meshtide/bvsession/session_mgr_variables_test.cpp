@@ -53,6 +53,11 @@ protected:
     QString valueOf(const QString& name, const TSessionScope& scope) const {
         return fManager->GetVariable(name, scope).GetValue();
     }
+    // Connected, and the server's participant list is in: a later list
+    // would remove the placeholders below.
+    bool rosterIn() {
+        return connected() && TestSupport::spinUntil([&] { return fManager->fJoined; }, 20000);
+    }
     // Files a placeholder participant so the group exists in the roster.
     void createGroup(unsigned short group) {
         fManager->fGroupMgr->HandleAddUser(900 + group, "placeholder", QString(), 1, group, 0);
@@ -137,7 +142,7 @@ TEST_F(SessionMgrVariables, EveryListFormAsksTheTransportsStore) {
 }
 
 TEST_F(SessionMgrVariables, TheShortcutsUseTheCurrentGroupAndSurviveAnUnencodableOne) {
-    ASSERT_TRUE(connected());
+    ASSERT_TRUE(rosterIn());
     createGroup(2);
     createGroup(5000);
     ASSERT_TRUE(fManager->SetVariable("x", "main", TSessionScope::Main, true));

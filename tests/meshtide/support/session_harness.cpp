@@ -19,7 +19,18 @@ const QString kServers = QStringLiteral("Settings/Servers");
 constexpr int kStepMs = 20000;
 }  // namespace
 
-SessionHarness::SessionHarness(TSessionMgr& manager) : fManager(manager) {
+SessionHarness::SessionHarness(TSessionMgr& manager)
+    : fManager(manager), fOwnServer(std::make_unique<FakeConferenceServer>()), fServer(*fOwnServer) {
+    recordEnds();
+}
+
+SessionHarness::SessionHarness(TSessionMgr& manager, SessionHarness& sameSession)
+    : fManager(manager), fServer(sameSession.fServer) {
+    recordEnds();
+}
+
+void SessionHarness::recordEnds() {
+    TSessionMgr& manager = fManager;
     QObject::connect(&manager, &TSessionMgr::sigLeave, [this] { fEnds << "leave"; });
     QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [this] { fEnds << "lost"; });
     QObject::connect(&manager, &TSessionMgr::sigConnectionLockedOut, [this] { fEnds << "lockedout"; });
@@ -102,6 +113,17 @@ bool SessionHarness::join() {
     }
     fJoinRequest = joinRequests().back();
     return true;
+}
+
+bool SessionHarness::connect(const DescriptionBuilder& builder, const QString& folder,
+                             const std::function<void(TSessionConfig&)>& adjust) {
+    if (!describe(builder, folder)) return false;
+    if (adjust) adjust(fManager.Config());
+    if (!findServer() || !login() || !join()) {
+        ADD_FAILURE() << "the session was not joined";
+        return false;
+    }
+    return waitForConnection();
 }
 
 int SessionHarness::connectionState() const {

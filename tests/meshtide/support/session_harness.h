@@ -8,6 +8,10 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class TSessionConfig;
 class TSessionMgr;
 class VHttpRequestAuthenticationHandler;
 
@@ -22,6 +26,9 @@ namespace Test {
 class SessionHarness {
 public:
     explicit SessionHarness(TSessionMgr& manager);
+    // Another manager of the same session: it joins the server of that
+    // harness, which starts and stops it.
+    SessionHarness(TSessionMgr& manager, SessionHarness& sameSession);
 
     // The builder's user knows its password at the server.
     bool startServer(QJsonObject scenario = QJsonObject());
@@ -38,6 +45,10 @@ public:
     // once the server has seen the join request (in joinRequest()).
     bool joinSession(const DescriptionBuilder& builder, const QString& folder);
     bool join();
+    // Described (the description changed by adjust before the join),
+    // discovered, logged in and joined, until the transport has had command 1.
+    bool connect(const DescriptionBuilder& builder, const QString& folder,
+                 const std::function<void(TSessionConfig&)>& adjust = {});
     // Until the transport has had command 1 (connection state 2).
     bool waitForConnection(int timeoutMs = 20000);
     // The transport's connection state read under the transport lock; -1
@@ -52,8 +63,11 @@ public:
     int client() const;
 
 private:
+    void recordEnds();
+
     TSessionMgr& fManager;
-    FakeConferenceServer fServer;
+    std::unique_ptr<FakeConferenceServer> fOwnServer;
+    FakeConferenceServer& fServer;
     QJsonObject fJoinRequest;
     QStringList fEnds;
 };

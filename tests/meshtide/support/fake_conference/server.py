@@ -32,6 +32,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import datagram  # noqa: E402
+import roster_side  # noqa: E402
 import session_message as sm  # noqa: E402
 
 BASE = "/bv/bv.dll/"
@@ -161,6 +162,10 @@ class Session:
         self.variables = {}          # (scope, name) -> value
         self.cipher = None
         self.key = None
+        self.roster_side = roster_side.RosterSide(self)
+
+    def roster_on(self):
+        return bool(self.server.scenario.get("roster"))
 
     # Keys, ids and replies.
 
@@ -261,12 +266,18 @@ class Session:
 
     def participant(self, command, client):
         q = client.query
+        group, role = 0, client.role
+        if self.roster_on():
+            group, role = self.roster_side.group_of(client), roster_side.wire_role(client.role)
         params = (sm.u32(client.user_id) + sm.u32(int(q.get("uid", "0") or 0) & 0xFFFFFFFF) +
-                  sm.u16(0) + sm.u8(client.role) + sm.text(q.get("fn", "")) +
+                  sm.u16(group) + sm.u8(role) + sm.text(q.get("fn", "")) +
                   sm.text(q.get("dn", "")) + sm.text(q.get("ph", "")))
         return sm.build(command, params)
 
     def announce_join(self, newcomer):
+        if self.roster_on():
+            self.roster_side.announce_join(newcomer, self.participant)
+            return
         for other in list(self.clients.values()):
             if other is newcomer or other.left:
                 continue
@@ -353,6 +364,8 @@ class Session:
 
     def dispatch(self, message, sender):
         command = message[4]
+        if self.roster_on() and self.roster_side.handle(command, message):
+            return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
         elif command in sm.CHANNEL_FAMILY or command in (sm.ENCRYPTED_CHANNEL_DATA,
@@ -489,7 +502,7 @@ class UdpSide:
                               local=list(sock.getsockname()), size=len(data),
                               hex=data.hex() if len(data) <= 1024 else None, valid=valid,
                               code=decoded[4] if valid else None,
-                              command=sm.command_name(decoded[4]) if valid else None, fields=fields)
+                              command=command_name(decoded[4]) if valid else None, fields=fields)
         if valid and decoded[4] == sm.UDP_PROBE:
             faults = self.faults()
             if faults.get("answer_probes", True):
@@ -508,7 +521,7 @@ class UdpSide:
         self.app.output.event(event="datagram", dir="out", at=time.monotonic(), peer=list(target),
                               local=list(sock.getsockname()), size=len(coded),
                               hex=coded.hex() if len(coded) <= 1024 else None,
-                              code=message[4], command=sm.command_name(message[4]))
+                              code=message[4], command=command_name(message[4]))
 
     def push(self, client, message, overrides):
         if client.udp_address is None:
@@ -847,7 +860,7 @@ class App:
         fields = describe(message, self.session.cipher)
         self.output.event(event="message", dir=direction,
                           client=client.user_id if client else None,
-                          code=message[4], command=sm.command_name(message[4]), fields=fields)
+                          code=message[4], command=command_name(message[4]), fields=fields)
 
     # Control commands.
 
@@ -916,6 +929,11 @@ def encode_params(params):
     return out
 
 
+def command_name(code):
+    """The session messages' names and the roster side's own."""
+    return roster_side.NAMES.get(code) or sm.command_name(code)
+
+
 def describe_body(body):
     """The (code, length) of each whole message of a posted body, in order."""
     try:
@@ -933,7 +951,7 @@ def describe(message, cipher):
     command = plain[4]
     fields = {"length": len(message)}
     if plain is not message:
-        fields["decrypted"] = sm.command_name(command)
+        fields["decrypted"] = command_name(command)
     try:
         r = sm.Reader(plain)
         if command == sm.RECEIVE_CONNECTION_ID:
@@ -973,6 +991,10 @@ def describe(message, cipher):
             fields["port"] = r.u16()
             fields["class"] = r.u32()
             fields["user"] = r.u32()
+        elif command in roster_side.NAMES:
+            start = r.offset
+            fields.update(roster_side.describe(command, r))
+            fields["params"] = r.data[start:].hex()
         elif command != sm.KEEP_ALIVE:
             fields["params"] = r.rest().hex()
     except IndexError:

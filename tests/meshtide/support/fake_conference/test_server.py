@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 import datagram  # noqa: E402
 import session_message as sm  # noqa: E402
 from client import FakeClient  # noqa: E402
+import roster_side  # noqa: E402
 import server  # noqa: E402
 
 PYTHON = "/usr/bin/python3"
@@ -727,6 +728,169 @@ class UdpSide(unittest.TestCase):
                 self.assertEqual(self.rs.decode(reply), sm.build(sm.UDP_PROBE_REPLY))
             finally:
                 running.stop()
+
+
+class RosterSide(unittest.TestCase):
+    """The roster's server side behind the "roster" key."""
+
+    def setUp(self):
+        self.running = RunningServer(scenario={"roster": True})
+        self.clients = []
+
+    def tearDown(self):
+        for client in self.clients:
+            client.close()
+        self.running.stop()
+
+    def connected(self, name, role="p"):
+        client = FakeClient(self.running.port, name, role=role)
+        client.join()
+        client.connect()
+        self.clients.append(client)
+        return client
+
+    @staticmethod
+    def next_of(client, *commands):
+        """The next message of one of these commands; others are skipped."""
+        while True:
+            message = client.next_message()
+            if message[4] in commands:
+                return message
+
+    @staticmethod
+    def joined(message):
+        r = sm.Reader(message)
+        return {"user": r.u32(), "database_id": r.u32(), "group": r.u16(), "role": r.u8(),
+                "name": r.text()}
+
+    def assert_quiet(self, client, *commands):
+        """Nothing of these commands waits for the client (a keep-alive
+        round later)."""
+        while not client.received.empty():
+            self.assertNotIn(client.received.get()[4], commands)
+
+    def test_a_join_is_announced_to_everyone_and_the_newcomer_learns_who_is_present(self):
+        ann = self.connected("ann", role="l")
+        self.assertEqual(self.joined(self.next_of(ann, sm.USER_JOINED_SESSION)),
+                         {"user": ann.user_id, "database_id": 7, "group": 0, "role": 2, "name": "Ann"})
+        bob = self.connected("bob", role="a")
+        carol = self.connected("carol")
+        to_ann = [self.joined(self.next_of(ann, sm.USER_JOINED_SESSION)) for _ in range(2)]
+        self.assertEqual([(j["user"], j["role"]) for j in to_ann], [(bob.user_id, 1), (carol.user_id, 0)])
+        to_bob = [self.joined(self.next_of(bob, sm.USER_JOINED_SESSION)) for _ in range(3)]
+        self.assertEqual([(j["user"], j["role"]) for j in to_bob],
+                         [(bob.user_id, 1), (ann.user_id, 2), (carol.user_id, 0)])
+        to_carol = [self.joined(self.next_of(carol, sm.USER_JOINED_SESSION)) for _ in range(3)]
+        self.assertEqual(sorted(j["user"] for j in to_carol), [ann.user_id, bob.user_id, carol.user_id])
+        self.assertEqual(to_carol[0]["user"], carol.user_id)
+        # The ids list follows, and nobody hears of anyone as 62.
+        r = sm.Reader(self.next_of(carol, sm.USER_ID_LIST))
+        self.assertEqual([r.u32() for _ in range(3)], [ann.user_id, bob.user_id, carol.user_id])
+        for client in (ann, bob, carol):
+            self.assert_quiet(client, sm.USER_WAS_IN_SESSION)
+
+    def test_a_leave_goes_as_41_to_the_others(self):
+        ann = self.connected("ann")
+        bob = self.connected("bob")
+        bob.send(sm.build(sm.LEAVE_SESSION, sm.u32(bob.user_id)))
+        self.assertEqual(sm.Reader(self.next_of(ann, sm.USER_LEFT_SESSION)).u32(), bob.user_id)
+        r = sm.Reader(self.next_of(ann, sm.USER_ID_LIST))
+        self.assertEqual(r.rest(), sm.u32(ann.user_id))
+
+    def test_status_answers_and_group_moves_are_relayed_to_everyone(self):
+        ann = self.connected("ann")
+        bob = self.connected("bob")
+        cases = [(roster_side.CHANGE_USER_STATUS, sm.u32(ann.user_id) + sm.u32(3), roster_side.USER_SET_STATUS),
+                 (roster_side.ANSWER_FEEDBACK, sm.u32(bob.user_id) + sm.u16(2),
+                  roster_side.USER_ANSWERED_FEEDBACK),
+                 (roster_side.USER_GROUP_CHANGE, sm.u32(bob.user_id) + sm.u16(2), roster_side.USER_GROUP_CHANGE)]
+        for sent, params, relayed in cases:
+            ann.send(sm.build(sent, params))
+            for client in (ann, bob):
+                self.assertEqual(self.next_of(client, relayed), sm.build(relayed, params), (sent, client.name))
+
+    def test_a_moved_participant_is_announced_in_its_group(self):
+        ann = self.connected("ann")
+        ann.send(sm.build(roster_side.USER_GROUP_CHANGE, sm.u32(ann.user_id) + sm.u16(4)))
+        self.next_of(ann, roster_side.USER_GROUP_CHANGE)
+        bob = self.connected("bob")
+        joined = [self.joined(self.next_of(bob, sm.USER_JOINED_SESSION)) for _ in range(2)]
+        self.assertEqual([(j["user"], j["group"]) for j in joined], [(bob.user_id, 0), (ann.user_id, 4)])
+
+    def status_of(self, client):
+        r = sm.Reader(self.next_of(client, roster_side.GROUP_STATUS))
+        fields = {"group": r.u16(), "floor": r.u32(), "asker": r.u32(), "question": r.u16(),
+                  "shared": r.u8()}
+        fields["counts"] = [r.u32() for _ in range((len(r.data) - r.offset) // 4)]
+        return fields
+
+    def test_floor_and_feedback_changes_answer_with_the_groups_status_to_its_members(self):
+        ann = self.connected("ann", role="l")
+        bob = self.connected("bob")
+        carol = self.connected("carol")
+        carol.send(sm.build(roster_side.USER_GROUP_CHANGE, sm.u32(carol.user_id) + sm.u16(2)))
+        for client in (ann, bob, carol):
+            self.next_of(client, roster_side.USER_GROUP_CHANGE)
+        ann.send(sm.build(roster_side.ANSWER_FEEDBACK, sm.u32(ann.user_id) + sm.u16(2)),
+                 sm.build(roster_side.ANSWER_FEEDBACK, sm.u32(bob.user_id) + sm.u16(2)),
+                 sm.build(roster_side.ANSWER_FEEDBACK, sm.u32(carol.user_id) + sm.u16(1)))
+        steps = [(sm.build(roster_side.SET_FLOOR, sm.u16(0) + sm.u32(bob.user_id)),
+                  {"group": 0, "floor": bob.user_id, "asker": 0, "question": 0xFFFF, "shared": 0,
+                   "counts": [0, 0, 2]}),
+                 (sm.build(roster_side.SET_FEEDBACK_QUESTION, sm.u16(0) + sm.u32(ann.user_id) + sm.u16(5)),
+                  {"group": 0, "floor": bob.user_id, "asker": ann.user_id, "question": 5, "shared": 0,
+                   "counts": [0, 0, 2]}),
+                 (sm.build(roster_side.SET_FEEDBACK_SHARED, sm.u16(0) + sm.u8(1)),
+                  {"group": 0, "floor": bob.user_id, "asker": ann.user_id, "question": 5, "shared": 1,
+                   "counts": [0, 0, 2]}),
+                 (sm.build(roster_side.CLEAR_FEEDBACK, sm.u16(0)),
+                  {"group": 0, "floor": bob.user_id, "asker": 0, "question": 0xFFFF, "shared": 1,
+                   "counts": []})]
+        for message, status in steps:
+            ann.send(message)
+            for client in (ann, bob):
+                self.assertEqual(self.status_of(client), status, (message.hex(), client.name))
+        # Group 2 keeps a state of its own, and its member hears only of it.
+        ann.send(sm.build(roster_side.SET_FLOOR, sm.u16(2) + sm.u32(carol.user_id)))
+        self.assertEqual(self.status_of(carol), {"group": 2, "floor": carol.user_id, "asker": 0,
+                                                 "question": 0xFFFF, "shared": 0, "counts": [0, 1]})
+        ann.send(sm.build(roster_side.SET_FLOOR, sm.u16(0) + sm.u32(0)))
+        self.assertEqual(self.status_of(bob)["floor"], 0)
+        self.assert_quiet(carol, roster_side.GROUP_STATUS)
+
+    def test_clearing_all_statuses_resets_each_member_of_the_group(self):
+        ann = self.connected("ann", role="l")
+        bob = self.connected("bob")
+        carol = self.connected("carol")
+        carol.send(sm.build(roster_side.USER_GROUP_CHANGE, sm.u32(carol.user_id) + sm.u16(2)))
+        self.next_of(ann, roster_side.USER_GROUP_CHANGE)
+        ann.send(sm.build(roster_side.CLEAR_ALL_STATUSES, sm.u16(0)))
+        for client in (ann, bob, carol):
+            cleared = [sm.Reader(self.next_of(client, roster_side.USER_SET_STATUS)) for _ in range(2)]
+            self.assertEqual([(r.u32(), r.u32()) for r in cleared], [(ann.user_id, 0), (bob.user_id, 0)])
+        ann.send(sm.build(roster_side.CLEAR_ALL_STATUSES, sm.u16(2)))
+        r = sm.Reader(self.next_of(bob, roster_side.USER_SET_STATUS))
+        self.assertEqual((r.u32(), r.u32()), (carol.user_id, 0))
+
+    def test_a_short_roster_command_is_dropped(self):
+        ann = self.connected("ann")
+        ann.send(sm.build(roster_side.SET_FLOOR, sm.u16(0) + sm.u16(1)))
+        self.running.next_event(lambda e: e.get("event") == "dropped" and e.get("code") == roster_side.SET_FLOOR)
+
+    def test_without_the_key_nothing_is_relayed(self):
+        running = RunningServer()
+        try:
+            ann = FakeClient(running.port, "ann")
+            ann.join()
+            ann.connect()
+            ann.send(sm.build(roster_side.CHANGE_USER_STATUS, sm.u32(ann.user_id) + sm.u32(1)),
+                     sm.build(sm.ECHO_PROBE, sm.u8(0) + sm.u32(0) + sm.u32(ann.class_id) +
+                              sm.u32(ann.user_id) + bytes(10)))
+            # The echo comes back alone: the status was not relayed.
+            self.assertEqual(ann.next_message()[4], sm.ECHO_PROBE)
+            ann.close()
+        finally:
+            running.stop()
 
 
 if __name__ == "__main__":
