@@ -10,6 +10,7 @@
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/voicemail_settings_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -84,6 +85,14 @@ void SessionManagerBase::setState(State state) { m_State = state; }
 
 Outlook::Integration* SessionManagerBase::getOutlookIntegration() const {
     return static_cast<Outlook::Integration*>(m_OutlookIntegration.data());
+}
+
+Services::VoicemailSettingsHandler* SessionManagerBase::getVoicemailSettingsHandler() const {
+    return static_cast<Services::VoicemailSettingsHandler*>(m_VoicemailSettingsHandler.data());
+}
+
+void SessionManagerBase::setVoicemailSettingsHandler(Services::VoicemailSettingsHandler* service) {
+    m_VoicemailSettingsHandler = service;
 }
 
 Services::CallSettingsHandler* SessionManagerBase::getCallSettingsHandler() const {

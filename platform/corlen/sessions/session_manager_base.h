@@ -57,6 +57,7 @@ class TokenRetriever;
 namespace Services {
 class CallCenterAgentHandler;
 class CallSettingsHandler;
+class VoicemailSettingsHandler;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -206,6 +207,8 @@ public:
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
     Corlen::Services::CallSettingsHandler* getCallSettingsHandler() const;
+    // The voice-mail settings service; null without it.
+    Corlen::Services::VoicemailSettingsHandler* getVoicemailSettingsHandler() const;
     // The simultaneous-ring and anywhere services; present, empty until a
     // service fills them.
     Corlen::Controllers::SimultaneousRingController* getSimultaneousRingController() const {
@@ -300,6 +303,7 @@ public:
     // Not owned, each of them.
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
+    void setVoicemailSettingsHandler(Corlen::Services::VoicemailSettingsHandler* service);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     // Not owned, each of them.
     void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
@@ -398,6 +402,7 @@ private:
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<QObject> m_OutlookIntegration;
     QPointer<QObject> m_CallSettingsHandler;
+    QPointer<QObject> m_VoicemailSettingsHandler;
     QPointer<QObject> m_SearchController;
     Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
     Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;
