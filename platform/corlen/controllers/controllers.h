@@ -8,6 +8,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -317,14 +318,25 @@ public:
     virtual bool enabled() const { return false; }
 };
 
-// The busy-lamp field of team telephony.
+// The busy-lamp field of team telephony; its controller exists only once
+// the service has started.
 class BlfHolder : public IServiceHolder {
     Q_OBJECT
 public:
     using IServiceHolder::IServiceHolder;
 
+    Contacts::BlfController* blfController() const { return m_Controller; }
+    // Control face: the controller came (announced) or went (null).
+    void setBlfController(Contacts::BlfController* controller) {
+        m_Controller = controller;
+        if (controller) emit blfControllerAvailable(true);
+    }
+
 signals:
     void blfControllerAvailable(bool available);
+
+private:
+    QPointer<Contacts::BlfController> m_Controller;
 };
 
 }  // namespace Sessions

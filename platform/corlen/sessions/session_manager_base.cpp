@@ -69,7 +69,9 @@ Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHo
     return m_MwiHolder;
 }
 
-Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return {}; }
+Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return m_BlfHolder; }
+
+void SessionManagerBase::setBlfHolder(BlfHolder* holder) { m_BlfHolder = holder; }
 
 void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString& plainPath,
                                      const QString&) {

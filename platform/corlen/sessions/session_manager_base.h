@@ -302,6 +302,7 @@ public:
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
     void setVoicemailSettingsHandler(Corlen::Services::VoicemailSettingsHandler* service);
+    void setBlfHolder(Corlen::Sessions::BlfHolder* holder);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     // Not owned, each of them.
     void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
@@ -391,6 +392,7 @@ private:
     QPointer<QObject> m_CredentialsManager;
     int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
+    Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> m_BlfHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
     Corlen::MyRoom::GuestHandler* m_GuestHandler = nullptr;
