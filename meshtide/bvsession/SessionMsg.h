@@ -169,6 +169,15 @@ public:
         kCmd_SharingCursorPos = 228,
         kCmd_SharingCursorVisible = 229,
         kCmd_SharingDeltaPng = 230,
+        // The sharing commands the registry handles; kCmd_ShareMsg names the
+        // last of the received ones, 232 to 237 being handed on whole.
+        kCmd_ShareInfo = 232,
+        kCmd_ShareBaseImage = 233,
+        kCmd_ShareDeltaImage = 234,
+        kCmd_ShareCursorImage = 235,
+        kCmd_ShareCursorPos = 236,
+        kCmd_ShareCursorVisible = 237,
+        kCmd_ShareMetadata = 238,
         kCmd_ShareMsg = 237,
         kCmd_KeepAlive = 240,
         kCmd_UdpProbe = 243,

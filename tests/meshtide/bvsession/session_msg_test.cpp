@@ -224,12 +224,19 @@ TEST(SessionMsgCommands, EveryCodeHasItsName) {
         {TSessionMsg::kCmd_SharingCursorPos, 228},
         {TSessionMsg::kCmd_SharingCursorVisible, 229},
         {TSessionMsg::kCmd_SharingDeltaPng, 230},
+        {TSessionMsg::kCmd_ShareInfo, 232},
+        {TSessionMsg::kCmd_ShareBaseImage, 233},
+        {TSessionMsg::kCmd_ShareDeltaImage, 234},
+        {TSessionMsg::kCmd_ShareCursorImage, 235},
+        {TSessionMsg::kCmd_ShareCursorPos, 236},
+        {TSessionMsg::kCmd_ShareCursorVisible, 237},
+        {TSessionMsg::kCmd_ShareMetadata, 238},
         {TSessionMsg::kCmd_ShareMsg, 237},
         {TSessionMsg::kCmd_KeepAlive, 240},
         {TSessionMsg::kCmd_UdpProbe, 243},
         {TSessionMsg::kCmd_UdpProbeReply, 244},
     };
-    EXPECT_EQ(sizeof(cases) / sizeof(cases[0]), 147u);
+    EXPECT_EQ(sizeof(cases) / sizeof(cases[0]), 154u);
     for (const TCase& c : cases) EXPECT_EQ(int(c.command), c.code);
     const int priorities[] = {TSessionMsg::ePriority0, TSessionMsg::ePriority3, TSessionMsg::ePriority7};
     EXPECT_EQ(priorities[0], 0);

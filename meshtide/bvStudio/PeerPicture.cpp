@@ -1,0 +1,35 @@
+#include "meshtide/bvStudio/PeerPicture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QString>
+#include <QVariant>
+
+#include "meshtide/bvutils/Logger.h"
+
+bool TPeerPicture::isAcceptableSize(const QSize& size) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide;
+}
+
+bool TPeerPicture::isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height) {
+    return width > 0 && height > 0 && left >= 0 && top >= 0 && left + width <= kMaxSide && top + height <= kMaxSide;
+}
+
+QImage TPeerPicture::decode(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize announced = reader.size();
+    if (!isAcceptableSize(announced)) {
+        TLogger::instance()->log(eLogWarning,
+                                 QStringLiteral("TPeerPicture::decode() picture of %1 x %2 pixels refused")
+                                     .arg(announced.width())
+                                     .arg(announced.height()),
+                                 QString(), QVariant());
+        return QImage();
+    }
+    return reader.read();
+}

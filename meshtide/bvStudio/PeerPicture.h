@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QByteArray;
+
+// The bound on pictures and geometry that other participants announce. Qt
+// allocates a picture at the size its header announces before it reads the
+// data, so a few bytes could otherwise claim gigabytes; every decoder of
+// peer pictures and every peer-announced size of sharing asks here first.
+class TPeerPicture {
+public:
+    static constexpr int kMaxSide = 16384;
+
+    // Both sides positive and at most kMaxSide.
+    static bool isAcceptableSize(const QSize& size);
+    // An area of a peer's picture, given by its edges as read from the wire:
+    // one that lies inside the largest acceptable picture.
+    static bool isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height);
+    // The picture in bytes, its format found from the data; a null image,
+    // with one log line, when its announced size is not acceptable.
+    static QImage decode(const QByteArray& bytes);
+};
