@@ -9,6 +9,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -339,27 +340,27 @@ public:
 };
 
 // The busy-lamp field of team telephony. Its controller comes some time
-// after sign-in, and may come not yet ready.
+// after sign-in (once the service has started), and may come not yet ready.
 class BlfHolder : public IServiceHolder {
     Q_OBJECT
 public:
     using IServiceHolder::IServiceHolder;
 
-    QObject* blfController() const { return m_Controller; }
-    bool isControllerReady() const { return m_Ready; }
+    Contacts::BlfController* blfController() const { return m_Controller; }
+    bool isControllerReady() const { return m_Controller && m_Ready; }
 
-    // Control face: the controller arrives (or goes), ready or not.
-    void setBlfController(QObject* controller, bool ready) {
+    // Control face: the controller came (announced, ready or not) or went (null).
+    void setBlfController(Contacts::BlfController* controller, bool ready = true) {
         m_Controller = controller;
         m_Ready = ready;
-        emit blfControllerAvailable(ready);
+        if (controller) emit blfControllerAvailable(ready);
     }
 
 signals:
     void blfControllerAvailable(bool available);
 
 private:
-    QPointer<QObject> m_Controller;
+    QPointer<Contacts::BlfController> m_Controller;
     bool m_Ready = false;
 };
 

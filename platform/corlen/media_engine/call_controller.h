@@ -46,6 +46,8 @@ public:
     void setInCallCallObject(CallBasePtr* call);
     // Control face: the engine runs without audio.
     void dropMediaHandlerAudio();
+    // Control face: calls became active or none is left.
+    void reportActiveCalls(bool active) { emit activeCalls(active); }
 
 public slots:
     // Mutes or unmutes the microphone of the call in progress.
@@ -53,11 +55,6 @@ public slots:
 
 signals:
     void inCallCallObjectChanged();
-
-    // Control face.
-    void reportActiveCalls(bool active) { emit activeCalls(active); }
-
-signals:
     // True while calls are active.
     void activeCalls(bool active);
 

@@ -69,9 +69,7 @@ Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHo
     return m_MwiHolder;
 }
 
-Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const {
-    return qobject_cast<BlfHolder*>(m_BlfHolder.data());
-}
+Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return m_BlfHolder; }
 
 void SessionManagerBase::setBlfHolder(BlfHolder* holder) { m_BlfHolder = holder; }
 

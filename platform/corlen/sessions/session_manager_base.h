@@ -393,6 +393,7 @@ private:
     QPointer<QObject> m_CredentialsManager;
     int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
+    Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> m_BlfHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
     Corlen::MyRoom::GuestHandler* m_GuestHandler = nullptr;
@@ -411,7 +412,6 @@ private:
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
     QPointer<QObject> m_ExecutiveHandler;
-    QPointer<QObject> m_BlfHolder;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;
     QPointer<Corlen::Sessions::SubSession> m_TeqaSubSession;

@@ -1194,7 +1194,7 @@ TEST_F(MenuActionStoreTest, TeamTelephonyWaitsForTheBusyLampFieldController) {
     MenuItem* early = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
     // No controller yet: no vote either.
     EXPECT_TRUE(early->isEnabled());
-    QObject controller;
+    Corlen::Contacts::BlfController controller;
     holder.setBlfController(&controller, false);
     EXPECT_FALSE(early->isEnabled());
     // Bound while the controller is there and not ready.
