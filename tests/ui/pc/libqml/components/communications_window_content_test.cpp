@@ -195,8 +195,8 @@ TEST_F(CommunicationsWindowContentTest, AnActiveChatClearsTheCount) {
     QSignalSpy counted(&window, &CommunicationsWindow::newMessageCountChanged);
     emit m_Session->chatActiveChanged();
     EXPECT_EQ(window.getNewMessageCount(), 2);
+    // The session announces its own change.
     m_Session->setChatActive(true);
-    emit m_Session->chatActiveChanged();
     EXPECT_EQ(window.getNewMessageCount(), 0);
     EXPECT_EQ(counted.count(), 1);
 }
