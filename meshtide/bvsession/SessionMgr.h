@@ -162,6 +162,14 @@ public:
     // and answers for it. Production never sets it.
     using TSendSeam = std::function<bool(const TSessionMsg& msg, TSessionMsg::EPriorities priority)>;
     void SetSendSeam(TSendSeam seam);
+
+    // The alert sound of a session event: 0 a participant joined, 1 left,
+    // 2 raised a hand, 3 a chat message arrived.
+    void TPlaySound(int event);
+    // Plays a sound file. For tests (no sound device there); an empty player
+    // brings back the platform's.
+    using TSoundPlayer = std::function<void(const QString& path)>;
+    static void SetSoundPlayer(TSoundPlayer player);
     bool LockSession(bool lock);
     bool DontDropHttpAudio(long id);
     bool SendPollingPartChange(QString id, QString action);

@@ -51,6 +51,7 @@ DEFAULT_SCENARIO = {
     "keep_alive_seconds": 1.0,
     "channels": {"refuse": [], "max_packet_size": 65000},
     "files": None,                    # folder of the file service
+    "pictures": None,                 # folder of participants' pictures, by id text
     "rsclist_extra_lines": [],
     "answers": [],                    # canned answers to the next requests to a path
     # Faults of the receive side.
@@ -856,6 +857,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, self.resource_list(folder).encode("utf-8"),
                        {"Content-Type": "text/plain"})
             return
+        if kind == "p":
+            self.picture_get(query.get("id", ""))
+            return
         if kind != "rsc" or not folder:
             self.reply(404, b"Unable to locate")
             return
@@ -864,7 +868,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(404, b"Unable to locate")
             return
         relative = os.path.relpath(os.path.dirname(found), folder)
-        found_path = "RSC-ROOT" if relative == "." else urllib.parse.quote(relative + "/")
+        self.file_reply(found, {"X-Found-Path": "RSC-ROOT" if relative == "." else
+                                urllib.parse.quote(relative + "/")})
+
+    def picture_get(self, picture_id):
+        """A participant's picture: the file of the "pictures" folder named
+        by the id text."""
+        folder = self.app.scenario.get("pictures")
+        found = os.path.join(folder, picture_id) if folder else None
+        if (not found or picture_id in ("", ".", "..") or "/" in picture_id or
+                not os.path.isfile(found)):
+            self.reply(404, b"Unable to locate")
+            return
+        self.file_reply(found, {})
+
+    def file_reply(self, found, fields):
+        """The file, or 304 when If-Modified-Since is not older than it."""
         modified = int(os.path.getmtime(found))
         since = self.headers.get("If-Modified-Since")
         if since:
@@ -876,10 +895,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
         with open(found, "rb") as data:
             content = data.read()
-        self.reply(200, content, {
+        self.reply(200, content, dict(fields, **{
             "Content-Type": mimetypes.guess_type(found)[0] or "application/octet-stream",
-            "X-Found-Path": found_path,
-            "Last-Modified": email.utils.formatdate(modified, usegmt=True)})
+            "Last-Modified": email.utils.formatdate(modified, usegmt=True)}))
 
     @staticmethod
     def files_below(folder):

@@ -322,6 +322,30 @@ class FileService(unittest.TestCase):
             running.stop()
             files.cleanup()
 
+    def test_pictures_by_id_text_under_any_prefix(self):
+        pictures = tempfile.TemporaryDirectory()
+        with open(os.path.join(pictures.name, "KQ"), "wb") as out:
+            out.write(b"\x89PNG picture")
+        os.utime(os.path.join(pictures.name, "KQ"), (784111777, 784111777))
+        with open(os.path.join(pictures.name, "..hidden"), "wb") as out:
+            out.write(b"x")
+        running = RunningServer(scenario={"pictures": pictures.name})
+        try:
+            response, body = running.get("/bv/bv.dll/S1a2b/@F/Get?t=p&id=KQ&l=Y")
+            self.assertEqual((response.status, body), (200, b"\x89PNG picture"))
+            self.assertEqual(response.getheader("Last-Modified"), "Sun, 06 Nov 1994 08:49:37 GMT")
+            response, _ = running.get("/bv/bv.dll/@F/Get?t=p&id=KQ&l=Y", {
+                "If-Modified-Since": "Sun, 06 Nov 1994 08:49:37 GMT"})
+            self.assertEqual(response.status, 304)
+            for missing in ("NO", "..", "../KQ", ""):
+                response, _ = running.get("/bv/bv.dll/@F/Get?t=p&id=%s&l=Y" % urllib.parse.quote(missing))
+                self.assertEqual(response.status, 404, missing)
+            request = running.next_event(lambda e: e.get("event") == "request" and "S1a2b" in e["path"])
+            self.assertEqual(request["query"], [["t", "p"], ["id", "KQ"], ["l", "Y"]])
+        finally:
+            running.stop()
+            pictures.cleanup()
+
 
 class ScriptedSession(unittest.TestCase):
     """Two clients: join, command 1, a channel grant, channel data reaching the
