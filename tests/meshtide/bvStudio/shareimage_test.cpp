@@ -11,8 +11,11 @@
 
 #include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/shareimage.h"
+#include "tests/meshtide/bvStudio/share_image_fixture.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/qt_message_capture.h"
+
+using namespace Meshtide::Test;
 
 namespace {
 
@@ -159,8 +162,10 @@ TEST_F(ShareImageToolbox, OverstatedBlocksFailAndLeaveThePictureAlone) {
         QImage out(3, 3, QImage::Format_RGB32);
         out.fill(Qt::green);
         const QImage before = out;
+        const quint64 peak = PeakBytes();
         EXPECT_FALSE(TShareImage::decompressImage(badCase.bytes, out));
         EXPECT_EQ(out, before);
+        EXPECT_LT(PeakBytes() - peak, 64ull << 20);
     }
 }
 
