@@ -12,6 +12,7 @@
 #include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/shareimage.h"
 #include "tests/meshtide/bvStudio/share_image_fixture.h"
+#include "tests/meshtide/support/external_tool.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/qt_message_capture.h"
 
@@ -63,7 +64,13 @@ TEST_F(ShareImageToolbox, ZipBlockOfTwoByTwoPictureIsByteExact) {
     QByteArray packed;
     stream >> packed;
     EXPECT_EQ(packed.left(4).toHex(), "00000014");
-    const QByteArray body = qUncompress(packed);
+    // zlib itself reads the stream after the declared length.
+    const TToolResult inflated =
+        RunTool(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zlib; sys.stdout.write(zlib.decompress(sys.stdin.buffer.read()).hex())")},
+                QString(), packed.mid(4));
+    const QByteArray body = QByteArray::fromHex(inflated.fOutput);
     EXPECT_EQ(body.left(4).toHex(), "00000010");
     EXPECT_EQ(body.mid(4), QByteArray(reinterpret_cast<const char*>(image.constBits()), 16));
     QImage out;
