@@ -7,30 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 
+#include "fuzz/offscreen_gui_application.h"
 #include "fuzz/session_fuzz_input.h"
 #include "meshtide/bvStudio/SharingMgr_ShareImage.h"
 
-namespace {
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "meshtide_share_image_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(application);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ensureApplication();
+    ensureOffscreenGuiApplication();
     QList<TSessionMsg> parts;
     forEachPiece(data, size, [&](const uint8_t* body, size_t length) {
         const uint8_t command = (body[0] & 1) ? TSessionMsg::kCmd_ShareDeltaImage : TSessionMsg::kCmd_ShareBaseImage;

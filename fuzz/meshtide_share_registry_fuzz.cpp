@@ -7,26 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 
+#include "fuzz/offscreen_gui_application.h"
 #include "fuzz/session_fuzz_input.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/SharingMgr_Share.h"
 
 namespace {
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "meshtide_share_registry_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(application);
-}
 
 void askEverything(const TSharingMgr& registry) {
     for (const QString& id : registry.shares.keys()) {
@@ -52,7 +41,7 @@ void askEverything(const TSharingMgr& registry) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ensureApplication();
+    ensureOffscreenGuiApplication();
     TSharingMgr registry;
     QStringList log;
     forEachPiece(data, size, [&](const uint8_t* body, size_t length) {

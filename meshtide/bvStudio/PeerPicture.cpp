@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
 #include <QImageReader>
 #include <QString>
 #include <QVariant>
@@ -28,6 +29,18 @@ QImage TPeerPicture::decode(const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return readChecked(reader);
+}
+
+QImage TPeerPicture::read(QDataStream& stream) {
+    qint32 marker = 0;
+    stream >> marker;
+    if (marker == 0 || !stream.device()) return QImage();
+    QImageReader reader(stream.device());
+    return readChecked(reader);
+}
+
+QImage TPeerPicture::readChecked(QImageReader& reader) {
     const QSize announced = reader.size();
     if (!isAcceptableSize(announced)) {
         TLogger::instance()->log(eLogWarning,

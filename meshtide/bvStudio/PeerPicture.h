@@ -4,6 +4,8 @@
 #include <QSize>
 
 class QByteArray;
+class QDataStream;
+class QImageReader;
 
 // The bound on pictures and geometry that other participants announce. Qt
 // allocates a picture at the size its header announces before it reads the
@@ -24,4 +26,10 @@ public:
     // The picture in bytes, its format found from the data; a null image,
     // with one log line, when its announced size is not acceptable.
     static QImage decode(const QByteArray& bytes);
+    // A picture as Qt's stream operator writes it (its marker, then the
+    // picture's file bytes), bounded as decode is.
+    static QImage read(QDataStream& stream);
+
+private:
+    static QImage readChecked(QImageReader& reader);
 };

@@ -1,10 +1,15 @@
 #include "meshtide/bvsession/PeerLimits.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QRegion>
 #include <QtEndian>
+
+#include "meshtide/bvutils/Logger.h"
 
 // The form Qt writes: a byte count (0xFFFFFFFF for the null array), then
 // records of type 10 (rectangles), each with its count and the rectangles.
-TPeerRegion::EVerdict TPeerRegion::check(const QByteArray& bytes, int& at, qint64 maxRects) {
+TPeerRegion::EVerdict TPeerRegion::check(const QByteArray& bytes, int& at, qint64 maxRects, qint64* counted) {
     constexpr quint32 kNullArray = 0xFFFFFFFFu;
     constexpr qint32 kRects = 10;
     constexpr qint64 kRectSize = 16;
@@ -29,7 +34,30 @@ TPeerRegion::EVerdict TPeerRegion::check(const QByteArray& bytes, int& at, qint6
         op += count * kRectSize;
         rects += count;
     }
+    if (counted) *counted = rects;
     if (rects > maxRects) return kTooManyRects;
     at = int(end);
     return kReadable;
+}
+
+bool TPeerRegion::read(QDataStream& stream, QRegion& region, const QString& context) {
+    QIODevice* device = stream.device();
+    const QByteArray rest = device ? device->peek(device->bytesAvailable()) : QByteArray();
+    int at = 0;
+    qint64 rects = 0;
+    switch (check(rest, at, kMaxRects, &rects)) {
+    case kReadable:
+        stream >> region;
+        return true;
+    case kMalformed:
+        TLogger::instance()->log(eLogError, QStringLiteral("Region from a peer is not in Qt's form"), context);
+        return false;
+    case kTooManyRects:
+        TLogger::instance()->log(
+            eLogError,
+            QStringLiteral("Region from a peer holds %1 rectangles, more than %2").arg(rects).arg(kMaxRects),
+            context);
+        return false;
+    }
+    return false;
 }

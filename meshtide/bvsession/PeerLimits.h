@@ -7,6 +7,7 @@
 
 class QDataStream;
 class QRegion;
+class QString;
 
 // Regions other participants send, as QDataStream holds them. Qt's reader
 // trusts the counts it finds (and also takes ellipses and polygons, which
@@ -30,7 +31,13 @@ public:
 
     // Judges the region at offset at of bytes (the stream's own bytes) and
     // moves at past it when readable; the form is checked before the count.
-    static EVerdict check(const QByteArray& bytes, int& at, qint64 maxRects = kMaxRects);
+    // rects, when given, receives the rectangles counted.
+    static EVerdict check(const QByteArray& bytes, int& at, qint64 maxRects = kMaxRects, qint64* rects = nullptr);
+
+    // Reads the region at the stream's position when check allows it;
+    // otherwise reads nothing, logs one error line under context and
+    // answers false.
+    static bool read(QDataStream& stream, QRegion& region, const QString& context);
 };
 
 // The bytes that parts of messages still waiting for the rest of their

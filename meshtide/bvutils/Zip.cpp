@@ -278,9 +278,7 @@ bool IsFolderEntry(const QString& relative) {
 
 // Refuses sizes deflate cannot produce, before anything is unpacked.
 bool CheckDeflatedSize(const TZip::TEntryFields& h, const QString& name) {
-    if (h.fUncompressedSize > TZip::kMaxEntrySize ||
-        quint64(h.fUncompressedSize) >
-            quint64(h.fCompressedSize) * TZip::kMaxDeflateRatio + TZip::kMaxDeflateRatio)
+    if (!TZip::IsDeflatableSize(h.fUncompressedSize, h.fCompressedSize))
         return Fail("declared size out of proportion", name);
     return true;
 }

@@ -91,6 +91,11 @@ public:
     // byte of input to; larger declarations are refused before any allocation.
     static constexpr quint32 kMaxEntrySize = 1u << 30;
     static constexpr quint32 kMaxDeflateRatio = 1032;
+    // Whether deflate can make declared bytes out of compressed ones, within
+    // the entry bound: the check every inflater of declared sizes runs first.
+    static bool IsDeflatableSize(quint64 declared, quint64 compressed) {
+        return declared <= kMaxEntrySize && declared <= compressed * kMaxDeflateRatio + kMaxDeflateRatio;
+    }
 
     // The most the selected entries of one archive may declare in all; an
     // archive above it is refused before anything is written.

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <QBuffer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,33 @@ double Psnr(const QImage& a, const QImage& b) {
         }
     const double meanSquare = squares / (3.0 * x.width() * x.height());
     return meanSquare == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / meanSquare);
+}
+
+quint64 PeakBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
+    return 0;
+}
+
+// A small PNG whose header announces width x height.
+QByteArray PngAnnouncing(quint32 width, quint32 height) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    FlatFrame(4, 4, qRgb(1, 2, 3)).save(&buffer, "PNG");
+    // IHDR data starts at 16: width, height, then its CRC over type and data at 29.
+    qToBigEndian(width, reinterpret_cast<uchar*>(png.data()) + 16);
+    qToBigEndian(height, reinterpret_cast<uchar*>(png.data()) + 20);
+    const QByteArray chunk = png.mid(12, 17);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : chunk) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian(crc ^ 0xFFFFFFFFu, reinterpret_cast<uchar*>(png.data()) + 29);
+    return png;
 }
 
 }  // namespace Test

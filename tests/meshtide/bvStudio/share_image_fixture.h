@@ -59,5 +59,11 @@ void ExpectAcceptedByCheckers(const QByteArray& coded, bool jpeg);
 
 double Psnr(const QImage& a, const QImage& b);
 
+// The process's peak size in bytes (VmPeak).
+quint64 PeakBytes();
+
+// A small PNG whose header announces width x height.
+QByteArray PngAnnouncing(quint32 width, quint32 height);
+
 }  // namespace Test
 }  // namespace Meshtide
