@@ -159,7 +159,7 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
     m_Smileys = new Corlen::Models::SmileysPtr();
 
     m_CommunicationsWindowManager =
-        new Utils::CommunicationsWindowManager(m_NotificationManager, contacts, *m_PreferencesWatcher);
+        new Utils::CommunicationsWindowManager(m_NotificationManager, contacts, m_PreferencesWatcher);
     connectOpenPreferences(m_CommunicationsWindowManager, "openPreferences");
 
     if (manager.getSessionKind() == 1)

@@ -38,6 +38,10 @@ Action* Provider::getActionById(int id) const {
 
 Action* Provider::getAction(int index) const { return m_Actions.value(index, nullptr); }
 
+void Provider::triggerAction(int id) {
+    if (Action* action = getActionById(id)) action->trigger();
+}
+
 void Provider::registerActionEnabler(const Enabler* enabler) {
     if (!enabler || m_Enablers.contains(enabler)) return;
     m_Enablers.append(enabler);

@@ -39,6 +39,8 @@ public:
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.
     Q_INVOKABLE Corlen::Actions::Action* getActionById(int id) const;
+    // Runs the action of that id when the source offers it.
+    void triggerAction(int id);
     Action* getAction(int index) const;
     int getActionCount() const { return m_Actions.size(); }
     void registerActionEnabler(const Enabler* enabler);

@@ -42,6 +42,15 @@ public:
     // The user's own affiliation, on the participants' scale.
     int getOwnAffiliation() const { return m_OwnAffiliation; }
     Type getChatType() const { return m_Type; }
+    // The two kinds of group chat whose window an outgoing session brings
+    // forward: a room the user just created, and a chat the user widened
+    // from a one-to-one chat.
+    bool isUserCreatedRoom() const { return m_UserCreatedRoom; }
+    bool isEscalatedChat() const { return m_Escalated; }
+    // Whether the chat still waits for a window of its own; window creation
+    // clears it.
+    bool isWindowPending() const { return m_WindowPending; }
+    void setWindowPending(bool pending) { m_WindowPending = pending; }
     bool isBroadcast() const { return m_Broadcast; }
     QString getSubject() const { return m_Subject; }
     // The name of the contact the chat is with, as the chat knows it.
@@ -73,6 +82,8 @@ public:
         emit ownAffiliationChanged();
     }
     void setChatType(Type type) { m_Type = type; }
+    void setUserCreatedRoom(bool created) { m_UserCreatedRoom = created; }
+    void setEscalatedChat(bool escalated) { m_Escalated = escalated; }
     void setBroadcast(bool broadcast) { m_Broadcast = broadcast; }
     void setSubject(const QString& subject) { m_Subject = subject; }
     void setContactName(const QString& name) { m_ContactName = name; }
@@ -109,6 +120,9 @@ private:
     QString m_RoomJid;
     int m_OwnAffiliation = 0;
     Type m_Type = OneToOne;
+    bool m_UserCreatedRoom = false;
+    bool m_Escalated = false;
+    bool m_WindowPending = true;
     bool m_Broadcast = false;
     QString m_Subject;
     QString m_ContactName;

@@ -21,6 +21,14 @@ void CommunicationSession::changeState(unsigned int state, bool incoming, bool t
     emit sessionStateChanged(this, previous, state, incoming, transferred);
 }
 
+bool CommunicationSession::isOnlyAudioCall() const {
+    using MediaEngine::CallBasePtr;
+    if (!m_Call) return false;
+    const CallBasePtr::CallType type = m_Call->getType();
+    return type == CallBasePtr::AudioCall || type == CallBasePtr::AudioConference ||
+           type == CallBasePtr::TeqaCall || type == CallBasePtr::TeqaConference;
+}
+
 Contacts::IContact* CommunicationSession::getContact() const {
     return qobject_cast<Contacts::IContact*>(m_Contact.data());
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/media_engine/call_base.h"
 
 namespace Corlen {
@@ -61,6 +62,8 @@ public:
     ~CommunicationSession() override;
 
     bool callActive() const { return m_CallActive; }
+    // Whether the session's call carries audio only (no video).
+    bool isOnlyAudioCall() const;
     bool chatActive() const { return m_ChatActive; }
     // A call placed through the service platform's Teqa interface.
     bool teqaCallActive() const { return m_TeqaCallActive; }
@@ -161,6 +164,7 @@ public:
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
     int closes() const { return m_Closes; }
+    int chatAccepts() const { return m_ChatAccepts; }
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
@@ -185,6 +189,8 @@ public slots:
     }
     // Ends the whole session: call, chat and share.
     void close() { ++m_Closes; }
+    // Takes up the chat the other party started.
+    void acceptChat() { ++m_ChatAccepts; }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -226,6 +232,11 @@ signals:
     void activated();
     void participantUpdated();
     void openPyraShareSelector();
+    // A guest waits to be admitted to the user's room, or no longer does.
+    void showGuestNotification(Corlen::Controllers::CommunicationSession* session,
+                               Corlen::Contacts::ContactPtr contact);
+    void hideGuestNotification(Corlen::Controllers::CommunicationSession* session,
+                               Corlen::Contacts::ContactPtr contact);
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -248,6 +259,7 @@ private:
     unsigned int m_State = 0;
     int m_RecordClicks = 0;
     int m_Closes = 0;
+    int m_ChatAccepts = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
     int m_MeshtideStarts = 0;

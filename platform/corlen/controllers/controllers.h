@@ -185,6 +185,10 @@ signals:
     void sessionCreated(Corlen::Controllers::CommunicationSession* session, bool incoming);
     void sessionRemoved(Corlen::Controllers::CommunicationSession* session);
     void sessionReady(Corlen::Controllers::CommunicationSession* session);
+    void failedToAddContacts(QStringList contactNames);
+    // Asks whether a share offered in the session may start unasked; a
+    // receiver answers through the flag during the emission.
+    void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
 
 private:

@@ -85,6 +85,8 @@ public:
         return m_Executive;
     }
     bool isIncoming() const { return m_Incoming; }
+    // The core's number of the call.
+    int getCallId() const { return m_CallId; }
     int getAnswerAfterRemainingTime() const { return m_AnswerAfter; }
     QString getCallerName() const { return m_CallerName; }
     QString getNumber() const { return m_Number; }
@@ -99,6 +101,7 @@ public:
     void setRemoteRenderer(const QVariant& renderer) { m_RemoteRenderer = renderer; }
 
     // Control face.
+    void setCallId(int id) { m_CallId = id; }
     void setCallState(CallState state) {
         if (state == m_State) return;
         m_State = state;
@@ -191,6 +194,7 @@ private:
     bool m_Exclusive = false;
     bool m_ExecutiveCall = false;
     bool m_Incoming = false;
+    int m_CallId = -1;
     int m_AnswerAfter = -1;
     QString m_CallerName;
     QString m_Number;

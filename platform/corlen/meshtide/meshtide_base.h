@@ -91,6 +91,8 @@ signals:
     void pyraError(PyraClient::PYRALIBERROR error, PyraClient::ErrorType type);
     void stoppedForContentDestroyed();
     void shareStopped();
+    // The owner's room closes, for the reason the core gives.
+    void roomIsClosing(unsigned int reason);
 
 private:
     bool m_Active = false;

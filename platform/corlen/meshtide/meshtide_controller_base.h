@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -23,9 +25,14 @@ public:
     static QString shareTag(const QString& shareId) {
         return QLatin1String(kShareTagStart) + shareId + QLatin1String("]]");
     }
+    // The colour behind shared content in the program's windows.
+    void setBackgroundColor(const QColor& color) { m_BackgroundColors << color; }
+    // Control face: the colours given, in order.
+    QList<QColor> backgroundColors() const { return m_BackgroundColors; }
 
 private:
     static constexpr const char* kShareTagStart = "[[share:";
+    QList<QColor> m_BackgroundColors;
 };
 
 }  // namespace Meshtide

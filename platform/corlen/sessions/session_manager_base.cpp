@@ -6,6 +6,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/executive_handler.h"
+#include "platform/corlen/meshtide/meshtide_controller_base.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
@@ -51,6 +52,10 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {}
 
 SessionManagerBase::~SessionManagerBase() = default;
+
+Meshtide::MeshtideControllerBase* SessionManagerBase::meshtideController() const {
+    return qobject_cast<Meshtide::MeshtideControllerBase*>(m_MeshtideController.data());
+}
 
 Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> SessionManagerBase::contactsManager()
     const {

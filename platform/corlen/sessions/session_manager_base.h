@@ -36,6 +36,9 @@ class SecurityClassificationController;
 namespace Databases {
 class Comms;
 }
+namespace Meshtide {
+class MeshtideControllerBase;
+}
 namespace MediaEngine {
 class CallControllerBase;
 }
@@ -227,6 +230,8 @@ public:
     // The web-collaboration controller of the session's kind; null without
     // web collaboration.
     QObject* getMeshtideController() const { return m_MeshtideController; }
+    // The collaboration controller; null without collaboration.
+    Corlen::Meshtide::MeshtideControllerBase* meshtideController() const;
     // The member that follows the preferences.
     QObject* getPreferencesListener() const { return m_PreferencesListener; }
     // The password's expiry control; null without the Teqa interface.

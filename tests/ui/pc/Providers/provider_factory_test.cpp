@@ -80,7 +80,7 @@ protected:
         m_Session->contactsManager()->setOwnContact(&m_Own);
         m_Session->getPresenceController()->setOwnPresence(&m_OwnPresence);
         m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(
-            nullptr, m_Session->contactsManager(), m_Watcher);
+            nullptr, m_Session->contactsManager(), &m_Watcher);
     }
     ~FactoryTest() override {
         m_Factory.reset();

@@ -32,7 +32,7 @@ struct MainWindowMenus {
         session = std::make_unique<Corlen::Sessions::SessionManagerBase>(QStringLiteral("me"),
                                                                           &config);
         windowManager = std::make_unique<Utils::CommunicationsWindowManager>(
-            nullptr, session->contactsManager(), watcher);
+            nullptr, session->contactsManager(), &watcher);
         factory = std::make_unique<Providers::Factory>(session.get(), session->contactsManager(),
                                                        windowManager.get(), nullptr);
         handler = std::make_unique<Utils::MenuHandler>(session.get(), factory.get(), nullptr,

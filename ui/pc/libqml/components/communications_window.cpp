@@ -587,6 +587,28 @@ void CommunicationsWindow::messageSendingFailed() {
 
 bool CommunicationsWindow::alwaysOnTopBoxes() const { return m_Factory && m_Factory->isWindowAlwaysOnTop(); }
 
+void CommunicationsWindow::AddShareNotifications(bool isOwner) {
+    OVRA_DEBUG << "message model: " << static_cast<const void*>(m_MessageModel);
+    if (!m_MessageModel) return;
+    Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (!share) return;
+    m_MessageModel->connectMeshtideSignals(share, isOwner, m_Session && m_Session->getPyraHandler());
+    if (isOwner)
+        PONDREL_UNIQUE_CONNECT_CHECK(3, connect(share, SIGNAL(roomIsClosing(unsigned int)), this,
+                                                SLOT(onRoomIsClosing(uint)), Qt::UniqueConnection));
+    PONDREL_UNIQUE_CONNECT_CHECK(3, connect(share, SIGNAL(stoppedForContentDestroyed()), this,
+                                            SLOT(onShareStoppedForContentDestroyed()), Qt::UniqueConnection));
+}
+
+void CommunicationsWindow::RemoveShareNotifications() {
+    OVRA_DEBUG << "message model: " << static_cast<const void*>(m_MessageModel);
+    Corlen::Meshtide::MeshtideBase* share = sharing();
+    if (!share || !m_MessageModel) return;
+    // The model hands the share's lines to its parts.
+    share->disconnect(m_MessageModel);
+    for (QObject* part : m_MessageModel->findChildren<QObject*>()) share->disconnect(part);
+}
+
 // Participants.
 
 void CommunicationsWindow::setParticipants(Corlen::Models::CommsSessionParticipants* participants) {

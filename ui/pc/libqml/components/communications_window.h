@@ -195,6 +195,10 @@ public:
     Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> getSmileys() const;
     // The participants list shows these participants, in the user's order.
     void setParticipants(Corlen::Models::CommsSessionParticipants* participants);
+    // The chat's lines about the session's share: added when the session
+    // gains its share, removed when it loses it.
+    void AddShareNotifications(bool isOwner);
+    void RemoveShareNotifications();
     // The dropped files that may be sent, in their order.
     QList<QUrl> acceptedFilesToTransfer(const QList<QUrl>& urls) const;
     Corlen::Models::SearchFilter* getContactSearchModel() const { return m_ContactSearchModel; }

@@ -38,7 +38,7 @@ protected:
         m_App = std::make_unique<PondrelTest::ApplicationHolder>();
         Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path());
         m_Manager = std::make_unique<Utils::CommunicationsWindowManager>(
-            nullptr, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(), m_Watcher);
+            nullptr, Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts>(), &m_Watcher);
         for (const char* name : {"A", "B", "C"}) m_Sessions << session(name);
     }
     void TearDown() override {
