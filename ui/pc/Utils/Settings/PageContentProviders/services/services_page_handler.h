@@ -69,7 +69,7 @@ private slots:
     void blfControllerReady(bool available);
     void ringSignalFileSelected(QUrl url);
     void playRingSignal();
-    // The availability rules section; completed with that section.
+    // The availability rules section.
     void presenceRulesTransactionStateChanged();
     void presenceRuleChanged();
     void sendPresenceRulesRequest();
