@@ -1,11 +1,56 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace Corlen {
 namespace Sessions {
 class SessionManagerBase;
 }
+namespace Services {
+
+// One availability rule of the user's service: what happens to incoming
+// calls while the user is in the state.
+class PresenceRulesData : public QObject {
+    Q_OBJECT
+public:
+    enum PresenceAction { NoAction = 0, ForwardTo = 1, SilentAlertMode = 2, NoRules = 3 };
+    Q_ENUM(PresenceAction)
+
+    PresenceRulesData(int state, PresenceAction action, const QString& param, bool hasParam, QObject* parent)
+        : QObject(parent), m_State(state), m_Action(action), m_Param(param), m_HasParam(hasParam) {}
+
+    int state() const { return m_State; }
+    PresenceAction action() const { return m_Action; }
+    QString param() const { return m_Param; }
+    bool hasParam() const { return m_HasParam; }
+    void setAction(PresenceAction action) { m_Action = action; }
+    void setParam(const QString& param) { m_Param = param; }
+
+private:
+    int m_State;
+    PresenceAction m_Action;
+    QString m_Param;
+    bool m_HasParam;
+};
+
+}  // namespace Services
+
+namespace Models {
+
+// The rules as the core last read them, in the service's order.
+class PresenceRules : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QList<Services::PresenceRulesData*> list() const { return findChildren<Services::PresenceRulesData*>(QString(), Qt::FindDirectChildrenOnly); }
+};
+
+}  // namespace Models
+
 namespace Services {
 
 // The presence rules of the user's service: fetched and written back in
@@ -14,16 +59,49 @@ class PresenceRulesHandler : public QObject {
     Q_OBJECT
     Q_PROPERTY(int transactionState READ transactionState NOTIFY transactionStateChanged)
 public:
+    // A rule as the service platform holds it.
+    struct Rule {
+        int state;
+        PresenceRulesData::PresenceAction action;
+        QString param;
+        bool hasParam;
+    };
+
     explicit PresenceRulesHandler(Sessions::SessionManagerBase* session, QObject* parent = nullptr)
         : QObject(parent), m_Session(session) {}
 
     int transactionState() const { return m_State; }
     Sessions::SessionManagerBase* session() const { return m_Session; }
-    // Control face.
+    // Rebuilds the model from the service platform's rules.
+    void resetModel() {
+        qDeleteAll(m_Model.list());
+        for (const Rule& rule : serverRules())
+            new PresenceRulesData(rule.state, rule.action, rule.param, rule.hasParam, &m_Model);
+    }
+    QObject* getModel() { return &m_Model; }
+    // Sends the model's rules as they now stand.
+    void setPresenceRules() {
+        QStringList rules;
+        for (const PresenceRulesData* rule : m_Model.list())
+            rules << QStringLiteral("%1:%2:%3").arg(rule->state()).arg(rule->action()).arg(rule->param());
+        m_Sent << rules.join(QLatin1Char(' '));
+    }
+
+    // Control face: the rules on the platform that the next model reads; the
+    // requests made and the rule sets sent ("state:action:param" each).
+    static QList<Rule>& serverRules() {
+        static QList<Rule> rules;
+        return rules;
+    }
+    int requests() const { return m_Requests; }
+    QStringList sentRules() const { return m_Sent; }
     void setTransactionState(int state) {
         m_State = state;
         emit transactionStateChanged();
     }
+
+public slots:
+    void requestPresenceRules() { ++m_Requests; }
 
 signals:
     void transactionStateChanged();
@@ -31,6 +109,9 @@ signals:
 private:
     Sessions::SessionManagerBase* m_Session;
     int m_State = 0;
+    Models::PresenceRules m_Model;
+    int m_Requests = 0;
+    QStringList m_Sent;
 };
 
 }  // namespace Services

@@ -6,6 +6,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/services/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -28,6 +29,7 @@ protected:
     }
     ~ServicesPageRenderTest() override {
         window.reset();
+        Corlen::Services::PresenceRulesHandler::serverRules().clear();
         Utils::QObjectLanguageChange::Destroy();
     }
     bool shows(const char* text) { return PondrelTest::drawnText(window->rootObject(), QString::fromUtf8(text)); }
@@ -65,6 +67,47 @@ TEST_F(ServicesPageRenderTest, TheTeamTelephonySectionShowsItsOptionsAndSound) {
         digital = digital || (item->isVisible() && item->property("currentText").toString() == QStringLiteral("Digital 2"));
     EXPECT_TRUE(digital);
     EXPECT_TRUE(PondrelTest::saveArtifact(*window, "preferences-services.png"));
+}
+
+TEST_F(ServicesPageRenderTest, TheAvailabilityRulesShowTheirGroupsAndTheNumber) {
+    ASSERT_TRUE(displayReady);
+    using Rule = Corlen::Services::PresenceRulesData;
+    Corlen::Services::PresenceRulesHandler::serverRules() = {{12, Rule::ForwardTo, "+4930123", true},
+                                                             {7, Rule::NoRules, "", true},
+                                                             {19, Rule::SilentAlertMode, "", true},
+                                                             {2, Rule::NoRules, "", true}};
+    config.setValue(Config::PresenceRulesEnabled, true);
+    // The rules follow the chat sub-session.
+    Corlen::Sessions::SubSession xmpp(QStringLiteral("xmpp"), nullptr, Corlen::Sessions::SubSession::XMPP);
+    session.setSubSession(&xmpp);
+    xmpp.setState(Corlen::Sessions::SubSession::Connected);
+    session.setReconnecting(false);
+    model.configure(&session);
+    ASSERT_TRUE(model.getPage(SettingsPageType::Services));
+    model.activatePage(SettingsPageType::Services);
+    window = PondrelTest::showPreferences(dir, model);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shows("Silent alert mode"); }));
+    // The page's request is answered, which ends its waiting.
+    const auto replies = model.findChildren<Corlen::Services::PresenceRulesHandler*>();
+    ASSERT_EQ(replies.size(), 1);
+    replies.first()->setTransactionState(4);
+    for (const char* text : {"Availability Rules", "Available", "Away", "Busy", "Offline", "No rules", "Forward to",
+                             "You can choose actions to trigger when your availability changes. These automatic "
+                             "changes will only happen if you have not set these actions manually elsewhere."})
+        EXPECT_TRUE(shows(text)) << text;
+    QList<QQuickItem*> all;
+    PondrelTest::collectDescendants(window->rootObject(), all);
+    int choices = 0;
+    bool number = false;
+    for (QQuickItem* item : all) {
+        const QString text = item->property("text").toString();
+        if (item->isVisible() && (text == "No rules" || text == "Forward to" || text == "Silent alert mode")) ++choices;
+        number = number || (item->isVisible() && text == QStringLiteral("+4930123"));
+    }
+    EXPECT_GE(choices, 12);
+    EXPECT_TRUE(number);
+    EXPECT_TRUE(PondrelTest::saveArtifact(*window, "preferences-availability-rules.png"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/services/services_page_handler.h"
 
 #include <QEvent>
+#include <QRegExp>
 
 #include "ovra/core/assert.h"
 #include "platform/corlen/contacts/blf_controller.h"
@@ -42,6 +43,90 @@ const struct {
     {Id::AlwaysAskBeforeClosingWindow, "settings/closeTeamTelephonyWindow"},
 };
 
+using Rule = Corlen::Services::PresenceRulesData;
+
+// Per availability state: its group, its three choices (no rules, forward
+// to, silent alert) and the forward-to number field.
+struct RuleState {
+    int state;
+    Id::Value group;
+    Id::Value noRules;
+    Id::Value forwardTo;
+    Id::Value silentAlert;
+    Id::Value number;
+};
+
+const RuleState kRuleStates[] = {
+    {12, Id::PresenceRuleAvailable, Id::PresenceRuleAvailableNoRules, Id::PresenceRuleAvailableForwardTo,
+     Id::PresenceRuleAvailableSilentAlertMode, Id::PresenceRuleAvailableForwardToSetNumber},
+    {7, Id::PresenceRuleAway, Id::PresenceRuleAwayNoRules, Id::PresenceRuleAwayForwardTo,
+     Id::PresenceRuleAwaySilentAlertMode, Id::PresenceRuleAwayForwardToSetNumber},
+    {19, Id::PresenceRuleBusy, Id::PresenceRuleBusyNoRules, Id::PresenceRuleBusyForwardTo,
+     Id::PresenceRuleBusySilentAlertMode, Id::PresenceRuleBusyForwardToSetNumber},
+    {2, Id::PresenceRuleOffline, Id::PresenceRuleOfflineNoRules, Id::PresenceRuleOfflineForwardTo,
+     Id::PresenceRuleOfflineSilentAlertMode, Id::PresenceRuleOfflineForwardToSetNumber},
+};
+
+// What the service platform accepts as a forward-to target: SIP, SIPS or TEL
+// addresses and runs of digits, stars, hashes and hyphens.
+const char kForwardNumberPattern[] = R"re((^(sip|sips|tel):([a-zA-Z0-9@.+;=\-]*)|[+]?[\d*#-])*)re";
+
+const char kNoNumberLine[] = "no action was set, possibly enabled forward to number but there is no number yet";
+
+const RuleState* ruleStateOf(int state) {
+    for (const RuleState& row : kRuleStates)
+        if (row.state == state) return &row;
+    return nullptr;
+}
+
+// The action a choice or number field stands for; NoAction for other ids.
+Rule::PresenceAction actionOf(Id::Value id) {
+    for (const RuleState& row : kRuleStates) {
+        if (id == row.forwardTo || id == row.number) return Rule::ForwardTo;
+        if (id == row.noRules) return Rule::NoRules;
+        if (id == row.silentAlert) return Rule::SilentAlertMode;
+    }
+    return Rule::NoAction;
+}
+
+// A rule's action shows on its choice; 0 shows as no rules.
+bool choiceIsOn(Id::Value choice, Rule::PresenceAction action) {
+    const Rule::PresenceAction shown = action == Rule::NoAction ? Rule::NoRules : action;
+    return actionOf(choice) == shown;
+}
+
+QList<Rule*> rulesOf(Corlen::Services::PresenceRulesHandler* handler) {
+    auto* model = qobject_cast<Corlen::Models::PresenceRules*>(handler->getModel());
+    return model ? model->list() : QList<Rule*>();
+}
+
+// The description of a rule id; empty for other ids.
+QString ruleDescription(Id::Value id) {
+    if (id == Id::PresenceRulesHelpText)
+        return ServicesPageHandler::tr(
+            "You can choose actions to trigger when your availability changes. These automatic changes will only "
+            "happen if you have not set these actions manually elsewhere.");
+    for (const RuleState& row : kRuleStates) {
+        if (id == row.noRules) return ServicesPageHandler::tr("No rules");
+        if (id == row.forwardTo) return ServicesPageHandler::tr("Forward to");
+        if (id == row.number) return ServicesPageHandler::tr("Set number");
+        if (id == row.silentAlert) return ServicesPageHandler::tr("Silent alert mode");
+    }
+    switch (id) {
+        case Id::PresenceRuleAvailable: return ServicesPageHandler::tr("Available");
+        case Id::PresenceRuleAway: return ServicesPageHandler::tr("Away");
+        case Id::PresenceRuleBusy: return ServicesPageHandler::tr("Busy");
+        case Id::PresenceRuleOffline: return ServicesPageHandler::tr("Offline");
+        default: return QString();
+    }
+}
+
+bool isForwardNumber(Id::Value id) {
+    for (const RuleState& row : kRuleStates)
+        if (id == row.number) return true;
+    return false;
+}
+
 }  // namespace
 
 ServicesPageHandler::ServicesPageHandler(QObject* parent) : PageContentProvider(parent) {
@@ -76,8 +161,8 @@ QList<SettingsItem*> ServicesPageHandler::getSectionContent(SettingsSectionType:
         new Utils::SessionStateWatcherEnabler(manager, Utils::SessionStateWatcherEnabler::NoSubSession, this);
     switch (section) {
         case SettingsSectionType::TeamTelephony: return teamTelephonyItems(manager, parent);
-        // Built with their own sections.
-        case SettingsSectionType::PresenceRules:
+        case SettingsSectionType::PresenceRules: return presenceRulesItems(manager, parent);
+        // Built with its own section.
         case SettingsSectionType::Queues: return {};
         default: OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
     }
@@ -151,10 +236,130 @@ void ServicesPageHandler::ringSignalFileSelected(QUrl url) {
 
 void ServicesPageHandler::playRingSignal() { Helpers::previewRingSignal(m_CurrentRingSignal, m_RingSignals, this); }
 
-// The availability rules section; built with that section.
-void ServicesPageHandler::presenceRulesTransactionStateChanged() {}
-void ServicesPageHandler::presenceRuleChanged() {}
-void ServicesPageHandler::sendPresenceRulesRequest() {}
+QList<SettingsItemTextId::Value> ServicesPageHandler::presenceRuleStateToSubItemTextIds(int state) const {
+    const RuleState* row = ruleStateOf(state);
+    if (!row) {
+        OVRA_CHECK(false);
+        return {};
+    }
+    return {row->noRules, row->forwardTo, row->silentAlert};
+}
+
+QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager,
+                                                             QObject* parent) {
+    delete m_RulesHandler.data();
+    m_RulesHandler =
+        new Corlen::Services::PresenceRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager), this);
+    PONDREL_CONNECT_CHECK(1, connect(m_RulesHandler, SIGNAL(transactionStateChanged()), this,
+                                     SLOT(presenceRulesTransactionStateChanged())));
+    PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(requestPresenceRules()), m_RulesHandler,
+                                     SLOT(requestPresenceRules()), Qt::QueuedConnection));
+    m_RulesHandler->resetModel();
+    m_RuleItems.clear();
+    m_RuleRecords.clear();
+
+    m_RulesColumn = new SettingsItem(SettingsItemType::Column, this, Id::PresenceRulesHelpText, parent);
+    m_RulesColumn->setEnabled(m_RulesWatcher->enabled());
+    m_RulesWatcher->connect(m_RulesColumn.data());
+    PONDREL_CONNECT_CHECK(3, connect(m_RulesColumn, SIGNAL(enabledChanged(bool)), this,
+                                     SLOT(sendPresenceRulesRequest())));
+    m_RulesColumn->addChildItem(new SettingsItem(SettingsItemType::Label, this, Id::PresenceRulesHelpText, parent));
+    for (Rule* record : rulesOf(m_RulesHandler)) {
+        const RuleState* row = ruleStateOf(record->state());
+        if (!row) OVRA_CHECK(false);
+        auto* group = new SettingsItem(SettingsItemType::RadioButtonGroup, this,
+                                       row ? row->group : Id::PresenceRulesHelpText, parent);
+        for (Id::Value choiceId : presenceRuleStateToSubItemTextIds(record->state())) {
+            const bool forwardTo = choiceId == row->forwardTo;
+            auto* choice = new SettingsItem(forwardTo ? SettingsItemType::RadioButtonWithEdit
+                                                      : SettingsItemType::RadioButton,
+                                            this, choiceId, group);
+            m_RuleItems.insert(choiceId, choice);
+            const bool on = choiceIsOn(choiceId, record->action());
+            if (forwardTo) {
+                auto* number = new SettingsItem(SettingsItemType::InputField, this, row->number, choice);
+                number->setEnabled(on);
+                number->setOn(true);
+                number->setValue(record->param());
+                number->setValidatorRegExp(QRegExp(QLatin1String(kForwardNumberPattern), Qt::CaseSensitive,
+                                                   QRegExp::RegExp));
+                PONDREL_CONNECT_CHECK(4, connect(number, SIGNAL(valueChanged(QString)), this,
+                                                 SLOT(presenceRuleChanged())));
+                choice->addChildItem(number);
+                m_RuleItems.insert(row->number, number);
+                PONDREL_CONNECT_CHECK(5, connect(choice, SIGNAL(onChanged(bool)), number, SLOT(setEnabled(bool))));
+            }
+            choice->setOn(on);
+            PONDREL_CONNECT_CHECK(6, connect(choice, SIGNAL(onChanged(bool)), this, SLOT(presenceRuleChanged())));
+            group->addChildItem(choice);
+        }
+        m_RulesColumn->addChildItem(group);
+    }
+    return {m_RulesColumn};
+}
+
+void ServicesPageHandler::sendPresenceRulesRequest() {
+    if (!m_Active || !m_RulesColumn || !m_RulesColumn->isEnabled() || !m_RulesHandler) return;
+    m_RulesColumn->setWaiting(true);
+    m_RulesHandler->requestPresenceRules();
+}
+
+void ServicesPageHandler::presenceRulesTransactionStateChanged() {
+    if (!m_RulesColumn || !m_RulesHandler) return;
+    switch (m_RulesHandler->transactionState()) {
+        case 2: emit requestPresenceRules(); return;
+        case 4: break;
+        default: return;
+    }
+    for (Rule* record : rulesOf(m_RulesHandler)) {
+        const RuleState* row = ruleStateOf(record->state());
+        for (Id::Value choiceId : presenceRuleStateToSubItemTextIds(record->state())) {
+            if (choiceId == row->forwardTo) {
+                if (SettingsItem* number = m_RuleItems.value(row->number)) {
+                    number->setValue(record->param());
+                    m_RuleRecords.insert(number, record);
+                }
+            }
+            if (SettingsItem* choice = m_RuleItems.value(choiceId)) {
+                choice->setOn(choiceIsOn(choiceId, record->action()));
+                m_RuleRecords.insert(choice, record);
+            }
+        }
+    }
+    m_RulesColumn->setWaiting(false);
+}
+
+void ServicesPageHandler::presenceRuleChanged() {
+    if (!m_RulesColumn || !m_RulesHandler) return;
+    if (m_RulesColumn->isWaiting()) {
+        OVRA_INFO << "Not going to send rules since we are applying received rules";
+        return;
+    }
+    auto* item = qobject_cast<SettingsItem*>(sender());
+    OVRA_ASSERT_RETURN(item);
+    if (!item->isOn()) {
+        OVRA_INFO << "item is not on so we don't need to change anything since some other item was set on and we "
+                     "handle that";
+        return;
+    }
+    const Id::Value id = m_RuleItems.key(item, Id::None);
+    auto* record = qobject_cast<Rule*>(m_RuleRecords.value(item).data());
+    if (!record) return;
+    const RuleState* row = ruleStateOf(record->state());
+    if (!row) OVRA_ASSERT_RETURN(false);
+    const QString number = m_ForwardNumbers.value(row->number);
+    const Rule::PresenceAction action = actionOf(id);
+    if (action == Rule::NoAction) OVRA_ASSERT_RETURN(false);
+    if ((action == Rule::ForwardTo && number.isEmpty()) ||
+        (action == record->action() && record->param() == number)) {
+        OVRA_INFO << kNoNumberLine;
+        return;
+    }
+    m_RulesColumn->setWaiting(true);
+    record->setAction(action);
+    if (record->hasParam()) record->setParam(number);
+    m_RulesHandler->setPresenceRules();
+}
 
 // The call-centre queues section; built with that section.
 void ServicesPageHandler::callCenterServiceAssigned(bool) {}
@@ -178,9 +383,11 @@ QString ServicesPageHandler::getDescriptionText(const SettingsItem& item, bool r
         case Id::ChooseSound:
         case Id::None: return QString();
         default:
-            textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-            return QString();
+            break;
     }
+    const QString rule = ruleDescription(item.getTextId());
+    if (rule.isEmpty()) textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
+    return rule;
 }
 
 QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
@@ -190,11 +397,16 @@ QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh
 
 QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) const {
     if (item.getTextId() == Id::ChooseSound) return m_CurrentRingSignal;
+    if (isForwardNumber(item.getTextId())) return m_ForwardNumbers.value(item.getTextId());
     textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
     return QString();
 }
 
 bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text) {
+    if (isForwardNumber(item.getTextId())) {
+        m_ForwardNumbers.insert(item.getTextId(), text);
+        return true;
+    }
     if (item.getTextId() != Id::ChooseSound) {
         textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
         return false;

@@ -52,6 +52,9 @@ public:
     QString getText(const SettingsItem& item, bool refresh) const override;
     bool setText(const SettingsItem& item, const QString& text) override;
     QStringList getValues(const SettingsItem& item, bool refresh) const override;
+    // The no-rules, forward-to and silent-alert choices of an availability
+    // state; empty, after an assertion, for a state without rules.
+    QList<SettingsItemTextId::Value> presenceRuleStateToSubItemTextIds(int state) const;
 
 signals:
     void activeCalls(bool active);
@@ -66,7 +69,7 @@ private slots:
     void blfControllerReady(bool available);
     void ringSignalFileSelected(QUrl url);
     void playRingSignal();
-    // The availability rules section; completed with that section.
+    // The availability rules section.
     void presenceRulesTransactionStateChanged();
     void presenceRuleChanged();
     void sendPresenceRulesRequest();
@@ -81,6 +84,7 @@ private slots:
 
 private:
     QList<SettingsItem*> teamTelephonyItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
+    QList<SettingsItem*> presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
     void connectBlfController(Corlen::Contacts::BlfController* controller);
     void updateRingSignals();
     // Completed with the call-centre queues section.
