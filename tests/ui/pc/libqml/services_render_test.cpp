@@ -6,6 +6,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/services/call_center_agent_handler.h"
 #include "platform/corlen/services/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -108,6 +109,38 @@ TEST_F(ServicesPageRenderTest, TheAvailabilityRulesShowTheirGroupsAndTheNumber) 
     EXPECT_GE(choices, 12);
     EXPECT_TRUE(number);
     EXPECT_TRUE(PondrelTest::saveArtifact(*window, "preferences-availability-rules.png"));
+}
+
+TEST_F(ServicesPageRenderTest, TheQueuesShowTheAgentStateAndTheRows) {
+    ASSERT_TRUE(displayReady);
+    using Corlen::Services::CallCenterAgentQueue;
+    Corlen::Services::CallCenterAgentHandler agent;
+    agent.setServiceAssigned(true);
+    agent.setStatus(QStringLiteral("Available"));
+    session.setCallCenterAgentHandler(&agent);
+    config.setValue(Config::QueuesEnabled, true);
+    model.configure(&session);
+    ASSERT_TRUE(model.getPage(SettingsPageType::Services));
+    model.activatePage(SettingsPageType::Services);
+    auto* sales = new CallCenterAgentQueue("q1", "+4930100", true, true);
+    emit agent.callCenterQueuesParsed({sales, new CallCenterAgentQueue("q2", "+4930200", false, true)});
+    emit agent.callCenterAgentQueueNameReceived("q1", "Sales");
+    emit agent.allQueueNamesReceived();
+    window = PondrelTest::showPreferences(dir, model);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shows("You are ready to receive calls."); }));
+    EXPECT_TRUE(shows("Queues"));
+    QList<QQuickItem*> all;
+    PondrelTest::collectDescendants(window->rootObject(), all);
+    QStringList current;
+    for (QQuickItem* item : all)
+        if (item->isVisible() && item->property("currentText").isValid()) current << item->property("currentText").toString();
+    EXPECT_TRUE(current.contains("Available")) << current.join(',').toStdString();
+    EXPECT_TRUE(current.contains("In")) << current.join(',').toStdString();
+    EXPECT_TRUE(current.contains("Out")) << current.join(',').toStdString();
+    EXPECT_TRUE(PondrelTest::saveArtifact(*window, "preferences-queues.png"));
+    window.reset();
+    session.setCallCenterAgentHandler(nullptr);
 }
 
 }  // namespace

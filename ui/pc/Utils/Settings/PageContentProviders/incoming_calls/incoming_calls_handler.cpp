@@ -11,6 +11,7 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/vantrel_anywhere_location_item.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"
+#include "ui/pc/Utils/Settings/clear_child_items.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/session_state_watcher_enabler.h"
@@ -422,11 +423,7 @@ void IncomingCallsHandler::simultaneousRingSwitchChanged(bool on) {
 void IncomingCallsHandler::addSimultaneousRingDetails() {
     OVRA_ASSERT_RETURN(m_SimultaneousRingController && m_SimultaneousRingNumbersColumn);
     SettingsItem* column = m_SimultaneousRingNumbersColumn;
-    const QList<SettingsItem*> old = column->childItems();
-    for (int i = old.size() - 1; i >= 0; --i) {
-        column->removeChildItem(old.at(i));
-        delete old.at(i);
-    }
+    clearChildItems(column);
     const bool answerConfirmation =
         anyConfigured(m_Session, {Config::SimultaneousRingAnswerConfirmationEnabled});
     if (auto* list = qobject_cast<Corlen::Controllers::SimultaneousRingDetailList*>(
@@ -518,11 +515,7 @@ void IncomingCallsHandler::vantrelAnywhereSwitchChanged(bool on) {
 void IncomingCallsHandler::addVantrelAnywhereLocations() {
     OVRA_ASSERT_RETURN(m_VantrelAnywhereController && m_VantrelAnywhereLocationsColumn);
     SettingsItem* column = m_VantrelAnywhereLocationsColumn;
-    const QList<SettingsItem*> old = column->childItems();
-    for (int i = old.size() - 1; i >= 0; --i) {
-        column->removeChildItem(old.at(i));
-        delete old.at(i);
-    }
+    clearChildItems(column);
     // A pending number change stays pending: its location has not arrived.
     if (auto* list = qobject_cast<Corlen::Controllers::TamsuLocationList*>(m_VantrelAnywhereController->getLocations())) {
         for (Corlen::Controllers::TamsuLocation* location : list->getList()) {

@@ -11,6 +11,7 @@
 #include "platform/corlen/services/presence_rules_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/Helpers/ring_signal_choice.h"
+#include "ui/pc/Utils/Settings/clear_child_items.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_switch_binding.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -44,6 +45,11 @@ const struct {
 };
 
 using Rule = Corlen::Services::PresenceRulesData;
+using Agent = Corlen::Services::CallCenterAgentHandler;
+using Queue = Corlen::Services::CallCenterAgentQueue;
+
+// The dynamic property by which a queue row's items hold their queue.
+const char kQueueProperty[] = "queue";
 
 // Per availability state: its group, its three choices (no rules, forward
 // to, silent alert) and the forward-to number field.
@@ -130,6 +136,7 @@ bool isForwardNumber(Id::Value id) {
 }  // namespace
 
 ServicesPageHandler::ServicesPageHandler(QObject* parent) : PageContentProvider(parent) {
+    qRegisterMetaType<QPointer<Queue>>();
     Utils::QObjectLanguageChange::Subscribe(this);
 }
 
@@ -146,10 +153,13 @@ bool ServicesPageHandler::event(QEvent* event) {
     return PageContentProvider::event(event);
 }
 
-// The queues' fetch on activation comes with the queues section.
 void ServicesPageHandler::activate(bool active) {
     m_Active = active;
     sendPresenceRulesRequest();
+    if (active && m_QueuesColumn && m_CallCenterAgentHandler) {
+        m_QueuesColumn->setWaiting(true);
+        m_CallCenterAgentHandler->fetchCallCenterAgentDetails();
+    }
 }
 
 QList<SettingsItem*> ServicesPageHandler::getSectionContent(SettingsSectionType::Value section,
@@ -162,8 +172,7 @@ QList<SettingsItem*> ServicesPageHandler::getSectionContent(SettingsSectionType:
     switch (section) {
         case SettingsSectionType::TeamTelephony: return teamTelephonyItems(manager, parent);
         case SettingsSectionType::PresenceRules: return presenceRulesItems(manager, parent);
-        // Built with its own section.
-        case SettingsSectionType::Queues: return {};
+        case SettingsSectionType::Queues: return queuesItems(manager, parent);
         default: OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
     }
     return {};
@@ -205,11 +214,7 @@ void ServicesPageHandler::blfControllerReady(bool available) {
         column->deleteLater();
         return;
     }
-    const QList<SettingsItem*> old = column->childItems();
-    for (int i = old.size() - 1; i >= 0; --i) {
-        column->removeChildItem(old.at(i));
-        delete old.at(i);
-    }
+    clearChildItems(column);
     for (const auto& option : kTeamTelephonySwitches) {
         auto* item = new SettingsItem(SettingsItemType::SwitchWithColumn, this, option.id, column);
         bindSwitchToSetting(item, Corlen::Settings::User, QLatin1String(option.key), true, false, this);
@@ -361,15 +366,165 @@ void ServicesPageHandler::presenceRuleChanged() {
     m_RulesHandler->setPresenceRules();
 }
 
-// The call-centre queues section; built with that section.
-void ServicesPageHandler::callCenterServiceAssigned(bool) {}
-void ServicesPageHandler::callCenterQueuesReceived(QList<Corlen::Services::CallCenterAgentQueue*>) {}
-void ServicesPageHandler::callCenterQueueNameReceived(const QString&, const QString&) {}
-void ServicesPageHandler::addCallCenterAgentItems() {}
-void ServicesPageHandler::queuesStateChanged() {}
-void ServicesPageHandler::uploadCallCenterDetails() {}
-void ServicesPageHandler::callCenterAgentDataPublished(bool) {}
-void ServicesPageHandler::updateAgentStates() {}
+QList<SettingsItem*> ServicesPageHandler::queuesItems(const Corlen::Sessions::SessionManagerBase* manager,
+                                                      QObject* parent) {
+    m_CallCenterAgentHandler = manager ? manager->getCallCenterAgentHandler() : nullptr;
+    if (!m_CallCenterAgentHandler) return {};
+    m_QueuesColumn = new SettingsItem(SettingsItemType::Column, this, Id::ShowQueuesWindow, parent);
+    m_QueuesWatcher->connect(m_QueuesColumn.data());
+    m_QueuesColumn->setWaiting(true);
+    Agent* agent = m_CallCenterAgentHandler;
+    PONDREL_CONNECT_CHECK(1, connect(agent, SIGNAL(callCenterQueuesParsed(QList<Corlen::Services::CallCenterAgentQueue*>)),
+                                     this, SLOT(callCenterQueuesReceived(QList<Corlen::Services::CallCenterAgentQueue*>))));
+    PONDREL_CONNECT_CHECK(2, connect(agent, SIGNAL(callCenterAgentQueueNameReceived(QString, QString)), this,
+                                     SLOT(callCenterQueueNameReceived(QString, QString))));
+    PONDREL_CONNECT_CHECK(3, connect(agent, SIGNAL(allQueueNamesReceived()), this, SLOT(addCallCenterAgentItems())));
+    PONDREL_CONNECT_CHECK(4, connect(agent, SIGNAL(callCenterAgentDataPublished(bool)), this,
+                                     SLOT(callCenterAgentDataPublished(bool))));
+    if (agent->isServiceAssigned())
+        agent->fetchCallCenterAgentDetails();
+    else
+        PONDREL_CONNECT_CHECK(5, connect(agent, SIGNAL(callCenterServiceAssigned(bool)), this,
+                                         SLOT(callCenterServiceAssigned(bool))));
+    return {m_QueuesColumn};
+}
+
+void ServicesPageHandler::callCenterServiceAssigned(bool assigned) {
+    if (assigned && m_CallCenterAgentHandler) {
+        m_CallCenterAgentHandler->fetchCallCenterAgentDetails();
+        return;
+    }
+    if (m_QueuesColumn) m_QueuesColumn->deleteLater();
+}
+
+void ServicesPageHandler::callCenterQueuesReceived(QList<Corlen::Services::CallCenterAgentQueue*> queues) {
+    qDeleteAll(m_Queues);
+    m_Queues = queues;
+}
+
+void ServicesPageHandler::callCenterQueueNameReceived(const QString& serviceUserId, const QString& name) {
+    for (Queue* queue : m_Queues) {
+        if (queue->getServiceUserId() == serviceUserId) {
+            queue->setQueueName(name);
+            return;
+        }
+    }
+}
+
+void ServicesPageHandler::addCallCenterAgentItems() {
+    OVRA_ASSERT_RETURN(m_QueuesColumn && m_CallCenterAgentHandler);
+    SettingsItem* column = m_QueuesColumn;
+    clearChildItems(column);
+    column->setErrorTextId(Id::NoError);
+    if (!m_CallCenterAgentHandler->getIsOnlyBasicAgent()) {
+        updateAgentStates();
+        QString current = m_CallCenterAgentHandler->getCurrentACDStatus();
+        const QString code = m_CallCenterAgentHandler->getCurrentACDUnavailableCode();
+        if (!code.isEmpty())
+            current = QStringLiteral("%1: %2").arg(current, m_CallCenterAgentHandler->getACDUnavailableCodes().value(code));
+        for (int i = 0; i < m_AgentStates.size(); ++i) {
+            if (m_AgentStates.at(i).stateKey == current) {
+                m_CurrentAgentState = i;
+                break;
+            }
+        }
+        auto* states = new SettingsItem(SettingsItemType::DropDown, this, Id::QueuesStates, column);
+        column->addChildItem(states);
+        PONDREL_CONNECT_CHECK(1, connect(states, SIGNAL(valueChanged(QString)), this, SLOT(queuesStateChanged())));
+        auto* status = new SettingsItem(SettingsItemType::Label, this, Id::QueuesStatusText, column);
+        column->addChildItem(status);
+        PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(queuesStatusChanged(QString)), status,
+                                         SIGNAL(descriptionChanged(QString))));
+    }
+    if (m_Queues.isEmpty()) {
+        column->addChildItem(new SettingsItem(SettingsItemType::Label, this, Id::NoQueuesAssigned, column));
+    } else {
+        auto* lines = new SettingsItem(SettingsItemType::Column, this, Id::None, column);
+        for (Queue* queue : m_Queues) {
+            const QVariant held = QVariant::fromValue(QPointer<Queue>(queue));
+            auto* row = new SettingsItem(SettingsItemType::SideBySideItems, this, Id::None, lines);
+            auto* name = new SettingsItem(SettingsItemType::Label, this, Id::QueuesLineName, row);
+            name->setWidthRatio(0.7);
+            name->setProperty(kQueueProperty, held);
+            row->addChildItem(name);
+            auto* availability = new SettingsItem(SettingsItemType::DropDown, this, Id::QueuesLineAvailability, row);
+            availability->setWidthRatio(0.3);
+            availability->setProperty(kQueueProperty, held);
+            availability->setEnabled(queue->getIsLogOffAllowed());
+            PONDREL_CONNECT_CHECK(3, connect(availability, SIGNAL(valueChanged(QString)), this,
+                                             SLOT(uploadCallCenterDetails())));
+            row->addChildItem(availability);
+            lines->addChildItem(row);
+        }
+        column->addChildItem(lines);
+    }
+    column->setWaiting(false);
+}
+
+void ServicesPageHandler::updateAgentStates() {
+    OVRA_ASSERT_RETURN(m_CallCenterAgentHandler);
+    m_AgentStates.clear();
+    m_AgentStates << AgentState{Agent::sACDStateSignIn, tr("Sign-In"),
+                                tr("You have signed in, but are not yet ready to receive calls.")}
+                  << AgentState{Agent::sACDStateAvailable, tr("Available"), tr("You are ready to receive calls.")};
+    const QString unavailableName = tr("Unavailable");
+    const QString unavailableDescription = tr("You are not available to receive calls.");
+    if (!m_CallCenterAgentHandler->getAgentUnavailableCodesRequired())
+        m_AgentStates << AgentState{Agent::sACDStateUnavailable, unavailableName, unavailableDescription};
+    m_AgentStates << AgentState{Agent::sACDStateWrapUp, tr("Wrap-Up"),
+                                tr("You are wrapping up and not available to receive calls.")}
+                  << AgentState{Agent::sACDStateSignOut, tr("Sign-Out"), tr("You are signed out and will not receive calls.")};
+    for (const QString& reason : m_CallCenterAgentHandler->getACDUnavailableCodes().values())
+        m_AgentStates << AgentState{QStringLiteral("%1: %2").arg(Agent::sACDStateUnavailable, reason),
+                                    tr("%1: %2").arg(unavailableName, reason),
+                                    tr("%1: %2").arg(unavailableDescription, reason)};
+}
+
+QString ServicesPageHandler::getCurrentQueuesStateDescription() const {
+    return currentAgentState() ? currentAgentState()->description : QString();
+}
+
+const ServicesPageHandler::AgentState* ServicesPageHandler::currentAgentState() const {
+    if (m_CurrentAgentState < 0 || m_CurrentAgentState >= m_AgentStates.size()) return nullptr;
+    return &m_AgentStates.at(m_CurrentAgentState);
+}
+
+Corlen::Services::CallCenterAgentQueue* ServicesPageHandler::getCallCenterQueueFromItem(const SettingsItem& item) const {
+    return item.property(kQueueProperty).value<QPointer<Queue>>().data();
+}
+
+void ServicesPageHandler::queuesStateChanged() {
+    emit queuesStatusChanged(getCurrentQueuesStateDescription());
+    uploadCallCenterDetails();
+}
+
+void ServicesPageHandler::uploadCallCenterDetails() {
+    OVRA_ASSERT_RETURN(m_CallCenterAgentHandler && m_QueuesColumn);
+    m_QueuesColumn->setWaiting(true);
+    QString state = currentAgentState() ? currentAgentState()->stateKey : QString();
+    QString code;
+    const int reasonAt = state.indexOf(QLatin1String(": "));
+    if (reasonAt >= 0) {
+        const QString reason = state.mid(reasonAt + 2);
+        const QMap<QString, QString> codes = m_CallCenterAgentHandler->getACDUnavailableCodes();
+        for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+            if (it.value() == reason) {
+                code = it.key();
+                break;
+            }
+        }
+        state = state.left(reasonAt);
+    } else if (state == QLatin1String("Unavailable")) {
+        code = m_CallCenterAgentHandler->getDefaultUnavailableReason();
+    }
+    m_CallCenterAgentHandler->putCallCenterAgentDetails(state, code, m_Queues);
+}
+
+void ServicesPageHandler::callCenterAgentDataPublished(bool published) {
+    OVRA_ASSERT_RETURN(m_QueuesColumn);
+    m_QueuesColumn->setWaiting(false);
+    m_QueuesColumn->setErrorTextId(published ? Id::NoError : Id::QueuesPublishFailed);
+}
 
 QString ServicesPageHandler::getDescriptionText(const SettingsItem& item, bool refresh) const {
     switch (item.getTextId()) {
@@ -380,6 +535,17 @@ QString ServicesPageHandler::getDescriptionText(const SettingsItem& item, bool r
         case Id::AlwaysAskBeforeClosingWindow: return tr("Always ask before closing window");
         case Id::ChooseSoundLabel: return tr("Ring signal for team member line");
         case Id::ChooseSoundPlayButton: return tr("Play");
+        case Id::ShowQueuesWindow: return tr("Show Window");
+        case Id::NoQueuesAssigned: return tr("No queues assigned");
+        case Id::QueuesStatusText: return getCurrentQueuesStateDescription();
+        case Id::QueuesLineName: {
+            const Queue* queue = getCallCenterQueueFromItem(item);
+            if (!queue) return QString();
+            const QString name = queue->getQueueName().isEmpty() ? queue->getServiceUserId() : queue->getQueueName();
+            return name + QLatin1Char('\n') + queue->getPhoneNumber();
+        }
+        case Id::QueuesStates:
+        case Id::QueuesLineAvailability:
         case Id::ChooseSound:
         case Id::None: return QString();
         default:
@@ -391,6 +557,10 @@ QString ServicesPageHandler::getDescriptionText(const SettingsItem& item, bool r
 }
 
 QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh) const {
+    if (item.getErrorTextId() == Id::QueuesPublishFailed)
+        return tr("Error: There was an error saving your changes. Please try again later or contact your system "
+                  "administrator",
+                  "ERROR");
     textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
     return QString();
 }
@@ -398,6 +568,12 @@ QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh
 QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) const {
     if (item.getTextId() == Id::ChooseSound) return m_CurrentRingSignal;
     if (isForwardNumber(item.getTextId())) return m_ForwardNumbers.value(item.getTextId());
+    if (item.getTextId() == Id::QueuesStates) return currentAgentState() ? currentAgentState()->name : QString();
+    if (item.getTextId() == Id::QueuesLineAvailability) {
+        const Queue* queue = getCallCenterQueueFromItem(item);
+        if (!queue) return QString();
+        return queue->getAvailable() ? tr("In") : tr("Out");
+    }
     textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
     return QString();
 }
@@ -405,6 +581,23 @@ QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) con
 bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text) {
     if (isForwardNumber(item.getTextId())) {
         m_ForwardNumbers.insert(item.getTextId(), text);
+        return true;
+    }
+    if (item.getTextId() == Id::QueuesStates) {
+        for (int i = 0; i < m_AgentStates.size(); ++i) {
+            if (m_AgentStates.at(i).name != text) continue;
+            const bool changed = i != m_CurrentAgentState;
+            m_CurrentAgentState = i;
+            return changed;
+        }
+        return true;
+    }
+    if (item.getTextId() == Id::QueuesLineAvailability) {
+        Queue* queue = getCallCenterQueueFromItem(item);
+        if (!queue) return true;
+        const bool available = text == tr("In");
+        if (available == queue->getAvailable()) return false;
+        queue->setAvailable(available);
         return true;
     }
     if (item.getTextId() != Id::ChooseSound) {
@@ -418,6 +611,13 @@ bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text)
 
 QStringList ServicesPageHandler::getValues(const SettingsItem& item, bool refresh) const {
     if (item.getTextId() == Id::ChooseSound) return RingSignalHelper::ringSignalsToDisplayNameList(m_RingSignals);
+    if (item.getTextId() == Id::QueuesStates) {
+        QStringList names;
+        for (const AgentState& state : m_AgentStates) names << state.name;
+        return names;
+    }
+    if (item.getTextId() == Id::QueuesLineAvailability)
+        return getCallCenterQueueFromItem(item) ? QStringList{tr("In"), tr("Out")} : QStringList();
     textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
     return QStringList();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/corlen/services/call_center_agent_handler.h"
 #include "ui/pc/Utils/Settings/Helpers/ring_signal_helper.h"
 #include "ui/pc/Utils/Settings/page_content_provider.h"
 
@@ -17,8 +18,6 @@ namespace Contacts {
 class BlfController;
 }
 namespace Services {
-class CallCenterAgentHandler;
-class CallCenterAgentQueue;
 class PresenceRulesHandler;
 }  // namespace Services
 }  // namespace Corlen
@@ -55,6 +54,10 @@ public:
     // The no-rules, forward-to and silent-alert choices of an availability
     // state; empty, after an assertion, for a state without rules.
     QList<SettingsItemTextId::Value> presenceRuleStateToSubItemTextIds(int state) const;
+    // The chosen agent state's description; empty without one.
+    QString getCurrentQueuesStateDescription() const;
+    // The queue a queue row's item stands for; null when it is gone.
+    Corlen::Services::CallCenterAgentQueue* getCallCenterQueueFromItem(const SettingsItem& item) const;
 
 signals:
     void activeCalls(bool active);
@@ -73,7 +76,6 @@ private slots:
     void presenceRulesTransactionStateChanged();
     void presenceRuleChanged();
     void sendPresenceRulesRequest();
-    // The call-centre queues section; completed with that section.
     void callCenterServiceAssigned(bool assigned);
     void callCenterQueuesReceived(QList<Corlen::Services::CallCenterAgentQueue*> queues);
     void callCenterQueueNameReceived(const QString& serviceUserId, const QString& name);
@@ -85,9 +87,10 @@ private slots:
 private:
     QList<SettingsItem*> teamTelephonyItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
     QList<SettingsItem*> presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
+    QList<SettingsItem*> queuesItems(const Corlen::Sessions::SessionManagerBase* manager, QObject* parent);
+    const AgentState* currentAgentState() const;
     void connectBlfController(Corlen::Contacts::BlfController* controller);
     void updateRingSignals();
-    // Completed with the call-centre queues section.
     void updateAgentStates();
 
     QPointer<Utils::SessionStateWatcherEnabler> m_RulesWatcher;
@@ -111,3 +114,5 @@ private:
 
 }  // namespace Settings
 }  // namespace Utils
+
+Q_DECLARE_METATYPE(QPointer<Corlen::Services::CallCenterAgentQueue>)
