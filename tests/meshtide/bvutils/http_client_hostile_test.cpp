@@ -110,8 +110,10 @@ protected:
         const qint64 peak = peakResidentKiB();
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak - residentAtStart, 32 * 1024) << "peak resident KiB " << peak;
+        // The libraries alone (Qt's GUI and multimedia stacks under the
+        // sanitizers) take about 80 MiB of the whole before the first case.
         if (firstCase) {
-            EXPECT_LT(peak, 100 * 1024) << "peak resident KiB";
+            EXPECT_LT(peak, 128 * 1024) << "peak resident KiB";
         }
         firstCase = false;
     }
