@@ -41,6 +41,8 @@ bool codedImageInfo(TSharingMgr::TShareImage record, int version, bool delta, QB
 }  // namespace
 
 TSharingMgr::TSharingMgr(QObject* parent) : QObject(parent), sessionMgr(qobject_cast<TSessionMgr*>(parent)) {
+    // sigUpdated reaches the frame buffers across threads.
+    qRegisterMetaType<QList<QRect>>("QList<QRect>");
     greyTable.reserve(256);
     for (uint i = 0; i < 256; ++i) greyTable.append(0xFF000000u + i * 0x10000u + i * 0x100u + i);
 }
@@ -134,8 +136,6 @@ QString TSharingMgr::findMatchingShareForSharingContent(QString sharingContext) 
     }
     return QString();
 }
-
-QList<TSessionMsg> TSharingMgr::processShareMsg(TSessionMsg, QStringList&) { return {}; }
 
 QString TSharingMgr::createShare(QString contentId, QRect screenRect, QRegion screenRegion, QRegion clipRegion,
                                  unsigned short baselineQuality, unsigned short deltaQuality,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAtomicInteger>
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -27,8 +28,8 @@ class TSessionMgr;
 //
 // Its lock guards the shares and the counter; shares are copied out under
 // it and used after it is released. It is never held while sending,
-// logging or emitting. Receiving (processShareMsg and its signals) is
-// completed with the share receiver; so far it answers nothing.
+// logging or emitting; the signals come on the thread that handed in the
+// message.
 class TSharingMgr : public QObject {
     Q_OBJECT
 
@@ -59,7 +60,8 @@ public:
     QString shareForContentID(QString contentId) const;
     QString findMatchingShareForSharingContent(QString sharingContext) const;
 
-    // The messages to pass on; log lines are appended to log.
+    // Applies one sharing message from another participant; answers the
+    // messages to pass on and appends its log lines to log.
     QList<TSessionMsg> processShareMsg(TSessionMsg msg, QStringList& log);
 
     // The local user's own shares.
@@ -92,8 +94,23 @@ public:
     QVector<uint> greyTable;
     QMap<QString, TShare> shares;
     qint32 shareCounter = 0;
+    // The bytes of the parts the shares hold for unfinished images, and the
+    // order in which those images began.
+    QAtomicInteger<qint64> heldPartBytes{0};
+    QAtomicInteger<quint64> partialSequence{0};
+
+signals:
+    void sigCreated(QString shareId);
+    void sigUpdated(QString shareId, QList<QRect> rects);
+    void sigDestroyed(QString shareId);
+    void sigCursorChanged(QString shareId);
 
 private:
+    // A 232: a share begins or ends.
+    QList<TSessionMsg> processInfoMsg(TSessionMsg msg, QStringList& log);
+    // Drops the oldest unfinished images of any share while the parts held
+    // pass the bound.
+    void trimHeldParts(QStringList& log);
     // A copy of the share, an empty one when unknown.
     TShare find(const QString& shareId) const;
     // Sends through the session manager, when there still is one.

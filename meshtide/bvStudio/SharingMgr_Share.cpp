@@ -20,6 +20,10 @@ void restart(TSessionMsg& msg, TSessionMsg::ECommands command, const QString& sh
 
 }  // namespace
 
+TSharingMgr::TShare::TImpl::~TImpl() {
+    if (registry) registry->heldPartBytes.fetchAndAddRelaxed(-heldBytes);
+}
+
 bool TSharingMgr::TShare::TImpl::metadataOn() const { return registry && registry->cacheLifetime != 0; }
 
 void TSharingMgr::TShare::TImpl::addJson(TSessionMsg& msg) const { TShareMetadata::attachTo(msg, handshake); }

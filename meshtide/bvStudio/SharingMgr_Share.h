@@ -33,6 +33,9 @@ public:
     struct SImageMsgInfo {
         QMap<unsigned short, TSessionMsg> parts;
         unsigned short count = 0;
+        // When the image began, among the registry's, and what its parts hold.
+        quint64 sequence = 0;
+        qint64 bytes = 0;
     };
 
     // An empty share: what the registry answers for an unknown id.
@@ -62,6 +65,17 @@ public:
     // Attaches the metadata document of a 232 or cursor message; lock false
     // when the caller holds the share's lock already.
     void addJson(TSessionMsg& msg, bool lock) const;
+
+    // A received share's image part (the flag byte, version and share id
+    // already read, offset after them) and cursor message (offset after the
+    // share id): what to pass on; rects gets the changed area of the image.
+    QList<TSessionMsg> processImageMsg(TSessionMsg msg, unsigned char flags, int version, int offset,
+                                       QList<QRect>& rects, QStringList& log);
+    QList<TSessionMsg> processCursorMsg(TSessionMsg msg, int offset, QStringList& log);
+    // The registry's order of this share's oldest unfinished image (the
+    // largest value without one), and dropping it.
+    quint64 oldestPartialSequence() const;
+    bool dropOldestPartial(QStringList& log);
 
     // An own share's new frame as new base or delta records, in version order.
     QList<TSharingMgr::TShareImage> update(QImage image, QList<QRect> rects, bool compare);

@@ -49,6 +49,10 @@ public:
     bool cursorVisible = false;
     bool own = false;
     bool initialStateSent = false;
+    // What the parts of unfinished images hold, also counted by the registry.
+    qint64 heldBytes = 0;
+
+    ~TImpl();
 
     // The rest run with the lock held.
 
@@ -64,6 +68,14 @@ public:
     qint32 nextVersion();
     // The PNG limit handed to every image record.
     int largestPngSize() const;
+    // Counts held part bytes here and in the registry.
+    void holdBytes(qint64 bytes);
+    void dropPartial(QMap<int, SImageMsgInfo>::iterator partial);
+    bool dropOldestPartial(QStringList& log);
+    // Files a complete received image; msg becomes what is passed on for it
+    // and extras what follows it.
+    void keep(TSharingMgr::TShareImage record, unsigned char flags, TSessionMsg& msg, QList<QRect>& rects,
+              QList<TSessionMsg>& extras, QStringList& log);
 };
 
 // A message counts as present when it has more than its header and a command.

@@ -91,6 +91,12 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     // A room with a usable calendar configuration reads its meetings.
     if (conferenceRoomHelper && conferenceRoomHelper->isValidCalendarConfiguration())
         m_Session->setCalendarManager(new Calendar::CalendarManager(m_Session));
+    // A meeting room runs one meeting at a time, with its own call settings.
+    if (conferenceRoomHelper) {
+        auto* meetings = new Controllers::ConferenceRoomCommsSessionController(m_Session);
+        meetings->setConferenceRoomHelper(conferenceRoomHelper);
+        m_Session->setCommsSessionController(meetings);
+    }
     announce(m_Session, SessionManagerBase::DetectingProxy);
     const QString address = teqaAddress.trimmed();
     if (isLocalAddress(address)) {

@@ -43,6 +43,10 @@ const struct {
     {Properties::GroupIdKey, "groupID"},
 };
 
+// The keys a directory search writes a hit's name and chat address under.
+constexpr auto kDirectoryDisplayName = static_cast<Properties::Key>(1);
+constexpr auto kDirectoryJid = static_cast<Properties::Key>(34);
+
 const char* fieldProperty(Properties::Key key) {
     for (const auto& field : kFieldProperties)
         if (field.key == key) return field.property;
@@ -119,6 +123,10 @@ bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
         return false;
     }
     m_KeyedProperties = properties;
+    // The name and chat address a directory hit is shown and joined by.
+    if (properties.contains(kDirectoryDisplayName))
+        setDisplayName(properties.value(kDirectoryDisplayName).toString());
+    if (properties.contains(kDirectoryJid)) setJid(properties.value(kDirectoryJid).toString());
     return true;
 }
 

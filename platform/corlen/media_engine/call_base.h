@@ -27,6 +27,7 @@ class CallBasePtr : public QObject {
     // The executive a call of the executive-and-assistant service is for.
     Q_PROPERTY(QString executiveName READ getExecutiveName NOTIFY callerChanged)
     Q_PROPERTY(bool executiveCall READ isExecutiveCall NOTIFY callerChanged)
+    Q_PROPERTY(bool microphoneMuted READ isMicrophoneMuted NOTIFY microphoneMutedChanged)
 public:
     // The call's state; applied to video it is the video's state. The
     // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5

@@ -52,6 +52,19 @@ void ShareRegistryTest::clearSent() {
     fSent.clear();
 }
 
+TSessionMsg InfoWithRegions(const QString& shareId, int side, const QByteArray& regions) {
+    TSessionMsg msg(TSessionMsg::kCmd_ShareInfo, 128 + regions.size());
+    msg.AddParam(shareId);
+    msg.AddParam(QStringLiteral("c1"));
+    for (const int value : {0, 0, side, side}) msg.AddParam(static_cast<unsigned int>(value));
+    msg.AddParam(static_cast<unsigned short>(60));
+    msg.AddParam(static_cast<unsigned short>(60));
+    msg.AddParam(static_cast<unsigned char>(3));
+    msg.AddParam(0xC000000Fu);
+    msg.AddParam(regions);
+    return msg;
+}
+
 QImage CellFrame(int seed) {
     QImage frame(100, 100, QImage::Format_RGB32);
     for (int y = 0; y < 100; ++y)

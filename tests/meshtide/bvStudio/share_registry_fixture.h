@@ -37,6 +37,10 @@ protected:
     QList<TSent> fSent;
 };
 
+// A 232 as a peer sends it: content "c1" over (0, 0, side, side), with
+// region bytes as given (the stream's own bytes).
+TSessionMsg InfoWithRegions(const QString& shareId, int side, const QByteArray& regions);
+
 // A frame of 100 x 100 with a colour per 10 x 10 cell, changed where asked.
 QImage CellFrame(int seed);
 

@@ -17,7 +17,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/program_qml.h"
-#include "tests/ui/pc/support/qml_text_window.h"
+#include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/language_change.h"
@@ -28,43 +28,9 @@ using namespace Utils::Settings;
 using Config = Corlen::Configuration::Config;
 using Service = Corlen::Services::CallSettingsObject;
 
-void collect(QQuickItem* from, QList<QQuickItem*>& all) {
-    for (QQuickItem* child : from->childItems()) {
-        all << child;
-        collect(child, all);
-    }
-}
-
-// A visible item of some size shows the text.
-bool drawn(QQuickItem* root, const QString& text) {
-    QList<QQuickItem*> all;
-    collect(root, all);
-    for (QQuickItem* item : all)
-        if (item->metaObject()->indexOfProperty("text") >= 0 && item->property("text").toString() == text &&
-            item->isVisible() && item->width() > 0 && item->height() > 0)
-            return true;
-    return false;
-}
-
-// The preferences view over the model, shown; null when it fails to appear.
-std::unique_ptr<QML::Window> showPreferences(const QTemporaryDir& dir, SettingsModel& model) {
-    auto window = PondrelTest::loadQmlText(
-        dir, QStringLiteral("IncomingCalls.qml"),
-        "import QtQuick 2.5\nimport Kelvane 2.0\nimport Kelvane.Controls 2.0\n"
-        "Rectangle { width: 480; height: 900; color: 'white'\n"
-        "  SettingsContainer { anchors.fill: parent; settingsModel: testModel } }\n",
-        [&model](QML::Window& w) { w.setContextProperty("testModel", &model); });
-    if (!window) return window;
-    window->resize(480, 900);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) window.reset();
-    return window;
-}
-
-bool saveArtifact(QML::Window& window, const char* name) {
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    return window.grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name));
-}
+using PondrelTest::drawnText;
+using PondrelTest::saveArtifact;
+using PondrelTest::showPreferences;
 
 // The page of a session with call settings, over the services each case adds.
 class IncomingCallsRenderTest : public ::testing::Test {
@@ -89,7 +55,7 @@ protected:
         window = showPreferences(dir, model);
         return window != nullptr;
     }
-    bool shows(const QString& text) { return drawn(window->rootObject(), text); }
+    bool shows(const QString& text) { return drawnText(window->rootObject(), text); }
     QList<QQuickItem*> itemsNamed(const char* name) {
         QList<QQuickItem*> found;
         PondrelTest::collectItems(window->rootObject(), QLatin1String(name), &found);

@@ -108,6 +108,9 @@ Item {
                   : selector.currentView === "dialpad" ? "CRDialpadView.qml" : "CRAboutView.qml"
         }
     }
+    CRJoinRoomError {
+        anchors.centerIn: parent
+    }
     Loader {
         objectName: "incomingCallLoader"
         anchors.centerIn: parent
