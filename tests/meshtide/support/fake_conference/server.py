@@ -658,12 +658,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                               method is not None and method.endswith("JoinSession") else None,
                               body_size=len(body),
                               body_messages=describe_body(body) if posted else None)
-        canned = self.app.take_answer(method)
+        canned = self.app.take_answer(method, dict(query))
         if canned is not None:
             time.sleep(float(canned.get("delay", 0)))
-            self.reply(int(canned.get("status", 200)), canned.get("body", "").encode("utf-8"),
-                       canned.get("fields", {}))
-            return
+            if not canned.get("serve_file"):
+                self.reply(int(canned.get("status", 200)), canned.get("body", "").encode("utf-8"),
+                           canned.get("fields", {}))
+                return
         if method is None:
             self.reply(404, b"not a conference server path")
             return
@@ -952,11 +953,15 @@ class App:
             else:
                 self.scenario[key] = value
 
-    def take_answer(self, method):
+    def take_answer(self, method, query):
+        """The first answer set for the path and, when it names one, the
+        query item "n"; one with "serve_file" only delays the usual answer."""
         if method is None:
             return None
         with self.lock:
             for answer in self.scenario.get("answers", []):
+                if "n" in answer and query.get("n") != answer["n"]:
+                    continue
                 if method == answer.get("path") or method.endswith("/" + answer.get("path", "")):
                     answers = list(self.scenario["answers"])
                     answers.remove(answer)

@@ -287,6 +287,29 @@ class CannedReplies(unittest.TestCase):
         self.both_ways({"answers": [answer]}, check, dict(answer, cmd="answer"))
 
 
+    def test_delayed_answer_for_one_resource_name_serves_its_file(self):
+        with tempfile.TemporaryDirectory() as files:
+            for name in ("a", "b"):
+                with open(os.path.join(files, name + ".png"), "wb") as out:
+                    out.write(name.encode())
+            answer = {"path": "@F/Get", "n": "a", "delay": 0.3, "serve_file": True}
+
+            def check(running):
+                started = time.monotonic()
+                response, body = running.get("/bv/bv.dll/@F/Get?t=rsc&n=b")
+                self.assertEqual((response.status, body), (200, b"b"))
+                self.assertLess(time.monotonic() - started, 0.3)
+                response, body = running.get("/bv/bv.dll/@F/Get?t=rsc&n=a")
+                self.assertEqual((response.status, body), (200, b"a"))
+                self.assertGreaterEqual(time.monotonic() - started, 0.3)
+
+            running = RunningServer(scenario={"files": files})
+            try:
+                running.control(**dict(answer, cmd="answer"))
+                check(running)
+            finally:
+                running.stop()
+
 class FileService(unittest.TestCase):
     def test_resources_and_the_resource_list(self):
         files = tempfile.TemporaryDirectory()
