@@ -9,16 +9,24 @@ class QXmppClient;
 
 namespace QML {
 
-// Lists the session's description for support. Least form; completed with
-// the communication windows.
+// The core's sub-sessions for a developer: kind, state and host of each,
+// with a button that starts or stops it.
 class SessionDebugWindow : public Window {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* sessionModel READ model NOTIFY modelChanged)
 public:
     explicit SessionDebugWindow(QWindow* parent = nullptr);
 
-    // Shows model, replacing the previous one.
-    void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const { return m_Model; }
+    QSize componentMinimumSize() const override;
+
+public slots:
+    // Shows the model instead of the previous one; a destroyed model leaves
+    // the window without one.
+    void setModel(QAbstractItemModel* model = nullptr);
+
+signals:
+    void modelChanged(QAbstractItemModel* model);
 
 private:
     QPointer<QAbstractItemModel> m_Model;
