@@ -34,14 +34,7 @@ protected:
         return m_Window.get();
     }
     QQuickItem* find(const char* name) { return PondrelTest::findItem(m_Window->contentItem(), name); }
-    QStringList shown(const char* name) {
-        QList<QQuickItem*> items;
-        PondrelTest::collectItems(m_Window->contentItem(), QString::fromLatin1(name), &items);
-        QStringList texts;
-        for (QQuickItem* item : items)
-            if (item->isVisible()) texts << item->property("text").toString();
-        return texts;
-    }
+    QStringList shown(const char* name) { return PondrelTest::visibleTexts(m_Window->contentItem(), name); }
     void pressRenderSwitch() {
         const QKeySequence keys =
             Utils::KeyboardShortcuts::getShortcut(Utils::KeyboardShortcuts::sCallDebugRenderSwitch);

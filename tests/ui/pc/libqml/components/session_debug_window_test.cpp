@@ -29,14 +29,7 @@ protected:
         EXPECT_EQ(m_Window->size(), QSize(480, 140));
     }
     void TearDown() override { m_Window.reset(); }
-    QStringList shown(const char* name) {
-        QList<QQuickItem*> items;
-        PondrelTest::collectItems(m_Window->contentItem(), QString::fromLatin1(name), &items);
-        QStringList texts;
-        for (QQuickItem* item : items)
-            if (item->isVisible()) texts << item->property("text").toString();
-        return texts;
-    }
+    QStringList shown(const char* name) { return PondrelTest::visibleTexts(m_Window->contentItem(), name); }
 
     Corlen::Configuration::Config m_Config;
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
