@@ -37,10 +37,15 @@ void XmppDebugStream::emulateSentData(const QString& data) {
 void XmppDebugStream::emulateReceivedData(const QString& data) {
     QXmppOutgoingClient* stream = outgoingStream(m_Client);
     if (!stream) return;
+    // Typed stanzas carry no namespace of their own: on the wire they
+    // inherit the stream's, and the stream handles no other.
     QDomDocument document;
-    if (!document.setContent(data.trimmed(), true)) return;
+    const QString wrapped = QStringLiteral("<stream xmlns='jabber:client'>") + data.trimmed() + QStringLiteral("</stream>");
+    if (!document.setContent(wrapped, true)) return;
     void (QXmppOutgoingClient::*handle)(const QDomElement&) = &StanzaHandling::handleStanza;
-    (stream->*handle)(document.documentElement());
+    for (QDomElement stanza = document.documentElement().firstChildElement(); !stanza.isNull();
+         stanza = stanza.nextSiblingElement())
+        (stream->*handle)(stanza);
 }
 
 void XmppDebugStream::emulateScriptedData(const QString& name, const QString& data) {
