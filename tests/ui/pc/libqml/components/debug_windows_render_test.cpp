@@ -76,7 +76,13 @@ TEST_F(DebugWindowsRenderTest, TheXmppConsoleShowsItsButtonsAndSwitches) {
     expectPainted(console, QSize(800, 600), "xmpp_debug_console");
     EXPECT_EQ(shown(console, "consoleButtonText"),
               (QStringList{"Send", "Receive", "Run script", "Close"}));
-    EXPECT_EQ(shown(console, "checkBoxText").size(), 5);
+    QList<QQuickItem*> switches;
+    PondrelTest::collectItems(console->contentItem(), QStringLiteral("checkBoxText"), &switches);
+    ASSERT_EQ(switches.size(), 5);
+    const QRectF inside(0, 0, console->width(), console->height());
+    for (QQuickItem* item : switches)
+        EXPECT_TRUE(inside.contains(item->mapRectToScene(item->boundingRect())))
+            << item->property("text").toString().toStdString();
 }
 
 TEST_F(DebugWindowsRenderTest, TheSessionDebugWindowListsItsSubSession) {

@@ -61,6 +61,7 @@ Rectangle {
         anchors.margins: 6
         spacing: 6
         Item {
+            id: titleBar
             width: parent.width
             height: heading.height
             Text {
@@ -83,7 +84,9 @@ Rectangle {
             id: rowList
             objectName: "trafficRows"
             width: parent.width
-            height: 400
+            // The traffic takes what the controls below leave.
+            height: parent.height - titleBar.height - inputBox.height - buttons.height - switches.height
+                    - 4 * parent.spacing
             clip: true
             model: rows
             currentIndex: -1
@@ -114,6 +117,7 @@ Rectangle {
             }
         }
         Rectangle {
+            id: inputBox
             width: parent.width
             height: 80
             border.color: "#999999"
@@ -132,6 +136,7 @@ Rectangle {
             }
         }
         Row {
+            id: buttons
             width: parent.width
             spacing: 6
             readonly property real buttonWidth: (width - 3 * spacing) / 4
@@ -141,6 +146,7 @@ Rectangle {
             ConsoleButton { objectName: "closeButton"; width: parent.buttonWidth; text: qsTr("Close"); onClicked: { page.act("close"); rootWindow.close() } }
         }
         Flow {
+            id: switches
             width: parent.width
             spacing: 12
             ConsoleCheckBox { id: hideVcard; objectName: "hideVcard"; text: qsTr("Don't show vcard stanzas") }
