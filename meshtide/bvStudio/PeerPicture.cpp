@@ -16,6 +16,12 @@ bool TPeerPicture::isAcceptableArea(qint64 left, qint64 top, qint64 width, qint6
     return width > 0 && height > 0 && left >= 0 && top >= 0 && left + width <= kMaxSide && top + height <= kMaxSide;
 }
 
+bool TPeerPicture::isAcceptableScreenArea(qint64 left, qint64 top, qint64 width, qint64 height) {
+    constexpr qint64 kReach = qint64(1) << 30;
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qAbs(left) <= kReach &&
+           qAbs(top) <= kReach;
+}
+
 QImage TPeerPicture::decode(const QByteArray& bytes) {
     if (bytes.isEmpty()) return QImage();
     QBuffer buffer;

@@ -18,6 +18,9 @@ public:
     // An area of a peer's picture, given by its edges as read from the wire:
     // one that lies inside the largest acceptable picture.
     static bool isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height);
+    // A shared screen area: an acceptable size anywhere within a billion
+    // pixels of the origin (screens left of or above the first are negative).
+    static bool isAcceptableScreenArea(qint64 left, qint64 top, qint64 width, qint64 height);
     // The picture in bytes, its format found from the data; a null image,
     // with one log line, when its announced size is not acceptable.
     static QImage decode(const QByteArray& bytes);

@@ -1,5 +1,7 @@
 #include "meshtide/bvStudio/ShareMessages.h"
 
+#include <QBuffer>
+
 #include "meshtide/bvsession/SessionMsg.h"
 
 namespace {
@@ -45,7 +47,38 @@ bool describeInfo(const TSessionMsg& msg, int& offset, QString& objectName, QVar
            msg.ParseData(offset, colourDepth) && msg.ParseData(offset, destination);
 }
 
+TSessionMsg infoMsg(const QString& shareId, const QString& contentId, const QRect& rect, qint16 baselineQuality,
+                    qint16 deltaQuality, quint8 colourDepth, quint32 destination) {
+    TSessionMsg msg(TSessionMsg::kCmd_ShareInfo, 128);
+    msg.AddParam(shareId);
+    msg.AddParam(contentId);
+    for (const int value : {rect.left(), rect.top(), rect.width(), rect.height()})
+        msg.AddParam(static_cast<unsigned int>(value));
+    msg.AddParam(static_cast<unsigned short>(baselineQuality));
+    msg.AddParam(static_cast<unsigned short>(deltaQuality));
+    msg.AddParam(static_cast<unsigned char>(colourDepth));
+    msg.AddParam(static_cast<unsigned int>(destination));
+    return msg;
+}
+
 }  // namespace
+
+TSessionMsg TShareInfoMsg::describe(const QString& shareId, const QString& contentId, const QRect& screenRect,
+                                    qint16 baselineQuality, qint16 deltaQuality, quint8 colourDepth,
+                                    quint32 destination, const QRegion& screenRegion, const QRegion& clipRegion) {
+    TSessionMsg msg =
+        infoMsg(shareId, contentId, screenRect, baselineQuality, deltaQuality, colourDepth, destination);
+    QByteArray regions;
+    QDataStream stream(&regions, QIODevice::WriteOnly);
+    stream.setVersion(kShareStreamVersion);
+    stream << screenRegion << clipRegion;
+    msg.AddParam(regions);
+    return msg;
+}
+
+TSessionMsg TShareInfoMsg::endAnnouncement(const QString& shareId, quint32 destination) {
+    return infoMsg(shareId, QString(), QRect(), 0, 0, 0, destination);
+}
 
 bool TShareImagePartHeader::read(const TSessionMsg& msg, int& offset) {
     unsigned int rawVersion = 0;

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QDataStream>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
 
 class TSessionMsg;
+
+// Peers read the stream form of the Qt the system was specified for; it must
+// not follow the Qt we build with.
+constexpr QDataStream::Version kShareStreamVersion = QDataStream::Qt_5_2;
 
 // Bits of the flag byte that leads every image part (233, 234).
 enum EShareFlags : quint8 {
@@ -25,6 +32,16 @@ struct TShareImagePartHeader {
 
     // Reads them from offset, which it advances; false when one does not fit.
     bool read(const TSessionMsg& msg, int& offset);
+};
+
+// The 232 that describes a share, and the one that announces its end.
+class TShareInfoMsg {
+public:
+    static TSessionMsg describe(const QString& shareId, const QString& contentId, const QRect& screenRect,
+                                qint16 baselineQuality, qint16 deltaQuality, quint8 colourDepth, quint32 destination,
+                                const QRegion& screenRegion, const QRegion& clipRegion);
+    // Empty content id, zeros, the destination and no regions.
+    static TSessionMsg endAnnouncement(const QString& shareId, quint32 destination);
 };
 
 // The JSON metadata document a sharing message may carry: exactly

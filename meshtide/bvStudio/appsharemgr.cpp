@@ -73,3 +73,7 @@ void TAppShareMgr::deleteAppShare(TAppShare* share) {
     fShares.remove(fShareIds.take(share));
     delete share;
 }
+
+QString TAppShareMgr::voradavId(long first, long second) {
+    return QString::asprintf("Voradav[%08ld][%08ld]", first, second);
+}

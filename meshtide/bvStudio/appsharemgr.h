@@ -23,6 +23,10 @@ public:
 
     static TAppShareMgr* fgAppShare;
 
+    // "Voradav[%1][%2]", each number at least eight characters, zero-padded
+    // (a minus sign among them): the glimpse's name of a sharer and requester.
+    static QString voradavId(long first, long second);
+
     // The share a context names ("id,sharer,requester,full,mode"): the
     // registered one with that id, else a new one of the given kind.
     TAppShare* fromContext(QString context, eAppShareType kind);

@@ -42,11 +42,15 @@ inline bool FloorExcludedFromFlags(unsigned char roleFlags) { return roleFlags &
 
 struct TContentItem::TImpl {
     TSessionMgr* fSessionMgr = nullptr;
+    int fStatus = kContentLocal;
     QString fID;
     QString fName;
-    int fStatus = kContentLocal;
     TContentType fContentType;
+    TAgendaItem fAgendaItem;
     int fGroupID = -1;
     long fCreatorID = 0;
+    long fAutoCloseUserID = 0;
     QString fContext;
+    // A move into a group was asked for; the server's open event adopts the item.
+    bool fMovePending = false;
 };

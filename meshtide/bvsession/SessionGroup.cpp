@@ -1,21 +1,10 @@
 #include "meshtide/bvsession/SessionGroup.h"
 
+#include "meshtide/bvsession/ContentRequests.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/RosterRecords.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-
-#include <QUuid>
-
-namespace {
-
-// The one content type whose content always has the same id.
-constexpr int kFixedIdContentType = 18;
-const char kFixedContentId[] = "ZididAvivi";
-
-QString NewContentId() { return QUuid::createUuid().toString().remove(QLatin1Char('{')).remove(QLatin1Char('}')); }
-
-}  // namespace
 
 TSessionGroup::TSessionGroup() = default;
 
@@ -167,13 +156,15 @@ QString TSessionGroup::SendInvoke(const TContentType& type, TContentItem::EStatu
     if (!fImpl || type.IsLocalOnly()) return QString();
     if (type.IsNoActivate()) status = TContentItem::kContentUnshared;
     if (status == TContentItem::kContentLocal) return QString();
-    // The count travels in 16 bits: a longer context cannot be announced.
-    if (context.size() > 0xFFFF) return QString();
-    const long ownId = fImpl->fSessionMgr && fImpl->fSessionMgr->fGroupMgr ? fImpl->fSessionMgr->fGroupMgr->fMyFCID : 0;
+    TContentOpenRequest request;
+    request.status = quint8(status);
+    request.id = id;
+    request.name = name;
+    request.typeId = quint32(type.GetType());
+    request.agendaInstance = agendaInstance;
+    request.groupId = quint16(fImpl->fID);
+    request.creatorId = fImpl->fSessionMgr && fImpl->fSessionMgr->fGroupMgr ? quint32(fImpl->fSessionMgr->fGroupMgr->fMyFCID) : 0;
+    request.context = context;
     TSessionMsg msg(TSessionMsg::kCmd_ContentOpened, 128);
-    const bool built = msg.AddParam(quint8(status)) && msg.AddParam(id) && msg.AddParam(name) &&
-                       msg.AddParam(quint32(type.GetType())) && msg.AddParam(agendaInstance) &&
-                       msg.AddParam(quint16(fImpl->fID)) && msg.AddParam(quint32(ownId)) && msg.AddParam(0u) &&
-                       msg.AddParam(quint16(context.size())) && (context.isEmpty() || msg.AddParam(context));
-    return Send(msg, built) ? id : QString();
+    return Send(msg, request.BuildInto(msg)) ? id : QString();
 }

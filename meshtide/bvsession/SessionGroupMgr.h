@@ -26,7 +26,12 @@ public:
     // -3 is the current group; an empty handle when there is no such group.
     // Never creates one.
     TSessionGroup At(int id) const;
+    // Content of the session (the server's and the local items) and the
+    // local items alone; an empty item when unknown, lists in ascending id.
     TContentItem GetContent(const QString& id) const { return fContent.value(id); }
+    TContentItem GetLocalContent(const QString& id) const { return fLocalContent.value(id); }
+    bool GetContent(QList<TContentItem>& out) const;
+    bool GetLocalContent(QList<TContentItem>& out) const;
 
     // A present participant is updated, not moved, and gets no signal.
     void HandleAddUser(long userID, QString name, QString phone, long databaseID,
@@ -59,12 +64,32 @@ public:
     void HandleBreakoutTime(unsigned int value) { emit sigBreakoutTime(value); }
     void HandleBreakoutTimeChange(unsigned int value) { emit sigBreakoutChangeTime(value); }
     void HandleBreakoutEnd() { emit sigBreakoutEnd(); }
-    // Local items and their adoption come with the content events.
+    // Content events; group ids are signed here. An open event adopts a
+    // local item that is move-pending or of type 18.
     void HandleContentOpened(TContentItem::EStatus status, QString id, QString name,
                              const TContentType& type, const TAgendaItem& agendaItem, short groupID,
                              long creatorID, long autoCloseUserID, QString context);
+    // Never creates the group; an empty id clears its active content.
     void HandleContentActivated(QString id, short groupID);
     void HandleContentClosed(QString id);
+    // Creates the group even for an unknown id.
+    void HandleContentMoved(QString id, short groupID);
+    // Each emits only for a changed value.
+    void HandleContentSetAutoClose(QString id, long autoCloseUserID);
+    void HandleContentSetStatus(QString id, TContentItem::EStatus status);
+    void HandleContentSetName(QString id, QString name);
+    void HandleContentSetContext(QString id, QString context);
+
+    // Asks the server for a hidden item in the group; its id, or empty
+    // when nothing was sent (a negative group, a local-only type).
+    QString Stage(int groupID, TContentType type, QString const& context);
+    QString Stage(int groupID, TContentType type);
+    QString Stage(int groupID, TAgendaItem item);
+    // Brings up content: an item already open, a new local item, or an open
+    // request to the current group. Its id, or empty.
+    QString Invoke(TContentType type, QString const& context, TContentItem::EStatus status, QString name);
+    QString Invoke(TContentType type, TContentItem::EStatus status, QString name);
+    QString Invoke(TAgendaItem item, TContentItem::EStatus status, QString name);
     // The session ended: fresh groups -1 and 0 and no own id; the content
     // lists and the current group id stay.
     void HandleSessionLeave();
@@ -102,8 +127,14 @@ signals:
     void sigBreakoutChangeTime(unsigned int);
     void sigBreakoutTime(unsigned int);
     void sigContentOpened(TContentItem item);
+    void sigContentMoved(TContentItem item, TSessionGroup newGroup, TSessionGroup oldGroup);
     void sigContentClosed(TContentItem item);
+    // An empty group: a local activation, the item brought to the front.
     void sigContentActivated(TContentItem item, TSessionGroup group);
+    void sigContentContextChanged(TContentItem item);
+    void sigContentNameChanged(TContentItem item);
+    void sigContentStatusChanged(TContentItem item);
+    void sigContentAutoCloseChanged(TContentItem item);
 
 private:
     TSessionGroup& group(int id);
@@ -111,10 +142,24 @@ private:
     TSessionUser ValidUser(long userID) const;
     void RemoveUser(TSessionUser user);
     void CheckStatusActions(ESessionUserStatus status);
+    QString SendStage(int groupID, const TContentType& type, const QString& name, quint32 agendaInstance,
+                      const QByteArray& context);
+    // Reports the item open already: activation by the server when it is
+    // shared and the local user holds the floor, else a local activation.
+    void BringUp(const TContentItem& item, bool askServer);
+    QString CreateLocal(const QString& id, const TContentType& type, const QString& context, const QString& name,
+                        const TAgendaItem& agendaItem);
+    // Stores a changed value of a known item and emits signal.
+    template <typename TField, typename TValue>
+    void SetContentField(const QString& id, TField TContentItem::TImpl::*field, const TValue& value,
+                         void (TSessionGroupMgr::*signal)(TContentItem));
+    // Leaves the group's content map, and its active id when it was this one.
+    static void RemoveFromGroup(TSessionGroup& group, const QString& id);
 
     TSessionMgr* fSessionMgr;
     void CreateStandardGroups();
 
     QMap<int, TSessionGroup> fGroups;
     QMap<QString, TContentItem> fContent;
+    QMap<QString, TContentItem> fLocalContent;
 };

@@ -266,6 +266,9 @@ public:
     QMap<QUuid, unsigned long> fPendingShapeData;
     // Owned.
     QMap<QUuid, TMarkupShapeData*> fShapeDataTransfers;
+    // The transfers' shapes, oldest first: dropped in this order when the
+    // transfers together would pass their bound.
+    QList<QUuid> fShapeDataTransferOrder;
     // Owned; read directly by the share views.
     TSessionGroupMgr* fGroupMgr;
     TSessionPictureCache* fPictureCache;
@@ -383,14 +386,13 @@ public slots:
     // The type and agenda item as the description has them, empty ones too.
     void OnContentOpened(signed char status, QString id, QString name, int type, int agendaID, short groupID,
                          long creatorFCID, long autoCloseFCID, QString context);
-    // Completed with the content events.
-    void OnContentMoved(QString, short) {}
+    void OnContentMoved(QString id, short groupID);
     void OnContentClosed(QString id);
     void OnContentActivated(QString id, short groupID);
-    void OnContentSetContext(QString, QString) {}
-    void OnContentSetName(QString, QString) {}
-    void OnContentSetStatus(QString, signed char) {}
-    void OnContentSetAutoClose(QString, long) {}
+    void OnContentSetContext(QString id, QString context);
+    void OnContentSetName(QString id, QString name);
+    void OnContentSetStatus(QString id, signed char status);
+    void OnContentSetAutoClose(QString id, long autoCloseFCID);
     void OnBridgeCaps(uint caps, QString identCode);
     void OnBridgeRecCaps(uint caps);
     void OnBridgeRecDialStatus(long userID, QString confID, QString status);
@@ -453,25 +455,41 @@ public slots:
     void OnLoggedIn(int errorCode);
     void OnLoggedOut(int errorCode);
 
-    // Completed with the whiteboard messages.
-    void OnSyncMarkupAdded(TMarkup) {}
-    void OnSyncMarkupRemoved(TMarkup) {}
-    void OnSyncMarkupAttributeChanged(TMarkup) {}
-    void OnSyncMarkupOrderChanged(TMarkup) {}
-    void OnSyncShapeAdded(TMarkup, TShape) {}
-    void OnSyncShapeRemoved(TMarkup, TShape) {}
-    void OnSyncShapeAttributeChanged(TMarkup, TShape) {}
-    void OnSyncShapeDataChanged(TMarkup, TShape) {}
+    // Local whiteboard edits out as markup commands 96-102 and 104.
+    void OnSyncMarkupAdded(TMarkup markup);
+    void OnSyncMarkupRemoved(TMarkup markup);
+    void OnSyncMarkupAttributeChanged(TMarkup markup);
+    void OnSyncMarkupOrderChanged(TMarkup markup);
+    // Its data follows at once when the command was taken.
+    void OnSyncShapeAdded(TMarkup markup, TShape shape);
+    void OnSyncShapeRemoved(TMarkup markup, TShape shape);
+    void OnSyncShapeAttributeChanged(TMarkup markup, TShape shape);
+    // The encoded data in pieces of at most 32768 bytes.
+    void OnSyncShapeDataChanged(TMarkup markup, TShape shape);
 
 public:
-    // The whiteboard's incoming messages. Completed with the whiteboard
-    // messages.
-    void HandleSlatewellOpenResult(TSessionMsg) {}
-    void HandleSlatewellSynchronizeState(TSessionMsg) {}
-    void HandleSlatewellSynchronizeMarkupList(TSessionMsg) {}
-    void HandleSlatewellNewDocument(TSessionMsg) {}
-    void HandleSlatewellGotoMarkup(TSessionMsg) {}
-    void HandleMarkupMsg(TSessionMsg) {}
+    // The whiteboard's incoming messages: the documents' results and state,
+    // and the markup commands, applied with the markup manager's silent
+    // operations. Anything that cannot be read whole is dropped.
+    void HandleSlatewellOpenResult(TSessionMsg msg);
+    void HandleSlatewellSynchronizeState(TSessionMsg msg);
+    void HandleSlatewellSynchronizeMarkupList(TSessionMsg msg);
+    void HandleSlatewellNewDocument(TSessionMsg msg);
+    void HandleSlatewellGotoMarkup(TSessionMsg msg);
+    void HandleMarkupMsg(TSessionMsg msg);
+
+    // The whiteboard documents' commands; each answers what SendMsg did.
+    bool SlatewellRequestGotoMarkup(QString id);
+    bool SlatewellRequestState(QString id);
+    bool SlatewellRequestMarkupList(QString id);
+    bool SlatewellAddInstance(QString id);
+    bool SlatewellRemoveInstance(QString id);
+    bool OpenSlatewellResource(long resourceID);
+    bool SlatewellSynchronizeState(unsigned int view, unsigned int permission, QString id);
+    // An empty list is not sent.
+    bool SlatewellSynchronizeMarkupList(QString id, QList<QUuid> const& list);
+    bool SlatewellNewDocument(QString id);
+    bool SlatewellGotoMarkup(QString id, QUuid markup);
 
 private:
     // After the description was read, whatever the reading gave.
@@ -481,6 +499,17 @@ private:
     void AnnounceConnection();
     QString BridgePassCode() const;
     void RequestMarkupSync();
+    // The markup commands that need more than a row of reads.
+    void HandleMarkupOrder(const TSessionMsg& msg, quint32 state);
+    void HandleShapeAttributes(const TSessionMsg& msg, quint32 state);
+    void HandleShapeDataPiece(const TSessionMsg& msg, quint32 state);
+    void DropShapeDataTransfer(const QUuid& shape);
+    // Room for a transfer of total bytes within the transfers' bound, the
+    // oldest ones dropped; false when one transfer may not be that large.
+    bool MakeRoomForShapeData(const QUuid& shape, qint64 total);
+    void SendMarkupAttributes(TSessionMsg::ECommands command, const TMarkup& markup);
+    bool SendShapeAttributes(TSessionMsg::ECommands command, const TMarkup& markup, const TShape& shape);
+    bool SendDocumentId(TSessionMsg::ECommands command, const QString& id);
     // Both registries' sinks of the variable, called while still registered.
     void DispatchVariable(const TSessionVariable& var, void (VSessionMgrVariableNotificationSink::*call)(TSessionVariable const&));
     bool IsVariableSinkRegistered(VSessionMgrVariableNotificationSink* sink) const;

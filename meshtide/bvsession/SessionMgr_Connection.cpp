@@ -91,6 +91,9 @@ void TSessionMgr::AnnounceConnection() {
         SendBuilt(mute, mute.AddParam(ownId) && mute.AddParam(kMutedOnEntry) && mute.AddParam(0u));
     }
 
+    // The markup manager's lock comes before the transport lock (its
+    // announcements send while holding it): never take it under this one.
+    lock.unlock();
     fMarkupStateSync = 0;
     fMarkupMgr->ResetLocal();
     RequestMarkupSync();
@@ -197,6 +200,7 @@ bool TSessionMgr::IsOutgoingDataQueued() const {
 QString TSessionMgr::GetConnectionHealth() const {
     const QString ok = tr("OK");
     return WithTransport(true, ok, [&](const TSessionTransport&) {
+        TMutexLocker statistics(TSessionTransport::RetryStatisticsLock());
         const int sent = TSessionTransport::fgSendRetryCount;
         const int received = TSessionTransport::fgReceiveRetryCount;
         if (sent == 0 && received == 0) return ok;

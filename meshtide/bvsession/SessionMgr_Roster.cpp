@@ -86,6 +86,20 @@ void TSessionMgr::OnContentClosed(QString id) { fGroupMgr->HandleContentClosed(i
 
 void TSessionMgr::OnContentActivated(QString id, short groupID) { fGroupMgr->HandleContentActivated(id, groupID); }
 
+void TSessionMgr::OnContentMoved(QString id, short groupID) { fGroupMgr->HandleContentMoved(id, groupID); }
+
+void TSessionMgr::OnContentSetContext(QString id, QString context) { fGroupMgr->HandleContentSetContext(id, context); }
+
+void TSessionMgr::OnContentSetName(QString id, QString name) { fGroupMgr->HandleContentSetName(id, name); }
+
+void TSessionMgr::OnContentSetStatus(QString id, signed char status) {
+    fGroupMgr->HandleContentSetStatus(id, TContentItem::EStatus(status));
+}
+
+void TSessionMgr::OnContentSetAutoClose(QString id, long autoCloseFCID) {
+    fGroupMgr->HandleContentSetAutoClose(id, autoCloseFCID);
+}
+
 // --- Bridge events ---------------------------------------------------------------------
 
 void TSessionMgr::OnBridgeCaps(uint caps, QString identCode) {

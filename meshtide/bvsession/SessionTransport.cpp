@@ -47,6 +47,11 @@ QString roleText(TSessionConfig::ERoles role) {
 int TSessionTransport::fgReceiveRetryCount = 0;
 QDateTime TSessionTransport::fgLastRetryTime;
 
+QMutex* TSessionTransport::RetryStatisticsLock() {
+    static QMutex lock;
+    return &lock;
+}
+
 TSessionTransport::TSessionTransport(QObject* parent, TSessionMgr* manager)
     : QObject(parent),
       fManager(manager),
@@ -343,6 +348,11 @@ void TSessionTransport::HandleIncomingMessage(TSessionMsg msg) {
         HandleUdpServerList(msg);
         break;
     }
+}
+
+int TSessionTransport::GetConnectionState() const {
+    TMutexLocker lock(fChannelLock);
+    return fConnectionState;
 }
 
 // Senders on other threads read the state under the channel lock.

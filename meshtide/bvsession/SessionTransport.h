@@ -16,6 +16,7 @@
 #include <QBitArray>
 #include <QByteArray>
 #include <QDateTime>
+#include <QMutex>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -135,7 +136,8 @@ public:
     bool OpenMulticastSocket(TSessionChannel::ESocketType type, TWebAddress address);
 
     // State the session manager and the tests read.
-    int GetConnectionState() const { return fConnectionState; }
+    // Under the channel lock, as the transport's thread writes it.
+    int GetConnectionState() const;
     int GetReceiveMode() const { return fReceiveMode; }
     long GetClassID() const { return fClassId; }
     QString GetClassIDText() const { return fClassIdText; }
@@ -187,6 +189,8 @@ public:
     // of either side, for the connection-health report.
     static int fgReceiveRetryCount;
     static QDateTime fgLastRetryTime;
+    // Guards the retry statistics: every transport's thread counts there.
+    static QMutex* RetryStatisticsLock();
 
     int GetBandwidthEstimate() const;
     bool IsThrottlingActive() const { return fThrottleActive; }

@@ -2,6 +2,7 @@
 // refusing and closing channels, sending data in parts, and the incoming
 // channel commands (grants, data, echoes) with the reassembly of multi-part
 // messages for the channels' dispatchers.
+#include "meshtide/bvsession/PeerLimits.h"
 #include "meshtide/bvsession/SessionTransport.h"
 
 #include "meshtide/bvsession/SessionChannel.h"
@@ -22,9 +23,8 @@ constexpr quint16 kSmallestPacket = 300;
 constexpr quint16 kLargestPacket = 65000;
 constexpr int kChannelHeaderEnd = 28;
 constexpr int kStampOffset = 24;
-// Incomplete multi-part messages never hold more than this, per message and
-// together.
-constexpr qint64 kReassemblyLimit = 64 * 1024 * 1024;
+// Incomplete multi-part messages never hold more than kReassemblyLimit
+// (PeerLimits.h), per message and together.
 
 }  // namespace
 

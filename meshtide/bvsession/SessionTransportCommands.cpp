@@ -7,6 +7,7 @@
 // the store's operations.
 #include "meshtide/bvsession/SessionTransport.h"
 
+#include "meshtide/bvsession/PeerLimits.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/Logger.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -293,39 +295,6 @@ void breakout(TReader& r, T& transport) {
     if (command == 3) emit transport.sigBreakoutTime(time);
 }
 
-// Qt writes a region as a counted byte array of rectangle lists (id 10, a
-// count, the rectangles). Its reader trusts the counts and also takes
-// ellipses and polygons, which can make it loop or allocate without bound,
-// so only that written form, or a byte array the data does not hold (which
-// Qt's reader drops with the bytes it has), reaches it. Moves at past the
-// region.
-bool safeRegionAt(const QByteArray& bytes, int& at) {
-    constexpr quint32 kNullArray = 0xFFFFFFFFu;
-    constexpr qint32 kRects = 10;
-    constexpr qint64 kRectSize = 16;
-    const auto word = [&bytes](qint64 from) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()) + from);
-    };
-    if (bytes.size() - at < 4) return true;
-    const quint32 length = word(at);
-    const qint64 start = at + 4;
-    if (length == kNullArray) {
-        at = int(start);
-        return true;
-    }
-    const qint64 end = start + length;
-    if (end > bytes.size()) return true;
-    for (qint64 op = start; op < end;) {
-        if (end - op < 8 || qint32(word(op)) != kRects) return false;
-        const qint64 count = word(op + 4);
-        op += 8;
-        if (count * kRectSize > end - op) return false;
-        op += count * kRectSize;
-    }
-    at = int(end);
-    return true;
-}
-
 // The rectangle of a corner and a size. Its far edges wrap around in 32
 // bits, as the wire's numbers do, where QRect's own sum would overflow.
 QRect screenRect(qint32 left, qint32 top, qint32 width, qint32 height) {
@@ -350,9 +319,11 @@ void sharingInfo(TReader& r, T& transport) {
     QRegion screen;
     QRegion clip;
     int at = 0;
-    if (safeRegionAt(rest, at)) {
+    // Counted with the block-grid front; read only in the form Qt writes.
+    constexpr qint64 kUncounted = std::numeric_limits<qint64>::max();
+    if (TPeerRegion::check(rest, at, kUncounted) == TPeerRegion::kReadable) {
         stream >> screen;
-        if (safeRegionAt(rest, at)) stream >> clip;
+        if (TPeerRegion::check(rest, at, kUncounted) == TPeerRegion::kReadable) stream >> clip;
     }
     emit transport.sigSharingInfo(share, content, screenRect(std::get<5>(v), std::get<6>(v), std::get<0>(v), std::get<1>(v)),
                                   QSize(std::get<2>(v), std::get<3>(v)), screen, clip);

@@ -263,8 +263,11 @@ void TSessionTransport::RetryReceive() {
     }
     Log(eLogInfo, QStringLiteral("TSessionTransport::HandleReceiveFailed() retrying receive (polled=%1)")
                       .arg(fForcedPolling ? 1 : 0));
-    ++fgReceiveRetryCount;
-    fgLastRetryTime = QDateTime::currentDateTime();
+    {
+        TMutexLocker statistics(RetryStatisticsLock());
+        ++fgReceiveRetryCount;
+        fgLastRetryTime = QDateTime::currentDateTime();
+    }
     ContinueAfterJoinAccepted();
 }
 

@@ -308,8 +308,11 @@ void TSessionTransport::OnRetrySendTimer() {
         HandleDisconnect(eLost);
         return;
     }
-    ++fgSendRetryCount;
-    fgLastRetryTime = QDateTime::currentDateTime();
+    {
+        TMutexLocker statistics(RetryStatisticsLock());
+        ++fgSendRetryCount;
+        fgLastRetryTime = QDateTime::currentDateTime();
+    }
     fSendTimeoutTimer->start();
 }
 

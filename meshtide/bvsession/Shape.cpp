@@ -2,6 +2,7 @@
 
 #include "meshtide/bvsession/Markup.h"
 #include "meshtide/bvsession/MarkupMgr.h"
+#include "meshtide/bvsession/ShapeForms.h"
 #include "meshtide/bvsession/ShapeImpl.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
@@ -401,12 +402,7 @@ void TShape::MoveBefore(TShape const& other) {
 bool TShape::HitTest(QPoint const& point) const {
     if (!fImpl) return false;
     TMutexLocker lock(Mutex());
-    // In 64 bits: rectangle and pen width may come from another participant.
-    const qint64 margin = fImpl->fPenWidth / 2 + 1;
-    const QRect& r = fImpl->fRect;
-    const qint64 x = point.x(), y = point.y();
-    return x >= r.left() - margin && x <= qint64(r.right()) + margin && y >= r.top() - margin &&
-           y <= qint64(r.bottom()) + margin;
+    return TShapeForms::Hits(fImpl->fType, fImpl->fRect, fImpl->fPenWidth, fImpl->fData, point);
 }
 
 bool TShape::HitTest(QRect const& rect) const {
@@ -415,6 +411,10 @@ bool TShape::HitTest(QRect const& rect) const {
     return rect.contains(fImpl->fRect);
 }
 
-void TShape::DataToEncodedFormat(QByteArray& encoded) const { encoded = GetData(); }
+void TShape::DataToEncodedFormat(QByteArray& encoded) const {
+    encoded = fImpl ? TShapeForms::Encode(fImpl->fType, GetData()) : QByteArray();
+}
 
-void TShape::DataFromEncodedFormat(QByteArray const& encoded, QByteArray& data) const { data = encoded; }
+void TShape::DataFromEncodedFormat(QByteArray const& encoded, QByteArray& data) const {
+    data = fImpl ? TShapeForms::Decode(fImpl->fType, encoded) : encoded;
+}

@@ -14,6 +14,7 @@
 #include "ovra/sip/uriparser.h"
 #include "tests/interop/driver/call_role.h"
 #include "tests/interop/driver/driver.h"
+#include "tests/interop/support/baresip_call_test.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/peers.h"
@@ -29,57 +30,14 @@ using Ovra::Sip::Dialogs::CallState;
 using Strings = std::vector<std::string>;
 using TestSupport::spinUntil;
 
-class CallBaresip : public Interop::KamailioInteropTest {
+class CallBaresip : public Interop::BaresipCallTest {
 protected:
-    void TearDown() override {
-        // No SDES key we gave may show in the log.
-        for (const Ovra::Bytes& key : driver.properties().keysGiven()) addSecret(Interop::str(key));
-        role.reset();
-        driver.stop();
-        if (baresip) baresip->stop();
-        Interop::KamailioInteropTest::TearDown();
-    }
-    // baresip registered under a user of the case's own (the registrar
-    // takes any), answering by itself.
-    // With console, lines the case writes go to baresip's console.
     void startBaresip(bool srtp, bool console = false) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        user = std::string("bob-") + test->name();
-        baresip.reset(new TestSupport::PeerProcess("baresip"));
-        std::vector<std::string> arguments = {Interop::interopSourceDir() + "/peers/baresip_ua.py",
-                                              "--folder", baresip->folder().toStdString() + "/ua", "--user", user,
-                                              "--domain", state.domain, "--registrar",
-                                              std::to_string(state.sipPort), "--answermode", "auto"};
-        if (srtp) arguments.insert(arguments.end(), {"--mediaenc", "srtp-mand"});
-        if (console) arguments.push_back("--console");
-        ASSERT_TRUE(Interop::startProgram(*baresip, "python3", arguments, "python3", console));
-        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << qPrintable(baresip->report());
-        const auto registered = [&] {
-            return has(state.kamcmd({"ul.lookup", "location", user + "@" + state.domain}), "Contact");
-        };
-        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip->report());
+        std::vector<std::string> arguments;
+        if (srtp) arguments = {"--mediaenc", "srtp-mand"};
+        BaresipCallTest::startBaresip(arguments, console);
     }
-    void startUs() {
-        Interop::Description d;
-        d.password = "pw-" + std::to_string(ports.first()) + "-calls";
-        addSecret(d.password);
-        d.domain = state.domain;
-        d.serverPort = state.sipPort;
-        d.firstPort = ports.first();
-        ASSERT_TRUE(driver.start(d));
-    }
-    std::string bob() const { return "sip:" + user + "@" + state.domain; }
-    // Our call to baresip in the mode, up to sActive.
-    SmartPtr<CallPtr> answeredCall(int mode) {
-        driver.properties().setSrtpMode(mode);
-        SmartPtr<CallPtr> call = role->open(bob(), Ovra::Call::Audio);
-        if (call.isNull() || !spinUntil([&] { return call->m_CallState == CallState::sActive; }, 15000)) {
-            ADD_FAILURE() << "not answered: " << ::testing::PrintToString(role->heard()) << state.logTail()
-                          << qPrintable(baresip->report());
-            return SmartPtr<CallPtr>();
-        }
-        return call;
-    }
+    void startUs() { BaresipCallTest::startUs("calls"); }
     // baresip's call to us, dialled at its console and accepted with the
     // video direction, up to sActive.
     SmartPtr<CallPtr> acceptedCall(int mode, Ovra::Sdp::Types::Direction video = Ovra::Sdp::Types::None) {
@@ -111,10 +69,6 @@ protected:
             << ::testing::PrintToString(role->heard());
     }
 
-    Interop::Driver driver;
-    std::string user;
-    std::unique_ptr<TestSupport::PeerProcess> baresip;
-    std::unique_ptr<Interop::CallRole> role{new Interop::CallRole(driver, &log)};
 };
 
 TEST_F(CallBaresip, OurSecureCallIsAnsweredOnSrtpWithOurTag) {

@@ -1,6 +1,7 @@
 #include "platform/corlen/controllers/call_services_controllers.h"
 
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -50,6 +51,82 @@ void SimultaneousRingController::succeed() {
 void SimultaneousRingController::fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text) {
     m_PendingNumbers.clear();
     emit operationFailed(error, Corlen::Teqa::TeqaErrorInfo{code, text});
+}
+
+namespace {
+QString numberOf(const TamsuLocation* location) { return location ? location->getPhoneNumber() : QString(); }
+}  // namespace
+
+VantrelAnywhereController::VantrelAnywhereController(QObject* parent)
+    : QObject(parent), m_Locations(new TamsuLocationList(this)) {}
+
+QObject* VantrelAnywhereController::getLocations() const { return m_Locations; }
+
+void VantrelAnywhereController::fetchLocationDetails(TamsuLocation* location) {
+    m_Requests << QStringLiteral("fetchLocationDetails(%1)").arg(numberOf(location));
+}
+
+void VantrelAnywhereController::saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll) {
+    m_Requests << QStringLiteral("saveLocationDetails(%1, %2, %3)")
+                      .arg(numberOf(location), flag(notifyDetails), flag(notifyAll));
+    m_Open << OpenRequest{OpenRequest::Save, location, QString(), false};
+}
+
+void VantrelAnywhereController::addLocation(const QString& number, bool active) {
+    m_Requests << QStringLiteral("addLocation(%1, %2)").arg(number, flag(active));
+    m_Open << OpenRequest{OpenRequest::Add, nullptr, number, active};
+}
+
+void VantrelAnywhereController::removeLocation(TamsuLocation* location) {
+    m_Requests << QStringLiteral("removeLocation(%1)").arg(numberOf(location));
+    m_Open << OpenRequest{OpenRequest::Remove, location, QString(), false};
+}
+
+void VantrelAnywhereController::setAlertAll(bool alertAll) {
+    m_Requests << QStringLiteral("setAlertAll(%1)").arg(flag(alertAll));
+}
+
+TamsuLocation* VantrelAnywhereController::addListedLocation(const QString& number, bool active,
+                                                            const QString& description) {
+    auto* location = new TamsuLocation;
+    location->setOnlyActive(active);
+    location->setPhoneNumber(number);
+    location->setDescription(description);
+    m_Locations->append(location);
+    return location;
+}
+
+void VantrelAnywhereController::reportAlertAll(bool alertAll) {
+    m_AlertAll = alertAll;
+    emit alertAllChanged(alertAll);
+}
+
+void VantrelAnywhereController::succeed() {
+    if (m_Open.isEmpty()) return;
+    const OpenRequest request = m_Open.takeFirst();
+    switch (request.kind) {
+        case OpenRequest::Add: {
+            TamsuLocation* location = addListedLocation(request.number, request.active);
+            emit newLocationAdded(location);
+            emit operationSucceeded(location);
+            break;
+        }
+        case OpenRequest::Save:
+            emit operationSucceeded(request.location);
+            break;
+        case OpenRequest::Remove:
+            if (!request.location || !m_Locations->take(request.location)) break;
+            emit locationDeleted(request.location);
+            emit operationSucceeded(request.location);
+            request.location->deleteLater();
+            break;
+    }
+}
+
+void VantrelAnywhereController::fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text) {
+    if (m_Open.isEmpty()) return;
+    const OpenRequest request = m_Open.takeFirst();
+    emit operationFailed(request.location, error, Corlen::Teqa::TeqaErrorInfo{code, text});
 }
 
 }  // namespace Controllers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include "platform/corlen/teqa/teqa_callback.h"
@@ -11,6 +12,7 @@ namespace Controllers {
 
 class TamsuLocation;
 class SimultaneousRingDetailList;
+class TamsuLocationList;
 
 // The simultaneous-ring service of the session. Requests are recorded; the
 // control face answers them as the server would.
@@ -60,19 +62,48 @@ private:
     int m_StatusFetches = 0;
 };
 
-// The Vantrel Anywhere service of the session. Its locations are filled in
-// with the preferences group that shows them.
+// The Vantrel Anywhere service of the session. Requests are recorded in
+// order; the control face answers the open ones as the server would.
 class VantrelAnywhereController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit VantrelAnywhereController(QObject* parent = nullptr);
 
+    // A TamsuLocationList.
+    QObject* getLocations() const;
+    bool getAlertAll() const { return m_AlertAll; }
+    void fetchLocationDetails(TamsuLocation* location);
+    void saveLocationDetails(TamsuLocation* location, bool notifyDetails, bool notifyAll);
+    void addLocation(const QString& number, bool active);
+    void removeLocation(TamsuLocation* location);
     void fetchServiceStatus() { ++m_StatusFetches; }
 
     // Control face.
     int statusFetchCount() const { return m_StatusFetches; }
+    // "fetchLocationDetails(+4930111)", "saveLocationDetails(+4930111, false,
+    // false)", "addLocation(+4930222, true)", "removeLocation(+4930111)",
+    // "setAlertAll(true)".
+    const QStringList& requests() const { return m_Requests; }
+    void clearRequests() { m_Requests.clear(); }
+    // A location the server already holds; listed without announcement.
+    TamsuLocation* addListedLocation(const QString& number, bool active, const QString& description = QString());
+    void reportServiceStatus() { emit serviceStatusReady(); }
+    void reportAlertAll(bool alertAll);
+    // The location's details as the server sent them.
+    void reportDetails(TamsuLocation* location) { emit detailsReady(location); }
+    // Open adds, saves and removals, answered oldest first.
+    int openRequestCount() const { return m_Open.size(); }
+    // An add's location arrives, a removal's location goes; each is followed
+    // by the operation's success.
+    void succeed();
+    // A failed add names no location.
+    void fail(Corlen::Teqa::TeqaCallback::Error error, int code, const QString& text);
+
+public slots:
+    void setAlertAll(bool alertAll);
 
 signals:
+    void alertAllChanged(bool alertAll);
     void doneChanged(bool done);
     void serviceStatusReady();
     void newLocationAdded(Corlen::Controllers::TamsuLocation* location);
@@ -83,6 +114,17 @@ signals:
                          const Corlen::Teqa::TeqaErrorInfo& info);
 
 private:
+    struct OpenRequest {
+        enum Kind { Add, Save, Remove } kind;
+        QPointer<TamsuLocation> location;
+        QString number;
+        bool active;
+    };
+
+    TamsuLocationList* m_Locations;
+    QList<OpenRequest> m_Open;
+    QStringList m_Requests;
+    bool m_AlertAll = false;
     int m_StatusFetches = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractListModel>
+#include <QList>
 #include <QObject>
 #include <QStringListModel>
 #include <QString>
@@ -19,29 +21,59 @@ public:
     bool getActive() const { return m_Active; }
     QString getPhoneNumber() const { return m_PhoneNumber; }
     QString getDescription() const { return m_Description; }
-    void setActive(bool active) {
-        if (active == m_Active) return;
-        m_Active = active;
-        emit locationChanged(this);
-    }
-    void setPhoneNumber(const QString& number) {
-        if (number == m_PhoneNumber) return;
-        m_PhoneNumber = number;
-        emit locationChanged(this);
-    }
-    void setDescription(const QString& description) {
-        if (description == m_Description) return;
-        m_Description = description;
-        emit locationChanged(this);
-    }
+    bool getUseDiversionInhibitor() const { return m_UseDiversionInhibitor; }
+    bool getAnswerConfirmationRequired() const { return m_AnswerConfirmationRequired; }
+    bool getVantrelCallControl() const { return m_VantrelCallControl; }
+
+    // Activates or deactivates the location, announcing it to those that
+    // follow activations.
+    void setActive(bool active);
+    // Changes the flag as one more field of the location, without the
+    // activation announcement.
+    void setOnlyActive(bool active);
+    void setPhoneNumber(const QString& number);
+    void setDescription(const QString& description);
+    void setUseDiversionInhibitor(bool on);
+    void setAnswerConfirmationRequired(bool on);
+    void setVantrelCallControl(bool on);
 
 signals:
+    void activeChanged(bool active);
     void locationChanged(Corlen::Controllers::TamsuLocation* location);
 
 private:
+    template <typename T>
+    bool assign(T& field, const T& value);
+
     bool m_Active = false;
     QString m_PhoneNumber;
     QString m_Description;
+    bool m_UseDiversionInhibitor = false;
+    bool m_AnswerConfirmationRequired = false;
+    bool m_VantrelCallControl = false;
+};
+
+// The user's locations in order; also the item model of the call-settings
+// menu, each location in role 268.
+class TamsuLocationList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { LocationRole = Qt::UserRole + 12 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    const QList<TamsuLocation*>& getList() const { return m_Locations; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Takes the location over as its parent.
+    void append(TamsuLocation* location);
+    // Gives the location up; the caller deletes it.
+    bool take(TamsuLocation* location);
+
+private:
+    QList<TamsuLocation*> m_Locations;
 };
 
 // The classification banner of the session; the program passes it to QML

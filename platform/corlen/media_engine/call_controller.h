@@ -37,6 +37,13 @@ public:
     IMediaHandlerAudio* GetMediaHandlerAudio() const { return m_Audio; }
     IMediaHandlerVideo* GetMediaHandlerVideo() const { return m_Video; }
 
+    // Control face.
+    void reportActiveCalls(bool active) { emit activeCalls(active); }
+
+signals:
+    // True while calls are active.
+    void activeCalls(bool active);
+
 private:
     IMediaHandlerAudio* m_Audio;
     IMediaHandlerVideo* m_Video;

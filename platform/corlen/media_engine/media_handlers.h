@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QObject>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 
 namespace Corlen {
@@ -14,7 +16,21 @@ namespace MediaEngine {
 class IMediaHandlerAudio : public QObject {
     Q_OBJECT
 public:
+    // One audio device: what the user sees, and the name the settings keep.
+    struct Device {
+        QString displayName;
+        QByteArray name;
+    };
+
     using QObject::QObject;
+
+    // False, leaving the list as it was, when the devices cannot be listed.
+    virtual bool getOutputDevices(QList<Device>& devices) const = 0;
+    virtual bool getInputDevices(QList<Device>& devices) const = 0;
+    // The microphone level (0 to 32768) while the monitor runs.
+    virtual void startInputLevelMonitor(bool start) = 0;
+    virtual void getInputLevel(int& level, bool peak) const = 0;
+    virtual void stopInputLevelMonitor() = 0;
 
     // Applies the audio device settings again.
     virtual void reloadAudioDevices() = 0;
@@ -30,6 +46,7 @@ public:
 signals:
     void outputVolumeChanged();
     void outputMuteChanged();
+    void audioDeviceAvailabilityChanged(bool available);
 };
 
 // The video side of the media engine: cameras and the capture camera.
@@ -56,6 +73,11 @@ public:
         void setPresent(bool present) {
             if (m_Device) m_Device->present = present;
         }
+        // The sizes the camera offers, by profile level.
+        QMap<int, QSize> getProfileLevels() const { return m_Device ? m_Device->levels : QMap<int, QSize>(); }
+        void setProfileLevels(const QMap<int, QSize>& levels) {
+            if (m_Device) m_Device->levels = levels;
+        }
         bool operator==(const Camera& other) const { return m_Device == other.m_Device; }
 
     private:
@@ -63,6 +85,7 @@ public:
             QByteArray name;
             QString dispname;
             int level = -1;
+            QMap<int, QSize> levels;
             bool present = true;
         };
         QSharedPointer<Device> m_Device;
@@ -75,6 +98,9 @@ public:
 
     virtual int defaultProfileLevel() const = 0;
     virtual QList<Camera> cameraList() const = 0;
+    // Null when no camera has that name.
+    virtual Camera getCameraByName(const QByteArray& name) const = 0;
+    // A null camera selects the engine's default one.
     virtual bool selectCamera(const Camera& camera) = 0;
     // The capture camera in use; null when there is none.
     virtual Camera currentCamera() const = 0;
@@ -83,6 +109,7 @@ signals:
     void preferencesChanged();
     void cameraAdded(Corlen::MediaEngine::IMediaHandlerVideo::Camera camera);
     void cameraRemoved(Corlen::MediaEngine::IMediaHandlerVideo::Camera camera);
+    void videoDeviceAvailabilityChanged(bool available);
 };
 
 // The library's own handlers, with a control face for tests: they record
@@ -93,6 +120,11 @@ public:
     using IMediaHandlerAudio::IMediaHandlerAudio;
 
     void reloadAudioDevices() override { ++m_Reloads; }
+    bool getOutputDevices(QList<Device>& devices) const override;
+    bool getInputDevices(QList<Device>& devices) const override;
+    void startInputLevelMonitor(bool start) override;
+    void getInputLevel(int& level, bool peak) const override;
+    void stopInputLevelMonitor() override;
     void setAutomaticGainControl(bool on) override { m_Agc = on; }
     void setRecordingFolder(const QString& folder) override { m_Folder = folder; }
     int getOutputVolume() const override { return m_Volume; }
@@ -103,8 +135,25 @@ public:
     int reloads() const { return m_Reloads; }
     bool automaticGainControl() const { return m_Agc; }
     QString recordingFolder() const { return m_Folder; }
+    // Control face of the devices and the level.
+    void setOutputDevices(const QList<Device>& devices) { m_Outputs = devices; }
+    void setInputDevices(const QList<Device>& devices) { m_Inputs = devices; }
+    void setListingFails(bool fails) { m_ListingFails = fails; }
+    // Announces a change of the devices plugged in.
+    void reportDevicesChanged() { emit audioDeviceAvailabilityChanged(true); }
+    void setInputLevel(int level) { m_Level = level; }
+    int monitorStarts() const { return m_MonitorStarts; }
+    int monitorStops() const { return m_MonitorStops; }
+    bool isMonitoring() const { return m_Monitoring; }
 
 private:
+    QList<Device> m_Outputs;
+    QList<Device> m_Inputs;
+    bool m_ListingFails = false;
+    int m_Level = 0;
+    int m_MonitorStarts = 0;
+    int m_MonitorStops = 0;
+    bool m_Monitoring = false;
     int m_Reloads = 0;
     bool m_Agc = false;
     QString m_Folder;
@@ -119,6 +168,7 @@ public:
 
     int defaultProfileLevel() const override { return m_DefaultLevel; }
     QList<Camera> cameraList() const override { return m_Cameras; }
+    Camera getCameraByName(const QByteArray& name) const override;
     bool selectCamera(const Camera& camera) override;
     Camera currentCamera() const override { return m_Current; }
 
@@ -128,6 +178,8 @@ public:
     // The first camera plugged in becomes the capture camera.
     Camera plugIn(const QByteArray& name, const QString& dispname);
     void unplug(const Camera& camera);
+    // No capture camera until one is selected.
+    void clearCurrentCamera() { m_Current = Camera(); }
 
 private:
     int m_DefaultLevel = 2;

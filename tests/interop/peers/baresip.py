@@ -49,14 +49,19 @@ def require_baresip():
     if not shutil.which("baresip"):
         raise Failure("baresip is missing: install the Debian package baresip-core "
                       "(scripts/install-deps)")
-    for module in MODULES + APP_MODULES:
+    require_modules(MODULES + APP_MODULES)
+
+
+def require_modules(modules):
+    for module in modules:
         if not os.path.exists(os.path.join(MODULE_PATH, module + ".so")):
             raise Failure("baresip module %s is missing: install baresip-core" % module)
 
 
 class Baresip:
     def __init__(self, folder, first_port, user="bob", mediaenc="srtp-mand", account=None,
-                 extra_config=(), rtp_ports=None):
+                 extra_config=(), rtp_ports=None, audio_source="ausine,440",
+                 audio_player="aufile,/dev/null", extra_modules=()):
         require_baresip()
         self.folder = folder
         self.sip_port = first_port
@@ -69,6 +74,11 @@ class Baresip:
         # instead of the unregistered loopback one.
         self.account = account
         self.extra_config = list(extra_config)
+        # What baresip sends and where what it hears goes ("aufile,<wav>").
+        self.audio_source = audio_source
+        self.audio_player = audio_player
+        self.extra_modules = list(extra_modules)
+        require_modules(self.extra_modules)
         self.process = None
         self.log = None
         self.console = None
@@ -82,13 +92,13 @@ class Baresip:
             "net_interface 127.0.0.1",
             "rtp_ports %d-%d" % self.rtp_ports,
             "cons_listen 127.0.0.1:%d" % self.cons_port,
-            "audio_source ausine,440",
-            "audio_player aufile,/dev/null",
+            "audio_source %s" % self.audio_source,
+            "audio_player %s" % self.audio_player,
             "video_source fakevideo,nil",
             "video_fps 30",
         ]
         lines += self.extra_config
-        lines += ["module %s.so" % m for m in MODULES]
+        lines += ["module %s.so" % m for m in MODULES + self.extra_modules]
         lines += ["module_app %s.so" % m for m in APP_MODULES]
         with open(os.path.join(self.folder, "config"), "w") as f:
             f.write("\n".join(lines) + "\n")

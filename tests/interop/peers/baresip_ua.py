@@ -3,11 +3,15 @@
 
   baresip_ua.py --folder F --user USER --domain DOMAIN --registrar PORT
                 [--answermode auto|manual] [--mediaenc srtp-mand] [--console]
+                [--audio-source aufile,IN.wav] [--record-to FOLDER]
 
 Claims a port block of its own for baresip (peers/portblock.py), writes an
 account "<sip:USER@DOMAIN>" whose REGISTERs go to 127.0.0.1:PORT (never to
 the domain's name), starts baresip through the launcher and prints
 "READY <sip port>". The registration itself is the caller's to check.
+With --record-to, what baresip decodes of each call is written as WAV
+files into FOLDER (its sndfile filter, "dump-...-dec.wav"), played to an
+audio bridge in place of a sound card.
 With --console each line of standard input goes to baresip's console
 ("/dial ...", "/hold", "/resume") and "sent <line>" is printed; the end of
 the input stops baresip.
@@ -31,6 +35,8 @@ def main():
     parser.add_argument("--answermode", default="manual")
     parser.add_argument("--mediaenc", default=None)
     parser.add_argument("--console", action="store_true")
+    parser.add_argument("--audio-source", default="ausine,440")
+    parser.add_argument("--record-to", default=None)
     args = parser.parse_args()
     stopping = []
     signal.signal(signal.SIGTERM, lambda *_: stopping.append(True))
@@ -42,8 +48,17 @@ def main():
     # ausine makes 48 kHz stereo only; a call in PCMU fails to start its
     # source unless that is resampled.
     extra = ["ausrc_srate 48000", "ausrc_channels 2"]
+    player = "aufile,/dev/null"
+    modules = []
+    if args.record_to:
+        # baresip 1.0's aufile only plays files; sndfile records, and a
+        # player must run for anything to be decoded.
+        extra.append("snd_path %s" % args.record_to)
+        player = "aubridge,recorder"
+        modules = ["sndfile", "aubridge"]
     try:
-        with Baresip(args.folder, first, user=args.user, account=account, extra_config=extra) as ua:
+        with Baresip(args.folder, first, user=args.user, account=account, extra_config=extra,
+                     audio_source=args.audio_source, audio_player=player, extra_modules=modules) as ua:
             print("READY %d" % first, flush=True)
             if args.console:
                 for line in sys.stdin:

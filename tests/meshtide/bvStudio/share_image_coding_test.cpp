@@ -58,7 +58,9 @@ TEST_F(ShareImageCoding, PngLimitBelowTheReducedSizeLeavesOnlyJpeg) {
 }
 
 TEST_F(ShareImageCoding, ColourDepthsReduceBeforePng) {
-    const QImage scene = TestScene(240, 160);
+    // Under 64 KiB, so Qt converts it on this thread (its pool threads hand
+    // work over where the thread checker cannot see).
+    const QImage scene = TestScene(128, 96);
     const struct {
         TSessionConfig::EColorDepth depth;
         QImage reduced;

@@ -48,7 +48,7 @@ TEST_F(ShareImageDeltas, FramesThatCannotBeComparedOrAreEqualGiveNothing) {
         {"null record picture", QImage(), frame},
         {"null new frame", frame, QImage()},
         {"different sizes", frame, TestScene(401, 300)},
-        {"different formats", frame, frame.convertToFormat(QImage::Format_ARGB32)},
+        {"different formats", frame, NoiseFrame(400, 300, 1, QImage::Format_ARGB32)},
         {"equal frames", frame, frame.copy()},
     };
     for (const auto& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(ShareImageDeltas, PicturesWithFewerBytesPerLineThanPixelsGiveNone) {
 TEST_F(ShareImageDeltas, SeededRandomChangesAgreeWithABruteForceSearch) {
     std::mt19937 random(20261218);
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
-        const QImage before = NoiseFrame(600, 450, 7).convertToFormat(format);
+        const QImage before = NoiseFrame(600, 450, 7, format);
         for (const QSize block : {kBlock, QSize(64, 48)}) {
             QImage after = before.copy();
             for (int i = 0; i < 1000; ++i) {

@@ -20,12 +20,15 @@ QImage FlatFrame(int width, int height, QRgb colour) {
     return image;
 }
 
-QImage NoiseFrame(int width, int height, unsigned seed) {
-    QImage image(width, height, QImage::Format_RGB32);
+QImage NoiseFrame(int width, int height, unsigned seed, QImage::Format format) {
+    QImage image(width, height, format);
     std::mt19937 random(seed);
+    const int bytesPerPixel = image.depth() / 8;
     for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) line[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width * bytesPerPixel; ++x) line[x] = uchar(random());
+        if (format == QImage::Format_RGB32)
+            for (int x = 0; x < width; ++x) line[x * 4 + 3] = 0xFF;
     }
     return image;
 }

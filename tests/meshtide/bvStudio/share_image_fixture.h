@@ -15,7 +15,9 @@ namespace Test {
 using TRecord = TSharingMgr::TShareImage;
 
 QImage FlatFrame(int width, int height, QRgb colour);
-QImage NoiseFrame(int width, int height, unsigned seed);
+// Random pixels, written in the given format (no conversion: Qt converts
+// large pictures on pool threads the thread checker cannot follow).
+QImage NoiseFrame(int width, int height, unsigned seed, QImage::Format format = QImage::Format_RGB32);
 // Coloured blocks on a gradient: what a shared window looks like.
 QImage TestScene(int width, int height);
 

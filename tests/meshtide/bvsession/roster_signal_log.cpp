@@ -36,6 +36,22 @@ void RosterSignalLog::watch(TSessionGroupMgr* g) {
     QObject::connect(g, &TSessionGroupMgr::sigBreakoutChangeTime,
                      [log](uint v) { *log << QStringLiteral("change %1").arg(v); });
     QObject::connect(g, &TSessionGroupMgr::sigBreakoutEnd, [log] { *log << "end"; });
+    QObject::connect(g, &TSessionGroupMgr::sigContentOpened, [log](TContentItem i) { *log << "opened " + i.id(); });
+    QObject::connect(g, &TSessionGroupMgr::sigContentMoved, [log](TContentItem i, TSessionGroup to, TSessionGroup from) {
+        *log << QStringLiteral("content moved %1 %2>%3").arg(i.id()).arg(from.GetID()).arg(to.GetID());
+    });
+    QObject::connect(g, &TSessionGroupMgr::sigContentClosed, [log](TContentItem i) { *log << "closed " + i.id(); });
+    QObject::connect(g, &TSessionGroupMgr::sigContentActivated, [log](TContentItem i, TSessionGroup group) {
+        *log << QStringLiteral("activated %1 %2").arg(i.id().isEmpty() ? "-" : i.id()).arg(group.GetID());
+    });
+    QObject::connect(g, &TSessionGroupMgr::sigContentContextChanged,
+                     [log](TContentItem i) { *log << "context " + i.id() + " " + i.context(); });
+    QObject::connect(g, &TSessionGroupMgr::sigContentNameChanged,
+                     [log](TContentItem i) { *log << "name " + i.id() + " " + i.name(); });
+    QObject::connect(g, &TSessionGroupMgr::sigContentStatusChanged,
+                     [log](TContentItem i) { *log << QStringLiteral("status %1 %2").arg(i.id()).arg(i.status()); });
+    QObject::connect(g, &TSessionGroupMgr::sigContentAutoCloseChanged,
+                     [log](TContentItem i) { *log << "auto-close " + i.id() + " " + id(i.autoCloseUser()); });
 }
 
 void RosterSignalLog::watch(const TSessionUser& user) {

@@ -9,7 +9,8 @@ namespace Meshtide {
 namespace Test {
 
 // The roster's signals as lines, in the order they arrive: the group
-// manager's ("status 7", "moved 7 0>2") and, once watched, a participant
+// manager's ("status 7", "moved 7 0>2", "opened c1", "activated c1 0") and,
+// once watched, a participant
 // object's own, tagged with its id ("7.status 1"). An empty participant
 // shows as "-".
 class RosterSignalLog {

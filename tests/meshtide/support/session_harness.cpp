@@ -115,15 +115,18 @@ bool SessionHarness::join() {
     return true;
 }
 
-bool SessionHarness::connect(const DescriptionBuilder& builder, const QString& folder,
-                             const std::function<void(TSessionConfig&)>& adjust) {
+bool SessionHarness::start(const DescriptionBuilder& builder, const QString& folder,
+                           const std::function<void(TSessionConfig&)>& adjust) {
     if (!describe(builder, folder)) return false;
     if (adjust) adjust(fManager.Config());
-    if (!findServer() || !login() || !join()) {
-        ADD_FAILURE() << "the session was not joined";
-        return false;
-    }
-    return waitForConnection();
+    if (findServer() && login() && join()) return true;
+    ADD_FAILURE() << "the session was not joined";
+    return false;
+}
+
+bool SessionHarness::connect(const DescriptionBuilder& builder, const QString& folder,
+                             const std::function<void(TSessionConfig&)>& adjust) {
+    return start(builder, folder, adjust) && waitForConnection();
 }
 
 int SessionHarness::connectionState() const {

@@ -46,7 +46,10 @@ public:
     bool joinSession(const DescriptionBuilder& builder, const QString& folder);
     bool join();
     // Described (the description changed by adjust before the join),
-    // discovered, logged in and joined, until the transport has had command 1.
+    // discovered, logged in and joined.
+    bool start(const DescriptionBuilder& builder, const QString& folder,
+               const std::function<void(TSessionConfig&)>& adjust = {});
+    // Started, until the transport has had command 1.
     bool connect(const DescriptionBuilder& builder, const QString& folder,
                  const std::function<void(TSessionConfig&)>& adjust = {});
     // Until the transport has had command 1 (connection state 2).

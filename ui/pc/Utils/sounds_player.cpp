@@ -81,7 +81,9 @@ bool TemporaryFilePlayer::isFinished() const {
     return !sound || !sound->isPlaying();
 }
 
-Ovra::Xml::Element TemporaryFilePlayer::readRingXmlFile() const {
+Ovra::Xml::Element TemporaryFilePlayer::readRingXmlFile() const { return readRingSignalTable(); }
+
+Ovra::Xml::Element readRingSignalTable() {
     QFile file(gRingSignalTableOverride.isEmpty() ? QString::fromLatin1(kRingSignalTable)
                                                   : gRingSignalTableOverride);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Ovra::Xml::Element();

@@ -14,6 +14,10 @@ class Settings;
 namespace Utils {
 namespace Sounds {
 
+// The root element of the program's ring-signal table (or of the table a
+// test set); null when it cannot be read.
+Ovra::Xml::Element readRingSignalTable();
+
 // One sound of the media engine: the file is handed to the engine as it is
 // (a resource path ":/..." or a local path) and decoded once per load. A loop
 // count of 1 plays once, any other repeats until stopped. Also keeps the

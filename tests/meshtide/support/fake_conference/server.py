@@ -31,6 +31,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_side  # noqa: E402
 import datagram  # noqa: E402
 import roster_side  # noqa: E402
 import session_message as sm  # noqa: E402
@@ -54,7 +55,9 @@ DEFAULT_SCENARIO = {
     "answers": [],                    # canned answers to the next requests to a path
     # Faults of the receive side.
     "withhold_command1": False,       # connections are never confirmed
-    "roster": False,                  # the participant-id list (40) after command 1, joins and leaves
+    "roster": False,                  # the participant-id list (40) after command 1, joins and leaves,
+                                      # and the whiteboard: markup commands stamped, relayed and kept
+    "markup_data_announced": False,   # shape data relayed to the others as one 103, kept for a 106
     "stream": {"content_length": None,  # a Content-Length field on the stream
                "chunked": False},     # the stream in chunks (an end mid-chunk is an error)
     "create_connection": {"partial": False},  # the reply holds part of one message only
@@ -162,7 +165,9 @@ class Session:
         self.variables = {}          # (scope, name) -> value
         self.cipher = None
         self.key = None
+        self.whiteboard = Whiteboard(self)
         self.roster_side = roster_side.RosterSide(self)
+        self.content_side = content_side.ContentSide(self, self.roster_side)
 
     def roster_on(self):
         return bool(self.server.scenario.get("roster"))
@@ -351,9 +356,13 @@ class Session:
             return None
         return None
 
-    def handle(self, message, known_sender=None):
+    def handle(self, message, known_sender=None, connection=None):
+        """connection: the client whose connection id the POST named, for
+        commands that carry no sender of their own (the whiteboard's)."""
         with self.lock:
             sender = self.sender_of(message, known_sender)
+            if sender is None and sm.CREATE_MARKUP <= message[4] <= sm.REQUEST_MARKUP_DATA:
+                sender = connection
             self.server.log_message("in", sender, message)
             try:
                 self.dispatch(message, sender)
@@ -364,7 +373,8 @@ class Session:
 
     def dispatch(self, message, sender):
         command = message[4]
-        if self.roster_on() and self.roster_side.handle(command, message):
+        if self.roster_on() and (self.roster_side.handle(command, message) or
+                                 self.content_side.handle(command, message)):
             return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
@@ -398,6 +408,8 @@ class Session:
             sm.Reader(message).u32()
             if sender:
                 self.leave(sender)
+        elif sm.CREATE_MARKUP <= command <= sm.REQUEST_MARKUP_DATA and self.server.scenario.get("roster"):
+            self.whiteboard.handle(message, sender)
 
     def broadcast(self, message):
         for client in list(self.clients.values()):
@@ -441,6 +453,80 @@ class Session:
                 self.send(client, sm.echo_of(stamped, self.ECHO_OF[message[4]]))
             else:
                 self.send(client, stamped)
+
+
+# --- The whiteboard --------------------------------------------------------------
+
+class Whiteboard:
+    """The session's side of the markup commands. Every command 96-104 from
+    a client is stamped with the session's next state number, relayed to
+    every client (the sender too) and kept; 105 with n answers the kept
+    commands above n, 106 with n and a markup the data pieces of that markup
+    from n on and then 107. Told so, it relays a shape's data to the others
+    as one 103 once the last piece is in, all pieces keeping that 103's
+    number, so that the data a 106 brings clears the announcement."""
+
+    MARKUP = slice(9, 25)
+
+    def __init__(self, session):
+        self.session = session
+        self.state = 0
+        self.log = []        # (state, message) as relayed, for 105
+        self.pieces = []     # (state, markup uuid bytes, message), for 106
+        self.collecting = {}  # shape uuid bytes -> the pieces of an announced transfer so far
+
+    def stamp(self, message, state):
+        return message[:5] + sm.u32(state) + message[9:]
+
+    def handle(self, message, sender):
+        command = message[4]
+        if command == sm.REQUEST_MARKUP_SYNC:
+            since = sm.Reader(message).u32()
+            for state, kept in self.log:
+                if state > since and sender:
+                    self.session.send(sender, kept)
+            return
+        if command == sm.REQUEST_MARKUP_DATA:
+            r = sm.Reader(message)
+            since, markup = r.u32(), r.raw(16)
+            if not sender:
+                return
+            for state, owner, kept in self.pieces:
+                if owner == markup and state >= since:
+                    self.session.send(sender, kept)
+            self.session.send(sender, sm.build(sm.MARKUP_SYNC_DATA_COMPLETE, markup))
+            return
+        if command == sm.UPDATE_SHAPE_DATA and self.session.server.scenario.get("markup_data_announced"):
+            self.announce_piece(message, sender)
+            return
+        self.state += 1
+        stamped = self.stamp(message, self.state)
+        self.log.append((self.state, stamped))
+        if command == sm.UPDATE_SHAPE_DATA:
+            self.pieces.append((self.state, message[self.MARKUP], stamped))
+        self.session.broadcast(stamped)
+
+    def announce_piece(self, message, sender):
+        r = sm.Reader(message)
+        r.u32()
+        markup, shape, setter, sequence = r.raw(16), r.raw(16), r.u32(), r.u16()
+        total, offset, length = r.u32(), r.u32(), r.u16()
+        pieces = self.collecting.setdefault(shape, [])
+        if offset == 0:
+            pieces.clear()
+        pieces.append(message)
+        if offset + length < total:
+            return
+        del self.collecting[shape]
+        self.state += 1
+        for piece in pieces:
+            self.pieces.append((self.state, markup, self.stamp(piece, self.state)))
+        announcement = sm.build(sm.SHAPE_DATA_CHANGED,
+                                sm.u32(self.state) + markup + shape + sm.u32(setter) + sm.u16(sequence))
+        self.log.append((self.state, announcement))
+        for client in list(self.session.clients.values()):
+            if client is not sender:
+                self.session.send(client, announcement)
 
 
 # --- UDP -------------------------------------------------------------------------
@@ -710,14 +796,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = sm.build(sm.KEEP_ALIVE)
         self.reply(200, body, {"Content-Type": "application/octet-stream"})
 
-    def take_messages(self, body, sender):
+    def take_messages(self, body, sender, connection=None):
         try:
             messages, rest = sm.split(body)
         except sm.OutOfStep as fault:
             self.app.output.event(event="out-of-step", detail=str(fault))
             return False
         for message in messages:
-            self.app.session.handle(message, sender)
+            self.app.session.handle(message, sender, connection)
         if rest:
             self.app.output.event(event="partial", size=len(rest))
         return True
@@ -737,7 +823,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def post_streaming(self, query, items, body, prefix):
         if self.post_fault():
             return
-        ok = self.take_messages(body, None)
+        try:
+            connection = self.app.session.client_by_connection(int(query.get("id", "")))
+        except ValueError:
+            connection = None
+        ok = self.take_messages(body, None, connection)
         self.reply(200 if ok else 400, b"")
 
     def post_polling(self, query, items, body, prefix):
@@ -931,7 +1021,7 @@ def encode_params(params):
 
 def command_name(code):
     """The session messages' names and the roster side's own."""
-    return roster_side.NAMES.get(code) or sm.command_name(code)
+    return roster_side.NAMES.get(code) or content_side.NAMES.get(code) or sm.command_name(code)
 
 
 def describe_body(body):
@@ -991,9 +1081,10 @@ def describe(message, cipher):
             fields["port"] = r.u16()
             fields["class"] = r.u32()
             fields["user"] = r.u32()
-        elif command in roster_side.NAMES:
+        elif command in roster_side.NAMES or command in content_side.NAMES:
             start = r.offset
-            fields.update(roster_side.describe(command, r))
+            side = roster_side if command in roster_side.NAMES else content_side
+            fields.update(side.describe(command, r))
             fields["params"] = r.data[start:].hex()
         elif command != sm.KEEP_ALIVE:
             fields["params"] = r.rest().hex()

@@ -50,6 +50,12 @@ REMOVE_VARIABLE = 145
 REMOVE_VARIABLE_ALL_SCOPES = 146
 REMOVE_ALL_VARIABLES = 147
 ADD_VARIABLE = 149
+CREATE_MARKUP = 96
+UPDATE_SHAPE_DATA = 104
+SHAPE_DATA_CHANGED = 103
+REQUEST_MARKUP_SYNC = 105
+REQUEST_MARKUP_DATA = 106
+MARKUP_SYNC_DATA_COMPLETE = 107
 KEEP_ALIVE = 240
 UDP_PROBE = 243
 UDP_PROBE_REPLY = 244
@@ -89,6 +95,18 @@ NAMES = {
     REMOVE_VARIABLE_ALL_SCOPES: "kCmd_RemoveVariableAllScopes",
     REMOVE_ALL_VARIABLES: "kCmd_RemoveAllVariables",
     ADD_VARIABLE: "kCmd_AddVariable",
+    CREATE_MARKUP: "kCmd_CreateMarkup",
+    97: "kCmd_DestroyMarkup",
+    98: "kCmd_UpdateMarkupAttributes",
+    99: "kCmd_UpdateMarkupOrder",
+    100: "kCmd_AddMarkupShape",
+    101: "kCmd_RemoveMarkupShape",
+    102: "kCmd_UpdateShapeAttributes",
+    SHAPE_DATA_CHANGED: "kCmd_ShapeDataChanged",
+    UPDATE_SHAPE_DATA: "kCmd_UpdateShapeData",
+    REQUEST_MARKUP_SYNC: "kCmd_RequestMarkupSync",
+    REQUEST_MARKUP_DATA: "kCmd_RequestMarkupData",
+    MARKUP_SYNC_DATA_COMPLETE: "kCmd_MarkupSyncDataComplete",
     KEEP_ALIVE: "kCmd_KeepAlive",
     UDP_PROBE: "kCmd_UdpProbe",
     UDP_PROBE_REPLY: "kCmd_UdpProbeReply",
@@ -197,6 +215,9 @@ class Reader:
     def text(self):
         count = self.u16()
         return self._take(count).split(b"\0", 1)[0].decode("utf-8", "replace")
+
+    def raw(self, size):
+        return bytes(self._take(size))
 
     def rest(self):
         chunk = self.data[self.offset:]

@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 import datagram  # noqa: E402
 import session_message as sm  # noqa: E402
 from client import FakeClient  # noqa: E402
+import content_side  # noqa: E402
 import roster_side  # noqa: E402
 import server  # noqa: E402
 
@@ -730,8 +731,8 @@ class UdpSide(unittest.TestCase):
                 running.stop()
 
 
-class RosterSide(unittest.TestCase):
-    """The roster's server side behind the "roster" key."""
+class RosterScenario(unittest.TestCase):
+    """A server with the "roster" key and clients connected to it."""
 
     def setUp(self):
         self.running = RunningServer(scenario={"roster": True})
@@ -768,6 +769,10 @@ class RosterSide(unittest.TestCase):
         round later)."""
         while not client.received.empty():
             self.assertNotIn(client.received.get()[4], commands)
+
+
+class RosterSide(RosterScenario):
+    """The roster's server side behind the "roster" key."""
 
     def test_a_join_is_announced_to_everyone_and_the_newcomer_learns_who_is_present(self):
         ann = self.connected("ann", role="l")
@@ -891,6 +896,66 @@ class RosterSide(unittest.TestCase):
             ann.close()
         finally:
             running.stop()
+
+
+class ContentSide(RosterScenario):
+    """The content's server side, with the roster's."""
+
+    def opened(self, content_id, group, name="Board", context="ctx"):
+        return content_side.opened({"status": 3, "id": content_id, "name": name, "type": 13, "agenda": 0xFFFFFFFF,
+                                    "group": group, "creator": 34, "auto_close": 0, "context": context})
+
+    def three_in_two_groups(self):
+        ann, bob, carol = self.connected("ann", role="l"), self.connected("bob"), self.connected("carol")
+        carol.send(sm.build(roster_side.USER_GROUP_CHANGE, sm.u32(carol.user_id) + sm.u16(2)))
+        for client in (ann, bob, carol):
+            self.next_of(client, roster_side.USER_GROUP_CHANGE)
+        return ann, bob, carol
+
+    def test_content_opened_in_a_group_goes_to_its_members_sender_included(self):
+        ann, bob, carol = self.three_in_two_groups()
+        message = self.opened("c1", 0)
+        ann.send(message)
+        for client in (ann, bob):
+            self.assertEqual(self.next_of(client, content_side.CONTENT_OPENED), message, client.name)
+        ann.send(self.opened("c2", 2))
+        self.assertEqual(content_side.read_opened(sm.Reader(self.next_of(carol, content_side.CONTENT_OPENED)))["id"],
+                         "c2")
+        self.assert_quiet(carol, content_side.CONTENT_OPENED)
+
+    def test_a_copy_opens_under_a_new_id_in_the_target_group_with_the_latest_fields(self):
+        ann, bob, carol = self.three_in_two_groups()
+        ann.send(self.opened("c1", 0))
+        self.next_of(ann, content_side.CONTENT_OPENED)
+        ann.send(sm.build(content_side.CONTENT_SET_NAME, sm.text("c1") + sm.text("Renamed")))
+        self.next_of(ann, content_side.CONTENT_SET_NAME)
+        ann.send(sm.build(content_side.COPY_CONTENT, sm.text("c1") + sm.u16(2)))
+        copy = content_side.read_opened(sm.Reader(self.next_of(carol, content_side.CONTENT_OPENED)))
+        self.assertNotEqual(copy.pop("id"), "c1")
+        self.assertEqual(copy, {"status": 3, "name": "Renamed", "type": 13, "agenda": 0xFFFFFFFF, "group": 2,
+                                "creator": 34, "auto_close": 0, "context": "ctx"})
+        ann.send(sm.build(content_side.COPY_CONTENT, sm.text("nothing") + sm.u16(2)))
+        self.running.next_event(lambda e: e.get("event") == "dropped" and e.get("id") == "nothing")
+
+    def test_every_other_change_goes_to_everyone_as_it_came(self):
+        ann, bob, carol = self.three_in_two_groups()
+        changes = [sm.build(content_side.CONTENT_MOVED, sm.text("c1") + sm.u16(2)),
+                   sm.build(content_side.CONTENT_ACTIVATED, sm.text("c1") + sm.u16(2)),
+                   sm.build(content_side.CONTENT_SET_CONTEXT, sm.text("c1") + content_side.encode_context("é")),
+                   sm.build(content_side.CONTENT_SET_NAME, sm.text("c1") + sm.text("N")),
+                   sm.build(content_side.CONTENT_SET_STATUS, sm.text("c1") + sm.u8(2)),
+                   sm.build(content_side.CONTENT_SET_AUTO_CLOSE, sm.text("c1") + sm.u32(35)),
+                   sm.build(content_side.CONTENT_CLOSED, sm.text("c1"))]
+        ann.send(self.opened("c1", 0))
+        for message in changes:
+            bob.send(message)
+            for client in (ann, bob, carol):
+                self.assertEqual(self.next_of(client, message[4]), message, (message[4], client.name))
+        with open(self.running.log) as log:
+            events = [json.loads(line) for line in log]
+        logged = [e["fields"] for e in events if e.get("event") == "message" and e["dir"] == "in" and
+                  e["code"] == content_side.CONTENT_SET_CONTEXT]
+        self.assertEqual(logged[0]["context"], "é")
 
 
 if __name__ == "__main__":

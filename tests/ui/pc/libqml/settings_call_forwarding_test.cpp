@@ -15,7 +15,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
-#include "tests/ui/pc/support/qml_text_window.h"
+#include "tests/ui/pc/support/control_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/incoming_calls_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
@@ -48,21 +48,12 @@ protected:
     }
 
     bool show() {
-        window = PondrelTest::loadQmlText(
-            dir, QStringLiteral("Forwarding.qml"),
-            "import QtQuick 2.5\nimport Kelvane 2.0\nimport Kelvane.Controls 2.0\n"
-            "Item { width: 420; height: 300\n"
-            "  SettingsColumn { objectName: 'column'; width: 420; settingsItem: testObject } }\n",
-            [this](QML::Window& w) { w.setContextProperty("testObject", forwarding); });
-        if (!window) return false;
-        window->resize(420, 300);
-        window->show();
-        window->requestActivate();
-        return TestSupport::spinUntil([this] { return QGuiApplication::focusWindow() == window.get(); });
+        window = PondrelTest::showControl(dir, "SettingsColumn", forwarding, 420, 300);
+        return window != nullptr;
     }
     // The control of the n-th forwarding kind shown.
     QQuickItem* control(int row) {
-        QQuickItem* content = PondrelTest::findItem(window->rootObject(), "column")->childItems().value(0);
+        QQuickItem* content = PondrelTest::findItem(window->rootObject(), "control")->childItems().value(0);
         QList<QQuickItem*> loaders;
         for (QQuickItem* child : content->childItems())
             if (child->inherits("QQuickLoader")) loaders << child;

@@ -12,7 +12,7 @@
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
-#include "tests/ui/pc/support/qml_text_window.h"
+#include "tests/ui/pc/support/control_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
 #include "ui/pc/Utils/language_change.h"
@@ -34,17 +34,8 @@ protected:
         item = std::make_unique<SimultaneousRingDetailItem>(over, answerConfirmation, nullptr,
                                                             SettingsItemTextId::SimultaneousRingDetail, nullptr);
         item->setEnabled(true);
-        window = PondrelTest::loadQmlText(
-            dir, QStringLiteral("Ring.qml"),
-            "import QtQuick 2.5\nimport Kelvane 2.0\nimport Kelvane.Controls 2.0\n"
-            "Item { width: 320; height: 80\n"
-            "  SettingsSimultaneousRingDetail { objectName: 'ring'; width: 320; settingsItem: testObject } }\n",
-            [this](QML::Window& w) { w.setContextProperty("testObject", item.get()); });
-        if (!window) return false;
-        window->resize(320, 80);
-        window->show();
-        window->requestActivate();
-        return TestSupport::spinUntil([this] { return QGuiApplication::focusWindow() == window.get(); });
+        window = PondrelTest::showControl(dir, "SettingsSimultaneousRingDetail", item.get(), 320, 80);
+        return window != nullptr;
     }
     QQuickItem* find(const char* name) { return PondrelTest::findItem(window->rootObject(), name); }
     void click(QQuickItem* target) {

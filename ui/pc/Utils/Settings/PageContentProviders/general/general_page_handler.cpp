@@ -10,6 +10,7 @@
 #include "platform/corlen/utils/settings_value_bool.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_switch_binding.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/forgot_pwd_link_helper.h"
@@ -170,18 +171,7 @@ QList<SettingsItem*> GeneralPageHandler::notificationsContent(
 
 void GeneralPageHandler::bindSwitch(SettingsItem* item, Corlen::Settings::SettingsType scope,
                                     const QString& key, bool defaultValue, bool inverted) {
-    const bool stored = Corlen::Settings(scope).value(key, defaultValue).toBool();
-    item->setOn(stored != inverted);
-    auto* value = new Corlen::Utils::SettingsValueBool(scope, key, item->isOn(), this);
-    if (!inverted) {
-        PONDREL_CONNECT_CHECK(4, connect(value, SIGNAL(valueChanged(bool)), item, SLOT(setOn(bool))));
-        PONDREL_CONNECT_CHECK(4, connect(item, SIGNAL(onChanged(bool)), value, SLOT(setValue(bool))));
-        return;
-    }
-    PONDREL_CONNECT_CHECK(4, connect(value, &Corlen::Utils::SettingsValueBool::valueChanged, item,
-                                     [item](bool on) { item->setOn(!on); }));
-    PONDREL_CONNECT_CHECK(4, connect(item, &SettingsItem::onChanged, value,
-                                     [value](bool on) { value->setValue(!on); }));
+    bindSwitchToSetting(item, scope, key, defaultValue, inverted, this);
 }
 
 QString GeneralPageHandler::getDescriptionText(const SettingsItem& item, bool refresh) const {

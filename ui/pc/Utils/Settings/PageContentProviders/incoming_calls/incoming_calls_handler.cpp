@@ -3,10 +3,12 @@
 #include "ovra/core/assert.h"
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/controllers/simultaneous_ring_detail.h"
+#include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
+#include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/vantrel_anywhere_location_item.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -25,6 +27,47 @@ using Service = Corlen::Services::CallSettingsObject;
 using Config = Corlen::Configuration::Config;
 
 const int kMaximumSimultaneousRingNumbers = 10;
+
+// The core location an anywhere location item shows; the entry has none.
+const char kVantrelAnywhereLocationProperty[] = "vantrelAnywhereLocation";
+
+Corlen::Controllers::TamsuLocation* locationOf(const QObject* item) {
+    return qobject_cast<Corlen::Controllers::TamsuLocation*>(
+        item->property(kVantrelAnywhereLocationProperty).value<QObject*>());
+}
+
+// An anywhere location's fields but its active flag, which the page writes
+// one of two ways.
+struct LocationFields {
+    bool active;
+    QString phoneNumber;
+    QString description;
+    bool dontDivertCalls;
+    bool answerConfirmation;
+    bool callControl;
+};
+
+LocationFields fieldsOf(const VantrelAnywhereLocationItem& item) {
+    return {item.getActive(),           item.getPhoneNumber(),         item.getDescription(),
+            item.getDontDivertCalls(), item.getAnswerConfirmation(), item.getCallControl()};
+}
+
+LocationFields fieldsOf(const Corlen::Controllers::TamsuLocation& location) {
+    return {location.getActive(),
+            location.getPhoneNumber(),
+            location.getDescription(),
+            location.getUseDiversionInhibitor(),
+            location.getAnswerConfirmationRequired(),
+            location.getVantrelCallControl()};
+}
+
+void writeFields(const LocationFields& fields, Corlen::Controllers::TamsuLocation* location) {
+    location->setPhoneNumber(fields.phoneNumber);
+    location->setDescription(fields.description);
+    location->setUseDiversionInhibitor(fields.dontDivertCalls);
+    location->setAnswerConfirmationRequired(fields.answerConfirmation);
+    location->setVantrelCallControl(fields.callControl);
+}
 
 // The forwarding kinds in the order the page shows them.
 const struct {
@@ -439,20 +482,236 @@ void IncomingCallsHandler::simultaneousRingOperationFailed(Corlen::Teqa::TeqaCal
     if (m_SimultaneousRingColumn) m_SimultaneousRingColumn->setErrorTextId(Id::SimultaneousRingError);
 }
 
-// The anywhere group, built with its own page section.
-void IncomingCallsHandler::addVantrelAnywhereItems() {}
-void IncomingCallsHandler::vantrelAnywhereSwitchChanged(bool) {}
-void IncomingCallsHandler::addVantrelAnywhereLocations() {}
-void IncomingCallsHandler::newVantrelAnywhereLocationAdded(Corlen::Controllers::TamsuLocation*) {}
-void IncomingCallsHandler::vantrelAnywhereLocationRemoved(Corlen::Controllers::TamsuLocation*) {}
-void IncomingCallsHandler::vantrelAnywhereLocationDetailsChanged(Corlen::Controllers::TamsuLocation*) {}
-void IncomingCallsHandler::addNewVantrelAnywhereLocation() {}
-void IncomingCallsHandler::vantrelAnywhereLocationActiveChanged() {}
-void IncomingCallsHandler::vantrelAnywhereLocationItemChanged() {}
-void IncomingCallsHandler::vantrelAnywhereOperationSucceeded(Corlen::Controllers::TamsuLocation*) {}
-void IncomingCallsHandler::vantrelAnywhereOperationFailed(Corlen::Controllers::TamsuLocation*,
-                                                          Corlen::Teqa::TeqaCallback::Error,
-                                                          Corlen::Teqa::TeqaErrorInfo) {}
+// The anywhere group. Locations are edited in place and every finished edit
+// is saved at once; the server's refreshes refill the items unconnected, so
+// they save nothing.
+void IncomingCallsHandler::addVantrelAnywhereItems() {
+    OVRA_ASSERT_RETURN(m_VantrelAnywhereColumn && m_VantrelAnywhereController);
+    auto* controller = m_VantrelAnywhereController.data();
+    // The listing sets the switch's state.
+    auto* anywhere = new SettingsItem(SettingsItemType::SwitchWithColumn, this, Id::VantrelAnywhere,
+                                      m_VantrelAnywhereColumn);
+    m_VantrelAnywhereSwitch = anywhere;
+    PONDREL_CONNECT_CHECK(3, connect(anywhere, SIGNAL(onChanged(bool)), this, SLOT(vantrelAnywhereSwitchChanged(bool))));
+
+    anywhere->addChildItem(new SettingsItem(SettingsItemType::Label, this, Id::VantrelAnywhereHelpText, anywhere));
+    auto* alertAll =
+        new SettingsItem(SettingsItemType::Checkbox, this, Id::VantrelAnywhereAlertAllLocationsClickToDial, anywhere);
+    alertAll->setOn(controller->getAlertAll());
+    connect(alertAll, &SettingsItem::onChanged, controller, &Corlen::Controllers::VantrelAnywhereController::setAlertAll);
+    connect(controller, &Corlen::Controllers::VantrelAnywhereController::alertAllChanged, alertAll,
+            &SettingsItem::setOn);
+    anywhere->addChildItem(alertAll);
+    m_VantrelAnywhereLocationsColumn =
+        new SettingsItem(SettingsItemType::Column, this, Id::VantrelAnywhereLocation, anywhere);
+    anywhere->addChildItem(m_VantrelAnywhereLocationsColumn);
+
+    addVantrelAnywhereLocations();
+
+    auto* entry = new VantrelAnywhereLocationItem(this, Id::VantrelAnywhereLocation, anywhere);
+    m_NewVantrelAnywhereLocationItem = entry;
+    PONDREL_CONNECT_CHECK(3, connect(entry, SIGNAL(phoneNumberChanged(QString)), this,
+                                     SLOT(addNewVantrelAnywhereLocation())));
+    entry->setAllowExpansion(false);
+    anywhere->addChildItem(entry);
+    m_VantrelAnywhereColumn->addChildItem(anywhere);
+}
+
+void IncomingCallsHandler::vantrelAnywhereSwitchChanged(bool on) {
+    if (on || !m_VantrelAnywhereLocationsColumn) return;
+    // Each deactivation is saved by the item's own change.
+    const QList<SettingsItem*> items = m_VantrelAnywhereLocationsColumn->childItems();
+    for (int i = items.size() - 1; i >= 0; --i) {
+        auto* item = qobject_cast<VantrelAnywhereLocationItem*>(items.at(i));
+        if (item && item->getActive()) item->setActive(false);
+    }
+}
+
+void IncomingCallsHandler::addVantrelAnywhereLocations() {
+    OVRA_ASSERT_RETURN(m_VantrelAnywhereController && m_VantrelAnywhereLocationsColumn);
+    SettingsItem* column = m_VantrelAnywhereLocationsColumn;
+    const QList<SettingsItem*> old = column->childItems();
+    for (int i = old.size() - 1; i >= 0; --i) {
+        column->removeChildItem(old.at(i));
+        delete old.at(i);
+    }
+    // A pending number change stays pending: its location has not arrived.
+    if (auto* list = qobject_cast<Corlen::Controllers::TamsuLocationList*>(m_VantrelAnywhereController->getLocations())) {
+        for (Corlen::Controllers::TamsuLocation* location : list->getList()) {
+            addVantrelAnywhereLocationItem(location);
+            m_VantrelAnywhereController->fetchLocationDetails(location);
+        }
+    }
+    vantrelAnywhereLocationActiveChanged();
+}
+
+void IncomingCallsHandler::newVantrelAnywhereLocationAdded(Corlen::Controllers::TamsuLocation* location) {
+    OVRA_ASSERT_RETURN(location && m_VantrelAnywhereController);
+    if (Corlen::Controllers::TamsuLocation* pending = m_PendingVantrelAnywhereLocation) {
+        // The replacement of a changed number: it takes the old location's
+        // fields, and only now does the old location go.
+        location->setOnlyActive(pending->getActive());
+        writeFields(fieldsOf(*pending), location);
+        const QPointer<Corlen::Controllers::TamsuLocation> replaced = m_ReplacedVantrelAnywhereLocation;
+        deletePendingVantrelAnywhereLocation();
+        m_VantrelAnywhereController->saveLocationDetails(location, false, false);
+        if (replaced) m_VantrelAnywhereController->removeLocation(replaced);
+    } else if (VantrelAnywhereLocationItem* entry = m_NewVantrelAnywhereLocationItem) {
+        entry->setActive(false);
+        entry->setPhoneNumber(QString());
+    }
+    addVantrelAnywhereLocationItem(location);
+    vantrelAnywhereLocationActiveChanged();
+}
+
+void IncomingCallsHandler::addVantrelAnywhereLocationItem(Corlen::Controllers::TamsuLocation* location) {
+    OVRA_ASSERT_RETURN(location && m_VantrelAnywhereLocationsColumn);
+    // A location is listed again and again: it keeps one link of each kind.
+    disconnect(location, nullptr, this, nullptr);
+    PONDREL_CONNECT_CHECK(3, connect(location, SIGNAL(activeChanged(bool)), this,
+                                     SLOT(vantrelAnywhereLocationActiveChanged())));
+    auto* item = new VantrelAnywhereLocationItem(this, Id::VantrelAnywhereLocation, m_VantrelAnywhereColumn);
+    item->setProperty(kVantrelAnywhereLocationProperty, QVariant::fromValue<QObject*>(location));
+    // The property must never outlive the location.
+    connect(location, &QObject::destroyed, item, [item] {
+        item->setProperty(kVantrelAnywhereLocationProperty, QVariant());
+        item->deleteLater();
+    });
+    item->useDataFromLocation(location);
+    PONDREL_CONNECT_CHECK(3, connect(location, SIGNAL(locationChanged(Corlen::Controllers::TamsuLocation*)), this,
+                                     SLOT(vantrelAnywhereLocationDetailsChanged(Corlen::Controllers::TamsuLocation*))));
+    connectVantrelAnywhereLocationItemSignals(item);
+    m_VantrelAnywhereLocationsColumn->addChildItem(item);
+}
+
+QList<VantrelAnywhereLocationItem*> IncomingCallsHandler::vantrelAnywhereLocationItems(
+    const Corlen::Controllers::TamsuLocation* location) const {
+    QList<VantrelAnywhereLocationItem*> found;
+    if (!location || !m_VantrelAnywhereLocationsColumn) return found;
+    const QList<SettingsItem*> items = m_VantrelAnywhereLocationsColumn->childItems();
+    for (int i = items.size() - 1; i >= 0; --i) {
+        auto* item = qobject_cast<VantrelAnywhereLocationItem*>(items.at(i));
+        if (item && locationOf(item) == location) found << item;
+    }
+    return found;
+}
+
+void IncomingCallsHandler::vantrelAnywhereLocationRemoved(Corlen::Controllers::TamsuLocation* location) {
+    for (VantrelAnywhereLocationItem* item : vantrelAnywhereLocationItems(location)) {
+        m_VantrelAnywhereLocationsColumn->removeChildItem(item);
+        delete item;
+    }
+    vantrelAnywhereLocationActiveChanged();
+}
+
+void IncomingCallsHandler::vantrelAnywhereLocationDetailsChanged(Corlen::Controllers::TamsuLocation* location) {
+    for (VantrelAnywhereLocationItem* item : vantrelAnywhereLocationItems(location)) {
+        disconnect(item, nullptr, this, nullptr);
+        item->useDataFromLocation(location);
+        connectVantrelAnywhereLocationItemSignals(item);
+    }
+}
+
+void IncomingCallsHandler::addNewVantrelAnywhereLocation() {
+    auto* entry = qobject_cast<VantrelAnywhereLocationItem*>(sender());
+    if (!entry) return;
+    if (entry->getPhoneNumber().isEmpty()) {
+        entry->setErrorTextId(Id::NoError);
+        return;
+    }
+    if (m_VantrelAnywhereController)
+        m_VantrelAnywhereController->addLocation(entry->getPhoneNumber(), entry->getActive());
+}
+
+void IncomingCallsHandler::vantrelAnywhereLocationActiveChanged() {
+    if (!m_VantrelAnywhereSwitch || m_VantrelAnywhereSwitch->isOn() || !m_VantrelAnywhereController) return;
+    auto* list = qobject_cast<Corlen::Controllers::TamsuLocationList*>(m_VantrelAnywhereController->getLocations());
+    if (!list) return;
+    for (const Corlen::Controllers::TamsuLocation* location : list->getList()) {
+        if (location->getActive()) {
+            m_VantrelAnywhereSwitch->setOn(true);
+            return;
+        }
+    }
+}
+
+void IncomingCallsHandler::connectVantrelAnywhereLocationItemSignals(const VantrelAnywhereLocationItem* item) {
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(activeChanged(bool)), this, SLOT(vantrelAnywhereLocationItemChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(phoneNumberChanged(QString)), this,
+                                     SLOT(vantrelAnywhereLocationItemChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(descriptionChanged(QString)), this,
+                                     SLOT(vantrelAnywhereLocationItemChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(dontDivertCallsChanged(bool)), this,
+                                     SLOT(vantrelAnywhereLocationItemChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(answerConfirmationChanged(bool)), this,
+                                     SLOT(vantrelAnywhereLocationItemChanged())));
+    PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(callControlChanged(bool)), this,
+                                     SLOT(vantrelAnywhereLocationItemChanged())));
+}
+
+void IncomingCallsHandler::vantrelAnywhereLocationItemChanged() {
+    auto* item = qobject_cast<VantrelAnywhereLocationItem*>(sender());
+    Corlen::Controllers::TamsuLocation* location = item ? locationOf(item) : nullptr;
+    if (!location || !m_VantrelAnywhereController) return;
+    if (item->getPhoneNumber().isEmpty()) {
+        m_VantrelAnywhereController->removeLocation(location);
+        return;
+    }
+    // Taken before writing: each write is announced and refills the item.
+    const LocationFields fields = fieldsOf(*item);
+    if (fields.phoneNumber == location->getPhoneNumber()) {
+        location->setOnlyActive(fields.active);
+        writeFields(fields, location);
+        m_VantrelAnywhereController->saveLocationDetails(location, false, false);
+        return;
+    }
+    // A new number: the old location goes only once its replacement arrives.
+    deletePendingVantrelAnywhereLocation();
+    auto* pending = new Corlen::Controllers::TamsuLocation;
+    pending->setActive(fields.active);
+    writeFields(fields, pending);
+    m_PendingVantrelAnywhereLocation = pending;
+    m_ReplacedVantrelAnywhereLocation = location;
+    m_VantrelAnywhereController->addLocation(fields.phoneNumber, fields.active);
+}
+
+void IncomingCallsHandler::deletePendingVantrelAnywhereLocation() {
+    delete m_PendingVantrelAnywhereLocation.data();
+    m_ReplacedVantrelAnywhereLocation = nullptr;
+}
+
+void IncomingCallsHandler::vantrelAnywhereOperationSucceeded(Corlen::Controllers::TamsuLocation* location) {
+    setErrorForVantrelAnywhereLocation(location, Id::NoError);
+}
+
+void IncomingCallsHandler::vantrelAnywhereOperationFailed(Corlen::Controllers::TamsuLocation* location,
+                                                          Corlen::Teqa::TeqaCallback::Error error,
+                                                          Corlen::Teqa::TeqaErrorInfo info) {
+    m_VantrelAnywhereErrorKind = error;
+    m_VantrelAnywhereErrorCode = info.code;
+    m_VantrelAnywhereErrorText = info.text;
+    const QPointer<Corlen::Controllers::TamsuLocation> replaced = m_ReplacedVantrelAnywhereLocation;
+    const bool replacing = m_PendingVantrelAnywhereLocation && replaced;
+    deletePendingVantrelAnywhereLocation();
+    VantrelAnywhereLocationItem* entry = m_NewVantrelAnywhereLocationItem;
+    if (!location && replacing) {
+        // The new number was refused: the old location's item shows it again.
+        vantrelAnywhereLocationDetailsChanged(replaced);
+        setErrorForVantrelAnywhereLocation(replaced, Id::VantrelAnywhereError);
+    } else if (!location && entry && !entry->getPhoneNumber().isEmpty()) {
+        entry->setErrorTextId(Id::VantrelAnywhereError);
+    } else {
+        setErrorForVantrelAnywhereLocation(location, Id::VantrelAnywhereError);
+    }
+}
+
+void IncomingCallsHandler::setErrorForVantrelAnywhereLocation(Corlen::Controllers::TamsuLocation* location,
+                                                              Id::Value id) {
+    const QList<VantrelAnywhereLocationItem*> items = vantrelAnywhereLocationItems(location);
+    for (VantrelAnywhereLocationItem* item : items) item->setErrorTextId(id);
+    if ((id == Id::NoError || items.isEmpty()) && m_VantrelAnywhereColumn)
+        m_VantrelAnywhereColumn->setErrorTextId(id);
+}
 
 }  // namespace Settings
 }  // namespace Utils

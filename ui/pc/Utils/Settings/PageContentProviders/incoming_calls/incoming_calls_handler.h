@@ -22,6 +22,8 @@ namespace Utils {
 class SessionStateWatcherEnabler;
 namespace Settings {
 
+class VantrelAnywhereLocationItem;
+
 // The Incoming Calls page: the user's call services as the core keeps them.
 // Every change goes straight to the service's core object; the items follow
 // the objects back.
@@ -57,7 +59,7 @@ private slots:
     void simultaneousRingOperationSucceeded();
     void simultaneousRingOperationFailed(Corlen::Teqa::TeqaCallback::Error error,
                                          Corlen::Teqa::TeqaErrorInfo info);
-    // The anywhere group; completed with that group.
+    // The anywhere group.
     void vantrelAnywhereSwitchChanged(bool on);
     void addVantrelAnywhereLocations();
     void newVantrelAnywhereLocationAdded(Corlen::Controllers::TamsuLocation* location);
@@ -81,8 +83,16 @@ private:
                         SettingsItemTextId::Value errorId);
     void applyCallForwardingSwitch(bool on);
     void addSimultaneuosRingItems();
-    // The anywhere group's builder; completed with that group.
     void addVantrelAnywhereItems();
+    // A listed or arrived location's item, last in the locations column.
+    void addVantrelAnywhereLocationItem(Corlen::Controllers::TamsuLocation* location);
+    // The items showing the location, last first.
+    QList<VantrelAnywhereLocationItem*> vantrelAnywhereLocationItems(
+        const Corlen::Controllers::TamsuLocation* location) const;
+    void connectVantrelAnywhereLocationItemSignals(const VantrelAnywhereLocationItem* item);
+    void setErrorForVantrelAnywhereLocation(Corlen::Controllers::TamsuLocation* location,
+                                            SettingsItemTextId::Value id);
+    void deletePendingVantrelAnywhereLocation();
     QString errorTextOf(int kind, int code, const QString& text) const;
     Corlen::Services::CallSettingsObject* object(Corlen::Services::CallSettingsObject::Type type) const;
 
@@ -105,9 +115,12 @@ private:
     int m_VantrelAnywhereErrorKind = 0;
     int m_VantrelAnywhereErrorCode = 0;
     QString m_VantrelAnywhereErrorText;
-    // A location item being added; typed with the anywhere group's item class.
-    QPointer<SettingsItem> m_NewVantrelAnywhereLocationItem;
+    QPointer<VantrelAnywhereLocationItem> m_NewVantrelAnywhereLocationItem;
+    // The fields of a location whose number the user changed, owned here until
+    // the location with the new number arrives; the old location stays until
+    // then, so a refused number loses nothing.
     QPointer<Corlen::Controllers::TamsuLocation> m_PendingVantrelAnywhereLocation;
+    QPointer<Corlen::Controllers::TamsuLocation> m_ReplacedVantrelAnywhereLocation;
     bool m_GroupsBuilt = false;
 };
 

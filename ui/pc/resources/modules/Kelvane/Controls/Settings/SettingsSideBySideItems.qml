@@ -28,11 +28,11 @@ Item {
             id: row
             spacing: control.spacing
             Repeater {
-                id: children
+                id: cells
                 model: control.settingsItem ? control.settingsItem.childItems : []
                 delegate: Loader {
-                    width: modelData.widthRatio * (content.width - control.spacing * (children.count - 1))
-                           / Math.max(1, children.count)
+                    width: modelData.widthRatio * (content.width - control.spacing * (cells.count - 1))
+                           / Math.max(1, cells.count)
                     source: Types.drawnInRow(modelData.type) ? Types.fileForType(modelData.type) : ""
                     onLoaded: item.settingsItem = modelData
                 }

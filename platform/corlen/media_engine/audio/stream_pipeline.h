@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/corlen/media_engine/audio/stream_description.h"
+
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+
+class BusRelay;
+class Endpoints;
+class RtpSockets;
+
+// What a stream counts, readable from any thread.
+struct StreamCounters {
+    std::atomic<qint64> sent{0};
+    std::atomic<qint64> received{0};
+    std::atomic<qint64> srtpIn{0};
+    std::atomic<qint64> srtpOut{0};
+    std::atomic<bool> echoCanceller{false};
+};
+
+// How the engine builds pipelines.
+struct PipelineOptions {
+    bool echoCancellation = true;
+    int jitterBufferMs = 60;
+};
+
+// One stream's GStreamer pipeline, on the media thread: the send branch
+// (microphone, encoder, payloader, telephone events, SRTP, UDP) and the
+// receive branch (UDP, SRTP, jitter buffer, one decoder per arriving
+// source, speaker), RTCP both ways. Hold and directions close valves; a
+// new agreement of codec, address or keys builds a new pipeline on the
+// same sockets.
+class StreamPipeline : public QObject {
+    Q_OBJECT
+public:
+    StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters);
+    ~StreamPipeline() override;
+
+    void start(const StreamDescription& description, std::shared_ptr<Endpoints> endpoints,
+               const PipelineOptions& options);
+    // Builds again with new endpoints when running.
+    void setEndpoints(std::shared_ptr<Endpoints> endpoints);
+    void stop();
+    void setHeld(bool held);
+    void setMuted(bool muted);
+    void sendDtmf(int tone);
+
+signals:
+    void started();
+    void failed(const QString& reason);
+    void dtmfReceived(int tone);
+
+private:
+    struct Graph;
+
+    bool build(QString* error);
+    void teardown();
+    void applyFlow();
+    void fail(const QString& reason);
+    void nextTone();
+
+    const int m_Id;
+    std::shared_ptr<RtpSockets> m_Sockets;
+    std::shared_ptr<StreamCounters> m_Counters;
+    std::shared_ptr<Endpoints> m_Endpoints;
+    StreamDescription m_Description;
+    PipelineOptions m_Options;
+    std::unique_ptr<Graph> m_Graph;
+    std::unique_ptr<BusRelay> m_Relay;
+    quint64 m_Generation = 0;
+    bool m_Held = false;
+    bool m_Muted = false;
+    QQueue<int> m_Tones;
+    bool m_TonePlaying = false;
+};
+
+}  // namespace Audio
+}  // namespace MediaEngine
+}  // namespace Corlen

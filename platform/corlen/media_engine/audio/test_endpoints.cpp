@@ -1,0 +1,166 @@
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+
+#include <QMutexLocker>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+namespace {
+
+const double kToneVolume = 0.5;
+
+double goertzelPower(const QVector<qint16>& samples, int rate, double frequency) {
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0, beforePrevious = 0;
+    for (qint16 sample : samples) {
+        const double current = sample + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+}
+
+double strongestBetween(const QVector<qint16>& samples, int rate, double from, double to, double step) {
+    double best = 0, bestPower = -1;
+    for (double f = from; f <= to; f += step) {
+        const double power = goertzelPower(samples, rate, f);
+        if (power > bestPower) {
+            bestPower = power;
+            best = f;
+        }
+    }
+    return best;
+}
+
+GstFlowReturn takeSample(GstAppSink* sink, gpointer data) {
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample) return GST_FLOW_EOS;
+    GstMapInfo map;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        (*static_cast<std::shared_ptr<RecordedAudio>*>(data))->append(reinterpret_cast<const qint16*>(map.data),
+                                                  static_cast<int>(map.size / sizeof(qint16)));
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+}  // namespace
+
+void RecordedAudio::append(const qint16* samples, int count) {
+    qint16 peak = 0;
+    for (int i = 0; i < count; ++i) peak = std::max<qint16>(peak, static_cast<qint16>(std::min(32767, std::abs(int(samples[i])))));
+    QMutexLocker locker(&m_Lock);
+    m_Pieces.push_back(Piece{Clock::now(), m_Samples.size(), peak});
+    m_Samples.append(QVector<qint16>(samples, samples + count));
+}
+
+void RecordedAudio::clear() {
+    QMutexLocker locker(&m_Lock);
+    m_Samples.clear();
+    m_Pieces.clear();
+}
+
+qint64 RecordedAudio::sampleCount() const {
+    QMutexLocker locker(&m_Lock);
+    return m_Samples.size();
+}
+
+QVector<qint16> RecordedAudio::last(int ms) const {
+    QMutexLocker locker(&m_Lock);
+    const int count = std::min(m_Samples.size(), kRate / 1000 * ms);
+    return m_Samples.mid(m_Samples.size() - count);
+}
+
+RecordedAudio::Clock::time_point RecordedAudio::firstLoudAfter(Clock::time_point since, int threshold) const {
+    QMutexLocker locker(&m_Lock);
+    for (const Piece& piece : m_Pieces)
+        if (piece.at >= since && piece.peak > threshold) return piece.at;
+    return Clock::time_point();
+}
+
+double dominantFrequency(const QVector<qint16>& samples, int rate) {
+    if (samples.isEmpty() || rmsLevel(samples) < 1e-4) return 0;
+    // A coarse scan, then a fine one around its best.
+    const double coarse = strongestBetween(samples, rate, 50, 4000, 10);
+    return strongestBetween(samples, rate, std::max(50.0, coarse - 10), coarse + 10, 0.5);
+}
+
+double rmsLevel(const QVector<qint16>& samples) {
+    if (samples.isEmpty()) return 0;
+    double sum = 0;
+    for (qint16 sample : samples) sum += double(sample) * sample;
+    return std::sqrt(sum / samples.size()) / 32767.0;
+}
+
+ToneEndpoints::ToneEndpoints(double frequency, bool silent)
+    : m_Frequency(frequency), m_Volume(silent ? 0 : kToneVolume), m_Recording(std::make_shared<RecordedAudio>()) {}
+
+ToneEndpoints::~ToneEndpoints() {
+    for (GstElement* source : m_Sources) gst_object_unref(source);
+}
+
+GstElement* ToneEndpoints::createSource(QString* error) {
+    // 10 ms pieces at 48 kHz, as a capture device delivers them.
+    GstElement* bin = gst_parse_bin_from_description(
+        "audiotestsrc name=tone is-live=true samplesperbuffer=480 ! capsfilter caps=audio/x-raw,rate=48000,channels=1", TRUE,
+        nullptr);
+    if (!bin) {
+        if (error) *error = QStringLiteral("the tone microphone cannot be made");
+        return nullptr;
+    }
+    GstElement* tone = gst_bin_get_by_name(GST_BIN(bin), "tone");
+    QMutexLocker locker(&m_Lock);
+    g_object_set(tone, "freq", m_Frequency, "volume", m_Volume, nullptr);
+    m_Sources.push_back(tone);
+    return bin;
+}
+
+GstElement* ToneEndpoints::createSink(QString* error) {
+    GstElement* bin = gst_parse_bin_from_description(
+        "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=16000 ! "
+        "appsink name=recorder sync=false async=false",
+        TRUE, nullptr);
+    if (!bin) {
+        if (error) *error = QStringLiteral("the recording speaker cannot be made");
+        return nullptr;
+    }
+    GstElement* recorder = gst_bin_get_by_name(GST_BIN(bin), "recorder");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = takeSample;
+    // The sink holds the recording as long as it lives.
+    gst_app_sink_set_callbacks(GST_APP_SINK(recorder), &callbacks, new std::shared_ptr<RecordedAudio>(m_Recording),
+                               [](gpointer data) { delete static_cast<std::shared_ptr<RecordedAudio>*>(data); });
+    gst_object_unref(recorder);
+    return bin;
+}
+
+RecordedAudio::Clock::time_point ToneEndpoints::startTone() {
+    setVolume(kToneVolume);
+    return RecordedAudio::Clock::now();
+}
+
+void ToneEndpoints::silenceTone() { setVolume(0); }
+
+int ToneEndpoints::sourcesMade() const {
+    QMutexLocker locker(&m_Lock);
+    return static_cast<int>(m_Sources.size());
+}
+
+void ToneEndpoints::setVolume(double volume) {
+    QMutexLocker locker(&m_Lock);
+    m_Volume = volume;
+    for (GstElement* source : m_Sources) g_object_set(source, "volume", volume, nullptr);
+}
+
+}  // namespace Audio
+}  // namespace MediaEngine
+}  // namespace Corlen

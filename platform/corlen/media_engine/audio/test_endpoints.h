@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMutex>
+#include <QVector>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/corlen/media_engine/audio/endpoints.h"
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+
+// Control face: what a test speaker heard, as 16 kHz mono samples with the
+// monotonic time each piece arrived.
+class RecordedAudio {
+public:
+    static constexpr int kRate = 16000;
+    using Clock = std::chrono::steady_clock;
+
+    void append(const qint16* samples, int count);
+    void clear();
+    qint64 sampleCount() const;
+    // The last ms milliseconds heard (fewer when less came).
+    QVector<qint16> last(int ms) const;
+    // When the first sample louder than threshold (of 32767) arrived after
+    // since; none yet reads as Clock::time_point().
+    Clock::time_point firstLoudAfter(Clock::time_point since, int threshold) const;
+
+private:
+    struct Piece {
+        Clock::time_point at;
+        qint64 first;
+        qint16 peak;
+    };
+    mutable QMutex m_Lock;
+    QVector<qint16> m_Samples;
+    std::vector<Piece> m_Pieces;
+};
+
+// The strongest frequency of the samples between 50 Hz and 4 kHz, in Hz;
+// 0 for silence.
+double dominantFrequency(const QVector<qint16>& samples, int rate);
+// The samples' root mean square, of 32767.
+double rmsLevel(const QVector<qint16>& samples);
+
+// Control face: a sine tone as the microphone and a recorder as the
+// speaker, in place of the system's devices.
+class ToneEndpoints : public Endpoints {
+public:
+    // silent: the tone starts muted until startTone().
+    explicit ToneEndpoints(double frequency, bool silent = false);
+    ~ToneEndpoints() override;
+
+    GstElement* createSource(QString* error) override;
+    GstElement* createSink(QString* error) override;
+    bool sinkIsClocked() const override { return false; }
+
+    std::shared_ptr<RecordedAudio> recording() const { return m_Recording; }
+    // Sounds the tone in every microphone made so far and returns when.
+    RecordedAudio::Clock::time_point startTone();
+    void silenceTone();
+    int sourcesMade() const;
+
+private:
+    void setVolume(double volume);
+
+    double m_Frequency;
+    double m_Volume;
+    std::shared_ptr<RecordedAudio> m_Recording;
+    mutable QMutex m_Lock;
+    std::vector<GstElement*> m_Sources;
+};
+
+}  // namespace Audio
+}  // namespace MediaEngine
+}  // namespace Corlen
