@@ -80,9 +80,16 @@ TEST_F(DebugWindowsRenderTest, TheXmppConsoleShowsItsButtonsAndSwitches) {
     PondrelTest::collectItems(console->contentItem(), QStringLiteral("checkBoxText"), &switches);
     ASSERT_EQ(switches.size(), 5);
     const QRectF inside(0, 0, console->width(), console->height());
-    for (QQuickItem* item : switches)
+    for (QQuickItem* item : switches) {
         EXPECT_TRUE(inside.contains(item->mapRectToScene(item->boundingRect())))
             << item->property("text").toString().toStdString();
+        EXPECT_TRUE(item->isEnabled()) << item->property("text").toString().toStdString();
+    }
+    for (const char* button : {"sendButton", "receiveButton", "runScriptButton", "closeButton"}) {
+        QQuickItem* item = PondrelTest::findItem(console->contentItem(), button);
+        ASSERT_NE(item, nullptr) << button;
+        EXPECT_TRUE(item->isVisible() && item->isEnabled()) << button;
+    }
 }
 
 TEST_F(DebugWindowsRenderTest, TheSessionDebugWindowListsItsSubSession) {
