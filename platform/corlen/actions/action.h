@@ -92,10 +92,17 @@ public:
 
     bool isDefaultMailAppSet() const { return m_DefaultMailApp; }
     // Control face.
-    void setDefaultMailAppSet(bool set) { m_DefaultMailApp = set; }
+    void setDefaultMailAppSet(bool set) { setDefaultMailApp(set); }
 
 public slots:
-    void setDefaultMailApp(bool set) { m_DefaultMailApp = set; }
+    void setDefaultMailApp(bool set) {
+        if (set == m_DefaultMailApp) return;
+        m_DefaultMailApp = set;
+        emit hasDefaultMailAppChanged(set);
+    }
+
+signals:
+    void hasDefaultMailAppChanged(bool set);
 
 private:
     bool m_DefaultMailApp = false;

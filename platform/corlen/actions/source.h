@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QVariant>
 
 #include "platform/corlen/actions/action.h"
@@ -45,6 +46,9 @@ public:
     // source dials).
     void setValue(const QVariant& value) { m_Value = value; }
     QVariant getValue() const { return m_Value; }
+    // The number the source's call actions dial (one the user chose).
+    void setNumber(const QString& number) { m_Number = number; }
+    QString getNumber() const { return m_Number; }
 
 signals:
     void actionsChanged();
@@ -54,6 +58,7 @@ private:
     QList<ActionData> m_Actions;
     int m_Type = UnknownSource;
     QVariant m_Value;
+    QString m_Number;
 };
 
 // A source made of other sources; it offers what it is scripted to offer.

@@ -242,6 +242,10 @@ public:
         // Participants sorted by a configured field, and that field.
         ParticipantSortingEnabled,
         ParticipantSortingField,
+        // Whether moderating a participant needs no chat presence of theirs.
+        ParticipantStateWaived,
+        // The file extensions never sent (".exe", ".bat"), a string list.
+        ProhibitedFileExtensions,
     };
     Q_ENUM(Attribute)
 

@@ -2,6 +2,8 @@
 
 #include <QStandardItemModel>
 
+#include <algorithm>
+
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -84,6 +86,38 @@ QList<int> orderedPositions(const QList<QPointer<IGroup>>& groups) {
 
 }  // namespace
 
+void Contacts::moveGroup(const QString& move) {
+    auto* group = qobject_cast<IGroup*>(sender());
+    if (!group) return;
+    const int value = group->getPosition();
+    const QList<int> values = orderedPositions(m_Groups);
+    if (values.isEmpty()) return;
+    if (move == QLatin1String("first")) {
+        group->setPosition(*std::min_element(values.begin(), values.end()) - 1);
+        return;
+    }
+    if (move == QLatin1String("last")) {
+        group->setPosition(*std::max_element(values.begin(), values.end()) + 1);
+        return;
+    }
+    // Up and down trade values with the nearest group on that side.
+    const bool up = move == QLatin1String("up");
+    IGroup* neighbour = nullptr;
+    for (const QPointer<IGroup>& other : qAsConst(m_Groups)) {
+        if (!other || other == group || other->getId() == IGroup::kMyContactsId ||
+            other->getId() == IGroup::kFavoritesId)
+            continue;
+        const int otherValue = other->getPosition();
+        if (up ? otherValue >= value : otherValue <= value) continue;
+        if (!neighbour || (up ? otherValue > neighbour->getPosition()
+                              : otherValue < neighbour->getPosition()))
+            neighbour = other;
+    }
+    if (!neighbour) return;
+    group->setPosition(neighbour->getPosition());
+    neighbour->setPosition(value);
+}
+
 bool Contacts::isFirstGroup(int position) const {
     for (int other : orderedPositions(m_Groups))
         if (other < position) return false;
@@ -107,6 +141,7 @@ void Contacts::addToList(IContact* contact) {
 void Contacts::addGroup(IGroup* group) {
     if (!group || m_Groups.contains(group)) return;
     m_Groups.append(group);
+    connect(group, &IGroup::moveRequested, this, &Contacts::moveGroup);
     emit groupAdded();
     emit groupAdded(GroupPtr(group));
 }
@@ -126,17 +161,23 @@ void appendContactRow(QAbstractItemModel* model, IContact* contact) {
     static_cast<QStandardItemModel*>(model)->appendRow(row);
 }
 
+void removeContactRows(QAbstractItemModel* model, const IContact* contact) {
+    for (int row = model->rowCount() - 1; row >= 0; --row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Contacts::ContactRole).value<QObject*>() == contact) model->removeRow(row);
+    }
+}
+
 }  // namespace
 
 void Contacts::addExecutive(IContact* contact) { appendContactRow(m_Executives, contact); }
 
+void Contacts::removeExecutive(const IContact* contact) { removeContactRows(m_Executives, contact); }
+
 void Contacts::addPendingRequest(IContact* contact) { appendContactRow(m_PendingRequests, contact); }
 
 void Contacts::removePendingRequest(IContact* contact) {
-    for (int row = m_PendingRequests->rowCount() - 1; row >= 0; --row) {
-        const QModelIndex index = m_PendingRequests->index(row, 0);
-        if (index.data(ContactRole).value<QObject*>() == contact) m_PendingRequests->removeRow(row);
-    }
+    removeContactRows(m_PendingRequests, contact);
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address) const {

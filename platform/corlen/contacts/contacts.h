@@ -118,8 +118,8 @@ public:
     // 0 is the user's own), or null.
     Corlen::Contacts::IContact* getOwnContact(int account) const;
     // The user's executives and the pending presence requests, one row
-    // each, the contact in ContactRole ("contact").
-    enum Roles { ContactRole = Qt::UserRole + 1 };
+    // each, the contact in ContactRole ("contact"), the core's role 320.
+    enum Roles { ContactRole = Qt::UserRole + 64 };
     QAbstractItemModel* getExecutivesModel() const;
     // The contacts as a model for a filter (1: the contact list, 257: every
     // contact, as the search lists ask); null for another filter.
@@ -152,6 +152,8 @@ public:
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
     void addExecutive(Corlen::Contacts::IContact* contact);
+    // Takes the executive's row out of the model.
+    void removeExecutive(const Corlen::Contacts::IContact* contact);
     // A presence request of that contact, one row in the pending model
     // (role "contact"); removing takes every row of the contact.
     void addPendingRequest(Corlen::Contacts::IContact* contact);
@@ -176,6 +178,10 @@ public slots:
     void addContact(Corlen::Contacts::IContact* contact, bool notify, bool toGroup);
     void removeContact(Corlen::Contacts::ContactPtr contact);
     void removeGroup(int groupId);
+
+private slots:
+    // Moves the sending group among the ordered groups by changing values.
+    void moveGroup(const QString& move);
 
 signals:
     void groupAdded();

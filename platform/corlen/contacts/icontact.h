@@ -222,7 +222,11 @@ public:
         m_CallUri = uri;
         emit callUriChanged();
     }
-    void setId(int id) { m_Id = id; }
+    void setId(int id) {
+        if (id == m_Id) return;
+        m_Id = id;
+        emit idChanged();
+    }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
@@ -271,6 +275,7 @@ public slots:
 
 signals:
     void groupIdsChanged();
+    void idChanged();
     void nameChanged();
     void callDisplayNameChanged();
     void callUriChanged();

@@ -45,18 +45,25 @@ public:
 public slots:
     void setName(const QString& name);
     void setSearching(bool searching);
-    void moveFirst() { m_Moves << QStringLiteral("first"); }
-    void moveUp() { m_Moves << QStringLiteral("up"); }
-    void moveDown() { m_Moves << QStringLiteral("down"); }
-    void moveLast() { m_Moves << QStringLiteral("last"); }
+    // The contacts object that holds the group gives it its new value.
+    void moveFirst() { requestMove(QStringLiteral("first")); }
+    void moveUp() { requestMove(QStringLiteral("up")); }
+    void moveDown() { requestMove(QStringLiteral("down")); }
+    void moveLast() { requestMove(QStringLiteral("last")); }
 
 signals:
+    void moveRequested(const QString& move);
     void nameChanged();
     void qValueChanged();
     void openChanged();
     void searchingChanged();
 
 private:
+    void requestMove(const QString& move) {
+        m_Moves << move;
+        emit moveRequested(move);
+    }
+
     int m_Id;
     QString m_Name;
     int m_Position;

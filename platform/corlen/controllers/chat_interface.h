@@ -20,6 +20,9 @@ class ChatInterface : public QObject {
     Q_PROPERTY(QString contactName READ getContactName CONSTANT)
     Q_PROPERTY(QString reasonText READ getReasonText CONSTANT)
     Q_PROPERTY(QDateTime timeStamp READ getTimeStamp CONSTANT)
+    // The room's address and the user's place in it, as the menus read them.
+    Q_PROPERTY(QString chatId READ getRoomJid NOTIFY roomJidChanged)
+    Q_PROPERTY(int ownAffiliation READ getOwnAffiliation NOTIFY ownAffiliationChanged)
 public:
     // The group rooms the core tells apart; the two special kinds are the
     // user's own meeting room and a hangout.
@@ -59,8 +62,16 @@ public:
         emit roomOwnerChanged();
     }
     int configurationRequests() const { return m_ConfigurationRequests; }
-    void setRoomJid(const QString& jid) { m_RoomJid = jid; }
-    void setOwnAffiliation(int affiliation) { m_OwnAffiliation = affiliation; }
+    void setRoomJid(const QString& jid) {
+        if (jid == m_RoomJid) return;
+        m_RoomJid = jid;
+        emit roomJidChanged();
+    }
+    void setOwnAffiliation(int affiliation) {
+        if (affiliation == m_OwnAffiliation) return;
+        m_OwnAffiliation = affiliation;
+        emit ownAffiliationChanged();
+    }
     void setChatType(Type type) { m_Type = type; }
     void setBroadcast(bool broadcast) { m_Broadcast = broadcast; }
     void setSubject(const QString& subject) { m_Subject = subject; }
@@ -83,7 +94,11 @@ public slots:
 
 signals:
     void roomOwnerChanged();
+    void roomJidChanged();
+    void ownAffiliationChanged();
     void subjectChanged();
+    // The user was dismissed from the room by that participant.
+    void kicked(QString kickerName);
 
 private:
     RoomKind m_Kind = NoRoom;

@@ -25,7 +25,9 @@ Contacts::IContact* CommunicationSession::getContact() const {
     return qobject_cast<Contacts::IContact*>(m_Contact.data());
 }
 
-void CommunicationSession::setContact(Contacts::IContact* contact) {
+void CommunicationSession::setContact(Contacts::IContact* contact) { setContactObject(contact); }
+
+void CommunicationSession::setContactObject(QObject* contact) {
     if (contact == m_Contact) return;
     m_Contact = contact;
     emit contactChanged();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +34,15 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
+    Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession CONSTANT)
     Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
+    Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY sessionOwnerChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
     Q_PROPERTY(bool allowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
     Q_PROPERTY(unsigned int state READ getState NOTIFY sessionStateChanged)
+    // Whether the session's room has a conference number (its dial-in
+    // details are shown).
+    Q_PROPERTY(bool myRoomConfNumberDefined READ isMyRoomConfNumberDefined CONSTANT)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {
@@ -78,6 +84,8 @@ public:
     // The session's participants, the user among them; owned by the session.
     Corlen::Models::CommsSessionParticipants* getParticipants() const { return m_Participants; }
     bool isMyRoomSession() const { return m_MyRoom; }
+    // The user's own my room (not one the user joined).
+    bool isOwnMyRoomSession() const { return m_OwnMyRoom; }
     bool isAllowedToInvite() const { return m_AllowedToInvite; }
     // Whether the user owns the session (a room or conference of the user's).
     bool isSessionOwner() const { return m_SessionOwner; }
@@ -98,7 +106,11 @@ public:
 
     // Control face.
     void setCallActive(bool active) { m_CallActive = active; }
-    void setChatActive(bool active) { m_ChatActive = active; }
+    void setChatActive(bool active) {
+        if (active == m_ChatActive) return;
+        m_ChatActive = active;
+        emit chatActiveChanged();
+    }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
     void setCall(Corlen::MediaEngine::CallBasePtr* call) {
@@ -107,6 +119,8 @@ public:
         emit callChanged();
     }
     void setContact(Corlen::Contacts::IContact* contact);
+    // Control face: a contact of another kind (a directory entry).
+    void setContactObject(QObject* contact);
     void setGroup(bool group) {
         if (group == m_Group) return;
         m_Group = group;
@@ -115,12 +129,17 @@ public:
     void setMeshtide(QObject* meshtide) { m_Meshtide = meshtide; }
     void setChatInterface(Corlen::Controllers::ChatInterface* chat);
     void setMyRoomSession(bool myRoom) { m_MyRoom = myRoom; }
+    void setOwnMyRoomSession(bool own) { m_OwnMyRoom = own; }
     void setAllowedToInvite(bool allowed) {
         if (allowed == m_AllowedToInvite) return;
         m_AllowedToInvite = allowed;
         emit allowedToInviteChanged();
     }
-    void setSessionOwner(bool owner) { m_SessionOwner = owner; }
+    void setSessionOwner(bool owner) {
+        if (owner == m_SessionOwner) return;
+        m_SessionOwner = owner;
+        emit sessionOwnerChanged();
+    }
     // The participants addParticipants was called with, "<addresses>|<names>"
     // per call.
     QStringList addedParticipants() const { return m_AddedParticipants; }
@@ -145,11 +164,20 @@ public:
     int recordClicks() const { return m_RecordClicks; }
     int recordStopClicks() const { return m_RecordStopClicks; }
     int executiveTransfers() const { return m_ExecutiveTransfers; }
+    int meshtideStarts() const { return m_MeshtideStarts; }
+    // The numbers transferCall() was given, in order.
+    QStringList callTransfers() const { return m_CallTransfers; }
     // The guests' chat addresses handleNewGuestRequest... was called with,
     // "accept <jid>" or "reject <jid>", in order.
     QStringList guestAnswers() const { return m_GuestAnswers; }
+    bool isMyRoomConfNumberDefined() const { return m_MyRoomConfNumberDefined; }
+    void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
+    // The files fileDropped was given, in order.
+    QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
 
 public slots:
+    // Sends a file dropped on the session's window into its chat.
+    void fileDropped(const QUrl& file) { m_DroppedFiles << file; }
     // Invites the addresses (as a drop or the add list gives them) with the
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
@@ -163,6 +191,10 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
+    // Transfers the call to that number.
+    void transferCall(const QString& number) { m_CallTransfers << number; }
+    // Starts sharing through the web collaboration.
+    void startMeshtide() { ++m_MeshtideStarts; }
     // The user's answer to a guest asking to join the own room.
     void handleNewGuestRequestAccepted(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("accept ") + guestJid;
@@ -177,6 +209,7 @@ signals:
                              bool transferred);
     void aboutToBeDestroyed();
     void chatActiveChanged();
+    void sessionOwnerChanged();
     void hasAssociatedFirstCallChanged();
     void callStateChanged(Corlen::MediaEngine::CallBasePtr* call,
                           Corlen::MediaEngine::CallBasePtr::CallState state);
@@ -204,6 +237,7 @@ private:
     bool m_MeshtideActive = false;
     bool m_Group = false;
     bool m_MyRoom = false;
+    bool m_OwnMyRoom = false;
     bool m_AllowedToInvite = false;
     bool m_SessionOwner = false;
     bool m_AssociatedFirstCall = false;
@@ -216,6 +250,7 @@ private:
     int m_Closes = 0;
     int m_RecordStopClicks = 0;
     int m_ExecutiveTransfers = 0;
+    int m_MeshtideStarts = 0;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
     QPointer<QObject> m_Contact;
     QPointer<QObject> m_Meshtide;
@@ -223,7 +258,10 @@ private:
     QPointer<QObject> m_Pyra;
     QPointer<QObject> m_ActionsProvider;
     QStringList m_GuestAnswers;
+    QStringList m_CallTransfers;
     QStringList m_AddedParticipants;
+    QList<QUrl> m_DroppedFiles;
+    bool m_MyRoomConfNumberDefined = false;
     Corlen::Models::CommsSessionParticipants* m_Participants;
     QString m_Jid;
     QString m_Uri;

@@ -1,6 +1,10 @@
 #include "platform/corlen/controllers/controllers.h"
 
 #include <QAction>
+#include <QFileInfo>
+
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/models/ft_model.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -18,6 +22,21 @@ void CommsSessionController::handleCommsCustomActions() {
     m_CustomActions.append({action->data().toInt(),
                             action->property(getOriginatorKey().toLatin1()).toString(),
                             action->property(getDestinationKey().toLatin1()).toString()});
+}
+
+bool FtController::isAcceptedFile(const QString& path) const {
+    if (!m_Config) return true;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty()) return true;
+    const QStringList prohibited =
+        m_Config->getValue(Configuration::Config::ProhibitedFileExtensions).toStringList();
+    return !prohibited.contains(QLatin1Char('.') + suffix, Qt::CaseInsensitive);
+}
+
+Models::FTModel* FtController::getCreateFTModel(const ChatInterface* chat) {
+    QPointer<Models::FTModel>& model = m_FtModels[chat];
+    if (!model) model = new Models::FTModel(this);
+    return model;
 }
 
 }  // namespace Controllers

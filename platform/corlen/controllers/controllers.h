@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -17,6 +19,12 @@
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
 namespace Corlen {
+namespace Configuration {
+class Config;
+}
+namespace Models {
+class FTModel;
+}
 namespace Controllers {
 
 // The own presence and its publication.
@@ -228,11 +236,20 @@ private:
     QStringList m_Demotions;
 };
 
-// File transfers of the session.
+// File transfers of the session. Files whose extension the configuration
+// prohibits are refused.
 class FtController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit FtController(const Corlen::Configuration::Config* config = nullptr,
+                          QObject* parent = nullptr)
+        : QObject(parent), m_Config(config) {}
+
+    // Whether a file of that path may be sent: its extension (compared
+    // ignoring case, with the dot) is not among the prohibited ones.
+    bool isAcceptedFile(const QString& path) const;
+    // The transfers of that chat, made on first request; owned here.
+    Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
 
     // Control face: the files asked to be sent, in order.
     QStringList startedTransfers() const { return m_Started; }
@@ -243,7 +260,9 @@ public slots:
     }
 
 private:
+    const Corlen::Configuration::Config* m_Config;
     QStringList m_Started;
+    QHash<const Corlen::Controllers::ChatInterface*, QPointer<Corlen::Models::FTModel>> m_FtModels;
 };
 
 // The integration with a Lync client, present only where one runs.
@@ -278,9 +297,11 @@ public:
     bool isReady() const { return m_Ready; }
     // Control face.
     void setReady(bool ready) { m_Ready = ready; }
+    // Control face: the rooms asked for, in order.
+    QStringList startedRooms() const { return m_Started; }
 
 public slots:
-    void startMyRoom(const QString& room) { Q_UNUSED(room) }
+    void startMyRoom(const QString& room) { m_Started << room; }
     void preferencesChanged() {}
 
 signals:
@@ -288,6 +309,7 @@ signals:
 
 private:
     bool m_Ready = false;
+    QStringList m_Started;
 };
 
 }  // namespace MyRoom
@@ -317,14 +339,29 @@ public:
     virtual bool enabled() const { return false; }
 };
 
-// The busy-lamp field of team telephony.
+// The busy-lamp field of team telephony. Its controller comes some time
+// after sign-in (once the service has started), and may come not yet ready.
 class BlfHolder : public IServiceHolder {
     Q_OBJECT
 public:
     using IServiceHolder::IServiceHolder;
 
+    Contacts::BlfController* blfController() const { return m_Controller; }
+    bool isControllerReady() const { return m_Controller && m_Ready; }
+
+    // Control face: the controller came (announced, ready or not) or went (null).
+    void setBlfController(Contacts::BlfController* controller, bool ready = true) {
+        m_Controller = controller;
+        m_Ready = ready;
+        if (controller) emit blfControllerAvailable(ready);
+    }
+
 signals:
     void blfControllerAvailable(bool available);
+
+private:
+    QPointer<Contacts::BlfController> m_Controller;
+    bool m_Ready = false;
 };
 
 }  // namespace Sessions

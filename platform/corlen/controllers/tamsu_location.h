@@ -76,19 +76,47 @@ private:
     QList<TamsuLocation*> m_Locations;
 };
 
+// The levels a call can be given, by name; CurrentLevelRole reads true for
+// the level in force.
+class CallClassificationsModel : public QStringListModel {
+    Q_OBJECT
+public:
+    enum Roles { CurrentLevelRole = Qt::UserRole + 94 };
+
+    using QStringListModel::QStringListModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == CurrentLevelRole) return index.isValid() && index.row() == m_Current;
+        return QStringListModel::data(index, role);
+    }
+    int currentLevel() const { return m_Current; }
+
+    // Control face: another level comes in force (-1: none), announced as a
+    // change of every row's data.
+    void setCurrentLevel(int row) {
+        m_Current = row;
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {CurrentLevelRole});
+    }
+
+private:
+    int m_Current = -1;
+};
+
 // The classification banner of the session; the program passes it to QML
 // and lists the levels a call can be given.
 class SecurityClassificationController : public QObject {
     Q_OBJECT
 public:
     explicit SecurityClassificationController(QObject* parent = nullptr)
-        : QObject(parent), m_CallClassifications(new QStringListModel(this)) {}
+        : QObject(parent), m_CallClassifications(new CallClassificationsModel(this)) {}
 
     // The levels a call can be given; owned by the controller.
     QStringListModel* getCallClassificationsModel() const { return m_CallClassifications; }
+    // Control face.
+    CallClassificationsModel* callClassifications() const { return m_CallClassifications; }
 
 private:
-    QStringListModel* m_CallClassifications;
+    CallClassificationsModel* m_CallClassifications;
 };
 
 }  // namespace Controllers

@@ -12,6 +12,12 @@ namespace Data {
 // One participant of a communication session.
 class CommsSessionParticipant : public QObject {
     Q_OBJECT
+    // What the participant menus follow.
+    Q_PROPERTY(int id READ getId CONSTANT)
+    Q_PROPERTY(int state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(bool inCall READ isInCall NOTIFY stateChanged)
+    Q_PROPERTY(bool muted READ isMuted NOTIFY participantMuteChanged)
+    Q_PROPERTY(int chatAffiliation READ getChatAffiliation NOTIFY chatAffiliationChanged)
 public:
     // The participant's place in a chat room, on the core's ordered scale:
     // a higher value outranks a lower one.
@@ -47,6 +53,8 @@ public:
     int getState() const { return m_State; }
     ChatAffiliation getChatAffiliation() const { return m_Affiliation; }
     int getParticipantCallState() const { return m_CallState; }
+    bool isInCall() const { return m_State & Call; }
+    bool isMuted() const { return m_CallState & CallMuted; }
     // The participant's contact; null once it is gone.
     Corlen::Contacts::IContact* getContact() const { return m_Contact.data(); }
     QString getChatUserId() const { return m_ChatUserId; }
@@ -57,8 +65,16 @@ public:
 
     // Control face.
     void setId(int id) { m_Id = id; }
-    void setState(int state) { m_State = state; }
-    void setChatAffiliation(ChatAffiliation affiliation) { m_Affiliation = affiliation; }
+    void setState(int state) {
+        if (state == m_State) return;
+        m_State = state;
+        emit stateChanged();
+    }
+    void setChatAffiliation(ChatAffiliation affiliation) {
+        if (affiliation == m_Affiliation) return;
+        m_Affiliation = affiliation;
+        emit chatAffiliationChanged();
+    }
     void setMuted(bool muted) {
         m_CallState = muted ? CallMuted : CallNone;
         emit participantMuteChanged();
@@ -68,6 +84,8 @@ public:
     void setOwnParticipant(bool own) { m_Own = own; }
 
 signals:
+    void stateChanged();
+    void chatAffiliationChanged();
     void participantMuteChanged();
     void participantCallClosed();
 

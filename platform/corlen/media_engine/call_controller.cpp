@@ -1,5 +1,6 @@
 #include "platform/corlen/media_engine/call_controller.h"
 
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 
 namespace Corlen {
@@ -9,6 +10,27 @@ CallControllerBase::CallControllerBase(QObject* parent)
     : QObject(parent), m_Audio(new MediaHandlerAudio(this)), m_Video(new MediaHandlerVideo(this)) {}
 
 CallControllerBase::~CallControllerBase() = default;
+
+QObject* CallControllerBase::getInCallCallObject() const { return m_InCall.data(); }
+
+void CallControllerBase::setInCallCallObject(CallBasePtr* call) {
+    if (call == m_InCall) return;
+    m_InCall = call;
+    emit inCallCallObjectChanged();
+}
+
+void CallControllerBase::dropMediaHandlerAudio() {
+    delete m_Audio;
+    m_Audio = nullptr;
+}
+
+void CallControllerBase::setInCallCallMute(bool mute) {
+    if (!m_InCall) return;
+    if (mute)
+        m_InCall->muteMicrophone();
+    else
+        m_InCall->unmuteMicrophone();
+}
 
 }  // namespace MediaEngine
 }  // namespace Corlen

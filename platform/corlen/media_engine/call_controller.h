@@ -2,10 +2,12 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 
 namespace Corlen {
 namespace MediaEngine {
 
+class CallBasePtr;
 class IMediaHandlerAudio;
 class IMediaHandlerVideo;
 
@@ -30,23 +32,36 @@ private:
 // The session's calls and the media handlers they run on.
 class CallControllerBase : public QObject {
     Q_OBJECT
+    // The call in progress, a CallBasePtr; null while there is none.
+    Q_PROPERTY(QObject* inCallCallObject READ getInCallCallObject NOTIFY inCallCallObjectChanged)
 public:
     explicit CallControllerBase(QObject* parent = nullptr);
     ~CallControllerBase() override;
 
     IMediaHandlerAudio* GetMediaHandlerAudio() const { return m_Audio; }
     IMediaHandlerVideo* GetMediaHandlerVideo() const { return m_Video; }
+    QObject* getInCallCallObject() const;
 
-    // Control face.
+    // Control face: a call starts (or, with null, the last one ends).
+    void setInCallCallObject(CallBasePtr* call);
+    // Control face: the engine runs without audio.
+    void dropMediaHandlerAudio();
+    // Control face: calls became active or none is left.
     void reportActiveCalls(bool active) { emit activeCalls(active); }
 
+public slots:
+    // Mutes or unmutes the microphone of the call in progress.
+    void setInCallCallMute(bool mute);
+
 signals:
+    void inCallCallObjectChanged();
     // True while calls are active.
     void activeCalls(bool active);
 
 private:
     IMediaHandlerAudio* m_Audio;
     IMediaHandlerVideo* m_Video;
+    QPointer<CallBasePtr> m_InCall;
 };
 
 }  // namespace MediaEngine

@@ -4,8 +4,12 @@ namespace Corlen {
 namespace MediaEngine {
 
 void MediaHandlerAudio::setOutputVolume(int volume) {
+    const bool wasAtMaximum = m_Volume >= 100;
+    const bool wasAtMinimum = m_Volume <= 0;
     m_Volume = volume;
     emit outputVolumeChanged();
+    if (wasAtMaximum != (volume >= 100)) emit volumeAtMaximum(volume >= 100);
+    if (wasAtMinimum != (volume <= 0)) emit volumeAtMinimum(volume <= 0);
 }
 
 void MediaHandlerAudio::setOutputMute(bool mute) {

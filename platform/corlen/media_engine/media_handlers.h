@@ -43,10 +43,18 @@ public:
     virtual bool getOutputMute() const = 0;
     virtual void setOutputMute(bool mute) = 0;
 
+public slots:
+    // One step louder or quieter, within 0 to 100.
+    virtual void volumeUp() = 0;
+    virtual void volumeDown() = 0;
+
 signals:
     void outputVolumeChanged();
     void outputMuteChanged();
     void audioDeviceAvailabilityChanged(bool available);
+    // The volume reached (true) or left (false) its end of the range.
+    void volumeAtMaximum(bool atMaximum);
+    void volumeAtMinimum(bool atMinimum);
 };
 
 // The video side of the media engine: cameras and the capture camera.
@@ -131,6 +139,10 @@ public:
     void setOutputVolume(int volume) override;
     bool getOutputMute() const override { return m_Mute; }
     void setOutputMute(bool mute) override;
+    void volumeUp() override { setOutputVolume(qMin(m_Volume + kVolumeStep, 100)); }
+    void volumeDown() override { setOutputVolume(qMax(m_Volume - kVolumeStep, 0)); }
+
+    static constexpr int kVolumeStep = 10;
 
     int reloads() const { return m_Reloads; }
     bool automaticGainControl() const { return m_Agc; }

@@ -1,21 +1,46 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/data/comms_session_participant.h"
+#include "platform/corlen/myroom/meet_me_error.h"
+#include "platform/corlen/myroom/meet_me_teqa_actions_handler.h"
 
 namespace Corlen {
 namespace Models {
 
-// The participants of one communication session, the user among them. Owns
-// the participants it makes itself.
-class CommsSessionParticipants : public QObject {
+// The participants of one communication session, the user among them, one
+// row each: the participant object under the object role, its contact's
+// name as display text. Owns the participants it makes itself.
+class CommsSessionParticipants : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // The role of the participant object (the selection proxies read it).
+    static constexpr int ParticipantObjectRole = Qt::UserRole + 1;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : m_Entries.size();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_Entries.size()) return QVariant();
+        Corlen::Data::CommsSessionParticipant* participant = m_Entries.at(index.row()).participant;
+        if (role == ParticipantObjectRole) return QVariant::fromValue<QObject*>(participant);
+        if (role == Qt::DisplayRole && participant && participant->getContact())
+            return participant->getContact()->getDisplayName();
+        return QVariant();
+    }
+
+    // The conference controls of the user's own room; null elsewhere.
+    Corlen::MyRoom::MeetMeTeqaActionsHandler* getMeetMeTeqaActionsHandler() const {
+        return m_TeqaActions;
+    }
 
     QList<Corlen::Data::CommsSessionParticipant*> getParticipants() const {
         QList<Corlen::Data::CommsSessionParticipant*> all;
@@ -44,16 +69,24 @@ public:
     Corlen::Data::CommsSessionParticipant* addParticipant(Corlen::Contacts::IContact* contact) {
         auto* participant = new Corlen::Data::CommsSessionParticipant(this);
         participant->setContact(contact);
-        m_Entries.append({participant});
+        addParticipant(participant);
         return participant;
     }
     // self marks the entry as the user's own.
     void addParticipant(Corlen::Data::CommsSessionParticipant* participant, bool self = false) {
         if (participant && self) participant->setOwnParticipant(true);
+        beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size());
         m_Entries.append({participant});
+        endInsertRows();
     }
     void rename(const QString& contactId, const QString& newName) {
         emit participantNameChanged(contactId, newName);
+    }
+    // Announces the handler when it changes.
+    void setMeetMeTeqaActionsHandler(Corlen::MyRoom::MeetMeTeqaActionsHandler* handler) {
+        if (handler == m_TeqaActions) return;
+        m_TeqaActions = handler;
+        emit teqaActionsHandlerChanged(handler);
     }
 
 signals:
@@ -64,12 +97,16 @@ signals:
                             Corlen::Data::CommsSessionParticipant::ParticipantLeaveReason reason);
     void participantGuestPending(QString name);
     void guestParticipantAccepted(QString name);
+    // A moderation request in the user's own room failed.
+    void errorReceived(Corlen::MyRoom::MeetMeErrorType error);
+    void teqaActionsHandlerChanged(Corlen::MyRoom::MeetMeTeqaActionsHandler* handler);
 
 private:
     struct Entry {
         QPointer<Corlen::Data::CommsSessionParticipant> participant;
     };
     QList<Entry> m_Entries;
+    QPointer<Corlen::MyRoom::MeetMeTeqaActionsHandler> m_TeqaActions;
 };
 
 }  // namespace Models

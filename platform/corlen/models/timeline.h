@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTime>
 
 #include "platform/corlen/actions/source.h"
@@ -11,8 +12,8 @@
 namespace Corlen {
 namespace Models {
 
-// The session's communications history; so far only the count of new
-// communications that the Dock badge shows.
+// The session's communications history: the count of new communications
+// that the Dock badge shows, and marking what is new as seen.
 class Timeline : public QObject {
     Q_OBJECT
 public:
@@ -25,12 +26,21 @@ public:
         m_NewComms = count;
         emit newCommsCountChanged();
     }
+    // Control face: the marking slots called, in order, by name.
+    QStringList clearings() const { return m_Clearings; }
+
+public slots:
+    void clearMissedHistory() { m_Clearings << QStringLiteral("clearMissedHistory"); }
+    void clearMissedCalls() { m_Clearings << QStringLiteral("clearMissedCalls"); }
+    void clearMissedChatItems() { m_Clearings << QStringLiteral("clearMissedChatItems"); }
+    void clearUnreadVoiceMails() { m_Clearings << QStringLiteral("clearUnreadVoiceMails"); }
 
 signals:
     void newCommsCountChanged();
 
 private:
     int m_NewComms = 0;
+    QStringList m_Clearings;
 };
 
 // One entry of the communications history, an action source of the contact

@@ -7,11 +7,11 @@ namespace MyRoom {
 
 // What went wrong with a moderation request in the user's own room.
 enum MeetMeErrorType {
-    MeetMeNoError = 0,
+    MeetMeDismissFailed = 0,
     MeetMeLockFailed = 1,
     MeetMeUnlockFailed = 2,
     MeetMeMuteFailed = 3,
-    MeetMeRemoveFailed = 4,
+    MeetMeUnmuteFailed = 4,
 };
 
 }  // namespace MyRoom

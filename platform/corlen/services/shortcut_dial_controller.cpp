@@ -1,5 +1,9 @@
 #include "platform/corlen/services/shortcut_dial_controller.h"
 
+#include "ovra/core/log.h"
+
+OVRA_LOG_SOURCE("platform/corlen/services/shortcut_dial_controller")
+
 namespace Corlen {
 namespace Services {
 
@@ -7,6 +11,10 @@ bool ShortcutDialController::requestCall(const QString& address, bool flag) {
     bool accepted = false;
     emit callToAddress(address, accepted, flag);
     return accepted;
+}
+
+void ShortcutDialController::openSystemServices() {
+    OVRA_INFO << "No keyboard-shortcut services settings to open on this platform";
 }
 
 void ShortcutDialController::subSessionStateChanged(const Sessions::SubSession*,

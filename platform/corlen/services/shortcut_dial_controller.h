@@ -20,6 +20,11 @@ public:
     bool isConfirmationRequired() const { return m_ConfirmationRequired; }
     void setConfirmationRequired(bool required) { m_ConfirmationRequired = required; }
 
+    // Opens the system's keyboard-shortcut services settings. Linux has no
+    // one place for them (each desktop keeps its own), so nothing opens and a
+    // log line says so.
+    static void openSystemServices();
+
     // Control face: a call request arrives; returns what the receivers
     // answered through the accepted flag.
     bool requestCall(const QString& address, bool flag = false);
@@ -30,6 +35,8 @@ public slots:
 
 signals:
     void callToAddress(QString address, bool& accepted, bool flag);
+    // The highlight-to-call shortcut is to be evaluated again.
+    void shortcutKeySequenceChanged();
 
 private:
     bool m_ConfirmationRequired = false;

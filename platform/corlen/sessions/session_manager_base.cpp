@@ -10,6 +10,7 @@
 #include "platform/corlen/outlook/integration.h"
 #include "platform/corlen/presence/presence_on_demand_handler.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/voicemail_settings_handler.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -64,7 +65,7 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_CallController(new MediaEngine::CallControllerBase(this)),
       m_CommsSessionController(new Controllers::CommsSessionController(this)),
       m_XmppChatController(new Controllers::XmppChatController(this)),
-      m_FtController(new Controllers::FtController(this)),
+      m_FtController(new Controllers::FtController(config, this)),
       m_PreferencesListener(new PreferencesListener(this)),
       m_CredentialsControl(new Teqa::TeqaCredentialsControl(this)),
       m_MwiHolder(new Sip::Utils::MwiHolder(this)),
@@ -91,7 +92,9 @@ Corlen::Utils::SharedPointer<Sip::Utils::MwiHolder> SessionManagerBase::getMwiHo
     return m_MwiHolder;
 }
 
-Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return {}; }
+Corlen::Utils::SharedPointer<BlfHolder> SessionManagerBase::getBlfHolder() const { return m_BlfHolder; }
+
+void SessionManagerBase::setBlfHolder(BlfHolder* holder) { m_BlfHolder = holder; }
 
 void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString& plainPath,
                                      const QString&) {
@@ -103,6 +106,14 @@ void SessionManagerBase::setState(State state) { m_State = state; }
 
 Outlook::Integration* SessionManagerBase::getOutlookIntegration() const {
     return static_cast<Outlook::Integration*>(m_OutlookIntegration.data());
+}
+
+Services::VoicemailSettingsHandler* SessionManagerBase::getVoicemailSettingsHandler() const {
+    return static_cast<Services::VoicemailSettingsHandler*>(m_VoicemailSettingsHandler.data());
+}
+
+void SessionManagerBase::setVoicemailSettingsHandler(Services::VoicemailSettingsHandler* service) {
+    m_VoicemailSettingsHandler = service;
 }
 
 Services::CallSettingsHandler* SessionManagerBase::getCallSettingsHandler() const {

@@ -59,6 +59,7 @@ class TokenRetriever;
 namespace Services {
 class CallCenterAgentHandler;
 class CallSettingsHandler;
+class VoicemailSettingsHandler;
 class ShortcutDialController;
 }  // namespace Services
 namespace Utils {
@@ -227,6 +228,8 @@ public:
     Corlen::Outlook::Integration* getOutlookIntegration() const;
     // The call-settings services; null without them.
     Corlen::Services::CallSettingsHandler* getCallSettingsHandler() const;
+    // The voice-mail settings service; null without it.
+    Corlen::Services::VoicemailSettingsHandler* getVoicemailSettingsHandler() const;
     // The simultaneous-ring and anywhere services; present, empty until a
     // service fills them.
     Corlen::Controllers::SimultaneousRingController* getSimultaneousRingController() const {
@@ -308,6 +311,8 @@ public:
     void setReconnecting(bool reconnecting);
     void emitForceLogout();
     void emitTeqaAuthorizationFailed();
+    // Not owned; null for a session without team telephony.
+    void setBlfHolder(Corlen::Sessions::BlfHolder* holder);
     void setMyRoomController(Corlen::MyRoom::MyRoomController* controller) {
         m_MyRoomController = controller;
     }
@@ -319,6 +324,7 @@ public:
     // Not owned, each of them.
     void setOutlookIntegration(Corlen::Outlook::Integration* integration);
     void setCallSettingsHandler(Corlen::Services::CallSettingsHandler* services);
+    void setVoicemailSettingsHandler(Corlen::Services::VoicemailSettingsHandler* service);
     void setSearchController(Corlen::Controllers::Search::SearchController* controller);
     // Not owned, each of them.
     void setCalendarManager(Corlen::Calendar::CalendarManager* manager);
@@ -408,6 +414,7 @@ private:
     QPointer<QObject> m_CredentialsManager;
     int m_PasswordChangeRequests = 0;
     Corlen::Sessions::Sip::Utils::MwiHolder* m_MwiHolder;
+    Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> m_BlfHolder;
     Corlen::Databases::Comms* m_CommsDb = nullptr;
     Corlen::MyRoom::MyRoomController* m_MyRoomController = nullptr;
     Corlen::MyRoom::GuestHandler* m_GuestHandler = nullptr;
@@ -417,6 +424,7 @@ private:
     Corlen::Services::ShortcutDialController* m_ShortcutDialController = nullptr;
     QPointer<QObject> m_OutlookIntegration;
     QPointer<QObject> m_CallSettingsHandler;
+    QPointer<QObject> m_VoicemailSettingsHandler;
     QPointer<QObject> m_SearchController;
     Corlen::Controllers::SimultaneousRingController* m_SimultaneousRingController;
     Corlen::Controllers::VantrelAnywhereController* m_VantrelAnywhereController;

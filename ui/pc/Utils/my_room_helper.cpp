@@ -6,6 +6,11 @@
 
 namespace Utils {
 
+namespace {
+QList<MyRoomHelper::InfoRequest> gInfoRequests;
+QString gInfoText;
+}  // namespace
+
 MyRoomHelper::MyRoomHelper(const Corlen::Sessions::SessionManagerBase* session, QObject* parent)
     : QObject(parent), m_Session(session) {}
 
@@ -22,6 +27,19 @@ void MyRoomHelper::copyInfoToClipboard(const QString& text, const QString& html)
     data->setHtml(html);
     data->setText(text);
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString MyRoomHelper::getMyRoomInfo(Corlen::Utils::Const::SharedPointer<Corlen::Contacts::IContact> contact,
+                                    bool projectRooms, bool roomsOverVideoService, bool withPins) {
+    gInfoRequests.append({contact.data(), projectRooms, roomsOverVideoService, withPins});
+    return gInfoText;
+}
+
+QList<MyRoomHelper::InfoRequest> MyRoomHelper::infoRequests() { return gInfoRequests; }
+
+void MyRoomHelper::resetInfo(const QString& text) {
+    gInfoRequests.clear();
+    gInfoText = text;
 }
 
 }  // namespace Utils

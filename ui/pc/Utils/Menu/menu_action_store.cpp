@@ -22,10 +22,12 @@
 #include "ui/pc/Utils/Menu/current_communications_handler.h"
 #include "ui/pc/Utils/Menu/executives_handler.h"
 #include "ui/pc/Utils/Menu/groups_handler.h"
+#include "ui/pc/Utils/Menu/application_config.h"
 #include "ui/pc/Utils/Menu/menu_adapter.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout_filter.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_item_bindings.h"
 #include "ui/pc/Utils/Menu/transfer_conference_handler.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
 #include "ui/pc/Utils/aggregation_voter.h"
@@ -65,10 +67,7 @@ Application* application() {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-const Corlen::Configuration::Config* applicationConfig() {
-    const Application* app = application();
-    return app ? app->getConfig() : nullptr;
-}
+using Menu::applicationConfig;
 
 // A layout of one context, filtered with the account's configuration.
 MenuBarLayout filteredLayout(MenuBar::WindowContext::Value window,
@@ -249,12 +248,9 @@ void MenuActionStore::populateDefaultCallType(MenuModel* menu, const MenuBarLayo
 }
 
 void MenuActionStore::voteCallSecurityByCall(MenuItem* entry) {
-    auto* notifier =
-        new Corlen::Utils::PropertyNotifier(m_Session, "call", QMetaType::QObjectStar, entry);
-    AggregationEnabler* enabler = entry->getAggregator();
-    enabler->setEnabled(notifier->getAsBool(), notifier);
-    PONDREL_CONNECT_CHECK(
-        4, connect(notifier, SIGNAL(changed(bool)), enabler, SLOT(setEnabled(bool))));
+    Menu::castVote(
+        entry, new Corlen::Utils::PropertyNotifier(m_Session, "call", QMetaType::QObjectStar, entry),
+        Menu::NotifierVote::Enabled);
 }
 
 // ---- Action groups --------------------------------------------------------
@@ -497,10 +493,7 @@ void MenuActionStore::createCommsContactActionsHandler(MenuModel* menu,
     for (const MenuBarLayout::Item& item : layout.getSubItems()) {
         MenuItem* menuItem = m_MenuItems.value(item.getId());
         OVRA_ASSERT_BREAK(menuItem);
-        AggregationEnabler* enabler = menuItem->getAggregator();
-        enabler->setVisible(contactNotifier->getAsBool(), contactNotifier);
-        PONDREL_CONNECT_CHECK(
-            4, connect(contactNotifier, SIGNAL(changed(bool)), enabler, SLOT(setVisible(bool))));
+        Menu::castVote(menuItem, contactNotifier, Menu::NotifierVote::Visible);
     }
 }
 

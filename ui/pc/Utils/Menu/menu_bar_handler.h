@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "platform/corlen/actions/action.h"
+#include "platform/corlen/settings.h"
 #include "platform/corlen/utils/shared_pointer.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
@@ -82,6 +83,15 @@ public:
     void connectMenuItem(Utils::MenuBar::ActionId::Value id, Utils::Menu::MenuItem* menuItem);
     void connectMenuItem(Utils::Actions::CommunicationsWindowMenuActions::ActionType type,
                          Utils::Menu::MenuItem* menuItem);
+    void connectMainWindowView(Utils::Menu::MenuItem* menuItem, const char* view) const;
+    // The entry becomes a check box of that boolean setting.
+    void connectMenuItem(Utils::Menu::MenuItem* menuItem, Corlen::Settings::SettingsType scope,
+                         const QString& key, bool defaultValue) const;
+    // The entry's trigger fires the program's action with that id.
+    void connectMenuItem(Utils::Menu::MenuItem* menuItem, Providers::MenuActionId id,
+                         Qt::ConnectionType type) const;
+    // Binds volume up (or down) to the audio handler; false without one.
+    bool handleVolumeLevelMenuItem(Utils::Menu::MenuItem* menuItem, bool up) const;
 
     // The edit commands act on the current text field, the window commands
     // on the store's window.

@@ -1,6 +1,10 @@
 #include "ui/pc/libqml/components/communications_window.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QItemSelectionModel>
 #include <QQuickItem>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/comms_session_participants_sort.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/models/helper.h"
@@ -42,6 +47,8 @@
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
+#include "ui/pc/Utils/mac_helper.h"
+#include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/presence_helper.h"
 #include "ui/pc/Utils/selection_handlers.h"
 #include "ui/pc/Utils/text_selection_helper.h"
@@ -326,7 +333,8 @@ QAbstractItemModel* CommunicationsWindow::getContactModel() const { return m_Con
 QObject* CommunicationsWindow::getMessageModelObject() const { return m_SortedMessageModel; }
 
 QAbstractItemModel* CommunicationsWindow::getSmileysModel() const {
-    // Completed with the window's content, which sets the smileys.
+    // The core's smileys carry no item model of their own here; the chat
+    // view reads the codes through the message model.
     return nullptr;
 }
 
@@ -356,15 +364,32 @@ QString CommunicationsWindow::getOwnName() const {
 }
 
 QString CommunicationsWindow::getMeetMeError() const {
-    // Completed with the window's content.
-    return QString();
+    if (!m_MeetMeError.isValid()) return QString();
+    switch (m_MeetMeError.toInt()) {
+    case Corlen::MyRoom::MeetMeDismissFailed:
+        return tr("Dismiss participant failed");
+    case Corlen::MyRoom::MeetMeLockFailed:
+        return tr("Lock conference failed");
+    case Corlen::MyRoom::MeetMeUnlockFailed:
+        return tr("Unlock conference failed");
+    case Corlen::MyRoom::MeetMeMuteFailed:
+        return tr("Mute participant failed");
+    case Corlen::MyRoom::MeetMeUnmuteFailed:
+        return tr("Unmute participant failed");
+    default:
+        return QString();
+    }
 }
 
 void CommunicationsWindow::setMeetMeError(const QString& error) {
-    // Completed with the window's content: any text clears the error.
+    // The banner writes when it closes: whatever it writes clears the error.
     Q_UNUSED(error)
-    if (!m_MeetMeError.isValid()) return;
     m_MeetMeError = QVariant();
+    emit meetMeErrorChanged();
+}
+
+void CommunicationsWindow::onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType error) {
+    m_MeetMeError = static_cast<int>(error);
     emit meetMeErrorChanged();
 }
 
@@ -460,6 +485,11 @@ void CommunicationsWindow::setCallParkVisible(bool visible) {
     setContactListVisible(ContactList::Park, visible);
 }
 
+void CommunicationsWindow::closeContactList() {
+    for (ContactList list : {ContactList::Transfer, ContactList::Park, ContactList::AddParticipants})
+        setContactListVisible(list, false);
+}
+
 void CommunicationsWindow::transferCallTriggered() { setCallTransferVisible(true); }
 
 void CommunicationsWindow::callParkTriggered() { setCallParkVisible(true); }
@@ -478,6 +508,229 @@ void CommunicationsWindow::setCallTransferButtonVisibility() {
     if (visible == m_CallTransferButtonVisible) return;
     m_CallTransferButtonVisible = visible;
     emit callTransferButtonVisibleChanged();
+}
+
+// The chat.
+
+void CommunicationsWindow::setMessageModel(Models::Chat::MessageModel* model) {
+    if (model == m_MessageModel) return;
+    delete m_MessageModel;
+    m_MessageModel = model;
+    if (model) {
+        PONDREL_CONNECT_CHECK(3, connect(model, SIGNAL(messageAdded(QVariant, QVariant)), this,
+                                         SLOT(updateSession())));
+        PONDREL_CONNECT_CHECK(3, connect(model, SIGNAL(incomingMessage()), this, SLOT(incomingMessage())));
+        if (m_MenuActions)
+            PONDREL_CONNECT_CHECK(3, connect(m_MenuActions, SIGNAL(deleteChatHistory()), model,
+                                             SLOT(deleteHistory())));
+        if (Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr) {
+            model->setCurrentHistoryAge(0);
+            PONDREL_CONNECT_CHECK(3, connect(chat, SIGNAL(kicked(QString)), this,
+                                             SLOT(onKickedFromChat(QString))));
+        }
+    }
+    delete m_SortedMessageModel;
+    m_SortedMessageModel = new Models::Chat::SortedMessageModel(this);
+    m_SortedMessageModel->setSourceModel(model);
+    m_SortedMessageModel->sort(0, Qt::AscendingOrder);
+    emit messageModelChanged(m_SortedMessageModel);
+}
+
+void CommunicationsWindow::incomingMessage() {
+    if (!m_Session || !m_Session->chatActive()) {
+        ++m_NewMessageCount;
+        emit newMessageCountChanged();
+    }
+    if (!isActive()) alertUser(AlertChatMessage);
+}
+
+void CommunicationsWindow::chatActiveChanged() {
+    if (!m_Session || !m_Session->chatActive()) return;
+    m_NewMessageCount = 0;
+    emit newMessageCountChanged();
+}
+
+void CommunicationsWindow::chatConvertedToGroupChat() {
+    if (m_MessageModel) m_MessageModel->unsetFTModel();
+}
+
+void CommunicationsWindow::setHistoryAgeSelected(int modelValue) {
+    OVRA_CHECK(m_MessageModel);
+    if (m_MessageModel) m_MessageModel->setCurrentHistoryAge(modelValue);
+}
+
+bool CommunicationsWindow::shouldShowFtNotification() const {
+    return m_MessageModel && m_MessageModel->shouldShowFtNotification();
+}
+
+void CommunicationsWindow::setSmileys(Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys) {
+    if (smileys.Raw() == m_Smileys.Raw()) return;
+    m_Smileys = smileys;
+    emit smileysChanged();
+}
+
+Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> CommunicationsWindow::getSmileys() const {
+    return m_Smileys;
+}
+
+void CommunicationsWindow::messageSendingFailed() {
+    Dialogs::MessageWindow::asynch_warning(
+        tr("Error Sending Message",
+           "ERROR TITLE for Your message could not be sent due to a network issue. Because of this "
+           "some chat messages might not be visible in the history."),
+        tr("Your message could not be sent due to a network issue. Because of this some chat messages "
+           "might not be visible in the history.",
+           "ERROR DESCRIPTION Your message could not be sent due to a network issue. Because of this "
+           "some chat messages might not be visible in the history."),
+        alwaysOnTopBoxes());
+}
+
+bool CommunicationsWindow::alwaysOnTopBoxes() const { return m_Factory && m_Factory->isWindowAlwaysOnTop(); }
+
+// Participants.
+
+void CommunicationsWindow::setParticipants(Corlen::Models::CommsSessionParticipants* participants) {
+    OVRA_CHECK(m_Session);
+    if (!m_Session) return;
+    if (m_ParticipantsSort->sourceModel() == participants) return;
+    m_ParticipantsSort->setSourceModel(participants);
+    m_ParticipantsSort->sort(0, Qt::AscendingOrder);
+    m_ParticipantsList->setSourceModel(m_ParticipantsSort);
+
+    // The list shows the new selection only through a new handler.
+    Utils::ParticipantSelectionHandler* oldHandler = m_ParticipantSelectionHandler;
+    QItemSelectionModel* oldSelection = m_ParticipantsList->getSelectionModel();
+    auto* selection = new QItemSelectionModel(m_ParticipantsList, this);
+    m_ParticipantSelectionHandler = new Utils::ParticipantSelectionHandler(m_ParticipantsList, selection, this);
+    m_ParticipantsList->setSelectionModel(selection);
+    emit participantsChanged();
+    if (oldHandler) oldHandler->deleteLater();
+    if (oldSelection) oldSelection->deleteLater();
+    if (!participants) return;
+
+    const Corlen::Configuration::Config* config = m_Manager ? m_Manager->getConfig() : nullptr;
+    const bool videoRooms =
+        config && config->getValue(Corlen::Configuration::Config::RoomsOverVideoService).toBool();
+    if (m_Session->isOwnMyRoomSession() || (videoRooms && m_Session->isSessionOwner())) {
+        PONDREL_CONNECT_CHECK(3, connect(participants, SIGNAL(errorReceived(Corlen::MyRoom::MeetMeErrorType)),
+                                         this, SLOT(onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType))));
+        if (m_ParticipantMenuActions)
+            m_ParticipantMenuActions->setMeetMeTeqaActionsHandler(participants->getMeetMeTeqaActionsHandler());
+    }
+    if (m_ParticipantMenuActions) {
+        PONDREL_CONNECT_CHECK(
+            3, connect(participants,
+                       SIGNAL(teqaActionsHandlerChanged(Corlen::MyRoom::MeetMeTeqaActionsHandler*)),
+                       m_ParticipantMenuActions,
+                       SLOT(setMeetMeTeqaActionsHandler(Corlen::MyRoom::MeetMeTeqaActionsHandler*))));
+        m_ParticipantMenuActions->setParticipantModel(participants);
+    }
+    PONDREL_CONNECT_CHECK(3, connect(participants, SIGNAL(participantNameChanged(QString, QString)),
+                                     m_ParticipantsSort, SLOT(invalidate())));
+}
+
+void CommunicationsWindow::primarySortFieldChanged() {
+    m_ParticipantsSort->changePrimarySortField(Corlen::Models::Helper::getPrimarySortField());
+    emit ownNameChanged();
+}
+
+QString CommunicationsWindow::getMyRoomInfo() {
+    Corlen::Contacts::IContact* contact = getContact();
+    if (!contact) return QString();
+    const Corlen::Configuration::Config* config = m_Manager ? m_Manager->getConfig() : nullptr;
+    const auto flag = [config](Corlen::Configuration::Config::Attribute attribute) {
+        return config && config->getValue(attribute).toBool();
+    };
+    return Utils::MyRoomHelper::getMyRoomInfo(contact,
+                                              flag(Corlen::Configuration::Config::ProjectRoomsEnabled),
+                                              flag(Corlen::Configuration::Config::RoomsOverVideoService), true);
+}
+
+// Files.
+
+QUrl CommunicationsWindow::getHomePath() { return QUrl::fromLocalFile(QDir::homePath()); }
+
+void CommunicationsWindow::fileSelected(QUrl file) {
+    // The core refuses a prohibited extension itself and tells the chat.
+    if (Corlen::Controllers::ChatInterface* chat = m_Session ? m_Session->getChatInterface() : nullptr)
+        emit startFileTransfer(chat, file.toLocalFile());
+}
+
+QList<QUrl> CommunicationsWindow::acceptedFilesToTransfer(const QList<QUrl>& urls) const {
+    const Corlen::Controllers::FtController* transfers = m_Manager ? m_Manager->getFtController() : nullptr;
+    QList<QUrl> accepted;
+    for (const QUrl& dropped : urls) {
+        const QUrl url = dropped.path().startsWith(QLatin1String("/.file/id="))
+                             ? Utils::MacHelper::convertUrl(dropped)
+                             : dropped;
+        const QString path = url.toLocalFile();
+        if (transfers && transfers->isAcceptedFile(path))
+            accepted << url;
+        else
+            OVRA_INFO << "Rejected sending of the file " << path << " because of a forbidden extension";
+    }
+    return accepted;
+}
+
+void CommunicationsWindow::handleDroppedFiles(QList<QUrl> urls) {
+    const QList<QUrl> accepted = acceptedFilesToTransfer(urls);
+    for (const QUrl& url : accepted) {
+        OVRA_INFO << "File URL Path: " << url.toString();
+        if (m_Session) m_Session->fileDropped(url);
+    }
+    if (accepted.size() < urls.size() && m_MessageModel) m_MessageModel->onFtRejectedByExtension();
+}
+
+void CommunicationsWindow::showProhibitedExtensionsClicked() {
+    const Corlen::Configuration::Config* config = m_Manager ? m_Manager->getConfig() : nullptr;
+    const QStringList prohibited =
+        config ? config->getValue(Corlen::Configuration::Config::ProhibitedFileExtensions).toStringList()
+               : QStringList();
+    Dialogs::MessageWindow::asynch_warning(
+        tr("File Type Not Allowed"),
+        tr("Following file types are not allowed\n\n%1").arg(prohibited.join(QStringLiteral(", "))),
+        alwaysOnTopBoxes());
+}
+
+void CommunicationsWindow::insertFileIntoCall(QString file) {
+    if (file.isEmpty()) {
+        auto* dialog = new QFileDialog(nullptr, tr("Select File to Send..."), QString(), tr("*.wav *.amr"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(false);
+        PONDREL_CONNECT_CHECK(3, connect(dialog, SIGNAL(fileSelected(const QString&)), this,
+                                         SLOT(fileSelectedToInsert(const QString&))));
+        dialog->show();
+        return;
+    }
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) return;
+    // The copy is removed on return: a receiver takes it during the signal.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/sound_XXXXXX.") + QFileInfo(file).suffix());
+    if (!copy.open()) return;
+    copy.write(source.readAll());
+    source.close();
+    copy.flush();
+    emit startPlayingFileIntoCall(copy.fileName());
+}
+
+void CommunicationsWindow::fileSelectedToInsert(QString fname) { emit startPlayingFileIntoCall(fname); }
+
+// Contact lists.
+
+void CommunicationsWindow::searchTextChanged(QString text) {
+    if (!m_ContactSearchModel) {
+        OVRA_ERROR << "searchTextChanged" << " " << "Searching without m_SearchFilter.";
+        return;
+    }
+    m_ContactSearchModel->setFilterRegExp(text);
+}
+
+void CommunicationsWindow::addParticipantClicked(QString uri, int contactId) {
+    emit addParticipant(m_Session, uri, contactId);
+}
+
+void CommunicationsWindow::setAttendedCallNumber(QString number) {
+    if (m_AttendedCallSource) m_AttendedCallSource->setNumber(number);
 }
 
 // Session changes.
@@ -813,7 +1066,7 @@ void CommunicationsWindow::openCloseConfirmation(bool ownerOfGroup) {
                           "for all participants.")
                      : tr("Closing this window will end the communication.");
     m_CloseConfirmation = Dialogs::MessageWindow::asynch_question(
-        tr("Ending Communication"), text, m_Factory && m_Factory->isWindowAlwaysOnTop(),
+        tr("Ending Communication"), text, alwaysOnTopBoxes(),
         QDialogButtonBox::Cancel, false, false);
     m_CloseConfirmation->addButton(tr("End"), QDialogButtonBox::AcceptRole, false);
     PONDREL_CONNECT_CHECK(3, connect(m_CloseConfirmation, SIGNAL(messageAccepted(bool)), this,
@@ -864,7 +1117,7 @@ bool CommunicationsWindow::createNewDismissedDialog(const QString& title, const 
     if (m_DismissedDialog) return false;
     m_DismissedDialog = new Dialogs::MessageWindow(nullptr, title, text, false,
                                                    QStyle::SP_MessageBoxInformation, QDialogButtonBox::Ok,
-                                                   m_Factory && m_Factory->isWindowAlwaysOnTop(), false,
+                                                   alwaysOnTopBoxes(), false,
                                                    false);
     return true;
 }
@@ -894,39 +1147,22 @@ QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309
 
 QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
 
-void CommunicationsWindow::setHistoryAgeSelected(int) {}
 void CommunicationsWindow::handleShareChanged(bool) {}
 void CommunicationsWindow::openPyraTargetSelector() {}
 void CommunicationsWindow::closePyraTargetSelector() {}
 void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*>) {}
 void CommunicationsWindow::showOwnParticipantPopupMenu() {}
 void CommunicationsWindow::onShareStopped() {}
-void CommunicationsWindow::showProhibitedExtensionsClicked() {}
-void CommunicationsWindow::handleDroppedFiles(QList<QUrl>) {}
-void CommunicationsWindow::setAttendedCallNumber(QString) {}
 void CommunicationsWindow::showOptionsMenu() {}
 void CommunicationsWindow::showParticipantMouseOver(QVariant) {}
 void CommunicationsWindow::hideParticipantMouseOver() {}
 void CommunicationsWindow::triggerParticipantAction(QVariant, int) {}
-QUrl CommunicationsWindow::getHomePath() { return QUrl::fromLocalFile(QDir::homePath()); }
-void CommunicationsWindow::searchTextChanged(QString) {}
-void CommunicationsWindow::addParticipantClicked(QString, int) {}
-void CommunicationsWindow::primarySortFieldChanged() {}
 void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType) {}
-void CommunicationsWindow::insertFileIntoCall(QString) {}
-void CommunicationsWindow::fileSelectedToInsert(QString) {}
-void CommunicationsWindow::onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType) {}
-QString CommunicationsWindow::getMyRoomInfo() { return QString(); }
-void CommunicationsWindow::incomingMessage() {}
-void CommunicationsWindow::chatActiveChanged() {}
-void CommunicationsWindow::fileSelected(QUrl) {}
 void CommunicationsWindow::showCallDebugInfoWindow() {}
 void CommunicationsWindow::showSharingNotification() {}
 void CommunicationsWindow::meshtideStateChanged() {}
-void CommunicationsWindow::messageSendingFailed() {}
 void CommunicationsWindow::onKickedFromShare() {}
 void CommunicationsWindow::openPreferences() {}
-void CommunicationsWindow::closeContactList() {}
 void CommunicationsWindow::shareActiveInWindow() {}
 void CommunicationsWindow::openShareControlPanel() {}
 void CommunicationsWindow::shareSelectorCancelled() {}

@@ -30,6 +30,7 @@ namespace Meshtide {
 class MeshtideBase;
 }
 namespace Models {
+class CommsSessionParticipants;
 class CommsSessionParticipantsSort;
 class SearchFilter;
 class SelectionHandler;
@@ -86,7 +87,9 @@ class CommunicationsWindow : public QML::Window {
     Q_PROPERTY(QObject* messageModel READ getMessageModelObject NOTIFY messageModelChanged)
     Q_PROPERTY(QAbstractItemModel* smileys READ getSmileysModel NOTIFY smileysChanged)
     Q_PROPERTY(QAbstractItemModel* participants READ getParticipants NOTIFY participantsChanged)
-    Q_PROPERTY(QObject* participantSelectionHandler READ getParticipantSelectionHandlerObject CONSTANT)
+    // Replaced with the participants (see setParticipants).
+    Q_PROPERTY(QObject* participantSelectionHandler READ getParticipantSelectionHandlerObject NOTIFY
+                   participantsChanged)
     Q_PROPERTY(QObject* participantActions READ getParticipantActionsObject CONSTANT)
     Q_PROPERTY(QObject* commsSessionUiHelper READ getCommsSessionUiHelperObject CONSTANT)
     Q_PROPERTY(int newMessageCount READ getNewMessageCount NOTIFY newMessageCountChanged)
@@ -181,6 +184,20 @@ public:
     bool callActivated() const;
     bool chatActivated() const;
     bool isSessionOwner() const;
+
+    // The chat: its messages (owned from here on), smileys and the group
+    // conversion.
+    void setMessageModel(Models::Chat::MessageModel* model);
+    Models::Chat::MessageModel* getMessageModel() const { return m_MessageModel; }
+    void chatConvertedToGroupChat();
+    bool shouldShowFtNotification() const;
+    void setSmileys(Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys);
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> getSmileys() const;
+    // The participants list shows these participants, in the user's order.
+    void setParticipants(Corlen::Models::CommsSessionParticipants* participants);
+    // The dropped files that may be sent, in their order.
+    QList<QUrl> acceptedFilesToTransfer(const QList<QUrl>& urls) const;
+    Corlen::Models::SearchFilter* getContactSearchModel() const { return m_ContactSearchModel; }
 
     QObject* getOwnContact() const;
     QAbstractItemModel* getActionsProviderModel() const;
@@ -358,6 +375,8 @@ private:
     // The session's sharing object, or null.
     Corlen::Meshtide::MeshtideBase* sharing() const;
     bool chatIsMultiUser() const;
+    // Whether the window's boxes stay on top, as communication windows do.
+    bool alwaysOnTopBoxes() const;
 
     const Corlen::Sessions::SessionManagerBase* m_Manager;
     QPointer<Corlen::Controllers::CommunicationSession> m_Session;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/corlen/actions/action.h"
@@ -12,6 +13,9 @@ namespace Corlen {
 class Client;
 namespace Databases {
 class Comms;
+}
+namespace Models {
+class Timeline;
 }
 }  // namespace Corlen
 
@@ -62,11 +66,16 @@ public:
     }
     // The call settings of the tool bar, a Utils::CallSettingsToolbarHelper.
     QObject* getCallSettingsToolbarHelper() const;
+    // The session's history. Least form: one of the window's own.
+    Corlen::Models::Timeline* getTimeline() const { return m_Timeline; }
     // The executive the user calls as, or null. Least form: kept as set.
     QObject* getExecutiveCallContact() const { return m_ExecutiveCallContact; }
     void setExecutiveCallContact(QObject* contact);
     // Control face: the entries callAsExecutiveMenuTriggered() was given.
     QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
+    // Control face: the view slots called, in order ("showHistory:<filter>").
+    QStringList calls() const { return m_Calls; }
+    void recordCall(const QString& call) { m_Calls << call; }
     // Control face.
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
@@ -83,7 +92,18 @@ public slots:
     void onMessages(QVariant voice, QVariant video) { Q_UNUSED(voice) Q_UNUSED(video) }
     void cbSessionClosed() {}
     // Switches to the contact list.
-    void showContactList() { ++m_ShowContactList; }
+    void showContactList() {
+        ++m_ShowContactList;
+        recordCall(QStringLiteral("showContactList"));
+    }
+    // The views the menu bar opens. Least form: each records its call.
+    void showEnterpriseDirectory() { recordCall(QStringLiteral("showEnterpriseDirectory")); }
+    void showDialpad() { recordCall(QStringLiteral("showDialpad")); }
+    void showWebLinks() { recordCall(QStringLiteral("showWebLinks")); }
+    // Selects the history filter the sender's "timelineFilterType" names.
+    void showHistory();
+    void setSearchFieldFocused() { recordCall(QStringLiteral("setSearchFieldFocused")); }
+    void showBlfWindow() { recordCall(QStringLiteral("showBlfWindow")); }
     // Calls as the executive of the entry. Least form: records the entry.
     void callAsExecutiveMenuTriggered(Utils::Menu::MenuItem* item) {
         m_CallAsExecutiveItems << item;
@@ -105,8 +125,10 @@ private:
     int m_ShowContactList = 0;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper;
+    Corlen::Models::Timeline* m_Timeline;
     QPointer<QObject> m_ExecutiveCallContact;
     QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
+    QStringList m_Calls;
 };
 
 }  // namespace QML

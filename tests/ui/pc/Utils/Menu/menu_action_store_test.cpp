@@ -2,6 +2,7 @@
 // sections it fills, its window, edit and session bindings, and its texts.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QSignalSpy>
 #include <QDomDocument>
 #include <QMenu>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include "ovra/sip/uriheader.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -22,9 +24,13 @@
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/models/timeline.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/property_notifier.h"
+#include "platform/corlen/utils/string_conversion.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/main_window_menus.h"
@@ -55,6 +61,13 @@
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
+#include "platform/corlen/utils/settings_value_bool.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/pyra_handler.h"
+#include "platform/corlen/controllers/session_share.h"
+#include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
+#include "ui/pc/Utils/Actions/participant_menu_actions.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -120,6 +133,12 @@ public:
         m_MenuActionProvider = provider;
     }
     void setWindow(QObject* window) { m_Window = window; }
+    void setParticipantActions(Utils::Actions::ParticipantMenuActions* actions) {
+        m_ParticipantMenuActions = actions;
+    }
+    void setCommsWindowActions(const Utils::Actions::CommunicationsWindowMenuActions* actions) {
+        m_CommsWindowMenuActions = actions;
+    }
 };
 
 // A text field as the edit commands see it.
@@ -598,6 +617,7 @@ TEST_F(MenuActionStoreTest, EditCommandsFollowTheTextFieldHandlerUntilItGoes) {
                                               MenuBar::ActionId::EPaste,
                                               MenuBar::ActionId::ESelectAll};
     for (auto id : edits) EXPECT_FALSE(store->getMenuItem(id)->isEnabled());
+    EXPECT_TRUE(m_Log.contains("m_TextFieldActionsHandler failed. Continuing/breaking with failed assertion"));
 
     FieldDouble field;
     auto* handler = new Utils::TextFieldActionsHandler(nullptr);
@@ -892,6 +912,813 @@ TEST_F(MenuActionStoreTest, AccessorsFallBackAndSeeTheParentByKind) {
     EXPECT_EQ(PlainStore(nullptr, nullptr, &card).getContactCard(), &card);
     Corlen::Data::CommsSessionParticipant participant;
     EXPECT_EQ(PlainStore(nullptr, nullptr, &participant).getParticipant(), &participant);
+}
+
+}  // namespace
+
+// ---- Menu-bar rows ------------------------------------------------------------
+
+namespace {
+
+TEST_F(MenuActionStoreTest, IdsOutsideTheMenuBarRowsOnlyLogTheirError) {
+    auto store = mainHandler();
+    for (int id : {85, 153}) {
+        SCOPED_TRACE(id);
+        m_Log.clear();
+        MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::Value(id))});
+        EXPECT_TRUE(m_Log.contains("invalid id: "));
+        EXPECT_TRUE(m_Log.contains("false failed"));
+        EXPECT_EQ(menu->count(), 1);
+    }
+}
+
+TEST_F(MenuActionStoreTest, QuitAndSignOutRunOnlyAfterTheTriggerReturns) {
+    auto store = mainHandler();
+    for (auto row : {std::make_pair(MenuBar::ActionId::EQuit, Providers::MenuExit),
+                     std::make_pair(MenuBar::ActionId::ESignOut, Providers::MenuSignOut)}) {
+        SCOPED_TRACE(row.first);
+        QAction* action = menuActions().getAction(row.second);
+        ASSERT_NE(action, nullptr);
+        // The program's own handling stays out of the test.
+        QObject::disconnect(action, nullptr, &**m_App, nullptr);
+        action->setEnabled(false);
+        QSignalSpy fired(action, &QAction::triggered);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        // The program action's own state never reaches the entry.
+        EXPECT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_EQ(fired.count(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fired.count(), 1);
+        action->setEnabled(true);
+    }
+}
+
+TEST_F(MenuActionStoreTest, MenuHandlerRowsEmitTheirSignals) {
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        void (Utils::MenuHandler::*signal)();
+        bool queued;
+    } rows[] = {
+        {MenuBar::ActionId::EDeleteContacts, &Utils::MenuHandler::removeContactsTriggered, true},
+        {MenuBar::ActionId::EChangeProfilePhoto, &Utils::MenuHandler::changeAvatarTriggered, false},
+        {MenuBar::ActionId::EClearProfilePhoto, &Utils::MenuHandler::clearAvatarTriggered, false},
+        {MenuBar::ActionId::ENewContact, &Utils::MenuHandler::addContactTriggered, false},
+        {MenuBar::ActionId::ENewGroup, &Utils::MenuHandler::addGroupTriggered, false},
+        {MenuBar::ActionId::ECopyMyRoomInvitation, &Utils::MenuHandler::copyMyRoomInvitation, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QSignalSpy emitted(m_MenuHandler.get(), row.signal);
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(emitted.count(), row.queued ? 0 : 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(emitted.count(), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that records its coming forward among its view calls.
+class RecordingMainWindow : public QML::MainWindow {
+public:
+    void showAndActivate() override { recordCall(QStringLiteral("showAndActivate")); }
+};
+
+TEST_F(MenuActionStoreTest, MainWindowRowsComeForwardThenShowTheirView) {
+    RecordingMainWindow window;
+    auto store = mainHandler(&window);
+    const struct {
+        MenuBar::ActionId::Value id;
+        QStringList calls;
+    } rows[] = {
+        {MenuBar::ActionId::EShowMainWindow, {"showAndActivate"}},
+        {MenuBar::ActionId::EOpenContacts, {"showAndActivate", "showContactList"}},
+        {MenuBar::ActionId::EOpenEnterpriseDirectory, {"showAndActivate", "showEnterpriseDirectory"}},
+        {MenuBar::ActionId::EShowDialpad, {"showAndActivate", "showDialpad"}},
+        {MenuBar::ActionId::EShowWebLinks, {"showAndActivate", "showWebLinks"}},
+        {MenuBar::ActionId::ESearchContacts, {"showAndActivate", "setSearchFieldFocused"}},
+        {MenuBar::ActionId::EShowCalls, {"showAndActivate", "showHistory:1"}},
+        {MenuBar::ActionId::EShowChats, {"showAndActivate", "showHistory:0"}},
+        {MenuBar::ActionId::EShowVoiceMails, {"showAndActivate", "showHistory:2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const int before = window.calls().size();
+        fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
+        EXPECT_EQ(window.calls().mid(before).join(QLatin1Char(' ')).toStdString(),
+                  row.calls.join(QLatin1Char(' ')).toStdString());
+    }
+}
+
+TEST_F(MenuActionStoreTest, HistoryRowsCarryTheirFilterWithoutAMainWindow) {
+    auto store = mainHandler();
+    const std::pair<MenuBar::ActionId::Value, int> rows[] = {
+        {MenuBar::ActionId::EShowCalls, 1},
+        {MenuBar::ActionId::EShowChats, 0},
+        {MenuBar::ActionId::EShowVoiceMails, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        MenuItem* entry = fill(*store, {actionItem(row.first)})->getItemAt(0);
+        EXPECT_EQ(entry->property("timelineFilterType"), QVariant(row.second));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheOwnPresenceEntryIsACheckBoxOfItsSetting) {
+    const QString key = QStringLiteral("mainWindow/ownPresenceExpanded");
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EShowHidePresence)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(entry->isChecked());  // the default
+    entry->trigger();
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_FALSE(Corlen::Settings(Corlen::Settings::User).value(key, true).toBool());
+    // Another writer of the key moves the check mark.
+    Corlen::Utils::SettingsValueBool elsewhere(Corlen::Settings::User, key, QVariant(true));
+    elsewhere.setValue(true);
+    EXPECT_TRUE(TestSupport::spinUntil([entry] { return entry->isChecked(); }));
+
+    m_Log.clear();
+    store->connectMenuItem(nullptr, Corlen::Settings::User, key, true);
+    EXPECT_TRUE(m_Log.contains("menuItem failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, MyRoomStartsTheRoomOfTheSession) {
+    Corlen::MyRoom::MyRoomController myRoom;
+    session().setMyRoomController(&myRoom);
+    auto store = mainHandler();
+    fill(*store, {actionItem(MenuBar::ActionId::EOpenMyRoom)})->getItemAt(0)->trigger();
+    EXPECT_EQ(myRoom.startedRooms(), QStringList({QString()}));
+    session().setMyRoomController(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheEmailInvitationFollowsTheDefaultMailProgram) {
+    auto store = mainHandler();
+    const Providers::Factory* factory = store->getProvidersFactory();
+    ASSERT_NE(factory, nullptr);
+    auto* mail = qobject_cast<Corlen::Actions::EmailEnabler*>(factory->getDefaultEmailAppEnabler());
+    ASSERT_NE(mail, nullptr);
+    mail->setDefaultMailAppSet(false);
+    MenuItem* entry =
+        fill(*store, {actionItem(MenuBar::ActionId::EEmailMyRoomInvitation)})->getItemAt(0);
+    EXPECT_FALSE(entry->isEnabled());
+    mail->setDefaultMailApp(true);
+    EXPECT_TRUE(entry->isEnabled());
+    QSignalSpy emailed(m_MenuHandler.get(), &Utils::MenuHandler::emailMyRoomInvitation);
+    entry->trigger();
+    EXPECT_EQ(emailed.count(), 1);
+    mail->setDefaultMailApp(false);
+    EXPECT_FALSE(entry->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuActionStoreTest, TheProviderBindingWithoutAProviderBindsNothing) {
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem entry;
+    plain.connectMenuItem(&entry, Providers::MenuExit, Qt::QueuedConnection);
+    EXPECT_TRUE(m_Log.contains("m_MenuActionProvider failed. Returning from failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, NewContactAndNewGroupWaitForTheChatService) {
+    SubSession xmpp(QStringLiteral("xmpp"), nullptr, SubSession::XMPP);
+    session().setSubSession(&xmpp);
+    xmpp.setState(SubSession::Connected);
+    session().setReconnecting(false);
+    auto store = mainHandler();
+    MenuModel* menu = fill(*store, {actionItem(MenuBar::ActionId::ENewContact),
+                                    actionItem(MenuBar::ActionId::ENewGroup)});
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setReconnecting(true);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_FALSE(entry->isEnabled());
+    session().setReconnecting(false);
+    for (const MenuItem* entry : menu->getItems()) EXPECT_TRUE(entry->isEnabled());
+    session().setSubSession(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, TheMuteEntryFollowsTheCallInProgressAndMutesIt) {
+    Corlen::MediaEngine::CallControllerBase* calls = session().getCallController();
+    auto store = mainHandler();
+    MenuItem* entry = fill(*store, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_FALSE(entry->isChecked());
+
+    Corlen::MediaEngine::CallBasePtr call;
+    call.muteMicrophone();
+    calls->setInCallCallObject(&call);
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->isChecked());
+    call.unmuteMicrophone();
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    EXPECT_TRUE(call.isMicrophoneMuted());
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger();
+    EXPECT_FALSE(call.isMicrophoneMuted());
+
+    calls->setInCallCallObject(nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+
+    // Without a session there is nothing to mute, but the entry stays a
+    // check box.
+    PlainStore plain(nullptr, nullptr, nullptr);
+    MenuItem* orphan = fill(plain, {actionItem(MenuBar::ActionId::EMuteMicrophone)})->getItemAt(0);
+    EXPECT_TRUE(orphan->isCheckable());
+    EXPECT_TRUE(m_Log.contains("m_SessionMgr failed. Continuing/breaking with failed assertion"));
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesStartFromTheVolumeAndFollowItsEnds) {
+    auto* audio = session().getCallController()->GetMediaHandlerAudio();
+    ASSERT_NE(audio, nullptr);
+    auto store = mainHandler();
+    const struct {
+        MenuBar::ActionId::Value id;
+        int end;
+        int nearEnd;
+    } rows[] = {{MenuBar::ActionId::EVolumeUp, 100, 90}, {MenuBar::ActionId::EVolumeDown, 0, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        audio->setOutputVolume(row.end);
+        MenuItem* entry = fill(*store, {actionItem(row.id)})->getItemAt(0);
+        EXPECT_FALSE(entry->isEnabled());
+        audio->setOutputVolume(row.nearEnd);
+        EXPECT_TRUE(entry->isEnabled());
+        // One step reaches the end again.
+        entry->trigger();
+        EXPECT_EQ(audio->getOutputVolume(), row.end);
+        EXPECT_FALSE(entry->isEnabled());
+    }
+    // Bound in the middle of the range, both are usable.
+    audio->setOutputVolume(50);
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeUp)})->getItemAt(0)->isEnabled());
+    EXPECT_TRUE(fill(*store, {actionItem(MenuBar::ActionId::EVolumeDown)})->getItemAt(0)->isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, VolumeEntriesWithoutAudioStayUnbound) {
+    MenuItem entry;
+    PlainStore plain(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, true));
+    EXPECT_TRUE(m_Log.contains("failed. Returning from failed assertion with return value"));
+
+    Corlen::Sessions::SessionManagerBase silent(QStringLiteral("silent"), &m_Config);
+    silent.getCallController()->dropMediaHandlerAudio();
+    plain.setSessionManager(&silent);
+    m_Log.clear();
+    EXPECT_FALSE(plain.handleVolumeLevelMenuItem(&entry, false));
+    EXPECT_TRUE(m_Log.contains("audioHandler failed. Returning from failed assertion with return value"));
+    EXPECT_TRUE(entry.isEnabled());
+}
+
+TEST_F(MenuActionStoreTest, TeamTelephonyWaitsForTheBusyLampFieldController) {
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)});
+    EXPECT_TRUE(m_Log.contains("blf failed. Continuing/breaking with failed assertion"));
+
+    Corlen::Sessions::BlfHolder holder;
+    session().setBlfHolder(&holder);
+    MenuItem* early = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    // No controller yet: no vote either.
+    EXPECT_TRUE(early->isEnabled());
+    Corlen::Contacts::BlfController controller;
+    holder.setBlfController(&controller, false);
+    EXPECT_FALSE(early->isEnabled());
+    // Bound while the controller is there and not ready.
+    MenuItem* late = fill(*store, {actionItem(MenuBar::ActionId::ETeamTelephony)})->getItemAt(0);
+    EXPECT_FALSE(late->isEnabled());
+    holder.setBlfController(&controller, true);
+    EXPECT_TRUE(early->isEnabled());
+    EXPECT_TRUE(late->isEnabled());
+
+    late->trigger();
+    EXPECT_EQ(window.calls(), QStringList({"showBlfWindow"}));
+    session().setBlfHolder(nullptr);
+}
+
+TEST_F(MenuActionStoreTest, MarkAsViewedEntriesReachTheMainWindowsTimeline) {
+    const std::pair<MenuBar::ActionId::Value, const char*> rows[] = {
+        {MenuBar::ActionId::EMarkAllMessagesAsViewed, "clearMissedHistory"},
+        {MenuBar::ActionId::EMarkCallAsViewed, "clearMissedCalls"},
+        {MenuBar::ActionId::EMarkChatAsViewed, "clearMissedChatItems"},
+        {MenuBar::ActionId::EMarkVoiceMailAsViewed, "clearUnreadVoiceMails"}};
+    auto orphan = mainHandler();
+    QML::MainWindow window;
+    auto store = mainHandler(&window);
+    QStringList expected;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        m_Log.clear();
+        fill(*orphan, {actionItem(row.first)})->getItemAt(0)->trigger();
+        EXPECT_TRUE(m_Log.contains("mainWindow failed. Continuing/breaking with failed assertion"));
+
+        fill(*store, {actionItem(row.first)})->getItemAt(0)->trigger();
+        expected << QString::fromLatin1(row.second);
+        EXPECT_EQ(window.getTimeline()->clearings(), expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A card that records the slots the menu bar calls, and whose import offer a
+// test makes.
+class RecordingContactCard : public QML::ContactCard {
+    Q_OBJECT
+    Q_PROPERTY(bool importFromDirectoryPossible READ importOffered NOTIFY importOfferChanged)
+public:
+    using QML::ContactCard::ContactCard;
+    bool importOffered() const { return m_ImportOffered; }
+    void offerImport(bool offered) {
+        m_ImportOffered = offered;
+        emit importOfferChanged();
+    }
+    QStringList calls;
+
+public slots:
+    void saveDetails() { calls << QStringLiteral("saveDetails"); }
+    void cancelEdit() { calls << QStringLiteral("cancelEdit"); }
+    void importFromDirectory() { calls << QStringLiteral("importFromDirectory"); }
+    void addContact() { calls << QStringLiteral("addContact"); }
+
+signals:
+    void importOfferChanged();
+
+private:
+    bool m_ImportOffered = false;
+};
+
+TEST_F(MenuActionStoreTest, ContactCardRowsActOnTheCardThatOwnsTheStore) {
+    RecordingContactCard card(session().contactsManager(), nullptr, &m_Config,
+                              m_Menus.factory.get(), nullptr, false);
+    card.setEditMode(false);
+    PlainStore store(nullptr, nullptr, &card);
+    MenuModel* menu = fill(store, {actionItem(MenuBar::ActionId::EEditProfile),
+                                   actionItem(MenuBar::ActionId::ESaveProfile),
+                                   actionItem(MenuBar::ActionId::ECancelEdit),
+                                   actionItem(MenuBar::ActionId::EImportProfile),
+                                   actionItem(MenuBar::ActionId::EAddContact)});
+    MenuItem* edit = menu->getItemAt(0);
+    MenuItem* save = menu->getItemAt(1);
+    MenuItem* cancel = menu->getItemAt(2);
+    MenuItem* import = menu->getItemAt(3);
+    MenuItem* add = menu->getItemAt(4);
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+
+    edit->trigger();
+    EXPECT_TRUE(card.editMode());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(import->isVisible());
+    card.offerImport(true);
+    EXPECT_TRUE(import->isVisible());
+
+    for (MenuItem* entry : {save, cancel, import, add}) entry->trigger();
+    EXPECT_EQ(card.calls, QStringList({"saveDetails", "cancelEdit", "importFromDirectory",
+                                       "saveDetails", "addContact"}));
+    card.setEditMode(false);
+    EXPECT_FALSE(save->isVisible());
+
+    // Add Contact elsewhere is left alone, silently.
+    auto main = mainHandler();
+    m_Log.clear();
+    fill(*main, {actionItem(MenuBar::ActionId::EAddContact)})->getItemAt(0)->trigger();
+    EXPECT_FALSE(m_Log.contains("failed"));
+}
+
+}  // namespace
+
+namespace {
+
+// Participant actions that record which of their slots the menu reached.
+class RecordingParticipantActions : public Utils::Actions::ParticipantMenuActions {
+    Q_OBJECT
+public:
+    using Utils::Actions::ParticipantMenuActions::ParticipantMenuActions;
+    QStringList calls;
+
+public slots:
+    void lockConferenceTriggered() { calls << QStringLiteral("lock"); }
+    void unlockConferenceTriggered() { calls << QStringLiteral("unlock"); }
+    void muteAllTriggered() { calls << QStringLiteral("muteAll"); }
+    void unmuteAllTriggered() { calls << QStringLiteral("unmuteAll"); }
+    void dismissAllTriggered(QString roomJid, QObject* meshtide) {
+        calls << QStringLiteral("dismissAll %1 %2").arg(roomJid).arg(meshtide ? "share" : "none");
+    }
+    void muteTriggered() { record("mute"); }
+    void privateGroupChatTriggered() { record("private"); }
+    void dismissTriggered() { record("dismiss"); }
+    void promoteTriggered() { record("promote"); }
+    void demoteTriggered() { record("demote"); }
+
+private:
+    // The slot and the participant ids the triggering entry carries.
+    void record(const char* slot) {
+        QStringList ids;
+        for (int id : sender()->property("participantids").value<QList<int>>()) ids << QString::number(id);
+        calls << QStringLiteral("%1 [%2]").arg(QLatin1String(slot), ids.join(QLatin1Char(',')));
+    }
+};
+
+class CommsRowsTest : public MenuActionStoreTest {
+protected:
+    void SetUp() override {
+        MenuActionStoreTest::SetUp();
+        m_Window = std::make_unique<QML::CommunicationsWindow>(
+            &session(), &m_Comms, m_Menus.factory.get(), false,
+            m_Menus.factory->getCommsSessionUiHelper());
+        m_Store = std::make_unique<PlainStore>(m_Window->getActionsProvider(), &m_Comms,
+                                               m_Window.get());
+        m_Store->setSessionManager(&session());
+    }
+    void TearDown() override {
+        m_Store.reset();
+        m_Window.reset();
+        MenuActionStoreTest::TearDown();
+    }
+    MenuItem* entry(MenuBar::ActionId::Value id, Utils::MenuActionStore* store = nullptr) {
+        return fill(store ? *store : *m_Store, {Item(kComms, MenuBar::ItemType::EMenuBarAction, id)},
+                    kComms)
+            ->getItemAt(0);
+    }
+
+    Corlen::Controllers::CommunicationSession m_Comms;
+    std::unique_ptr<QML::CommunicationsWindow> m_Window;
+    std::unique_ptr<PlainStore> m_Store;
+};
+
+TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
+    MenuItem* dialpad = entry(MenuBar::ActionId::EShowInCallDialpad);
+    EXPECT_FALSE(dialpad->isEnabled());
+    Corlen::MediaEngine::CallBasePtr call;
+    m_Comms.setCall(&call);
+    EXPECT_TRUE(dialpad->isEnabled());
+    dialpad->trigger();
+    EXPECT_TRUE(m_Window->isDialpadVisible());
+
+    MenuItem* hide = entry(MenuBar::ActionId::EHideCommsWindow);
+    EXPECT_FALSE(hide->isEnabled());
+    m_Window->show();
+    EXPECT_TRUE(hide->isEnabled());
+    hide->trigger();
+    EXPECT_FALSE(m_Window->isVisible());
+    EXPECT_FALSE(hide->isEnabled());
+
+    MenuItem* history = entry(MenuBar::ActionId::EShowAllChatHistory);
+    EXPECT_FALSE(history->isEnabled());
+    m_Comms.setChatActive(true);
+    EXPECT_EQ(history->isEnabled(), m_Window->getMessageModelObject() != nullptr);
+
+    // Outside a communication window the rows stop at their guards.
+    PlainStore outside(nullptr, &m_Comms, nullptr);
+    const std::pair<MenuBar::ActionId::Value, const char*> guarded[] = {
+        {MenuBar::ActionId::EShowInCallDialpad, "commsWin failed. Continuing/breaking"},
+        {MenuBar::ActionId::EHideCommsWindow, "commsWnd failed. Continuing/breaking"},
+        {MenuBar::ActionId::EShowAllChatHistory, "commsWin failed. Continuing/breaking"}};
+    for (const auto& row : guarded) {
+        m_Log.clear();
+        entry(row.first, &outside);
+        EXPECT_TRUE(m_Log.contains(row.second)) << row.second;
+    }
+    m_Comms.setCall(nullptr);
+}
+
+TEST_F(CommsRowsTest, ConferenceRowsReachTheParticipantActions) {
+    RecordingParticipantActions actions(&session(), nullptr);
+    m_Store->setParticipantActions(&actions);
+    Corlen::Controllers::ChatInterface chat;
+    chat.setRoomJid(QStringLiteral("room1@conference.x"));
+    m_Comms.setChatInterface(&chat);
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    for (auto id : {MenuBar::ActionId::ELockAudioConference, MenuBar::ActionId::EUnlockAudioConference,
+                    MenuBar::ActionId::EMuteAllParticipants, MenuBar::ActionId::EUnmuteAllParticipants,
+                    MenuBar::ActionId::EDismissAllParticipants})
+        entry(id)->trigger();
+    // Dismiss All reads the chat's id when it is chosen.
+    chat.setRoomJid(QStringLiteral("room2@conference.x"));
+    entry(MenuBar::ActionId::EDismissAllParticipants)->trigger();
+    EXPECT_EQ(actions.calls,
+              QStringList({"lock", "unlock", "muteAll", "unmuteAll",
+                           "dismissAll room1@conference.x share", "dismissAll room2@conference.x share"}));
+
+    PlainStore withoutActions(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::EDismissAllParticipants, &withoutActions);
+    EXPECT_TRUE(m_Log.contains("m_ParticipantMenuActions failed. Continuing/breaking"));
+    m_Comms.setMeshtide(nullptr);
+    m_Comms.setChatInterface(nullptr);
+}
+
+TEST_F(CommsRowsTest, SendFileFollowsItsCoreAction) {
+    Corlen::Actions::Source source;
+    source.setActions({Corlen::Actions::ActionData(10)});
+    Corlen::Actions::Provider provider;
+    provider.setActionSource(&source);
+    Corlen::Actions::Action* sendFile = provider.getActionById(10);
+    ASSERT_NE(sendFile, nullptr);
+    PlainStore store(&provider, &m_Comms, m_Window.get());
+    sendFile->setEnabled(false);
+    MenuItem* item = entry(MenuBar::ActionId::ESendFile, &store);
+    EXPECT_FALSE(item->isEnabled());
+    sendFile->setEnabled(true);
+    EXPECT_TRUE(item->isEnabled());
+    QSignalSpy opened(m_Window.get(), &QML::CommunicationsWindow::openFileSelectionDialog);
+    item->trigger();
+    EXPECT_EQ(opened.count(), 1);
+
+    PlainStore noProvider(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ESendFile, &noProvider);
+    EXPECT_TRUE(m_Log.contains("provider failed. Continuing/breaking"));
+    Corlen::Actions::Provider empty;
+    PlainStore noAction(&empty, &m_Comms, m_Window.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ESendFile, &noAction);
+    EXPECT_TRUE(m_Log.contains("action failed. Continuing/breaking"));
+}
+
+TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    // Without a Pyra service: the web collaboration, also once one comes.
+    MenuItem* start = entry(MenuBar::ActionId::EStartShare);
+    MenuItem* resume = entry(MenuBar::ActionId::EResumeShare);
+    Corlen::Controllers::PyraHandler pyra;
+    m_Comms.setPyraHandler(&pyra);
+    start->trigger();
+    resume->trigger();
+    EXPECT_EQ(m_Comms.meshtideStarts(), 2);
+    EXPECT_EQ(pyra.starts(), 0);
+    entry(MenuBar::ActionId::EResumeShare)->trigger();
+    EXPECT_EQ(pyra.starts(), 1);
+
+    entry(MenuBar::ActionId::EPauseShare)->trigger();
+    entry(MenuBar::ActionId::EStopShare)->trigger();
+    entry(MenuBar::ActionId::EStopParticipantShare)->trigger();
+    EXPECT_EQ(share.shareStops(), 1);
+    EXPECT_EQ(share.stops(), 2);
+
+    // Check boxes of their properties, both ways.
+    MenuItem* showApp = entry(MenuBar::ActionId::EShowAppWhenSharing);
+    MenuItem* allow = entry(MenuBar::ActionId::EAllowParticipantShare);
+    EXPECT_TRUE(showApp->isCheckable());
+    EXPECT_FALSE(showApp->isChecked());
+    showApp->trigger();
+    EXPECT_TRUE(share.shareSennaro());
+    share.setShareSennaro(false);
+    EXPECT_FALSE(showApp->isChecked());
+    allow->trigger();
+    EXPECT_TRUE(pyra.isEnabled());
+    pyra.setEnabled(false);
+    EXPECT_FALSE(allow->isChecked());
+
+    // Without a session: checkable, unchecked, inert.
+    PlainStore noSession(nullptr, nullptr, m_Window.get());
+    for (auto id : {MenuBar::ActionId::EShowAppWhenSharing, MenuBar::ActionId::EAllowParticipantShare}) {
+        MenuItem* item = entry(id, &noSession);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked());
+    }
+    m_Comms.setPyraHandler(nullptr);
+    m_Comms.setMeshtide(nullptr);
+}
+
+TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
+    Corlen::Contacts::IContact ann;
+    ann.setDisplayName(QStringLiteral("Ann"));
+    session().contactsManager()->setContactAddress(QStringLiteral("sip:ann@x"), &ann);
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> address(new Ovra::Sip::UriPtr);
+    address->setUsername(QSTB(QStringLiteral("ann")));
+    address->setDomain(QSTB(QStringLiteral("x")));
+    Corlen::MediaEngine::CallBasePtr call;
+    call.setExecutive(address);
+    call.setRemoteUri(address);
+
+    MenuItem* item = entry(MenuBar::ActionId::ETransferToExecutive);
+    EXPECT_EQ(item->getText(), QString());
+    m_Comms.setCall(&call);
+    EXPECT_EQ(item->getText(), QStringLiteral("Ann"));
+    ann.setDisplayName(QStringLiteral("Annie"));
+    EXPECT_EQ(item->getText(), QStringLiteral("Annie"));
+
+    item->trigger();
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    call.setType(Corlen::MediaEngine::CallBasePtr::TeqaCall);
+    item->trigger();
+    EXPECT_EQ(call.pushesToExecutive(), 1);
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+
+    m_Comms.setCall(nullptr);
+    m_Log.clear();
+    item->trigger();
+    EXPECT_TRUE(m_Log.contains("call failed. Returning from failed assertion"));
+    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+
+    PlainStore noSession(nullptr, nullptr, m_Window.get());
+    noSession.setSessionManager(&session());
+    m_Log.clear();
+    entry(MenuBar::ActionId::ETransferToExecutive, &noSession);
+    EXPECT_TRUE(m_Log.contains("m_Session && m_SessionMgr failed. Continuing/breaking"));
+}
+
+// A participant's own store, as the participants section makes it.
+class ParticipantRowsTest : public CommsRowsTest {
+protected:
+    void SetUp() override {
+        CommsRowsTest::SetUp();
+        m_Actions = std::make_unique<RecordingParticipantActions>(&session(), nullptr);
+        m_Participant.setId(42);
+        m_ParticipantStore = std::make_unique<PlainStore>(nullptr, &m_Comms, &m_Participant);
+        m_ParticipantStore->setParticipantActions(m_Actions.get());
+        m_Chat.setRoomJid(QStringLiteral("room@conference.x"));
+        m_Comms.setChatInterface(&m_Chat);
+    }
+    void TearDown() override {
+        m_ParticipantStore.reset();
+        m_Comms.setChatInterface(nullptr);
+        m_Actions.reset();
+        CommsRowsTest::TearDown();
+    }
+    MenuItem* row(MenuBar::ActionId::Value id) { return entry(id, m_ParticipantStore.get()); }
+    void affiliations(int own, int participant) {
+        m_Chat.setOwnAffiliation(own);
+        m_Participant.setChatAffiliation(
+            static_cast<Corlen::Data::CommsSessionParticipant::ChatAffiliation>(participant));
+    }
+
+    Corlen::Data::CommsSessionParticipant m_Participant;
+    Corlen::Controllers::ChatInterface m_Chat;
+    std::unique_ptr<RecordingParticipantActions> m_Actions;
+    std::unique_ptr<PlainStore> m_ParticipantStore;
+};
+
+TEST_F(ParticipantRowsTest, MuteShowsForAParticipantInTheCallOfTheUsersSession) {
+    MenuItem* mute = row(MenuBar::ActionId::EMuteParticipant);
+    MenuItem* unmute = row(MenuBar::ActionId::EUnmuteParticipant);
+    EXPECT_FALSE(mute->isVisible());
+    EXPECT_FALSE(unmute->isVisible());
+    m_Participant.setState(Corlen::Data::CommsSessionParticipant::Call);
+    m_Comms.setSessionOwner(true);
+    EXPECT_TRUE(mute->isVisible());
+    EXPECT_FALSE(unmute->isVisible());
+    m_Participant.setMuted(true);
+    EXPECT_FALSE(mute->isVisible());
+    EXPECT_TRUE(unmute->isVisible());
+    m_Comms.setSessionOwner(false);
+    EXPECT_FALSE(unmute->isVisible());
+
+    mute->trigger();
+    unmute->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"mute [42]", "mute [42]"}));
+
+    PlainStore elsewhere(nullptr, &m_Comms, nullptr);
+    elsewhere.setParticipantActions(m_Actions.get());
+    m_Log.clear();
+    entry(MenuBar::ActionId::EMuteParticipant, &elsewhere);
+    EXPECT_TRUE(m_Log.contains("participant failed. Continuing/breaking"));
+}
+
+TEST_F(ParticipantRowsTest, PrivateChatIsOfferedInGroupCommunications) {
+    MenuItem* chat = row(MenuBar::ActionId::EPrivateChat);
+    EXPECT_FALSE(chat->isVisible());
+    m_Comms.setGroup(true);
+    EXPECT_TRUE(chat->isVisible());
+    chat->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"private [42]"}));
+    m_Comms.setGroup(false);
+    EXPECT_FALSE(chat->isVisible());
+}
+
+TEST_F(ParticipantRowsTest, ModerationFollowsTheAffiliationsOfBothSides) {
+    const struct {
+        int own;
+        int participant;
+        bool dismiss;
+        bool promote;
+        bool demote;
+    } cases[] = {
+        {7, 4, true, true, false}, {7, 6, true, false, true}, {7, 3, false, false, false},
+        {7, 2, false, false, false}, {6, 4, true, false, false}, {6, 6, false, false, false},
+        {5, 1, false, false, false}, {7, 7, false, false, false},
+    };
+    MenuItem* dismiss = row(MenuBar::ActionId::EDismissParticipant);
+    MenuItem* promote = row(MenuBar::ActionId::EPromoteToModerator);
+    MenuItem* demote = row(MenuBar::ActionId::EDemoteFromModerator);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("own %1, participant %2").arg(c.own).arg(c.participant).toStdString());
+        affiliations(c.own, c.participant);
+        EXPECT_EQ(dismiss->isVisible(), c.dismiss);
+        EXPECT_EQ(promote->isVisible(), c.promote);
+        EXPECT_EQ(demote->isVisible(), c.demote);
+    }
+    // The user's own place alone re-evaluates the dismiss vote.
+    affiliations(7, 6);
+    m_Chat.setOwnAffiliation(6);
+    EXPECT_FALSE(dismiss->isVisible());
+
+    EXPECT_EQ(dismiss->property("roomJid").toString(), QStringLiteral("room@conference.x"));
+    m_Chat.setRoomJid(QStringLiteral("other@conference.x"));
+    EXPECT_EQ(promote->property("roomJid").toString(), QStringLiteral("other@conference.x"));
+    for (MenuItem* item : {dismiss, promote, demote}) item->trigger();
+    EXPECT_EQ(m_Actions->calls, QStringList({"dismiss [42]", "promote [42]", "demote [42]"}));
+
+    // In a my-room session there are no moderators to make.
+    Corlen::Controllers::CommunicationSession myRoom;
+    myRoom.setMyRoomSession(true);
+    PlainStore roomStore(nullptr, &myRoom, &m_Participant);
+    roomStore.setParticipantActions(m_Actions.get());
+    affiliations(7, 4);
+    EXPECT_FALSE(entry(MenuBar::ActionId::EPromoteToModerator, &roomStore)->isVisible());
+    EXPECT_FALSE(entry(MenuBar::ActionId::EDemoteFromModerator, &roomStore)->isVisible());
+}
+
+TEST_F(ParticipantRowsTest, DismissCarriesTheSessionsShare) {
+    Corlen::Controllers::SessionShare share;
+    m_Comms.setMeshtide(&share);
+    MenuItem* dismiss = row(MenuBar::ActionId::EDismissParticipant);
+    EXPECT_EQ(dismiss->property("meshtide").value<QObject*>(), &share);
+    m_Comms.setMeshtide(nullptr);
+}
+
+TEST_F(SignedInMenuActionStoreTest, ModerationNeedsTheParticipantsChatUnlessWaived) {
+    ASSERT_TRUE(start());
+    Corlen::Sessions::SessionManagerBase* signedIn = signInAndWait();
+    ASSERT_NE(signedIn, nullptr);
+    auto* config = const_cast<Corlen::Configuration::Config*>(app().getConfig());
+    ASSERT_NE(config, nullptr);
+    Corlen::Controllers::CommunicationSession comms;
+    Corlen::Controllers::ChatInterface chat;
+    chat.setOwnAffiliation(7);
+    comms.setChatInterface(&chat);
+    Corlen::Data::CommsSessionParticipant participant;
+    participant.setChatAffiliation(Corlen::Data::CommsSessionParticipant::Member);
+    Utils::Actions::ParticipantMenuActions actions(signedIn, nullptr);
+    const auto dismissEntry = [&](PlainStore& store) {
+        store.setParticipantActions(&actions);
+        auto* menu = new MenuModel(&store, kComms);
+        store.populateMenu(menu, Item(kComms, MenuBar::ItemType::EMenuBarAction,
+                                      MenuBar::ActionId::EDismissParticipant));
+        return menu->getItemAt(0);
+    };
+
+    config->setValue(Corlen::Configuration::Config::ParticipantStateWaived, false);
+    PlainStore checked(nullptr, &comms, &participant);
+    MenuItem* needsChat = dismissEntry(checked);
+    EXPECT_FALSE(needsChat->isVisible());
+    participant.setState(Corlen::Data::CommsSessionParticipant::Chat);
+    EXPECT_TRUE(needsChat->isVisible());
+    participant.setState(Corlen::Data::CommsSessionParticipant::Call);
+    EXPECT_FALSE(needsChat->isVisible());
+
+    // Decided when the entry is bound.
+    config->setValue(Corlen::Configuration::Config::ParticipantStateWaived, true);
+    PlainStore waived(nullptr, &comms, &participant);
+    EXPECT_TRUE(dismissEntry(waived)->isVisible());
+    EXPECT_FALSE(needsChat->isVisible());
+    comms.setChatInterface(nullptr);
+}
+
+TEST_F(CommsRowsTest, WindowActionItemsMirrorTheirActionOrHide) {
+    Utils::Actions::CommunicationsWindowMenuActions* actions = m_Window->getMenuProvider();
+    ASSERT_NE(actions, nullptr);
+    m_Store->setCommsWindowActions(actions);
+    using Type = Utils::Actions::CommunicationsWindowMenuActions;
+    QAction* end = actions->getActionByType(Type::ActionEndCommunications);
+    ASSERT_NE(end, nullptr);
+    auto* menu = new MenuModel(m_Store.get(), kComms);
+    MenuItem* mirrored = menu->createItem(QString());
+    m_Store->connectMenuItem(Type::ActionEndCommunications, mirrored);
+    EXPECT_EQ(mirrored->getText(), end->text());
+    QSignalSpy fired(end, &QAction::triggered);
+    mirrored->trigger();
+    EXPECT_EQ(fired.count(), 1);
+
+    MenuItem* missing = menu->createItem(QString());
+    m_Store->connectMenuItem(Type::ActionInvalid, missing);
+    EXPECT_FALSE(missing->isVisible());
+    EXPECT_TRUE(missing->isEnabled());
+
+    PlainStore bare(nullptr, &m_Comms, m_Window.get());
+    m_Log.clear();
+    bare.connectMenuItem(Type::ActionEndCommunications, menu->createItem(QString()));
+    EXPECT_TRUE(m_Log.contains("m_CommsWindowMenuActions failed. Returning from failed assertion"));
 }
 
 }  // namespace

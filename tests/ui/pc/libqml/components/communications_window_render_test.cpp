@@ -1,4 +1,5 @@
-// A one-to-one call window as it shows on the suite's Xvfb.
+// Communication windows of a one-to-one session as they show on the
+// suite's Xvfb.
 #include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -28,35 +29,54 @@ using Corlen::Configuration::Config;
 using Corlen::Controllers::CommunicationSession;
 using Corlen::MediaEngine::CallBasePtr;
 
-TEST(CommunicationsWindowRenderTest, AOneToOneCallWindowShowsItsTitleAndFooter) {
-    ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
-    PondrelTest::ProgramQml qml;
-    QTemporaryDir dir;
-    Corlen::Settings::setPath(Corlen::Settings::User, dir.path());
-    Config config;
-    config.setValue(Config::PresenceEnabled, true);
-    Corlen::Sessions::SessionManagerBase manager(QStringLiteral("user"), &config);
-    Corlen::Contacts::IContact own;
-    own.setPresenceData(new Corlen::Presence::PresenceData(&own));
-    manager.contactsManager()->setOwnContact(&own);
-    Providers::Factory factory(&manager, manager.contactsManager(), nullptr, nullptr);
+// A one-to-one session with "Ann" (available) beside the user, on the
+// suite's display.
+class CommunicationsWindowRenderTest : public ::testing::Test {
+protected:
+    CommunicationsWindowRenderTest() {
+        m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
+        m_Manager.contactsManager()->setOwnContact(&m_Own);
+        // Made once the own contact is known: its presence helper needs it.
+        m_Factory = std::make_unique<Providers::Factory>(&m_Manager, m_Manager.contactsManager(), nullptr,
+                                                         nullptr);
+        auto* ann = new Corlen::Contacts::IContact(&m_Session);
+        ann->setDisplayName(QStringLiteral("Ann"));
+        auto* presence = new Corlen::Presence::PresenceData(ann);
+        presence->setIdentity(QStringLiteral("ann@example.org"));
+        presence->setInternalPresence(9);
+        ann->setPresenceData(presence);
+        m_Session.setContact(ann);
+    }
+    void SetUp() override { ASSERT_TRUE(m_Display); }
+    QML::CommunicationsWindow& make() {
+        m_Window = std::make_unique<QML::CommunicationsWindow>(&m_Manager, &m_Session, m_Factory.get(), false,
+                                                               m_Factory->getCommsSessionUiHelper());
+        return *m_Window;
+    }
 
-    CommunicationSession session;
-    auto* ann = new Corlen::Contacts::IContact(&session);
-    ann->setDisplayName(QStringLiteral("Ann"));
-    auto* presence = new Corlen::Presence::PresenceData(ann);
-    presence->setIdentity(QStringLiteral("ann@example.org"));
-    presence->setInternalPresence(9);
-    ann->setPresenceData(presence);
-    session.setContact(ann);
-    auto* call = new CallBasePtr(&session);
+    const bool m_Display = TestSupport::UseSuiteDisplayForQuick();
+    PondrelTest::ProgramQml m_Qml;
+    QTemporaryDir m_Dir;
+    // User settings below the folder before anything reads them.
+    const bool m_SettingsPlaced = (Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path()), true);
+    Config m_Config;
+    // The factory's presence helper reads it when made.
+    const bool m_PresenceOn = (m_Config.setValue(Config::PresenceEnabled, true), true);
+    Corlen::Sessions::SessionManagerBase m_Manager{QStringLiteral("user"), &m_Config};
+    Corlen::Contacts::IContact m_Own;
+    std::unique_ptr<Providers::Factory> m_Factory;
+    CommunicationSession m_Session;
+    std::unique_ptr<QML::CommunicationsWindow> m_Window;
+};
+
+TEST_F(CommunicationsWindowRenderTest, AOneToOneCallWindowShowsItsTitleAndFooter) {
+    auto* call = new CallBasePtr(&m_Session);
     call->setCallState(CallBasePtr::Active);
-    session.setCall(call);
-    session.setCallActive(true);
-    session.setState(CommunicationSession::Call);
+    m_Session.setCall(call);
+    m_Session.setCallActive(true);
+    m_Session.setState(CommunicationSession::Call);
 
-    QML::CommunicationsWindow window(&manager, &session, &factory, false,
-                                     factory.getCommsSessionUiHelper());
+    QML::CommunicationsWindow& window = make();
     ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"),
                                true));
     window.show();
@@ -80,32 +100,11 @@ TEST(CommunicationsWindowRenderTest, AOneToOneCallWindowShowsItsTitleAndFooter) 
     }
 }
 
-TEST(CommunicationsWindowRenderTest, AnActivatedChatWindowShowsWhereTheCascadePutIt) {
-    ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
-    PondrelTest::ProgramQml qml;
-    QTemporaryDir dir;
-    Corlen::Settings::setPath(Corlen::Settings::User, dir.path());
-    Config config;
-    config.setValue(Config::PresenceEnabled, true);
-    Corlen::Sessions::SessionManagerBase manager(QStringLiteral("user"), &config);
-    Corlen::Contacts::IContact own;
-    own.setPresenceData(new Corlen::Presence::PresenceData(&own));
-    manager.contactsManager()->setOwnContact(&own);
-    Providers::Factory factory(&manager, manager.contactsManager(), nullptr, nullptr);
+TEST_F(CommunicationsWindowRenderTest, AnActivatedChatWindowShowsWhereTheCascadePutIt) {
+    m_Session.setChatActive(true);
+    m_Session.setState(CommunicationSession::Chat);
 
-    CommunicationSession session;
-    auto* ann = new Corlen::Contacts::IContact(&session);
-    ann->setDisplayName(QStringLiteral("Ann"));
-    auto* presence = new Corlen::Presence::PresenceData(ann);
-    presence->setIdentity(QStringLiteral("ann@example.org"));
-    presence->setInternalPresence(9);
-    ann->setPresenceData(presence);
-    session.setContact(ann);
-    session.setChatActive(true);
-    session.setState(CommunicationSession::Chat);
-
-    QML::CommunicationsWindow window(&manager, &session, &factory, false,
-                                     factory.getCommsSessionUiHelper());
+    QML::CommunicationsWindow& window = make();
     window.resize(640, 480);
     ASSERT_TRUE(window.Activate());
     const QPoint placed = window.position();
@@ -118,6 +117,29 @@ TEST(CommunicationsWindowRenderTest, AnActivatedChatWindowShowsWhereTheCascadePu
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(options->isVisible());
     EXPECT_TRUE(options->isEnabled());
+}
+
+TEST_F(CommunicationsWindowRenderTest, TheChatButtonCarriesTheUnreadCountUntilTheChatIsActive) {
+    m_Session.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
+    m_Session.setState(CommunicationSession::Chat);
+    QML::CommunicationsWindow& window = make();
+    window.resize(640, 480);
+    ASSERT_TRUE(window.Activate());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(QMetaObject::invokeMethod(&window, "incomingMessage"));
+
+    QQuickItem* badge = PondrelTest::findItem(window.rootObject(), "chatBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_GT(badge->width(), 0);
+    EXPECT_GT(badge->height(), 0);
+    EXPECT_EQ(badge->property("shownText").toString(), QStringLiteral("3"));
+    EXPECT_FALSE(PondrelTest::isOneColour(window.grabWindow()));
+
+    m_Session.setChatActive(true);
+    emit m_Session.chatActiveChanged();
+    EXPECT_FALSE(badge->isVisible());
 }
 
 }  // namespace

@@ -615,6 +615,24 @@ TEST_F(LoginWindowTest, TheFileMenuOffersSignInOrCancelByTheLoginState) {
     }
 }
 
+TEST_F(LoginWindowTest, TheFileMenusSignInAndCancelReachTheWindow) {
+    QML::LoginWindow* window = make();
+    Utils::MenuBarHandler* handler = Utils::MenuBarHandler::getApplicationHandler();
+    ASSERT_NE(handler, nullptr);
+    QSignalSpy signin(window, QOverload<QString, QString, QString>::of(&QML::LoginWindow::signin));
+    QSignalSpy cancelled(window, &QML::LoginWindow::signoutClicked);
+    window->setUsername(QStringLiteral("carol"));
+    window->setPassword(QStringLiteral("s3cret"));
+    handler->getMenuItem(Utils::MenuBar::ActionId::ESignIn)->trigger();
+    ASSERT_EQ(signin.count(), 1);
+    EXPECT_EQ(signin.at(0).at(0).toString(), QStringLiteral("carol"));
+    EXPECT_EQ(signin.at(0).at(1).toString(), QStringLiteral("s3cret"));
+    EXPECT_EQ(cancelled.count(), 0);
+    handler->getMenuItem(Utils::MenuBar::ActionId::ECancelSignIn)->trigger();
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(signin.count(), 1);
+}
+
 TEST_F(LoginWindowTest, TheLinksFollowThePreferencesActionAndTheHelpAddress) {
     Corlen::Settings::KHelpFileUrl = QStringLiteral("https://127.0.0.1/help");
     QML::LoginWindow* window = make();

@@ -247,6 +247,15 @@ K.Window {
                         text: toolButton.actionId === 3 ? "\u2709" : toolButton.actionId === 7 ? "\u25a3" : "\u260e"
                         color: vorqStyle.darkText
                     }
+                    // Messages that came while the chat was not active.
+                    K.Badge {
+                        objectName: "chatBadge"
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        visible: toolButton.actionId === 3 && count > 0
+                        count: rootWindow.newMessageCount
+                        maximumCount: 9
+                    }
                     MouseArea {
                         anchors.fill: parent
                         enabled: toolButton.enabled

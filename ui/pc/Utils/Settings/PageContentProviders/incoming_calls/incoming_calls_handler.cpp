@@ -6,6 +6,7 @@
 #include "platform/corlen/controllers/tamsu_location.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "ui/pc/Utils/Settings/PageContentProviders/call_service_switch.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/call_forwarding_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/simultaneous_ring_detail_item.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/incoming_calls/vantrel_anywhere_location_item.h"
@@ -158,21 +159,10 @@ QList<SettingsItem*> IncomingCallsHandler::getSectionContent(
     return items;
 }
 
-void IncomingCallsHandler::followRequests(Service* object, SettingsItem* item, Id::Value errorId) {
-    item->setWaiting(!object->getDone());
-    // The item is the context: the links die with either side.
-    connect(object, &Service::doneChanged, item, [item](bool done) { item->setWaiting(!done); });
-    connect(object, &Service::errorChanged, item,
-            [item, errorId](int kind, int, const QString&) { item->setErrorTextId(kind ? errorId : Id::NoError); });
-}
-
 SettingsItem* IncomingCallsHandler::serviceSwitch(Service* object, Id::Value id, Id::Value errorId,
                                                   QObject* parent) {
     auto* item = new SettingsItem(SettingsItemType::SwitchWithColumn, this, id, parent);
-    connect(item, &SettingsItem::onChanged, object, &Service::setActive);
-    connect(object, &Service::activeChanged, item, &SettingsItem::setOn);
-    followRequests(object, item, errorId);
-    connect(object, &QObject::destroyed, item, &QObject::deleteLater);
+    bindCallServiceSwitch(item, object, errorId);
     return item;
 }
 
@@ -198,7 +188,7 @@ SettingsItem* IncomingCallsHandler::callForwarding(QObject* parent) {
         item->setUseErrorResetLink(true);
         PONDREL_CONNECT_CHECK(3, connect(item, SIGNAL(errorResetLinkClicked()), this,
                                          SLOT(callForwardingErrorResetClicked())));
-        followRequests(service, item, kind.errorId);
+        followCallServiceRequests(service, item, kind.errorId);
         connect(service, &QObject::destroyed, item, &QObject::deleteLater);
         forwarding->addChildItem(item);
     }
@@ -328,10 +318,8 @@ QString IncomingCallsHandler::getDescriptionText(const SettingsItem& item, bool 
 }
 
 QString IncomingCallsHandler::errorTextOf(int kind, int code, const QString& text) const {
-    if (kind == Corlen::Teqa::TeqaCallback::ServerError)
-        //: ERROR DESCRIPTION GENERIC NETWORK ERROR with Error Code: %1
-        return QStringLiteral("%1\n%2").arg(text, tr("Error Code: %1").arg(code));
-    return Utils::StringHelper::teqaErrorString(static_cast<Corlen::Teqa::TeqaCallback::Error>(kind));
+    //: ERROR DESCRIPTION GENERIC NETWORK ERROR with Error Code: %1
+    return serviceErrorText(kind, text, tr("Error Code: %1").arg(code));
 }
 
 QString IncomingCallsHandler::getErrorText(const SettingsItem& item, bool refresh) const {

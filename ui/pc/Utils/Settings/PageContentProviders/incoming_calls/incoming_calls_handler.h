@@ -78,9 +78,6 @@ private:
                                 SettingsItemTextId::Value errorId, QObject* parent);
     SettingsItem* remoteOffice(Corlen::Services::CallSettingsObject* object, QObject* parent);
     SettingsItem* callForwarding(QObject* parent);
-    // Waiting while the object's request runs, its error under the item.
-    void followRequests(Corlen::Services::CallSettingsObject* object, SettingsItem* item,
-                        SettingsItemTextId::Value errorId);
     void applyCallForwardingSwitch(bool on);
     void addSimultaneuosRingItems();
     void addVantrelAnywhereItems();

@@ -12,12 +12,12 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Settings/Helpers/ring_signal_choice.h"
 #include "ui/pc/Utils/Settings/configuration_attributes.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_switch_binding.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/language_change.h"
-#include "ui/pc/Utils/sounds_player.h"
 #include "ui/pc/Utils/string_helper.h"
 #include "ui/pc/application.h"
 
@@ -38,8 +38,8 @@ const char kInputDeviceKey[] = "settings/audio/recordingdevice";
 const char kRingingDeviceKey[] = "settings/audio/withoutacalldevice";
 const char kCaptureDeviceKey[] = "settings/video/capturedevice";
 const char kCaptureResolutionKey[] = "settings/video/captureresolution";
-const char kDefaultRingerKey[] = "settings/sounds/defaultRinger";
-const char kIncomingCallEnabledKey[] = "settings/sounds/incomingCallEnabled";
+const Helpers::RingSignalKeys kRingSignalKeys{QStringLiteral("settings/sounds/defaultRinger"),
+                                              QStringLiteral("settings/sounds/incomingCallEnabled")};
 const char kIncomingMessageEnabledKey[] = "settings/sounds/incomingMessageEnabled";
 
 const int kLevelInterval = 100;
@@ -137,24 +137,7 @@ QList<SettingsItem*> MediaPageHandler::audioItems(const Corlen::Sessions::Sessio
         m_XmlRingSignals.clear();
         RingSignalHelper::parseSoundsXml(m_XmlRingSignals);
         updateRingSignals();
-        auto* row = new SettingsItem(SettingsItemType::SideBySideItems, this, Id::RingSignalLabel, parent);
-        auto* signalsList = new SettingsItem(SettingsItemType::DropDown, this, Id::RingSignals, row);
-        signalsList->setWidthRatio(0.75);
-        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(ringSignalsChanged(QStringList)), signalsList,
-                                         SIGNAL(valuesChanged(QStringList))));
-        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(ringSignalChanged(QString)), signalsList,
-                                         SIGNAL(valueChanged(QString))));
-        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(openFileDialog(QString, QString, QStringList)), signalsList,
-                                         SIGNAL(openFileDialog(QString, QString, QStringList))));
-        PONDREL_CONNECT_CHECK(3, connect(signalsList, SIGNAL(fileSelected(QUrl)), this,
-                                         SLOT(ringSignalFileSelected(QUrl))));
-        row->addChildItem(signalsList);
-        auto* play = new SettingsItem(SettingsItemType::Button, this, Id::RingSignalsPlayButton, row);
-        play->setWidthRatio(0.25);
-        PONDREL_CONNECT_CHECK(3, connect(play, SIGNAL(clicked()), this, SLOT(playRingSignal())));
-        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(activeCalls(bool)), play, SLOT(setDisabled(bool))));
-        row->addChildItem(play);
-        items << row;
+        items << Helpers::ringSignalRow(this, Id::RingSignalLabel, Id::RingSignals, Id::RingSignalsPlayButton, parent);
     }
     auto* tone = new SettingsItem(SettingsItemType::SwitchWithColumn, this, Id::PlayIncomingMessageTone, parent);
     bindSwitchToSetting(tone, Corlen::Settings::User, QLatin1String(kIncomingMessageEnabledKey), true, false, parent);
@@ -319,25 +302,18 @@ void MediaPageHandler::updateVideoSizeStrings() {
 }
 
 void MediaPageHandler::updateRingSignals() {
-    RingSignalHelper::updateRingSignalList(m_RingSignals, m_CurrentRingSignal, m_XmlRingSignals,
-                                           QLatin1String(kDefaultRingerKey), QLatin1String(kIncomingCallEnabledKey));
+    RingSignalHelper::updateRingSignalList(m_RingSignals, m_CurrentRingSignal, m_XmlRingSignals, kRingSignalKeys.file,
+                                           kRingSignalKeys.enabled);
     emit ringSignalsChanged(RingSignalHelper::ringSignalsToDisplayNameList(m_RingSignals));
     emit ringSignalChanged(m_CurrentRingSignal);
 }
 
-void MediaPageHandler::playRingSignal() {
-    const QString file = RingSignalHelper::getFileNameForRingSignal(m_CurrentRingSignal, m_RingSignals);
-    if (file.isEmpty() || file == RingSignalHelper::sNoneRingSignal) return;
-    Utils::Sounds::TemporaryFilePlayer::play(file, this, true);
-}
+void MediaPageHandler::playRingSignal() { Helpers::previewRingSignal(m_CurrentRingSignal, m_RingSignals, this); }
 
 // The ring stays as it was: a file chosen while "None" is in effect is only
 // listed until the user picks it.
 void MediaPageHandler::ringSignalFileSelected(QUrl url) {
-    if (!url.isLocalFile()) return;
-    m_CurrentRingSignal = url.toLocalFile();
-    Corlen::Settings(Corlen::Settings::User).setValue(QLatin1String(kDefaultRingerKey), m_CurrentRingSignal);
-    updateRingSignals();
+    if (Helpers::chooseRingSignalFile(url, kRingSignalKeys, m_CurrentRingSignal)) updateRingSignals();
 }
 
 void MediaPageHandler::startMicrophoneSignalLevelMonitor() {
@@ -409,16 +385,8 @@ bool MediaPageHandler::setText(const SettingsItem& item, const QString& text) {
         return true;
     }
     if (id == Id::RingSignals) {
-        if (!m_RingSignals.isEmpty() && text == m_RingSignals.first().first) {
+        if (!Helpers::chooseRingSignal(text, m_RingSignals, kRingSignalKeys, m_CurrentRingSignal))
             emit openFileDialog(tr("Open Sound File"), QString(), {tr("Sound files (*.wav)")});
-            return true;
-        }
-        m_CurrentRingSignal = text;
-        const QString file = RingSignalHelper::getFileNameForRingSignal(text, m_RingSignals);
-        const bool ring = file != RingSignalHelper::sNoneRingSignal;
-        Corlen::Settings settings(Corlen::Settings::User);
-        settings.setValue(QLatin1String(kIncomingCallEnabledKey), ring);
-        if (ring) settings.setValue(QLatin1String(kDefaultRingerKey), file);
         return true;
     }
     if (id == Id::VideoSizes) {

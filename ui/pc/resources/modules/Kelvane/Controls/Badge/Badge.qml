@@ -4,6 +4,10 @@ import QtQuick 2.5
 Item {
     id: badge
     property int count: 0
+    // Above this the badge reads "<maximum>+"; 0 shows every count.
+    property int maximumCount: 0
+    readonly property string shownText: maximumCount > 0 && count > maximumCount ? maximumCount + "+"
+                                                                                : String(count)
     property bool border: false
     property string imageSource
     property color color: vorqStyle.infoBadge
@@ -28,7 +32,7 @@ Item {
     }
     Text {
         anchors.centerIn: parent
-        text: badge.count
+        text: badge.shownText
         color: badge.textColor
         font.pixelSize: 9
         font.family: vorqStyle.fontFamily
