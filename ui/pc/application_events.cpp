@@ -224,7 +224,7 @@ void Application::showSessionDebugWindow() {
     if (!m_SessionDebugWindow) {
         m_SessionDebugWindow = new QML::SessionDebugWindow(nullptr);
         OVRA_ASSERT_RETURN(m_SessionDebugWindow->loadQML(
-            "qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml"));
+            "qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml", true));
     }
     m_SessionDebugWindow->setModel(m_SessionManager->getSessionModel());
     m_SessionDebugWindow->show();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -96,6 +97,10 @@ public:
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getTransferredUri() const {
         return m_Transferred;
     }
+    // The media handler the call runs on (a WebRTC::MediaHandler for the
+    // WebRTC engine), or null.
+    QObject* getMediaHandler() const { return m_MediaHandler; }
+    void setMediaHandler(QObject* handler) { m_MediaHandler = handler; }
     // The video outputs: a QObject* renderer, or an invalid value for none.
     void setLocalRenderer(const QVariant& renderer) { m_LocalRenderer = renderer; }
     void setRemoteRenderer(const QVariant& renderer) { m_RemoteRenderer = renderer; }
@@ -196,6 +201,7 @@ private:
     bool m_Incoming = false;
     int m_CallId = -1;
     int m_AnswerAfter = -1;
+    QPointer<QObject> m_MediaHandler;
     QString m_CallerName;
     QString m_Number;
     QString m_ExecutiveName;

@@ -26,6 +26,29 @@ namespace Sessions {
 SubSession::SubSession(const QString& name, QObject* parent, Kind kind)
     : QObject(parent), m_Name(name), m_Kind(kind) {}
 
+int SessionModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_SubSessions.size();
+}
+
+QVariant SessionModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_SubSessions.size() || role != SubSessionRole) return {};
+    return QVariant::fromValue<QObject*>(m_SubSessions.at(index.row()).data());
+}
+
+QHash<int, QByteArray> SessionModel::roleNames() const { return {{SubSessionRole, "subSession"}}; }
+
+void SessionModel::replace(SubSession* replaced, SubSession* subSession) {
+    const int row = replaced ? m_SubSessions.indexOf(replaced) : -1;
+    if (row >= 0) {
+        m_SubSessions[row] = subSession;
+        emit dataChanged(index(row), index(row));
+        return;
+    }
+    beginInsertRows(QModelIndex(), m_SubSessions.size(), m_SubSessions.size());
+    m_SubSessions << subSession;
+    endInsertRows();
+}
+
 void SubSession::setState(State state) {
     if (state == m_State) return;
     m_State = state;
@@ -47,7 +70,7 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_PreferencesListener(new PreferencesListener(this)),
       m_CredentialsControl(new Teqa::TeqaCredentialsControl(this)),
       m_MwiHolder(new Sip::Utils::MwiHolder(this)),
-      m_SessionModel(new SessionModel(QStringList{QStringLiteral("User: ") + userName}, this)),
+      m_SessionModel(new SessionModel(this)),
       m_SimultaneousRingController(new Controllers::SimultaneousRingController(this)),
       m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {}
 
@@ -156,6 +179,7 @@ void SessionManagerBase::setSubSession(SubSession* subSession) {
                                  : subSession->getKind() == SubSession::TEQA ? m_TeqaSubSession
                                                                              : m_SipSubSession;
     if (slot) disconnect(slot, nullptr, this, nullptr);
+    m_SessionModel->replace(slot, subSession);
     slot = subSession;
     connect(subSession, &SubSession::stateChanged, this,
             [this](const SubSession* changed, SubSession::State state) {

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringListModel>
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
 
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/shared_pointer.h"
@@ -86,6 +88,10 @@ class Session;
 // One service connection of a session (SIP, XMPP, ...).
 class SubSession : public QObject {
     Q_OBJECT
+    // What the session debug window reads.
+    Q_PROPERTY(int kind READ getKind CONSTANT)
+    Q_PROPERTY(int state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(QString currentHost READ currentHost NOTIFY currentHostChanged)
 public:
     enum State {
         Idle = 0,
@@ -109,8 +115,19 @@ public:
     bool isStarted() const { return m_Started; }
     // True while the service connection is being re-established.
     bool reconnectionActive() const { return m_ReconnectionActive; }
+    // The server the connection runs to; empty while there is none.
+    QString currentHost() const { return m_CurrentHost; }
+    // Starts or stops the service connection.
+    Q_INVOKABLE void start() { ++m_Starts; }
+    Q_INVOKABLE void stop() { ++m_Stops; }
     // Control face.
     void setState(State state);
+    void setCurrentHost(const QString& host) {
+        m_CurrentHost = host;
+        emit currentHostChanged();
+    }
+    int startCount() const { return m_Starts; }
+    int stopCount() const { return m_Stops; }
     void setEnabled(bool enabled) { m_Enabled = enabled; }
     void setStarted(bool started) { m_Started = started; }
     void setReconnectionActive(bool active) { m_ReconnectionActive = active; }
@@ -118,9 +135,13 @@ public:
 signals:
     void stateChanged(const Corlen::Sessions::SubSession* subSession,
                       Corlen::Sessions::SubSession::State state);
+    void currentHostChanged();
 
 private:
     QString m_Name;
+    QString m_CurrentHost;
+    int m_Starts = 0;
+    int m_Stops = 0;
     Kind m_Kind;
     State m_State = Idle;
     bool m_Enabled = true;
@@ -425,11 +446,22 @@ private:
     int m_AboutToShutdown = 0;
 };
 
-// The session's description as the debug window lists it.
-class SessionModel : public QStringListModel {
+// The session's sub-sessions as the debug window lists them, one a row
+// (role "subSession").
+class SessionModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QStringListModel::QStringListModel;
+    enum Role { SubSessionRole = Qt::UserRole + 1 };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // Puts the sub-session in place of the replaced one, or adds it.
+    void replace(Corlen::Sessions::SubSession* replaced, Corlen::Sessions::SubSession* subSession);
+
+private:
+    QList<QPointer<Corlen::Sessions::SubSession>> m_SubSessions;
 };
 
 }  // namespace Sessions

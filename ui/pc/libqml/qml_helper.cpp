@@ -225,8 +225,21 @@ QString QmlHelper::getGroupName(QVariant groupVar) const {
 
 QString QmlHelper::formatXmlToTree(QString xml) const {
     QDomDocument document;
-    document.setContent(xml);
-    return document.toString(4);
+    if (document.setContent(xml)) return document.toString(4);
+    // A read from the wire often holds several elements in a row, which one
+    // document would cut after the first: each is laid out on its own.
+    QString body = xml.trimmed();
+    if (body.startsWith(QLatin1String("<?xml"))) body = body.mid(body.indexOf(QLatin1String("?>")) + 2);
+    QDomDocument fragments;
+    if (!fragments.setContent(QStringLiteral("<fragments>") + body + QStringLiteral("</fragments>")))
+        return document.toString(4);
+    QStringList parts;
+    for (QDomNode node = fragments.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        QDomDocument part;
+        part.appendChild(part.importNode(node, true));
+        parts << part.toString(4).trimmed();
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString QmlHelper::getBlfIcon(int state) const { return m_BlfIcons.value(state); }

@@ -153,6 +153,9 @@ TEST_F(QmlHelperTest, SaturationAndXml) {
     QDomDocument broken;
     broken.setContent(QStringLiteral("<a><b></a>"));
     EXPECT_EQ(m_Helper.formatXmlToTree(QStringLiteral("<a><b></a>")), broken.toString(4));
+    // Several stanzas read at once keep every one of them.
+    EXPECT_EQ(m_Helper.formatXmlToTree(QStringLiteral("<?xml version='1.0'?><iq id='1'/><presence><c/></presence>")),
+              QStringLiteral("<iq id=\"1\"/>\n<presence>\n    <c/>\n</presence>"));
 }
 
 TEST_F(QmlHelperTest, DurationsAndDates) {

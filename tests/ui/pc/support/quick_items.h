@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 
 namespace PondrelTest {
 
@@ -19,6 +20,16 @@ inline QQuickItem* findItem(QQuickItem* from, const char* name) {
     QList<QQuickItem*> found;
     collectItems(from, QString::fromLatin1(name), &found);
     return found.value(0);
+}
+
+// The "text" of the visible items of that name below `from`, in tree order.
+inline QStringList visibleTexts(QQuickItem* from, const char* name) {
+    QList<QQuickItem*> items;
+    collectItems(from, QString::fromLatin1(name), &items);
+    QStringList texts;
+    for (QQuickItem* item : items)
+        if (item->isVisible()) texts << item->property("text").toString();
+    return texts;
 }
 
 }  // namespace PondrelTest

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWindow>
+#include "ui/pc/libqml/window/qml_window.h"
 
 namespace Corlen {
 namespace MediaEngine {
@@ -11,27 +10,19 @@ class CallBasePtr;
 
 namespace QML {
 
-// The window with a call's media statistics. Least form: an empty window
-// that knows its call; completed with the communication windows.
-class CallDebugWindowBase : public QWindow {
+// The window with a call's media parameters and statistics.
+class CallDebugWindowBase : public Window {
     Q_OBJECT
 public:
-    // A new window for the call, without a parent; the caller shows it.
+    // A new window for the call, without a parent; the caller activates and
+    // keeps it.
     static CallDebugWindowBase* CreateInstance(Corlen::MediaEngine::CallBasePtr* call);
 
-    // Shows the window and brings it to the front.
-    virtual void Activate();
-    Corlen::MediaEngine::CallBasePtr* call() const { return m_Call; }
-    int activateCount() const { return m_Activations; }
+    // Loads and shows the page; false when it cannot be loaded.
+    virtual bool Activate() = 0;
 
 protected:
-    // A closed window goes.
-    bool event(QEvent* event) override;
-    explicit CallDebugWindowBase(Corlen::MediaEngine::CallBasePtr* call);
-
-private:
-    QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
-    int m_Activations = 0;
+    explicit CallDebugWindowBase(QWindow* parent = nullptr);
 };
 
 }  // namespace QML

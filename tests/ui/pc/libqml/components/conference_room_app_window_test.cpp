@@ -40,7 +40,7 @@
 #include "ui/pc/Utils/conference_room_size_helper.h"
 #include "ui/pc/libqml/components/ConferenceRoom/conference_room_app_window.h"
 #include "ui/pc/libqml/components/ConferenceRoom/logs_uploader_dialog.h"
-#include "ui/pc/libqml/components/call_debug_window_base.h"
+#include "ui/pc/libqml/components/call_debug_window.h"
 
 namespace {
 
@@ -369,12 +369,15 @@ TEST_F(ConferenceRoomTest, TheCallDebugWindowFollowsItsCall) {
     QTest::keyClick(m_Window.data(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     QPointer<QML::CallDebugWindowBase> debug = m_Window->callDebugWindow();
     ASSERT_FALSE(debug.isNull());
-    EXPECT_EQ(debug->call(), &call);
-    EXPECT_EQ(debug->activateCount(), 1);
+    auto* window = qobject_cast<QML::CallDebugWindow*>(debug.data());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->call(), &call);
+    EXPECT_TRUE(debug->isVisible());
     EXPECT_TRUE(debug->flags() & Qt::WindowStaysOnTopHint);
+    debug->hide();
     m_Window->showCallDebugInfoWindow();
     EXPECT_EQ(m_Window->callDebugWindow(), debug.data());
-    EXPECT_EQ(debug->activateCount(), 2);
+    EXPECT_TRUE(debug->isVisible());
     call.announceClosed();
     EXPECT_TRUE(PondrelTest::deletedSoon(debug));
 }

@@ -57,14 +57,7 @@ protected:
         m_Window->setProvidersFactory(m_Factory.get());
     }
     // The texts of the visible items of that name anywhere in the window.
-    QStringList shownInWindow(const char* name) {
-        QList<QQuickItem*> items;
-        PondrelTest::collectItems(m_Window->contentItem(), QString::fromLatin1(name), &items);
-        QStringList texts;
-        for (QQuickItem* item : items)
-            if (item->isVisible()) texts << item->property("text").toString();
-        return texts;
-    }
+    QStringList shownInWindow(const char* name) { return PondrelTest::visibleTexts(m_Window->contentItem(), name); }
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -75,13 +68,8 @@ protected:
     }
     // The texts of the shown items of that name, in the list's order.
     QStringList shown(const char* name) {
-        QList<QQuickItem*> items;
-        if (QQuickItem* root = view())
-            PondrelTest::collectItems(root, QString::fromLatin1(name), &items);
-        QStringList texts;
-        for (QQuickItem* item : items)
-            if (item->isVisible()) texts << item->property("text").toString();
-        return texts;
+        QQuickItem* root = view();
+        return root ? PondrelTest::visibleTexts(root, name) : QStringList();
     }
     static Corlen::Calendar::CalendarEvent event(const char* summary, bool running, bool ready) {
         Corlen::Calendar::CalendarEvent e;

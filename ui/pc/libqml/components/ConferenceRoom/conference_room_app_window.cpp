@@ -437,6 +437,7 @@ void ConferenceRoomAppWindow::showCallDebugInfoWindow() {
         return;
     }
     m_CallDebugWindow = CallDebugWindowBase::CreateInstance(call);
+    if (!m_CallDebugWindow) return;
     connect(call, &Corlen::MediaEngine::CallBasePtr::closed, m_CallDebugWindow.data(), &QWindow::close);
     connect(this, &QObject::destroyed, m_CallDebugWindow.data(), &QWindow::close);
     m_CallDebugWindow->Activate();
