@@ -30,13 +30,13 @@ const char* authOf(SrtpSuite suite) {
 }
 
 void setIfPresent(GstElement* element, const char* property, gint64 value) {
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
-    if (!spec) return;
+    GParamSpec* declared = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
+    if (!declared) return;
     GValue v = G_VALUE_INIT;
     g_value_init(&v, G_TYPE_INT64);
     g_value_set_int64(&v, value);
     GValue converted = G_VALUE_INIT;
-    g_value_init(&converted, spec->value_type);
+    g_value_init(&converted, declared->value_type);
     if (g_value_transform(&v, &converted)) g_object_set_property(G_OBJECT(element), property, &converted);
     g_value_unset(&converted);
     g_value_unset(&v);
