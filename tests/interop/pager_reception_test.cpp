@@ -312,7 +312,8 @@ TEST_F(PagerReception, ConcatenatedSmsPartsAreHeldOnceJoinedInOrderAndExpire) {
         return made;
     };
     const size_t acks = peer.requests.size();
-    // Part 2 first; then three copies of a part 1 before their part 2.
+    // The second segment of the message first; then three copies of a first
+    // segment before their second.
     EXPECT_EQ("200 OK", answerOf(kSms + pai, SmsTest::concatenatedPart(4, 2, 2, "efgh", oa, 21)));
     spinFor(20);
     EXPECT_TRUE(chatsMade().empty());
