@@ -22,8 +22,6 @@ constexpr int kDefaultPngByteLimit = 4194304;
 
 quint32 now() { return quint32(TSystem::GetTicks()); }
 
-int headerLength(const TSessionMsg& msg) { return msg.GetLength(); }
-
 bool isImagePart(int command) {
     return command == TSessionMsg::kCmd_ShareBaseImage || command == TSessionMsg::kCmd_ShareDeltaImage;
 }
@@ -181,7 +179,7 @@ void TSharingMgr::TShareImage::TImpl::buildParts() {
         const int length = index == count - 1 ? size - (count - 1) * slice : slice;
         part.AddParam(codedImage.constData() + index * slice, length);
         msgs.append(part);
-        msgsSize += headerLength(part);
+        msgsSize += part.GetLength();
     }
 }
 
@@ -197,7 +195,7 @@ TSharingMgr::TShareImage::TShareImage(QList<TSessionMsg> msgs) : d(new TImpl) {
     d->shareId = shareId;
     d->version = qint32(version);
     d->msgs = msgs;
-    for (const TSessionMsg& msg : qAsConst(msgs)) d->msgsSize += headerLength(msg);
+    for (const TSessionMsg& msg : qAsConst(msgs)) d->msgsSize += msg.GetLength();
 }
 
 TSharingMgr::TShareImage::TShareImage(QString shareId, int version, QImage image, int jpegQuality, int pngByteLimit,

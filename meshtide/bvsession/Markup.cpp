@@ -28,8 +28,6 @@ public:
 
 namespace {
 
-const QColor kNullColor{0, 0, 0, 255};
-
 void Filtered(QList<TShape> const& from, QString const& owner, QList<TShape>& to) {
     to.clear();
     for (TShape const& shape : from)

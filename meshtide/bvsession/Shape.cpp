@@ -11,8 +11,6 @@
 
 namespace {
 
-const QColor kNullColor{0, 0, 0, 255};
-
 // The colour of rgb's red, green and blue with alpha's alpha.
 QColor WithAlpha(unsigned int rgb, int alpha) {
     QColor color{QRgb(rgb)};

@@ -18,7 +18,7 @@ double PointCoordinate(QByteArray const& data, int point, int coordinate) {
     return qFromLittleEndian<double>(data.constData() + point * kPointSize + coordinate * 8);
 }
 
-// The Part's truncation to a 32-bit integer, refused where it would be
+// Truncation to a 32-bit integer as the hit test needs it, refused where it would be
 // undefined: the points are other participants' data.
 bool TruncatesToInt32(double value, qint64& truncated) {
     if (!std::isfinite(value) || value <= -2147483649.0 || value >= 2147483648.0) return false;

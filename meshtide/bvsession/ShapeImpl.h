@@ -6,6 +6,10 @@
 #include "meshtide/bvsession/Shape.h"
 
 #include <QAtomicInt>
+#include <QColor>
+
+// What a colour reads as where there is no record to read it from.
+inline const QColor kNullColor{0, 0, 0, 255};
 
 class TShape::TShapeImpl {
 public:

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TsanProbe,
 // Asked by an environment variable, races on purpose inside the case, so
 // that the run can be shown to fail on a report.
 TEST(TsanRun, FailsOnARaceWhenAskedTo) {
-    if (!qEnvironmentVariableIsSet("PONDREL_TSAN_RACE_ON_PURPOSE")) return;
+    if (!qEnvironmentVariableIsSet("PONDREL_TSAN_RACE_ON_PURPOSE"))
+        GTEST_SKIP() << "set PONDREL_TSAN_RACE_ON_PURPOSE=1 to race on purpose";
     static long counter = 0;
     QThread* first = QThread::create([] { ++counter; });
     QThread* second = QThread::create([] { ++counter; });

@@ -134,6 +134,7 @@ void CommunicationsWindowManager::setUpVoiceMail() {
     Corlen::Contacts::Contacts* contacts = m_Contacts.data();
     if (number.isEmpty() || !contacts) return;
     Corlen::Contacts::IContact* contact = contacts->createContact(-1);
+    if (!contact) return;
     if (contact != m_MWIContact) {
         delete m_MWIContact;
         m_MWIContact = contact;

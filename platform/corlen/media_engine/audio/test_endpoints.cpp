@@ -59,14 +59,14 @@ void RecordedAudio::append(const qint16* samples, int count) {
     qint16 peak = 0;
     for (int i = 0; i < count; ++i) peak = std::max<qint16>(peak, static_cast<qint16>(std::min(32767, std::abs(int(samples[i])))));
     QMutexLocker locker(&m_Lock);
-    m_Pieces.push_back(Piece{Clock::now(), m_Samples.size(), peak});
+    m_Chunks.push_back(Chunk{Clock::now(), m_Samples.size(), peak});
     m_Samples.append(QVector<qint16>(samples, samples + count));
 }
 
 void RecordedAudio::clear() {
     QMutexLocker locker(&m_Lock);
     m_Samples.clear();
-    m_Pieces.clear();
+    m_Chunks.clear();
 }
 
 qint64 RecordedAudio::sampleCount() const {
@@ -82,8 +82,8 @@ QVector<qint16> RecordedAudio::last(int ms) const {
 
 RecordedAudio::Clock::time_point RecordedAudio::firstLoudAfter(Clock::time_point since, int threshold) const {
     QMutexLocker locker(&m_Lock);
-    for (const Piece& piece : m_Pieces)
-        if (piece.at >= since && piece.peak > threshold) return piece.at;
+    for (const Chunk& chunk : m_Chunks)
+        if (chunk.at >= since && chunk.peak > threshold) return chunk.at;
     return Clock::time_point();
 }
 
@@ -109,7 +109,7 @@ ToneEndpoints::~ToneEndpoints() {
 }
 
 GstElement* ToneEndpoints::createSource(QString* error) {
-    // 10 ms pieces at 48 kHz, as a capture device delivers them.
+    // 10 ms buffers at 48 kHz, as a capture device delivers them.
     GstElement* bin = gst_parse_bin_from_description(
         "audiotestsrc name=tone is-live=true samplesperbuffer=480 ! capsfilter caps=audio/x-raw,rate=48000,channels=1", TRUE,
         nullptr);

@@ -14,7 +14,7 @@ namespace MediaEngine {
 namespace Audio {
 
 // Control face: what a test speaker heard, as 16 kHz mono samples with the
-// monotonic time each piece arrived.
+// monotonic time each buffer arrived.
 class RecordedAudio {
 public:
     static constexpr int kRate = 16000;
@@ -30,14 +30,14 @@ public:
     Clock::time_point firstLoudAfter(Clock::time_point since, int threshold) const;
 
 private:
-    struct Piece {
+    struct Chunk {
         Clock::time_point at;
         qint64 first;
         qint16 peak;
     };
     mutable QMutex m_Lock;
     QVector<qint16> m_Samples;
-    std::vector<Piece> m_Pieces;
+    std::vector<Chunk> m_Chunks;
 };
 
 // The strongest frequency of the samples between 50 Hz and 4 kHz, in Hz;

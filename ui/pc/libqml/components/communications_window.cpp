@@ -208,7 +208,6 @@ void CommunicationsWindow::createMenus() {
 
     m_ParticipantMenuActions = new Utils::Actions::ParticipantMenuActions(
         m_Manager, m_Factory ? m_Factory->createActionsProvider(this, true) : nullptr, this);
-    m_ConfigXml = m_Factory ? m_Factory->getConfigXML() : nullptr;
 
     Utils::TextFieldActionsHandler* textFieldHandler = setTextFieldActionsHandler(nullptr);
     Utils::MenuBarLayout layout(Utils::MenuBar::WindowContext::ECommsWindow,
