@@ -9,6 +9,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/media_engine/call_controller.h"
 
 namespace Corlen {
 namespace Contacts {
@@ -240,6 +241,17 @@ signals:
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
+    // The far end asks to add video to the call.
+    void addVideoRequest(Corlen::MediaEngine::Call call);
+    // The far end rings.
+    void ringing(Corlen::MediaEngine::Call call);
+    // The session's call ended, was answered, or brings the far end's
+    // early media.
+    void closed();
+    void opened();
+    void earlymediaReceived();
+    // Transferring the call failed with that SIP code.
+    void transferFailed(Corlen::MediaEngine::Call call, int code);
 
 private:
     bool m_CallActive = false;
