@@ -179,6 +179,8 @@ public:
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
     // The files fileDropped was given, in order.
     QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
+    // The classifications the call was given, in order.
+    QStringList callClassifications() const { return m_CallClassifications; }
 
 public slots:
     // Sends a file dropped on the session's window into its chat.
@@ -208,6 +210,10 @@ public slots:
     }
     void handleNewGuestRequestRejected(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("reject ") + guestJid;
+    }
+    // Gives the session's call that security classification.
+    void setCurrentCallSecurityClassification(const QString& classification) {
+        m_CallClassifications << classification;
     }
 
 signals:
@@ -291,6 +297,7 @@ private:
     QString m_Uri;
     QHash<const CommunicationSession*, int> m_ConferencingOptions;
     QHash<const CommunicationSession*, bool> m_TransferWith;
+    QStringList m_CallClassifications;
 };
 
 }  // namespace Controllers

@@ -159,6 +159,9 @@ public:
     // The arguments close() was called with, in order.
     QList<int> closes() const { return m_Closes; }
 
+    // The call's media, as the core's media query reports it.
+    enum MediaType { AudioMedia = 0, VideoMedia = 1 };
+    int getMediaType() const { return isVideo() ? VideoMedia : AudioMedia; }
     // A call of the conference kinds.
     bool isConferenceCall() const {
         return m_Type == AudioConference || m_Type == VideoConference || m_Type == TeqaConference;
