@@ -27,6 +27,12 @@ TDisplayId TMemoryDisplayLayer::addDisplay(const QRect& geometry, const QImage& 
     return static_cast<TDisplayId>(fDisplays.size());
 }
 
+void TMemoryDisplayLayer::setDisplayPixels(TDisplayId display, const QImage& pixels) {
+    TMutexLocker lock(&fLock);
+    if (display >= 1 && display <= static_cast<TDisplayId>(fDisplays.size()))
+        fDisplays[static_cast<int>(display) - 1].pixels = pixels;
+}
+
 void TMemoryDisplayLayer::clear() {
     TMutexLocker lock(&fLock);
     fDisplays.clear();

@@ -60,6 +60,8 @@ public:
 
     // The display's id (1 for the first).
     TDisplayId addDisplay(const QRect& geometry, const QImage& pixels);
+    // What the display shows from now on.
+    void setDisplayPixels(TDisplayId display, const QImage& pixels);
     void clear();
     // Makes displaysWithRect fail, as a windowing system without an answer does.
     void setLookupFails(bool fails);
