@@ -30,7 +30,7 @@ bool isWordImage(const QImage& image) { return image.depth() == 32; }
 
 }  // namespace
 
-int TLowCapture::sCaptureMode = 100;
+std::atomic<int> TLowCapture::sCaptureMode{100};
 
 TLowCapture::TLowCapture(const QRect& rect) : fRect(rect) {
     TDisplayId ids[kMaxDisplays] = {};

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSharedDataPointer>
 
+#include <atomic>
 #include <memory>
 
 #include "meshtide/bvStudio/DisplayLayer.h"
@@ -30,8 +31,9 @@ public:
     bool CaptureImageCoreGraphics(const QRect& src, const QRect& dst, QImage* image);
     bool CaptureImageCoreGraphicsEx(const QRect& src, const QRect& dst, QImage* image);
 
-    // Written by every constructor; tests set it afterwards.
-    static int sCaptureMode;
+    // Written by every constructor, also while another thread captures after
+    // a rebuild (with the same value); tests set it afterwards.
+    static std::atomic<int> sCaptureMode;
 
     QRect fRect;
     // Set by VScreen::capture for one call; no capture method reads it.

@@ -1,7 +1,8 @@
 // Screen capture over X11, each case on an X server of its own: a window's
 // known pattern captured in both modes equals the same area of the server's
-// own dump (xwd -root).
+// own dump (xwd -root), and the scraper reports a moving window.
 #include <QApplication>
+#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,9 +10,14 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "meshtide/bvStudio/ScreenCapture.h"
+#include "meshtide/bvStudio/bvappshare.h"
+#include "meshtide/bvStudio/capturethread.h"
+#include "meshtide/bvutils/System.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 
@@ -189,6 +195,97 @@ TEST_F(X11ScreenCaptureTest, CaptureReachingPastTheScreenIsBlackOutsideIt) {
                 ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
             }
     }
+}
+
+std::atomic<quint64> gTick{10000};
+
+// Every pixel that differs between two frames.
+QRegion changedPixels(const QImage& before, const QImage& after) {
+    QRegion changed;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x) {
+            if (!((a[x] ^ b[x]) & 0xFFFFFF)) continue;
+            int end = x;
+            while (end + 1 < after.width() && ((a[end + 1] ^ b[end + 1]) & 0xFFFFFF)) ++end;
+            changed += QRect(x, y, end - x + 1, 1);
+            x = end;
+        }
+    }
+    return changed;
+}
+
+TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
+    TSystem::SetTickSource([] { return gTick.load(); });
+    QMutex lock;
+    QList<QPair<QRegion, QImage>> reports;
+    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+        TMutexLocker locked(&lock);
+        reports.append({report.fRegion, report.screen(report.fRect).copy()});
+    });
+    auto reportCount = [&] {
+        TMutexLocker locked(&lock);
+        return reports.size();
+    };
+    TAppShare share(QStringLiteral("d"), kAppShareOutgoing, nullptr);
+    share.onDesktopMode();
+    share.Start();
+    TScraperThread scraper(nullptr);
+    scraper.start();
+    scraper.addClient(&share);
+    QRect place(100, 100, 64, 64);
+    showPattern(place);
+    TLowCapture::sCaptureMode = 102;
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) {
+            const QRect old = place;
+            place.translate(150, 70);
+            m_Window->move(place.topLeft());
+            // Settled once both places show what they should.
+            ASSERT_TRUE(TestSupport::spinUntil([&] {
+                return m_Capture->capture(QRect(place.topLeft(), QSize(1, 1)), false).pixel(0, 0) ==
+                           patternAt(0, 0) &&
+                       m_Capture->capture(QRect(old.topLeft(), QSize(1, 1)), false).pixel(0, 0) == qRgb(0, 0, 0);
+            }, 10000));
+        }
+        gTick += 2000;
+        const int before = reportCount();
+        scraper.scrapeNow(&share, true);
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return reportCount() > before; }));
+    }
+    scraper.removeClient(&share);
+    TScraperThread::SetReportObserver(nullptr);
+    ASSERT_EQ(reports.size(), 5);
+    EXPECT_EQ(reports.at(0).first, QRegion(0, 0, 1024, 768));
+    for (int i = 1; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRegion changed = changedPixels(reports.at(i - 1).second, reports.at(i).second);
+        const QRegion region = reports.at(i).first;
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_TRUE((changed - region).isEmpty()) << "a changed pixel outside the report";
+        // Per 200 x 200 block, the smallest rectangle around its changes.
+        QRegion blocks;
+        QRegion expected;
+        for (int y = 0; y < 768; y += 200)
+            for (int x = 0; x < 1024; x += 200) {
+                const QRegion inBlock = changed & QRect(x, y, 200, 200);
+                if (inBlock.isEmpty()) continue;
+                blocks += QRect(x, y, 200, 200);
+                expected += inBlock.boundingRect();
+            }
+        EXPECT_TRUE((region - blocks).isEmpty()) << "a report outside the changed blocks";
+        EXPECT_EQ(region, expected);
+    }
+    // The last frame is the screen, as the server dumps it.
+    const XwdDump dump = dumpRoot();
+    const QImage last = reports.last().second;
+    ASSERT_EQ(last.size(), dump.size());
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x)
+            ASSERT_EQ(last.pixel(x, y) & 0xFFFFFF, dump.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    TSystem::SetTickSource(nullptr);
 }
 
 }  // namespace
