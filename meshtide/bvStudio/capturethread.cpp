@@ -165,6 +165,10 @@ TScraperThread::~TScraperThread() {
         fWakeCondition.wakeAll();
     }
     wait();
+    // The cycle loop left while holding the wait mutex: taking it once more
+    // shows the sanitizer that the thread is done with the members (the end
+    // of QThread::wait happens inside Qt, where it cannot see).
+    { TMutexLocker lock(&fWaitMutex); }
     qDeleteAll(fClients);
     if (sScraperThread == this) sScraperThread = nullptr;
 }
