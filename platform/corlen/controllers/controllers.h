@@ -325,6 +325,12 @@ public:
     }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
+    // Control face: the room's bridge data as the service sends it.
+    void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
+                              const QString& conferenceId, const QString& moderatorPin,
+                              const QString& securityPin) {
+        emit conferenceDataChanged(bridgeId, dialInNumber, conferenceId, moderatorPin, securityPin);
+    }
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
@@ -332,6 +338,9 @@ public slots:
 
 signals:
     void myRoomReady();
+    void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
+                               const QString& conferenceId, const QString& moderatorPin,
+                               const QString& securityPin);
 
 private:
     bool m_Ready = false;
