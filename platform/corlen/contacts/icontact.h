@@ -265,6 +265,16 @@ public:
     // The next setProperties() call is refused.
     void refuseProperties(bool refuse) { m_RefuseProperties = refuse; }
     void setGroupIds(const QList<int>& ids);
+
+    // The number or address a temporary contact was made for.
+    QString getNumberText() const { return m_NumberText; }
+    void setNumberText(const QString& number) { m_NumberText = number; }
+    // The name a caller's temporary contact takes from the call; the
+    // second marks it as the name of a caller who hid the identity.
+    void setCallerName(const QString& name) { setCallerNameOf(name, false); }
+    void setAnonymousCallerName(const QString& name) { setCallerNameOf(name, true); }
+    bool hasAnonymousCallerName() const { return m_AnonymousCallerName; }
+
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -378,7 +388,16 @@ private:
     QString m_Pager;
     QString m_VtUserId;
     QString m_GroupId;
+    QString m_NumberText;
+    bool m_AnonymousCallerName = false;
     QHash<QString, QVariant> m_DataValues;
+
+    void setCallerNameOf(const QString& name, bool anonymous) {
+        m_AnonymousCallerName = anonymous;
+        if (name == m_Name) return;
+        m_Name = name;
+        emit nameChanged();
+    }
 };
 
 }  // namespace Contacts

@@ -16,6 +16,13 @@ QList<CommunicationSession*> CommsSessionController::commsList() const {
     return sessions;
 }
 
+CommunicationSession* CommsSessionController::getSession(const Corlen::MediaEngine::Call& call) const {
+    if (!call) return nullptr;
+    for (const QPointer<CommunicationSession>& session : m_Sessions)
+        if (session && session->getCall() == call.data()) return session;
+    return nullptr;
+}
+
 void CommsSessionController::handleCommsCustomActions() {
     const auto* action = qobject_cast<const QAction*>(sender());
     if (!action) return;

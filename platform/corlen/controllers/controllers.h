@@ -76,6 +76,8 @@ public:
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
+    // The running session whose call that is, or null.
+    Corlen::Controllers::CommunicationSession* getSession(const Corlen::MediaEngine::Call& call) const;
 
     int requests() const { return m_Requests; }
     int droppedOnCommunications() const { return m_Drops; }
@@ -202,6 +204,12 @@ signals:
     // receiver answers through the flag during the emission.
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
+    // An emergency number was dialled, which the service cannot call.
+    void emergencyCallNotification();
+    // The session's call was transferred to the user.
+    void callTransferred(Corlen::Controllers::CommunicationSession* session);
+    // The contact's room could not be joined.
+    void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
     int m_Drops = 0;
