@@ -246,6 +246,13 @@ public:
         ParticipantStateWaived,
         // The file extensions never sent (".exe", ".bat"), a string list.
         ProhibitedFileExtensions,
+        // The chat protocols the service offers ("im", "xmpp" ...), a text.
+        ChatProtocols,
+        // Sharing runs through the Pyra share service rather than the
+        // collaboration session.
+        PyraSharingEnabled,
+        // The domain of the SIP addresses made from bare numbers.
+        SipDomain,
     };
     Q_ENUM(Attribute)
 
