@@ -246,11 +246,11 @@ public:
         ParticipantStateWaived,
         // The file extensions never sent (".exe", ".bat"), a string list.
         ProhibitedFileExtensions,
+        // Sharing goes through the screen-scraping library, which signs in
+        // on its own.
+        PyraSharingEnabled,
         // The chat protocols the service offers ("im", "xmpp" ...), a text.
         ChatProtocols,
-        // Sharing runs through the Pyra share service rather than the
-        // collaboration session.
-        PyraSharingEnabled,
         // The domain of the SIP addresses made from bare numbers.
         SipDomain,
     };

@@ -330,6 +330,12 @@ public:
     int copyInvitationCount() const { return m_InvitationCopies; }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
+    // Control face: the room's bridge data as the service sends it.
+    void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
+                              const QString& conferenceId, const QString& moderatorPin,
+                              const QString& securityPin) {
+        emit conferenceDataChanged(bridgeId, dialInNumber, conferenceId, moderatorPin, securityPin);
+    }
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
@@ -338,6 +344,9 @@ public slots:
 
 signals:
     void myRoomReady();
+    void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
+                               const QString& conferenceId, const QString& moderatorPin,
+                               const QString& securityPin);
 
 private:
     bool m_Ready = false;
