@@ -249,6 +249,10 @@ public:
         // Sharing goes through the screen-scraping library, which signs in
         // on its own.
         PyraSharingEnabled,
+        // Extensions may connect to the client at all, and which of them:
+        // "all" or "first-party" (a text).
+        ApiProviderEnabled,
+        ApiProviderAllowConnectors,
     };
     Q_ENUM(Attribute)
 
