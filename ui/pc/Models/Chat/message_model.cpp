@@ -39,8 +39,6 @@ QString urlPattern() {
 const QString kEmailPattern =
     QStringLiteral(R"rx(\b([a-z0-9.\-+_]+@[a-z0-9.\-]+[.][a-z]{1,5}[^\s/`!()\[\]{};:'".,<>?]))rx");
 
-const QRegExp kLineBreak(QStringLiteral("(\r\n|\r|\n)"));
-
 const QString kUnicodePlaceholder = QStringLiteral(
     "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />");
 
@@ -75,6 +73,46 @@ int findInRuns(QRegExp& rx, const QString& text, int from, bool (*mayMatch)(cons
         runStart = runEnd;
     }
     return -1;
+}
+
+// One pass over the text: line breaks (CR LF, CR, LF) become "<br/>",
+// with escape the characters HTML reserves become the entities
+// toHtmlEscaped gives them, and with markers the core's marker becomes its
+// placeholder picture.
+QString toHtmlLines(const QString& text, bool escape, bool markers) {
+    const QChar marker = Corlen::Utils::UnicodeHelper::marker();
+    QString html;
+    html.reserve(text.size() + text.size() / 8 + 16);
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* copied = begin;
+    // The characters from at, width of them, leave as the replacement.
+    auto replace = [&](const QChar* at, int width, QStringView replacement) {
+        html.append(copied, int(at - copied));
+        html.append(replacement);
+        copied = at + width;
+    };
+    for (const QChar* at = begin; at < end; ++at) {
+        const char16_t c = at->unicode();
+        if (c == u'\r' && at + 1 < end && at[1] == QLatin1Char('\n'))
+            replace(at++, 2, u"<br/>");
+        else if (c == u'\r' || c == u'\n')
+            replace(at, 1, u"<br/>");
+        else if (markers && *at == marker)
+            replace(at, 1, kUnicodePlaceholder);
+        else if (!escape)
+            continue;
+        else if (c == u'<')
+            replace(at, 1, u"&lt;");
+        else if (c == u'>')
+            replace(at, 1, u"&gt;");
+        else if (c == u'&')
+            replace(at, 1, u"&amp;");
+        else if (c == u'"')
+            replace(at, 1, u"&quot;");
+    }
+    html.append(copied, int(end - copied));
+    return html;
 }
 
 QString dateString(const QVariant& localTime) {
@@ -264,8 +302,13 @@ QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>
 }
 
 QString MessageModel::processMessage(QString text) const {
-    if (m_Smileys.Raw()) text = m_Smileys->replaceSmileysWithUid(text);
-    if (m_Links) {
+    const bool smileys = m_Smileys.Raw();
+    if (smileys) text = m_Smileys->replaceSmileysWithUid(text);
+    // Text without a "/", "www" or "@" holds no link and no address.
+    const bool mayHoldLinks = m_Links && (text.contains(QLatin1Char('/')) ||
+                                          text.contains(QLatin1String("www")) ||
+                                          text.contains(QLatin1Char('@')));
+    if (mayHoldLinks) {
         QHash<QString, QString> links;
         replaceUrlsWithUids(text, links);
 
@@ -305,11 +348,11 @@ QString MessageModel::processMessage(QString text) const {
                 QStringLiteral("<a href=\"%1\">%2</a>").arg(href, link.value().toHtmlEscaped()),
                 Qt::CaseSensitive);
         }
-    } else {
-        text = text.toHtmlEscaped();
     }
-    text.replace(kLineBreak, QStringLiteral("<br/>"));
-    if (m_Smileys.Raw()) text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
+    // Smiley pictures come before the markers' pictures.
+    text = toHtmlLines(text, !mayHoldLinks, !smileys);
+    if (!smileys) return text;
+    text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
     return Corlen::Utils::UnicodeHelper::replaceUnicodeMarkerWithText(text, kUnicodePlaceholder);
 }
 
