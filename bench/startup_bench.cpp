@@ -26,7 +26,7 @@ constexpr int kRuns = 3;
 constexpr int kLimitMs = 60000;
 
 // An Xvfb of our own; the display number is the one it picks.
-class Display {
+class PrivateDisplay {
 public:
     bool start() {
         int pipe[2];
@@ -50,7 +50,7 @@ public:
         XSync(m_Connection, True);
         return true;
     }
-    ~Display() {
+    ~PrivateDisplay() {
         if (m_Connection) XCloseDisplay(m_Connection);
         m_Server.terminate();
         m_Server.waitForFinished(5000);
@@ -81,7 +81,7 @@ private:
     ::Display* m_Connection = nullptr;
 };
 
-qint64 timeToFirstWindow(Display& display, const QString& program, const QString& home) {
+qint64 timeToFirstWindow(PrivateDisplay& display, const QString& program, const QString& home) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display.name());
@@ -95,7 +95,7 @@ qint64 timeToFirstWindow(Display& display, const QString& program, const QString
     display.drain();
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {});
+    process.start(program, QStringList());
     if (!process.waitForStarted(kLimitMs)) return -1;
     const qint64 mapped = display.awaitFirstMap(clock, process);
     process.terminate();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const QString ours = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                   : QStringLiteral(PONDREL_INSTALLED_PROGRAM);
     const QString minimal = QStringLiteral(PONDREL_MINIMAL_QML_WINDOW);
-    Display display;
+    PrivateDisplay display;
     if (!display.start()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;

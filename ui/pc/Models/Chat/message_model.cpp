@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 
@@ -51,23 +52,56 @@ bool mayHoldAddress(const QStringRef& run) {
     return run.contains(QLatin1Char('@'));
 }
 
-// The first match of rx at or after from. Neither pattern matches a blank,
-// so each run of text between blanks is searched on its own, and runs longer
-// than the limit are never searched: the engine's cost grows with the square
-// of the text it searches. rx keeps the match's captures.
-int findInRuns(QRegExp& rx, const QString& text, int from, bool (*mayMatch)(const QStringRef&)) {
-    const int length = text.size();
+// A link or address pattern run by PCRE's engine, with QRegExp's as the
+// reference: both find the same matches, and where PCRE gives up (its
+// backtracking limit, on crowded brackets) QRegExp answers. The pattern's
+// first group is the whole match.
+class LinkPattern {
+public:
+    LinkPattern(const QRegExp& reference, QRegularExpression::PatternOptions options)
+        : m_Fast(reference.pattern(), options | QRegularExpression::UseUnicodePropertiesOption),
+          m_Reference(reference) {
+        m_Fast.optimize();
+    }
+
+    // The first match in run at or after from, -1 for none; its length in
+    // length.
+    int indexIn(const QStringRef& run, int from, int& length) const {
+        const QRegularExpressionMatch match = m_Fast.match(run, from);
+        if (match.isValid()) {
+            length = match.hasMatch() ? int(match.capturedLength()) : 0;
+            return match.hasMatch() ? int(match.capturedStart()) : -1;
+        }
+        QRegExp reference = m_Reference;
+        const int found = reference.indexIn(run.toString(), from);
+        length = reference.matchedLength();
+        return found;
+    }
+
+private:
+    QRegularExpression m_Fast;
+    QRegExp m_Reference;
+};
+
+// The first match at or after from, -1 for none; its length in length.
+// Neither pattern matches a blank, so each run of text between blanks is
+// searched on its own, and runs longer than the limit are never searched:
+// the reference engine's cost grows with the square of the text it
+// searches.
+int findInRuns(const LinkPattern& pattern, const QString& text, int from, int& length,
+               bool (*mayMatch)(const QStringRef&)) {
+    const int textLength = text.size();
     int runStart = from;
     while (runStart > 0 && from - runStart <= MessageModel::kLinkSearchLimit &&
            !text.at(runStart - 1).isSpace())
         --runStart;
-    while (runStart < length) {
-        while (runStart < length && text.at(runStart).isSpace()) ++runStart;
+    while (runStart < textLength) {
+        while (runStart < textLength && text.at(runStart).isSpace()) ++runStart;
         int runEnd = runStart;
-        while (runEnd < length && !text.at(runEnd).isSpace()) ++runEnd;
+        while (runEnd < textLength && !text.at(runEnd).isSpace()) ++runEnd;
         const QStringRef run = text.midRef(runStart, runEnd - runStart);
         if (run.size() > 0 && run.size() <= MessageModel::kLinkSearchLimit && mayMatch(run)) {
-            const int found = rx.indexIn(run.toString(), qMax(0, from - runStart));
+            const int found = pattern.indexIn(run, qMax(0, from - runStart), length);
             if (found >= 0) return runStart + found;
         }
         runStart = runEnd;
@@ -113,6 +147,47 @@ QString toHtmlLines(const QString& text, bool escape, bool markers) {
     }
     html.append(copied, int(end - copied));
     return html;
+}
+
+// What stands for the link with that number while the rest of the text is
+// converted: shaped like a braced UUID, unique in the process (a random
+// UUID made once, its last eight digits the number), so no user text holds
+// it; a fresh random UUID per link costs more than the rest of the
+// conversion.
+QString linkPlaceholder(int number) {
+    static const QString random = QUuid::createUuid().toString();
+    return random.left(29) + QStringLiteral("%1}").arg(uint(number), 8, 16, QLatin1Char('0'));
+}
+
+// The text escaped, each mail address in it a mailto link.
+QString escapedWithAddressLinks(const QString& text, const LinkPattern& address) {
+    if (!text.contains(QLatin1Char('@'))) return text.toHtmlEscaped();
+    QString spaced;
+    int position = 0;
+    int length = 0;
+    for (int found; (found = findInRuns(address, text, position, length, mayHoldAddress)) >= 0;) {
+        spaced += text.midRef(position, found + length - position) + QLatin1Char(' ');
+        position = found + length;
+    }
+    spaced += text.midRef(position);
+    const QString escaped = spaced.toHtmlEscaped();
+
+    // Addresses followed by the blank added above become links, the blank
+    // going with them.
+    QString html;
+    position = 0;
+    for (int found; (found = findInRuns(address, escaped, position, length, mayHoldAddress)) >= 0;) {
+        const int end = found + length;
+        if (end < escaped.size() && escaped.at(end) == QLatin1Char(' ')) {
+            html += escaped.midRef(position, found - position) +
+                    QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(escaped.mid(found, length));
+            position = end + 1;
+        } else {
+            html += escaped.midRef(position, found + 1 - position);
+            position = found + 1;
+        }
+    }
+    return html + escaped.midRef(position);
 }
 
 QString dateString(const QVariant& localTime) {
@@ -290,11 +365,12 @@ QString MessageModel::senderText(const QModelIndex& source, bool fromFileTransfe
 }
 
 QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const {
-    QRegExp url = m_UrlRegexp;
+    static const LinkPattern pattern(m_UrlRegexp, QRegularExpression::NoPatternOption);
     int position = 0;
-    while ((position = findInRuns(url, text, position, mayHoldLink)) >= 0) {
-        const QString found = url.cap(0);
-        const QString uid = QUuid::createUuid().toString();
+    int length = 0;
+    while ((position = findInRuns(pattern, text, position, length, mayHoldLink)) >= 0) {
+        const QString found = text.mid(position, length);
+        const QString uid = linkPlaceholder(links.size());
         text.replace(found, uid, Qt::CaseSensitive);
         links.insert(uid, found);
     }
@@ -311,33 +387,8 @@ QString MessageModel::processMessage(QString text) const {
     if (mayHoldLinks) {
         QHash<QString, QString> links;
         replaceUrlsWithUids(text, links);
-
-        QRegExp address = m_EmailRegexp;
-        QString spaced;
-        int position = 0;
-        for (int found; (found = findInRuns(address, text, position, mayHoldAddress)) >= 0;) {
-            spaced += text.midRef(position, found - position) + address.cap(1) + QLatin1Char(' ');
-            position = found + address.matchedLength();
-        }
-        spaced += text.midRef(position);
-        const QString escaped = spaced.toHtmlEscaped();
-
-        // Addresses followed by the blank added above become links, the
-        // blank going with them.
-        text.clear();
-        position = 0;
-        for (int found; (found = findInRuns(address, escaped, position, mayHoldAddress)) >= 0;) {
-            const int end = found + address.matchedLength();
-            if (end < escaped.size() && escaped.at(end) == QLatin1Char(' ')) {
-                text += escaped.midRef(position, found - position) +
-                        QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address.cap(1));
-                position = end + 1;
-            } else {
-                text += escaped.midRef(position, found + 1 - position);
-                position = found + 1;
-            }
-        }
-        text += escaped.midRef(position);
+        static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
+        text = escapedWithAddressLinks(text, address);
 
         for (auto link = links.cbegin(); link != links.cend(); ++link) {
             // A quote would end the attribute early.
