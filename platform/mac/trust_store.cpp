@@ -1,10 +1,12 @@
 #include "platform/mac/trust_store.h"
 
+#include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +48,11 @@ Loader& loader() {
     return instance;
 }
 
+void joinLoader() {
+    Loader& state = loader();
+    if (state.thread.joinable()) state.thread.join();
+}
+
 }  // namespace
 
 void TrustStore::load() {
@@ -61,6 +68,14 @@ void TrustStore::loadInBackground(SystemSource source) {
     Loader& state = loader();
     waitUntilLoaded();
     if (state.thread.joinable()) state.thread.join();
+    // The load ends before the process tears down what it uses: with the
+    // application object, or at exit before OpenSSL's and Qt's TLS state,
+    // which are set up here, before the exit handler is registered.
+    QSslSocket::supportsSsl();
+    QSslConfiguration::defaultConfiguration();
+    static const bool joinedAtExit = std::atexit(joinLoader) == 0;
+    Q_UNUSED(joinedAtExit);
+    qAddPostRoutine(joinLoader);
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.started = true;
