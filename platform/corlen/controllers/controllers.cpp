@@ -4,10 +4,16 @@
 #include <QFileInfo>
 
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/ft_model.h"
 
 namespace Corlen {
 namespace Controllers {
+
+Models::ChatRoomsFilter* XmppChatController::getChatRoomsFilter() {
+    if (!m_ChatRoomsFilter) m_ChatRoomsFilter = new Models::ChatRoomsFilter(this);
+    return m_ChatRoomsFilter;
+}
 
 QList<CommunicationSession*> CommsSessionController::commsList() const {
     QList<CommunicationSession*> sessions;

@@ -57,6 +57,8 @@ signals:
     void inCallCallObjectChanged();
     // True while calls are active.
     void activeCalls(bool active);
+    void outgoingCall(Corlen::MediaEngine::Call call);
+    void incomingCall(Corlen::MediaEngine::Call call);
 
 private:
     IMediaHandlerAudio* m_Audio;

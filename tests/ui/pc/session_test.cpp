@@ -221,7 +221,7 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(session->getShortcutDialController(),
               app().findChild<Corlen::Services::ShortcutDialController*>());
     EXPECT_TRUE(mainWindow->isVisible());
-    EXPECT_EQ(mainWindow->activateCount(), 1);
+    EXPECT_EQ(mainWindow->getActiveViewName(), QStringLiteral("contactsView"));
     EXPECT_EQ(mainWindow->defaultAction(), defaultCalls->getDefaultAction());
     ASSERT_NE(mainWindow->commsDb(), nullptr);
     EXPECT_TRUE(mainWindow->commsDb()->encryptedPath().endsWith(
