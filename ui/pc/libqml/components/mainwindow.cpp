@@ -446,7 +446,7 @@ void MainWindow::createErrorInfoModel() {
         PONDREL_CONNECT_CHECK(
             4, connect(m_Factory->getCommsSessionWatcherEnabler(),
                        SIGNAL(enable(const Corlen::Actions::Enabler*)), m_ErrorInfoModel,
-                       SIGNAL(allowedToStartNewCommsSessionChanged())));
+                       SLOT(allowedToStartNewCommsSessionChanged())));
     if (m_Session) m_Session->setErrorInfoHandler(m_ErrorInfoModel);
 }
 

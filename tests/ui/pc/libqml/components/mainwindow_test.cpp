@@ -39,8 +39,11 @@
 #include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/Search/search_manager.h"
 #include "ui/pc/Utils/Settings/settings_identifiers.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/menu_handler.h"
+#include "ui/pc/Utils/mac_helper.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/Utils/windowmanager.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -125,14 +128,14 @@ protected:
         m_Session->setGuestHandler(new Corlen::MyRoom::GuestHandler(m_Session.get()));
         m_Session->getCommsSessionController()->setGuestHelper(&m_GuestHelper);
     }
-    QML::MainWindow* make() {
+    QML::MainWindow* make(Utils::Settings::SettingsModel* settings = nullptr) {
         m_Window = new QML::MainWindow(m_Client.get(), m_Factory.get(), m_MenuActions.get(),
-                                       m_Session->getCommsDb(), m_WindowManager.get(), nullptr,
+                                       m_Session->getCommsDb(), m_WindowManager.get(), settings,
                                        false, nullptr);
         return m_Window;
     }
-    QML::MainWindow* activated() {
-        make();
+    QML::MainWindow* activated(Utils::Settings::SettingsModel* settings = nullptr) {
+        make(settings);
         EXPECT_TRUE(m_Window->activate());
         return m_Window;
     }
@@ -486,6 +489,15 @@ TEST_F(MainWindowTest, AlwaysOnTopIsKeptOnlyWhenApplied) {
     }
     EXPECT_TRUE(window->setAlwaysOnTop(false));
     EXPECT_EQ(user(QStringLiteral("mainWindow/alwaysontop")), QVariant(false));
+
+    // The window system refuses: nothing is kept.
+    Utils::WindowHandler::setTopMostSetter([](unsigned int, bool) { return false; });
+    EXPECT_FALSE(window->setAlwaysOnTop(true));
+    Utils::WindowHandler::setTopMostSetter(nullptr);
+    EXPECT_EQ(user(QStringLiteral("mainWindow/alwaysontop")), QVariant(false));
+    if (onTop) {
+        EXPECT_FALSE(onTop->isChecked());
+    }
 }
 
 TEST_F(MainWindowTest, WindowEventsHideTheCardRenameTheGroupsAndBringAlertsForward) {
@@ -524,13 +536,26 @@ TEST_F(MainWindowTest, WindowEventsHideTheCardRenameTheGroupsAndBringAlertsForwa
     }
 }
 
-TEST_F(MainWindowTest, TheHelpContextIsTheActiveView) {
-    QML::MainWindow* window = activated();
+TEST_F(MainWindowTest, TheHelpContextIsTheActiveViewOrTheShownPreferencesPage) {
+    Utils::Settings::SettingsModel settings(nullptr);
+    settings.configure(m_Session.get());
+    QML::MainWindow* window = activated(&settings);
     EXPECT_EQ(window->getHelpContext(), QStringLiteral("contactsView"));
     QObject* view = window->rootObject()->findChild<QObject*>(QStringLiteral("activeView"));
     ASSERT_NE(view, nullptr);
     view->setProperty("state", QStringLiteral("historyView"));
     EXPECT_EQ(window->getHelpContext(), QStringLiteral("historyView"));
+
+    // In the preferences without a page shown, the view's name; with one,
+    // the page's own context.
+    view->setProperty("state", QStringLiteral("settingsView"));
+    EXPECT_EQ(window->getHelpContext(), QStringLiteral("settingsView"));
+    settings.activatePage(Utils::Settings::SettingsPageType::General);
+    auto* page = qobject_cast<Utils::Settings::SettingsPage*>(settings.getActivePage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->getHelpContext().isEmpty());
+    EXPECT_EQ(window->getHelpContext(), page->getHelpContext());
+    delete window;
 }
 
 TEST_F(MainWindowTest, DestructionStopsTheSearchesAndDeletesWhatItMade) {

@@ -10,6 +10,8 @@ K.Window {
     width: 245
     height: 480
 
+    color: vorqStyle.whiteBackground
+
     property int voiceMailMessagesCount: 0
 
     function clearSearchField() {}
