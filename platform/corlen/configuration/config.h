@@ -246,6 +246,9 @@ public:
         ParticipantStateWaived,
         // The file extensions never sent (".exe", ".bat"), a string list.
         ProhibitedFileExtensions,
+        // Sharing goes through the screen-scraping library, which signs in
+        // on its own.
+        PyraSharingEnabled,
     };
     Q_ENUM(Attribute)
 

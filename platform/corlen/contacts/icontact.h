@@ -64,6 +64,9 @@ public:
     explicit IContact(QObject* parent = nullptr);
 
     QVariant getProperty(int propertyType) const { return m_Properties.value(propertyType); }
+    // The core's data kept on the contact under a key ("roomChatAddress",
+    // "roomBridgeNumber" ...); invalid when the contact has none.
+    QVariant getDataValue(const QString& key) const { return m_DataValues.value(key); }
     // The kind of entry: a contact, or one of its numbers (20 work, 21
     // mobile, 22 home, 23 extension, 49 conference).
     int getKind() const { return m_Kind; }
@@ -194,6 +197,7 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    void setDataValue(const QString& key, const QVariant& value) { m_DataValues.insert(key, value); }
     // The kind of the contact's call number (2: the number is not one the
     // room can be called at).
     int getCallNumberKind() const { return m_CallNumberKind; }
@@ -374,6 +378,7 @@ private:
     QString m_Pager;
     QString m_VtUserId;
     QString m_GroupId;
+    QHash<QString, QVariant> m_DataValues;
 };
 
 }  // namespace Contacts

@@ -137,6 +137,13 @@ public:
     int roomsCreated() const { return m_RoomsCreated; }
     // The sizes of the group chats started, in order.
     QList<int> groupChats() const { return m_GroupChatSizes; }
+    struct MyRoomSessionRequest {
+        QString call;
+        QString chat;
+        QString meshtide;
+    };
+    // The rooms joined by their addresses, in order.
+    QList<MyRoomSessionRequest> myRoomSessionRequests() const { return m_MyRoomSessions; }
 
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
@@ -155,6 +162,11 @@ public slots:
     }
     void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
         Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
+    }
+    // Joins a room by its bridge, chat and collaboration addresses.
+    void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
+        ++m_Requests;
+        m_MyRoomSessions.append({call, chat, meshtide});
     }
     void createMeshtideSession(const QStringList& addresses) {
         Q_UNUSED(addresses) ++m_Requests;
@@ -206,6 +218,7 @@ private:
     QPointer<QObject> m_GuestHelper;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
+    QList<MyRoomSessionRequest> m_MyRoomSessions;
     int m_Requests = 0;
     int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
@@ -314,10 +327,25 @@ public:
     using QObject::QObject;
 
     bool isReady() const { return m_Ready; }
+    // Whether the chat address is the own room's chat.
+    bool isMyRoomChat(const QString& chat) const {
+        return !chat.isEmpty() && chat.compare(m_Chat, Qt::CaseInsensitive) == 0;
+    }
     // Control face.
     void setReady(bool ready) { m_Ready = ready; }
+    void setMyRoomChat(const QString& chat) { m_Chat = chat; }
+    void emitMyRoomReady() {
+        m_Ready = true;
+        emit myRoomReady();
+    }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
+    // Control face: the room's bridge data as the service sends it.
+    void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
+                              const QString& conferenceId, const QString& moderatorPin,
+                              const QString& securityPin) {
+        emit conferenceDataChanged(bridgeId, dialInNumber, conferenceId, moderatorPin, securityPin);
+    }
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
@@ -328,6 +356,9 @@ public slots:
 
 signals:
     void myRoomReady();
+    void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
+                               const QString& conferenceId, const QString& moderatorPin,
+                               const QString& securityPin);
 
 public:
     // Control face.
@@ -336,10 +367,14 @@ public:
 
 private:
     bool m_Ready = false;
+    QString m_Chat;
     QStringList m_Started;
     int m_InvitationCopies = 0;
     int m_InvitationResets = 0;
 };
+
+// The core's name for the own room's controller.
+using Controller = MyRoomController;
 
 }  // namespace MyRoom
 
