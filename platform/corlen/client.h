@@ -93,6 +93,9 @@ public:
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
+    // Control face: the session a test made stands for a signed-in one.
+    void setSession(Corlen::Sessions::SessionManagerBase* session) { m_Session = session; }
+    void emitXmppRosterReceivedChanged() { emit xmppRosterReceivedChanged(); }
     int clearLogsCount() const { return m_ClearLogsCount; }
     int disclaimerAnswer() const { return m_DisclaimerAnswer; }
     int signinCount() const { return m_SigninCount; }
@@ -135,6 +138,8 @@ signals:
     void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
     // Signing out has begun.
     void startingLogout();
+    // The XMPP roster arrived or was dropped.
+    void xmppRosterReceivedChanged();
 
 private:
     void announce(Corlen::Sessions::SessionManagerBase* session,

@@ -23,6 +23,7 @@ namespace Configuration {
 class Config;
 }
 namespace Models {
+class ChatRoomsFilter;
 class FTModel;
 }
 namespace Controllers {
@@ -72,7 +73,16 @@ private:
 class CommsSessionController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit CommsSessionController(QObject* parent = nullptr) : QObject(parent) {
+        connect(this, &CommsSessionController::droppedOnCommunication, this,
+                [this] { ++m_Drops; });
+    }
+
+    // What the pages use to invite guests; null without one.
+    QObject* getGuestHelper() const { return m_GuestHelper; }
+    // Control face.
+    void setGuestHelper(QObject* helper) { m_GuestHelper = helper; }
+    void emitHandleBackgroundActivationChange() { emit handleBackgroundActivationChange(); }
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
@@ -190,11 +200,11 @@ public slots:
         emit groupCommunicationError(max, existingSession);
     }
 
-public slots:
-    // Something was dropped on a communication window.
-    void droppedOnCommunication() { ++m_Drops; }
-
 signals:
+    // Something was dropped on a communication window.
+    void droppedOnCommunication();
+    // A call without a window of its own went to or from the background.
+    void handleBackgroundActivationChange();
     void preferencesChanged();
     void callStarting(int callId);
     void groupCommunicationError(int max, bool existingSession);
@@ -215,6 +225,7 @@ signals:
 
 private:
     int m_Drops = 0;
+    QPointer<QObject> m_GuestHelper;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
     QList<MyRoomSessionRequest> m_MyRoomSessions;
@@ -232,6 +243,9 @@ class XmppChatController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The service's chat rooms, made on first use; the controller keeps it.
+    Corlen::Models::ChatRoomsFilter* getChatRoomsFilter();
 
     // Control face: the rooms asked about, in order.
     QStringList configurationRequests() const { return m_ConfigurationRequests; }
@@ -256,6 +270,7 @@ public slots:
     }
 
 private:
+    QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
     QStringList m_ConfigurationRequests;
     QStringList m_Destroyed;
     QStringList m_Kicks;
@@ -347,8 +362,10 @@ public:
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
-    void copyInvitation() { ++m_InvitationCopies; }
     void preferencesChanged() {}
+    // The guest join link: to the clipboard, or a new one.
+    void copyInvitation() { ++m_InvitationCopies; }
+    void resetInvitation() { ++m_InvitationResets; }
 
 signals:
     void myRoomReady();
@@ -356,11 +373,16 @@ signals:
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);
 
+public:
+    // Control face.
+    int invitationResets() const { return m_InvitationResets; }
+
 private:
     bool m_Ready = false;
     QString m_Chat;
     QStringList m_Started;
     int m_InvitationCopies = 0;
+    int m_InvitationResets = 0;
 };
 
 // The core's name for the own room's controller.

@@ -318,6 +318,10 @@ public:
     // Opens the communication databases; the key may be empty.
     void initCommsDb(const QString& encryptedPath, const QString& plainPath, const QString& key);
     Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
+    // The folder of the user's data (absolute); empty until set.
+    QString getDataFolder() const { return m_DataFolder; }
+    // Control face.
+    void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
     // Control face: move the session along as a service would.
     void setState(State state);
@@ -457,6 +461,7 @@ private:
     State m_State = Closed;
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;
+    QString m_DataFolder;
 };
 
 // The session's sub-sessions as the debug window lists them, one a row

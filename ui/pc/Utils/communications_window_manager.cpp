@@ -394,6 +394,7 @@ void CommunicationsWindowManager::destroyGuestNotification(CommunicationSession*
 }
 
 void CommunicationsWindowManager::showCommsWindowsWithPendingAlert() {
+    ++m_PendingAlertChecks;
     for (QML::CommunicationsWindow* window : m_Windows) {
         if (!window->isAlertPending()) continue;
         window->showAndActivate();

@@ -97,6 +97,8 @@ public:
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
     // A voice-mail contact made elsewhere, while none is configured.
     void setMWIContact(Corlen::Actions::Source* contact) { m_OtherMWIContact = contact; }
+    // Control face: how often the windows with a pending alert were asked for.
+    int pendingAlertChecks() const { return m_PendingAlertChecks; }
 
 signals:
     void primarySortFieldChanged();
@@ -153,6 +155,7 @@ private:
     QList<QPointer<QML::CommunicationsWindow>> m_OtherWindows;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_OtherWindowActions;
     QPointer<Corlen::Actions::Source> m_OtherMWIContact;
+    int m_PendingAlertChecks = 0;
 };
 
 }  // namespace Utils
