@@ -106,6 +106,35 @@ TEST_F(ScraperTest, FirstReportsCoverTheBufferThenOnlyWhatChanged) {
     EXPECT_EQ(reportsOf(share).at(2).region, QRegion(0, 0, 100, 50));
 }
 
+TEST_F(ScraperTest, BlockDiffFindsEachChangeInItsBlock) {
+    TAppShare* share = regionShare("o", QRegion(0, 0, 450, 250));
+    const std::pair<QSize, QSize> sizes[] = {{QSize(200, 200), QSize(200, 200)},
+                                             {QSize(100, 50), QSize(100, 50)},
+                                             // no size: the default
+                                             {QSize(0, -3), QSize(200, 200)}};
+    for (const auto& [given, used] : sizes) {
+        SCOPED_TRACE(given.width());
+        SharingSession()->Config().fBlockWidth = given.width();
+        SharingSession()->Config().fBlockHeight = given.height();
+        TScraperClient client(share);
+        EXPECT_EQ(QSize(client.fBlockSize[0], client.fBlockSize[1]), used);
+        QImage before(450, 250, QImage::Format_ARGB32_Premultiplied);
+        before.fill(Qt::black);
+        QImage after = before.copy();
+        after.setPixel(10, 10, 0xFFFFFFFFu);
+        after.setPixel(210, 10, 0xFFFFFFFFu);
+        after.setPixel(420, 240, 0xFFFFFFFFu);
+        after.setPixel(425, 245, 0xFFFFFFFFu);
+        client.fBuffers[0] = after;
+        client.fBuffers[1] = before;
+        client.fBufferUsed[0] = client.fBufferUsed[1] = true;
+        // The last two share a block at every size given.
+        EXPECT_EQ(client.diff(), QRegion(10, 10, 1, 1) + QRegion(210, 10, 1, 1) + QRegion(420, 240, 6, 6));
+        client.fBuffers[0] = before;
+        EXPECT_TRUE(client.diff().isEmpty());
+    }
+}
+
 TEST_F(ScraperTest, DueTest) {
     TAppShare* share = regionShare("o", QRegion(0, 0, 10, 10));  // rate 1000
     TScraperClient client(share);
