@@ -209,8 +209,7 @@ TEST_F(ScraperTest, OverlapIsCapturedOnceForBothShares) {
 }
 
 TEST_F(ScraperTest, GrabbedAreaOutsideTheSharedRegionIsBlack) {
-    auto* share = new TAppShare("a", kAppShareOutgoing, nullptr);
-    fShares.append(share);
+    auto* share = adopt(new TAppShare("a", kAppShareOutgoing, nullptr));
     share->onApplicationMode();
     share->setGrabRect(QRect(50, 50, 100, 100));
     share->setGrabRegion(QRegion(75, 75, 50, 50));
@@ -259,9 +258,16 @@ TEST_F(ScraperTest, BoundsHalfOffTheScreensAreBlackThere) {
 }
 
 TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
-    TAppShare* holder = regionShare("h", QRegion(0, 0, 20, 20), kAppShareGlimpse);
-    holder->fState = TAppShare::kRunning;
-    TAppShare* glimpse = regionShare("g", QRegion(0, 0, 20, 20), kAppShareGlimpse);
+    // Shares fed with pictures have no rate, so no timer runs, and stay
+    // running after a report.
+    auto offline = [this](const char* id) {
+        TAppShare* share = adopt(new TAppShare(id, kAppShareOfflineNoViewer, nullptr));
+        share->fSubmittedImage = QImage(20, 20, QImage::Format_RGB32);
+        share->Start();
+        return share;
+    };
+    TAppShare* holder = offline("h");
+    TAppShare* glimpse = offline("g");
     glimpse->Stop();
     std::atomic<bool> asked{false};
     std::atomic<bool> captured{false};
@@ -286,8 +292,7 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
 }
 
 TEST_F(ScraperTest, ScreenAddedLaterIsCaptured) {
-    auto* share = new TAppShare("d", kAppShareOutgoing, nullptr);
-    fShares.append(share);
+    auto* share = adopt(new TAppShare("d", kAppShareOutgoing, nullptr));
     share->onDesktopMode();
     share->Start();
     scraper().addClient(share);
