@@ -1,8 +1,10 @@
 #include "meshtide/bvStudio/bvappshare.h"
 
+#include <QCursor>
 #include <QDebug>
 #include <QWidget>
 
+#include "meshtide/bvStudio/CursorSnapshot.h"
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/StudioMsg.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr unsigned kDefaultRate = 100;
+constexpr quint16 kDefaultCursorFrameRate = 4;
 // Request types of the request channel.
 constexpr qint32 kRequestBaseline = 3;
 constexpr qint32 kRequestGlimpse = 4;
@@ -57,18 +60,37 @@ TAppShare::TAppShare(QString id, eAppShareType type, QWidget* parent)
 }
 
 TAppShare::~TAppShare() {
+    delete fCursor;
     fFrameBuffer->stop();
     fFrameBuffer->wait();
     delete fFrameBuffer;
 }
 
-// Completed with the outgoing share.
-bool TAppShare::Initialize(bool recording, long) {
+bool TAppShare::Initialize(bool recording, long value) {
     fRecording = recording;
-    return false;
+    fInitializeValue = value;
+    const TSessionConfig& config = SharingSession()->GetConfig();
+    fSnapFrameRate = static_cast<quint16>(config.fSnapFrameRate);
+    fKeyFrameRate = static_cast<quint16>(config.fKeyFrameRate);
+    fRecordFrameRate = static_cast<quint16>(config.fRecordFrameRate);
+    fCursorFrameRate = static_cast<quint16>(config.fCursorFrameRate);
+    const TScreenList::TScreens screens = TScreenList::instance()->snapshot();
+    QRect desktop;
+    for (const QRect& geometry : screens.geometries) desktop |= geometry;
+    fDesktopSize = desktop.size();
+    connect(TScreenList::instance(), &TScreenList::resized, this, &TAppShare::onWorkAreaResized);
+    setScreenRect();
+    // A rate of none keeps the default of four a second.
+    fCursorTimer.setInterval(1000 / (fCursorFrameRate ? fCursorFrameRate : kDefaultCursorFrameRate));
+    fCursor = new TCursor;
+    return fCursor && connectSlots();
 }
 
-bool TAppShare::connectSlots() { return false; }
+bool TAppShare::connectSlots() {
+    const bool timer = connect(&fCursorTimer, SIGNAL(timeout()), this, SLOT(onSnapCursor()));
+    connect(SharingSession(), SIGNAL(sigPvrStarted(TSessionUser)), this, SLOT(onPVRRecordingStarted(TSessionUser)));
+    return timer;
+}
 
 void TAppShare::Start() {
     setName(tr("Sharing"));
@@ -412,7 +434,46 @@ void TAppShare::onVoradavRequest(long fcid) {
     fMode = kModeDesktop;
     if (TAppShareMgr::fgAppShare) TAppShareMgr::fgAppShare->scrapeNow(this, true);
 }
-void TAppShare::onSnapCursor() {}
+void TAppShare::onSnapCursor() {
+    if (fState != kRunning || fStealth) return;
+    const QPoint position = QCursor::pos();
+    bool moved = position != fLastCursorPos;
+    fLastCursorPos = position;
+    // A point on the border of the rectangle counts as outside.
+    auto within = [&position](const QRect& rect) {
+        return position.x() > rect.left() && position.x() < rect.right() && position.y() > rect.top() &&
+               position.y() < rect.bottom();
+    };
+    bool inside = false;
+    switch (fMode) {
+        case kModeDesktop:
+            inside = true;
+            break;
+        case kModeApplication:
+        case kModeRegion:
+            inside = within(grabRegion().boundingRect());
+            break;
+        case kModeWidget:
+            inside = fWidget && within(QRect(fWidget->mapToGlobal(QPoint(0, 0)), fWidget->size()));
+            break;
+        default:
+            break;
+    }
+    if (fForceCursor) {
+        fForceCursor = false;
+        inside = moved = true;
+    }
+    if (!fCursor) return;
+    if (inside && fCursorEnabled) {
+        if (moved) {
+            fCursorShown = true;
+            fCursor->send(fRegistryShareID, fDestination);
+        }
+    } else if (fCursorShown) {
+        fCursorShown = false;
+        fCursor->sendErase(fRegistryShareID, fDestination);
+    }
+}
 void TAppShare::onPVRRecordingStarted(TSessionUser) {
     fForceCursor = true;
     fNewBase = true;

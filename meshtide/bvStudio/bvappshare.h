@@ -168,6 +168,7 @@ public:
     QImage fSubmittedImage;
     QWidget* fWidget = nullptr;
     bool fCursorEnabled = true;
+    long fInitializeValue = 0;
 
 signals:
     void sigStartSending();

@@ -2,6 +2,7 @@
 // known pattern captured in both modes equals the same area of the server's
 // own dump (xwd -root), and the scraper reports a moving window.
 #include <QApplication>
+#include <QCursor>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
@@ -13,11 +14,15 @@
 #include <atomic>
 #include <memory>
 
+#include "meshtide/bvStudio/CursorSnapshot.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
+#include "meshtide/bvStudio/SharingMgr.h"
+#include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvStudio/capturethread.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
+#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 
@@ -286,6 +291,87 @@ TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
         for (int x = 0; x < last.width(); ++x)
             ASSERT_EQ(last.pixel(x, y) & 0xFFFFFF, dump.pixel(x, y) & 0xFFFFFF) << x << "," << y;
     TSystem::SetTickSource(nullptr);
+}
+
+// The pointer, moved by xdotool on the case's own server, seen by Qt.
+bool movePointer(const QPoint& to) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return false;
+    return TestSupport::spinUntil([&] { return QCursor::pos() == to; }, 10000);
+}
+
+// The commands the registry sent since the last call.
+QStringList commandsSent(Meshtide::Test::SeamRecorder& seam) {
+    QStringList commands;
+    for (const QString& sent : seam.sent()) commands << sent.section(':', 0, 0);
+    seam.clear();
+    return commands;
+}
+
+class X11CursorTest : public X11ScreenCaptureTest {
+protected:
+    void SetUp() override {
+        X11ScreenCaptureTest::SetUp();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing: install the Debian package xdotool";
+        m_Seam = std::make_unique<Meshtide::Test::SeamRecorder>(*SharingSession());
+        m_ShareId = SharingSession()->fSharingMgr->createShare(
+            QStringLiteral("c"), QRect(0, 0, 1024, 768), QRegion(0, 0, 1024, 768), QRegion(), 60, 60,
+            TSessionConfig::kColorDepthFull, TSessionScope::FromFCID(7));
+        commandsSent(*m_Seam);
+    }
+    void TearDown() override {
+        m_Seam.reset();
+        X11ScreenCaptureTest::TearDown();
+    }
+
+    std::unique_ptr<Meshtide::Test::SeamRecorder> m_Seam;
+    QString m_ShareId;
+};
+
+TEST_F(X11CursorTest, RegionSharePointerInsideAndOutside) {
+    ASSERT_TRUE(movePointer(QPoint(50, 50)));
+    TAppShare share(QStringLiteral("r"), kAppShareOutgoing, nullptr);
+    ASSERT_TRUE(share.Initialize(false, 0));
+    share.onRegionMode();
+    share.setGrabRegion(QRegion(100, 100, 200, 100));
+    share.Start();
+    share.fRegistryShareID = m_ShareId;
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"})) << "the first check reports wherever it is";
+    ASSERT_TRUE(movePointer(QPoint(150, 150)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236"}));
+    ASSERT_TRUE(movePointer(QPoint(100, 150)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"})) << "the border counts as outside";
+    ASSERT_TRUE(movePointer(QPoint(160, 160)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    share.stealthPause();
+    ASSERT_TRUE(movePointer(QPoint(170, 160)));
+    share.onSnapCursor();
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty());
+}
+
+TEST_F(X11CursorTest, SnapshotReportsOnlyMoves) {
+    ASSERT_TRUE(movePointer(QPoint(0, 0)));
+    TCursor cursor;
+    EXPECT_TRUE(cursor.send(m_ShareId, TSessionScope()));
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "the first send at (0, 0)";
+    ASSERT_TRUE(movePointer(QPoint(30, 30)));
+    cursor.send(m_ShareId, TSessionScope());
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    cursor.sendErase(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"}));
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "no move, not shown again";
+    ASSERT_TRUE(movePointer(QPoint(40, 40)));
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
 }
 
 }  // namespace
