@@ -1,12 +1,16 @@
 #include "meshtide/bvStudio/bvappshare.h"
 
+#include <QBuffer>
 #include <QCursor>
+#include <QDataStream>
 #include <QDebug>
 #include <QWidget>
 
 #include "meshtide/bvStudio/CursorSnapshot.h"
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
+#include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/SharingMgr.h"
+#include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvStudio/StudioMsg.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvStudio/capturethread.h"
@@ -57,13 +61,15 @@ TAppShare::TAppShare(QString id, eAppShareType type, QWidget* parent)
     fDestination = TSessionScope(session, QFlags<TSessionScope::EUserScope>(14), group);
     setName(tr("Sharing"));
     fFrameBuffer = new TRemoteFrameBuffer(id, nullptr);
+    if (fFrameBufferStarted) fFrameBuffer->start(QThread::InheritPriority);
 }
 
 TAppShare::~TAppShare() {
     delete fCursor;
+    delete fScrapeClient;
     fFrameBuffer->stop();
     fFrameBuffer->wait();
-    delete fFrameBuffer;
+    fFrameBuffer->deleteLater();
 }
 
 bool TAppShare::Initialize(bool recording, long value) {
@@ -361,12 +367,95 @@ void TAppShare::handleRequestChannel(TStudioMsg* msg) {
     }
 }
 QImage TAppShare::image(bool) { return QImage(); }
-bool TAppShare::createMsgJpgBaseline(const TScraperReport&, TShareMsg&) { return false; }
-bool TAppShare::createMsgZipBaseline(const TScraperReport&, TShareMsg&) { return false; }
-bool TAppShare::createMsgJpgCluster(TScraperReport&, TShareMsg&) { return false; }
-bool TAppShare::createMsgZipCluster(TScraperReport&, TShareMsg&) { return false; }
-bool TAppShare::send(TShareMsg&, TSessionScope, unsigned int*) { return false; }
-QByteArray TAppShare::submitFrame1(QImage, bool) { return QByteArray(); }
+bool TAppShare::createMsgJpgBaseline(const TScraperReport& report, TShareMsg& msg) {
+    bool written = false;
+    for (int i = 0; i < report.numScreens(); ++i) {
+        const QImage picture = report.screen(i, report.fRect);
+        if (picture.isNull()) continue;
+        msg.fType = TShareMsg::kShareMsgJpgBaseline;
+        QBuffer payload(&msg.fPayload);
+        payload.open(QIODevice::WriteOnly);
+        written = picture.save(&payload, "JPG", fBaselineQuality) || written;
+    }
+    return written;
+}
+
+bool TAppShare::createMsgZipBaseline(const TScraperReport& report, TShareMsg& msg) {
+    QByteArray streamed;
+    QDataStream stream(&streamed, QIODevice::WriteOnly);
+    bool written = false;
+    for (int i = 0; i < report.numScreens(); ++i) {
+        QImage picture = report.screen(i, report.fRect);
+        if (picture.isNull()) continue;
+        msg.fType = TShareMsg::kShareMsgZipBaseline;
+        QImage reduced = TShareImage::adjustImageQuality(picture, fColorDepth);
+        TShareImage::streamImageOut(stream, reduced);
+        msg.fPayload = qCompress(streamed, 9);
+        written = true;
+    }
+    return written;
+}
+
+bool TAppShare::createMsgJpgCluster(TScraperReport& report, TShareMsg& msg) {
+    msg.fType = TShareMsg::kShareMsgJpgCluster;
+    const QVector<QRect> rects(report.fRegion.begin(), report.fRegion.end());
+    if (rects.isEmpty()) return false;
+    const QImage frame = report.screen(report.fRect);
+    QByteArray streamed;
+    QDataStream stream(&streamed, QIODevice::WriteOnly);
+    stream << qint32(rects.size());
+    bool saved = false;
+    for (const QRect& rect : rects) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        saved = frame.copy(rect).save(&buffer, "JPG", fDeltaQuality);
+        stream << rect << qint32(jpeg.size()) << jpeg;
+    }
+    msg.fPayload = streamed;
+    return saved;
+}
+
+bool TAppShare::createMsgZipCluster(TScraperReport& report, TShareMsg& msg) {
+    msg.fType = TShareMsg::kShareMsgZipCluster;
+    const QVector<QRect> rects(report.fRegion.begin(), report.fRegion.end());
+    if (rects.isEmpty()) return false;
+    const QImage frame = report.screen(report.fRect);
+    QByteArray streamed;
+    QDataStream stream(&streamed, QIODevice::WriteOnly);
+    stream << qint32(rects.size());
+    for (const QRect& rect : rects) {
+        QImage part = frame.copy(rect);
+        QImage reduced = TShareImage::adjustImageQuality(part, fColorDepth);
+        stream << rect;
+        TShareImage::streamImageOut(stream, reduced);
+    }
+    msg.fPayload = qCompress(streamed, 9);
+    return true;
+}
+
+bool TAppShare::send(TShareMsg& msg, TSessionScope scope, unsigned int* bytes) {
+    if (fType == kAppShareRecorded || fType == kAppShareOffline || fType == kAppShareOfflineNoViewer) {
+        QByteArray serialised;
+        if (!msg.serializeOut(serialised)) return false;
+        fRecordBuffer.append(serialised);
+        if (bytes) *bytes = static_cast<unsigned int>(serialised.size());
+        return true;
+    }
+    return TAppShareMgr::fgAppShare && TAppShareMgr::fgAppShare->sendCommandEx(msg, scope, bytes);
+}
+
+QByteArray TAppShare::submitFrame1(QImage image, bool force) {
+    fRecordBuffer.clear();
+    if (!fScrapeClient) fScrapeClient = new TScraperClient(this);
+    if (force) fNewBase = true;
+    fSubmittedImage = image;
+    fScrapeClient->scrapeRequest(QRegion());
+    QRect whole = image.rect();
+    fScrapeClient->distribute(image, whole, whole);
+    fScrapeClient->report(0);
+    return fRecordBuffer;
+}
 
 void TAppShare::setMode(EShareMode mode, bool settingUp) {
     fMoving = false;

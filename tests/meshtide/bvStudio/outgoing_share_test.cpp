@@ -1,10 +1,17 @@
 // The outgoing share: its life cycle per kind, the pacing of its reports,
 // the coding of reports into the registry (through the send seam of a
 // manager without a connection) and the requests it answers.
+#include <QBuffer>
+#include <QDataStream>
 #include <QImage>
+#include <QPainter>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "meshtide/bvStudio/ScreenList.h"
+#include "meshtide/bvStudio/ShareMsg.h"
+#include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvStudio/appsharemgr.h"
@@ -323,6 +330,119 @@ TEST_F(OutgoingShareTest, GlimpseRequestsThatCannotBeServedChangeNothing) {
     EXPECT_EQ(outgoing.fDestination.GetScopeParam(), destination);
     EXPECT_EQ(outgoing.mode(), TAppShare::kModeApplication);
     EXPECT_EQ(outgoing.state(), TAppShare::kRunning);
+}
+
+// A picture of a few flat colours, which every coding keeps exactly but JPEG.
+QImage flatPicture(const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 0, 128));
+    QPainter painter(&image);
+    painter.fillRect(QRect(10, 10, 40, 20), QColor(255, 255, 255));
+    painter.fillRect(QRect(60, 30, 30, 30), QColor(0, 128, 0));
+    return image;
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift : {0, 8, 16}) {
+                const double d = double((p >> shift) & 0xFF) - double((q >> shift) & 0xFF);
+                squares += d * d;
+            }
+        }
+    const double mean = squares / (3.0 * a.width() * a.height());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The message as a viewer reads it.
+TShareMsg readBack(TShareMsg& msg) {
+    QByteArray bytes;
+    EXPECT_TRUE(msg.serializeOut(bytes));
+    TShareMsg read(QString(), TShareMsg::kShareMsgNone);
+    read.serializeIn(bytes);
+    return read;
+}
+
+TEST_F(OutgoingShareTest, OldPictureMessagesCarryTheCapture) {
+    TScraperThread screens(nullptr);  // the report counts its screens
+    TAppShare share(QStringLiteral("s"), kAppShareRecorded, nullptr);
+    share.fColorDepth = TSessionConfig::kColorDepthFull;
+    const QImage picture = flatPicture(QSize(120, 80));
+    auto made = report(share, picture, QRect(0, 0, 120, 80), QRegion(10, 10, 40, 20) + QRegion(60, 30, 30, 30), false);
+
+    TShareMsg jpeg(QStringLiteral("s"), TShareMsg::kShareMsgNone);
+    ASSERT_TRUE(share.createMsgJpgBaseline(made->report, jpeg));
+    TShareMsg jpegRead = readBack(jpeg);
+    EXPECT_EQ(jpegRead.fType, TShareMsg::kShareMsgJpgBaseline);
+    const QImage decoded = QImage::fromData(jpegRead.fPayload, "JPG");
+    ASSERT_EQ(decoded.size(), picture.size());
+    EXPECT_GE(psnr(decoded, picture), 30.0);
+
+    TShareMsg zip(QStringLiteral("s"), TShareMsg::kShareMsgNone);
+    ASSERT_TRUE(share.createMsgZipBaseline(made->report, zip));
+    TShareMsg zipRead = readBack(zip);
+    EXPECT_EQ(zipRead.fType, TShareMsg::kShareMsgZipBaseline);
+    QByteArray inflated = qUncompress(zipRead.fPayload);
+    QDataStream in(&inflated, QIODevice::ReadOnly);
+    QImage streamed;
+    ASSERT_TRUE(TShareImage::streamImageIn(in, streamed));
+    EXPECT_EQ(streamed.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+
+    TShareMsg cluster(QStringLiteral("s"), TShareMsg::kShareMsgNone);
+    ASSERT_TRUE(share.createMsgZipCluster(made->report, cluster));
+    QByteArray blocks = qUncompress(readBack(cluster).fPayload);
+    QDataStream blockStream(&blocks, QIODevice::ReadOnly);
+    qint32 count = 0;
+    blockStream >> count;
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        QRect rect;
+        QImage block;
+        blockStream >> rect;
+        ASSERT_TRUE(TShareImage::streamImageIn(blockStream, block));
+        EXPECT_EQ(block.convertToFormat(QImage::Format_RGB32), picture.copy(rect).convertToFormat(QImage::Format_RGB32));
+    }
+
+    TShareMsg jpegCluster(QStringLiteral("s"), TShareMsg::kShareMsgNone);
+    ASSERT_TRUE(share.createMsgJpgCluster(made->report, jpegCluster));
+    QByteArray jpegBlocks = readBack(jpegCluster).fPayload;
+    QDataStream jpegStream(&jpegBlocks, QIODevice::ReadOnly);
+    jpegStream >> count;
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        QRect rect;
+        qint32 length = 0;
+        QByteArray bytes;
+        jpegStream >> rect >> length >> bytes;
+        EXPECT_EQ(length, bytes.size());
+        EXPECT_GE(psnr(QImage::fromData(bytes, "JPG"), picture.copy(rect)), 30.0);
+    }
+    auto nothing = report(share, picture, QRect(0, 0, 120, 80), QRegion(), false);
+    EXPECT_FALSE(share.createMsgJpgCluster(nothing->report, jpegCluster));
+    EXPECT_FALSE(share.createMsgZipCluster(nothing->report, cluster));
+    QBuffer anyBuffer;
+    EXPECT_EQ(share.chooseDeltaFormat(nothing->report, anyBuffer), 6);
+
+    // A recorded kind keeps what it sends.
+    unsigned int bytes = 0;
+    EXPECT_TRUE(share.send(zip, TSessionScope(), &bytes));
+    QByteArray serialised;
+    zip.serializeOut(serialised);
+    EXPECT_EQ(share.fRecordBuffer, serialised);
+    EXPECT_EQ(bytes, unsigned(serialised.size()));
+}
+
+TEST_F(OutgoingShareTest, SubmittedFrameIsReportedThroughTheSharesOwnClient) {
+    TAppShare share(QStringLiteral("o"), kAppShareOffline, nullptr);
+    share.Start();
+    const QImage picture = flatPicture(QSize(60, 40));
+    share.submitFrame1(picture, true);
+    ASSERT_FALSE(share.fRegistryShareID.isEmpty());
+    EXPECT_EQ(fSession->fSharingMgr->shareScreenRect(share.fRegistryShareID), QRect(0, 0, 60, 40));
+    EXPECT_EQ(share.shareRegion(true), QRegion(0, 0, 60, 40));
+    EXPECT_TRUE(sentCommands().contains("233"));
 }
 
 }  // namespace
