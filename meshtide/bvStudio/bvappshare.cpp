@@ -243,10 +243,19 @@ QRegion TAppShare::shareRegion(bool grab) {
     return region;
 }
 
-// Completed with the outgoing share.
-bool TAppShare::startInFullScreen() { return fMode == kModeApplication && fFullScreen; }
-void TAppShare::startApplicationRefresh() {}
-void TAppShare::stopApplicationRefresh() {}
+bool TAppShare::startInFullScreen() {
+    if (fMode == kModeApplication) return fFullScreen;
+    if (fMode == kModeDesktop) return TAppShareMgr::fgAppShare && TAppShareMgr::fgAppShare->fullScreenOption();
+    return false;
+}
+
+void TAppShare::startApplicationRefresh() {
+    if (fType == kAppShareOutgoing && fMode == kModeApplication) emit sigStartAppRefresh();
+}
+
+void TAppShare::stopApplicationRefresh() {
+    if (fType == kAppShareOutgoing && fMode == kModeApplication) emit sigStopAppRefresh();
+}
 
 bool TAppShare::readyToScrape() {
     if (fType == kAppShareRecording && fMode == kModeWidget) return fActive && TSystem::applicationActive();
@@ -366,7 +375,8 @@ void TAppShare::handleRequestChannel(TStudioMsg* msg) {
         onBaselineRequest(msg->fSenderId);
     }
 }
-QImage TAppShare::image(bool) { return QImage(); }
+// The frame buffer composes no cursor yet: completed with the remote frame buffer.
+QImage TAppShare::image(bool) { return fFrameBuffer ? fFrameBuffer->buffer() : QImage(); }
 bool TAppShare::createMsgJpgBaseline(const TScraperReport& report, TShareMsg& msg) {
     bool written = false;
     for (int i = 0; i < report.numScreens(); ++i) {
@@ -477,8 +487,6 @@ void TAppShare::onStartSnapping(TAppShare::EShareMode m) {
     fSnapping = true;
 }
 
-// Completed with the outgoing share: sending, recording, cursor reports and
-// requests.
 void TAppShare::onQuitSnapping() {
     fSnapping = false;
     endSending(false);
@@ -494,10 +502,43 @@ void TAppShare::onResumeSending() {
     emit sigStartAppRefresh();
 }
 void TAppShare::onStopSending() { endSending(false); }
-void TAppShare::onStartRecording() {}
-void TAppShare::onPauseRecording() {}
-void TAppShare::onResumeRecording() {}
-void TAppShare::onStopRecording() {}
+void TAppShare::onStartRecording() {
+    emit sigStartRecording();
+    fMode = kModeDesktop;
+    fSnapping = true;
+    for (quint32& counter : fCounters) counter = 0;
+    fStartTick = static_cast<quint32>(TSystem::GetTicks());
+    fRecording = true;
+    fCursorTimer.start();
+    if (fCursor) fCursor->initialize();
+    fForceCursor = true;
+    fNewBase = true;
+    fState = kRunning;
+    fActive = true;
+    fColorDepth = TSessionConfig::kColorDepth16Bit;
+}
+
+void TAppShare::onPauseRecording() {
+    fRecording = false;
+    fState = kPaused;
+    fCursorTimer.stop();
+    emit sigPauseRecording();
+}
+
+void TAppShare::onResumeRecording() {
+    fRecording = true;
+    fNewBase = true;
+    fState = kRunning;
+    fCursorTimer.start();
+    emit sigResumeRecording();
+}
+
+void TAppShare::onStopRecording() {
+    fRecording = false;
+    fCursorTimer.stop();
+    fState = kEnded;
+    emit sigStopRecording();
+}
 void TAppShare::onMovingSizing() { fMoving = true; }
 void TAppShare::onDoneMovingSizing() {
     fMoving = false;

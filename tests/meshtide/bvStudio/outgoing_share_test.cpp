@@ -50,7 +50,9 @@ protected:
         const std::pair<void (TAppShare::*)(), const char*> watched[] = {
             {&TAppShare::sigStartSending, "start"},      {&TAppShare::sigStopSending, "stop"},
             {&TAppShare::sigPauseSending, "pause"},      {&TAppShare::sigResumeSending, "resume"},
-            {&TAppShare::sigStartAppRefresh, "refresh"}, {&TAppShare::sigStopAppRefresh, "norefresh"}};
+            {&TAppShare::sigStartAppRefresh, "refresh"}, {&TAppShare::sigStopAppRefresh, "norefresh"},
+            {&TAppShare::sigStartRecording, "record"},   {&TAppShare::sigStopRecording, "norecord"},
+            {&TAppShare::sigPauseRecording, "pauserecord"}, {&TAppShare::sigResumeRecording, "resumerecord"}};
         for (const auto& [signal, name] : watched)
             QObject::connect(&share, signal, [this, name = QString::fromLatin1(name)] { fSeen << name; });
 
@@ -126,6 +128,25 @@ TEST_F(OutgoingShareTest, LifeCycleByKind) {
          TAppShare::kSettingUp, false, "Sharing (Setup)", {}},
         {"quitting ends", kAppShareOutgoing, [](TAppShare& s) { s.Start(), s.onQuitSnapping(); }, TAppShare::kEnded,
          true, "Sharing", {"start", "refresh", "stop", "norefresh"}},
+        {"sending slots", kAppShareOutgoing,
+         [](TAppShare& s) { s.onStartSending(), s.onPauseSending(), s.onResumeSending(), s.onStopSending(); },
+         TAppShare::kCreated, false, "Sharing",
+         {"start", "refresh", "pause", "norefresh", "resume", "refresh", "stop", "norefresh"}},
+        {"recording starts", kAppShareRecorded, [](TAppShare& s) { s.onStartRecording(); }, TAppShare::kRunning, true,
+         "Sharing", {"record"}},
+        {"recording pauses", kAppShareRecorded, [](TAppShare& s) { s.onStartRecording(), s.onPauseRecording(); },
+         TAppShare::kPaused, true, "Sharing", {"record", "pauserecord"}},
+        {"recording resumes", kAppShareRecorded,
+         [](TAppShare& s) { s.onStartRecording(), s.onPauseRecording(), s.onResumeRecording(); }, TAppShare::kRunning,
+         true, "Sharing", {"record", "pauserecord", "resumerecord"}},
+        {"recording stops", kAppShareRecorded, [](TAppShare& s) { s.onStartRecording(), s.onStopRecording(); },
+         TAppShare::kEnded, true, "Sharing", {"record", "norecord"}},
+        {"application refresh", kAppShareOutgoing,
+         [](TAppShare& s) { s.onApplicationMode(), s.startApplicationRefresh(), s.stopApplicationRefresh(); },
+         TAppShare::kSettingUp, false, "Sharing (Setup)", {"refresh", "norefresh"}},
+        {"no refresh on the desktop", kAppShareOutgoing,
+         [](TAppShare& s) { s.onDesktopMode(), s.startApplicationRefresh(); }, TAppShare::kCreated, false, "Sharing",
+         {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

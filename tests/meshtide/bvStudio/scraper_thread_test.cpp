@@ -369,4 +369,40 @@ TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
     EXPECT_EQ(cycles.load(), ended);
 }
 
+TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
+    SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
+    std::atomic<int> reports{0};
+    TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    for (int round = 0; round < 10; ++round) {
+        TAppShare* share = regionShare(QStringLiteral("c%1").arg(round), QRegion(0, 0, 60, 40));
+        fShares.removeOne(share);
+        scraper().addClient(share);
+        for (int step = 0; step < 6; ++step) {
+            setTick(10000 + 1000 * (10 * round + step));
+            scraper().scrapeNow(share, true);
+            const int before = reports.load();
+            TestSupport::spinUntil([&] { return reports.load() > before; }, 1000);
+            switch (step % 3) {
+                case 0:
+                    share->Pause();
+                    share->Resume();
+                    break;
+                case 1:
+                    share->onApplicationMode();
+                    share->setGrabRect(QRect(0, 0, 80 + step, 50));
+                    share->setGrabRegion(QRegion(step, step, 40, 30));
+                    break;
+                default:
+                    share->onRegionMode();
+                    share->setGrabRegion(QRegion(0, 0, 60 + step, 40));
+                    share->Start();
+                    break;
+            }
+        }
+        scraper().removeClient(share);
+        delete share;  // its frame buffer's thread runs
+    }
+    EXPECT_GT(reports.load(), 0);
+}
+
 }  // namespace

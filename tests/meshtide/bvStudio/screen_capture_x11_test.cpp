@@ -22,6 +22,9 @@
 #include "meshtide/bvStudio/capturethread.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
@@ -372,6 +375,86 @@ TEST_F(X11CursorTest, SnapshotReportsOnlyMoves) {
     ASSERT_TRUE(movePointer(QPoint(40, 40)));
     cursor.send(m_ShareId, TSessionScope());
     EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+}
+
+// A window of a few flat colours, which colour reduction and PNG keep.
+class FlatWindow : public QWidget {
+public:
+    explicit FlatWindow(const QRect& geometry) {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 0, 0));
+        painter.fillRect(QRect(10, 10, 40, 30), QColor(0, 0, 255));
+        painter.fillRect(QRect(60, 20, 20, 50), QColor(255, 255, 255));
+    }
+};
+
+TEST_F(X11ScreenCaptureTest, OutgoingShareRebuildsTheScreenInAnotherRegistry) {
+    TSystem::SetTickSource([] { return gTick.load(); });
+    TSessionMgr* session = SharingSession();
+    QMutex lock;
+    QList<TSessionMsg> sent;
+    session->SetSendSeam([&](const TSessionMsg& msg, TSessionMsg::EPriorities) {
+        TMutexLocker locked(&lock);
+        sent << msg;
+        return true;
+    });
+    TSharingMgr viewer(nullptr);
+    auto deliver = [&] {
+        TMutexLocker locked(&lock);
+        QStringList log;
+        for (const TSessionMsg& msg : sent) viewer.processShareMsg(msg, log);
+        sent.clear();
+    };
+    session->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, QStringLiteral("c1"), "share",
+                                            TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0,
+                                            QStringLiteral("s,0,-1,full,1"));
+    auto flat = std::make_unique<FlatWindow>(QRect(200, 150, 100, 80));
+    flat->show();
+    TLowCapture::sCaptureMode = 102;
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return m_Capture->capture(QRect(200, 150, 1, 1), false).pixel(0, 0) == qRgb(255, 0, 0); }, 10000));
+
+    TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
+    share.fContentID = QStringLiteral("c1");
+    share.onDesktopMode();
+    share.Start();
+    share.fColorDepth = TSessionConfig::kColorDepthFull;
+    TScraperThread scraper(nullptr);
+    scraper.start();
+    scraper.addClient(&share);
+    auto screenEqualsViewer = [&] {
+        deliver();
+        const QImage shown = viewer.shareImage(share.fRegistryShareID);
+        if (shown.size() != QSize(1024, 768)) return false;
+        const QImage screen = m_Capture->capture(QRect(0, 0, 1024, 768), false);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF)) return false;
+        return true;
+    };
+    gTick += 2000;
+    scraper.scrapeNow(&share, true);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !share.fRegistryShareID.isEmpty(); }));
+    EXPECT_TRUE(TestSupport::spinUntil(screenEqualsViewer, 10000)) << "the base";
+
+    flat->move(500, 400);
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return m_Capture->capture(QRect(500, 400, 1, 1), false).pixel(0, 0) == qRgb(255, 0, 0); }, 10000));
+    const QString id = share.fRegistryShareID;
+    gTick += 2000;
+    scraper.scrapeNow(&share, true);
+    EXPECT_TRUE(TestSupport::spinUntil(screenEqualsViewer, 10000)) << "the strips";
+    EXPECT_EQ(share.fRegistryShareID, id) << "same bounds, same share";
+    scraper.removeClient(&share);
+    session->SetSendSeam({});
+    TSystem::SetTickSource(nullptr);
 }
 
 }  // namespace
