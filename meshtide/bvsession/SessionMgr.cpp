@@ -43,6 +43,10 @@ TSessionMgr::TSessionMgr(long id, QObject* parent)
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeRemoved, this, &TSessionMgr::OnSyncShapeRemoved);
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeAttributeChanged, this, &TSessionMgr::OnSyncShapeAttributeChanged);
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeDataChanged, this, &TSessionMgr::OnSyncShapeDataChanged);
+    // The agenda's worker never runs inside the call that queued work.
+    connect(this, &TSessionMgr::sigAgendaTrigger, this, &TSessionMgr::OnAgendaTrigger, Qt::QueuedConnection);
+    connect(this, &TSessionMgr::sigAgendaTriggerUpload, this, &TSessionMgr::OnAgendaTriggerUpload,
+            Qt::QueuedConnection);
 }
 
 // A thread still running is stopped before the children go.
@@ -74,6 +78,7 @@ void RegisterSessionTypes() {
     qRegisterMetaType<TSessionScope>("TSessionScope");
     qRegisterMetaType<QList<qint32>>("QList<qint32>");
     qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<TAgendaItem>("TAgendaItem");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 
 #include "meshtide/bvsession/SessionVariable.h"
 
+class QTemporaryFile;
+class THttpRequest;
 class TLogin;
 class VHttpRequestAuthenticationHandler;
 class TMarkupMgr;
@@ -225,6 +227,33 @@ public:
     static const QString ksSetting_CaptionBGColor;
     // The description's phone-bridge id of the bridge the connection brings in.
     static const QString ksPhoneBridgeID;
+
+    // The agenda (SessionMgr_Agenda.cpp): requests queue and go to the
+    // server one at a time; the local agenda changes only with the server's
+    // answers. Each refuses (false) without a transport thread or content
+    // server; the four changes answer whether the description knows the item.
+    enum EAgendaCmds {
+        kAgendaAdd = 0,
+        kAgendaRemove = 1,
+        kAgendaMoveUp = 2,
+        kAgendaMoveDown = 3,
+        kAgendaMoveFirst = 4,
+        kAgendaMoveLast = 5
+    };
+    bool AddAgenda(TAgendaItem item, QString path);
+    bool RemoveAgenda(TAgendaItem item);
+    bool MoveAgendaUp(TAgendaItem item);
+    bool MoveAgendaDown(TAgendaItem item);
+    bool MoveAgendaFirst(TAgendaItem item);
+    bool MoveAgendaLast(TAgendaItem item);
+    // The front entry is the request in progress until it ends.
+    QList<QPair<TAgendaItem, EAgendaCmds>> fAgendaCmds;
+    // 0 idle; an addition 1 checking, 2 uploading, 3 creating, 4 waiting for
+    // the server; 5 a removal and 6 a move waiting for the server.
+    int fAgendaState = 0;
+    // The content server's requests of additions, made on first use.
+    THttpRequest* fAgendaRequest = nullptr;
+    QTemporaryFile* fAgendaUploadBody = nullptr;
 
     const long fSessionID;
     // Server discovery: its status, when a route to every server was found,
@@ -432,13 +461,16 @@ public slots:
     void OnCaptionSetName(long, QString) {}
     void OnCaptionSetDefault(long) {}
 
-    // Completed with the agenda.
-    void OnAgendaAdded(int, int, qlonglong, int, QString, QString, QStringList, QStringList, bool, bool) {}
-    void OnAgendaAddFailed(int) {}
-    void OnAgendaRemoved(int) {}
-    void OnAgendaRemoveFailed(int) {}
-    void OnAgendaOrder(QList<qint32>) {}
-    void OnAgendaMoveFailed(int) {}
+    // The server's agenda answers: successes from anyone change the agenda;
+    // an answer ends the request in progress only when it matches it.
+    void OnAgendaAdded(int agendaID, int resourceID, qlonglong pvrInstanceID, int type, QString name,
+                       QString description, QStringList attributeNames, QStringList attributeValues, bool visible,
+                       bool autoStart);
+    void OnAgendaAddFailed(int resourceID);
+    void OnAgendaRemoved(int agendaID);
+    void OnAgendaRemoveFailed(int instanceID);
+    void OnAgendaOrder(QList<qint32> agendaIDs);
+    void OnAgendaMoveFailed(int instanceID);
 
     // Completed with the recording commands.
     void OnPvrStarted(long) {}
@@ -455,9 +487,12 @@ public slots:
     void OnSharingCursorPos(QString, QPoint) {}
     void OnSharingCursorVisible(QString, bool) {}
     void OnShareMsgReceived(TSessionMsg) {}
-    // Completed with the agenda.
-    void OnAgendaTrigger() {}
-    void OnAgendaTriggerUpload() {}
+    // The agenda's worker, run queued from sigAgendaTrigger(), and the HTTP
+    // leg of an addition (SessionMgr_AgendaUpload.cpp).
+    void OnAgendaTrigger();
+    void OnAgendaTriggerUpload();
+    void OnAgendaRequestProgress(int bytesSent, int totalBytes);
+    void OnAgendaRequestDone(bool error);
 
     void OnCheckingProxy(TProxySettings::EProxyCheck proxy, QString proxyInfo);
     void OnLoggedIn(int errorCode);
@@ -538,6 +573,21 @@ private:
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
     void StopTransportThread();
+    // The agenda's requests.
+    bool QueueAgendaChange(const TAgendaItem& item, EAgendaCmds kind);
+    // The front entry goes, the state returns to 0, the next one is triggered.
+    void EndAgendaRequest();
+    // The same, after the failure signal of the front entry's kind.
+    void FailAgendaRequest(int error);
+    // Every queued request fails with 500 (the connection ended).
+    void AbandonAgendaRequests();
+    bool EnsureAgendaRequest(const TAgendaItem& item);
+    void StartAgendaAddition(const TAgendaItem& item);
+    // Sends the front addition's 128; false when it could not go.
+    bool SendAgendaAdd(const TAgendaItem& item);
+    // The content server's path of an addition's method.
+    QString AgendaServicePath(const QString& method) const;
+    void DeleteAgendaUploadBody();
 
     TSessionConfig fConfig;
     TFileVersion fServerVersion;
