@@ -2,7 +2,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QMutexLocker>
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -77,7 +77,7 @@ void TInputLayer::setCurrent(TInputLayer* layer) {
 
 void TInputLayer::postMouseEvent(const void* owner, QPoint position, bool primary,
                                  bool secondary, bool centre) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     const bool states[3] = {primary, secondary, centre};
     THeld& held = fHeld[owner];
     for (int i = 0; i < 3; ++i) {
@@ -89,7 +89,7 @@ void TInputLayer::postMouseEvent(const void* owner, QPoint position, bool primar
 
 TInputLayer::EKeyPost TInputLayer::postKeyboardEvent(const void* owner, unsigned int vk,
                                                      bool down) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     const EKeyPost result = postKey(vk, down);
     if (result != kPosted) return result;
     THeld& held = fHeld[owner];
@@ -101,7 +101,7 @@ TInputLayer::EKeyPost TInputLayer::postKeyboardEvent(const void* owner, unsigned
 }
 
 void TInputLayer::releaseHeld(const void* owner) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     const THeld held = fHeld.take(owner);
     for (unsigned int vk : held.keys) postKey(vk, false);
     bool released = false;
@@ -155,7 +155,7 @@ TXTestInputLayer::TXTestInputLayer() {
 TXTestInputLayer::~TXTestInputLayer() = default;
 
 QPoint TXTestInputLayer::globalMouse() {
-    QMutexLocker lock(&fDisplayLock);
+    TMutexLocker lock(&fDisplayLock);
     if (!fDisplay) return QPoint();
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -168,7 +168,7 @@ QPoint TXTestInputLayer::globalMouse() {
 int TXTestInputLayer::virtualKeyOfEvent(unsigned int scanCode, unsigned int keysym) {
     // The key's own keysym, not the one Shift or a lock made of it.
     {
-        QMutexLocker lock(&fDisplayLock);
+        TMutexLocker lock(&fDisplayLock);
         if (fDisplay && scanCode > 0) {
             const KeySym plain = XkbKeycodeToKeysym(fDisplay, KeyCode(scanCode), 0, 0);
             const int vk = virtualKeyOf(plain);
@@ -179,7 +179,7 @@ int TXTestInputLayer::virtualKeyOfEvent(unsigned int scanCode, unsigned int keys
 }
 
 void TXTestInputLayer::postMouse(QPoint position, const bool states[3]) {
-    QMutexLocker lock(&fDisplayLock);
+    TMutexLocker lock(&fDisplayLock);
     if (!fDisplay) return;
     XTestFakeMotionEvent(fDisplay, -1, position.x(), position.y(), CurrentTime);
     static const unsigned int kButtons[3] = {1, 3, 2};
@@ -192,7 +192,7 @@ void TXTestInputLayer::postMouse(QPoint position, const bool states[3]) {
 }
 
 TInputLayer::EKeyPost TXTestInputLayer::postKey(unsigned int vk, bool down) {
-    QMutexLocker lock(&fDisplayLock);
+    TMutexLocker lock(&fDisplayLock);
     if (!fDisplay) return kFailed;
     const unsigned long keysym = keysymOf(vk);
     const KeyCode code = keysym ? XKeysymToKeycode(fDisplay, keysym) : 0;
@@ -228,32 +228,32 @@ TRecordingInputLayer::TPost TRecordingInputLayer::key(unsigned int vk, bool down
 }
 
 QPoint TRecordingInputLayer::globalMouse() {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     return fPointer;
 }
 
 void TRecordingInputLayer::setPointer(QPoint position) {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     fPointer = position;
 }
 
 QList<TRecordingInputLayer::TPost> TRecordingInputLayer::posts() const {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     return fPosts;
 }
 
 void TRecordingInputLayer::clear() {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     fPosts.clear();
 }
 
 void TRecordingInputLayer::postMouse(QPoint position, const bool states[3]) {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     fPosts << mouse(position, states[0], states[1], states[2]);
 }
 
 TInputLayer::EKeyPost TRecordingInputLayer::postKey(unsigned int vk, bool down) {
-    QMutexLocker lock(&fPostsLock);
+    TMutexLocker lock(&fPostsLock);
     fPosts << key(vk, down);
     return kPosted;
 }
