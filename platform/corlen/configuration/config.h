@@ -253,6 +253,10 @@ public:
         ChatProtocols,
         // The domain of the SIP addresses made from bare numbers.
         SipDomain,
+        // Extensions may connect to the client at all, and which of them:
+        // "all" or "first-party" (a text).
+        ApiProviderEnabled,
+        ApiProviderAllowConnectors,
     };
     Q_ENUM(Attribute)
 
