@@ -249,6 +249,10 @@ public:
         // Sharing goes through the screen-scraping library, which signs in
         // on its own.
         PyraSharingEnabled,
+        // Links in chat text left as text, and the number of past messages
+        // a room with history shows to those who join.
+        ChatLinkHandlingDisabled,
+        ChatRoomHistorySize,
     };
     Q_ENUM(Attribute)
 
