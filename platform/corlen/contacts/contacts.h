@@ -74,7 +74,11 @@ enum Key : int {
 }  // namespace Properties
 namespace Attributes {
 // The core's contact attributes, by number.
-enum Key : int { NoAttribute = 0 };
+enum Key : int {
+    NoAttribute = 0,
+    // The number of a monitored team-telephony line, the one its pickup dials.
+    BlfLineNumber = 1,
+};
 }  // namespace Attributes
 
 class IGroup;

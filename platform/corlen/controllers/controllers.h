@@ -84,6 +84,8 @@ public:
 
     int requests() const { return m_Requests; }
     int droppedOnCommunications() const { return m_Drops; }
+    // The running session with that contact (by the contact's id), or null.
+    Corlen::Controllers::CommunicationSession* getSession(int contactId) const;
     // Tells the core the session changed (a message, a state change).
     void updateSession(Corlen::Controllers::CommunicationSession* session) {
         m_UpdatedSessions << session;
@@ -368,6 +370,9 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
+    // How often an invitation with a guest link was asked for; the guest
+    // handler answers with invitationGenerated.
+    int copyInvitationCount() const { return m_InvitationCopies; }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
     // Control face: the room's bridge data as the service sends it.
@@ -379,6 +384,7 @@ public:
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
+    void copyInvitation() { ++m_InvitationCopies; }
     void preferencesChanged() {}
 
 signals:
@@ -391,6 +397,7 @@ private:
     bool m_Ready = false;
     QString m_Chat;
     QStringList m_Started;
+    int m_InvitationCopies = 0;
 };
 
 // The core's name for the own room's controller.

@@ -1,6 +1,7 @@
 #include "platform/corlen/utils/sip_uri_parser.h"
 
 #include "ovra/sip/uriparser.h"
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/utils/string_conversion.h"
 
 namespace Corlen {
@@ -37,6 +38,23 @@ QString SipUriParser::displayNameFromUri(const UriRef& uri) const {
     if (!uri->DisplayName().isEmpty()) return BTQS(uri->DisplayName());
     if (!uri->Username().isEmpty()) return BTQS(uri->Username());
     return UTQS(uri, false);
+}
+
+UriRef SipUriParser::parseUriTp(const QString& address) const {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) return UriRef();
+    if (trimmed.contains(QLatin1Char(':'))) return parse(trimmed);
+    const QString domain =
+        m_Config ? m_Config->getValue(Corlen::Configuration::Config::SipDomain).toString() : QString();
+    if (domain.isEmpty()) return UriRef();
+    return parse(QStringLiteral("sip:") + trimmed + QLatin1Char('@') + domain);
+}
+
+QString PhoneNumberParser::normalizePhoneNumber(const QString& text) {
+    QString number;
+    for (const QChar c : text.trimmed())
+        if (!QStringLiteral(" -.()").contains(c)) number += c;
+    return number;
 }
 
 bool PhoneNumberParser::isValidPhoneNumber(const QString& text) {

@@ -30,6 +30,11 @@ public:
     // The address's display name, or else its user name, or else its text.
     QString displayNameFromUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& uri) const;
 
+    // The address as a SIP URI: an address with a scheme as it stands, a
+    // bare number or user name at the configured SIP domain; null for text
+    // that makes no SIP address.
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> parseUriTp(const QString& address) const;
+
 private:
     const Corlen::Configuration::Config* m_Config;
 };
@@ -40,6 +45,8 @@ public:
     // Digits, optionally after a "+", with the usual separators (spaces,
     // "-", ".", "(" and ")"); at least three digits.
     static bool isValidPhoneNumber(const QString& text);
+    // The number without its separators, a leading "+" kept.
+    static QString normalizePhoneNumber(const QString& text);
 };
 
 }  // namespace Utils
