@@ -257,6 +257,10 @@ public:
         // "all" or "first-party" (a text).
         ApiProviderEnabled,
         ApiProviderAllowConnectors,
+        // Links in chat text left as text, and the number of past messages
+        // a room with history shows to those who join.
+        ChatLinkHandlingDisabled,
+        ChatRoomHistorySize,
     };
     Q_ENUM(Attribute)
 

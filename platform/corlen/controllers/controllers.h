@@ -14,7 +14,10 @@
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/presence/presence_data.h"
+
+class QXmppDataForm;
 
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
@@ -254,6 +257,13 @@ public:
     QStringList kicks() const { return m_Kicks; }
     QStringList promotions() const { return m_Promotions; }
     QStringList demotions() const { return m_Demotions; }
+    // "cancel <room>" and "<room> <password>" answers, in order.
+    QStringList passwordAnswers() const { return m_PasswordAnswers; }
+    QStringList configuredRooms() const { return m_Configured; }
+    QStringList memberRequests() const { return m_MemberRequests; }
+    // "<room>|<jid>,<jid>" per removal.
+    QStringList removals() const { return m_Removals; }
+    int roomListFetches() const { return m_RoomListFetches; }
 
 public slots:
     // Asks the server for the room's configuration form.
@@ -268,6 +278,28 @@ public slots:
     void demoteParticipant(const QString& roomJid, const QString& userId) {
         Q_UNUSED(roomJid) m_Demotions << userId;
     }
+    void passwordEnterCanceled(const QString& roomJid) { m_PasswordAnswers << QStringLiteral("cancel ") + roomJid; }
+    void passwordEntered(const QString& roomJid, const QString& password) {
+        m_PasswordAnswers << roomJid + QLatin1Char(' ') + password;
+    }
+    // Applies the room's configuration form.
+    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration) {
+        Q_UNUSED(configuration) m_Configured << roomJid;
+    }
+    void requestRoomMembers(const QString& roomJid) { m_MemberRequests << roomJid; }
+    void removeParticipantsFromChat(QString roomJid, QStringList jids) {
+        m_Removals << roomJid + QLatin1Char('|') + jids.join(QLatin1Char(','));
+    }
+    void fetchChatRoomList() { ++m_RoomListFetches; }
+
+signals:
+    // The room's configuration form arrived, for the chat of that room
+    // (null when none is open).
+    void xmppRoomConfigReceived(const QString& roomJid, const QXmppDataForm& configuration,
+                                Corlen::Controllers::XmppChat* chat);
+    void roomDestructionFailed(const QString& roomJid);
+    void roomConfigurationForbidden();
+    void memberListReceived(const QString& roomJid, const QStringList& members);
 
 private:
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
@@ -276,6 +308,11 @@ private:
     QStringList m_Kicks;
     QStringList m_Promotions;
     QStringList m_Demotions;
+    QStringList m_PasswordAnswers;
+    QStringList m_Configured;
+    QStringList m_MemberRequests;
+    QStringList m_Removals;
+    int m_RoomListFetches = 0;
 };
 
 // File transfers of the session. Files whose extension the configuration

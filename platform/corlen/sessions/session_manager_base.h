@@ -385,6 +385,10 @@ public:
     int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
     void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
     void setConferenceRoomMode(bool on) { m_ConferenceRoomMode = on; }
+    // Not owned; null for a session without the XMPP chat service.
+    void setXmppChatController(Corlen::Controllers::XmppChatController* controller) {
+        m_XmppChatController = controller;
+    }
     void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
 
 public slots:
