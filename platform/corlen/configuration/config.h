@@ -253,6 +253,19 @@ public:
         // "all" or "first-party" (a text).
         ApiProviderEnabled,
         ApiProviderAllowConnectors,
+        // The entries of the call-settings menu, one flag each, and whether
+        // it ends with entries that open the call preferences.
+        CallSettingsMenuPageEntriesEnabled,
+        DoNotDisturbMenuEnabled,
+        CallForwardingMenuEnabled,
+        CallForwardingAlwaysMenuEnabled,
+        CallForwardingBusyMenuEnabled,
+        CallForwardingNoAnswerMenuEnabled,
+        CallForwardingNotReachableMenuEnabled,
+        RemoteOfficeMenuEnabled,
+        VantrelAnywhereMenuEnabled,
+        SimultaneousRingMenuEnabled,
+        HideNumberMenuEnabled,
     };
     Q_ENUM(Attribute)
 
