@@ -111,10 +111,6 @@ TSessionUser TSessionMgr::GetMe() const {
 
 bool TSessionMgr::IsFloorHolder() const { return GetMe().IsFloorHolder(); }
 
-bool TSessionMgr::SetWatchedCaptioner(TSessionUser user) {
-    fWatchedCaptioner = user.IsCaptionsEnabled() ? user.GetID() : 0;
-    return fWatchedCaptioner != 0;
-}
 
 void TSessionMgr::AdjustParticipationScore(EParticipationScoreType type) {
     qint16 delta;

@@ -12,6 +12,8 @@
 #include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QDomDocument>
 #include <QHash>
 #include <QList>
@@ -34,6 +36,7 @@
 #include "meshtide/bvsession/SessionVariable.h"
 
 class QTemporaryFile;
+class TContentItem;
 class THttpRequest;
 class TLogin;
 class VHttpRequestAuthenticationHandler;
@@ -96,14 +99,52 @@ public:
     TSessionUser GetMe() const;
     // The local participant holds its group's floor; false while unknown.
     bool IsFloorHolder() const;
-    // The participant whose captions are shown. Completed with the captions;
-    // so far it keeps the participant's id.
-    bool SetWatchedCaptioner(TSessionUser user);
+    // Captions (SessionMgr_Captions.cpp): the watched captioner is the one
+    // picked, or the default one while none is; empty while not watching.
+    TSessionUser GetDefaultCaptioner() const;
     TSessionUser GetWatchedCaptioner() const;
-    long fWatchedCaptioner = 0;
-    // Caption state; set with the captions.
+    // False (and 0 stored: follow the default) for one without captions.
+    bool SetWatchedCaptioner(TSessionUser user);
+    TSessionUser WatchCaptions(bool watch);
+    // The style; each saves its setting on the server and signals.
+    void SetCaptionForeground(QColor const& color);
+    void SetCaptionBackground(QColor const& color);
+    void SetCaptionFont(QFont const& font);
+    // Command 152; false without an own id.
+    bool SaveUserSetting(QString name, QString value);
+    // Kept across joins.
+    QFont fCaptionFont{QStringLiteral("Arial"), 14};
+    QColor fCaptionForeground;
+    QColor fCaptionBackground;
     long fDefaultCaptioner = 0;
+    long fWatchedCaptioner = 0;
     bool fCaptionWatching = false;
+
+    // The phone bridge, the conference recorder, the PVR and streaming
+    // audio (SessionMgr_Bridge.cpp): each sends one command and answers the
+    // send, or false when the recorder's caps lack its mask.
+    bool DialOut(QString first, QString second, QString third);
+    bool RecDial(QString first, QString second, QString third, bool flag1, bool flag2);
+    bool CancelRecDial();
+    bool Record(bool start, QString text);
+    bool PauseRecord(bool pause);
+    bool DebugKillSocket();
+    bool StartStreamingAudio();
+    bool StopStreamingAudio();
+    // The pin goes as given; nothing keeps it.
+    bool DialPin(QString pin);
+    bool StartVoIPListenOnly();
+    bool StartPvr();
+    bool StopPvr(QString text, bool discard);
+    bool PausePvr(bool flag);
+    bool ResumePvr(bool flag);
+    bool ForwardPvrPollingEvent(TContentItem item, QString text, TSessionMsg::EPvrPollEvent event);
+    bool SetPvrAudioConnecting();
+    bool CancelPvrAudioConnecting();
+    // 0 stopped, 1 running, 2 paused, 3 audio connecting; as the last PVR
+    // event said, kept across a lost connection.
+    int fPvrState = 0;
+    TSessionUser fPvrUser;
 
     // Participants seen during the session, one per database id (never 0).
     // An entry whose participant is no longer present is replaced.
@@ -454,12 +495,13 @@ public slots:
     void OnVariableSet(TSessionVariable var);
     void OnVariableRemoved(TSessionVariable var);
 
-    // Completed with the captions.
-    void OnCaptionModified(long, int, int, QString) {}
-    void OnCaptionPositionChanged(long, uint) {}
-    void OnCaptionEnabled(long, bool) {}
-    void OnCaptionSetName(long, QString) {}
-    void OnCaptionSetDefault(long) {}
+    // The captions' events; about participants not present they do nothing.
+    void OnCaptionModified(long userID, int start, int end, QString caption);
+    void OnCaptionPositionChanged(long userID, uint pos);
+    void OnCaptionEnabled(long userID, bool enabled);
+    void OnCaptionSetName(long userID, QString name);
+    void OnCaptionSetDefault(long userID);
+    void OnCaptionShowClicked();
 
     // The server's agenda answers: successes from anyone change the agenda;
     // an answer ends the request in progress only when it matches it.
@@ -472,12 +514,12 @@ public slots:
     void OnAgendaOrder(QList<qint32> agendaIDs);
     void OnAgendaMoveFailed(int instanceID);
 
-    // Completed with the recording commands.
-    void OnPvrStarted(long) {}
-    void OnPvrStopped(long, bool) {}
-    void OnPvrPaused(long) {}
-    void OnPvrResumed(long) {}
-    void OnPvrAudioConnecting(long, bool) {}
+    // The PVR's state and participant, then the signal.
+    void OnPvrStarted(long userID);
+    void OnPvrStopped(long userID, bool discard);
+    void OnPvrPaused(long userID);
+    void OnPvrResumed(long userID);
+    void OnPvrAudioConnecting(long userID, bool connecting);
 
     // Completed with application sharing.
     void OnSharingInfo(QString, QString, QRect, QSize, QRegion, QRegion) {}
@@ -573,6 +615,14 @@ private:
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
     void StopTransportThread();
+    // A participant of the all-users group; the empty one when not present.
+    TSessionUser PresentUser(long userID) const;
+    void SetPvrState(int state, long userID);
+    // The own id's command with the given tail; sent when built whole.
+    bool SendOwnCommand(TSessionMsg::ECommands command, const std::function<bool(TSessionMsg&)>& tail);
+    bool HasRecorderCaps(quint32 mask) const { return (fRecorderCaps.caps & mask) == mask; }
+    // Checks the action of ids first..last whose colour data is color.
+    void CheckColourAction(const QString& group, int first, int last, const QColor& color);
     // The agenda's requests.
     bool QueueAgendaChange(const TAgendaItem& item, EAgendaCmds kind);
     // The front entry goes, the state returns to 0, the next one is triggered.

@@ -81,6 +81,9 @@ DEFAULT_SCENARIO = {
 }
 
 SECOND_ADDRESS = "127.0.0.2"
+# The caption commands, relayed to every client.
+CAPTION_FIRST = 56
+CAPTION_LAST = 60
 
 
 class EndOfStream:
@@ -382,6 +385,10 @@ class Session:
                                  self.content_side.handle(command, message)):
             return
         if self.agenda_side.handle(command, message):
+            return
+        if CAPTION_FIRST <= command <= CAPTION_LAST:
+            # As sent: a caption text the sender encrypted stays so.
+            self.broadcast(message)
             return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
