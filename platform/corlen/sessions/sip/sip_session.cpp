@@ -8,7 +8,10 @@
 #include "ovra/sip/stack.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -51,6 +54,8 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 }
 
 SipSession::~SipSession() {
+    delete m_Calls;
+    m_Calls = nullptr;
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_Publisher.reset();
@@ -113,6 +118,8 @@ void SipSession::startStack(const QString& ip) {
         m_Stack, m_Timings.registerExpiresSeconds, m_Timings.retryFirstMs, m_Timings.retryCapMs,
         listener));
     m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
+    m_Calls = new SipCalls(m_Stack, m_Account.user.domain, this);
+    m_Calls->setMediaSettings(m_Account.media);
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -120,6 +127,8 @@ void SipSession::startStack(const QString& ip) {
 
 void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
+        delete m_Calls;
+        m_Calls = nullptr;
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -167,6 +176,11 @@ void SipSession::onLost() {
 }
 
 void SipSession::attach(SessionManagerBase& session) {
+    m_Session = &session;
+    if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
+        connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
+    if (m_Calls)
+        connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -230,9 +244,52 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     delete watch;
 }
 
+void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
+                                 Actions::Action::Id action) {
+    if (!m_Calls || m_SigningOut) return;
+    if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
+    for (const Contacts::ContactPtr& contact : contacts) {
+        if (!contact) continue;
+        QString address = contact->getProperty(key).toString();
+        if (address.isEmpty()) address = contact->getCallUri();
+        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+    }
+}
+
+void SipSession::present(SipCall* call, bool incoming) {
+    if (!m_Session) return;
+    Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();
+    MediaEngine::CallControllerBase* controller = m_Session->getCallController();
+    auto* communication = new Controllers::CommunicationSession(comms);
+    communication->setCall(call);
+    communication->setCallActive(true);
+    if (const Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
+        const QString uri = QStringLiteral("sip:") + call->getNumber() + '@' + m_Account.user.domain;
+        if (Contacts::ContactPtr known = contacts->getContactByAddress(uri)) communication->setContact(known.data());
+    }
+    if (controller) {
+        controller->setInCallCallObject(call);
+        controller->reportActiveCalls(true);
+    }
+    QPointer<Controllers::CommunicationSession> guarded(communication);
+    QPointer<Controllers::CommsSessionController> guardedComms(comms);
+    QPointer<MediaEngine::CallControllerBase> guardedController(controller);
+    connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call] {
+        if (guardedController && guardedController->getInCallCallObject() == call) {
+            guardedController->setInCallCallObject(nullptr);
+            guardedController->reportActiveCalls(m_Calls && m_Calls->calls().size() > 1);
+        }
+        if (guarded && guardedComms) guardedComms->endSession(guarded);
+        if (guarded) guarded->deleteLater();
+    });
+    if (comms) comms->announceSession(communication, incoming);
+}
+
 void SipSession::signOut() {
     if (m_SigningOut) return;
     m_SigningOut = true;
+    if (m_Calls)
+        for (SipCall* call : m_Calls->calls()) call->close();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
@@ -254,6 +311,8 @@ void SipSession::finishSignOut() {
     if (m_SignOutFinished) return;
     m_SignOutFinished = true;
     m_SignOutDeadline.stop();
+    delete m_Calls;
+    m_Calls = nullptr;
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);
