@@ -23,12 +23,15 @@ bool TPeerPicture::isAcceptableScreenArea(qint64 left, qint64 top, qint64 width,
            qAbs(top) <= kReach;
 }
 
-QImage TPeerPicture::decode(const QByteArray& bytes) {
+QImage TPeerPicture::decode(const QByteArray& bytes) { return decode(bytes, nullptr); }
+
+QImage TPeerPicture::decode(const QByteArray& bytes, const char* format) {
     if (bytes.isEmpty()) return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, QByteArray(format));
+    if (format) reader.setAutoDetectImageFormat(false);
     return readChecked(reader);
 }
 

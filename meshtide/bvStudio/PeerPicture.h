@@ -26,6 +26,8 @@ public:
     // The picture in bytes, its format found from the data; a null image,
     // with one log line, when its announced size is not acceptable.
     static QImage decode(const QByteArray& bytes);
+    // The same, read in the given format only ("PNG", "JPG").
+    static QImage decode(const QByteArray& bytes, const char* format);
     // A picture as Qt's stream operator writes it (its marker, then the
     // picture's file bytes), bounded as decode is.
     static QImage read(QDataStream& stream);

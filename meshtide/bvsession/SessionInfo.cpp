@@ -41,13 +41,17 @@ bool TSessionInfo::configInitialize(QByteArray& description, QString& error) {
 void TSessionInfo::ensureRequest() {
     if (fRequest) return;
     fRequest = new THttpRequest(this);
-    TSettings vavIduzir(TSettings::ksCurrentVersion, TSettings::ksProduct_VavIduzir, TSettings::ksCompany);
-    fRequest->Initialize(TWebAddress(vavIduzir.GetValue(TSettings::ksProxyAddr, QString()).toString(), 0));
+    fRequest->Initialize(proxyAddress());
     connect(fRequest, &THttpRequest::sigDone, this, &TSessionInfo::onDownloadDone);
 }
 
+TWebAddress TSessionInfo::proxyAddress() {
+    TSettings vavIduzir(TSettings::ksCurrentVersion, TSettings::ksProduct_VavIduzir, TSettings::ksCompany);
+    return TWebAddress(vavIduzir.GetValue(TSettings::ksProxyAddr, QString()).toString(), 0);
+}
+
 // Always from the process-wide model's description, whichever model asks.
-QUrl TSessionInfo::resourceUrl(const QString& name) const {
+QUrl TSessionInfo::fileServiceUrl() {
     const TSessionConfig* description = processWide()->fConfig;
     TWebAddress server(description->fPvrUploadServer, 0);
     if (server.IsEmpty())
@@ -62,6 +66,12 @@ QUrl TSessionInfo::resourceUrl(const QString& name) const {
         url.setScheme(description->fRequireSecurity ? ksScheme_Https : ksScheme_Http);
     }
     url.setPath(GetConfServerPath(QString(), ksFileSvc_ServiceName, ksFileSvc_GetFile));
+    return url;
+}
+
+QUrl TSessionInfo::resourceUrl(const QString& name) const {
+    const TSessionConfig* description = processWide()->fConfig;
+    QUrl url = fileServiceUrl();
     QUrlQuery query;
     query.addQueryItem(ksFileSvc_File_Type, ksFileSvc_File_Type_Resource);
     query.addQueryItem(ksFileSvc_File_Name, name);
@@ -111,23 +121,26 @@ void TSessionInfo::onDownloadDone(bool error) {
     } else {
         code = headers.statusCode();
         if (code == 200 || code == 304) {
-            const QString contentType = headers.contentType();
-            if (contentType.startsWith(kImageType)) {
-                const QByteArray format = contentType.mid(kImageType.size()).toLatin1();
-                QImage image;
-                if (!image.loadFromData(body, format.constData()))
-                    TLogger::instance()->log(eLogWarning,
-                                             QStringLiteral("TSessionInfoUser unsupported image type %1 for user picture")
-                                                 .arg(contentType),
-                                             QStringLiteral("SDC"));
-                if (!image.isNull()) {
-                    fImage = image;
-                    code = 0;
-                }
+            const QImage image = decodeImageReply(headers.contentType(), body);
+            if (!image.isNull()) {
+                fImage = image;
+                code = 0;
             }
         }
     }
     fEventLoop.exit(code);
+}
+
+QImage TSessionInfo::decodeImageReply(const QString& contentType, const QByteArray& body) {
+    if (!contentType.startsWith(kImageType)) return QImage();
+    const QByteArray format = contentType.mid(kImageType.size()).toLatin1();
+    QImage image;
+    if (!image.loadFromData(body, format.constData()))
+        TLogger::instance()->log(eLogWarning,
+                                 QStringLiteral("TSessionInfoUser unsupported image type %1 for user picture")
+                                     .arg(contentType),
+                                 QStringLiteral("SDC"));
+    return image;
 }
 
 void TSessionInfo::onDownloadTimeout() {

@@ -76,17 +76,7 @@ protected:
         return QStringLiteral("http://127.0.0.1:%1/bv/bv.dll/@F/Get?%2").arg(fServer.port()).arg(query);
     }
     // Requests of the file service, as "k=v&...".
-    QStringList queries() const {
-        QStringList found;
-        for (const QJsonObject& e : fServer.events()) {
-            if (e.value("event").toString() != "request" || !e.value("path").toString().endsWith("/@F/Get")) continue;
-            QStringList items;
-            for (const QJsonValue& item : e.value("query").toArray())
-                items << item.toArray().at(0).toString() + "=" + item.toArray().at(1).toString();
-            found << items.join('&');
-        }
-        return found;
-    }
+    QStringList queries() const { return fServer.requestQueries(QStringLiteral("/@F/Get")); }
     static QImage saved(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
 
     TestSupport::CoreApplication fApp;

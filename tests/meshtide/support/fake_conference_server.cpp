@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace Meshtide {
@@ -133,6 +134,18 @@ FakeConferenceServer::TPredicate FakeConferenceServer::message(const QString& di
                event.value(QStringLiteral("dir")).toString() == direction &&
                event.value(QStringLiteral("command")).toString() == command;
     };
+}
+
+QStringList FakeConferenceServer::requestQueries(const QString& pathEnd) const {
+    QStringList found;
+    for (const QJsonObject& e : m_events) {
+        if (e.value("event").toString() != "request" || !e.value("path").toString().endsWith(pathEnd)) continue;
+        QStringList items;
+        for (const QJsonValue& item : e.value("query").toArray())
+            items << item.toArray().at(0).toString() + "=" + item.toArray().at(1).toString();
+        found << items.join('&');
+    }
+    return found;
 }
 
 }  // namespace Test

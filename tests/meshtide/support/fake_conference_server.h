@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -47,6 +48,9 @@ public:
     bool waitForEvent(const TPredicate& match, QJsonObject* found = nullptr, int timeoutMs = 5000);
     // Decoded messages: "in" (from a client) or "out" (to one), by command name.
     static TPredicate message(const QString& direction, const QString& command);
+    // The query items of every request so far whose path ends with pathEnd
+    // ("/@F/Get"), each request as "k=v&k=v" in the order sent.
+    QStringList requestQueries(const QString& pathEnd) const;
 
 private:
     void readEvents();

@@ -881,10 +881,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 not os.path.isfile(found)):
             self.reply(404, b"Unable to locate")
             return
-        self.file_reply(found, {})
+        self.file_reply(found, {}, picture_type(found))
 
-    def file_reply(self, found, fields):
-        """The file, or 304 when If-Modified-Since is not older than it."""
+    def file_reply(self, found, fields, content_type=None):
+        """The file, or 304 when If-Modified-Since is not older than it;
+        its type guessed from its name unless given."""
         modified = int(os.path.getmtime(found))
         since = self.headers.get("If-Modified-Since")
         if since:
@@ -897,7 +898,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(found, "rb") as data:
             content = data.read()
         self.reply(200, content, dict(fields, **{
-            "Content-Type": mimetypes.guess_type(found)[0] or "application/octet-stream",
+            "Content-Type": content_type or mimetypes.guess_type(found)[0] or "application/octet-stream",
             "Last-Modified": email.utils.formatdate(modified, usegmt=True)}))
 
     @staticmethod
@@ -926,6 +927,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                                    usegmt=True), digest))
         lines.extend(self.app.scenario.get("rsclist_extra_lines", []))
         return "\n".join(lines)
+
+
+def picture_type(path):
+    """A stored picture's type from its first bytes, as a file server that
+    knows its pictures answers; None for anything else."""
+    with open(path, "rb") as data:
+        head = data.read(8)
+    if head.startswith(b"\x89PNG"):
+        return "image/png"
+    if head.startswith(b"\xff\xd8"):
+        return "image/jpeg"
+    return None
 
 
 class LoopbackServer(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -356,6 +356,7 @@ class FileService(unittest.TestCase):
         try:
             response, body = running.get("/bv/bv.dll/S1a2b/@F/Get?t=p&id=KQ&l=Y")
             self.assertEqual((response.status, body), (200, b"\x89PNG picture"))
+            self.assertEqual(response.getheader("Content-Type"), "image/png")
             self.assertEqual(response.getheader("Last-Modified"), "Sun, 06 Nov 1994 08:49:37 GMT")
             response, _ = running.get("/bv/bv.dll/@F/Get?t=p&id=KQ&l=Y", {
                 "If-Modified-Since": "Sun, 06 Nov 1994 08:49:37 GMT"})

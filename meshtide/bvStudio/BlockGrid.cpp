@@ -1,0 +1,18 @@
+#include "meshtide/bvStudio/BlockGrid.h"
+
+namespace {
+
+qint64 CeilDiv(qint64 length, qint64 block) { return (length + block - 1) / block; }
+
+}  // namespace
+
+bool TBlockGrid::Fit(const QSize& area, const QSize& block, TBlockGrid& grid) {
+    grid = TBlockGrid();
+    if (block.width() <= 0 || block.height() <= 0 || area.width() < 0 || area.height() < 0) return false;
+    const qint64 columns = CeilDiv(area.width(), block.width());
+    const qint64 rows = CeilDiv(area.height(), block.height());
+    if (columns * rows > kMaxBlocks) return false;
+    grid.fColumns = int(columns);
+    grid.fRows = int(rows);
+    return true;
+}

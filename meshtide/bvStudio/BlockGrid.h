@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSize>
+#include <QtGlobal>
+
+// The blocks that cover a share's area: columns and rows rounded up, so the
+// last column and row take what remains. Every share record, own or
+// announced by a peer, builds its grid here, and the bound on the block
+// count keeps a peer's announcement from asking for millions of pictures.
+class TBlockGrid {
+public:
+    static constexpr qint64 kMaxBlocks = 65536;
+
+    TBlockGrid() = default;
+
+    // False, the grid left empty, when a block side is not positive, an
+    // area side is negative, or the blocks would pass kMaxBlocks.
+    static bool Fit(const QSize& area, const QSize& block, TBlockGrid& grid);
+
+    int Columns() const { return fColumns; }
+    int Rows() const { return fRows; }
+    int Count() const { return fColumns * fRows; }
+
+private:
+    int fColumns = 0;
+    int fRows = 0;
+};
