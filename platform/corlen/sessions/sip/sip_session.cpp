@@ -10,6 +10,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
@@ -179,8 +180,15 @@ void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
-    if (m_Calls)
+    if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // The Media page's devices are the system's, and its choice moves
+        // the calls.
+        MediaEngine::CallControllerBase* controller = session.getCallController();
+        if (auto* audio = qobject_cast<MediaEngine::MediaHandlerAudio*>(
+                controller ? controller->GetMediaHandlerAudio() : nullptr))
+            audio->useEngine(&m_Calls->audioEngine());
+    }
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ovra/core/refcount.h"
-#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
