@@ -4,7 +4,6 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
-#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -205,21 +204,7 @@ protected:
     }
     void startBaresip() {
         baresip.reset(new TestSupport::PeerProcess("baresip"));
-        const QString passwordFile = baresip->folder() + "/password";
-        QFile file(passwordFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(state.users.at(2).second));
-        file.close();
-        const std::vector<std::string> arguments = {
-            Interop::interopSourceDir() + "/peers/baresip_ua.py", "--folder", baresip->folder().toStdString() + "/ua",
-            "--user", state.users.at(2).first, "--domain", state.domain, "--registrar", std::to_string(state.sipPort),
-            "--answermode", "auto", "--password-file", passwordFile.toStdString()};
-        ASSERT_TRUE(Interop::startProgram(*baresip, "python3", arguments, "python3"));
-        ASSERT_TRUE(baresip->waitForLog("READY", 30000)) << qPrintable(baresip->report());
-        const auto registered = [&] {
-            return Interop::has(state.kamcmd({"ul.lookup", "location", user(2)}), "Contact");
-        };
-        ASSERT_TRUE(spinUntil(registered, 15000)) << state.logTail() << qPrintable(baresip->report());
+        ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2));
     }
 
     std::unique_ptr<Core> alice;

@@ -6,6 +6,8 @@
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
+#include "ovra/sip/uriheader.h"
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -178,6 +180,11 @@ void SipSession::onLost() {
 
 void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
+    // What the service serves: audio calls, each in a window of its own.
+    if (Configuration::Config* config = session.getConfig()) {
+        config->setValue(Configuration::Config::AudioEnabled, true);
+        config->setValue(Configuration::Config::AudioCallWindowEnabled, true);
+    }
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
@@ -271,10 +278,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     auto* communication = new Controllers::CommunicationSession(comms);
     communication->setCall(call);
     communication->setCallActive(true);
-    if (const Contacts::Contacts* contacts = m_Session->contactsManager().data()) {
-        const QString uri = QStringLiteral("sip:") + call->getNumber() + '@' + m_Account.user.domain;
-        if (Contacts::ContactPtr known = contacts->getContactByAddress(uri)) communication->setContact(known.data());
-    }
+    communication->setState(Controllers::CommunicationSession::Call);
+    if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
     if (controller) {
         controller->setInCallCallObject(call);
         controller->reportActiveCalls(true);
@@ -291,6 +296,24 @@ void SipSession::present(SipCall* call, bool incoming) {
         if (guarded) guarded->deleteLater();
     });
     if (comms) comms->announceSession(communication, incoming);
+}
+
+// The listed contact with the call's remote address, else a temporary one
+// named as the call names the other party.
+Contacts::IContact* SipSession::partyOf(const SipCall& call) {
+    Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
+    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
+    if (!contacts || remote.isNull()) return nullptr;
+    const Ovra::Bytes address = remote->toString(false);
+    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
+    for (Contacts::IContact* contact : contacts->getContacts())
+        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
+    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
+    if (party && party->isTemporary()) {
+        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
+        party->setCallUri(uri);
+    }
+    return party.data();
 }
 
 void SipSession::signOut() {

@@ -106,6 +106,7 @@ private:
     // Shows the call in a communication session of its own, for as long as
     // it runs.
     void present(SipCall* call, bool incoming);
+    Corlen::Contacts::IContact* partyOf(const SipCall& call);
 
     Account m_Account;
     Corlen::SipService::Timings m_Timings;
