@@ -37,6 +37,12 @@ public:
     // share does nothing.
     void deleteAppShare(TAppShare* share);
 
+    // Called by the scraper's timer; nothing to do.
+    void keepAlive() {}
+    // Whether captures include transparent windows. Completed with the
+    // manager's settings: so far never.
+    bool transparentWindowShare() const { return false; }
+
     TAppShare* share(const QString& id) const { return fShares.value(id); }
     int shareCount() const { return fShares.size(); }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 namespace {
@@ -30,7 +31,9 @@ QString readDisplay(int fd) {
 
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer() : PrivateXServer(Options()) {}
+
+PrivateXServer::PrivateXServer(const Options& options) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // The child inherits a copy without close-on-exec; everything it needs is
@@ -38,14 +41,20 @@ PrivateXServer::PrivateXServer() {
     const int writeEnd = fcntl(fds[1], F_DUPFD, 3);
     const std::string fdText = std::to_string(writeEnd);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::string screen = std::to_string(options.screenSize.width()) + "x" +
+                               std::to_string(options.screenSize.height()) + "x24";
+    std::vector<const char*> arguments{"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0",
+                                       screen.c_str(), "-nolisten", "tcp"};
+    if (options.noReset) arguments.push_back("-noreset");
+    if (options.blackRoot) arguments.push_back("-br");
+    arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (devNull >= 0) {
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
-        execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(writeEnd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <sys/types.h>
@@ -12,7 +13,18 @@ namespace TestSupport {
 // tells it through a pipe; the server is stopped by its process id.
 class PrivateXServer {
 public:
+    struct Options {
+        // Without it Xvfb resets whenever its last client leaves, losing the
+        // pointer position and other server state between a test and a
+        // helper program it runs.
+        bool noReset = false;
+        // A flat black root window instead of the stipple.
+        bool blackRoot = false;
+        QSize screenSize{1024, 768};
+    };
+
     PrivateXServer();
+    explicit PrivateXServer(const Options& options);
     ~PrivateXServer();
 
     PrivateXServer(const PrivateXServer&) = delete;

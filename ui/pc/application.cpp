@@ -21,6 +21,7 @@
 #include "ui/pc/Utils/image_provider_helper.h"
 #include "ui/pc/Utils/program_icon.h"
 #include "ui/pc/Utils/shared_qml_engine.h"
+#include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/i18n.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -89,6 +90,10 @@ const Corlen::Configuration::Config* Application::getConfig() const {
 
 void Application::onMessageReceived(const QString& message) {
     if (message.isEmpty()) return;
+    if (Utils::VorqLink::isVorqLink(message)) {
+        openVorqLink(message);
+        return;
+    }
     if (!message.toLower().startsWith(QLatin1String("activate!"))) return;
     if (m_LoginWindow && m_LoginWindow->isVisible())
         m_LoginWindow->showAndActivate();

@@ -161,6 +161,8 @@ public:
 
     // Acts on a product ("vorq:") URL, now or when the session opens.
     void handleVorqUrl(const QString& url);
+    // The same for a link handed to the program, logged without its values.
+    void openVorqLink(const QString& link);
 
 protected:
     bool event(QEvent* event) override;

@@ -26,6 +26,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/help_interface.h"
+#include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/about.h"
@@ -76,7 +77,10 @@ bool Application::event(QEvent* event) {
     }
     case QEvent::FileOpen: {
         const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
-        if (!url.isEmpty()) {
+        if (url.isEmpty()) break;
+        if (Utils::VorqLink::isVorqLink(url.toString())) {
+            openVorqLink(url.toString());
+        } else {
             OVRA_INFO << url;
             handleVorqUrl(url.toString());
         }
@@ -108,6 +112,11 @@ void Application::languageChanged() {
     } else {
         Corlen::Contacts::IContact::updateFuriganaSelected();
     }
+}
+
+void Application::openVorqLink(const QString& link) {
+    OVRA_INFO << Utils::VorqLink::forLog(link);
+    handleVorqUrl(link);
 }
 
 void Application::handleVorqUrl(const QString& url) {

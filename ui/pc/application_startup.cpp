@@ -24,6 +24,7 @@
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/credential_key_file.h"
 #include "ui/pc/Utils/owner_only_files.h"
+#include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/external_service_verification.h"
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/Utils/browser.h"
@@ -170,6 +171,9 @@ bool Application::initialize() {
                                      SLOT(onMessageReceived(const QString&))));
     OVRA_INFO << "Application initialization is complete. User agent is: "
               << Corlen::Utils::userAgent();
+    // A link the desktop started the program for.
+    for (const QString& argument : arguments().mid(1))
+        if (Utils::VorqLink::isVorqLink(argument)) openVorqLink(argument);
     return true;
 }
 

@@ -76,9 +76,13 @@ public:
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
+    // The running session whose call that is, or null.
+    Corlen::Controllers::CommunicationSession* getSession(const Corlen::MediaEngine::Call& call) const;
 
     int requests() const { return m_Requests; }
     int droppedOnCommunications() const { return m_Drops; }
+    // The running session with that contact (by the contact's id), or null.
+    Corlen::Controllers::CommunicationSession* getSession(int contactId) const;
     // Tells the core the session changed (a message, a state change).
     void updateSession(Corlen::Controllers::CommunicationSession* session) {
         m_UpdatedSessions << session;
@@ -127,6 +131,13 @@ public:
     int roomsCreated() const { return m_RoomsCreated; }
     // The sizes of the group chats started, in order.
     QList<int> groupChats() const { return m_GroupChatSizes; }
+    struct MyRoomSessionRequest {
+        QString call;
+        QString chat;
+        QString meshtide;
+    };
+    // The rooms joined by their addresses, in order.
+    QList<MyRoomSessionRequest> myRoomSessionRequests() const { return m_MyRoomSessions; }
 
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
@@ -146,6 +157,11 @@ public slots:
     }
     void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
         Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
+    }
+    // Joins a room by its bridge, chat and collaboration addresses.
+    void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
+        ++m_Requests;
+        m_MyRoomSessions.append({call, chat, meshtide});
     }
     void createMeshtideSession(const QStringList& addresses) {
         Q_UNUSED(addresses) ++m_Requests;
@@ -194,11 +210,18 @@ signals:
     // A call was asked for; the signed-in service places it.
     void callRequested(const QList<Corlen::Contacts::ContactPtr>& contacts,
                        Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
+    // An emergency number was dialled, which the service cannot call.
+    void emergencyCallNotification();
+    // The session's call was transferred to the user.
+    void callTransferred(Corlen::Controllers::CommunicationSession* session);
+    // The contact's room could not be joined.
+    void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
     int m_Drops = 0;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
+    QList<MyRoomSessionRequest> m_MyRoomSessions;
     int m_Requests = 0;
     int m_RoomsCreated = 0;
     QList<QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
@@ -303,22 +326,49 @@ public:
     using QObject::QObject;
 
     bool isReady() const { return m_Ready; }
+    // Whether the chat address is the own room's chat.
+    bool isMyRoomChat(const QString& chat) const {
+        return !chat.isEmpty() && chat.compare(m_Chat, Qt::CaseInsensitive) == 0;
+    }
     // Control face.
     void setReady(bool ready) { m_Ready = ready; }
+    void setMyRoomChat(const QString& chat) { m_Chat = chat; }
+    void emitMyRoomReady() {
+        m_Ready = true;
+        emit myRoomReady();
+    }
+    // How often an invitation with a guest link was asked for; the guest
+    // handler answers with invitationGenerated.
+    int copyInvitationCount() const { return m_InvitationCopies; }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
+    // Control face: the room's bridge data as the service sends it.
+    void reportConferenceData(const QString& bridgeId, const QString& dialInNumber,
+                              const QString& conferenceId, const QString& moderatorPin,
+                              const QString& securityPin) {
+        emit conferenceDataChanged(bridgeId, dialInNumber, conferenceId, moderatorPin, securityPin);
+    }
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
+    void copyInvitation() { ++m_InvitationCopies; }
     void preferencesChanged() {}
 
 signals:
     void myRoomReady();
+    void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
+                               const QString& conferenceId, const QString& moderatorPin,
+                               const QString& securityPin);
 
 private:
     bool m_Ready = false;
+    QString m_Chat;
     QStringList m_Started;
+    int m_InvitationCopies = 0;
 };
+
+// The core's name for the own room's controller.
+using Controller = MyRoomController;
 
 }  // namespace MyRoom
 

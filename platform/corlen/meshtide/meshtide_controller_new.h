@@ -2,11 +2,13 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/utils/credentials/credentials.h"
 
 namespace Corlen {
 namespace Meshtide {
@@ -37,13 +39,28 @@ public:
     // The share with that id, or null.
     MeshtideBase* getMeshtide(const QString& shareId) const { return m_Shares.value(shareId); }
 
+    // The collaboration service signs in again with the stored record;
+    // previous is the entry of that kind before the change.
+    void updateCredentials(const Corlen::Utils::Credentials::UserCredentials& record,
+                           const Corlen::Utils::Credentials::CredentialsData& previous,
+                           Corlen::Utils::Credentials::Type type) {
+        m_CredentialUpdates.append({record, previous, type});
+    }
+
     // Control face.
     void setApplicationIcons(ApplicationIcons* icons) { m_Icons = icons; }
     void addShare(const QString& shareId, MeshtideBase* share) { m_Shares.insert(shareId, share); }
+    struct CredentialUpdate {
+        Corlen::Utils::Credentials::UserCredentials record;
+        Corlen::Utils::Credentials::CredentialsData previous;
+        Corlen::Utils::Credentials::Type type;
+    };
+    QList<CredentialUpdate> credentialUpdates() const { return m_CredentialUpdates; }
 
 private:
     QPointer<ApplicationIcons> m_Icons;
     QHash<QString, QPointer<MeshtideBase>> m_Shares;
+    QList<CredentialUpdate> m_CredentialUpdates;
 };
 
 }  // namespace Meshtide

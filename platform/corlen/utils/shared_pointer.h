@@ -27,6 +27,7 @@ public:
     }
 
     const T* data() const { return m_Pointer; }
+    const T* Ptr() const { return m_Pointer; }
     const T* operator->() const { return m_Pointer; }
     const T& operator*() const { return *m_Pointer; }
     bool isNull() const { return !m_Pointer; }
@@ -53,6 +54,7 @@ public:
 
     // The object was handed in non-const, so giving it back so is sound.
     T* data() const { return const_cast<T*>(this->m_Pointer); }
+    T* Ptr() const { return data(); }
     T* operator->() const { return data(); }
     T& operator*() const { return *data(); }
 };

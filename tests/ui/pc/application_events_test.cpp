@@ -26,6 +26,7 @@
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/external_service_verification.h"
+#include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -45,6 +46,17 @@ QList<T*> windowsOf() {
     QList<T*> found;
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (auto* typed = qobject_cast<T*>(window)) found << typed;
+    return found;
+}
+
+// The texts of the lines that mention the marker, each from the marker's
+// first place on.
+std::vector<std::string> linesAbout(const Ovra::Test::LogCapture& log, const std::string& marker) {
+    std::vector<std::string> found;
+    for (const std::string& line : log.messages()) {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos) found.push_back(line.substr(at));
+    }
     return found;
 }
 
@@ -112,7 +124,7 @@ TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
     QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->initializeCount(), 1);
-    EXPECT_TRUE(m_Log.contains("vorq:call?number=1"));
+    EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
 
     app().handleVorqUrl(QStringLiteral("vorq:call?number=2"));
     EXPECT_TRUE(handler.isNull());
@@ -126,11 +138,47 @@ TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {
     QFileOpenEvent withUser{QUrl(QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"))};
     QCoreApplication::sendEvent(&app(), &withUser);
     ASSERT_NE(app().getUrlHandler(), nullptr);
-    EXPECT_TRUE(m_Log.contains("vorq://example.com/call?number=1"));
+    EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
     EXPECT_FALSE(m_Log.contains("s3cr3t"));
     EXPECT_FALSE(m_Log.contains("alice"));
     EXPECT_EQ(app().getUrlHandler()->url(),
               QStringLiteral("vorq://alice:s3cr3t@example.com/call?number=1"));
+}
+
+// A link's line names its tags and hides their values; the handler still
+// gets the whole link.
+TEST_F(ApplicationEventsTest, ProductLinkEventsLogOnlyWhichTagsTheyCarry) {
+    const QString payload = QStringLiteral(
+        "Y2FsbD0ic2lwOisxNTU1MTIzNEBicmlkZ2UuZXhhbXBsZS5jb207MTIzNCM1Njc4IyI7Y2hhdD0icm9vbTFA"
+        "Y29uZi5leGFtcGxlLmNvbSI=");
+    const struct {
+        QString url;
+        std::string line;
+        std::string marker;
+    } cases[] = {
+        {"vorq:" + payload, R"(vorq:call="***";chat="***")", "vorq:"},
+        {Utils::VorqLink::write({"sip:1@b.example", "c@conf.example", "https://m.example/r",
+                                 "o@example"}),
+         R"(vorq:call="***";chat="***";meshtide="***";jid="***")", "vorq:"},
+        {"VORQ:" + payload, R"(vorq:call="***";chat="***")", "vorq:"},
+        {"vorq:!!not-base64!!", "vorq:", "vorq:"},
+        {"https://example.test/x", "https://example.test/x", "https://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        m_Log.clear();
+        QFileOpenEvent event{QUrl(c.url)};
+        QCoreApplication::sendEvent(&app(), &event);
+        EXPECT_EQ(linesAbout(m_Log, c.marker), std::vector<std::string>{c.line});
+        ASSERT_NE(app().getUrlHandler(), nullptr);
+        // The event's address has its scheme in lower case.
+        EXPECT_EQ(app().getUrlHandler()->url(), QUrl(c.url).toString());
+        for (const std::string& line : m_Log.messages()) {
+            EXPECT_EQ(line.find(payload.left(20).toStdString()), std::string::npos) << line;
+            EXPECT_EQ(line.find("1234#5678"), std::string::npos) << line;
+            EXPECT_EQ(line.find("room1@conf.example.com"), std::string::npos) << line;
+        }
+    }
 }
 
 // The program's pages made by scripted handlers, which fill every section.

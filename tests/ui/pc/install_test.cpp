@@ -158,6 +158,19 @@ TEST_F(InstalledProgram, EveryLibraryOfTheProgramAndItsLibrariesResolves) {
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QLatin1Char('\n')).toStdString();
 }
 
+// The desktop hands "vorq:" links to the installed program by this entry.
+TEST_F(InstalledProgram, ItsDesktopEntryNamesTheInstalledProgramForVorqLinks) {
+    QFile entry(m_Prefix.filePath(QStringLiteral("share/applications/pondrel.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    for (const char* line : {"Type=Application", "Name=Pondrel", "MimeType=x-scheme-handler/vorq;",
+                             "NoDisplay=true"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + program() + QStringLiteral(" %u")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(InstalledProgram, StartsWithTheAgreementWindowOnTheSuiteDisplay) {
     const QByteArray display = qgetenv("PONDREL_XVFB_DISPLAY");
     ASSERT_FALSE(display.isEmpty())

@@ -166,6 +166,10 @@ void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, cons
         startMedia(theirs, ours);
         m_Stream->setHeld(state != Ovra::Call::Active);
         setCallState(state == Ovra::Call::Active ? Active : state == Ovra::Call::Held ? HeldLocal : HeldRemote);
+        if (!m_Opened) {
+            m_Opened = true;
+            announceOpened();
+        }
         break;
     case Ovra::Call::Closed: end(); break;
     default: break;

@@ -99,6 +99,7 @@ private:
     std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
     int m_EndStatus = 0;
     bool m_Ended = false;
+    bool m_Opened = false;
 };
 
 }  // namespace Sip

@@ -26,6 +26,7 @@ namespace Corlen {
 namespace Sessions {
 namespace Sip {
 
+using MediaEngine::CallBasePtr;
 using SipService::Availability;
 using Error = SessionManagerBase::Error;
 
@@ -287,6 +288,9 @@ void SipSession::present(SipCall* call, bool incoming) {
     QPointer<Controllers::CommunicationSession> guarded(communication);
     QPointer<Controllers::CommsSessionController> guardedComms(comms);
     QPointer<MediaEngine::CallControllerBase> guardedController(controller);
+    // The call helper's ringers and toasts follow the session.
+    connect(call, &CallBasePtr::opened, communication, &Controllers::CommunicationSession::opened);
+    connect(call, &CallBasePtr::closed, communication, &Controllers::CommunicationSession::closed);
     connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call] {
         if (guardedController && guardedController->getInCallCallObject() == call) {
             guardedController->setInCallCallObject(nullptr);

@@ -94,6 +94,10 @@ bool CredentialsManager::getCurrentCredentials(UserCredentials& credentials) con
     return getCredentials(m_UserUri, credentials);
 }
 
+void CredentialsManager::getCurrentCredentials(Type type, CredentialsData& data) const {
+    data = getCurrentCredentials(type);
+}
+
 void CredentialsManager::addCredentials(const UserCredentials& credentials) {
     const QString uri = credentials.getCredentials(Platform).getUsername();
     if (uri.isEmpty()) return;

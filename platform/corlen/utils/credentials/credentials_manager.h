@@ -47,6 +47,12 @@ public:
     // stored for the account (or the signed-in user).
     bool getCredentials(const QString& account, UserCredentials& credentials) const;
     bool getCurrentCredentials(UserCredentials& credentials) const;
+    // The same entry as a result.
+    void getCurrentCredentials(Type type, CredentialsData& data) const;
+    // The kinds the account has, in the order they are shown.
+    QList<Type> availableTypes() const { return m_AvailableTypes; }
+    // Control face.
+    void setAvailableTypes(const QList<Type>& types) { m_AvailableTypes = types; }
 
     bool getSavePassword() const { return m_SavePassword; }
     void setSavePassword(bool save) { m_SavePassword = save; }
@@ -77,6 +83,7 @@ private:
     Ovra::Crypto::Blowfish* m_Cipher;
     bool m_SavePassword = false;
     QMap<QString, UserCredentials> m_Credentials;
+    QList<Type> m_AvailableTypes;
 };
 
 }  // namespace Credentials

@@ -1,7 +1,9 @@
 // What the widget windows draw, on the suite's Xvfb.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -17,7 +19,13 @@
 #include <vector>
 
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/services/xmpp/xmpp_jid_validator.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/settings.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/filled_image.h"
@@ -31,6 +39,9 @@
 #include "ui/pc/Widgets/Notifications/notification.h"
 #include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/Widgets/window.h"
+#include "ui/pc/Dialogs/message_window.h"
+#include "ui/pc/Utils/vorq_link.h"
+#include "ui/pc/Utils/vorq_url_handler.h"
 
 namespace {
 
@@ -225,6 +236,52 @@ TEST_F(RenderTest, TheMainWindowsOwnMenusShowTheirEntries) {
         EXPECT_FALSE(isOneColour(shown->grab().toImage()));
         shown->hide();
     }
+}
+
+// The join of a room's link that made no progress tells the user so.
+TEST_F(RenderTest, AJoinThatTimesOutShowsItsMessageWithTheOwnersName) {
+    using Corlen::Services::Xmpp::XmppJidValidator;
+    XmppJidValidator::setRoomType(QStringLiteral("annroom"), XmppJidValidator::PersonalRoom);
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("user"), nullptr);
+    auto* owner = new Corlen::Contacts::IContact(&session);
+    owner->setJid(QStringLiteral("annroom"));
+    owner->setDisplayName(QStringLiteral("Ann Example"));
+    session.contactsManager()->addToList(owner);
+    Corlen::Sessions::XmppSession xmpp(QStringLiteral("xmpp"));
+    xmpp.setState(Corlen::Sessions::SubSession::Connecting);
+    session.setSubSession(&xmpp);
+
+    Utils::VorqUrlHandler handler(
+        Utils::VorqLink::write({{}, QStringLiteral("annroom@conf.example.com"), {}, {}}));
+    handler.setJoinTimeout(50);
+    handler.initialize(&session);
+    Dialogs::MessageWindow* box = nullptr;
+    ASSERT_TRUE(TestSupport::spinUntil([&box] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Dialogs::MessageWindow*>(widget))
+                if (found->isVisible()) box = found;
+        return box != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Failed to Join Room"));
+    auto* text = box->findChild<QLabel*>(QStringLiteral("messageText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), QStringLiteral("Failed to join Ann Example's room due to network "
+                                           "connection issues. Please try again after the "
+                                           "connection is restored"));
+    auto* buttons = box->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_EQ(buttons->buttons().size(), 1);
+    EXPECT_EQ(buttons->standardButton(buttons->buttons().first()), QDialogButtonBox::Ok);
+    EXPECT_TRUE(buttons->buttons().first()->isVisible());
+    EXPECT_TRUE(buttons->buttons().first()->isEnabled());
+    const QImage image = box->grab().toImage();
+    EXPECT_FALSE(isOneColour(image));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/vorq-join-failed.png")));
+    delete box;
+    XmppJidValidator::clearRoomTypes();
 }
 
 }  // namespace

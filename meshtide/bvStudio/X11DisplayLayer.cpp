@@ -1,0 +1,253 @@
+// Screen capture on X11: its own xcb connection, images of the root window
+// through MIT-SHM where the server offers it, else through GetImage.
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include "meshtide/bvStudio/DisplayLayer.h"
+#include "meshtide/bvStudio/ScreenList.h"
+#include "meshtide/bvutils/ThreadLocks.h"
+
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+
+// One shared-memory segment known to the server, grown on demand.
+class TShmSegment {
+public:
+    ~TShmSegment() { release(nullptr); }
+
+    uchar* data() const { return fData; }
+    xcb_shm_seg_t id() const { return fSegment; }
+    bool holds(const uchar* address) const {
+        return fData && address >= fData && address < fData + fSize;
+    }
+
+    bool reserve(xcb_connection_t* connection, size_t size) {
+        if (fData && size <= fSize) return true;
+        release(connection);
+        const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shmId < 0) return false;
+        void* address = shmat(shmId, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(shmId, IPC_RMID, nullptr);
+            return false;
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection);
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, shmId, 0));
+        // Gone once both sides detach.
+        shmctl(shmId, IPC_RMID, nullptr);
+        if (error) {
+            free(error);
+            shmdt(address);
+            return false;
+        }
+        fData = static_cast<uchar*>(address);
+        fSize = size;
+        fSegment = segment;
+        return true;
+    }
+
+    void release(xcb_connection_t* connection) {
+        if (!fData) return;
+        if (connection) xcb_shm_detach(connection, fSegment);
+        shmdt(fData);
+        fData = nullptr;
+        fSize = 0;
+    }
+
+private:
+    uchar* fData = nullptr;
+    size_t fSize = 0;
+    xcb_shm_seg_t fSegment = 0;
+};
+
+class TX11DisplayLayer : public TDisplayLayer {
+public:
+    ~TX11DisplayLayer() override {
+        if (!fConnection) return;
+        fSegment.release(fConnection);
+        xcb_disconnect(fConnection);
+    }
+
+    void open() override {
+        TMutexLocker lock(&fLock);
+        connectOnce();
+    }
+
+    bool displaysWithRect(const QRect& rect, TDisplayId* ids, int max, int* count) override {
+        TMutexLocker lock(&fLock);
+        connectOnce();
+        *count = 0;
+        TScreenList::TScreens screens = TScreenList::instance()->snapshot();
+        // Without screens from Qt the root window is the one display.
+        if (screens.count() == 0 && fConnection) screens.geometries << fRoot;
+        for (int i = 0; i < screens.count() && *count < max; ++i) {
+            if (!screens.geometry(i).intersects(rect)) continue;
+            const TDisplayId id = static_cast<TDisplayId>(i + 1);
+            fDisplays.insert(id, screens.geometry(i));
+            ids[(*count)++] = id;
+        }
+        return *count > 0;
+    }
+
+    void readFrameBuffer(TDisplayId display, int firstRow, int rows,
+                         const TFrameBufferReader& reader) override {
+        TMutexLocker lock(&fLock);
+        const QRect geometry = fDisplays.value(display);
+        if (!fConnection || geometry.isEmpty()) return;
+        const int bytesPerRow = geometry.width() * kBytesPerPixel;
+        const size_t size = static_cast<size_t>(bytesPerRow) * static_cast<size_t>(geometry.height());
+        uchar* buffer = frameBufferMemory(size);
+        if (!buffer) return;
+        const int top = qMax(0, firstRow);
+        const int bottom = qMin(geometry.height(), firstRow + rows);
+        if (bottom > top) {
+            const QRect wanted(geometry.left(), geometry.top() + top, geometry.width(), bottom - top);
+            const QRect visible = wanted & fRoot;
+            uchar* rowsStart = buffer + static_cast<size_t>(top) * static_cast<size_t>(bytesPerRow);
+            // Rows reaching past the root window are black there.
+            if (visible != wanted) memset(rowsStart, 0, static_cast<size_t>(bytesPerRow) * (bottom - top));
+            if (!visible.isEmpty())
+                fetch(visible,
+                      rowsStart + (visible.top() - wanted.top()) * bytesPerRow +
+                          (visible.left() - wanted.left()) * kBytesPerPixel,
+                      bytesPerRow);
+        }
+        TFrameBuffer view;
+        view.base = buffer;
+        view.bitsPerPixel = 8 * kBytesPerPixel;
+        view.bytesPerRow = bytesPerRow;
+        view.size = geometry.size();
+        reader(view);
+    }
+
+    void readDisplayImage(TDisplayId display, const QRect& rect, const TImageReader& reader) override {
+        TMutexLocker lock(&fLock);
+        const QRect geometry = fDisplays.value(display);
+        if (!fConnection || geometry.isEmpty() || rect.isEmpty()) return;
+        const QRect wanted = rect.translated(geometry.topLeft());
+        const int bytesPerRow = rect.width() * kBytesPerPixel;
+        const size_t size = static_cast<size_t>(bytesPerRow) * static_cast<size_t>(rect.height());
+        if (fHasShm && (wanted & fRoot) == wanted && fSegment.reserve(fConnection, size)) {
+            if (!fetch(wanted, fSegment.data(), bytesPerRow)) return;
+            reader(QImage(fSegment.data(), rect.width(), rect.height(), bytesPerRow, QImage::Format_RGB32));
+            return;
+        }
+        // Partly off the root window: what lies outside stays black.
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(0);
+        const QRect visible = wanted & fRoot;
+        if (!visible.isEmpty()) {
+            uchar* start = image.bits() + (visible.top() - wanted.top()) * image.bytesPerLine() +
+                           (visible.left() - wanted.left()) * kBytesPerPixel;
+            if (!fetch(visible, start, static_cast<int>(image.bytesPerLine()))) return;
+        }
+        reader(image);
+    }
+
+private:
+    // Opens the connection on first use; a failure is logged once and leaves
+    // the layer inert.
+    void connectOnce() {
+        if (fTried) return;
+        fTried = true;
+        const QString refusal = refusalToConnect();
+        if (!refusal.isEmpty()) {
+            qWarning().noquote() << "Screen capture over X11 is off:" << refusal;
+            return;
+        }
+        fConnection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(fConnection)) {
+            xcb_disconnect(fConnection);
+            fConnection = nullptr;
+            qWarning().noquote() << "Screen capture over X11 is off: the display does not answer";
+            return;
+        }
+        const xcb_setup_t* setup = xcb_get_setup(fConnection);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        if (!screen || !hasWordPixels(setup, screen->root_depth)) {
+            xcb_disconnect(fConnection);
+            fConnection = nullptr;
+            qWarning().noquote() << "Screen capture over X11 is off: the root window has no 32-bit pixels";
+            return;
+        }
+        fRootWindow = screen->root;
+        fRoot = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
+        fHasShm = shm && shm->present;
+    }
+
+    static QString refusalToConnect() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) return QStringLiteral("no DISPLAY");
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+            QGuiApplication::platformName() != QLatin1String("xcb"))
+            return QStringLiteral("the application runs on the platform ") + QGuiApplication::platformName();
+        return QString();
+    }
+
+    static bool hasWordPixels(const xcb_setup_t* setup, uint8_t depth) {
+        if (depth != 24 && depth != 32) return false;
+        for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+            if (formats.data->depth == depth) return formats.data->bits_per_pixel == 32;
+        return false;
+    }
+
+    uchar* frameBufferMemory(size_t size) {
+        if (fHasShm && fSegment.reserve(fConnection, size)) return fSegment.data();
+        if (fHeapBuffer.size() < static_cast<int>(size)) fHeapBuffer.resize(static_cast<int>(size));
+        return reinterpret_cast<uchar*>(fHeapBuffer.data());
+    }
+
+    // The root window's pixels of a rectangle inside it into rows of
+    // bytesPerRow at destination.
+    bool fetch(const QRect& area, uchar* destination, int bytesPerRow) {
+        if (fHasShm && fSegment.holds(destination) && bytesPerRow == area.width() * kBytesPerPixel) {
+            xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
+                fConnection, fRootWindow, static_cast<int16_t>(area.left()), static_cast<int16_t>(area.top()),
+                static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), ~0u,
+                XCB_IMAGE_FORMAT_Z_PIXMAP, fSegment.id(), static_cast<uint32_t>(destination - fSegment.data()));
+            xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(fConnection, cookie, nullptr);
+            free(reply);
+            return reply != nullptr;
+        }
+        xcb_get_image_cookie_t cookie = xcb_get_image(
+            fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, fRootWindow, static_cast<int16_t>(area.left()),
+            static_cast<int16_t>(area.top()), static_cast<uint16_t>(area.width()),
+            static_cast<uint16_t>(area.height()), ~0u);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(fConnection, cookie, nullptr);
+        if (!reply) return false;
+        const size_t rowBytes = static_cast<size_t>(area.width()) * kBytesPerPixel;
+        const uchar* pixels = xcb_get_image_data(reply);
+        if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= rowBytes * static_cast<size_t>(area.height()))
+            for (int y = 0; y < area.height(); ++y)
+                memcpy(destination + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow),
+                       pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
+        free(reply);
+        return true;
+    }
+
+    QMutex fLock;
+    bool fTried = false;
+    xcb_connection_t* fConnection = nullptr;
+    xcb_window_t fRootWindow = 0;
+    QRect fRoot;
+    bool fHasShm = false;
+    TShmSegment fSegment;
+    QByteArray fHeapBuffer;
+    QHash<TDisplayId, QRect> fDisplays;
+};
+
+}  // namespace
+
+TDisplayLayer* CreateX11DisplayLayer() { return new TX11DisplayLayer; }

@@ -1,0 +1,86 @@
+#include "tests/meshtide/bvStudio/scraper_fixture.h"
+
+#include "meshtide/bvStudio/ScreenList.h"
+#include "meshtide/bvStudio/SharingSession.h"
+#include "meshtide/bvutils/System.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/gui_application.h"
+
+namespace Meshtide::Test {
+
+std::atomic<quint64> ScraperTest::sTick{10000};
+
+QRgb ScreenPattern(int screen, int x, int y) { return qRgb(screen * 100 + 20 + (x / 256) * 7, x % 256, y % 256); }
+
+QImage PatternImage(int screen, const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, ScreenPattern(screen, x, y));
+    return image;
+}
+
+void ScraperTest::SetUp() {
+    TestSupport::EnsureGuiApplication();
+    TDisplayLayer::setInstance(&fLayer);
+    TSystem::SetTickSource([] { return sTick.load(); });
+    TScraperThread::SetReportObserver([this](const TScraperReport& report) {
+        TSeenReport seen{report.fClient->fShare, report.fRegion, report.fRect, report.fEmpty, report.fResized,
+                         report.screen(report.fRect).copy()};
+        TMutexLocker lock(&fReportsLock);
+        fReports.append(seen);
+    });
+    setScreens({QRect(0, 0, 400, 300)});
+}
+
+void ScraperTest::TearDown() {
+    fScraper.reset();
+    qDeleteAll(fShares);
+    fCapture.reset();
+    TScraperThread::SetReportObserver(nullptr);
+    TSystem::SetTickSource(nullptr);
+    TDisplayLayer::setInstance(nullptr);
+}
+
+void ScraperTest::setScreens(const QList<QRect>& geometries) {
+    fLayer.clear();
+    for (int i = 0; i < geometries.size(); ++i)
+        fLayer.addDisplay(geometries.at(i), PatternImage(i, geometries.at(i).size()));
+    TScreenList::instance()->setScreens(geometries);
+    if (!fCapture) fCapture = std::make_unique<VScreen>(nullptr);
+    TLowCapture::sCaptureMode = 102;
+}
+
+TAppShare* ScraperTest::regionShare(const QString& id, const QRegion& region, eAppShareType kind) {
+    auto* share = new TAppShare(id, kind, nullptr);
+    fShares.append(share);
+    share->onRegionMode();
+    share->setGrabRegion(region);
+    share->Start();
+    return share;
+}
+
+TScraperThread& ScraperTest::scraper() {
+    if (!fScraper) {
+        fScraper = std::make_unique<TScraperThread>(nullptr);
+        fScraper->start();
+    }
+    return *fScraper;
+}
+
+QList<TSeenReport> ScraperTest::reports() const {
+    TMutexLocker lock(&fReportsLock);
+    return fReports;
+}
+
+QList<TSeenReport> ScraperTest::reportsOf(const TAppShare* share) const {
+    QList<TSeenReport> of;
+    for (const TSeenReport& seen : reports())
+        if (seen.share == share) of.append(seen);
+    return of;
+}
+
+bool ScraperTest::waitForReports(const TAppShare* share, int count) {
+    return TestSupport::spinUntil([&] { return reportsOf(share).size() >= count; });
+}
+
+}  // namespace Meshtide::Test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QRect>
+#include <QRegion>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "meshtide/bvStudio/DisplayLayer.h"
+#include "meshtide/bvStudio/ScreenCapture.h"
+#include "meshtide/bvStudio/bvappshare.h"
+#include "meshtide/bvStudio/capturethread.h"
+
+namespace Meshtide::Test {
+
+// A colour that tells its screen and place apart.
+QRgb ScreenPattern(int screen, int x, int y);
+QImage PatternImage(int screen, const QSize& size);
+
+// What the scraper delivered: the report's values and a copy of the frame.
+struct TSeenReport {
+    const TAppShare* share;
+    QRegion region;
+    QRect rect;
+    bool empty;
+    bool resized;
+    QImage frame;
+};
+
+// The scraper over displays in memory, with the report observer recording
+// every delivered report and the tick source under the case's control.
+class ScraperTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Screens in the screen list and as displays of the memory layer, each
+    // showing ScreenPattern.
+    void setScreens(const QList<QRect>& geometries);
+    // A started share of the kind, sharing the region in region mode.
+    TAppShare* regionShare(const QString& id, const QRegion& region, eAppShareType kind = kAppShareOutgoing);
+    // Starts the thread (once).
+    TScraperThread& scraper();
+    void setTick(quint64 tick) { sTick = tick; }
+
+    QList<TSeenReport> reports() const;
+    QList<TSeenReport> reportsOf(const TAppShare* share) const;
+    // Spins until the share got count reports in all.
+    bool waitForReports(const TAppShare* share, int count);
+
+    TMemoryDisplayLayer fLayer;
+    std::unique_ptr<VScreen> fCapture;
+    std::unique_ptr<TScraperThread> fScraper;
+    QList<TAppShare*> fShares;
+    static std::atomic<quint64> sTick;
+
+private:
+    mutable QMutex fReportsLock;
+    QList<TSeenReport> fReports;
+};
+
+}  // namespace Meshtide::Test

@@ -1,0 +1,338 @@
+// The scraper thread over displays in memory: its timer, the reports and
+// their due test, one capture for every share, and the cycles while the
+// main thread changes shares and screens.
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "meshtide/bvStudio/ScreenList.h"
+#include "meshtide/bvStudio/SharingSession.h"
+#include "tests/meshtide/bvStudio/scraper_fixture.h"
+#include "tests/support/event_loop_runner.h"
+
+using namespace Meshtide::Test;
+
+namespace {
+
+bool isBlack(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != qRgb(0, 0, 0)) return false;
+    return true;
+}
+
+// The frame shows the desktop area from its top-left on, screen 0.
+bool showsScreen(const QImage& frame, const QRect& area, const QPoint& desktopTopLeft) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (frame.pixel(x, y) != ScreenPattern(0, desktopTopLeft.x() + x, desktopTopLeft.y() + y)) return false;
+    return true;
+}
+
+TEST_F(ScraperTest, TimerFollowsTheFastestNonZeroRate) {
+    SharingSession()->Config().fSnapFrameRate = 10;   // kind 1: 100 ms
+    SharingSession()->Config().fRecordFrameRate = 4;  // kind 8: 250 ms
+    TAppShare* glimpse = regionShare("g", QRegion(0, 0, 10, 10), kAppShareGlimpse);
+    TAppShare* outgoing = regionShare("o", QRegion(0, 0, 10, 10));
+    TAppShare* recorded = regionShare("r", QRegion(0, 0, 10, 10), kAppShareRecorded);
+    TScraperThread& thread = scraper();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool active;
+        int interval;
+    };
+    const Step steps[] = {
+        {"a glimpse alone", [&] { thread.addClient(glimpse); }, false, 0},
+        {"rates 0, 100 and 250", [&] { thread.addClient(outgoing), thread.addClient(recorded); }, true, 100},
+        {"a second add", [&] { thread.addClient(outgoing); }, true, 100},
+        {"the fastest gone", [&] { thread.removeClient(outgoing); }, true, 250},
+        {"only rate 0 left", [&] { thread.removeClient(recorded); }, false, 0},
+        {"the last gone", [&] { thread.addClient(recorded), thread.removeClient(recorded), thread.removeClient(glimpse); },
+         false, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(thread.timerActive(), step.active);
+        if (step.active) {
+            EXPECT_EQ(thread.timerInterval(), step.interval);
+        }
+    }
+    EXPECT_FALSE(thread.isActive());
+}
+
+TEST_F(ScraperTest, TimerAloneDrivesTheCycles) {
+    SharingSession()->Config().fSnapFrameRate = 50;  // 20 ms
+    TAppShare* share = regionShare("o", QRegion(0, 0, 20, 20));
+    scraper().addClient(share);
+    EXPECT_EQ(scraper().timerInterval(), 20);
+    // No wake-up but the timer's, which fires while the main thread spins.
+    for (int i = 1; i <= 3; ++i) {
+        setTick(10000 + 100 * i);
+        ASSERT_TRUE(waitForReports(share, i));
+    }
+    EXPECT_TRUE(scraper().timerActive());
+}
+
+TEST_F(ScraperTest, FirstReportsCoverTheBufferThenOnlyWhatChanged) {
+    TAppShare* share = regionShare("o", QRegion(10, 20, 100, 50));
+    scraper().addClient(share);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 1));
+    TSeenReport first = reportsOf(share).at(0);
+    EXPECT_EQ(first.region, QRegion(0, 0, 100, 50));
+    EXPECT_EQ(first.rect, QRect(10, 20, 100, 50));
+    EXPECT_TRUE(first.resized);
+    EXPECT_TRUE(showsScreen(first.frame, first.frame.rect(), QPoint(10, 20)));
+
+    QImage changed = PatternImage(0, QSize(400, 300));
+    changed.setPixel(47, 33, qRgb(1, 2, 3));
+    fLayer.setDisplayPixels(1, changed);
+    setTick(10000 + 1001);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 2));
+    TSeenReport second = reportsOf(share).at(1);
+    EXPECT_EQ(second.region, QRegion(37, 13, 1, 1));
+    EXPECT_FALSE(second.resized);
+    EXPECT_EQ(second.frame.pixel(37, 13), qRgb(1, 2, 3));
+
+    scraper().resetClient(share->fShareID);
+    setTick(10000 + 2002);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 3));
+    EXPECT_EQ(reportsOf(share).at(2).region, QRegion(0, 0, 100, 50));
+}
+
+TEST_F(ScraperTest, DueTest) {
+    TAppShare* share = regionShare("o", QRegion(0, 0, 10, 10));  // rate 1000
+    TScraperClient client(share);
+    struct Case {
+        const char* what;
+        quint32 lastTick;
+        quint32 delay;
+        unsigned tick;
+        int state;
+        bool stealth;
+        bool due;
+    };
+    const Case cases[] = {
+        {"the first report", 0, 0, 1001, TAppShare::kRunning, false, true},
+        {"the first, rate not passed", 0, 0, 1000, TAppShare::kRunning, false, false},
+        {"more than the rate", 5000, 0, 6001, TAppShare::kRunning, false, true},
+        {"exactly the rate", 5000, 0, 6000, TAppShare::kRunning, false, false},
+        {"the delay not passed", 5000, 1500, 6001, TAppShare::kRunning, false, false},
+        {"the delay passed", 5000, 1500, 6500, TAppShare::kRunning, false, true},
+        {"paused", 5000, 0, 9000, TAppShare::kPaused, false, false},
+        {"stealth", 5000, 0, 9000, TAppShare::kRunning, true, false},
+        {"tick 0 when paused", 5000, 0, 0, TAppShare::kPaused, false, true},
+        {"tick 0 in stealth", 5000, 9000, 0, TAppShare::kRunning, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.fLastTick = c.lastTick;
+        client.fDelay = c.delay;
+        share->setState(c.state);
+        share->fStealth = c.stealth;
+        EXPECT_EQ(client.checkDoCallback(c.tick), c.due);
+    }
+}
+
+TEST_F(ScraperTest, NoReportAndNoSwitchWhilePausedOrStealthy) {
+    TAppShare* share = regionShare("o", QRegion(0, 0, 10, 10));
+    TScraperClient client(share);
+    QRegion out;
+    client.scrapeRequest(out, QRegion());
+    const std::function<void()> holds[] = {[&] { share->Pause(); },
+                                           [&] {
+                                               share->Resume();
+                                               share->stealthPause();
+                                           }};
+    for (const auto& hold : holds) {
+        hold();
+        const int current = client.fCurrent;
+        EXPECT_FALSE(client.report(5000));
+        EXPECT_EQ(client.fCurrent, current);
+        EXPECT_EQ(client.fLastTick, 0u);
+    }
+}
+
+TEST_F(ScraperTest, OverlapIsCapturedOnceForBothShares) {
+    TAppShare* left = regionShare("l", QRegion(0, 0, 200, 100));
+    TAppShare* right = regionShare("r", QRegion(100, 0, 200, 100));
+    scraper().addClient(left);
+    scraper().addClient(right);
+    const int before = fLayer.requests().size();
+    scraper().scrapeNow(left, true);
+    ASSERT_TRUE(waitForReports(left, 1) && waitForReports(right, 1));
+    QRegion captured;
+    qint64 area = 0;
+    for (const TMemoryDisplayLayer::TRequest& request : fLayer.requests().mid(before)) {
+        captured += request.rect;
+        area += qint64(request.rect.width()) * request.rect.height();
+    }
+    EXPECT_EQ(captured, QRegion(0, 0, 300, 100));
+    EXPECT_EQ(area, 300 * 100) << "some of the overlap was captured twice";
+    EXPECT_TRUE(showsScreen(reportsOf(left).at(0).frame, QRect(0, 0, 200, 100), QPoint(0, 0)));
+    EXPECT_TRUE(showsScreen(reportsOf(right).at(0).frame, QRect(0, 0, 200, 100), QPoint(100, 0)));
+}
+
+TEST_F(ScraperTest, GrabbedAreaOutsideTheSharedRegionIsBlack) {
+    auto* share = new TAppShare("a", kAppShareOutgoing, nullptr);
+    fShares.append(share);
+    share->onApplicationMode();
+    share->setGrabRect(QRect(50, 50, 100, 100));
+    share->setGrabRegion(QRegion(75, 75, 50, 50));
+    share->Start();
+    // A desktop share beside it makes the captured area larger than the
+    // application's region.
+    TAppShare* desktop = regionShare("d", QRegion(0, 0, 400, 300));
+    scraper().addClient(share);
+    scraper().addClient(desktop);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 1));
+    const QImage frame = reportsOf(share).at(0).frame;
+    ASSERT_EQ(frame.size(), QSize(100, 100));
+    EXPECT_TRUE(showsScreen(frame, QRect(25, 25, 50, 50), QPoint(50, 50)));
+    QRegion outside = QRegion(0, 0, 100, 100) - QRegion(25, 25, 50, 50);
+    for (const QRect& rect : outside) EXPECT_TRUE(isBlack(frame, rect)) << rect.x() << "," << rect.y();
+}
+
+TEST_F(ScraperTest, NewSizeRecreatesTheBuffersAndStartsANewImage) {
+    TAppShare* share = regionShare("o", QRegion(0, 0, 40, 30));
+    scraper().addClient(share);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 1));
+    share->setGrabRegion(QRegion(10, 10, 60, 20));
+    setTick(10000 + 1001);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 2));
+    const TSeenReport resized = reportsOf(share).at(1);
+    EXPECT_TRUE(resized.resized);
+    EXPECT_EQ(resized.rect, QRect(10, 10, 60, 20));
+    ASSERT_EQ(resized.frame.size(), QSize(60, 20));
+    EXPECT_TRUE(showsScreen(resized.frame, resized.frame.rect(), QPoint(10, 10)));
+}
+
+// Fresh buffers under 4 KiB come from ASan filled with 0xbe: unpainted
+// memory would show.
+TEST_F(ScraperTest, BoundsHalfOffTheScreensAreBlackThere) {
+    TAppShare* share = regionShare("o", QRegion(390, 290, 30, 30));
+    scraper().addClient(share);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 1));
+    const QImage frame = reportsOf(share).at(0).frame;
+    EXPECT_TRUE(showsScreen(frame, QRect(0, 0, 10, 10), QPoint(390, 290)));
+    EXPECT_TRUE(isBlack(frame, QRect(10, 0, 20, 30)));
+    EXPECT_TRUE(isBlack(frame, QRect(0, 10, 10, 20)));
+}
+
+TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
+    TAppShare* holder = regionShare("h", QRegion(0, 0, 20, 20), kAppShareGlimpse);
+    holder->fState = TAppShare::kRunning;
+    TAppShare* glimpse = regionShare("g", QRegion(0, 0, 20, 20), kAppShareGlimpse);
+    glimpse->Stop();
+    std::atomic<bool> asked{false};
+    std::atomic<bool> captured{false};
+    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+        if (report.fClient->fShare == holder && !asked.exchange(true)) {
+            // The other share's callback, inside the cycle, asks for a
+            // picture of the glimpse.
+            glimpse->fActive = true;
+            glimpse->fState = TAppShare::kRunning;
+            setTick(20000);
+            fScraper->scrapeNow(glimpse, true);
+        }
+        if (report.fClient->fShare == glimpse && report.screen(report.fRect).pixel(5, 5) == ScreenPattern(0, 5, 5))
+            captured = true;
+    });
+    scraper().addClient(holder);
+    scraper().addClient(glimpse);
+    ASSERT_FALSE(scraper().timerActive());
+    scraper().scrapeNow(holder, true);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return captured.load(); }));
+    EXPECT_FALSE(scraper().timerActive());
+}
+
+TEST_F(ScraperTest, ScreenAddedLaterIsCaptured) {
+    auto* share = new TAppShare("d", kAppShareOutgoing, nullptr);
+    fShares.append(share);
+    share->onDesktopMode();
+    share->Start();
+    scraper().addClient(share);
+    const QList<QRect> two{QRect(0, 0, 400, 300), QRect(400, 0, 200, 100)};
+    fLayer.addDisplay(two.at(1), PatternImage(1, two.at(1).size()));
+    TScreenList::instance()->setScreens(two);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(waitForReports(share, 1));
+    const TSeenReport seen = reportsOf(share).at(0);
+    EXPECT_EQ(seen.rect, QRect(0, 0, 600, 300));
+    EXPECT_EQ(seen.frame.pixel(450, 50), ScreenPattern(1, 50, 50));
+    EXPECT_TRUE(isBlack(seen.frame, QRect(400, 100, 200, 200)));
+    EXPECT_EQ(scraper().numScreens(), 2);
+}
+
+TEST_F(ScraperTest, MainThreadChangesWhileCyclesRun) {
+    SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
+    std::atomic<const TAppShare*> removed{nullptr};
+    std::atomic<int> afterRemoval{0};
+    std::atomic<int> seen{0};
+    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+        if (report.fClient->fShare == removed.load()) ++afterRemoval;
+        ++seen;
+    });
+    TAppShare* steady = regionShare("s", QRegion(0, 0, 100, 100));
+    scraper().addClient(steady);
+    for (int round = 0; round < 30; ++round) {
+        TAppShare* passing = regionShare(QStringLiteral("p%1").arg(round), QRegion(round, round, 50, 50));
+        scraper().addClient(passing);
+        setTick(10000 + 10 * round);
+        QRegion announced(0, 0, 10, 10);
+        scraper().scrapeNow(announced, round % 2);
+        if (round % 3 == 0) {
+            scraper().stealthPause();
+            steady->stealthPause();
+        } else {
+            scraper().stealthResume();
+            steady->stealthResume();
+        }
+        steady->Pause();
+        steady->Resume();
+        const int before = seen.load();
+        TestSupport::spinUntil([&] { return seen.load() > before; }, 1000);
+        scraper().removeClient(passing);
+        removed = passing;
+    }
+    EXPECT_EQ(afterRemoval.load(), 0);
+    EXPECT_GT(seen.load(), 0);
+}
+
+TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
+    TAppShare* share = regionShare("g", QRegion(0, 0, 20, 20), kAppShareGlimpse);
+    share->fState = TAppShare::kRunning;
+    std::atomic<bool> inCycle{false};
+    std::atomic<bool> deleting{false};
+    std::atomic<int> cycles{0};
+    TScraperThread::SetReportObserver([&](const TScraperReport&) {
+        if (++cycles > 1) return;
+        // A wake-up waits for the next cycle, which the stop request forestalls.
+        setTick(50000);
+        fScraper->scrapeNow(share, true);
+        inCycle = true;
+        while (!deleting) QThread::yieldCurrentThread();
+    });
+    scraper().addClient(share);
+    scraper().scrapeNow(share, true);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return inCycle.load(); }));
+    deleting = true;
+    fScraper.reset();
+    const int ended = cycles.load();
+    EXPECT_GE(ended, 1);
+    EXPECT_LE(ended, 2);
+    TestSupport::spinFor(20);
+    EXPECT_EQ(cycles.load(), ended);
+}
+
+}  // namespace

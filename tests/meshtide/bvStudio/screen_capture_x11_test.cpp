@@ -1,0 +1,291 @@
+// Screen capture over X11, each case on an X server of its own: a window's
+// known pattern captured in both modes equals the same area of the server's
+// own dump (xwd -root), and the scraper reports a moving window.
+#include <QApplication>
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "meshtide/bvStudio/ScreenCapture.h"
+#include "meshtide/bvStudio/bvappshare.h"
+#include "meshtide/bvStudio/capturethread.h"
+#include "meshtide/bvutils/System.h"
+#include "meshtide/bvutils/ThreadLocks.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
+
+namespace {
+
+QRgb patternAt(int x, int y) { return qRgb((x * 7) % 256, (y * 13) % 256, (x + 2 * y) % 256); }
+
+// A frameless window, placed by itself, that paints the pattern.
+class PatternWindow : public QWidget {
+public:
+    explicit PatternWindow(const QRect& geometry) {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+        m_Pattern = QImage(geometry.size(), QImage::Format_RGB32);
+        for (int y = 0; y < geometry.height(); ++y)
+            for (int x = 0; x < geometry.width(); ++x) m_Pattern.setPixel(x, y, patternAt(x, y));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_Pattern);
+    }
+
+private:
+    QImage m_Pattern;
+};
+
+// The root window as xwd dumps it: a big-endian header, the window name,
+// the colour map and ZPixmap rows.
+class XwdDump {
+public:
+    bool read(const QByteArray& bytes) {
+        if (bytes.size() < 100) return false;
+        auto field = [&bytes](int index) {
+            const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + 4 * index;
+            return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+        };
+        const quint32 headerSize = field(0);
+        // xwd writes 24-bit pixels in rows of 32-bit ones when another client
+        // holds a 24-bit visual; both come as ZPixmap rows.
+        m_BytesPerPixel = static_cast<int>(field(11)) / 8;
+        if (field(2) != 2 /* ZPixmap */ || (m_BytesPerPixel != 3 && m_BytesPerPixel != 4)) return false;
+        m_Width = static_cast<int>(field(4));
+        m_Height = static_cast<int>(field(5));
+        m_MsbFirst = field(7) == 1;
+        m_BytesPerLine = static_cast<int>(field(12));
+        m_Masks[0] = field(14);
+        m_Masks[1] = field(15);
+        m_Masks[2] = field(16);
+        const qint64 start = qint64(headerSize) + 12 * qint64(field(19));
+        if (bytes.size() < start + qint64(m_BytesPerLine) * m_Height) return false;
+        m_Pixels = bytes.mid(static_cast<int>(start));
+        return true;
+    }
+    QSize size() const { return QSize(m_Width, m_Height); }
+    QRgb pixel(int x, int y) const {
+        const auto* p =
+            reinterpret_cast<const uchar*>(m_Pixels.constData()) + y * m_BytesPerLine + m_BytesPerPixel * x;
+        quint32 v = 0;
+        for (int i = 0; i < m_BytesPerPixel; ++i)
+            v |= quint32(p[i]) << (8 * (m_MsbFirst ? m_BytesPerPixel - 1 - i : i));
+        return qRgb(channel(v, m_Masks[0]), channel(v, m_Masks[1]), channel(v, m_Masks[2]));
+    }
+
+private:
+    static int channel(quint32 value, quint32 mask) {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        return static_cast<int>((value & mask) >> shift);
+    }
+
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_BytesPerLine = 0;
+    int m_BytesPerPixel = 4;
+    bool m_MsbFirst = false;
+    quint32 m_Masks[3] = {};
+    QByteArray m_Pixels;
+};
+
+class X11ScreenCaptureTest : public ::testing::Test {
+protected:
+    static TestSupport::PrivateXServer::Options serverOptions() {
+        TestSupport::PrivateXServer::Options options;
+        options.noReset = true;
+        options.blackRoot = true;
+        return options;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            << "Xvfb is missing: install the Debian package xvfb";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
+            << "xwd is missing: install the Debian package x11-apps";
+        ASSERT_TRUE(m_Server.isRunning()) << "the private Xvfb did not start";
+        m_Server.useForQt();
+        m_App = std::make_unique<QApplication>(m_Argc, m_Argv);
+        VScreen::Initialize();
+        m_Capture = std::make_unique<VScreen>(nullptr);
+    }
+    void TearDown() override {
+        m_Capture.reset();
+        m_Window.reset();
+    }
+
+    void showPattern(const QRect& geometry) {
+        m_Window = std::make_unique<PatternWindow>(geometry);
+        m_Window->show();
+        ASSERT_TRUE(TestSupport::spinUntil([this] { return m_Window->windowHandle()->isExposed(); }, 10000));
+        // Painted once the pattern's first pixel reaches the screen.
+        const QPoint origin = geometry.topLeft();
+        TLowCapture::sCaptureMode = 102;
+        ASSERT_TRUE(TestSupport::spinUntil(
+            [&] { return m_Capture->capture(QRect(origin, QSize(1, 1)), false).pixel(0, 0) == patternAt(0, 0); },
+            10000));
+    }
+
+    XwdDump dumpRoot() {
+        QProcess xwd;
+        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+        EXPECT_TRUE(xwd.waitForFinished(10000));
+        XwdDump dump;
+        const QByteArray bytes = xwd.readAllStandardOutput();
+        EXPECT_TRUE(dump.read(bytes)) << bytes.size() << " bytes, " << xwd.readAllStandardError().toStdString();
+        return dump;
+    }
+
+    TestSupport::PrivateXServer m_Server{serverOptions()};
+    int m_Argc = 1;
+    char m_Name[24] = "screen_capture_x11_test";
+    char* m_Argv[2] = {m_Name, nullptr};
+    std::unique_ptr<QApplication> m_App;
+    std::unique_ptr<VScreen> m_Capture;
+    std::unique_ptr<PatternWindow> m_Window;
+};
+
+TEST_F(X11ScreenCaptureTest, WindowIsCapturedPixelForPixelInBothModesAsXwdSeesIt) {
+    const QRect window(120, 90, 300, 200);
+    showPattern(window);
+    const XwdDump dump = dumpRoot();
+    ASSERT_EQ(dump.size(), QSize(1024, 768));
+    const QRect area = window.adjusted(-10, -10, 10, 10);
+    for (int mode : {102, 100}) {
+        SCOPED_TRACE(mode);
+        TLowCapture::sCaptureMode = mode;
+        const QImage image = m_Capture->capture(area, false);
+        ASSERT_EQ(image.size(), area.size());
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QPoint desktop = area.topLeft() + QPoint(x, y);
+                const QRgb expected = window.contains(desktop)
+                                          ? patternAt(desktop.x() - window.left(), desktop.y() - window.top())
+                                          : qRgb(0, 0, 0);
+                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, dump.pixel(desktop.x(), desktop.y()) & 0xFFFFFF)
+                    << x << "," << y;
+                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(X11ScreenCaptureTest, CaptureReachingPastTheScreenIsBlackOutsideIt) {
+    const QRect window(1024 - 40, 768 - 30, 40, 30);
+    showPattern(window);
+    for (int mode : {102, 100}) {
+        SCOPED_TRACE(mode);
+        TLowCapture::sCaptureMode = mode;
+        const QImage image = m_Capture->capture(QRect(1024 - 40, 768 - 30, 100, 80), false);
+        ASSERT_EQ(image.size(), QSize(100, 80));
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb expected = x < 40 && y < 30 ? patternAt(x, y) : qRgb(0, 0, 0);
+                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
+            }
+    }
+}
+
+std::atomic<quint64> gTick{10000};
+
+// Every pixel that differs between two frames.
+QRegion changedPixels(const QImage& before, const QImage& after) {
+    QRegion changed;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x) {
+            if (!((a[x] ^ b[x]) & 0xFFFFFF)) continue;
+            int end = x;
+            while (end + 1 < after.width() && ((a[end + 1] ^ b[end + 1]) & 0xFFFFFF)) ++end;
+            changed += QRect(x, y, end - x + 1, 1);
+            x = end;
+        }
+    }
+    return changed;
+}
+
+TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
+    TSystem::SetTickSource([] { return gTick.load(); });
+    QMutex lock;
+    QList<QPair<QRegion, QImage>> reports;
+    TScraperThread::SetReportObserver([&](const TScraperReport& report) {
+        TMutexLocker locked(&lock);
+        reports.append({report.fRegion, report.screen(report.fRect).copy()});
+    });
+    auto reportCount = [&] {
+        TMutexLocker locked(&lock);
+        return reports.size();
+    };
+    TAppShare share(QStringLiteral("d"), kAppShareOutgoing, nullptr);
+    share.onDesktopMode();
+    share.Start();
+    TScraperThread scraper(nullptr);
+    scraper.start();
+    scraper.addClient(&share);
+    QRect place(100, 100, 64, 64);
+    showPattern(place);
+    TLowCapture::sCaptureMode = 102;
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) {
+            const QRect old = place;
+            place.translate(150, 70);
+            m_Window->move(place.topLeft());
+            // Settled once both places show what they should.
+            ASSERT_TRUE(TestSupport::spinUntil([&] {
+                return m_Capture->capture(QRect(place.topLeft(), QSize(1, 1)), false).pixel(0, 0) ==
+                           patternAt(0, 0) &&
+                       m_Capture->capture(QRect(old.topLeft(), QSize(1, 1)), false).pixel(0, 0) == qRgb(0, 0, 0);
+            }, 10000));
+        }
+        gTick += 2000;
+        const int before = reportCount();
+        scraper.scrapeNow(&share, true);
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return reportCount() > before; }));
+    }
+    scraper.removeClient(&share);
+    TScraperThread::SetReportObserver(nullptr);
+    ASSERT_EQ(reports.size(), 5);
+    EXPECT_EQ(reports.at(0).first, QRegion(0, 0, 1024, 768));
+    for (int i = 1; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRegion changed = changedPixels(reports.at(i - 1).second, reports.at(i).second);
+        const QRegion region = reports.at(i).first;
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_TRUE((changed - region).isEmpty()) << "a changed pixel outside the report";
+        // Per 200 x 200 block, the smallest rectangle around its changes.
+        QRegion blocks;
+        QRegion expected;
+        for (int y = 0; y < 768; y += 200)
+            for (int x = 0; x < 1024; x += 200) {
+                const QRegion inBlock = changed & QRect(x, y, 200, 200);
+                if (inBlock.isEmpty()) continue;
+                blocks += QRect(x, y, 200, 200);
+                expected += inBlock.boundingRect();
+            }
+        EXPECT_TRUE((region - blocks).isEmpty()) << "a report outside the changed blocks";
+        EXPECT_EQ(region, expected);
+    }
+    // The last frame is the screen, as the server dumps it.
+    const XwdDump dump = dumpRoot();
+    const QImage last = reports.last().second;
+    ASSERT_EQ(last.size(), dump.size());
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x)
+            ASSERT_EQ(last.pixel(x, y) & 0xFFFFFF, dump.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    TSystem::SetTickSource(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// "vorq:" links handed to the program: as a first start's argument, as a
+// second start's hand-off message, and by the desktop's scheme handler. This
+// process is the running instance; the built program is started again.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Utils/vorq_url_handler.h"
+#include "ui/pc/application.h"
+
+namespace {
+
+const QString kPayload = QStringLiteral(
+    "Y2FsbD0ic2lwOisxNTU1MTIzNEBicmlkZ2UuZXhhbXBsZS5jb207MTIzNCM1Njc4IyI7Y2hhdD0icm9vbTFAY29u"
+    "Zi5leGFtcGxlLmNvbSI=");
+const QString kLink = QStringLiteral("vorq:") + kPayload;
+const QString kCall = QStringLiteral("sip:+15551234@bridge.example.com;1234#5678#");
+const QString kChat = QStringLiteral("room1@conf.example.com");
+const std::string kMaskedLine = R"(vorq:call="***";chat="***")";
+
+// Runs a process to its end while this instance's event loop runs; its exit
+// code, or -1 when it did not end normally.
+int runWhileServing(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) return -1;
+    if (!TestSupport::spinUntil([&process] { return process.state() == QProcess::NotRunning; },
+                                60000))
+        process.kill();
+    process.waitForFinished(1000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class VorqLinkHandOff : public PondrelTest::StartedProgram {
+protected:
+    Utils::VorqUrlHandler* handler() { return app().getUrlHandler(); }
+
+    bool waitForHandler() {
+        return TestSupport::spinUntil([this] { return handler() != nullptr; }, 10000);
+    }
+
+    QList<Corlen::Controllers::CommsSessionController::MyRoomSessionRequest> joins() {
+        return app().getSessionManager()->getCommsSessionController()->myRoomSessionRequests();
+    }
+
+    // The one line about the link is the masked one; nothing else holds the
+    // link, its payload or a value of its tags.
+    void expectOnlyTheMaskedLine() {
+        std::vector<std::string> about;
+        for (const std::string& line : m_Log.messages()) {
+            for (const QString& secret : {kPayload.left(16), kCall, kChat, QStringLiteral("1234#5678")})
+                EXPECT_EQ(line.find(secret.toStdString()), std::string::npos) << line;
+            const size_t at = line.find("vorq:");
+            if (at != std::string::npos) about.push_back(line.substr(at));
+        }
+        EXPECT_EQ(about, std::vector<std::string>{kMaskedLine});
+    }
+
+    void expectJoinedWithTheLinksValues() {
+        ASSERT_TRUE(TestSupport::spinUntil([this] { return !joins().isEmpty(); }));
+        ASSERT_EQ(joins().size(), 1);
+        EXPECT_EQ(joins().first().call, kCall);
+        EXPECT_EQ(joins().first().chat, kChat);
+    }
+};
+
+TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
+    ASSERT_TRUE(start());
+    ASSERT_NE(signInAndWait(), nullptr);
+    m_Log.clear();
+    QProcess second;
+    EXPECT_EQ(runWhileServing(second, QStringLiteral(PONDREL_PROGRAM), {kLink}), 0);
+    ASSERT_TRUE(waitForHandler());
+    EXPECT_EQ(handler()->url(), kLink);
+    EXPECT_EQ(handler()->initializeCount(), 1);
+    expectJoinedWithTheLinksValues();
+    expectOnlyTheMaskedLine();
+}
+
+TEST_F(VorqLinkHandOff, AFirstStartsLinkIsHandledAfterStartUpAndJoinsWithTheSession) {
+    ASSERT_TRUE(start(true, {kLink.toUtf8()}));
+    ASSERT_NE(handler(), nullptr);
+    EXPECT_EQ(handler()->url(), kLink);
+    EXPECT_EQ(handler()->initializeCount(), 1);
+    ASSERT_NE(signInAndWait(), nullptr);
+    expectJoinedWithTheLinksValues();
+    expectOnlyTheMaskedLine();
+}
+
+TEST_F(VorqLinkHandOff, ASecondStartWithoutArgumentsOnlyActivates) {
+    ASSERT_TRUE(start());
+    QProcess second;
+    EXPECT_EQ(runWhileServing(second, QStringLiteral(PONDREL_PROGRAM), {}), 0);
+    TestSupport::spinFor(300);
+    EXPECT_EQ(handler(), nullptr);
+    EXPECT_FALSE(m_Log.contains("vorq:"));
+}
+
+// Desktop folders of the test's own and no desktop environment, so that only
+// the program's entry answers for the scheme.
+class DesktopSchemeHandler : public VorqLinkHandOff {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Desktop.isValid());
+        m_Env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
+                                 "WAYLAND_DISPLAY", "BROWSER", "DISPLAY"})
+            m_Env.remove(QString::fromLatin1(name));
+        const QList<QPair<QString, QString>> folders = {{"XDG_DATA_HOME", "data"},
+                                                        {"XDG_CONFIG_HOME", "config"},
+                                                        {"XDG_DATA_DIRS", "data-system"},
+                                                        {"XDG_CONFIG_DIRS", "config-system"}};
+        for (const auto& folder : folders) {
+            const QString path = m_Desktop.filePath(folder.second);
+            ASSERT_TRUE(QDir().mkpath(path));
+            m_Env.insert(folder.first, path);
+        }
+        ASSERT_TRUE(QDir().mkpath(applications()));
+    }
+
+    QString applications() const { return m_Desktop.filePath("data/applications"); }
+
+    int run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+        QProcess process;
+        process.setProcessEnvironment(m_Env);
+        if (!output) return runWhileServing(process, program, arguments);
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000)) return -1;
+        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return process.exitCode();
+    }
+
+    QTemporaryDir m_Desktop;
+    QProcessEnvironment m_Env;
+};
+
+TEST_F(DesktopSchemeHandler, TheRegisteredEntryHandsAClickedLinkToTheRunningInstance) {
+    // The shipped entry, naming the program built here instead of the
+    // installed one.
+    QFile shipped(QStringLiteral(PONDREL_DESKTOP_ENTRY));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString entry = QString::fromUtf8(shipped.readAll());
+    ASSERT_TRUE(entry.contains("@PONDREL_INSTALLED_PROGRAM@ %u\n"));
+    entry.replace("@PONDREL_INSTALLED_PROGRAM@", QStringLiteral(PONDREL_PROGRAM));
+    QFile copy(applications() + "/pondrel.desktop");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(entry.toUtf8());
+    copy.close();
+
+    QString output;
+    ASSERT_EQ(run("xdg-mime", {"default", "pondrel.desktop", "x-scheme-handler/vorq"}, &output), 0)
+        << "xdg-mime (Debian package xdg-utils): " << output.toStdString();
+    ASSERT_EQ(run("xdg-mime", {"query", "default", "x-scheme-handler/vorq"}, &output), 0);
+    EXPECT_EQ(output, QStringLiteral("pondrel.desktop"));
+
+    ASSERT_TRUE(start());
+    QStringList received;
+    QObject::connect(&app(), &QtSingleApplication::messageReceived,
+                     [&received](const QString& message) { received << message; });
+
+    // Without a display xdg-open leaves the entry alone.
+    EXPECT_NE(run("xdg-open", {kLink}), 0);
+    TestSupport::spinFor(300);
+    EXPECT_TRUE(received.isEmpty());
+
+    // xdg-open answers with the started program's exit code; what counts is
+    // what reaches the running instance.
+    m_Env.insert("DISPLAY", ":0");
+    run("xdg-open", {kLink});
+    ASSERT_TRUE(TestSupport::spinUntil([&received] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received, QStringList{kLink});
+    ASSERT_TRUE(waitForHandler());
+    EXPECT_EQ(handler()->url(), kLink);
+}
+
+}  // namespace
