@@ -231,6 +231,8 @@ TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
     EXPECT_EQ(outgoing->getNumber(), QString::fromStdString(state.users.at(1).first));
     EXPECT_TRUE(incoming->isIncoming());
     EXPECT_EQ(alice->client.getSession()->getCallController()->getInCallCallObject(), outgoing.data());
+    ASSERT_EQ(bob->client.getSession()->getCallController()->getCalls().size(), 1);
+    EXPECT_EQ(bob->client.getSession()->getCallController()->getCalls().front().data(), incoming.data());
     ASSERT_TRUE(outgoing->agreedAudio());
     EXPECT_EQ(outgoing->agreedAudio()->codec.name, "PCMU");
     expectBothHearTheOther();
@@ -254,6 +256,7 @@ TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
     EXPECT_TRUE(spinUntil([&] { return !alice->sessions.front() && !bob->sessions.front(); }, 5000))
         << "the ended calls' sessions stay";
     EXPECT_EQ(alice->client.getSession()->getCallController()->getInCallCallObject(), nullptr);
+    EXPECT_TRUE(alice->client.getSession()->getCallController()->getCalls().isEmpty());
 }
 
 // A call the windows ask for through the controller, to a contact's

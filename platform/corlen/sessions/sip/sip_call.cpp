@@ -84,12 +84,17 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
 }
 
 SipCall::~SipCall() {
-    if (!m_Call.isNull()) {
-        if (m_Call->m_State != Ovra::Call::Closed) m_Call->Close(false);
-        releaseMedia(m_Call);
-    }
+    release();
     m_Listener.reset();
     m_Stream.reset();
+}
+
+void SipCall::release() {
+    if (m_Call.isNull()) return;
+    if (m_Call->m_State != Ovra::Call::Closed) m_Call->Close(false);
+    releaseMedia(m_Call);
+    m_Call = nullptr;
+    m_Stream->stop();
 }
 
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const {

@@ -63,6 +63,10 @@ public:
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
 
+    // Ends the SIP side and the audio at once (the stack goes); the object
+    // may live on in a window's handle.
+    void release();
+
     // Control face.
     OvraCall ovraCall() const { return m_Call; }
     MediaEngine::Audio::AudioStream* audioStream() const { return m_Stream.get(); }

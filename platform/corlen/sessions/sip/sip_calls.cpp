@@ -1,6 +1,7 @@
 #include "platform/corlen/sessions/sip/sip_calls.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "ovra/core/log.h"
 #include "ovra/sip/call/caller.h"
@@ -53,9 +54,12 @@ SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& do
 
 SipCalls::~SipCalls() {
     m_Listener.reset();
-    for (const QPointer<SipCall>& call : qAsConst(m_Calls)) {
-        if (call) keepDialogOf(call);
-        delete call.data();
+    // A window may still hold a handle: the calls' SIP side and audio end
+    // now, with the stack.
+    for (const MediaEngine::Call& call : qAsConst(m_Calls)) {
+        auto* sip = static_cast<SipCall*>(call.data());
+        keepDialogOf(sip);
+        sip->release();
     }
     m_Calls.clear();
     // A dialog holds itself from its set-up until its closing timer, which
@@ -101,13 +105,16 @@ SipCall* SipCalls::placeCall(const QString& typed) {
 }
 
 SipCall* SipCalls::add(bool incoming) {
-    auto* call = new SipCall(m_NextId++, *m_Audio, m_Media, this);
+    auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
     call->setIncoming(incoming);
-    m_Calls.append(call);
+    const MediaEngine::Call handle(call);
+    m_Calls.append(handle);
     connect(call, &SipCall::closed, this, [this, call] {
         keepDialogOf(call);
-        m_Calls.removeAll(call);
-        call->deleteLater();
+        const MediaEngine::Call ended = handleOf(call);
+        m_Calls.removeAll(ended);
+        // Let go on a later turn: the call is still emitting.
+        QTimer::singleShot(0, this, [ended] {});
     });
     return call;
 }
@@ -122,9 +129,14 @@ void SipCalls::keepDialogOf(SipCall* call) {
 
 QList<SipCall*> SipCalls::calls() const {
     QList<SipCall*> running;
-    for (const QPointer<SipCall>& call : m_Calls)
-        if (call) running << call.data();
+    for (const MediaEngine::Call& call : m_Calls) running << static_cast<SipCall*>(call.data());
     return running;
+}
+
+MediaEngine::Call SipCalls::handleOf(const SipCall* call) const {
+    for (const MediaEngine::Call& handle : m_Calls)
+        if (handle.data() == call) return handle;
+    return MediaEngine::Call();
 }
 
 }  // namespace Sip

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ovra/core/refcount.h"
+#include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 
 namespace Ovra {
@@ -46,6 +47,9 @@ public:
     // names no one. The call may end at once (see its errorText).
     SipCall* placeCall(const QString& address);
     QList<SipCall*> calls() const;
+    // The shared handle the windows keep of a running call; null for a call
+    // that ended.
+    MediaEngine::Call handleOf(const SipCall* call) const;
     MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
     // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
     QString addressFor(const QString& typed) const;
@@ -69,7 +73,7 @@ private:
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;
-    QList<QPointer<SipCall>> m_Calls;
+    QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
     QList<Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Dialogs;

@@ -45,6 +45,13 @@ SipSession::Resolver& resolver() {
 
 std::string text(const QString& s) { return s.toStdString(); }
 
+// The windows' handle of a call that still runs; null once it went.
+MediaEngine::Call strongOf(const QWeakPointer<MediaEngine::CallBasePtr>& handle) {
+    MediaEngine::Call call;
+    static_cast<QSharedPointer<MediaEngine::CallBasePtr>&>(call) = handle.toStrongRef();
+    return call;
+}
+
 bool watchable(const QString& uri) {
     return SipService::ServerAddress::isSipAddress(uri) && uri.contains('@');
 }
@@ -281,7 +288,10 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    // Weak: the handle lives in the windows and the engine's list only.
+    const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
     if (controller) {
+        controller->addCall(strongOf(handle));
         controller->setInCallCallObject(call);
         controller->reportActiveCalls(true);
     }
@@ -291,7 +301,14 @@ void SipSession::present(SipCall* call, bool incoming) {
     // The call helper's ringers and toasts follow the session.
     connect(call, &CallBasePtr::opened, communication, &Controllers::CommunicationSession::opened);
     connect(call, &CallBasePtr::closed, communication, &Controllers::CommunicationSession::closed);
-    connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call] {
+    connect(call, &CallBasePtr::stateChanged, communication, [communication, call, handle] {
+        if (call->getCallState() == CallBasePtr::Ringing) emit communication->ringing(strongOf(handle));
+    });
+    connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
+        if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
+    });
+    connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call, handle] {
+        if (guardedController) guardedController->removeCall(strongOf(handle));
         if (guardedController && guardedController->getInCallCallObject() == call) {
             guardedController->setInCallCallObject(nullptr);
             guardedController->reportActiveCalls(m_Calls && m_Calls->calls().size() > 1);
@@ -300,6 +317,7 @@ void SipSession::present(SipCall* call, bool incoming) {
         if (guarded) guarded->deleteLater();
     });
     if (comms) comms->announceSession(communication, incoming);
+    if (incoming && controller) emit controller->incomingCall(strongOf(handle));
 }
 
 // The listed contact with the call's remote address, else a temporary one
