@@ -155,7 +155,8 @@ public:
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
-        Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
+        ++m_Requests;
+        emit callRequested(contacts, key, action);
     }
     // A new chat room of the user's own.
     void createChat() {
@@ -219,6 +220,9 @@ signals:
     // receiver answers through the flag during the emission.
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
+    // A call was asked for; the signed-in service places it.
+    void callRequested(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                       Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
     // An emergency number was dialled, which the service cannot call.
     void emergencyCallNotification();
     // The session's call was transferred to the user.
