@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QSharedDataPointer>
 #include <QString>
@@ -137,3 +138,5 @@ public:
 private:
     QSharedDataPointer<TData> fData;
 };
+
+Q_DECLARE_METATYPE(TAgendaItem)

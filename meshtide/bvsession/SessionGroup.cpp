@@ -95,6 +95,14 @@ void TSessionGroup::HandleAddUser(TSessionUser user) {
     if (user.IsFloorExcluded()) fImpl->fUsers[kUserTypeFloorExcluded].insert(id, user);
 }
 
+void TSessionGroup::HandleCaptionerChanged(TSessionUser user, bool enabled) {
+    if (!fImpl || user.GetID() == 0) return;
+    if (enabled)
+        fImpl->fUsers[kUserTypeCaptioners].insert(user.GetID(), user);
+    else
+        fImpl->fUsers[kUserTypeCaptioners].remove(user.GetID());
+}
+
 void TSessionGroup::HandleRemoveUser(TSessionUser user) {
     if (!fImpl || user.GetID() == 0) return;
     for (auto& list : fImpl->fUsers) list.remove(user.GetID());

@@ -67,6 +67,8 @@ public:
     // already in the all list is never filed again.
     void HandleAddUser(TSessionUser user);
     void HandleRemoveUser(TSessionUser user);
+    // Files or unfiles the participant among the captioners.
+    void HandleCaptionerChanged(TSessionUser user, bool enabled);
 
     void ClearFeedback();
     void ClearAllStatuses();

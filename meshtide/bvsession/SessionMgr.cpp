@@ -43,6 +43,10 @@ TSessionMgr::TSessionMgr(long id, QObject* parent)
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeRemoved, this, &TSessionMgr::OnSyncShapeRemoved);
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeAttributeChanged, this, &TSessionMgr::OnSyncShapeAttributeChanged);
     connect(fMarkupMgr, &TMarkupMgr::sigSyncShapeDataChanged, this, &TSessionMgr::OnSyncShapeDataChanged);
+    // The agenda's worker never runs inside the call that queued work.
+    connect(this, &TSessionMgr::sigAgendaTrigger, this, &TSessionMgr::OnAgendaTrigger, Qt::QueuedConnection);
+    connect(this, &TSessionMgr::sigAgendaTriggerUpload, this, &TSessionMgr::OnAgendaTriggerUpload,
+            Qt::QueuedConnection);
 }
 
 // A thread still running is stopped before the children go.
@@ -74,6 +78,7 @@ void RegisterSessionTypes() {
     qRegisterMetaType<TSessionScope>("TSessionScope");
     qRegisterMetaType<QList<qint32>>("QList<qint32>");
     qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<TAgendaItem>("TAgendaItem");
 }
 
 }  // namespace
@@ -106,10 +111,6 @@ TSessionUser TSessionMgr::GetMe() const {
 
 bool TSessionMgr::IsFloorHolder() const { return GetMe().IsFloorHolder(); }
 
-bool TSessionMgr::SetWatchedCaptioner(TSessionUser user) {
-    fWatchedCaptioner = user.IsCaptionsEnabled() ? user.GetID() : 0;
-    return fWatchedCaptioner != 0;
-}
 
 void TSessionMgr::AdjustParticipationScore(EParticipationScoreType type) {
     qint16 delta;

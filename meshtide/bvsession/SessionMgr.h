@@ -12,6 +12,8 @@
 #include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QDomDocument>
 #include <QHash>
 #include <QList>
@@ -33,6 +35,9 @@
 
 #include "meshtide/bvsession/SessionVariable.h"
 
+class QTemporaryFile;
+class TContentItem;
+class THttpRequest;
 class TLogin;
 class VHttpRequestAuthenticationHandler;
 class TMarkupMgr;
@@ -94,14 +99,52 @@ public:
     TSessionUser GetMe() const;
     // The local participant holds its group's floor; false while unknown.
     bool IsFloorHolder() const;
-    // The participant whose captions are shown. Completed with the captions;
-    // so far it keeps the participant's id.
-    bool SetWatchedCaptioner(TSessionUser user);
+    // Captions (SessionMgr_Captions.cpp): the watched captioner is the one
+    // picked, or the default one while none is; empty while not watching.
+    TSessionUser GetDefaultCaptioner() const;
     TSessionUser GetWatchedCaptioner() const;
-    long fWatchedCaptioner = 0;
-    // Caption state; set with the captions.
+    // False (and 0 stored: follow the default) for one without captions.
+    bool SetWatchedCaptioner(TSessionUser user);
+    TSessionUser WatchCaptions(bool watch);
+    // The style; each saves its setting on the server and signals.
+    void SetCaptionForeground(QColor const& color);
+    void SetCaptionBackground(QColor const& color);
+    void SetCaptionFont(QFont const& font);
+    // Command 152; false without an own id.
+    bool SaveUserSetting(QString name, QString value);
+    // Kept across joins.
+    QFont fCaptionFont{QStringLiteral("Arial"), 14};
+    QColor fCaptionForeground;
+    QColor fCaptionBackground;
     long fDefaultCaptioner = 0;
+    long fWatchedCaptioner = 0;
     bool fCaptionWatching = false;
+
+    // The phone bridge, the conference recorder, the PVR and streaming
+    // audio (SessionMgr_Bridge.cpp): each sends one command and answers the
+    // send, or false when the recorder's caps lack its mask.
+    bool DialOut(QString first, QString second, QString third);
+    bool RecDial(QString first, QString second, QString third, bool flag1, bool flag2);
+    bool CancelRecDial();
+    bool Record(bool start, QString text);
+    bool PauseRecord(bool pause);
+    bool DebugKillSocket();
+    bool StartStreamingAudio();
+    bool StopStreamingAudio();
+    // The pin goes as given; nothing keeps it.
+    bool DialPin(QString pin);
+    bool StartVoIPListenOnly();
+    bool StartPvr();
+    bool StopPvr(QString text, bool discard);
+    bool PausePvr(bool flag);
+    bool ResumePvr(bool flag);
+    bool ForwardPvrPollingEvent(TContentItem item, QString text, TSessionMsg::EPvrPollEvent event);
+    bool SetPvrAudioConnecting();
+    bool CancelPvrAudioConnecting();
+    // 0 stopped, 1 running, 2 paused, 3 audio connecting; as the last PVR
+    // event said, kept across a lost connection.
+    int fPvrState = 0;
+    TSessionUser fPvrUser;
 
     // Participants seen during the session, one per database id (never 0).
     // An entry whose participant is no longer present is replaced.
@@ -225,6 +268,33 @@ public:
     static const QString ksSetting_CaptionBGColor;
     // The description's phone-bridge id of the bridge the connection brings in.
     static const QString ksPhoneBridgeID;
+
+    // The agenda (SessionMgr_Agenda.cpp): requests queue and go to the
+    // server one at a time; the local agenda changes only with the server's
+    // answers. Each refuses (false) without a transport thread or content
+    // server; the four changes answer whether the description knows the item.
+    enum EAgendaCmds {
+        kAgendaAdd = 0,
+        kAgendaRemove = 1,
+        kAgendaMoveUp = 2,
+        kAgendaMoveDown = 3,
+        kAgendaMoveFirst = 4,
+        kAgendaMoveLast = 5
+    };
+    bool AddAgenda(TAgendaItem item, QString path);
+    bool RemoveAgenda(TAgendaItem item);
+    bool MoveAgendaUp(TAgendaItem item);
+    bool MoveAgendaDown(TAgendaItem item);
+    bool MoveAgendaFirst(TAgendaItem item);
+    bool MoveAgendaLast(TAgendaItem item);
+    // The front entry is the request in progress until it ends.
+    QList<QPair<TAgendaItem, EAgendaCmds>> fAgendaCmds;
+    // 0 idle; an addition 1 checking, 2 uploading, 3 creating, 4 waiting for
+    // the server; 5 a removal and 6 a move waiting for the server.
+    int fAgendaState = 0;
+    // The content server's requests of additions, made on first use.
+    THttpRequest* fAgendaRequest = nullptr;
+    QTemporaryFile* fAgendaUploadBody = nullptr;
 
     const long fSessionID;
     // Server discovery: its status, when a route to every server was found,
@@ -425,27 +495,31 @@ public slots:
     void OnVariableSet(TSessionVariable var);
     void OnVariableRemoved(TSessionVariable var);
 
-    // Completed with the captions.
-    void OnCaptionModified(long, int, int, QString) {}
-    void OnCaptionPositionChanged(long, uint) {}
-    void OnCaptionEnabled(long, bool) {}
-    void OnCaptionSetName(long, QString) {}
-    void OnCaptionSetDefault(long) {}
+    // The captions' events; about participants not present they do nothing.
+    void OnCaptionModified(long userID, int start, int end, QString caption);
+    void OnCaptionPositionChanged(long userID, uint pos);
+    void OnCaptionEnabled(long userID, bool enabled);
+    void OnCaptionSetName(long userID, QString name);
+    void OnCaptionSetDefault(long userID);
+    void OnCaptionShowClicked();
 
-    // Completed with the agenda.
-    void OnAgendaAdded(int, int, qlonglong, int, QString, QString, QStringList, QStringList, bool, bool) {}
-    void OnAgendaAddFailed(int) {}
-    void OnAgendaRemoved(int) {}
-    void OnAgendaRemoveFailed(int) {}
-    void OnAgendaOrder(QList<qint32>) {}
-    void OnAgendaMoveFailed(int) {}
+    // The server's agenda answers: successes from anyone change the agenda;
+    // an answer ends the request in progress only when it matches it.
+    void OnAgendaAdded(int agendaID, int resourceID, qlonglong pvrInstanceID, int type, QString name,
+                       QString description, QStringList attributeNames, QStringList attributeValues, bool visible,
+                       bool autoStart);
+    void OnAgendaAddFailed(int resourceID);
+    void OnAgendaRemoved(int agendaID);
+    void OnAgendaRemoveFailed(int instanceID);
+    void OnAgendaOrder(QList<qint32> agendaIDs);
+    void OnAgendaMoveFailed(int instanceID);
 
-    // Completed with the recording commands.
-    void OnPvrStarted(long) {}
-    void OnPvrStopped(long, bool) {}
-    void OnPvrPaused(long) {}
-    void OnPvrResumed(long) {}
-    void OnPvrAudioConnecting(long, bool) {}
+    // The PVR's state and participant, then the signal.
+    void OnPvrStarted(long userID);
+    void OnPvrStopped(long userID, bool discard);
+    void OnPvrPaused(long userID);
+    void OnPvrResumed(long userID);
+    void OnPvrAudioConnecting(long userID, bool connecting);
 
     // Completed with application sharing.
     void OnSharingInfo(QString, QString, QRect, QSize, QRegion, QRegion) {}
@@ -455,9 +529,12 @@ public slots:
     void OnSharingCursorPos(QString, QPoint) {}
     void OnSharingCursorVisible(QString, bool) {}
     void OnShareMsgReceived(TSessionMsg) {}
-    // Completed with the agenda.
-    void OnAgendaTrigger() {}
-    void OnAgendaTriggerUpload() {}
+    // The agenda's worker, run queued from sigAgendaTrigger(), and the HTTP
+    // leg of an addition (SessionMgr_AgendaUpload.cpp).
+    void OnAgendaTrigger();
+    void OnAgendaTriggerUpload();
+    void OnAgendaRequestProgress(int bytesSent, int totalBytes);
+    void OnAgendaRequestDone(bool error);
 
     void OnCheckingProxy(TProxySettings::EProxyCheck proxy, QString proxyInfo);
     void OnLoggedIn(int errorCode);
@@ -538,6 +615,29 @@ private:
     // leave), the roster forgets the session, the thread is stopped.
     void EndConnection(void (TSessionMgr::*signal)());
     void StopTransportThread();
+    // A participant of the all-users group; the empty one when not present.
+    TSessionUser PresentUser(long userID) const;
+    void SetPvrState(int state, long userID);
+    // The own id's command with the given tail; sent when built whole.
+    bool SendOwnCommand(TSessionMsg::ECommands command, const std::function<bool(TSessionMsg&)>& tail);
+    bool HasRecorderCaps(quint32 mask) const { return (fRecorderCaps.caps & mask) == mask; }
+    // Checks the action of ids first..last whose colour data is color.
+    void CheckColourAction(const QString& group, int first, int last, const QColor& color);
+    // The agenda's requests.
+    bool QueueAgendaChange(const TAgendaItem& item, EAgendaCmds kind);
+    // The front entry goes, the state returns to 0, the next one is triggered.
+    void EndAgendaRequest();
+    // The same, after the failure signal of the front entry's kind.
+    void FailAgendaRequest(int error);
+    // Every queued request fails with 500 (the connection ended).
+    void AbandonAgendaRequests();
+    bool EnsureAgendaRequest(const TAgendaItem& item);
+    void StartAgendaAddition(const TAgendaItem& item);
+    // Sends the front addition's 128; false when it could not go.
+    bool SendAgendaAdd(const TAgendaItem& item);
+    // The content server's path of an addition's method.
+    QString AgendaServicePath(const QString& method) const;
+    void DeleteAgendaUploadBody();
 
     TSessionConfig fConfig;
     TFileVersion fServerVersion;

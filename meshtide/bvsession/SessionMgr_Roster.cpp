@@ -175,7 +175,6 @@ void TSessionMgr::MakeSeenUserBridgeOnly(TSessionUser user) {
     live->fDatabaseID = 0;
 }
 
-TSessionUser TSessionMgr::GetWatchedCaptioner() const { return fGroupMgr->At(-1).GetUser(fWatchedCaptioner); }
 
 // --- Bridge queries --------------------------------------------------------------------
 

@@ -240,6 +240,7 @@ void TSessionMgr::EndConnection(void (TSessionMgr::*signal)()) {
     fGroupMgr->HandleSessionLeave();
     fBridgeCaps = TCaps();
     StopTransportThread();
+    AbandonAgendaRequests();
 }
 
 void TSessionMgr::OnConnectionSuccessful(bool success) {

@@ -185,6 +185,9 @@ public:
     };
 
     // Send priorities, one send queue each; a higher value is sent first.
+    // The PVR's polling events; the values are the server's, passed through.
+    enum EPvrPollEvent : quint8 {};
+
     enum EPriorities {
         ePriority0 = 0,
         ePriority1 = 1,

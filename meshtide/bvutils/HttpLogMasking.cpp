@@ -18,11 +18,23 @@ bool isSecretField(const QString& name) {
     return secret.contains(name.trimmed().toLower());
 }
 
+// The collaboration user handle, the segment between the base path and the
+// service or method, is a credential: "/bv/bv.dll/<handle>/@F/Put".
+void maskUserHandle(QUrl& shown) {
+    const QString path = shown.path(QUrl::FullyEncoded);
+    if (!path.startsWith(ksConfServerBasePath)) return;
+    const int start = ksConfServerBasePath.size();
+    const int end = path.indexOf(QLatin1Char('/'), start);
+    if (end <= start || path.at(start) == QLatin1Char('@')) return;
+    shown.setPath(path.left(start) + kMask + path.mid(end), QUrl::StrictMode);
+}
+
 }  // namespace
 
 QString Url(const QUrl& url) {
     QUrl shown = url;
     if (!shown.password().isEmpty()) shown.setPassword(kMask);
+    maskUserHandle(shown);
     if (shown.path(QUrl::FullyDecoded).endsWith(QLatin1Char('/') + ksSrvMethod_Login)) {
         QUrlQuery query(shown);
         if (query.hasQueryItem(ksSrvMethod_Login_Digest)) {

@@ -86,9 +86,13 @@ public:
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
+    // The running session whose call that is, or null.
+    Corlen::Controllers::CommunicationSession* getSession(const Corlen::MediaEngine::Call& call) const;
 
     int requests() const { return m_Requests; }
     int droppedOnCommunications() const { return m_Drops; }
+    // The running session with that contact (by the contact's id), or null.
+    Corlen::Controllers::CommunicationSession* getSession(int contactId) const;
     // Tells the core the session changed (a message, a state change).
     void updateSession(Corlen::Controllers::CommunicationSession* session) {
         m_UpdatedSessions << session;
@@ -212,6 +216,12 @@ signals:
     // receiver answers through the flag during the emission.
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
+    // An emergency number was dialled, which the service cannot call.
+    void emergencyCallNotification();
+    // The session's call was transferred to the user.
+    void callTransferred(Corlen::Controllers::CommunicationSession* session);
+    // The contact's room could not be joined.
+    void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
     int m_Drops = 0;
@@ -338,6 +348,9 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
+    // How often an invitation with a guest link was asked for; the guest
+    // handler answers with invitationGenerated.
+    int copyInvitationCount() const { return m_InvitationCopies; }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
     // Control face: the room's bridge data as the service sends it.
@@ -349,9 +362,9 @@ public:
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
-    void preferencesChanged() {}
-    // The guest join link: to the clipboard, or a new one.
     void copyInvitation() { ++m_InvitationCopies; }
+    void preferencesChanged() {}
+    // A new guest join link.
     void resetInvitation() { ++m_InvitationResets; }
 
 signals:
@@ -362,7 +375,6 @@ signals:
 
 public:
     // Control face.
-    int invitationCopies() const { return m_InvitationCopies; }
     int invitationResets() const { return m_InvitationResets; }
 
 private:

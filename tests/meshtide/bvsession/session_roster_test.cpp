@@ -17,6 +17,7 @@
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvutils/resources_fixture.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/gui_application.h"
 
 namespace {
 
@@ -28,9 +29,15 @@ using Meshtide::Test::WriteFile;
 constexpr long kMe = 7;
 
 // A session manager whose local participant is kMe, its sends recorded.
+// Watching captions checks the caption action, which needs the widget
+// application, made before the fixture's own core application would be.
 class Roster : public ::testing::Test {
 protected:
     Roster() : fSeam(fManager) { fManager.fGroupMgr->fMyFCID = kMe; }
+
+    struct GuiFirst {
+        GuiFirst() { TestSupport::EnsureGuiApplication(); }
+    };
 
     TSessionUser user(long id, TSessionConfig::ERoles role = TSessionConfig::kRoleParticipant, long databaseId = 10,
                       const QString& phone = QString(), bool floorExcluded = false, int group = 0) {
@@ -38,6 +45,7 @@ protected:
                             floorExcluded);
     }
 
+    GuiFirst fGui;
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
     SeamRecorder fSeam;

@@ -411,11 +411,20 @@ TEST_F(HttpHeadersOnTheWire, DebugLinesHoldNoSecret) {
     }
     ASSERT_TRUE(send(request, "/bv/bv.dll/Login?u=user&n=nonce&d=" + digest, [] {}));
     request.GetResponseHeaders();
+    // The collaboration user handle in a session path.
+    const QString handle = "Handle-of-user";
+    ASSERT_TRUE(send(request, "/bv/bv.dll/" + handle + "/@F/Put?t=s", [] {}));
+    ASSERT_TRUE(send(request, "/bv/bv.dll/@F/Get?t=rsc", [] {}));
 
     const QStringList debug = capture.texts(QtDebugMsg);
     ASSERT_FALSE(debug.isEmpty());
-    EXPECT_TRUE(debug.join('\n').contains("THttpRequestQNetworkHelper::SubmitRequest("));
-    for (const QString& secret : {password, digest, QString("Stored-basic-pw"), QString("Cookie-from-server"),
+    const QString all = debug.join('\n');
+    EXPECT_TRUE(all.contains("THttpRequestQNetworkHelper::SubmitRequest("));
+    EXPECT_TRUE(all.contains("/bv/bv.dll/*/@F/Put?t=s"));
+    EXPECT_TRUE(all.contains("/bv/bv.dll/@F/Get?t=rsc"));
+    EXPECT_TRUE(all.contains("/bv/bv.dll/EnumServices"));
+    EXPECT_EQ(fServer.requestQueries("/" + handle + "/@F/Put"), QStringList{"t=s"});
+    for (const QString& secret : {handle, password, digest, QString("Stored-basic-pw"), QString("Cookie-from-server"),
                                   QString("Cookie-of-client"), QString("c2VjcmV0OnNlY3JldA=="),
                                   QString("cHJveHk6cHJveHk="), QString("dXNlcjpTdG9yZWQtYmFzaWMtcHc=")}) {
         for (const QString& line : debug) EXPECT_FALSE(line.contains(secret)) << qPrintable(line);

@@ -12,6 +12,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/databases/comms.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
@@ -23,6 +24,8 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Providers/provider_factory.h"
+#include "tests/support/peer_process.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/contact_notification.h"
@@ -307,6 +310,47 @@ TEST_F(SessionTest, VerificationAtSignInStartsAtOnce) {
     EXPECT_TRUE(verification->hasPassword());
 }
 
+TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplacedBySignIn) {
+    Config* config = m_Client->getConfig();
+    config->setValue(Config::EmergencyVerificationEnabled, true);
+    config->setValue(Config::EmergencyVerifyAtSignin, true);
+    // Nothing answers there: a request only fails.
+    config->setValue(Config::EmergencyVerificationUrl,
+                     QStringLiteral("http://127.0.0.1:%1/session").arg(TestSupport::PeerProcess::freeLoopbackPort()));
+    const auto questions = [this] {
+        int count = 0;
+        for (const auto& seen : boxes().seen()) count += seen.title == QStringLiteral("Address Verification");
+        return count;
+    };
+    boxes().script({PondrelTest::MessageBoxAnswerer::closeIt(), PondrelTest::MessageBoxAnswerer::closeIt()});
+    signInAndWait(QStringLiteral("frank"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return questions() == 1; }));
+    Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
+    ASSERT_NE(session, nullptr);
+    session->setReconnecting(true);
+    session->setReconnecting(false);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return questions() == 2 && !boxes().last().box; }));
+
+    QPointer<Utils::ExternalServiceVerification> verification = app().getExternalServiceVerification();
+    ASSERT_TRUE(verification);
+    boxes().script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    action(Providers::MenuUpdateEmergencyAddress)->trigger();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return verification->updateCount() == 1; }));
+    EXPECT_FALSE(m_Log.contains("Trying to update while still confirming"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().last().title == QStringLiteral("Waiting..."); }));
+    // The user's own update keeps the session when it fails.
+    emit verification->verificationFailed();
+    EXPECT_NE(m_Client->getSession(), nullptr);
+
+    signOutAndWait();
+    m_Log.clear();
+    boxes().script({PondrelTest::MessageBoxAnswerer::closeIt()});
+    signInAndWait(QStringLiteral("frank"));
+    EXPECT_TRUE(verification.isNull());
+    EXPECT_NE(app().getExternalServiceVerification(), nullptr);
+    EXPECT_TRUE(m_Log.contains("Destructing external service verification"));
+}
+
 TEST_F(SessionTest, WithoutVerificationOrChatNoneIsMade) {
     signInAndWait(QStringLiteral("frank"));
     EXPECT_EQ(app().getExternalServiceVerification(), nullptr);
@@ -360,7 +404,9 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
 
     emit connector->createChat({});
     emit connector->createCall({}, Corlen::Contacts::Properties::Uri, Corlen::Actions::Action::Call);
-    emit connector->activateSession(Corlen::MediaEngine::Call(7));
+    Corlen::MediaEngine::Call call(new Corlen::MediaEngine::CallBasePtr);
+    call->setCallId(7);
+    emit connector->activateSession(call);
     EXPECT_EQ(comms->requests(), 3);
     const int activations = mainWindow->activationCount();
     emit connector->communicationAttempt();

@@ -1,17 +1,36 @@
 #pragma once
 
+#include <QList>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include "ui/pc/Utils/json_object_stream.h"
+
+class QAuthenticator;
+class QNetworkAccessManager;
+class QSslError;
+class QTimer;
+
+namespace Dialogs {
+class MessageWindow;
+}
 
 namespace Utils {
 
-// The emergency address verification against the configured service.
-// Least form: keeps its settings and counts its runs; completed with the
-// client service helpers.
+// The emergency address verification against the configured service: asks
+// whether the address needs updating, fetches a session from the service,
+// opens the service's page in the browser with the user's credentials and
+// follows the service's status stream to a final code.
 class ExternalServiceVerification : public QObject {
     Q_OBJECT
 public:
-    explicit ExternalServiceVerification(QObject* parent = nullptr) : QObject(parent) {}
+    enum State { None, FetchingSession, WaitingStatus, Finished, Error };
+    Q_ENUM(State)
+
+    explicit ExternalServiceVerification(QObject* parent = nullptr);
+    ~ExternalServiceVerification() override;
 
     void setUrl(const QString& url) { m_Url = url; }
     void setCredentials(const QString& user, const QString& password) {
@@ -19,26 +38,60 @@ public:
         m_Password = password;
     }
     void setUseNewUrlFormat(bool useNewFormat) { m_NewUrlFormat = useNewFormat; }
+    // Begins the exchange again without the question.
+    void update();
+    void startWaitingStatus(const QString& url);
 
+    State state() const { return m_State; }
+    // Control face.
     QString url() const { return m_Url; }
     QString user() const { return m_User; }
     bool hasPassword() const { return !m_Password.isEmpty(); }
     bool useNewUrlFormat() const { return m_NewUrlFormat; }
     int startCount() const { return m_Starts; }
     int updateCount() const { return m_Updates; }
+    // The pause before the status is asked for again after a status reply
+    // ended without a final code; tests shorten it.
+    static void setStatusRetryDelay(int ms);
 
 public slots:
-    void start() { ++m_Starts; }
-    void update() { ++m_Updates; }
+    void start();
+    void stop();
 
 signals:
+    void verificationSuccessful();
     void verificationFailed();
 
+private slots:
+    void accepted();
+    void closed();
+    void authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void finished();
+    void error(QNetworkReply::NetworkError code);
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    void retryStatus();
+
 private:
+    QNetworkReply* get(const QString& url);
+    // The running request ends without a word: its signals are cut first.
+    void abortRequest();
+    void handleSession(const QByteArray& body);
+    void openPage(const QString& redirectUrl) const;
+    void handleStatusCode(int code);
+
     QString m_Url;
+    QNetworkAccessManager* m_Network;
+    QPointer<QNetworkReply> m_Reply;
+    State m_State = None;
+    QPointer<Dialogs::MessageWindow> m_WaitingWindow;
+    QPointer<Dialogs::MessageWindow> m_QuestionWindow;
     QString m_User;
     QString m_Password;
+    QString m_StatusUrl;
     bool m_NewUrlFormat = false;
+    JsonObjectStream m_StatusStream;
+    QTimer* m_RetryTimer;
     int m_Starts = 0;
     int m_Updates = 0;
 };

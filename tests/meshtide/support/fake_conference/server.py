@@ -13,6 +13,8 @@ Written from the protocol alone: it shares no code or table with the client.
 
 import argparse
 import base64
+import email.parser
+import email.policy
 import email.utils
 import hashlib
 import http.server
@@ -31,6 +33,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import agenda_side  # noqa: E402
 import content_side  # noqa: E402
 import datagram  # noqa: E402
 import roster_side  # noqa: E402
@@ -78,6 +81,9 @@ DEFAULT_SCENARIO = {
 }
 
 SECOND_ADDRESS = "127.0.0.2"
+# The caption commands, relayed to every client.
+CAPTION_FIRST = 56
+CAPTION_LAST = 60
 
 
 class EndOfStream:
@@ -169,6 +175,7 @@ class Session:
         self.whiteboard = Whiteboard(self)
         self.roster_side = roster_side.RosterSide(self)
         self.content_side = content_side.ContentSide(self, self.roster_side)
+        self.agenda_side = agenda_side.AgendaSide(self)
 
     def roster_on(self):
         return bool(self.server.scenario.get("roster"))
@@ -376,6 +383,12 @@ class Session:
         command = message[4]
         if self.roster_on() and (self.roster_side.handle(command, message) or
                                  self.content_side.handle(command, message)):
+            return
+        if self.agenda_side.handle(command, message):
+            return
+        if CAPTION_FIRST <= command <= CAPTION_LAST:
+            # As sent: a caption text the sender encrypted stays so.
+            self.broadcast(message)
             return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
@@ -657,7 +670,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                               body_lines=body.decode("latin-1").split("\n") if body and
                               method is not None and method.endswith("JoinSession") else None,
                               body_size=len(body),
-                              body_messages=describe_body(body) if posted else None)
+                              body_messages=describe_body(body) if posted else None,
+                              parts=describe_upload(self.headers.get("Content-Type", ""), body)
+                              if method is not None and method.rpartition("/")[2] == "Put" else None)
         canned = self.app.take_answer(method, dict(query))
         if canned is not None:
             time.sleep(float(canned.get("delay", 0)))
@@ -672,7 +687,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         handlers = {"EnumServices": self.enum_services, "Authenticate": self.authenticate,
                     "Login": self.login, "Logout": self.logout, "JoinSession": self.join_session,
                     "r": self.stream, "CreateConnection": self.create_connection,
-                    "s": self.post_streaming, "t": self.post_polling, "Get": self.file_get}
+                    "s": self.post_streaming, "t": self.post_polling, "Get": self.file_get,
+                    "CreateResource": self.create_resource, "Put": self.file_put}
         handler = handlers.get(last)
         if handler is None:
             self.reply(404, b"unknown method")
@@ -872,6 +888,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.file_reply(found, {"X-Found-Path": "RSC-ROOT" if relative == "." else
                                 urllib.parse.quote(relative + "/")})
 
+    def create_resource(self, query, items, body, prefix):
+        """An agenda item's resource: the scenario's "create_resource" reply
+        text, else its "id" and, when given, "pvr" as "ID=" lines."""
+        settings = self.app.scenario.get("create_resource") or {}
+        if "reply" in settings:
+            reply = settings["reply"]
+        elif settings.get("pvr") is not None:
+            reply = "ID=%s\nPvrID=%s\n" % (settings.get("id", 41), settings["pvr"])
+        else:
+            reply = str(settings.get("id", 41))
+        self.reply(200, reply.encode("utf-8"), {"Content-Type": "text/plain"})
+
+    def file_put(self, query, items, body, prefix):
+        """An upload, answered with the redirect page whose link carries the
+        scenario's "upload" items "e", "r" and "pvr" (null leaves one out)."""
+        settings = dict({"e": 0, "r": 16, "pvr": 0}, **(self.app.scenario.get("upload") or {}))
+        link = urllib.parse.urlencode([(k, settings[k]) for k in ("e", "r", "pvr") if settings[k] is not None])
+        page = ('<html><body><a href="http://127.0.0.1/cgi-bin/upload_redirect.pl?%s">Done</a></body></html>'
+                % link)
+        self.reply(200, page.encode("utf-8"), {"Content-Type": "text/html"})
+
     def picture_get(self, picture_id):
         """A participant's picture: the file of the "pictures" folder named
         by the id text."""
@@ -927,6 +964,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                                    usegmt=True), digest))
         lines.extend(self.app.scenario.get("rsclist_extra_lines", []))
         return "\n".join(lines)
+
+
+def describe_upload(content_type, body):
+    """The parts of a multipart form body as Python's email package reads
+    them: name, file name, type, size and bytes in hex."""
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
+    if not message.is_multipart():
+        return []
+    parts = []
+    for part in message.iter_parts():
+        data = part.get_payload(decode=True) or b""
+        parts.append({"name": part.get_param("name", header="content-disposition"),
+                      "filename": part.get_filename(), "content_type": part.get("Content-Type"),
+                      "size": len(data), "hex": data.hex()})
+    return parts
 
 
 def picture_type(path):
@@ -1057,7 +1110,8 @@ def encode_params(params):
 
 def command_name(code):
     """The session messages' names and the roster side's own."""
-    return roster_side.NAMES.get(code) or content_side.NAMES.get(code) or sm.command_name(code)
+    return (roster_side.NAMES.get(code) or content_side.NAMES.get(code) or agenda_side.NAMES.get(code) or
+            sm.command_name(code))
 
 
 def describe_body(body):
@@ -1122,6 +1176,11 @@ def describe(message, cipher):
             side = roster_side if command in roster_side.NAMES else content_side
             fields.update(side.describe(command, r))
             fields["params"] = r.data[start:].hex()
+        elif command in agenda_side.NAMES:
+            start = r.offset
+            fields.update(agenda_side.describe(command, r) or {})
+            r.offset = start
+            fields["params"] = r.rest().hex()
         elif command != sm.KEEP_ALIVE:
             fields["params"] = r.rest().hex()
     except IndexError:

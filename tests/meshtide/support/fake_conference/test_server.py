@@ -371,6 +371,42 @@ class FileService(unittest.TestCase):
             pictures.cleanup()
 
 
+class AgendaResources(unittest.TestCase):
+    def post(self, running, path, body, content_type):
+        connection = http.client.HTTPConnection("127.0.0.1", running.port, timeout=10)
+        connection.request("POST", path, body=body, headers={"Content-Type": content_type})
+        response = connection.getresponse()
+        data = response.read()
+        connection.close()
+        return response, data
+
+    def test_creations_answer_from_the_scenario(self):
+        for scenario, expected in (({}, b"41"), ({"id": 42, "pvr": 7}, b"ID=42\nPvrID=7\n"),
+                                   ({"reply": "ID=x"}, b"ID=x")):
+            running = RunningServer(scenario={"create_resource": scenario})
+            try:
+                response, body = running.get("/bv/bv.dll/S1a2b/@F/CreateResource?t=10&n=x")
+                self.assertEqual((response.status, body), (200, expected))
+            finally:
+                running.stop()
+
+    def test_an_upload_is_parsed_and_redirected(self):
+        running = RunningServer(scenario={"upload": {"e": 0, "r": 15, "pvr": None}})
+        try:
+            body = (b'--B1\r\nContent-Disposition: form-data; name="UploadFile"; filename="a%22b.x"\r\n'
+                    b'Content-Type: application/x-Thing\r\n\r\n\x00\x01data\r\n--B1--')
+            response, page = self.post(running, "/bv/bv.dll/S1a2b/@F/Put?t=s", body,
+                                       "multipart/form-data; boundary=B1")
+            self.assertEqual(response.status, 200)
+            self.assertIn(b'<body><a href="http://127.0.0.1/cgi-bin/upload_redirect.pl?e=0&r=15">', page)
+            request = running.next_event(lambda e: e.get("event") == "request" and e["path"].endswith("/Put"))
+            self.assertEqual(request["parts"], [{"name": "UploadFile", "filename": "a%22b.x",
+                                                 "content_type": "application/x-Thing", "size": 6,
+                                                 "hex": b"\x00\x01data".hex()}])
+        finally:
+            running.stop()
+
+
 class ScriptedSession(unittest.TestCase):
     """Two clients: join, command 1, a channel grant, channel data reaching the
     other client while the sender gets its echo, a variable set announced to

@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, TheMenuActionsReachTheirSlots) {
     auto* myRoom = m_Session->myroomController();
     trigger(Providers::MenuCopyGuestJoinLink);
     trigger(Providers::MenuResetGuestJoinLink);
-    EXPECT_EQ(myRoom->invitationCopies(), 1);
+    EXPECT_EQ(myRoom->copyInvitationCount(), 1);
     EXPECT_EQ(myRoom->invitationResets(), 1);
 }
 
