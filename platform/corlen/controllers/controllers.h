@@ -404,8 +404,7 @@ public:
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
     void preferencesChanged() {}
-    // The guest join link: to the clipboard, or a new one.
-    void copyInvitation() { ++m_InvitationCopies; }
+    // A new guest join link.
     void resetInvitation() { ++m_InvitationResets; }
 
 signals:

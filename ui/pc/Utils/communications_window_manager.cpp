@@ -404,6 +404,13 @@ void CommunicationsWindowManager::showCommsWindowsWithPendingAlert() {
 
 // Look-ups.
 
+QList<QML::CommunicationsWindow*> CommunicationsWindowManager::getCommunicationWindows() const {
+    QList<QML::CommunicationsWindow*> windows = m_Windows;
+    for (const QPointer<QML::CommunicationsWindow>& window : m_OtherWindows)
+        if (window && !windows.contains(window)) windows.append(window);
+    return windows;
+}
+
 QML::CommunicationsWindow* CommunicationsWindowManager::getCommunicationWindow(
     const CommunicationSession* session) const {
     if (!session) return nullptr;

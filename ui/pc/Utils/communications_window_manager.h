@@ -71,7 +71,8 @@ public:
     QML::CommunicationsWindow* getCommunicationWindow(
         const Corlen::Controllers::CommunicationSession* session) const;
     QML::CommunicationsWindow* getCommunicationWindow(int callId) const;
-    QList<QML::CommunicationsWindow*> getCommunicationWindows() const { return m_Windows; }
+    // The manager's windows, then those the test seam added.
+    QList<QML::CommunicationsWindow*> getCommunicationWindows() const;
     // The menu actions of the session's window, or null without a window.
     Utils::Actions::CommunicationsWindowMenuActions* getCommunicationWindowActions(
         const Corlen::Controllers::CommunicationSession* session) const;
