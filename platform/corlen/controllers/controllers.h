@@ -404,7 +404,8 @@ public:
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
     void preferencesChanged() {}
-    // A new guest join link.
+    // The guest join link: to the clipboard, or a new one.
+    void copyInvitation() { ++m_InvitationCopies; }
     void resetInvitation() { ++m_InvitationResets; }
 
 signals:
