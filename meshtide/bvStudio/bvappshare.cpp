@@ -406,40 +406,51 @@ bool TAppShare::createMsgZipBaseline(const TScraperReport& report, TShareMsg& ms
     return written;
 }
 
-bool TAppShare::createMsgJpgCluster(TScraperReport& report, TShareMsg& msg) {
-    msg.fType = TShareMsg::kShareMsgJpgCluster;
+namespace {
+
+// A cluster message's body: the count of the report's changed rectangles,
+// then each rectangle's part of the frame as writePart streams it. False
+// when nothing changed.
+template <typename WritePart>
+bool streamCluster(TScraperReport& report, QByteArray& streamed, WritePart writePart) {
     const QVector<QRect> rects(report.fRegion.begin(), report.fRegion.end());
     if (rects.isEmpty()) return false;
     const QImage frame = report.screen(report.fRect);
-    QByteArray streamed;
     QDataStream stream(&streamed, QIODevice::WriteOnly);
     stream << qint32(rects.size());
+    for (const QRect& rect : rects) writePart(stream, rect, frame.copy(rect));
+    return true;
+}
+
+}  // namespace
+
+bool TAppShare::createMsgJpgCluster(TScraperReport& report, TShareMsg& msg) {
+    msg.fType = TShareMsg::kShareMsgJpgCluster;
+    QByteArray streamed;
     bool saved = false;
-    for (const QRect& rect : rects) {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        saved = frame.copy(rect).save(&buffer, "JPG", fDeltaQuality);
-        stream << rect << qint32(jpeg.size()) << jpeg;
-    }
+    const bool any =
+        streamCluster(report, streamed, [&](QDataStream& stream, const QRect& rect, QImage part) {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            saved = part.save(&buffer, "JPG", fDeltaQuality);
+            stream << rect << qint32(jpeg.size()) << jpeg;
+        });
+    if (!any) return false;
     msg.fPayload = streamed;
     return saved;
 }
 
 bool TAppShare::createMsgZipCluster(TScraperReport& report, TShareMsg& msg) {
     msg.fType = TShareMsg::kShareMsgZipCluster;
-    const QVector<QRect> rects(report.fRegion.begin(), report.fRegion.end());
-    if (rects.isEmpty()) return false;
-    const QImage frame = report.screen(report.fRect);
     QByteArray streamed;
-    QDataStream stream(&streamed, QIODevice::WriteOnly);
-    stream << qint32(rects.size());
-    for (const QRect& rect : rects) {
-        QImage part = frame.copy(rect);
-        QImage reduced = TShareImage::adjustImageQuality(part, fColorDepth);
-        stream << rect;
-        TShareImage::streamImageOut(stream, reduced);
-    }
+    const bool any = streamCluster(
+        report, streamed, [this](QDataStream& stream, const QRect& rect, QImage part) {
+            QImage reduced = TShareImage::adjustImageQuality(part, fColorDepth);
+            stream << rect;
+            TShareImage::streamImageOut(stream, reduced);
+        });
+    if (!any) return false;
     msg.fPayload = qCompress(streamed, 9);
     return true;
 }
