@@ -312,6 +312,8 @@ public slots:
 
 signals:
     void groupIdsChanged();
+    // The contact was added to the user's contact list.
+    void contactAdded();
     void idChanged();
     void nameChanged();
     void callDisplayNameChanged();

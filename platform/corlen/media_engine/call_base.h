@@ -32,6 +32,18 @@ class CallBasePtr : public QObject {
     // Why the call ended, for the window; empty while it runs or when it
     // ended normally.
     Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
+    // The running call time as the windows show it, e.g. "01:05".
+    Q_PROPERTY(QString timer READ getTimer NOTIFY timerChanged)
+    Q_PROPERTY(RecordingState callRecordingState READ getCallRecordingState NOTIFY
+                   callRecordingStateChanged)
+    // The call's security classification and whether the call follows the
+    // service's classifications at all.
+    Q_PROPERTY(QString inCallSecurityClassification READ getInCallSecurityClassification NOTIFY
+                   securityClassificationChanged)
+    Q_PROPERTY(bool securityClassificationSubscribed READ isSecurityClassificationSubscribed NOTIFY
+                   securityClassificationChanged)
+    // Whether the user may mute the microphone and change the volume.
+    Q_PROPERTY(bool enableSoundControls READ getEnableSoundControls NOTIFY enableSoundControlsChanged)
 public:
     // The call's state; applied to video it is the video's state. The
     // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
@@ -121,7 +133,30 @@ public:
         m_VideoState = state;
         emit videoStateChanged();
     }
-    void setCallRecordingState(RecordingState state) { m_Recording = state; }
+    void setCallRecordingState(RecordingState state) {
+        if (state == m_Recording) return;
+        m_Recording = state;
+        emit callRecordingStateChanged();
+    }
+    QString getTimer() const { return m_Timer; }
+    void setTimer(const QString& text) {
+        if (text == m_Timer) return;
+        m_Timer = text;
+        emit timerChanged();
+    }
+    QString getInCallSecurityClassification() const { return m_Classification; }
+    bool isSecurityClassificationSubscribed() const { return m_ClassificationSubscribed; }
+    void setSecurityClassification(bool subscribed, const QString& classification) {
+        m_ClassificationSubscribed = subscribed;
+        m_Classification = classification;
+        emit securityClassificationChanged();
+    }
+    bool getEnableSoundControls() const { return m_SoundControls; }
+    void setEnableSoundControls(bool enabled) {
+        if (enabled == m_SoundControls) return;
+        m_SoundControls = enabled;
+        emit enableSoundControlsChanged();
+    }
     void setType(CallType type) {
         if (type == m_Type) return;
         m_Type = type;
@@ -238,6 +273,10 @@ signals:
     void errorTextChanged();
     // The call was answered and its media run.
     void opened();
+    void timerChanged();
+    void callRecordingStateChanged();
+    void securityClassificationChanged();
+    void enableSoundControlsChanged();
 
 private:
     void setMuted(bool muted);
@@ -275,6 +314,10 @@ private:
     bool m_RealAnonymous = false;
     bool m_RingingForbidden = false;
     int m_Confirmations = 0;
+    QString m_Timer;
+    QString m_Classification;
+    bool m_ClassificationSubscribed = false;
+    bool m_SoundControls = true;
 };
 
 inline void CallBasePtr::setSessionLost(bool lost) {

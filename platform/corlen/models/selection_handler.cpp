@@ -12,18 +12,35 @@ namespace Models {
 
 SelectionHandler::SelectionHandler(QAbstractItemModel* source, Groups::ItemType type,
                                    QItemSelectionModel* selectionModel, QObject* parent)
-    : QIdentityProxyModel(parent), m_Type(type), m_SelectionModel(selectionModel) {
+    : QIdentityProxyModel(parent), m_Type(type) {
     setSourceModel(source);
+    setSelectionModel(selectionModel);
 }
 
 SelectionHandler::~SelectionHandler() = default;
 
 void SelectionHandler::setSelectionModel(QItemSelectionModel* selectionModel) {
+    if (m_SelectionModel) disconnect(m_SelectionModel, nullptr, this, nullptr);
     m_SelectionModel = selectionModel;
+    if (selectionModel)
+        connect(selectionModel, &QItemSelectionModel::selectionChanged, this, &SelectionHandler::announceSelected);
+}
+
+void SelectionHandler::announceSelected(const QItemSelection& selected, const QItemSelection& deselected) {
+    for (const QItemSelection& rows : {selected, deselected})
+        for (const QItemSelectionRange& range : rows)
+            emit dataChanged(range.topLeft(), range.bottomRight(), {IsSelectedRole});
+}
+
+QHash<int, QByteArray> SelectionHandler::roleNames() const {
+    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
+    names.insert(IsSelectedRole, "isSelected");
+    return names;
 }
 
 QVariant SelectionHandler::data(const QModelIndex& index, int role) const {
     if (role == ItemTypeRole) return static_cast<int>(typeOf(objectAt(index)));
+    if (role == IsSelectedRole) return m_SelectionModel && m_SelectionModel->isSelected(index);
     if (role >= ContactRole && role <= TimelineEntryRole) {
         QObject* object = objectAt(index);
         if (!object || objectRoleOf(typeOf(object)) != role) return QVariant();

@@ -24,6 +24,8 @@ public:
         CommsSessionRole,
         ParticipantRole,
         TimelineEntryRole,
+        // Whether the row is selected in the selection model.
+        IsSelectedRole,
     };
 
     SelectionHandler(QAbstractItemModel* source, Groups::ItemType type,
@@ -37,11 +39,13 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 private:
     QObject* objectAt(const QModelIndex& index) const;
     static Groups::ItemType typeOf(const QObject* object);
     static int objectRoleOf(Groups::ItemType type);
+    void announceSelected(const QItemSelection& selected, const QItemSelection& deselected);
 
     Groups::ItemType m_Type;
     QPointer<QItemSelectionModel> m_SelectionModel;
