@@ -9,7 +9,7 @@
 namespace TestSupport {
 
 // Records what goes through Qt's message logger (qWarning, qCritical ...)
-// while it lives, instead of printing it. One at a time.
+// while it lives, instead of printing it, from any thread. One at a time.
 class QtMessageCapture {
 public:
     struct TMessage {
@@ -23,6 +23,7 @@ public:
     QtMessageCapture(const QtMessageCapture&) = delete;
     QtMessageCapture& operator=(const QtMessageCapture&) = delete;
 
+    // Only while no other thread logs; texts() takes the capture's lock.
     const std::vector<TMessage>& messages() const { return m_messages; }
     // The texts of the messages of one type, in order.
     QStringList texts(QtMsgType type) const;
