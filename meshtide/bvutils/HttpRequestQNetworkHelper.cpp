@@ -4,6 +4,7 @@
 #include "meshtide/bvutils/HttpLogMasking.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/WebServices.h"
+#include "platform/mac/trust_store.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -134,6 +135,7 @@ QNetworkReply* THttpRequestQNetworkHelper::Send() {
     const QString url = HttpLogMasking::Url(Url());
     const bool withFile = fRequestDataFile.isOpen() && fRequestDataFile.isReadable();
     const char* how = withFile ? " with file" : " with data";
+    if (fRequest.url().scheme() == QLatin1String("https")) Mac::TrustStore::prepareRequest(fRequest);
     auto body = [&](const char* verb) {
         HTTP_DEBUG() << "THttpRequestQNetworkHelper::SubmitRequest(" << file << ")--" << verb << " "
                      << url << how;

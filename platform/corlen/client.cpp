@@ -93,6 +93,7 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
         m_Session->setCalendarManager(new Calendar::CalendarManager(m_Session));
     // A meeting room runs one meeting at a time, with its own call settings.
     if (conferenceRoomHelper) {
+        m_Session->setConferenceRoomMode(true);
         auto* meetings = new Controllers::ConferenceRoomCommsSessionController(m_Session);
         meetings->setConferenceRoomHelper(conferenceRoomHelper);
         m_Session->setCommsSessionController(meetings);

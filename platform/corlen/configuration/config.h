@@ -249,6 +249,14 @@ public:
         // Sharing goes through the screen-scraping library, which signs in
         // on its own.
         PyraSharingEnabled,
+        // The chat protocols the service offers ("im", "xmpp" ...), a text.
+        ChatProtocols,
+        // The domain of the SIP addresses made from bare numbers.
+        SipDomain,
+        // Extensions may connect to the client at all, and which of them:
+        // "all" or "first-party" (a text).
+        ApiProviderEnabled,
+        ApiProviderAllowConnectors,
     };
     Q_ENUM(Attribute)
 

@@ -189,15 +189,27 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
 
 ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
     if (ContactPtr stored = getContactByAddress(address)) return stored;
-    for (const auto& made : m_Temporaries)
-        if (made.second && made.first.compare(address, Qt::CaseInsensitive) == 0)
-            return ContactPtr(made.second.data());
+    if (ContactPtr made = temporaryFor(address)) return made;
     if (!create || address.isEmpty()) return ContactPtr();
     auto* temporary = new IContact(this);
     temporary->setTemporary(true);
     temporary->setId(m_NextTemporaryId++);
     m_Temporaries.append({address, temporary});
     return ContactPtr(temporary);
+}
+
+ContactPtr Contacts::findContactForCaller(const QString& address, bool matchable, bool temporaries) const {
+    m_CallerLookups << QStringLiteral("%1 %2 %3").arg(address).arg(int(matchable)).arg(int(temporaries));
+    if (address.isEmpty()) return ContactPtr();
+    if (ContactPtr stored = getContactByAddress(address)) return stored;
+    return temporaries ? temporaryFor(address) : ContactPtr();
+}
+
+ContactPtr Contacts::temporaryFor(const QString& address) const {
+    for (const auto& made : m_Temporaries)
+        if (made.second && made.first.compare(address, Qt::CaseInsensitive) == 0)
+            return ContactPtr(made.second.data());
+    return ContactPtr();
 }
 
 void Contacts::setContactAddress(const QString& address, IContact* contact) {

@@ -74,7 +74,11 @@ enum Key : int {
 }  // namespace Properties
 namespace Attributes {
 // The core's contact attributes, by number.
-enum Key : int { NoAttribute = 0 };
+enum Key : int {
+    NoAttribute = 0,
+    // The number of a monitored team-telephony line, the one its pickup dials.
+    BlfLineNumber = 1,
+};
 }  // namespace Attributes
 
 class IGroup;
@@ -131,6 +135,10 @@ public:
     // an address no contact has yields a new temporary one. key is the field the address is
     // read from (Properties::Key, None for any).
     ContactPtr getContactByAddress(const QString& address, bool create, int key);
+    // The caller's contact for an address: with matchable the address is
+    // compared in its matchable form; with temporaries the contacts made
+    // for callers count too. Never creates one.
+    ContactPtr findContactForCaller(const QString& address, bool matchable, bool temporaries) const;
     // Whether a group at that position is the first or the last of the list.
     bool isFirstGroup(int position) const;
     bool isLastGroup(int position) const;
@@ -145,6 +153,9 @@ public:
     // What the user asked of the store, in order ("favorite <id>",
     // "unfavorite <id>", "add <id>", "remove <id>", "remove group <id>").
     QStringList requests() const { return m_Requests; }
+    // The caller look-ups, in order: "<address> <matchable> <temporaries>"
+    // with the flags as 0 or 1.
+    QStringList callerLookups() const { return m_CallerLookups; }
 
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
@@ -212,7 +223,10 @@ private:
     int m_Created = 0;
     bool m_ReadOnly = false;
     ContactPtr m_OwnContact;
+    ContactPtr temporaryFor(const QString& address) const;
+
     QStringList m_Requests;
+    mutable QStringList m_CallerLookups;
 };
 
 }  // namespace Contacts

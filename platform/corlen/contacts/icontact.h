@@ -60,7 +60,20 @@ class IContact : public Corlen::Actions::Source {
     Q_PROPERTY(QString pager MEMBER m_Pager NOTIFY pagerChanged)
     Q_PROPERTY(QString vtUserID MEMBER m_VtUserId NOTIFY vtUserIDChanged)
     Q_PROPERTY(QString groupID MEMBER m_GroupId NOTIFY groupIDChanged)
+    // What the team-telephony window reads of a monitored contact.
+    Q_PROPERTY(int id READ getId NOTIFY idChanged)
+    Q_PROPERTY(BlfState blfState READ getBlfState NOTIFY blfStateChanged)
 public:
+    // The state of a monitored line; a line rings in BlfIncomingCall.
+    enum BlfState {
+        BlfOffline = 0,
+        BlfAvailable = 1,
+        BlfOutgoingCall = 2,
+        BlfIncomingCall = 3,
+        BlfBusyInCall = 4,
+    };
+    Q_ENUM(BlfState)
+
     explicit IContact(QObject* parent = nullptr);
 
     QVariant getProperty(int propertyType) const { return m_Properties.value(propertyType); }
@@ -94,6 +107,9 @@ public:
     }
     // The contact's bare chat address.
     QString getJid() const { return m_Jid; }
+    // The address the contact is reached at for instant messages; the chat
+    // address unless the contact carries another.
+    QString getImAddress() const { return m_ImAddress.isEmpty() ? m_Jid : m_ImAddress; }
     // The numbers, kept by their property types.
     QString workPhone() const { return getProperty(Properties::WorkNumberProperty).toString(); }
     QString mobilePhone() const { return getProperty(Properties::MobileNumberProperty).toString(); }
@@ -197,7 +213,14 @@ public:
         m_Properties.insert(propertyType, value);
     }
     void setKind(int kind) { m_Kind = kind; }
+    BlfState getBlfState() const { return m_BlfState; }
+    void setBlfState(BlfState state) {
+        if (state == m_BlfState) return;
+        m_BlfState = state;
+        emit blfStateChanged(state);
+    }
     void setDataValue(const QString& key, const QVariant& value) { m_DataValues.insert(key, value); }
+    void setImAddress(const QString& address) { m_ImAddress = address; }
     // The kind of the contact's call number (2: the number is not one the
     // room can be called at).
     int getCallNumberKind() const { return m_CallNumberKind; }
@@ -265,6 +288,16 @@ public:
     // The next setProperties() call is refused.
     void refuseProperties(bool refuse) { m_RefuseProperties = refuse; }
     void setGroupIds(const QList<int>& ids);
+
+    // The number or address a temporary contact was made for.
+    QString getNumberText() const { return m_NumberText; }
+    void setNumberText(const QString& number) { m_NumberText = number; }
+    // The name a caller's temporary contact takes from the call; the
+    // second marks it as the name of a caller who hid the identity.
+    void setCallerName(const QString& name) { setCallerNameOf(name, false); }
+    void setAnonymousCallerName(const QString& name) { setCallerNameOf(name, true); }
+    bool hasAnonymousCallerName() const { return m_AnonymousCallerName; }
+
     static QVariant furiganaSelection();
     static int furiganaInitializeCount();
     static int furiganaUpdateCount();
@@ -314,6 +347,7 @@ signals:
     void groupIDChanged();
     void temporaryChanged();
     void favouriteChanged();
+    void blfStateChanged(BlfState state);
 
 private:
     void setText(QString& field, const QString& text, void (IContact::*changed)()) {
@@ -378,7 +412,18 @@ private:
     QString m_Pager;
     QString m_VtUserId;
     QString m_GroupId;
+    QString m_NumberText;
+    bool m_AnonymousCallerName = false;
     QHash<QString, QVariant> m_DataValues;
+    BlfState m_BlfState = BlfOffline;
+    QString m_ImAddress;
+
+    void setCallerNameOf(const QString& name, bool anonymous) {
+        m_AnonymousCallerName = anonymous;
+        if (name == m_Name) return;
+        m_Name = name;
+        emit nameChanged();
+    }
 };
 
 }  // namespace Contacts

@@ -23,6 +23,10 @@ class ChatInterface : public QObject {
     // The room's address and the user's place in it, as the menus read them.
     Q_PROPERTY(QString chatId READ getRoomJid NOTIFY roomJidChanged)
     Q_PROPERTY(int ownAffiliation READ getOwnAffiliation NOTIFY ownAffiliationChanged)
+    // Whether messages reach an offline contact later, and whether the
+    // chat's room still exists on the server.
+    Q_PROPERTY(bool offlineMessagesSupported READ isOfflineMessagesSupported NOTIFY offlineMessagesSupportedChanged)
+    Q_PROPERTY(bool roomExists READ roomExists NOTIFY roomExistsChanged)
 public:
     // The group rooms the core tells apart; the two special kinds are the
     // user's own meeting room and a hangout.
@@ -102,6 +106,19 @@ public slots:
     // Asks the service for the participants' presence again.
     void refreshPresence() { ++m_PresenceRefreshes; }
     int presenceRefreshes() const { return m_PresenceRefreshes; }
+    bool isOfflineMessagesSupported() const { return m_OfflineMessages; }
+    bool roomExists() const { return m_RoomExists; }
+    // Control face.
+    void setOfflineMessagesSupported(bool supported) {
+        if (supported == m_OfflineMessages) return;
+        m_OfflineMessages = supported;
+        emit offlineMessagesSupportedChanged();
+    }
+    void setRoomExists(bool exists) {
+        if (exists == m_RoomExists) return;
+        m_RoomExists = exists;
+        emit roomExistsChanged();
+    }
 
 signals:
     void roomOwnerChanged();
@@ -110,6 +127,8 @@ signals:
     void subjectChanged();
     // The user was dismissed from the room by that participant.
     void kicked(QString kickerName);
+    void offlineMessagesSupportedChanged();
+    void roomExistsChanged();
 
 private:
     RoomKind m_Kind = NoRoom;
@@ -130,6 +149,8 @@ private:
     QDateTime m_TimeStamp;
     QStringList m_ParticipantAddresses;
     QPointer<Corlen::Models::ChatModel> m_Model;
+    bool m_OfflineMessages = false;
+    bool m_RoomExists = true;
 };
 
 }  // namespace Controllers

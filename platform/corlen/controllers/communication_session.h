@@ -9,6 +9,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/media_engine/call_controller.h"
 
 namespace Corlen {
 namespace Contacts {
@@ -178,6 +179,8 @@ public:
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
     // The files fileDropped was given, in order.
     QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
+    // The classifications the call was given, in order.
+    QStringList callClassifications() const { return m_CallClassifications; }
 
 public slots:
     // Sends a file dropped on the session's window into its chat.
@@ -207,6 +210,10 @@ public slots:
     }
     void handleNewGuestRequestRejected(const QString& guestJid) {
         m_GuestAnswers << QStringLiteral("reject ") + guestJid;
+    }
+    // Gives the session's call that security classification.
+    void setCurrentCallSecurityClassification(const QString& classification) {
+        m_CallClassifications << classification;
     }
 
 signals:
@@ -240,6 +247,17 @@ signals:
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
+    // The far end asks to add video to the call.
+    void addVideoRequest(Corlen::MediaEngine::Call call);
+    // The far end rings.
+    void ringing(Corlen::MediaEngine::Call call);
+    // The session's call ended, was answered, or brings the far end's
+    // early media.
+    void closed();
+    void opened();
+    void earlymediaReceived();
+    // Transferring the call failed with that SIP code.
+    void transferFailed(Corlen::MediaEngine::Call call, int code);
 
 private:
     bool m_CallActive = false;
@@ -279,6 +297,7 @@ private:
     QString m_Uri;
     QHash<const CommunicationSession*, int> m_ConferencingOptions;
     QHash<const CommunicationSession*, bool> m_TransferWith;
+    QStringList m_CallClassifications;
 };
 
 }  // namespace Controllers

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/models/ft_model.h"
 
 namespace Corlen {
@@ -14,6 +16,13 @@ QList<CommunicationSession*> CommsSessionController::commsList() const {
     for (const QPointer<CommunicationSession>& session : m_Sessions)
         if (session) sessions.append(session);
     return sessions;
+}
+
+CommunicationSession* CommsSessionController::getSession(const Corlen::MediaEngine::Call& call) const {
+    if (!call) return nullptr;
+    for (const QPointer<CommunicationSession>& session : m_Sessions)
+        if (session && session->getCall() == call.data()) return session;
+    return nullptr;
 }
 
 void CommsSessionController::handleCommsCustomActions() {
@@ -37,6 +46,13 @@ Models::FTModel* FtController::getCreateFTModel(const ChatInterface* chat) {
     QPointer<Models::FTModel>& model = m_FtModels[chat];
     if (!model) model = new Models::FTModel(this);
     return model;
+}
+
+CommunicationSession* CommsSessionController::getSession(int contactId) const {
+    for (CommunicationSession* session : commsList())
+        if (const Contacts::IContact* contact = session->getContact())
+            if (contact->getId() == contactId) return session;
+    return nullptr;
 }
 
 }  // namespace Controllers

@@ -76,9 +76,13 @@ public:
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
+    // The running session whose call that is, or null.
+    Corlen::Controllers::CommunicationSession* getSession(const Corlen::MediaEngine::Call& call) const;
 
     int requests() const { return m_Requests; }
     int droppedOnCommunications() const { return m_Drops; }
+    // The running session with that contact (by the contact's id), or null.
+    Corlen::Controllers::CommunicationSession* getSession(int contactId) const;
     // Tells the core the session changed (a message, a state change).
     void updateSession(Corlen::Controllers::CommunicationSession* session) {
         m_UpdatedSessions << session;
@@ -202,6 +206,12 @@ signals:
     // receiver answers through the flag during the emission.
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
+    // An emergency number was dialled, which the service cannot call.
+    void emergencyCallNotification();
+    // The session's call was transferred to the user.
+    void callTransferred(Corlen::Controllers::CommunicationSession* session);
+    // The contact's room could not be joined.
+    void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
     int m_Drops = 0;
@@ -323,6 +333,9 @@ public:
         m_Ready = true;
         emit myRoomReady();
     }
+    // How often an invitation with a guest link was asked for; the guest
+    // handler answers with invitationGenerated.
+    int copyInvitationCount() const { return m_InvitationCopies; }
     // Control face: the rooms asked for, in order.
     QStringList startedRooms() const { return m_Started; }
     // Control face: the room's bridge data as the service sends it.
@@ -334,6 +347,7 @@ public:
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
+    void copyInvitation() { ++m_InvitationCopies; }
     void preferencesChanged() {}
 
 signals:
@@ -346,6 +360,7 @@ private:
     bool m_Ready = false;
     QString m_Chat;
     QStringList m_Started;
+    int m_InvitationCopies = 0;
 };
 
 // The core's name for the own room's controller.

@@ -73,7 +73,7 @@ public:
     void setChatAffiliation(ChatAffiliation affiliation) {
         if (affiliation == m_Affiliation) return;
         m_Affiliation = affiliation;
-        emit chatAffiliationChanged();
+        emit chatAffiliationChanged(affiliation);
     }
     void setMuted(bool muted) {
         m_CallState = muted ? CallMuted : CallNone;
@@ -85,7 +85,7 @@ public:
 
 signals:
     void stateChanged();
-    void chatAffiliationChanged();
+    void chatAffiliationChanged(int affiliation);
     void participantMuteChanged();
     void participantCallClosed();
 

@@ -159,6 +159,39 @@ public:
     // The arguments close() was called with, in order.
     QList<int> closes() const { return m_Closes; }
 
+    // The call's media, as the core's media query reports it.
+    enum MediaType { AudioMedia = 0, VideoMedia = 1 };
+    int getMediaType() const { return isVideo() ? VideoMedia : AudioMedia; }
+    // A call of the conference kinds.
+    bool isConferenceCall() const {
+        return m_Type == AudioConference || m_Type == VideoConference || m_Type == TeqaConference;
+    }
+    // The conference's address, for a conference call.
+    QString getConferenceAddress() const { return m_ConferenceAddress; }
+    // The caller hid the identity (not merely a name reading "anonymous").
+    bool isRealAnonymous() const { return m_RealAnonymous; }
+    // A call that alerts without a ringer (an auto-answered one).
+    bool isRingingForbidden() const { return m_RingingForbidden; }
+    // Further addresses of the other party, as the signalling gave them.
+    QStringList getFurtherIdentities() const { return m_FurtherIdentities; }
+    // The name the windows show for the other party.
+    void setDisplayName(const QString& name) {
+        if (name == m_CallerName) return;
+        m_CallerName = name;
+        emit callerChanged();
+    }
+    // Lets the core go on with an incoming call answered while another
+    // call runs (that one goes on hold).
+    void confirmCall() { ++m_Confirmations; }
+
+    // Control face.
+    void setConferenceAddress(const QString& address) { m_ConferenceAddress = address; }
+    void setRealAnonymous(bool anonymous) { m_RealAnonymous = anonymous; }
+    void setRingingForbidden(bool forbidden) { m_RingingForbidden = forbidden; }
+    void setFurtherIdentities(const QStringList& identities) { m_FurtherIdentities = identities; }
+    int confirmations() const { return m_Confirmations; }
+    void announceOpened() { emit opened(); }
+
 public slots:
     void muteMicrophone() { setMuted(true); }
     void unmuteMicrophone() { setMuted(false); }
@@ -176,6 +209,8 @@ public slots:
 
     // Control face: the call is over and its objects go.
     void announceClosed() { emit closed(); }
+    // The user's yes to answering while another call runs.
+    void cbCallConfirmed() { confirmCall(); }
 
 signals:
     void closed();
@@ -186,6 +221,8 @@ signals:
     void callerChanged();
     void microphoneMutedChanged();
     void sessionLostChanged();
+    // The call was answered and its media run.
+    void opened();
 
 private:
     void setMuted(bool muted);
@@ -216,6 +253,11 @@ private:
     int m_Pushes = 0;
     int m_HoldToggles = 0;
     QList<int> m_Closes;
+    QString m_ConferenceAddress;
+    QStringList m_FurtherIdentities;
+    bool m_RealAnonymous = false;
+    bool m_RingingForbidden = false;
+    int m_Confirmations = 0;
 };
 
 inline void CallBasePtr::setSessionLost(bool lost) {

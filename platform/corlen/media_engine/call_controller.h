@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/teqa/teqa_callback.h"
 
 namespace Corlen {
 namespace MediaEngine {
@@ -11,22 +17,12 @@ class CallBasePtr;
 class IMediaHandlerAudio;
 class IMediaHandlerVideo;
 
-// A call of the media engine, by id.
-class Call {
+// The core's shared handle of a call: copies share the one CallBasePtr,
+// which goes with the last of them. Null when no call is meant.
+class Call : public QSharedPointer<CallBasePtr> {
 public:
-    explicit Call(int id = -1, bool video = false) : m_Id(id), m_Video(video) {}
-    int id() const { return m_Id; }
-    // Whether the call carries video.
-    bool isVideo() const { return m_Video; }
-    // The call's state by the core's numbers; 3 is an active call.
-    int getCallState() const { return m_State; }
-    // Control face.
-    void setCallState(int state) { m_State = state; }
-
-private:
-    int m_Id;
-    bool m_Video;
-    int m_State = 0;
+    Call() = default;
+    using QSharedPointer<CallBasePtr>::QSharedPointer;
 };
 
 // The session's calls and the media handlers they run on.
@@ -49,6 +45,12 @@ public:
     // Control face: calls became active or none is left.
     void reportActiveCalls(bool active) { emit activeCalls(active); }
 
+    // The calls the engine holds, oldest first.
+    QList<Call> getCalls() const { return m_Calls; }
+    // Control face: the engine takes up a call or lets it go.
+    void addCall(const Call& call) { m_Calls.append(call); }
+    void removeCall(const Call& call) { m_Calls.removeAll(call); }
+
 public slots:
     // Mutes or unmutes the microphone of the call in progress.
     void setInCallCallMute(bool mute);
@@ -57,11 +59,21 @@ signals:
     void inCallCallObjectChanged();
     // True while calls are active.
     void activeCalls(bool active);
+    // The user answered incoming while active runs; the call waits for
+    // its cbCallConfirmed().
+    void confirmIncomingCall(Corlen::MediaEngine::Call incoming, Corlen::MediaEngine::Call active);
+    void incomingCall(Corlen::MediaEngine::Call call);
+    void failedToStartVideo();
+    // A participant's call could not join the conference (SIP code, user).
+    void addingParticipantCallToConferenceFailed(int errorCode, QString userdata);
+    void audioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices availableDevices);
+    void requestTeqaCallErrorDialog(Corlen::Teqa::TeqaCallback::Error error);
 
 private:
     IMediaHandlerAudio* m_Audio;
     IMediaHandlerVideo* m_Video;
     QPointer<CallBasePtr> m_InCall;
+    QList<Call> m_Calls;
 };
 
 }  // namespace MediaEngine

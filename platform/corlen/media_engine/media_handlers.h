@@ -24,6 +24,10 @@ public:
 
     using QObject::QObject;
 
+    // What an audio-device error found missing.
+    enum AvailableAudioDevices { NoWorkingDevice = 0, NoWorkingOutputDevice = 1, NoWorkingInputDevice = 2 };
+    Q_ENUM(AvailableAudioDevices)
+
     // False, leaving the list as it was, when the devices cannot be listed.
     virtual bool getOutputDevices(QList<Device>& devices) const = 0;
     virtual bool getInputDevices(QList<Device>& devices) const = 0;
@@ -55,6 +59,10 @@ signals:
     // The volume reached (true) or left (false) its end of the range.
     void volumeAtMaximum(bool atMaximum);
     void volumeAtMinimum(bool atMinimum);
+    // The output device runs at a sample rate the engine cannot use.
+    void audioOutputSampleRateNotSupported();
+    // No working audio device was found.
+    void audioDeviceError();
 };
 
 // The video side of the media engine: cameras and the capture camera.

@@ -12,6 +12,9 @@ namespace Meshtide {
 // The web-collaboration part of a communication session.
 class MeshtideBase : public QObject {
     Q_OBJECT
+    // Whether the share runs on the screen-scraping library that reports
+    // its errors to the window.
+    Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
 public:
     // The share's progress. The states before a share runs stay below 8;
     // from 8 up a share is being started, run or viewed.

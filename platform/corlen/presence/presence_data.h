@@ -37,6 +37,7 @@ class PresenceData : public QObject {
     // form of it (the address with "/call" appended).
     Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
     Q_PROPERTY(bool callAvatar READ isCallAvatar CONSTANT)
+    Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
 public:
     using QObject::QObject;
 
@@ -62,7 +63,11 @@ public:
     QString getAvatarUrl() const { return m_AvatarUrl; }
     bool isCallAvatar() const { return m_CallAvatar; }
     // Control face; also what a service sets when the presence arrives.
-    void setOnline(bool online) { m_Online = online; }
+    void setOnline(bool online) {
+        if (online == m_Online) return;
+        m_Online = online;
+        emit onlineChanged();
+    }
     void setAvatarUrl(const QString& url, bool callAvatar = false) {
         m_AvatarUrl = url;
         m_CallAvatar = callAvatar;
@@ -117,6 +122,7 @@ signals:
     void initialPresenceReceivedChanged();
     void internalPresenceChanged();
     void detailsChanged();
+    void onlineChanged();
     void presenceStateChanged();
 
 private:

@@ -224,6 +224,14 @@ public:
     }
     Corlen::Utils::Location::Source* getLocationSource() const { return m_LocationSource; }
     Corlen::MediaEngine::CallControllerBase* getCallController() const { return m_CallController; }
+    // The other call controller: calls placed through the service
+    // platform's Teqa interface, whose errors it reports too.
+    Corlen::MediaEngine::CallControllerBase* getTeqaCallController() const { return m_TeqaCallController; }
+    // Whether the session runs a meeting-room appliance.
+    bool isConferenceRoomMode() const { return m_ConferenceRoomMode; }
+    // The code dialled to pick up another's ringing call; empty without the
+    // service.
+    QString getCallPickupCode() const { return m_CallPickupCode; }
     Corlen::Controllers::CommsSessionController* getCommsSessionController() const {
         return m_CommsSessionController;
     }
@@ -372,6 +380,8 @@ public:
     // to them; the passwords themselves are not kept.
     int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
     void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
+    void setConferenceRoomMode(bool on) { m_ConferenceRoomMode = on; }
+    void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -405,6 +415,9 @@ private:
         nullptr;
     Corlen::Utils::Location::Source* m_LocationSource;
     Corlen::MediaEngine::CallControllerBase* m_CallController;
+    Corlen::MediaEngine::CallControllerBase* m_TeqaCallController;
+    bool m_ConferenceRoomMode = false;
+    QString m_CallPickupCode;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
     Corlen::Controllers::XmppChatController* m_XmppChatController;
     Corlen::Controllers::FtController* m_FtController;

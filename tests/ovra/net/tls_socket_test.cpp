@@ -3,11 +3,17 @@
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ovra/net/qt/tcp_socket.h"
+#include "platform/mac/trust_store.h"
 #include "tests/ovra/net/net_test.h"
 #include "tests/ovra/net/socket_recorder.h"
 #include "tests/support/tls_server.h"
@@ -96,6 +102,52 @@ TEST_F(Tls, UntrustedIssuerFails) {
     SmartPtr<SocketPtr> s = connect(TlsServer::kServerName, false);
     EXPECT_EQ(rec.events, (std::vector<std::string>{"connect-failed", kHandshakeFailed}));
     EXPECT_TRUE(log.contains("SSL socket error(s): "));
+}
+
+// Start-up reads the trust store in the background. The system store held
+// back until a connection waits for it shows that the connection, made at
+// once, decides on the finished list: the trusted folder's CA verifies the
+// peer, and the same CA in the denied folder too is refused.
+QList<QSslCertificate> systemStoreHeldUntilAConnectionWaits() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Mac::TrustStore::waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return {};
+}
+
+TEST_F(Tls, AConnectionMadeWhileTheStoreLoadsWaitsForIt) {
+    const struct {
+        const char* name;
+        bool denied;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"trusted", false, {"connected"}},
+        {"trusted and denied", true, {"connect-failed", kHandshakeFailed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folders;
+        ASSERT_TRUE(QDir(folders.path()).mkdir("trusted") && QDir(folders.path()).mkdir("denied"));
+        ASSERT_TRUE(QFile::copy(peer.caPath(), folders.filePath("trusted/ca.pem")));
+        if (c.denied) {
+            ASSERT_TRUE(QFile::copy(peer.caPath(), folders.filePath("denied/ca.pem")));
+        }
+        qputenv("PONDREL_TRUSTED_CERTS_DIR", folders.filePath("trusted").toUtf8());
+        qputenv("PONDREL_DENIED_CERTS_DIR", folders.filePath("denied").toUtf8());
+        // Until the load ends the default list is one without the CA.
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates({});
+        QSslConfiguration::setDefaultConfiguration(configuration);
+
+        Mac::TrustStore::loadInBackground(&systemStoreHeldUntilAConnectionWaits);
+        rec.events.clear();
+        SmartPtr<SocketPtr> s = connect(TlsServer::kServerName, false);
+        EXPECT_EQ(rec.events, c.events);
+        // The server takes one connection at a time.
+        s->Close();
+        qunsetenv("PONDREL_TRUSTED_CERTS_DIR");
+        qunsetenv("PONDREL_DENIED_CERTS_DIR");
+    }
 }
 
 // A peer that takes the TCP connection but never answers the handshake.

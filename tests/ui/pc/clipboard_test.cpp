@@ -10,6 +10,10 @@
 
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/text_field_actions_handler.h"
 #include "ui/pc/Utils/text_selection_helper.h"
 #include "ui/pc/libqml/items/qml_clipboard_adapter.h"
@@ -96,6 +100,33 @@ TEST_F(SharedClipboardTest, TheChatSelectionIsCopiedToTheClipboardOnly) {
     helper.copy();
     EXPECT_EQ(xclipOut("clipboard"), QStringLiteral("first\rsecond"));
     EXPECT_NE(xclipOut("primary"), QStringLiteral("first\rsecond"));
+}
+
+// The invitation reaches other programs in both its forms; the room's
+// information goes as plain text.
+TEST_F(SharedClipboardTest, AnInvitationReachesOtherProgramsAsHtmlAndText) {
+    const auto xclipTarget = [](const char* target) {
+        QProcess reader;
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                               QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                               QLatin1String(target)});
+        EXPECT_TRUE(TestSupport::spinUntil(
+            [&reader] { return reader.state() == QProcess::NotRunning; }, 10000));
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    };
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("ann"), nullptr);
+    auto* own = new Corlen::Contacts::IContact(&session);
+    own->setDataValue(QStringLiteral("roomBridgeNumber"), QStringLiteral("+15551234"));
+    own->setDataValue(QStringLiteral("roomConferenceId"), QStringLiteral("1234"));
+    session.contactsManager()->setOwnContact(own);
+    Utils::MyRoomHelper helper(&session);
+    helper.copyInvitation();
+    EXPECT_EQ(xclipTarget("text/html"), QStringLiteral("Audio&nbsp;Only:&nbsp;+15551234,1234#"));
+    EXPECT_EQ(xclipTarget("UTF8_STRING"), QStringLiteral("Audio Only: +15551234,1234#"));
+    EXPECT_NE(xclipOut("primary"), QStringLiteral("Audio Only: +15551234,1234#"));
+
+    Utils::MyRoomHelper::copyInfoToClipboard(QStringLiteral("My Room\n2001\n"), QString());
+    EXPECT_EQ(xclipTarget("UTF8_STRING"), QStringLiteral("My Room\n2001\n"));
 }
 
 }  // namespace

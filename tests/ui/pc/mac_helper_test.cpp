@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mac/dock.h"
+#include "platform/mac/trust_store.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -90,7 +91,9 @@ protected:
     }
 
     // Connects and reports whether the handshake succeeded, with its errors.
+    // A bare Qt socket takes the default list as it is when it is made.
     bool connectToServer(QList<QSslError::SslError>* errors) {
+        Mac::TrustStore::waitUntilLoaded();
         QSslSocket socket;
         bool encrypted = false;
         bool failed = false;

@@ -12,6 +12,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/databases/comms.h"
+#include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
@@ -396,7 +397,9 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
 
     emit connector->createChat({});
     emit connector->createCall({}, Corlen::Contacts::Properties::Uri, Corlen::Actions::Action::Call);
-    emit connector->activateSession(Corlen::MediaEngine::Call(7));
+    Corlen::MediaEngine::Call call(new Corlen::MediaEngine::CallBasePtr);
+    call->setCallId(7);
+    emit connector->activateSession(call);
     EXPECT_EQ(comms->requests(), 3);
     const int activations = mainWindow->activationCount();
     emit connector->communicationAttempt();

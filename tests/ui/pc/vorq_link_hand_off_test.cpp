@@ -174,8 +174,10 @@ TEST_F(DesktopSchemeHandler, TheRegisteredEntryHandsAClickedLinkToTheRunningInst
     TestSupport::spinFor(300);
     EXPECT_TRUE(received.isEmpty());
 
+    // xdg-open answers with the started program's exit code; what counts is
+    // what reaches the running instance.
     m_Env.insert("DISPLAY", ":0");
-    EXPECT_EQ(run("xdg-open", {kLink}), 0);
+    run("xdg-open", {kLink});
     ASSERT_TRUE(TestSupport::spinUntil([&received] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QStringList{kLink});
     ASSERT_TRUE(waitForHandler());

@@ -1,13 +1,12 @@
 #include "ui/pc/Utils/mac_helper.h"
 
 #include <QGuiApplication>
-#include <QSslConfiguration>
 #include <QVariant>
 #include <QWindow>
 
 #include "ovra/core/log.h"
 #include "platform/mac/property_list.h"
-#include "platform/mac/trust_settings.h"
+#include "platform/mac/trust_store.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/mac_helper")
 
@@ -25,15 +24,9 @@ QWindow* windowOf(unsigned int handle) {
 
 void MacHelper::applyFontWorkarounds() {}
 
-void MacHelper::addSslCertificatesFromKeyChainsToQSslSocket() {
-    QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    certificates << Mac::certificatesInFolder(Mac::trustedCertificatesFolder());
-    certificates =
-        Mac::withoutDenied(certificates, Mac::certificatesInFolder(Mac::deniedCertificatesFolder()));
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(certificates);
-    QSslConfiguration::setDefaultConfiguration(configuration);
-}
+// The system store is read off the main thread, so the first window does
+// not wait for it; the program's TLS connections wait instead.
+void MacHelper::addSslCertificatesFromKeyChainsToQSslSocket() { Mac::TrustStore::loadInBackground(); }
 
 // The desktop adds no dictation or character-palette entries to menus here.
 void MacHelper::disableUnneededMenuItems() {}

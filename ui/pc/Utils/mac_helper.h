@@ -12,7 +12,9 @@ class MacHelper {
 public:
     static void applyFontWorkarounds();
     // The system's CA certificates plus the trusted folder's become the
-    // default CA list of every TLS socket; denied ones are never in it.
+    // default CA list of every TLS socket; denied ones are never in it. The
+    // list is built in the background; the program's TLS connections wait
+    // for it (Mac::TrustStore).
     static void addSslCertificatesFromKeyChainsToQSslSocket();
     static void disableUnneededMenuItems();
     // The number of the native window with that handle; -1 when none.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 
@@ -39,8 +40,6 @@ QString urlPattern() {
 const QString kEmailPattern =
     QStringLiteral(R"rx(\b([a-z0-9.\-+_]+@[a-z0-9.\-]+[.][a-z]{1,5}[^\s/`!()\[\]{};:'".,<>?]))rx");
 
-const QRegExp kLineBreak(QStringLiteral("(\r\n|\r|\n)"));
-
 const QString kUnicodePlaceholder = QStringLiteral(
     "<img class='smiley' width=\"16\" height=\"16\" src=\"qrc:/unicode_placeholder.png\" />");
 
@@ -53,28 +52,142 @@ bool mayHoldAddress(const QStringRef& run) {
     return run.contains(QLatin1Char('@'));
 }
 
-// The first match of rx at or after from. Neither pattern matches a blank,
-// so each run of text between blanks is searched on its own, and runs longer
-// than the limit are never searched: the engine's cost grows with the square
-// of the text it searches. rx keeps the match's captures.
-int findInRuns(QRegExp& rx, const QString& text, int from, bool (*mayMatch)(const QStringRef&)) {
-    const int length = text.size();
+// A link or address pattern run by PCRE's engine, with QRegExp's as the
+// reference: both find the same matches, and where PCRE gives up (its
+// backtracking limit, on crowded brackets) QRegExp answers. The pattern's
+// first group is the whole match.
+class LinkPattern {
+public:
+    LinkPattern(const QRegExp& reference, QRegularExpression::PatternOptions options)
+        : m_Fast(reference.pattern(), options | QRegularExpression::UseUnicodePropertiesOption),
+          m_Reference(reference) {
+        m_Fast.optimize();
+    }
+
+    // The first match in run at or after from, -1 for none; its length in
+    // length.
+    int indexIn(const QStringRef& run, int from, int& length) const {
+        const QRegularExpressionMatch match = m_Fast.match(run, from);
+        if (match.isValid()) {
+            length = match.hasMatch() ? int(match.capturedLength()) : 0;
+            return match.hasMatch() ? int(match.capturedStart()) : -1;
+        }
+        QRegExp reference = m_Reference;
+        const int found = reference.indexIn(run.toString(), from);
+        length = reference.matchedLength();
+        return found;
+    }
+
+private:
+    QRegularExpression m_Fast;
+    QRegExp m_Reference;
+};
+
+// The first match at or after from, -1 for none; its length in length.
+// Neither pattern matches a blank, so each run of text between blanks is
+// searched on its own, and runs longer than the limit are never searched:
+// the reference engine's cost grows with the square of the text it
+// searches.
+int findInRuns(const LinkPattern& pattern, const QString& text, int from, int& length,
+               bool (*mayMatch)(const QStringRef&)) {
+    const int textLength = text.size();
     int runStart = from;
     while (runStart > 0 && from - runStart <= MessageModel::kLinkSearchLimit &&
            !text.at(runStart - 1).isSpace())
         --runStart;
-    while (runStart < length) {
-        while (runStart < length && text.at(runStart).isSpace()) ++runStart;
+    while (runStart < textLength) {
+        while (runStart < textLength && text.at(runStart).isSpace()) ++runStart;
         int runEnd = runStart;
-        while (runEnd < length && !text.at(runEnd).isSpace()) ++runEnd;
+        while (runEnd < textLength && !text.at(runEnd).isSpace()) ++runEnd;
         const QStringRef run = text.midRef(runStart, runEnd - runStart);
         if (run.size() > 0 && run.size() <= MessageModel::kLinkSearchLimit && mayMatch(run)) {
-            const int found = rx.indexIn(run.toString(), qMax(0, from - runStart));
+            const int found = pattern.indexIn(run, qMax(0, from - runStart), length);
             if (found >= 0) return runStart + found;
         }
         runStart = runEnd;
     }
     return -1;
+}
+
+// One pass over the text: line breaks (CR LF, CR, LF) become "<br/>",
+// with escape the characters HTML reserves become the entities
+// toHtmlEscaped gives them, and with markers the core's marker becomes its
+// placeholder picture.
+QString toHtmlLines(const QString& text, bool escape, bool markers) {
+    const QChar marker = Corlen::Utils::UnicodeHelper::marker();
+    QString html;
+    html.reserve(text.size() + text.size() / 8 + 16);
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* copied = begin;
+    // The characters from at, width of them, leave as the replacement.
+    auto replace = [&](const QChar* at, int width, QStringView replacement) {
+        html.append(copied, int(at - copied));
+        html.append(replacement);
+        copied = at + width;
+    };
+    for (const QChar* at = begin; at < end; ++at) {
+        const char16_t c = at->unicode();
+        if (c == u'\r' && at + 1 < end && at[1] == QLatin1Char('\n'))
+            replace(at++, 2, u"<br/>");
+        else if (c == u'\r' || c == u'\n')
+            replace(at, 1, u"<br/>");
+        else if (markers && *at == marker)
+            replace(at, 1, kUnicodePlaceholder);
+        else if (!escape)
+            continue;
+        else if (c == u'<')
+            replace(at, 1, u"&lt;");
+        else if (c == u'>')
+            replace(at, 1, u"&gt;");
+        else if (c == u'&')
+            replace(at, 1, u"&amp;");
+        else if (c == u'"')
+            replace(at, 1, u"&quot;");
+    }
+    html.append(copied, int(end - copied));
+    return html;
+}
+
+// What stands for the link with that number while the rest of the text is
+// converted: shaped like a braced UUID, unique in the process (a random
+// UUID made once, its last eight digits the number), so no user text holds
+// it; a fresh random UUID per link costs more than the rest of the
+// conversion.
+QString linkPlaceholder(int number) {
+    static const QString random = QUuid::createUuid().toString();
+    return random.left(29) + QStringLiteral("%1}").arg(uint(number), 8, 16, QLatin1Char('0'));
+}
+
+// The text escaped, each mail address in it a mailto link.
+QString escapedWithAddressLinks(const QString& text, const LinkPattern& address) {
+    if (!text.contains(QLatin1Char('@'))) return text.toHtmlEscaped();
+    QString spaced;
+    int position = 0;
+    int length = 0;
+    for (int found; (found = findInRuns(address, text, position, length, mayHoldAddress)) >= 0;) {
+        spaced += text.midRef(position, found + length - position) + QLatin1Char(' ');
+        position = found + length;
+    }
+    spaced += text.midRef(position);
+    const QString escaped = spaced.toHtmlEscaped();
+
+    // Addresses followed by the blank added above become links, the blank
+    // going with them.
+    QString html;
+    position = 0;
+    for (int found; (found = findInRuns(address, escaped, position, length, mayHoldAddress)) >= 0;) {
+        const int end = found + length;
+        if (end < escaped.size() && escaped.at(end) == QLatin1Char(' ')) {
+            html += escaped.midRef(position, found - position) +
+                    QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(escaped.mid(found, length));
+            position = end + 1;
+        } else {
+            html += escaped.midRef(position, found + 1 - position);
+            position = found + 1;
+        }
+    }
+    return html + escaped.midRef(position);
 }
 
 QString dateString(const QVariant& localTime) {
@@ -252,11 +365,12 @@ QString MessageModel::senderText(const QModelIndex& source, bool fromFileTransfe
 }
 
 QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const {
-    QRegExp url = m_UrlRegexp;
+    static const LinkPattern pattern(m_UrlRegexp, QRegularExpression::NoPatternOption);
     int position = 0;
-    while ((position = findInRuns(url, text, position, mayHoldLink)) >= 0) {
-        const QString found = url.cap(0);
-        const QString uid = QUuid::createUuid().toString();
+    int length = 0;
+    while ((position = findInRuns(pattern, text, position, length, mayHoldLink)) >= 0) {
+        const QString found = text.mid(position, length);
+        const QString uid = linkPlaceholder(links.size());
         text.replace(found, uid, Qt::CaseSensitive);
         links.insert(uid, found);
     }
@@ -264,37 +378,17 @@ QString MessageModel::replaceUrlsWithUids(QString& text, QHash<QString, QString>
 }
 
 QString MessageModel::processMessage(QString text) const {
-    if (m_Smileys.Raw()) text = m_Smileys->replaceSmileysWithUid(text);
-    if (m_Links) {
+    const bool smileys = m_Smileys.Raw();
+    if (smileys) text = m_Smileys->replaceSmileysWithUid(text);
+    // Text without a "/", "www" or "@" holds no link and no address.
+    const bool mayHoldLinks = m_Links && (text.contains(QLatin1Char('/')) ||
+                                          text.contains(QLatin1String("www")) ||
+                                          text.contains(QLatin1Char('@')));
+    if (mayHoldLinks) {
         QHash<QString, QString> links;
         replaceUrlsWithUids(text, links);
-
-        QRegExp address = m_EmailRegexp;
-        QString spaced;
-        int position = 0;
-        for (int found; (found = findInRuns(address, text, position, mayHoldAddress)) >= 0;) {
-            spaced += text.midRef(position, found - position) + address.cap(1) + QLatin1Char(' ');
-            position = found + address.matchedLength();
-        }
-        spaced += text.midRef(position);
-        const QString escaped = spaced.toHtmlEscaped();
-
-        // Addresses followed by the blank added above become links, the
-        // blank going with them.
-        text.clear();
-        position = 0;
-        for (int found; (found = findInRuns(address, escaped, position, mayHoldAddress)) >= 0;) {
-            const int end = found + address.matchedLength();
-            if (end < escaped.size() && escaped.at(end) == QLatin1Char(' ')) {
-                text += escaped.midRef(position, found - position) +
-                        QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address.cap(1));
-                position = end + 1;
-            } else {
-                text += escaped.midRef(position, found + 1 - position);
-                position = found + 1;
-            }
-        }
-        text += escaped.midRef(position);
+        static const LinkPattern address(m_EmailRegexp, QRegularExpression::CaseInsensitiveOption);
+        text = escapedWithAddressLinks(text, address);
 
         for (auto link = links.cbegin(); link != links.cend(); ++link) {
             // A quote would end the attribute early.
@@ -305,11 +399,11 @@ QString MessageModel::processMessage(QString text) const {
                 QStringLiteral("<a href=\"%1\">%2</a>").arg(href, link.value().toHtmlEscaped()),
                 Qt::CaseSensitive);
         }
-    } else {
-        text = text.toHtmlEscaped();
     }
-    text.replace(kLineBreak, QStringLiteral("<br/>"));
-    if (m_Smileys.Raw()) text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
+    // Smiley pictures come before the markers' pictures.
+    text = toHtmlLines(text, !mayHoldLinks, !smileys);
+    if (!smileys) return text;
+    text = m_Smileys->replaceUidsWithImgs(text, 16, 16);
     return Corlen::Utils::UnicodeHelper::replaceUnicodeMarkerWithText(text, kUnicodePlaceholder);
 }
 

@@ -5,7 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QScreen>
 #include <QQuickItem>
 #include <QTimer>
 
@@ -53,6 +57,9 @@
 #include "ui/pc/Utils/selection_handlers.h"
 #include "ui/pc/Utils/text_selection_helper.h"
 #include "ui/pc/Utils/windowmanager.h"
+#include "platform/corlen/data/comms_session_participant.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/libqml/components/call_debug_window_base.h"
 #include "ui/pc/libqml/components/communication_window_dialpad.h"
 #include "ui/pc/libqml/components/contact_mouse_over.h"
 
@@ -420,8 +427,14 @@ void CommunicationsWindow::setLeftPaneVisible(bool visible) {
 bool CommunicationsWindow::isDialpadVisible() const { return m_Dialpad && m_Dialpad->isVisible(); }
 
 void CommunicationsWindow::setDialpadVisible(bool visible) {
-    // Completed with the window's pop-ups: showing places the dial pad.
-    if (!m_Dialpad || visible == m_Dialpad->isVisible()) return;
+    if (!m_Dialpad) return;
+    QPoint at = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (at.x() + m_Dialpad->width() > area.width()) at.rx() -= m_Dialpad->width();
+    if (at.y() + m_Dialpad->height() > area.height()) at.ry() -= m_Dialpad->height();
+    m_Dialpad->setPosition(at);
+    m_Dialpad->setAlwaysOnTop(isAlwaysOnTop());
     m_Dialpad->setVisible(visible);
     emit dialpadVisibleChanged();
 }
@@ -1166,24 +1179,147 @@ void CommunicationsWindow::setDismissalCloseDelay(int milliseconds) { gDismissal
 // Room for the footer, the panes' minimum widths and a few lines of chat.
 QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309); }
 
-QString CommunicationsWindow::getHelpContext() const { return Window::getHelpContext(); }
+QString CommunicationsWindow::getHelpContext() const { return getActiveWindowContext(); }
+
+QString CommunicationsWindow::getActiveWindowContext() const {
+    QString context = QStringLiteral("comm");
+    const Corlen::Controllers::CommunicationSession* session = m_Session;
+    if (!session) return context;
+    const Corlen::MediaEngine::CallBasePtr* call = session->getCall();
+    const bool video = call && call->getMediaType() == Corlen::MediaEngine::CallBasePtr::VideoMedia;
+    if (session->chatActive()) context += QStringLiteral("|chat");
+    if (session->callActive() && !video) context += QStringLiteral("|call");
+    if (session->meshtideActive()) context += QStringLiteral("|share");
+    if (session->isMyRoomSession()) context += QStringLiteral("|myroom");
+    if (video) context += QStringLiteral("|video");
+    return context;
+}
+
+void CommunicationsWindow::openPreferences() {
+    using namespace Utils::Settings;
+    emit preferencesActivated(SettingsPageType::Advanced, SettingsSectionType::Credentials,
+                              SettingsItemTextId::MyRoomDialInNumber);
+}
+
+// Menus.
+
+void CommunicationsWindow::setOptionsMenuVisible(bool visible) {
+    if (visible == m_OptionsMenuVisible) return;
+    m_OptionsMenuVisible = visible;
+    emit optionsMenuVisibleChanged();
+}
+
+void CommunicationsWindow::setOwnParticipantMenuVisible(bool visible) {
+    if (visible == m_OwnParticipantMenuVisible) return;
+    m_OwnParticipantMenuVisible = visible;
+    emit ownParticipantMenuVisibleChanged();
+}
+
+void CommunicationsWindow::showOptionsMenu() {
+    QMenu* menu = m_MenuActions ? m_MenuActions->createMenu() : nullptr;
+    if (menu)
+        PONDREL_CONNECT_CHECK(4, connect(menu, SIGNAL(aboutToHide()), this, SLOT(optionsMenuAboutToHide())));
+    // An empty menu never opens, so it never reports hiding either.
+    setOptionsMenuVisible(menu && !menu->isEmpty());
+    if (menu) openMenu(menu, QPoint(0, 0), true);
+}
+
+void CommunicationsWindow::optionsMenuAboutToHide() { setOptionsMenuVisible(false); }
+
+void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*> objects) {
+    if (!m_ParticipantMenuActions) return;
+    QList<Corlen::Data::CommsSessionParticipant*> participants;
+    for (QObject* object : objects)
+        if (auto* participant = qobject_cast<Corlen::Data::CommsSessionParticipant*>(object))
+            participants << participant;
+    openMenu(m_ParticipantMenuActions->createParticipantMenu(m_Session, participants), QPoint(0, 0), true);
+}
+
+void CommunicationsWindow::showOwnParticipantPopupMenu() {
+    auto* menu = new QMenu;
+    if (m_ParticipantMenuActions) m_ParticipantMenuActions->addOwnParticipantMenuActions(menu, m_Session);
+    PONDREL_CONNECT_CHECK(4, connect(menu, SIGNAL(aboutToHide()), this, SLOT(ownParticipantMenuAboutToHide())));
+    setOwnParticipantMenuVisible(!menu->isEmpty());
+    openMenu(menu, QPoint(0, 0), true);
+}
+
+void CommunicationsWindow::ownParticipantMenuAboutToHide() { setOwnParticipantMenuVisible(false); }
+
+void CommunicationsWindow::triggerParticipantAction(QVariant participant, int actionId) {
+    auto* target = qobject_cast<Corlen::Data::CommsSessionParticipant*>(participant.value<QObject*>());
+    if (!target || !m_ContactActionsProvider) return;
+    m_ContactActionsProvider->setActionSource(target->getContact());
+    m_ContactActionsProvider->triggerAction(actionId);
+}
+
+void CommunicationsWindow::callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
+    if (!item) return;
+    m_ClassificationItems << item;
+    const QString data = item->getData().toString();
+    if (m_Session) m_Session->setCurrentCallSecurityClassification(data.isEmpty() ? item->getText() : data);
+}
+
+// The participant card and the dial pad.
+
+void CommunicationsWindow::showParticipantMouseOver(QVariant participant) {
+    auto* target = qobject_cast<Corlen::Data::CommsSessionParticipant*>(participant.value<QObject*>());
+    if (!target || QGuiApplication::focusWindow() != this) return;
+    if (m_ParticipantCard) m_ParticipantCard->deleteLater();
+    m_ParticipantCard = new ContactMouseOver(m_Factory, nullptr);
+    if (m_Factory)
+        m_ParticipantCard->setContextProperty(QStringLiteral("profilePictureHelper"),
+                                              m_Factory->getProfilePictureHelper());
+    m_ParticipantCard->activate();
+    m_ParticipantCard->setTooltipFlags();
+    m_ParticipantCard->setContact(target->getContact());
+    m_ParticipantCard->setAffiliation(target->getChatAffiliation());
+    PONDREL_CONNECT_CHECK(4, connect(target, SIGNAL(chatAffiliationChanged(int)), m_ParticipantCard,
+                                     SLOT(setAffiliation(int))));
+    const QPoint mouse = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(mouse);
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int width = m_ParticipantCard->width();
+    const int height = m_ParticipantCard->height();
+    const int dx = mouse.x() + width + 5 > area.width() ? -(width + 5) : 5;
+    const int dy = mouse.y() + height > area.height() ? -height : 0;
+    m_ParticipantCard->setPosition(QCursor::pos() + QPoint(dx, dy));
+    m_ParticipantCard->show();
+    m_ParticipantCard->raise();
+}
+
+void CommunicationsWindow::hideParticipantMouseOver() {
+    if (!m_ParticipantCard) return;
+    m_ParticipantCard->hide();
+    m_ParticipantCard->deleteLater();
+    m_ParticipantCard = nullptr;
+}
+
+// The debug window.
+
+void CommunicationsWindow::showCallDebugInfoWindow() {
+    Corlen::MediaEngine::CallBasePtr* call = m_Session ? m_Session->getCall() : nullptr;
+    if (!call || call->getType() == Corlen::MediaEngine::CallBasePtr::TeqaCall ||
+        call->getType() == Corlen::MediaEngine::CallBasePtr::TeqaConference)
+        return;
+    if (auto* open = qobject_cast<CallDebugWindowBase*>(m_CallDebugWindow.data())) {
+        open->showAndActivate();
+        return;
+    }
+    CallDebugWindowBase* debug = CallDebugWindowBase::CreateInstance(call);
+    if (!debug) return;
+    PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(destroyed()), debug, SLOT(close())));
+    debug->Activate();
+    m_CallDebugWindow = debug;
+}
 
 void CommunicationsWindow::handleShareChanged(bool) {}
 void CommunicationsWindow::openPyraTargetSelector() {}
 void CommunicationsWindow::closePyraTargetSelector() {}
-void CommunicationsWindow::showParticipantPopupMenu(QList<QObject*>) {}
-void CommunicationsWindow::showOwnParticipantPopupMenu() {}
 void CommunicationsWindow::onShareStopped() {}
-void CommunicationsWindow::showOptionsMenu() {}
-void CommunicationsWindow::showParticipantMouseOver(QVariant) {}
-void CommunicationsWindow::hideParticipantMouseOver() {}
-void CommunicationsWindow::triggerParticipantAction(QVariant, int) {}
 void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType) {}
-void CommunicationsWindow::showCallDebugInfoWindow() {}
 void CommunicationsWindow::showSharingNotification() {}
 void CommunicationsWindow::meshtideStateChanged() {}
 void CommunicationsWindow::onKickedFromShare() {}
-void CommunicationsWindow::openPreferences() {}
 void CommunicationsWindow::shareActiveInWindow() {}
 void CommunicationsWindow::openShareControlPanel() {}
 void CommunicationsWindow::shareSelectorCancelled() {}
@@ -1191,7 +1327,5 @@ void CommunicationsWindow::shareSelectorDestroyed() {}
 void CommunicationsWindow::shareControlPanelClosed() {}
 void CommunicationsWindow::onRoomIsClosing(uint) {}
 void CommunicationsWindow::onShareStoppedForContentDestroyed() {}
-void CommunicationsWindow::optionsMenuAboutToHide() {}
-void CommunicationsWindow::ownParticipantMenuAboutToHide() {}
 
 }  // namespace QML

@@ -218,7 +218,12 @@ public:
     void setShowOwnVideo(bool show);
     bool isAudioEnabled() const;
     bool isOptionsMenuVisible() const { return m_OptionsMenuVisible; }
+    void setOptionsMenuVisible(bool visible);
     bool isOwnParticipantMenuVisible() const { return m_OwnParticipantMenuVisible; }
+    void setOwnParticipantMenuVisible(bool visible);
+    // What the window holds, as its help context: "comm", then "|chat",
+    // "|call", "|share", "|myroom", "|video" as they apply.
+    QString getActiveWindowContext() const;
     bool isAddParticipantsVisible() const { return m_AddParticipantsVisible; }
     void setAddParticipantsVisible(bool visible);
     bool isCallTransferVisible() const { return m_CallTransferVisible; }
@@ -248,11 +253,11 @@ public:
     Q_INVOKABLE void addParticipantClicked(QString uri, int contactId);
 
 public slots:
-    // Gives the call the classification of the entry. Least form: records
-    // the entry.
-    void callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
-        m_ClassificationItems << item;
-    }
+    // Gives the call the classification of the entry: its data, or its
+    // text without data.
+    void callClassificationsMenuTriggered(Utils::Menu::MenuItem* item);
+    // Asks for the preferences' dial-in number (the warning banner's link).
+    void openPreferences();
     void setHistoryAgeSelected(int modelValue);
     void handleShareChanged(bool shareStarted);
     void openPyraTargetSelector();
@@ -340,7 +345,6 @@ protected slots:
     void messageSendingFailed();
     void onKickedFromChat(QString kickerName);
     void onKickedFromShare();
-    void openPreferences();
     void transferCallTriggered();
     void callParkTriggered();
     void addParticipantsTriggered();

@@ -219,6 +219,14 @@ TEST_F(MessageModelTest, LongRunsStayPlainText) {
               longLink + " <a href=\"http://www.x.org/b\">www.x.org/b</a>");
 }
 
+// Crowded brackets make the fast pattern engine give up; the link is
+// still found.
+TEST_F(MessageModelTest, CrowdedBracketsStillFindTheirLink) {
+    auto model = make();
+    const QString html = model->processMessage("https://_(bob@x.orgxmailto:a.b.c/x@");
+    EXPECT_TRUE(html.startsWith("<a href=\"https://_\">https://_</a>")) << html.toStdString();
+}
+
 TEST_F(MessageModelTest, TypingNotification) {
     Corlen::Models::CommsSessionParticipants participants;
     participants.addParticipant(m_Contacts.get()->getContactByJid(kAnna).data());

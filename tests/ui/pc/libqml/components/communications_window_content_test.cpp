@@ -47,11 +47,9 @@ using PondrelTest::Config;
 
 class CommunicationsWindowContentTest : public PondrelTest::CommunicationsWindowFixture {
 protected:
-    CommunicationsWindowContentTest() { Utils::MyRoomHelper::resetInfo(); }
     ~CommunicationsWindowContentTest() override {
         // The window's message model goes before the chat it shows.
         m_Window.reset();
-        Utils::MyRoomHelper::resetInfo();
     }
 
     ChatInterface* giveChat() {
@@ -476,25 +474,24 @@ TEST_F(CommunicationsWindowParticipantsTest, ModerationErrorsAndControlsBelongTo
 TEST_F(CommunicationsWindowParticipantsTest, TheRoomInfoIsAskedWithTheConfiguredSwitches) {
     m_Config.setValue(Config::ProjectRoomsEnabled, true);
     m_Config.setValue(Config::RoomsOverVideoService, false);
-    Utils::MyRoomHelper::resetInfo(QStringLiteral("Dial-in 2001"));
     auto* ann = new Corlen::Contacts::IContact(m_Session);
+    ann->setConferenceNumber(QStringLiteral("2001"));
+    ann->setDataValue(QStringLiteral("roomModeratorPin"), QStringLiteral("9999"));
     m_Session->setContact(ann);
     CommunicationsWindow& window = make();
+    // The panel's text has no title; the moderator PIN shows while rooms do
+    // not run over the video service.
     QString info;
     ASSERT_TRUE(QMetaObject::invokeMethod(&window, "getMyRoomInfo", Q_RETURN_ARG(QString, info)));
-    EXPECT_EQ(info, QStringLiteral("Dial-in 2001"));
-    ASSERT_EQ(Utils::MyRoomHelper::infoRequests().size(), 1);
-    const Utils::MyRoomHelper::InfoRequest request = Utils::MyRoomHelper::infoRequests().at(0);
-    EXPECT_EQ(request.contact, ann);
-    EXPECT_TRUE(request.projectRooms);
-    EXPECT_FALSE(request.roomsOverVideoService);
-    EXPECT_TRUE(request.withPins);
+    EXPECT_EQ(info, QStringLiteral("2001\nModerator PIN: 9999"));
+    m_Config.setValue(Config::RoomsOverVideoService, true);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "getMyRoomInfo", Q_RETURN_ARG(QString, info)));
+    EXPECT_EQ(info, QStringLiteral("2001\n"));
 
     QObject notAContact;
     m_Session->setContactObject(&notAContact);
     ASSERT_TRUE(QMetaObject::invokeMethod(&window, "getMyRoomInfo", Q_RETURN_ARG(QString, info)));
     EXPECT_EQ(info, QString());
-    EXPECT_EQ(Utils::MyRoomHelper::infoRequests().size(), 1);
     m_Session->setContact(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Communication windows of a one-to-one session as they show on the
 // suite's Xvfb.
+#include <QDir>
 #include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -140,6 +142,44 @@ TEST_F(CommunicationsWindowRenderTest, TheChatButtonCarriesTheUnreadCountUntilTh
     m_Session.setChatActive(true);
     emit m_Session.chatActiveChanged();
     EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(CommunicationsWindowRenderTest, TheWarningBannerShowsTheOfflineAndMyRoomLines) {
+    m_Config.setValue(Config::OfflineMessageIndicatorEnabled, true);
+    m_Config.setValue(Config::AudioEnabled, true);
+    // The factory reads the configuration once.
+    m_Factory = std::make_unique<Providers::Factory>(&m_Manager, m_Manager.contactsManager(), nullptr, nullptr);
+    m_Session.getContact()->getPresenceData()->setOnline(false);
+    auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
+    m_Session.setChatInterface(chat);
+    m_Session.setChatActive(true);
+    m_Session.setOwnMyRoomSession(true);
+    m_Session.setSessionOwner(true);
+
+    QML::CommunicationsWindow& window = make();
+    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/WarningMessageContainer.qml"),
+                               false));
+    window.resize(420, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* root = window.rootObject();
+    ASSERT_NE(root, nullptr);
+    const QImage grab = window.grabWindow();
+    EXPECT_FALSE(PondrelTest::isOneColour(grab));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    grab.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/communications_window_warning_banner.png"));
+
+    QQuickItem* offline = PondrelTest::findItem(root, "offlineLine");
+    QQuickItem* myRoom = PondrelTest::findItem(root, "myRoomAudioLine");
+    for (QQuickItem* line : {offline, myRoom}) {
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_GT(line->height(), 0);
+    }
+    EXPECT_EQ(offline->property("text").toString(), QStringLiteral("You are offline and cannot send messages at this time."));
+    EXPECT_TRUE(myRoom->property("text").toString().endsWith(QStringLiteral(">Preferences</a>.")) ||
+                myRoom->property("text").toString().endsWith(QStringLiteral(" Preferences</a>.")));
+    EXPECT_TRUE(myRoom->property("hoveredLink").isValid());
 }
 
 }  // namespace

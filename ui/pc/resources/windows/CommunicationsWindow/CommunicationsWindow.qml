@@ -170,6 +170,13 @@ K.Window {
         parent: rightSide
         anchors.fill: parent
         visible: root.chat
+        // The chat view sits below the warnings.
+        WarningMessageContainer {
+            id: chatWarnings
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+        }
     }
     Item {
         id: videoArea
