@@ -67,6 +67,9 @@ public:
         kScoreMore50 = 5
     };
 
+    // One share of the block-grid sharing protocol (SessionMgr_SharingInfo.h).
+    class TSharingInfo;
+
     // The process-wide kind, session id 0.
     explicit TSessionMgr(QObject* parent = nullptr);
     TSessionMgr(long id, QObject* parent);
