@@ -91,9 +91,10 @@ endfunction()
 # fixture starts it before the first case and stops it after the last, and
 # the cases find it through the state file named in PONDREL_KAMAILIO_STATE.
 # KAMAILIO_CONFIG names the configuration template under
-# tests/interop/templates (kamailio.cfg without it).
+# tests/interop/templates (kamailio.cfg without it). SERIAL runs the cases
+# one at a time, for cases that sign in with the same accounts.
 function(pondrel_add_interop_test name)
-  cmake_parse_arguments(ARG "KAMAILIO" "TIMEOUT;KAMAILIO_CONFIG" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "KAMAILIO;SERIAL" "TIMEOUT;KAMAILIO_CONFIG" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -119,6 +120,9 @@ function(pondrel_add_interop_test name)
       FIXTURES_CLEANUP ${name}_kamailio LABELS interop TIMEOUT 60)
     string(APPEND _env ";PONDREL_KAMAILIO_STATE=${_state}")
     set(_fixture "    FIXTURES_REQUIRED ${name}_kamailio\n")
+  endif()
+  if(ARG_SERIAL)
+    string(APPEND _fixture "    RESOURCE_LOCK ${name}_accounts\n")
   endif()
   set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
   file(WRITE "${_properties}"

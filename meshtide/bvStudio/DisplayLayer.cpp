@@ -21,6 +21,14 @@ TDisplayLayer* TDisplayLayer::instance() {
 
 void TDisplayLayer::setInstance(TDisplayLayer* layer) { gInstalledLayer.store(layer); }
 
+QImage TDisplayLayer::createCaptureImage(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+bool TDisplayLayer::readDisplayImageInto(TDisplayId, const QRect&, QImage*, const QPoint&) { return false; }
+
 TDisplayId TMemoryDisplayLayer::addDisplay(const QRect& geometry, const QImage& pixels) {
     TMutexLocker lock(&fLock);
     fDisplays.append({geometry, pixels});

@@ -46,6 +46,14 @@ public:
     // valid during the call; not called when no image could be made.
     virtual void readDisplayImage(TDisplayId display, const QRect& rect,
                                   const TImageReader& reader) = 0;
+
+    // A black 32-bit RGB image to capture into; a layer may place it where
+    // the windowing system can write straight into it.
+    virtual QImage createCaptureImage(const QSize& size);
+    // Writes the rectangle's pixels (display coordinates), opaque, into the
+    // image at the point without an image in between; false, writing
+    // nothing, when the layer cannot for this image and place.
+    virtual bool readDisplayImageInto(TDisplayId display, const QRect& rect, QImage* image, const QPoint& at);
 };
 
 // Displays made of a geometry and an image of their pixels, counting what

@@ -93,7 +93,11 @@ bool TLowCapture::CaptureImageCoreGraphics(const QRect& src, const QRect& dst, Q
 
 bool TLowCapture::CaptureImageCoreGraphicsEx(const QRect& src, const QRect& dst, QImage* image) {
     if (!image || !isWordImage(*image) || src.isEmpty()) return false;
-    TDisplayLayer::instance()->readDisplayImage(fDisplay, src, [&](const QImage& shown) {
+    TDisplayLayer* layer = TDisplayLayer::instance();
+    if (dst.size() == src.size() && image->rect().contains(dst) &&
+        layer->readDisplayImageInto(fDisplay, src, image, dst.topLeft()))
+        return false;
+    layer->readDisplayImage(fDisplay, src, [&](const QImage& shown) {
         if (!isWordImage(shown)) return;
         const TCopyArea area = clipCopy(QRect(QPoint(0, 0), src.size()), dst, shown.size(), *image);
         // A display image is opaque, whatever its spare byte holds.
@@ -157,8 +161,7 @@ void VScreen::Initialize() { TLowCapture::Initialize(); }
 void VScreen::Terminate() { TLowCapture::Terminate(); }
 
 QImage VScreen::capture(const QRect& rect, bool transparent) {
-    QImage result(rect.size(), QImage::Format_RGB32);
-    result.fill(Qt::black);
+    QImage result = TDisplayLayer::instance()->createCaptureImage(rect.size());
     for (const VScreenRecord& record : screens()) {
         TLowCapture* capturer = record.capture();
         const bool remembered = capturer ? capturer->fTransparent : false;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr int kBytesPerPixel = 4;
+// Capture images live in segments of their own, reused once released.
+constexpr size_t kMostCaptureSegments = 8;
 
 // One shared-memory segment known to the server, grown on demand.
 class TShmSegment {
@@ -27,6 +31,7 @@ public:
     ~TShmSegment() { release(nullptr); }
 
     uchar* data() const { return fData; }
+    size_t size() const { return fSize; }
     xcb_shm_seg_t id() const { return fSegment; }
     bool holds(const uchar* address) const {
         return fData && address >= fData && address < fData + fSize;
@@ -77,6 +82,7 @@ public:
     ~TX11DisplayLayer() override {
         if (!fConnection) return;
         fSegment.release(fConnection);
+        for (const auto& pooled : fPool) pooled->segment.release(fConnection);
         xcb_disconnect(fConnection);
     }
 
@@ -156,7 +162,78 @@ public:
         reader(image);
     }
 
+    QImage createCaptureImage(const QSize& size) override {
+        {
+            TMutexLocker lock(&fLock);
+            connectOnce();
+            if (!fConnection || !fHasShm || size.isEmpty()) return TDisplayLayer::createCaptureImage(size);
+        }
+        const size_t bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * kBytesPerPixel;
+        TPooledSegment* pooled = takeSegment(bytes);
+        if (!pooled) return TDisplayLayer::createCaptureImage(size);
+        QImage image(pooled->segment.data(), size.width(), size.height(), size.width() * kBytesPerPixel,
+                     QImage::Format_RGB32, &TX11DisplayLayer::releaseSegment, pooled);
+        image.fill(Qt::black);
+        return image;
+    }
+
+    bool readDisplayImageInto(TDisplayId display, const QRect& rect, QImage* image, const QPoint& at) override {
+        TMutexLocker lock(&fLock);
+        const QRect geometry = fDisplays.value(display);
+        if (!fConnection || !fHasShm || geometry.isEmpty()) return false;
+        const QRect wanted = rect.translated(geometry.topLeft());
+        const int bytesPerRow = rect.width() * kBytesPerPixel;
+        if ((wanted & fRoot) != wanted || at.x() != 0 || rect.width() != image->width() ||
+            image->bytesPerLine() != bytesPerRow)
+            return false;
+        // A shared image detaches here into memory of its own, and is refused.
+        uchar* start = image->bits() + static_cast<qsizetype>(at.y()) * bytesPerRow;
+        const TShmSegment* segment = segmentHolding(start);
+        if (!segment || !fetch(wanted, start, bytesPerRow, segment)) return false;
+        // The server leaves the spare byte of 24-bit pixels as it likes.
+        for (int y = 0; y < rect.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(start + static_cast<qsizetype>(y) * bytesPerRow);
+            for (int x = 0; x < rect.width(); ++x) row[x] |= 0xFF000000u;
+        }
+        return true;
+    }
+
 private:
+    struct TPooledSegment {
+        TShmSegment segment;
+        bool inUse = false;
+        TX11DisplayLayer* layer = nullptr;
+    };
+
+    TPooledSegment* takeSegment(size_t bytes) {
+        TMutexLocker lock(&fPoolLock);
+        for (const auto& pooled : fPool)
+            if (!pooled->inUse && pooled->segment.size() >= bytes) {
+                pooled->inUse = true;
+                return pooled.get();
+            }
+        if (fPool.size() >= kMostCaptureSegments) return nullptr;
+        auto pooled = std::make_unique<TPooledSegment>();
+        if (!pooled->segment.reserve(fConnection, bytes)) return nullptr;
+        pooled->inUse = true;
+        pooled->layer = this;
+        fPool.push_back(std::move(pooled));
+        return fPool.back().get();
+    }
+
+    static void releaseSegment(void* info) {
+        auto* pooled = static_cast<TPooledSegment*>(info);
+        TMutexLocker lock(&pooled->layer->fPoolLock);
+        pooled->inUse = false;
+    }
+
+    const TShmSegment* segmentHolding(const uchar* address) {
+        TMutexLocker lock(&fPoolLock);
+        for (const auto& pooled : fPool)
+            if (pooled->inUse && pooled->segment.holds(address)) return &pooled->segment;
+        return nullptr;
+    }
+
     // Opens the connection on first use; a failure is logged once and leaves
     // the layer inert.
     void connectOnce() {
@@ -211,12 +288,13 @@ private:
 
     // The root window's pixels of a rectangle inside it into rows of
     // bytesPerRow at destination.
-    bool fetch(const QRect& area, uchar* destination, int bytesPerRow) {
-        if (fHasShm && fSegment.holds(destination) && bytesPerRow == area.width() * kBytesPerPixel) {
+    bool fetch(const QRect& area, uchar* destination, int bytesPerRow, const TShmSegment* segment = nullptr) {
+        if (!segment) segment = &fSegment;
+        if (fHasShm && segment->holds(destination) && bytesPerRow == area.width() * kBytesPerPixel) {
             xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(
                 fConnection, fRootWindow, static_cast<int16_t>(area.left()), static_cast<int16_t>(area.top()),
                 static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), ~0u,
-                XCB_IMAGE_FORMAT_Z_PIXMAP, fSegment.id(), static_cast<uint32_t>(destination - fSegment.data()));
+                XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id(), static_cast<uint32_t>(destination - segment->data()));
             xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(fConnection, cookie, nullptr);
             free(reply);
             return reply != nullptr;
@@ -246,6 +324,9 @@ private:
     TShmSegment fSegment;
     QByteArray fHeapBuffer;
     QHash<TDisplayId, QRect> fDisplays;
+    // After fLock when both are held.
+    QMutex fPoolLock;
+    std::vector<std::unique_ptr<TPooledSegment>> fPool;
 };
 
 }  // namespace

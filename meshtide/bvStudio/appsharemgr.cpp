@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include "meshtide/bvStudio/ShareMsg.h"
+#include "meshtide/bvStudio/capturethread.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvutils/Settings.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 #include "meshtide/bvsession/SessionMgr.h"
 
 TAppShareMgr* TAppShareMgr::fgAppShare = nullptr;
@@ -76,4 +80,39 @@ void TAppShareMgr::deleteAppShare(TAppShare* share) {
 
 QString TAppShareMgr::voradavId(long first, long second) {
     return QString::asprintf("Voradav[%08ld][%08ld]", first, second);
+}
+
+TSessionConfig::EColorDepth TAppShareMgr::colorDepth() const {
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksAppShare);
+    const int depth = settings.GetValue(TSettings::ksColorDepth, int(TSessionConfig::kColorDepth16Bit)).toInt();
+    return depth >= TSessionConfig::kColorDepthPalette && depth <= TSessionConfig::kColorDepthFull
+               ? TSessionConfig::EColorDepth(depth)
+               : TSessionConfig::kColorDepth16Bit;
+}
+
+bool TAppShareMgr::fullScreenOption() const {
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksAppShare);
+    return settings.GetValue(TSettings::ksAppShareDesktopFullScreen, false).toBool();
+}
+
+void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
+    if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
+}
+
+bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
+    TMutexLocker lock(&fSentLock);
+    fSentRequests.append({msg, scope});
+    return true;
+}
+
+bool TAppShareMgr::sendCommandEx(TShareMsg&, TSessionScope, unsigned int* bytes) {
+    if (bytes) *bytes = 0;
+    return true;
+}
+
+QList<TAppShareMgr::TSentRequest> TAppShareMgr::sentRequests() const {
+    TMutexLocker lock(&fSentLock);
+    return fSentRequests;
 }

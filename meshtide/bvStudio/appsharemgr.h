@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <QList>
+#include <QMutex>
+
+#include "meshtide/bvStudio/StudioMsg.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvutils/BrevanData.h"
 
@@ -42,6 +46,21 @@ public:
     // Whether captures include transparent windows. Completed with the
     // manager's settings: so far never.
     bool transparentWindowShare() const { return false; }
+    // From the settings of group "AppShare"; completed with the manager's
+    // settings.
+    TSessionConfig::EColorDepth colorDepth() const;
+    bool fullScreenOption() const;
+    // Hands the share's wish for a capture to the scraper.
+    void scrapeNow(TAppShare* share, bool flag);
+    // Completed with the sharing channels: so far the messages are recorded
+    // (sendRequests(), sentCommands()) and answered as sent.
+    bool sendRequest(TStudioMsg& msg, TSessionScope scope);
+    bool sendCommandEx(TShareMsg& msg, TSessionScope scope, unsigned int* bytes);
+    struct TSentRequest {
+        TStudioMsg msg;
+        TSessionScope scope;
+    };
+    QList<TSentRequest> sentRequests() const;
 
     TAppShare* share(const QString& id) const { return fShares.value(id); }
     int shareCount() const { return fShares.size(); }
@@ -58,4 +77,6 @@ private:
     QHash<QString, TAppShare*> fShares;
     QHash<TAppShare*, QString> fShareIds;
     QString fShareId;
+    mutable QMutex fSentLock;
+    QList<TSentRequest> fSentRequests;
 };

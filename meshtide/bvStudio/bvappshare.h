@@ -46,8 +46,10 @@ enum eAppShareType {
 // One application or desktop share. The capture thread reads the kind,
 // state, flags, mode, monitor and grab geometry while the main thread sets
 // them: those are atomics, the geometry a copy under a small lock of its own.
-// Completed with the outgoing share: so far what the scraper reads and what
-// sets it; coding and sending, cursor reports and requests come with it.
+// Completed with the outgoing share: built so far are the construction, the
+// life cycle, what the scraper reads, the coding of its reports into the
+// registry with their pacing, and the requests; the cursor snapshot, the
+// recording slots and the old message path come with it.
 class TAppShare : public TBrevanData {
     Q_OBJECT
 
@@ -92,6 +94,9 @@ public:
     bool readyToScrape();
     unsigned rate();
     unsigned scrapeCallback(TScraperReport& report);
+    // Milliseconds the next report waits after sending bytes, by the speed
+    // limit, the throttle cap and the throttle mode.
+    unsigned paceFor(unsigned bytes, bool startedWithNewBase) const;
 
     // Asks the sharer for a new base image; without a known sharer only a
     // debug line. The request channel comes with the sharing manager's
@@ -153,6 +158,8 @@ public:
     qint16 fBaselineQuality = 60;
     qint16 fDeltaQuality = 60;
     QByteArray fRecordBuffer;
+    // Bytes and pictures sent, and recorded.
+    quint32 fCounters[4] = {0, 0, 0, 0};
     bool fFullScreen = false;
     TSessionConfig::EColorDepth fColorDepth = TSessionConfig::kColorDepth16Bit;
     std::atomic<bool> fNewBase{false};
@@ -161,6 +168,7 @@ public:
     QImage fSubmittedImage;
     QWidget* fWidget = nullptr;
     bool fCursorEnabled = true;
+    long fInitializeValue = 0;
 
 signals:
     void sigStartSending();
@@ -205,6 +213,8 @@ private slots:
 
 private:
     void setMode(EShareMode mode, bool settingUp);
+    void beginSending();
+    void endSending(bool paused);
 
     mutable QMutex fGeometryLock;
     QRegion fGrabRegion;

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QPainter>
 
+#include <cstring>
+
 #include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -13,6 +15,8 @@
 #include "meshtide/bvutils/ThreadLocks.h"
 
 namespace {
+
+constexpr qint32 kDefaultBlockSize = 200;
 
 QMutex gObserverLock;
 TScraperThread::TReportObserver gObserver;
@@ -33,8 +37,10 @@ QImage TScraperReport::screen(const QRect& rect) const { return screen(0, rect);
 
 TScraperClient::TScraperClient(TAppShare* share) : fShare(share) {
     const TSessionConfig& config = SharingSession()->GetConfig();
-    fBlockSize[0] = config.fBlockWidth;
-    fBlockSize[1] = config.fBlockHeight;
+    // A block of no size would never end the diff's walk; the description
+    // may give one, so it counts as the default.
+    fBlockSize[0] = config.fBlockWidth > 0 ? config.fBlockWidth : kDefaultBlockSize;
+    fBlockSize[1] = config.fBlockHeight > 0 ? config.fBlockHeight : kDefaultBlockSize;
 }
 
 bool TScraperClient::scrapeRequest(QRegion& out, QRegion) {
@@ -99,12 +105,21 @@ QRegion TScraperClient::diff() {
     const QImage& other = fBuffers[1 - fCurrent];
     const QRect whole = current.rect();
     QRegion changed;
-    for (int y = 0; y < current.height(); y += fBlockSize[1])
+    const bool comparable = current.size() == other.size() && current.format() == other.format();
+    const size_t rowBytes = size_t(current.width()) * size_t(current.depth() / 8);
+    for (int y = 0; y < current.height(); y += fBlockSize[1]) {
+        // A band of blocks whose rows are all equal has nothing to find, and
+        // one pass over whole rows tells that fastest.
+        bool same = comparable;
+        for (int row = y; same && row < qMin(y + fBlockSize[1], current.height()); ++row)
+            same = memcmp(current.constScanLine(row), other.constScanLine(row), rowBytes) == 0;
+        if (same) continue;
         for (int x = 0; x < current.width(); x += fBlockSize[0]) {
             QRect out;
             const QRect cell = QRect(x, y, fBlockSize[0], fBlockSize[1]) & whole;
             if (TShareImage::minimumBoundingRect(current, other, cell, out)) changed += out;
         }
+    }
     return changed;
 }
 

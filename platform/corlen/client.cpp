@@ -145,6 +145,7 @@ void Client::startSipSignin(const QString& username, const QString& address,
     account.user = SipService::SipUser::parse(username, server.host);
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
+    account.media = m_SipMedia;
     if (!account.user.valid) {
         failSignin(SessionManagerBase::AuthenticationFailed);
         return;

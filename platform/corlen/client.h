@@ -16,6 +16,7 @@ class Blowfish;
 }
 }  // namespace Ovra
 
+#include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/timings.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -84,6 +85,9 @@ public:
     // The SIP service's times and the first local port it tries.
     void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
+    // How the SIP service's calls encrypt their media and which encodings
+    // they offer.
+    void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
@@ -93,6 +97,9 @@ public:
     Ovra::Crypto::Blowfish* cipher() const { return m_Cipher; }
     bool isBasicLoggingEnabled() const { return m_BasicLogging; }
     bool isAdvancedLoggingEnabled() const { return m_AdvancedLogging; }
+    // Control face: the session a test made stands for a signed-in one.
+    void setSession(Corlen::Sessions::SessionManagerBase* session) { m_Session = session; }
+    void emitXmppRosterReceivedChanged() { emit xmppRosterReceivedChanged(); }
     int clearLogsCount() const { return m_ClearLogsCount; }
     int disclaimerAnswer() const { return m_DisclaimerAnswer; }
     int signinCount() const { return m_SigninCount; }
@@ -135,6 +142,8 @@ signals:
     void passwordChangeResult(bool success, const Corlen::Teqa::TeqaErrorInfo& error);
     // Signing out has begun.
     void startingLogout();
+    // The XMPP roster arrived or was dropped.
+    void xmppRosterReceivedChanged();
 
 private:
     void announce(Corlen::Sessions::SessionManagerBase* session,
@@ -155,6 +164,7 @@ private:
     Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
+    Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;
     Corlen::MediaEngine::MediaHandlerBase* m_MediaEngine = nullptr;  // owned, a child

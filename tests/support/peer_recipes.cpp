@@ -160,7 +160,10 @@ bool squid(const QString& folder, quint16 port, SquidAuth kind, bool caching,
     if (!writeFile(dir.filePath(QStringLiteral("squid.conf")), config, error)) return false;
     launch.program = QStringLiteral("squid");
     launch.package = QStringLiteral("squid");
-    launch.arguments = QStringList{QStringLiteral("-N"), QStringLiteral("-f"),
+    // A service name of its own: squids started at once would otherwise share
+    // the names of their shared-memory segments and the later one ends.
+    launch.arguments = QStringList{QStringLiteral("-N"), QStringLiteral("-n"),
+                                 QStringLiteral("pondrel%1").arg(port), QStringLiteral("-f"),
                                  dir.filePath(QStringLiteral("squid.conf"))};
     launch.pidFile = dir.filePath(QStringLiteral("squid.pid"));
     return true;

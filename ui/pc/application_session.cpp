@@ -371,9 +371,9 @@ void Application::createAndShowMainWindow() {
                                      SLOT(preferencesChanged())));
     if (contacts) {
         PONDREL_CONNECT_CHECK(
-            3, connect(contacts.data(), SIGNAL(groupAdded()), window, SLOT(hasGroupsChanged())));
+            3, connect(contacts.data(), SIGNAL(groupAdded()), window, SIGNAL(hasGroupsChanged())));
         PONDREL_CONNECT_CHECK(
-            3, connect(contacts.data(), SIGNAL(groupRemoved()), window, SLOT(hasGroupsChanged())));
+            3, connect(contacts.data(), SIGNAL(groupRemoved()), window, SIGNAL(hasGroupsChanged())));
         PONDREL_CONNECT_CHECK(3, connect(contacts.data(), SIGNAL(furiganaSelectedChanged()), window,
                                          SLOT(onFuriganaSelectedChanged())));
     }

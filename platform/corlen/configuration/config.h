@@ -257,6 +257,23 @@ public:
         // "all" or "first-party" (a text).
         ApiProviderEnabled,
         ApiProviderAllowConnectors,
+        // Links in chat text left as text, and the number of past messages
+        // a room with history shows to those who join.
+        ChatLinkHandlingDisabled,
+        ChatRoomHistorySize,
+        // The entries of the call-settings menu, one flag each, and whether
+        // it ends with entries that open the call preferences.
+        CallSettingsMenuPageEntriesEnabled,
+        DoNotDisturbMenuEnabled,
+        CallForwardingMenuEnabled,
+        CallForwardingAlwaysMenuEnabled,
+        CallForwardingBusyMenuEnabled,
+        CallForwardingNoAnswerMenuEnabled,
+        CallForwardingNotReachableMenuEnabled,
+        RemoteOfficeMenuEnabled,
+        VantrelAnywhereMenuEnabled,
+        SimultaneousRingMenuEnabled,
+        HideNumberMenuEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -30,6 +30,28 @@ QAbstractItemModel* Contacts::getContactsModel(int filter) const {
 
 Contacts::~Contacts() = default;
 
+QAbstractItemModel* Contacts::getModel(int kind) const {
+    switch (kind) {
+        case FlatModel: return m_ContactsModel;
+        case ExecutivesModel: return m_Executives;
+        case OnlineModel:
+        case FavouritesModel:
+        case MonitoredModel:
+        case PresenceOnDemandModel: break;
+        default: return nullptr;
+    }
+    QAbstractItemModel*& model = m_ModelsByKind[kind];
+    if (!model) model = new QStandardItemModel(const_cast<Contacts*>(this));
+    return model;
+}
+
+QAbstractItemModel* Contacts::getGroupsModel() const {
+    // Kept apart from the kinds: 0 is no kind of contact.
+    QAbstractItemModel*& model = m_ModelsByKind[0];
+    if (!model) model = new QStandardItemModel(const_cast<Contacts*>(this));
+    return model;
+}
+
 Actions::Source* Contacts::newSource(int kind) const {
     auto* source = new Actions::Source;
     if (kind == -1) source->setSourceType(Actions::Source::DefaultCallSource);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -129,6 +130,20 @@ public:
     // contact, as the search lists ask); null for another filter.
     static constexpr int kAllContactsQuery = 257;
     QAbstractItemModel* getContactsModel(int filter) const;
+    // The contacts of a kind, one model each (3 every contact flat, 17 those
+    // online, 4099 favourites, 16384 monitored users, 32768 the executives,
+    // 65536 presence on demand); null for another kind.
+    enum ModelKind {
+        FlatModel = 3,
+        OnlineModel = 17,
+        FavouritesModel = 4099,
+        MonitoredModel = 16384,
+        ExecutivesModel = 32768,
+        PresenceOnDemandModel = 65536,
+    };
+    QAbstractItemModel* getModel(int kind) const;
+    // The user's groups, one row each.
+    QAbstractItemModel* getGroupsModel() const;
     // The contact with that address, or null.
     ContactPtr getContactByAddress(const QString& address) const;
     // The same, or the temporary contact made for the address; with create,
@@ -227,6 +242,7 @@ private:
 
     QStringList m_Requests;
     mutable QStringList m_CallerLookups;
+    mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;
 };
 
 }  // namespace Contacts

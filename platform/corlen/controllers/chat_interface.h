@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/corlen/controllers/chat_error.h"
 #include "platform/corlen/models/chat_model.h"
 
 namespace Corlen {
@@ -96,16 +97,6 @@ public:
     void setParticipantAddresses(const QStringList& addresses) { m_ParticipantAddresses = addresses; }
     // Not owned.
     void setChatModel(Corlen::Models::ChatModel* model) { m_Model = model; }
-
-public slots:
-    void requestRoomConfiguration() { ++m_ConfigurationRequests; }
-
-    // Whether several users share the chat (a room), and its subject.
-    virtual bool isMultiUserChat() const { return m_MultiUser; }
-    void setMultiUserChat(bool multiUser) { m_MultiUser = multiUser; }
-    // Asks the service for the participants' presence again.
-    void refreshPresence() { ++m_PresenceRefreshes; }
-    int presenceRefreshes() const { return m_PresenceRefreshes; }
     bool isOfflineMessagesSupported() const { return m_OfflineMessages; }
     bool roomExists() const { return m_RoomExists; }
     // Control face.
@@ -119,6 +110,24 @@ public slots:
         m_RoomExists = exists;
         emit roomExistsChanged();
     }
+    // The chat's state by the core's numbers; 4 is a room being created.
+    int getState() const { return m_State; }
+    void setState(int state) { m_State = state; }
+    int closeCount() const { return m_Closes; }
+    // The chat ended.
+    void announceClosed() { emit closed(this); }
+
+public slots:
+    void requestRoomConfiguration() { ++m_ConfigurationRequests; }
+    // Ends the chat.
+    void close() { ++m_Closes; }
+
+    // Whether several users share the chat (a room), and its subject.
+    virtual bool isMultiUserChat() const { return m_MultiUser; }
+    void setMultiUserChat(bool multiUser) { m_MultiUser = multiUser; }
+    // Asks the service for the participants' presence again.
+    void refreshPresence() { ++m_PresenceRefreshes; }
+    int presenceRefreshes() const { return m_PresenceRefreshes; }
 
 signals:
     void roomOwnerChanged();
@@ -129,6 +138,13 @@ signals:
     void kicked(QString kickerName);
     void offlineMessagesSupportedChanged();
     void roomExistsChanged();
+    void typersChanged(QStringList typers);
+    // A file was refused for its extension.
+    void ftRejectedByExtension();
+    // The room refused the user.
+    void authorizationFailed(const QString& roomJid, Corlen::Controllers::ChatError::ChatRoomJoinError error);
+    void messageSendingFailed();
+    void closed(Corlen::Controllers::ChatInterface* chat);
 
 private:
     RoomKind m_Kind = NoRoom;
@@ -151,6 +167,15 @@ private:
     QPointer<Corlen::Models::ChatModel> m_Model;
     bool m_OfflineMessages = false;
     bool m_RoomExists = true;
+    int m_State = 0;
+    int m_Closes = 0;
+};
+
+// A chat of the XMPP service.
+class XmppChat : public ChatInterface {
+    Q_OBJECT
+public:
+    using ChatInterface::ChatInterface;
 };
 
 }  // namespace Controllers

@@ -6,10 +6,16 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/ft_model.h"
 
 namespace Corlen {
 namespace Controllers {
+
+Models::ChatRoomsFilter* XmppChatController::getChatRoomsFilter() {
+    if (!m_ChatRoomsFilter) m_ChatRoomsFilter = new Models::ChatRoomsFilter(this);
+    return m_ChatRoomsFilter;
+}
 
 QList<CommunicationSession*> CommsSessionController::commsList() const {
     QList<CommunicationSession*> sessions;

@@ -14,7 +14,10 @@
 #include "platform/corlen/controllers/chat_type.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/presence/presence_data.h"
+
+class QXmppDataForm;
 
 // The session's controllers as the program drives them. Each records what it
 // was asked, for tests.
@@ -23,6 +26,7 @@ namespace Configuration {
 class Config;
 }
 namespace Models {
+class ChatRoomsFilter;
 class FTModel;
 }
 namespace Controllers {
@@ -72,7 +76,16 @@ private:
 class CommsSessionController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit CommsSessionController(QObject* parent = nullptr) : QObject(parent) {
+        connect(this, &CommsSessionController::droppedOnCommunication, this,
+                [this] { ++m_Drops; });
+    }
+
+    // What the pages use to invite guests; null without one.
+    QObject* getGuestHelper() const { return m_GuestHelper; }
+    // Control face.
+    void setGuestHelper(QObject* helper) { m_GuestHelper = helper; }
+    void emitHandleBackgroundActivationChange() { emit handleBackgroundActivationChange(); }
 
     // The session's running communication sessions.
     QList<Corlen::Controllers::CommunicationSession*> commsList() const;
@@ -142,7 +155,8 @@ public:
 public slots:
     void createCall(const QList<Corlen::Contacts::ContactPtr>& contacts,
                     Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
-        Q_UNUSED(contacts) Q_UNUSED(key) Q_UNUSED(action) ++m_Requests;
+        ++m_Requests;
+        emit callRequested(contacts, key, action);
     }
     // A new chat room of the user's own.
     void createChat() {
@@ -190,11 +204,11 @@ public slots:
         emit groupCommunicationError(max, existingSession);
     }
 
-public slots:
-    // Something was dropped on a communication window.
-    void droppedOnCommunication() { ++m_Drops; }
-
 signals:
+    // Something was dropped on a communication window.
+    void droppedOnCommunication();
+    // A call without a window of its own went to or from the background.
+    void handleBackgroundActivationChange();
     void preferencesChanged();
     void callStarting(int callId);
     void groupCommunicationError(int max, bool existingSession);
@@ -206,6 +220,9 @@ signals:
     // receiver answers through the flag during the emission.
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
+    // A call was asked for; the signed-in service places it.
+    void callRequested(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                       Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
     // An emergency number was dialled, which the service cannot call.
     void emergencyCallNotification();
     // The session's call was transferred to the user.
@@ -215,6 +232,7 @@ signals:
 
 private:
     int m_Drops = 0;
+    QPointer<QObject> m_GuestHelper;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
     QList<HandledAction> m_HandledActions;
     QList<MyRoomSessionRequest> m_MyRoomSessions;
@@ -233,6 +251,9 @@ class XmppChatController : public QObject {
 public:
     using QObject::QObject;
 
+    // The service's chat rooms, made on first use; the controller keeps it.
+    Corlen::Models::ChatRoomsFilter* getChatRoomsFilter();
+
     // Control face: the rooms asked about, in order.
     QStringList configurationRequests() const { return m_ConfigurationRequests; }
     QStringList destroyedRooms() const { return m_Destroyed; }
@@ -240,6 +261,13 @@ public:
     QStringList kicks() const { return m_Kicks; }
     QStringList promotions() const { return m_Promotions; }
     QStringList demotions() const { return m_Demotions; }
+    // "cancel <room>" and "<room> <password>" answers, in order.
+    QStringList passwordAnswers() const { return m_PasswordAnswers; }
+    QStringList configuredRooms() const { return m_Configured; }
+    QStringList memberRequests() const { return m_MemberRequests; }
+    // "<room>|<jid>,<jid>" per removal.
+    QStringList removals() const { return m_Removals; }
+    int roomListFetches() const { return m_RoomListFetches; }
 
 public slots:
     // Asks the server for the room's configuration form.
@@ -254,13 +282,41 @@ public slots:
     void demoteParticipant(const QString& roomJid, const QString& userId) {
         Q_UNUSED(roomJid) m_Demotions << userId;
     }
+    void passwordEnterCanceled(const QString& roomJid) { m_PasswordAnswers << QStringLiteral("cancel ") + roomJid; }
+    void passwordEntered(const QString& roomJid, const QString& password) {
+        m_PasswordAnswers << roomJid + QLatin1Char(' ') + password;
+    }
+    // Applies the room's configuration form.
+    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration) {
+        Q_UNUSED(configuration) m_Configured << roomJid;
+    }
+    void requestRoomMembers(const QString& roomJid) { m_MemberRequests << roomJid; }
+    void removeParticipantsFromChat(QString roomJid, QStringList jids) {
+        m_Removals << roomJid + QLatin1Char('|') + jids.join(QLatin1Char(','));
+    }
+    void fetchChatRoomList() { ++m_RoomListFetches; }
+
+signals:
+    // The room's configuration form arrived, for the chat of that room
+    // (null when none is open).
+    void xmppRoomConfigReceived(const QString& roomJid, const QXmppDataForm& configuration,
+                                Corlen::Controllers::XmppChat* chat);
+    void roomDestructionFailed(const QString& roomJid);
+    void roomConfigurationForbidden();
+    void memberListReceived(const QString& roomJid, const QStringList& members);
 
 private:
+    QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
     QStringList m_ConfigurationRequests;
     QStringList m_Destroyed;
     QStringList m_Kicks;
     QStringList m_Promotions;
     QStringList m_Demotions;
+    QStringList m_PasswordAnswers;
+    QStringList m_Configured;
+    QStringList m_MemberRequests;
+    QStringList m_Removals;
+    int m_RoomListFetches = 0;
 };
 
 // File transfers of the session. Files whose extension the configuration
@@ -347,8 +403,10 @@ public:
 
 public slots:
     void startMyRoom(const QString& room) { m_Started << room; }
-    void copyInvitation() { ++m_InvitationCopies; }
     void preferencesChanged() {}
+    // The guest join link: to the clipboard, or a new one.
+    void copyInvitation() { ++m_InvitationCopies; }
+    void resetInvitation() { ++m_InvitationResets; }
 
 signals:
     void myRoomReady();
@@ -356,11 +414,16 @@ signals:
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);
 
+public:
+    // Control face.
+    int invitationResets() const { return m_InvitationResets; }
+
 private:
     bool m_Ready = false;
     QString m_Chat;
     QStringList m_Started;
     int m_InvitationCopies = 0;
+    int m_InvitationResets = 0;
 };
 
 // The core's name for the own room's controller.

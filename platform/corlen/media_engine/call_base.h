@@ -29,6 +29,9 @@ class CallBasePtr : public QObject {
     Q_PROPERTY(QString executiveName READ getExecutiveName NOTIFY callerChanged)
     Q_PROPERTY(bool executiveCall READ isExecutiveCall NOTIFY callerChanged)
     Q_PROPERTY(bool microphoneMuted READ isMicrophoneMuted NOTIFY microphoneMutedChanged)
+    // Why the call ended, for the window; empty while it runs or when it
+    // ended normally.
+    Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
 public:
     // The call's state; applied to video it is the video's state. The
     // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
@@ -92,6 +95,7 @@ public:
     QString getCallerName() const { return m_CallerName; }
     QString getNumber() const { return m_Number; }
     QString getExecutiveName() const { return m_ExecutiveName; }
+    QString getErrorText() const { return m_ErrorText; }
     // The other party, and the party the call was transferred from.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getRemoteUri() const { return m_Remote; }
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> getTransferredUri() const {
@@ -146,6 +150,11 @@ public:
         m_Executive = executive;
     }
     void setIncoming(bool incoming) { m_Incoming = incoming; }
+    void setErrorText(const QString& text) {
+        if (text == m_ErrorText) return;
+        m_ErrorText = text;
+        emit errorTextChanged();
+    }
     void setRemoteUri(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote) {
         m_Remote = remote;
     }
@@ -158,6 +167,7 @@ public:
     int holdToggles() const { return m_HoldToggles; }
     // The arguments close() was called with, in order.
     QList<int> closes() const { return m_Closes; }
+    QStringList transfers() const { return m_Transfers; }
 
     // The call's media, as the core's media query reports it.
     enum MediaType { AudioMedia = 0, VideoMedia = 1 };
@@ -195,14 +205,18 @@ public:
 public slots:
     void muteMicrophone() { setMuted(true); }
     void unmuteMicrophone() { setMuted(false); }
-    void toggleHold() { ++m_HoldToggles; }
-    void close(int reason) { m_Closes.append(reason); }
+    // A call on a real service overrides these and calls them too, so the
+    // record stays whole.
+    virtual void toggleHold() { ++m_HoldToggles; }
+    virtual void close(int reason) { m_Closes.append(reason); }
     void close() { close(0); }
-    void accept() { m_Answers << QStringLiteral("accept"); }
-    void acceptAudioOnly() { m_Answers << QStringLiteral("acceptAudioOnly"); }
-    void decline() { m_Answers << QStringLiteral("decline"); }
+    virtual void accept() { m_Answers << QStringLiteral("accept"); }
+    virtual void acceptAudioOnly() { m_Answers << QStringLiteral("acceptAudioOnly"); }
+    virtual void decline() { m_Answers << QStringLiteral("decline"); }
     // A tone: 0 to 9, 10 for "*", 11 for "#".
-    void sendDTMF(int tone) { m_Dtmf << tone; }
+    virtual void sendDTMF(int tone) { m_Dtmf << tone; }
+    // Hands the call to another party (a blind transfer).
+    virtual void transfer(const QString& target) { m_Transfers << target; }
     void appendDTMFSequence(const QString& sequence) { m_DtmfSequences << sequence; }
     // Hands the call back to the executive it was taken for.
     void pushToExecutive() { ++m_Pushes; }
@@ -221,6 +235,7 @@ signals:
     void callerChanged();
     void microphoneMutedChanged();
     void sessionLostChanged();
+    void errorTextChanged();
     // The call was answered and its media run.
     void opened();
 
@@ -242,6 +257,8 @@ private:
     QString m_CallerName;
     QString m_Number;
     QString m_ExecutiveName;
+    QString m_ErrorText;
+    QStringList m_Transfers;
     QStringList m_Answers;
     QList<int> m_Dtmf;
     QStringList m_DtmfSequences;

@@ -68,6 +68,7 @@ signals:
     void addingParticipantCallToConferenceFailed(int errorCode, QString userdata);
     void audioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices availableDevices);
     void requestTeqaCallErrorDialog(Corlen::Teqa::TeqaCallback::Error error);
+    void outgoingCall(Corlen::MediaEngine::Call call);
 
 private:
     IMediaHandlerAudio* m_Audio;

@@ -1,5 +1,9 @@
 #include "platform/corlen/media_engine/media_handlers.h"
 
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/device_list.h"
+#include "platform/corlen/settings.h"
+
 namespace Corlen {
 namespace MediaEngine {
 
@@ -17,15 +21,48 @@ void MediaHandlerAudio::setOutputMute(bool mute) {
     emit outputMuteChanged();
 }
 
+namespace {
+
+// The settings the Media page writes: the devices by the names the engine
+// finds them by, and whether calls cancel echo.
+const char kInputDeviceKey[] = "settings/audio/recordingdevice";
+const char kOutputDeviceKey[] = "settings/audio/duringacalldevice";
+const char kEchoCancellationKey[] = "audioprocessing/ec_mode";
+
+QList<IMediaHandlerAudio::Device> devicesOf(const QList<Audio::AudioDevice>& found) {
+    QList<IMediaHandlerAudio::Device> devices;
+    for (const Audio::AudioDevice& device : found) devices << IMediaHandlerAudio::Device{device.displayName, device.name};
+    return devices;
+}
+
+}  // namespace
+
+void MediaHandlerAudio::useEngine(Audio::AudioEngine* engine) {
+    if (m_Engine) disconnect(&m_Engine->devices(), nullptr, this, nullptr);
+    m_Engine = engine;
+    if (!engine) return;
+    connect(&engine->devices(), &Audio::DeviceList::devicesChanged, this,
+            [this] { emit audioDeviceAvailabilityChanged(true); });
+    reloadAudioDevices();
+}
+
+void MediaHandlerAudio::reloadAudioDevices() {
+    ++m_Reloads;
+    if (!m_Engine) return;
+    const Settings user(Settings::User);
+    m_Engine->setEchoCancellation(Settings(Settings::Application).value(kEchoCancellationKey, true).toBool());
+    m_Engine->selectDevices(user.value(kInputDeviceKey).toByteArray(), user.value(kOutputDeviceKey).toByteArray());
+}
+
 bool MediaHandlerAudio::getOutputDevices(QList<Device>& devices) const {
     if (m_ListingFails) return false;
-    devices = m_Outputs;
+    devices = m_Engine ? devicesOf(m_Engine->devices().outputs()) : m_Outputs;
     return true;
 }
 
 bool MediaHandlerAudio::getInputDevices(QList<Device>& devices) const {
     if (m_ListingFails) return false;
-    devices = m_Inputs;
+    devices = m_Engine ? devicesOf(m_Engine->devices().inputs()) : m_Inputs;
     return true;
 }
 

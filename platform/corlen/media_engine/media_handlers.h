@@ -5,12 +5,16 @@
 #include <QMap>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 
 namespace Corlen {
 namespace MediaEngine {
+namespace Audio {
+class AudioEngine;
+}
 
 // The audio side of the media engine.
 class IMediaHandlerAudio : public QObject {
@@ -135,7 +139,11 @@ class MediaHandlerAudio : public IMediaHandlerAudio {
 public:
     using IMediaHandlerAudio::IMediaHandlerAudio;
 
-    void reloadAudioDevices() override { ++m_Reloads; }
+    // The calls' audio engine: from now on the device lists are the
+    // system's, and reloading the device settings moves the calls to the
+    // chosen devices (null: the control face's lists again).
+    void useEngine(Audio::AudioEngine* engine);
+    void reloadAudioDevices() override;
     bool getOutputDevices(QList<Device>& devices) const override;
     bool getInputDevices(QList<Device>& devices) const override;
     void startInputLevelMonitor(bool start) override;
@@ -177,6 +185,7 @@ private:
     int m_Reloads = 0;
     bool m_Agc = false;
     QString m_Folder;
+    QPointer<Audio::AudioEngine> m_Engine;
     int m_Volume = 50;
     bool m_Mute = false;
 };

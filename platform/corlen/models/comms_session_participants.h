@@ -22,6 +22,8 @@ class CommsSessionParticipants : public QAbstractListModel {
 public:
     // The role of the participant object (the selection proxies read it).
     static constexpr int ParticipantObjectRole = Qt::UserRole + 1;
+    // The same object under the role the menus read.
+    static constexpr int ParticipantRole = Qt::UserRole + 65;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -31,7 +33,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_Entries.size()) return QVariant();
         Corlen::Data::CommsSessionParticipant* participant = m_Entries.at(index.row()).participant;
-        if (role == ParticipantObjectRole) return QVariant::fromValue<QObject*>(participant);
+        if (role == ParticipantObjectRole || role == ParticipantRole)
+            return QVariant::fromValue<QObject*>(participant);
         if (role == Qt::DisplayRole && participant && participant->getContact())
             return participant->getContact()->getDisplayName();
         return QVariant();
@@ -78,6 +81,24 @@ public:
         beginInsertRows(QModelIndex(), m_Entries.size(), m_Entries.size());
         m_Entries.append({participant});
         endInsertRows();
+    }
+    void insertParticipant(int row, Corlen::Data::CommsSessionParticipant* participant) {
+        beginInsertRows(QModelIndex(), row, row);
+        m_Entries.insert(row, {participant});
+        endInsertRows();
+    }
+    void removeParticipants(int first, int last) {
+        beginRemoveRows(QModelIndex(), first, last);
+        for (int row = last; row >= first; --row) m_Entries.removeAt(row);
+        endRemoveRows();
+    }
+    // One reset to these participants, in this order.
+    void resetParticipants(const QList<Corlen::Data::CommsSessionParticipant*>& participants) {
+        beginResetModel();
+        m_Entries.clear();
+        for (Corlen::Data::CommsSessionParticipant* participant : participants)
+            m_Entries.append({participant});
+        endResetModel();
     }
     void rename(const QString& contactId, const QString& newName) {
         emit participantNameChanged(contactId, newName);

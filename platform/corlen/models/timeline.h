@@ -18,6 +18,25 @@ class Timeline : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // voiceMailKind: 0 no visual voice mail, 1 audio, 2 audio and video.
+    // The stand-in keeps what it is given.
+    Timeline(QObject* contactsManager, QObject* comms, QObject* callHistoryController,
+             QObject* callController, int voiceMailKind, bool chatEnabled, QObject* parent)
+        : QObject(parent), m_VoiceMailKind(voiceMailKind), m_ChatEnabled(chatEnabled) {
+        Q_UNUSED(contactsManager) Q_UNUSED(comms) Q_UNUSED(callHistoryController)
+        Q_UNUSED(callController)
+    }
+
+    int voiceMailKind() const { return m_VoiceMailKind; }
+    bool chatEnabled() const { return m_ChatEnabled; }
+    // Control face: the media slots called, in order ("mute true", "volume 5",
+    // "pause", "fetchCallLogs").
+    QStringList mediaCalls() const { return m_MediaCalls; }
+    void emitCallContactSynchronized(Corlen::Contacts::IContact* contact) {
+        emit callContactSynchronized(contact);
+    }
+    void emitVoicemailDeleteFailed() { emit voicemailDeleteFailed(); }
+    void emitVoicemailSetReadStatusFailed() { emit voicemailSetReadStatusFailed(); }
 
     int newCommsCount() const { return m_NewComms; }
 
@@ -34,11 +53,23 @@ public slots:
     void clearMissedCalls() { m_Clearings << QStringLiteral("clearMissedCalls"); }
     void clearMissedChatItems() { m_Clearings << QStringLiteral("clearMissedChatItems"); }
     void clearUnreadVoiceMails() { m_Clearings << QStringLiteral("clearUnreadVoiceMails"); }
+    void mediaMuteChanged(bool mute) {
+        m_MediaCalls << QStringLiteral("mute ") + (mute ? "true" : "false");
+    }
+    void mediaVolumeChanged(int volume) { m_MediaCalls << QStringLiteral("volume %1").arg(volume); }
+    void pauseMedia() { m_MediaCalls << QStringLiteral("pause"); }
+    void fetchCallLogs() { m_MediaCalls << QStringLiteral("fetchCallLogs"); }
 
 signals:
     void newCommsCountChanged();
+    void callContactSynchronized(Corlen::Contacts::IContact* contact);
+    void voicemailDeleteFailed();
+    void voicemailSetReadStatusFailed();
 
 private:
+    int m_VoiceMailKind = 0;
+    bool m_ChatEnabled = false;
+    QStringList m_MediaCalls;
     int m_NewComms = 0;
     QStringList m_Clearings;
 };

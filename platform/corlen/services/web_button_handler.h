@@ -18,6 +18,15 @@ public:
     static const QString kTokenPlaceholder;
 
     explicit WebButtonHandler(QObject* parent = nullptr);
+    // The handler of a session; the stand-in keeps only the language.
+    WebButtonHandler(QObject* sessionManager, QObject* config, QObject* contactsManager,
+                     const QString& language, QObject* parent)
+        : WebButtonHandler(parent) {
+        Q_UNUSED(sessionManager) Q_UNUSED(config) Q_UNUSED(contactsManager)
+        m_Language = language;
+    }
+    QString getActiveLanguage() const { return m_Language; }
+    void setActiveLanguage(const QString& language) { m_Language = language; }
     ~WebButtonHandler() override;
 
     bool getReady() const { return m_Ready; }
@@ -40,6 +49,7 @@ signals:
 
 private:
     bool m_Ready = false;
+    QString m_Language;
     int m_NextRequestId = 1;
     QList<int> m_Requested;
 };

@@ -318,6 +318,10 @@ public:
     // Opens the communication databases; the key may be empty.
     void initCommsDb(const QString& encryptedPath, const QString& plainPath, const QString& key);
     Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
+    // The folder of the user's data (absolute); empty until set.
+    QString getDataFolder() const { return m_DataFolder; }
+    // Control face.
+    void setDataFolder(const QString& folder) { m_DataFolder = folder; }
 
     // Control face: move the session along as a service would.
     void setState(State state);
@@ -381,6 +385,10 @@ public:
     int passwordChangeRequestCount() const { return m_PasswordChangeRequests; }
     void answerPasswordChange(bool success, const Corlen::Teqa::TeqaErrorInfo& error = {});
     void setConferenceRoomMode(bool on) { m_ConferenceRoomMode = on; }
+    // Not owned; null for a session without the XMPP chat service.
+    void setXmppChatController(Corlen::Controllers::XmppChatController* controller) {
+        m_XmppChatController = controller;
+    }
     void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
 
 public slots:
@@ -457,6 +465,7 @@ private:
     State m_State = Closed;
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;
+    QString m_DataFolder;
 };
 
 // The session's sub-sessions as the debug window lists them, one a row

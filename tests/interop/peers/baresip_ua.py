@@ -34,6 +34,9 @@ def main():
     parser.add_argument("--registrar", type=int, required=True)
     parser.add_argument("--answermode", default="manual")
     parser.add_argument("--mediaenc", default=None)
+    # A registrar that asks for a digest: the password is read from a file,
+    # so that it shows on no command line.
+    parser.add_argument("--password-file", default=None)
     parser.add_argument("--console", action="store_true")
     parser.add_argument("--audio-source", default="ausine,440")
     parser.add_argument("--record-to", default=None)
@@ -45,6 +48,9 @@ def main():
                % (args.user, args.domain, args.registrar, args.answermode))
     if args.mediaenc:
         account += ";mediaenc=%s" % args.mediaenc
+    if args.password_file:
+        with open(args.password_file) as f:
+            account += ";auth_pass=%s" % f.read().strip()
     # ausine makes 48 kHz stereo only; a call in PCMU fails to start its
     # source unless that is resampled.
     extra = ["ausrc_srate 48000", "ausrc_channels 2"]

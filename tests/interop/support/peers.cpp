@@ -283,4 +283,33 @@ SippResult runSipp(const SippRun& run) {
     return session.finish();
 }
 
+bool startBaresipAccount(TestSupport::PeerProcess& baresip, const KamailioState& state, size_t account,
+                         const std::vector<std::string>& arguments) {
+    const std::pair<std::string, std::string>& user = state.users.at(account);
+    // The password goes to a file of the peer's, never onto a command line.
+    const QString passwordFile = baresip.folder() + "/password";
+    QFile file(passwordFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << qPrintable(passwordFile);
+        return false;
+    }
+    file.write(QByteArray::fromStdString(user.second));
+    file.close();
+    std::vector<std::string> all = {interopSourceDir() + "/peers/baresip_ua.py", "--folder",
+                                    baresip.folder().toStdString() + "/ua", "--user", user.first, "--domain",
+                                    state.domain, "--registrar", std::to_string(state.sipPort), "--answermode",
+                                    "auto", "--password-file", passwordFile.toStdString()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    if (!startProgram(baresip, "python3", all, "python3")) return false;
+    if (!baresip.waitForLog("READY", 30000)) {
+        ADD_FAILURE() << qPrintable(baresip.report());
+        return false;
+    }
+    const std::string aor = user.first + "@" + state.domain;
+    const bool registered = TestSupport::spinUntil(
+        [&] { return state.kamcmd({"ul.lookup", "location", aor}).find("Contact") != std::string::npos; }, 15000);
+    if (!registered) ADD_FAILURE() << state.logTail() << qPrintable(baresip.report());
+    return registered;
+}
+
 }  // namespace Interop

@@ -91,6 +91,12 @@ private:
                    const std::string& extraHeaders, const std::string& body) const;
 };
 
+// baresip 1.0 (peers/baresip_ua.py) registered at the kamailio under its
+// account of that index, with the account's digest password, answering by
+// itself; false, with a failure, when it does not register.
+bool startBaresipAccount(TestSupport::PeerProcess& baresip, const KamailioState& state, size_t account,
+                         const std::vector<std::string>& arguments = {});
+
 // A kamailio of the case's own, for a case that changes a setting of its
 // configuration: peers/kamailio.py starts it with the template, the qop
 // flags and NAME=VALUE settings, and stops it when this goes. A failed

@@ -2,11 +2,20 @@
 
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvutils/System.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 
 namespace Meshtide::Test {
+
+namespace {
+
+const QString kNoRegistryContent = QStringLiteral("scraper-only");
+
+}  // namespace
 
 std::atomic<quint64> ScraperTest::sTick{10000};
 
@@ -30,6 +39,9 @@ void ScraperTest::SetUp() {
         fReports.append(seen);
     });
     setScreens({QRect(0, 0, 400, 300)});
+    SharingSession()->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, kNoRegistryContent, "item",
+                                                     TContentType(TContentType::kTypeSlatewell, "T"), TAgendaItem(),
+                                                     -1, 0, 0, QString());
 }
 
 void ScraperTest::TearDown() {
@@ -50,9 +62,14 @@ void ScraperTest::setScreens(const QList<QRect>& geometries) {
     TLowCapture::sCaptureMode = 102;
 }
 
-TAppShare* ScraperTest::regionShare(const QString& id, const QRegion& region, eAppShareType kind) {
-    auto* share = new TAppShare(id, kind, nullptr);
+TAppShare* ScraperTest::adopt(TAppShare* share) {
+    share->fContentID = kNoRegistryContent;
     fShares.append(share);
+    return share;
+}
+
+TAppShare* ScraperTest::regionShare(const QString& id, const QRegion& region, eAppShareType kind) {
+    auto* share = adopt(new TAppShare(id, kind, nullptr));
     share->onRegionMode();
     share->setGrabRegion(region);
     share->Start();

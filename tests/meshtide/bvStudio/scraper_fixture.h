@@ -43,6 +43,9 @@ protected:
     void setScreens(const QList<QRect>& geometries);
     // A started share of the kind, sharing the region in region mode.
     TAppShare* regionShare(const QString& id, const QRegion& region, eAppShareType kind = kAppShareOutgoing);
+    // A share of the case; its content item is of a kind that makes no
+    // registry share, so its reports stop at the observer.
+    TAppShare* adopt(TAppShare* share);
     // Starts the thread (once).
     TScraperThread& scraper();
     void setTick(quint64 tick) { sTick = tick; }

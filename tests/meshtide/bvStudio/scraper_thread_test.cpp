@@ -106,6 +106,35 @@ TEST_F(ScraperTest, FirstReportsCoverTheBufferThenOnlyWhatChanged) {
     EXPECT_EQ(reportsOf(share).at(2).region, QRegion(0, 0, 100, 50));
 }
 
+TEST_F(ScraperTest, BlockDiffFindsEachChangeInItsBlock) {
+    TAppShare* share = regionShare("o", QRegion(0, 0, 450, 250));
+    const std::pair<QSize, QSize> sizes[] = {{QSize(200, 200), QSize(200, 200)},
+                                             {QSize(100, 50), QSize(100, 50)},
+                                             // no size: the default
+                                             {QSize(0, -3), QSize(200, 200)}};
+    for (const auto& [given, used] : sizes) {
+        SCOPED_TRACE(given.width());
+        SharingSession()->Config().fBlockWidth = given.width();
+        SharingSession()->Config().fBlockHeight = given.height();
+        TScraperClient client(share);
+        EXPECT_EQ(QSize(client.fBlockSize[0], client.fBlockSize[1]), used);
+        QImage before(450, 250, QImage::Format_ARGB32_Premultiplied);
+        before.fill(Qt::black);
+        QImage after = before.copy();
+        after.setPixel(10, 10, 0xFFFFFFFFu);
+        after.setPixel(210, 10, 0xFFFFFFFFu);
+        after.setPixel(420, 240, 0xFFFFFFFFu);
+        after.setPixel(425, 245, 0xFFFFFFFFu);
+        client.fBuffers[0] = after;
+        client.fBuffers[1] = before;
+        client.fBufferUsed[0] = client.fBufferUsed[1] = true;
+        // The last two share a block at every size given.
+        EXPECT_EQ(client.diff(), QRegion(10, 10, 1, 1) + QRegion(210, 10, 1, 1) + QRegion(420, 240, 6, 6));
+        client.fBuffers[0] = before;
+        EXPECT_TRUE(client.diff().isEmpty());
+    }
+}
+
 TEST_F(ScraperTest, DueTest) {
     TAppShare* share = regionShare("o", QRegion(0, 0, 10, 10));  // rate 1000
     TScraperClient client(share);
@@ -180,8 +209,7 @@ TEST_F(ScraperTest, OverlapIsCapturedOnceForBothShares) {
 }
 
 TEST_F(ScraperTest, GrabbedAreaOutsideTheSharedRegionIsBlack) {
-    auto* share = new TAppShare("a", kAppShareOutgoing, nullptr);
-    fShares.append(share);
+    auto* share = adopt(new TAppShare("a", kAppShareOutgoing, nullptr));
     share->onApplicationMode();
     share->setGrabRect(QRect(50, 50, 100, 100));
     share->setGrabRegion(QRegion(75, 75, 50, 50));
@@ -230,9 +258,16 @@ TEST_F(ScraperTest, BoundsHalfOffTheScreensAreBlackThere) {
 }
 
 TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
-    TAppShare* holder = regionShare("h", QRegion(0, 0, 20, 20), kAppShareGlimpse);
-    holder->fState = TAppShare::kRunning;
-    TAppShare* glimpse = regionShare("g", QRegion(0, 0, 20, 20), kAppShareGlimpse);
+    // Shares fed with pictures have no rate, so no timer runs, and stay
+    // running after a report.
+    auto offline = [this](const char* id) {
+        TAppShare* share = adopt(new TAppShare(id, kAppShareOfflineNoViewer, nullptr));
+        share->fSubmittedImage = QImage(20, 20, QImage::Format_RGB32);
+        share->Start();
+        return share;
+    };
+    TAppShare* holder = offline("h");
+    TAppShare* glimpse = offline("g");
     glimpse->Stop();
     std::atomic<bool> asked{false};
     std::atomic<bool> captured{false};
@@ -257,8 +292,7 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
 }
 
 TEST_F(ScraperTest, ScreenAddedLaterIsCaptured) {
-    auto* share = new TAppShare("d", kAppShareOutgoing, nullptr);
-    fShares.append(share);
+    auto* share = adopt(new TAppShare("d", kAppShareOutgoing, nullptr));
     share->onDesktopMode();
     share->Start();
     scraper().addClient(share);
@@ -333,6 +367,42 @@ TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
     EXPECT_LE(ended, 2);
     TestSupport::spinFor(20);
     EXPECT_EQ(cycles.load(), ended);
+}
+
+TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
+    SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
+    std::atomic<int> reports{0};
+    TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    for (int round = 0; round < 10; ++round) {
+        TAppShare* share = regionShare(QStringLiteral("c%1").arg(round), QRegion(0, 0, 60, 40));
+        fShares.removeOne(share);
+        scraper().addClient(share);
+        for (int step = 0; step < 6; ++step) {
+            setTick(10000 + 1000 * (10 * round + step));
+            scraper().scrapeNow(share, true);
+            const int before = reports.load();
+            TestSupport::spinUntil([&] { return reports.load() > before; }, 1000);
+            switch (step % 3) {
+                case 0:
+                    share->Pause();
+                    share->Resume();
+                    break;
+                case 1:
+                    share->onApplicationMode();
+                    share->setGrabRect(QRect(0, 0, 80 + step, 50));
+                    share->setGrabRegion(QRegion(step, step, 40, 30));
+                    break;
+                default:
+                    share->onRegionMode();
+                    share->setGrabRegion(QRegion(0, 0, 60 + step, 40));
+                    share->Start();
+                    break;
+            }
+        }
+        scraper().removeClient(share);
+        delete share;  // its frame buffer's thread runs
+    }
+    EXPECT_GT(reports.load(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // known pattern captured in both modes equals the same area of the server's
 // own dump (xwd -root), and the scraper reports a moving window.
 #include <QApplication>
+#include <QCursor>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
@@ -13,11 +14,18 @@
 #include <atomic>
 #include <memory>
 
+#include "meshtide/bvStudio/CursorSnapshot.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
+#include "meshtide/bvStudio/SharingMgr.h"
+#include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvStudio/capturethread.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 
@@ -285,6 +293,167 @@ TEST_F(X11ScreenCaptureTest, ScraperReportsAMovingWindow) {
     for (int y = 0; y < last.height(); ++y)
         for (int x = 0; x < last.width(); ++x)
             ASSERT_EQ(last.pixel(x, y) & 0xFFFFFF, dump.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    TSystem::SetTickSource(nullptr);
+}
+
+// The pointer, moved by xdotool on the case's own server, seen by Qt.
+bool movePointer(const QPoint& to) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return false;
+    return TestSupport::spinUntil([&] { return QCursor::pos() == to; }, 10000);
+}
+
+// The commands the registry sent since the last call.
+QStringList commandsSent(Meshtide::Test::SeamRecorder& seam) {
+    QStringList commands;
+    for (const QString& sent : seam.sent()) commands << sent.section(':', 0, 0);
+    seam.clear();
+    return commands;
+}
+
+class X11CursorTest : public X11ScreenCaptureTest {
+protected:
+    void SetUp() override {
+        X11ScreenCaptureTest::SetUp();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing: install the Debian package xdotool";
+        m_Seam = std::make_unique<Meshtide::Test::SeamRecorder>(*SharingSession());
+        m_ShareId = SharingSession()->fSharingMgr->createShare(
+            QStringLiteral("c"), QRect(0, 0, 1024, 768), QRegion(0, 0, 1024, 768), QRegion(), 60, 60,
+            TSessionConfig::kColorDepthFull, TSessionScope::FromFCID(7));
+        commandsSent(*m_Seam);
+    }
+    void TearDown() override {
+        m_Seam.reset();
+        X11ScreenCaptureTest::TearDown();
+    }
+
+    std::unique_ptr<Meshtide::Test::SeamRecorder> m_Seam;
+    QString m_ShareId;
+};
+
+TEST_F(X11CursorTest, RegionSharePointerInsideAndOutside) {
+    ASSERT_TRUE(movePointer(QPoint(50, 50)));
+    TAppShare share(QStringLiteral("r"), kAppShareOutgoing, nullptr);
+    ASSERT_TRUE(share.Initialize(false, 0));
+    share.onRegionMode();
+    share.setGrabRegion(QRegion(100, 100, 200, 100));
+    share.Start();
+    share.fRegistryShareID = m_ShareId;
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"})) << "the first check reports wherever it is";
+    ASSERT_TRUE(movePointer(QPoint(150, 150)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236"}));
+    ASSERT_TRUE(movePointer(QPoint(100, 150)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"})) << "the border counts as outside";
+    ASSERT_TRUE(movePointer(QPoint(160, 160)));
+    share.onSnapCursor();
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    share.stealthPause();
+    ASSERT_TRUE(movePointer(QPoint(170, 160)));
+    share.onSnapCursor();
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty());
+}
+
+TEST_F(X11CursorTest, SnapshotReportsOnlyMoves) {
+    ASSERT_TRUE(movePointer(QPoint(0, 0)));
+    TCursor cursor;
+    EXPECT_TRUE(cursor.send(m_ShareId, TSessionScope()));
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "the first send at (0, 0)";
+    ASSERT_TRUE(movePointer(QPoint(30, 30)));
+    cursor.send(m_ShareId, TSessionScope());
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    cursor.sendErase(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"}));
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "no move, not shown again";
+    ASSERT_TRUE(movePointer(QPoint(40, 40)));
+    cursor.send(m_ShareId, TSessionScope());
+    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+}
+
+// A window of a few flat colours, which colour reduction and PNG keep.
+class FlatWindow : public QWidget {
+public:
+    explicit FlatWindow(const QRect& geometry) {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 0, 0));
+        painter.fillRect(QRect(10, 10, 40, 30), QColor(0, 0, 255));
+        painter.fillRect(QRect(60, 20, 20, 50), QColor(255, 255, 255));
+    }
+};
+
+TEST_F(X11ScreenCaptureTest, OutgoingShareRebuildsTheScreenInAnotherRegistry) {
+    TSystem::SetTickSource([] { return gTick.load(); });
+    TSessionMgr* session = SharingSession();
+    QMutex lock;
+    QList<TSessionMsg> sent;
+    session->SetSendSeam([&](const TSessionMsg& msg, TSessionMsg::EPriorities) {
+        TMutexLocker locked(&lock);
+        sent << msg;
+        return true;
+    });
+    TSharingMgr viewer(nullptr);
+    auto deliver = [&] {
+        TMutexLocker locked(&lock);
+        QStringList log;
+        for (const TSessionMsg& msg : sent) viewer.processShareMsg(msg, log);
+        sent.clear();
+    };
+    session->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, QStringLiteral("c1"), "share",
+                                            TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0,
+                                            QStringLiteral("s,0,-1,full,1"));
+    auto flat = std::make_unique<FlatWindow>(QRect(200, 150, 100, 80));
+    flat->show();
+    TLowCapture::sCaptureMode = 102;
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return m_Capture->capture(QRect(200, 150, 1, 1), false).pixel(0, 0) == qRgb(255, 0, 0); }, 10000));
+
+    TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
+    share.fContentID = QStringLiteral("c1");
+    share.onDesktopMode();
+    share.Start();
+    share.fColorDepth = TSessionConfig::kColorDepthFull;
+    TScraperThread scraper(nullptr);
+    scraper.start();
+    scraper.addClient(&share);
+    auto screenEqualsViewer = [&] {
+        deliver();
+        const QImage shown = viewer.shareImage(share.fRegistryShareID);
+        if (shown.size() != QSize(1024, 768)) return false;
+        const QImage screen = m_Capture->capture(QRect(0, 0, 1024, 768), false);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF)) return false;
+        return true;
+    };
+    gTick += 2000;
+    scraper.scrapeNow(&share, true);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !share.fRegistryShareID.isEmpty(); }));
+    EXPECT_TRUE(TestSupport::spinUntil(screenEqualsViewer, 10000)) << "the base";
+
+    flat->move(500, 400);
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return m_Capture->capture(QRect(500, 400, 1, 1), false).pixel(0, 0) == qRgb(255, 0, 0); }, 10000));
+    const QString id = share.fRegistryShareID;
+    gTick += 2000;
+    scraper.scrapeNow(&share, true);
+    EXPECT_TRUE(TestSupport::spinUntil(screenEqualsViewer, 10000)) << "the strips";
+    EXPECT_EQ(share.fRegistryShareID, id) << "same bounds, same share";
+    scraper.removeClient(&share);
+    session->SetSendSeam({});
     TSystem::SetTickSource(nullptr);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -165,7 +166,9 @@ TEST_P(HttpCertificates, AcceptedOnceForItsHostAndErrors) {
     RequestProbe probe(request);
     QObject::connect(&request, &THttpRequest::sigStopTimeoutForUserPrompt,
                      [this] { fHandler.Note("stop timeout"); });
-    const QString marker = QString::number(QDateTime::currentMSecsSinceEpoch());
+    // The process id too: the back-ends' cases run at once and share the peer.
+    const QString marker = QStringLiteral("%1-%2-").arg(QDateTime::currentMSecsSinceEpoch())
+                               .arg(QCoreApplication::applicationPid());
     QUrl first = at("127.0.0.1");
     first.setQuery("case=" + marker);
     EXPECT_FALSE(get(request, first, &probe));

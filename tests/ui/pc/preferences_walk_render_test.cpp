@@ -95,9 +95,12 @@ TEST_F(PreferencesWalkTest, EveryPageOpensThroughThePreferencesAction) {
     ASSERT_NE(mainWindow, nullptr);
     for (const auto& page : pages) {
         SCOPED_TRACE(page.title);
-        const int shown = mainWindow->showSettingsCount();
+        const auto settingsShown = [mainWindow] {
+            return mainWindow->calls().count(QStringLiteral("showSettings"));
+        };
+        const int shown = settingsShown();
         app().openPreferences(page.type);
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return mainWindow->showSettingsCount() == shown + 1; }));
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return settingsShown() == shown + 1; }));
         SettingsPage* opened = model->getPage(page.type);
         ASSERT_NE(opened, nullptr);
         ASSERT_FALSE(opened->sections().isEmpty());

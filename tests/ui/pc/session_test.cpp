@@ -22,6 +22,7 @@
 #include "ui/pc/application.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "tests/support/peer_process.h"
 #include "ui/pc/Dialogs/message_window.h"
@@ -224,7 +225,10 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(session->getShortcutDialController(),
               app().findChild<Corlen::Services::ShortcutDialController*>());
     EXPECT_TRUE(mainWindow->isVisible());
-    EXPECT_EQ(mainWindow->activateCount(), 1);
+    EXPECT_EQ(mainWindow->getActiveViewName(), QStringLiteral("contactsView"));
+    // The main window's menus are the application's while it lives.
+    ASSERT_NE(mainWindow->getMenuBarHandler(), nullptr);
+    EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler(), mainWindow->getMenuBarHandler());
     EXPECT_EQ(mainWindow->defaultAction(), defaultCalls->getDefaultAction());
     ASSERT_NE(mainWindow->commsDb(), nullptr);
     EXPECT_TRUE(mainWindow->commsDb()->encryptedPath().endsWith(
@@ -267,6 +271,9 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_FALSE(dockOffersOpenApplication());
     EXPECT_TRUE(app().getLoginWindow()->isVisible());
     EXPECT_FALSE(app().getConnectorController()->hasSession());
+    // Then the new login window's.
+    ASSERT_NE(Utils::MenuBarHandler::getApplicationHandler(), nullptr);
+    EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler()->parent(), app().getLoginWindow());
 
     // The sign-out's own path ran too: the login window was asked to sign
     // out, and the closed session brought it back to the form.

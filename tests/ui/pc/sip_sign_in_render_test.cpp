@@ -3,6 +3,7 @@
 // and the main window opens; Sign Out removes the registration.
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -11,8 +12,15 @@
 #include <string>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "tests/interop/support/peers.h"
+#include "tests/interop/support/secret_check.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
@@ -21,6 +29,7 @@
 #include "tests/ui/pc/support/typing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
@@ -42,41 +51,47 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/%1").arg(name)));
     }
 
+    // The program started and signed in as that account of the kamailio
+    // through the login window, its main window open.
+    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
+        ASSERT_TRUE(kamailio.state.loaded);
+        ASSERT_NE(ports.first(), 0);
+        ASSERT_TRUE(start());
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+
+        QPointer<QML::LoginWindow> login = app().getLoginWindow();
+        ASSERT_TRUE(login);
+        login->showLoginDialog(false, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
+        const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+        const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
+        type(findItem(login->rootObject(), "teqaAddressField"), address);
+        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
+        ASSERT_TRUE(username);
+        type(username->property("input").value<QQuickItem*>(), user);
+        type(findItem(login->rootObject(), "passwordField"), kamailio.state.users.at(account).second);
+        EXPECT_EQ(login->getTeqaAddress().toStdString(), address);
+        EXPECT_EQ(login->getUsername().toStdString(), user);
+        if (loginShot) save(login, loginShot);
+        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
+
+        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
+            << kamailio.state.logTail();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+        ASSERT_NE(app().getClient()->sipSession(), nullptr);
+    }
+
     TestSupport::PortBlock ports;
 };
 
 TEST_F(SipSignInTest, TheUserTypesTheServerAddressAndTheMainWindowOpens) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    ASSERT_NE(ports.first(), 0);
-    ASSERT_TRUE(start());
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
-
-    QPointer<QML::LoginWindow> login = app().getLoginWindow();
-    ASSERT_TRUE(login);
-    login->showLoginDialog(false, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-    const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
-    const std::string user = kamailio.state.users.at(0).first + "@" + kamailio.state.domain;
-    type(findItem(login->rootObject(), "teqaAddressField"), address);
-    QQuickItem* username = findItem(login->rootObject(), "usernameBox");
-    ASSERT_TRUE(username);
-    type(username->property("input").value<QQuickItem*>(), user);
-    type(findItem(login->rootObject(), "passwordField"), kamailio.state.users.at(0).second);
-    EXPECT_EQ(login->getTeqaAddress().toStdString(), address);
-    EXPECT_EQ(login->getUsername().toStdString(), user);
-    save(login, "sip_sign_in_login.png");
-    QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
-
-    ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-        << kamailio.state.logTail();
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0, "sip_sign_in_login.png"));
     QML::MainWindow* main = app().getMainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_TRUE(main->isVisible());
-    ASSERT_NE(app().getClient()->sipSession(), nullptr);
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first),
               std::string::npos);
     save(main, "sip_sign_in_main_window.png");
@@ -86,6 +101,68 @@ TEST_F(SipSignInTest, TheUserTypesTheServerAddressAndTheMainWindowOpens) {
     ASSERT_TRUE(spinUntil([&] { return app().getClient()->getSession() == nullptr; }, 10000));
     EXPECT_EQ(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first + "@"),
               std::string::npos);
+}
+
+// The whole program calls baresip through the SIP server as the dial pad's
+// Call does (the typed number on a contact of its own, through the
+// controller): the call's window opens with the other party's name and the
+// call's controls, baresip answers, and no secret shows in the log.
+TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
+    using Corlen::MediaEngine::CallBasePtr;
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    // The program's loop runs from its start on; the peer's start spins it.
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0));
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startBaresipAccount(baresip, kamailio.state, 2));
+    // No sound card on the suite's display: a tone and a recorder.
+    app().getClient()->sipSession()->calls()->audioEngine().setEndpoints(
+        std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+
+    Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
+    const QString number = QString::fromStdString(kamailio.state.users.at(2).first);
+    Corlen::Contacts::ContactPtr typed = session->contactsManager()->getContactByAddress(number, true, 0);
+    ASSERT_TRUE(typed);
+    typed->setCallUri(number);
+    session->getCommsSessionController()->createCall({typed}, Corlen::Contacts::Properties::Key(0),
+                                                     Corlen::Actions::Action::Call);
+
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (QWindow* shown : QGuiApplication::topLevelWindows())
+                if (auto* comms = qobject_cast<QML::CommunicationsWindow*>(shown))
+                    if (comms->isVisible()) window = comms;
+            return !window.isNull();
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QPointer<CallBasePtr> call = app().getClient()->sipSession()->calls()->calls().value(0);
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, 15000))
+        << kamailio.state.logTail() << qPrintable(baresip.report());
+    EXPECT_TRUE(call->getErrorText().isEmpty()) << qPrintable(call->getErrorText());
+    EXPECT_EQ(call->getNumber(), number);
+    EXPECT_TRUE(window->title().startsWith(number)) << qPrintable(window->title());
+    // Its call views come with the windows' own work; the window shows.
+    EXPECT_GT(window->width(), 0);
+    EXPECT_GT(window->height(), 0);
+    QQuickItem* root = window->rootObject();
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"dialpadButton", "optionsButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = findItem(root, name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+    }
+    save(window, "sip_call_window.png");
+
+    call->close();
+    EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, 10000));
+    std::vector<std::string> secrets;
+    for (const auto& account : kamailio.state.users) secrets.push_back(account.second);
+    Interop::expectNoSecrets(m_Log.messages(), secrets);
 }
 
 }  // namespace

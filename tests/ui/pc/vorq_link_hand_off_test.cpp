@@ -117,6 +117,13 @@ protected:
                                  "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID",
                                  "WAYLAND_DISPLAY", "BROWSER", "DISPLAY"})
             m_Env.remove(QString::fromLatin1(name));
+        // xdg-open answers with the exit code of the start it makes, which
+        // only hands its link over and ends; a library it loaded can leave a
+        // block behind at exit from a module already unloaded, which no
+        // suppression can name. Such a report still shows, but does not
+        // turn a delivered link into a failed open.
+        m_Env.insert(QStringLiteral("LSAN_OPTIONS"),
+                     m_Env.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":exitcode=0"));
         const QList<QPair<QString, QString>> folders = {{"XDG_DATA_HOME", "data"},
                                                         {"XDG_CONFIG_HOME", "config"},
                                                         {"XDG_DATA_DIRS", "data-system"},

@@ -394,6 +394,7 @@ void CommunicationsWindowManager::destroyGuestNotification(CommunicationSession*
 }
 
 void CommunicationsWindowManager::showCommsWindowsWithPendingAlert() {
+    ++m_PendingAlertChecks;
     for (QML::CommunicationsWindow* window : m_Windows) {
         if (!window->isAlertPending()) continue;
         window->showAndActivate();
@@ -402,6 +403,13 @@ void CommunicationsWindowManager::showCommsWindowsWithPendingAlert() {
 }
 
 // Look-ups.
+
+QList<QML::CommunicationsWindow*> CommunicationsWindowManager::getCommunicationWindows() const {
+    QList<QML::CommunicationsWindow*> windows = m_Windows;
+    for (const QPointer<QML::CommunicationsWindow>& window : m_OtherWindows)
+        if (window && !windows.contains(window)) windows.append(window);
+    return windows;
+}
 
 QML::CommunicationsWindow* CommunicationsWindowManager::getCommunicationWindow(
     const CommunicationSession* session) const {

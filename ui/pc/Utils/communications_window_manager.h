@@ -71,7 +71,8 @@ public:
     QML::CommunicationsWindow* getCommunicationWindow(
         const Corlen::Controllers::CommunicationSession* session) const;
     QML::CommunicationsWindow* getCommunicationWindow(int callId) const;
-    QList<QML::CommunicationsWindow*> getCommunicationWindows() const { return m_Windows; }
+    // The manager's windows, then those the test seam added.
+    QList<QML::CommunicationsWindow*> getCommunicationWindows() const;
     // The menu actions of the session's window, or null without a window.
     Utils::Actions::CommunicationsWindowMenuActions* getCommunicationWindowActions(
         const Corlen::Controllers::CommunicationSession* session) const;
@@ -97,6 +98,8 @@ public:
                                        Utils::Actions::CommunicationsWindowMenuActions* actions);
     // A voice-mail contact made elsewhere, while none is configured.
     void setMWIContact(Corlen::Actions::Source* contact) { m_OtherMWIContact = contact; }
+    // Control face: how often the windows with a pending alert were asked for.
+    int pendingAlertChecks() const { return m_PendingAlertChecks; }
 
 signals:
     void primarySortFieldChanged();
@@ -153,6 +156,7 @@ private:
     QList<QPointer<QML::CommunicationsWindow>> m_OtherWindows;
     QHash<const QObject*, QPointer<Utils::Actions::CommunicationsWindowMenuActions>> m_OtherWindowActions;
     QPointer<Corlen::Actions::Source> m_OtherMWIContact;
+    int m_PendingAlertChecks = 0;
 };
 
 }  // namespace Utils

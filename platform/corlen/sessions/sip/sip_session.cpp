@@ -6,9 +6,15 @@
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
+#include "ovra/sip/uriheader.h"
+#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -20,6 +26,7 @@ namespace Corlen {
 namespace Sessions {
 namespace Sip {
 
+using MediaEngine::CallBasePtr;
 using SipService::Availability;
 using Error = SessionManagerBase::Error;
 
@@ -38,6 +45,13 @@ SipSession::Resolver& resolver() {
 
 std::string text(const QString& s) { return s.toStdString(); }
 
+// The windows' handle of a call that still runs; null once it went.
+MediaEngine::Call strongOf(const QWeakPointer<MediaEngine::CallBasePtr>& handle) {
+    MediaEngine::Call call;
+    static_cast<QSharedPointer<MediaEngine::CallBasePtr>&>(call) = handle.toStrongRef();
+    return call;
+}
+
 bool watchable(const QString& uri) {
     return SipService::ServerAddress::isSipAddress(uri) && uri.contains('@');
 }
@@ -51,6 +65,8 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 }
 
 SipSession::~SipSession() {
+    delete m_Calls;
+    m_Calls = nullptr;
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_Publisher.reset();
@@ -113,6 +129,8 @@ void SipSession::startStack(const QString& ip) {
         m_Stack, m_Timings.registerExpiresSeconds, m_Timings.retryFirstMs, m_Timings.retryCapMs,
         listener));
     m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
+    m_Calls = new SipCalls(m_Stack, m_Account.user.domain, this);
+    m_Calls->setMediaSettings(m_Account.media);
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -120,6 +138,8 @@ void SipSession::startStack(const QString& ip) {
 
 void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
+        delete m_Calls;
+        m_Calls = nullptr;
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -167,6 +187,23 @@ void SipSession::onLost() {
 }
 
 void SipSession::attach(SessionManagerBase& session) {
+    m_Session = &session;
+    // What the service serves: audio calls, each in a window of its own.
+    if (Configuration::Config* config = session.getConfig()) {
+        config->setValue(Configuration::Config::AudioEnabled, true);
+        config->setValue(Configuration::Config::AudioCallWindowEnabled, true);
+    }
+    if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
+        connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
+    if (m_Calls) {
+        connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // The Media page's devices are the system's, and its choice moves
+        // the calls.
+        MediaEngine::CallControllerBase* controller = session.getCallController();
+        if (auto* audio = qobject_cast<MediaEngine::MediaHandlerAudio*>(
+                controller ? controller->GetMediaHandlerAudio() : nullptr))
+            audio->useEngine(&m_Calls->audioEngine());
+    }
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -230,9 +267,82 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     delete watch;
 }
 
+void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
+                                 Actions::Action::Id action) {
+    if (!m_Calls || m_SigningOut) return;
+    if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
+    for (const Contacts::ContactPtr& contact : contacts) {
+        if (!contact) continue;
+        QString address = contact->getProperty(key).toString();
+        if (address.isEmpty()) address = contact->getCallUri();
+        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+    }
+}
+
+void SipSession::present(SipCall* call, bool incoming) {
+    if (!m_Session) return;
+    Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();
+    MediaEngine::CallControllerBase* controller = m_Session->getCallController();
+    auto* communication = new Controllers::CommunicationSession(comms);
+    communication->setCall(call);
+    communication->setCallActive(true);
+    communication->setState(Controllers::CommunicationSession::Call);
+    if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    // Weak: the handle lives in the windows and the engine's list only.
+    const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
+    if (controller) {
+        controller->addCall(strongOf(handle));
+        controller->setInCallCallObject(call);
+        controller->reportActiveCalls(true);
+    }
+    QPointer<Controllers::CommunicationSession> guarded(communication);
+    QPointer<Controllers::CommsSessionController> guardedComms(comms);
+    QPointer<MediaEngine::CallControllerBase> guardedController(controller);
+    // The call helper's ringers and toasts follow the session.
+    connect(call, &CallBasePtr::opened, communication, &Controllers::CommunicationSession::opened);
+    connect(call, &CallBasePtr::closed, communication, &Controllers::CommunicationSession::closed);
+    connect(call, &CallBasePtr::stateChanged, communication, [communication, call, handle] {
+        if (call->getCallState() == CallBasePtr::Ringing) emit communication->ringing(strongOf(handle));
+    });
+    connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
+        if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
+    });
+    connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call, handle] {
+        if (guardedController) guardedController->removeCall(strongOf(handle));
+        if (guardedController && guardedController->getInCallCallObject() == call) {
+            guardedController->setInCallCallObject(nullptr);
+            guardedController->reportActiveCalls(m_Calls && m_Calls->calls().size() > 1);
+        }
+        if (guarded && guardedComms) guardedComms->endSession(guarded);
+        if (guarded) guarded->deleteLater();
+    });
+    if (comms) comms->announceSession(communication, incoming);
+    if (incoming && controller) emit controller->incomingCall(strongOf(handle));
+}
+
+// The listed contact with the call's remote address, else a temporary one
+// named as the call names the other party.
+Contacts::IContact* SipSession::partyOf(const SipCall& call) {
+    Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
+    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
+    if (!contacts || remote.isNull()) return nullptr;
+    const Ovra::Bytes address = remote->toString(false);
+    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
+    for (Contacts::IContact* contact : contacts->getContacts())
+        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
+    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
+    if (party && party->isTemporary()) {
+        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
+        party->setCallUri(uri);
+    }
+    return party.data();
+}
+
 void SipSession::signOut() {
     if (m_SigningOut) return;
     m_SigningOut = true;
+    if (m_Calls)
+        for (SipCall* call : m_Calls->calls()) call->close();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
@@ -254,6 +364,8 @@ void SipSession::finishSignOut() {
     if (m_SignOutFinished) return;
     m_SignOutFinished = true;
     m_SignOutDeadline.stop();
+    delete m_Calls;
+    m_Calls = nullptr;
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);

@@ -10,7 +10,10 @@
 #include <memory>
 
 #include "ovra/core/refcount.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/presence_document.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/sip_service/timings.h"
@@ -36,6 +39,8 @@ class RegistrationKeeper;
 namespace Sessions {
 namespace Sip {
 
+class SipCalls;
+
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
 // every listed contact with a SIP address. libovra runs on the thread's Qt
@@ -48,6 +53,7 @@ public:
         Corlen::SipService::SipUser user;
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
+        SipCall::MediaSettings media;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -64,6 +70,8 @@ public:
     // closed() follows, after at most the sign-out wait.
     void signOut();
     bool isReconnecting() const { return m_Reconnecting; }
+    // The user's calls; null before the stack started.
+    SipCalls* calls() const { return m_Calls; }
 
     // Control face: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
@@ -81,6 +89,8 @@ signals:
 private slots:
     void onContactAdded(Corlen::Contacts::IContact& contact);
     void onContactRemoved(Corlen::Contacts::IContact& contact);
+    void onCallRequested(const QList<Corlen::Contacts::ContactPtr>& contacts,
+                         Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
 
 private:
     void startStack(const QString& ip);
@@ -93,6 +103,10 @@ private:
     void unwatch(Corlen::Contacts::IContact& contact);
     void maybeFinishSignOut();
     void finishSignOut();
+    // Shows the call in a communication session of its own, for as long as
+    // it runs.
+    void present(SipCall* call, bool incoming);
+    Corlen::Contacts::IContact* partyOf(const SipCall& call);
 
     Account m_Account;
     Corlen::SipService::Timings m_Timings;
@@ -101,6 +115,8 @@ private:
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
+    QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
+    SipCalls* m_Calls = nullptr;  // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/smileys.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
@@ -55,8 +57,12 @@ protected:
 class ChatRoomActionsTest : public RoomTest {
 protected:
     Corlen::Controllers::CommsSessionController m_Comms;
-    Corlen::Controllers::XmppChatController m_Xmpp;
-    Utils::WindowManagerChatHelper m_Helper{&m_Xmpp};
+    // The helper takes the XMPP chat controller from the session manager.
+    Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
+    Corlen::Controllers::XmppChatController& m_Xmpp = *m_Session.xmppChatController();
+    Utils::WindowManagerChatHelper m_Helper{static_cast<NotificationManager*>(nullptr), nullptr};
+    const bool m_Initialized = m_Helper.Initialize(m_Session.contactsManager(), &m_Session, nullptr,
+                                                   Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr>());
     Utils::ChatRoomActions m_Actions{&m_Comms, &m_Xmpp, &m_Helper};
 };
 

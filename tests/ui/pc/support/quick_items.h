@@ -32,4 +32,21 @@ inline QStringList visibleTexts(QQuickItem* from, const char* name) {
     return texts;
 }
 
+// Every visible text below `from`, mnemonic markers taken out as drawn.
+inline void collectShownTexts(QQuickItem* from, QStringList* texts) {
+    for (QQuickItem* child : from->childItems()) {
+        if (!child->isVisible()) continue;
+        QString text = child->property("text").toString();
+        if (!text.isEmpty()) texts->append(text.remove(QLatin1Char('&')));
+        collectShownTexts(child, texts);
+    }
+}
+
+// The items of that name below `from`.
+inline QList<QQuickItem*> itemsNamed(QQuickItem* from, const char* name) {
+    QList<QQuickItem*> found;
+    collectItems(from, QString::fromLatin1(name), &found);
+    return found;
+}
+
 }  // namespace PondrelTest

@@ -891,7 +891,7 @@ bool CommunicationsWindow::Activate() {
     OVRA_INFO << "CommunicationsWindow::Activate";
     if (Corlen::Controllers::CommsSessionController* controller =
             m_Manager ? m_Manager->getCommsSessionController() : nullptr)
-        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(dropped()), controller, SLOT(droppedOnCommunication())));
+        PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(dropped()), controller, SIGNAL(droppedOnCommunication())));
     if (m_Dialpad)
         PONDREL_CONNECT_CHECK(3, connect(m_Dialpad, SIGNAL(dialpadVisibleChanged()), this,
                                          SIGNAL(dialpadVisibleChanged())));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QTemporaryDir>
 
 #include <gst/gst.h>
 
@@ -11,6 +12,8 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/device_list.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/media_engine/media_handlers.h"
+#include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -103,27 +106,16 @@ TEST_F(AudioDevices, ListsTheSystemsInputsAndOutputsByNameAndDisplayName) {
     EXPECT_EQ(devices.createInput("no such device"), nullptr);
 }
 
-TEST_F(AudioDevices, AChangeOfMicrophoneReachesTheRunningCall) {
-    AudioEngine ours;
-    ours.setEchoCancellation(false);
-    ours.selectDevices("Tone microphone 600", "Quiet speaker");
-    AudioEngine theirs;
-    theirs.setEchoCancellation(false);
-    auto ear = std::make_shared<ToneEndpoints>(1000);
-    theirs.setEndpoints(ear);
-    AudioStream us(ours, QHostAddress::LocalHost);
-    AudioStream them(theirs, QHostAddress::LocalHost);
-    const auto towards = [](const AudioStream& to) {
-        StreamDescription d;
-        d.codec = AgreedFormat{"PCMU", 8000, 1, 0, 0};
-        d.remoteAddress = QHostAddress::LocalHost;
-        d.remoteRtpPort = to.localRtpPort();
-        d.remoteRtcpPort = static_cast<quint16>(to.localRtpPort() + 1);
-        return d;
-    };
-    us.start(towards(them));
-    them.start(towards(us));
-    const auto hears = [&](double frequency) {
+// Our engine's stream to a recorder, and whether the recorder hears a tone.
+class DeviceCall {
+public:
+    explicit DeviceCall(AudioEngine& ours) : us(ours, QHostAddress::LocalHost), them(theirs, QHostAddress::LocalHost) {
+        theirs.setEchoCancellation(false);
+        theirs.setEndpoints(ear);
+        us.start(towards(them));
+        them.start(towards(us));
+    }
+    bool hears(double frequency) {
         return spinUntil(
             [&] {
                 const QVector<qint16> heard = ear->recording()->last(500);
@@ -131,10 +123,59 @@ TEST_F(AudioDevices, AChangeOfMicrophoneReachesTheRunningCall) {
                        std::abs(dominantFrequency(heard, RecordedAudio::kRate) - frequency) < frequency * 0.02;
             },
             8000);
-    };
-    EXPECT_TRUE(hears(600));
+    }
+
+private:
+    static StreamDescription towards(const AudioStream& to) {
+        StreamDescription d;
+        d.codec = AgreedFormat{"PCMU", 8000, 1, 0, 0};
+        d.remoteAddress = QHostAddress::LocalHost;
+        d.remoteRtpPort = to.localRtpPort();
+        d.remoteRtcpPort = static_cast<quint16>(to.localRtpPort() + 1);
+        return d;
+    }
+    AudioEngine theirs;
+    std::shared_ptr<ToneEndpoints> ear = std::make_shared<ToneEndpoints>(1000);
+    AudioStream us;
+    AudioStream them;
+};
+
+// The Media page's lists and choice through the media handler: the system's
+// devices, and a new microphone in the settings moves the running call.
+TEST_F(AudioDevices, TheMediaHandlersListsAndChoiceAreTheEngines) {
+    QTemporaryDir settings;
+    for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
+        Corlen::Settings::setPath(type, settings.path());
+    Corlen::Settings(Corlen::Settings::Application).setValue("audioprocessing/ec_mode", false);
+    Corlen::Settings(Corlen::Settings::User).setValue("settings/audio/recordingdevice", "Tone microphone 600");
+    Corlen::Settings(Corlen::Settings::User).setValue("settings/audio/duringacalldevice", "Quiet speaker");
+    AudioEngine ours;
+    Corlen::MediaEngine::MediaHandlerAudio handler;
+    handler.useEngine(&ours);
+    QList<Corlen::MediaEngine::IMediaHandlerAudio::Device> inputs;
+    ASSERT_TRUE(handler.getInputDevices(inputs));
+    QStringList names;
+    for (const auto& device : inputs) names << device.displayName + "=" + QString(device.name);
+    EXPECT_TRUE(names.contains("Tone microphone 800=Tone microphone 800")) << qPrintable(names.join(", "));
+    QList<Corlen::MediaEngine::IMediaHandlerAudio::Device> outputs;
+    ASSERT_TRUE(handler.getOutputDevices(outputs));
+    EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const auto& d) { return d.name == "Quiet speaker"; }));
+
+    DeviceCall call(ours);
+    EXPECT_TRUE(call.hears(600));
+    Corlen::Settings(Corlen::Settings::User).setValue("settings/audio/recordingdevice", "Tone microphone 800");
+    handler.reloadAudioDevices();
+    EXPECT_TRUE(call.hears(800));
+}
+
+TEST_F(AudioDevices, AChangeOfMicrophoneReachesTheRunningCall) {
+    AudioEngine ours;
+    ours.setEchoCancellation(false);
+    ours.selectDevices("Tone microphone 600", "Quiet speaker");
+    DeviceCall call(ours);
+    EXPECT_TRUE(call.hears(600));
     ours.selectDevices("Tone microphone 800", "Quiet speaker");
-    EXPECT_TRUE(hears(800));
+    EXPECT_TRUE(call.hears(800));
 }
 
 }  // namespace

@@ -519,7 +519,7 @@ TEST_F(MenuActionStoreTest, CallSettingsAndCallAsComeFromTheMainWindow) {
     auto* helper = mainWindow.findChild<Utils::CallSettingsToolbarHelper*>();
     ASSERT_NE(helper, nullptr);
     MenuItem forwarding(QStringLiteral("Call Forwarding"), nullptr);
-    helper->getMenu()->addMenuItem(&forwarding, -1);
+    helper->getMenuModel()->addMenuItem(&forwarding, -1);
     auto store = mainHandler(&mainWindow);
     MenuModel* settings = fill(*store, {groupItem(MenuBar::ActionGroupId::ECallSettings)});
     EXPECT_EQ(settings->getItems(), QList<MenuItem*>{&forwarding});

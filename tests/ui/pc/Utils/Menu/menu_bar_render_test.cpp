@@ -8,6 +8,7 @@
 
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/application.h"
@@ -15,24 +16,8 @@
 
 namespace {
 
-QList<QQuickItem*> itemsNamed(QQuickItem* from, const char* name) {
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : from->childItems()) {
-        if (child->objectName() == QLatin1String(name)) found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
-}
-
-// The visible texts a window draws, mnemonic markers taken out as drawn.
-void collectShownTexts(QQuickItem* from, QStringList* texts) {
-    for (QQuickItem* child : from->childItems()) {
-        if (!child->isVisible()) continue;
-        QString text = child->property("text").toString();
-        if (!text.isEmpty()) texts->append(text.remove(QLatin1Char('&')));
-        collectShownTexts(child, texts);
-    }
-}
+using PondrelTest::collectShownTexts;
+using PondrelTest::itemsNamed;
 
 // An entry's name, before the tab that leads to its key.
 QStringList names(const QStringList& entries) {

@@ -1,0 +1,268 @@
+#include "platform/corlen/sessions/sip/sip_call.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTimer>
+
+#include "ovra/core/log.h"
+#include "ovra/sip/call/call.h"
+#include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/uriparser.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/audio_stream.h"
+#include "platform/corlen/media_engine/audio/sdp_agreement.h"
+#include "platform/corlen/sessions/sip/call_media_properties.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/sip/call")
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+
+using Ovra::Core::Refcounting::SmartPtr;
+using namespace MediaEngine::Audio;
+using SdpRef = SmartPtr<Ovra::Sdp::MessagePtr>;
+using MessageRef = SmartPtr<Ovra::Sip::MessagePtr>;
+
+namespace {
+
+QString text(const Ovra::Bytes& bytes) {
+    return bytes.isEmpty() ? QString() : QString::fromUtf8(bytes.Ptr(), static_cast<int>(bytes.Length()));
+}
+
+QList<CodecEntry> offeredCodecs(const QList<QByteArray>& wanted) {
+    const QList<CodecEntry> all = AudioEngine::codecs();
+    if (wanted.isEmpty()) return all;
+    QList<CodecEntry> picked;
+    for (const QByteArray& name : wanted)
+        for (const CodecEntry& entry : all)
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0) picked << entry;
+    return picked;
+}
+
+// The part's whole media session goes, so that nothing holds the call.
+void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    if (sip && !sip->m_Call.isNull() && !sip->m_Call->m_MediaSession.isNull()) sip->m_Call->m_MediaSession->Reset();
+}
+
+}  // namespace
+
+// Hears the call object for the call; libovra's signals need one of its
+// objects.
+class SipCall::Listener : public Ovra::Events::Object {
+public:
+    using CallRef = SmartPtr<Ovra::Call::CallPtr>;
+    explicit Listener(SipCall& call) : m_Call(call) {}
+    void state(CallRef, Ovra::Call::call_state_t now, Ovra::Call::call_state_t, SdpRef theirs, SdpRef ours) {
+        m_Call.onState(now, theirs, ours);
+    }
+    void closed(CallRef, MessageRef message) { m_Call.onClosed(message); }
+    void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
+    void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
+
+private:
+    SipCall& m_Call;
+};
+
+SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObject* parent)
+    : CallBasePtr(parent), m_Stream(new AudioStream(engine, QHostAddress::AnyIPv4)), m_Listener(new Listener(*this)) {
+    setCallId(id);
+    setType(AudioCall);
+    const int port = m_Stream->isBound() ? m_Stream->localRtpPort() : 0;
+    if (!m_Stream->isBound()) OVRA_WARN << "No audio port for the call: " << m_Stream->bindError();
+    m_Properties.reset(new CallMediaProperties(media.srtpMode, offeredCodecs(media.codecs),
+                                               CodecCatalogue::telephoneEventsAvailable(), port));
+    connect(m_Stream.get(), &AudioStream::dtmfReceived, this, &SipCall::dtmfReceived);
+    connect(m_Stream.get(), &AudioStream::failed, this, [this](const QString& why) {
+        OVRA_WARN << "Call audio failed: " << why;
+        setErrorText(tr("The call's audio failed"));
+    });
+    connect(this, &CallBasePtr::microphoneMutedChanged, this, [this] { m_Stream->setMuted(isMicrophoneMuted()); });
+}
+
+SipCall::~SipCall() {
+    release();
+    m_Listener.reset();
+    m_Stream.reset();
+}
+
+void SipCall::release() {
+    if (m_Call.isNull()) return;
+    if (m_Call->m_State != Ovra::Call::Closed) m_Call->Close(false);
+    releaseMedia(m_Call);
+    m_Call = nullptr;
+    m_Stream->stop();
+}
+
+SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+    if (!sip || sip->m_Call.isNull() || sip->m_Call->m_MediaSession.isNull()) return nullptr;
+    return sip->m_Call->m_MediaSession->m_Session;
+}
+
+void SipCall::listen() {
+    using Ovra::Events::Connect;
+    m_Call->SetPropertyProvider(m_Properties.get());
+    Connect(m_Call->sigStateChanged, m_Listener.get(), &Listener::state);
+    Connect(m_Call->sigClosed, m_Listener.get(), &Listener::closed);
+    Connect(m_Call->sigReferDone, m_Listener.get(), &Listener::referDone);
+    Connect(m_Call->sigReferFailed, m_Listener.get(), &Listener::referFailed);
+}
+
+bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote) {
+    setIncoming(false);
+    setRemoteUri(remote);
+    setCaller(text(remote->DisplayName()).isEmpty() ? text(remote->Username()) : text(remote->DisplayName()),
+              text(remote->Username()));
+    m_Call = caller->initializeCall(remote);
+    if (m_Call.isNull()) {
+        end();
+        return false;
+    }
+    listen();
+    SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
+    SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
+    participant->uri = remote;
+    participants->addParticipant(participant);
+    setCallState(Calling);
+    OVRA_INFO << "Calling " << remote->toMaskedString(true);
+    if (!m_Call->Open(Ovra::Call::Audio, participants, false, OvraCall(), Ovra::Container::List<Ovra::Bytes>())) {
+        OVRA_WARN << "The call did not start";
+        setErrorText(tr("The call could not be placed"));
+        end();
+        return false;
+    }
+    return true;
+}
+
+void SipCall::take(const OvraCall& offered) {
+    m_Call = offered;
+    setIncoming(true);
+    listen();
+    onRemoteNamed();
+    setCallState(Incoming);
+}
+
+// The name the caller computed from the identities and the settings'
+// order; the user part when there is none.
+void SipCall::onRemoteNamed() {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+    const SmartPtr<Ovra::Sip::UriPtr> remote = sip ? sip->m_RemoteUri : m_Call->getUri();
+    if (remote.isNull()) return;
+    setRemoteUri(remote);
+    const QString number = text(remote->Username());
+    const QString name = text(remote->DisplayName());
+    setCaller(name.isEmpty() ? number : name, number);
+}
+
+void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, const SdpRef& ours) {
+    switch (state) {
+    case Ovra::Call::Outgoing: setCallState(Calling); break;
+    case Ovra::Call::RemoteAlerting: setCallState(Ringing); break;
+    case Ovra::Call::IncomingOffered: setCallState(Incoming); break;
+    case Ovra::Call::ResumeRequested: setCallState(Resuming); break;
+    case Ovra::Call::Active:
+    case Ovra::Call::Held:
+    case Ovra::Call::HeldByRemote:
+        if (!isIncoming()) onRemoteNamed();
+        startMedia(theirs, ours);
+        m_Stream->setHeld(state != Ovra::Call::Active);
+        setCallState(state == Ovra::Call::Active ? Active : state == Ovra::Call::Held ? HeldLocal : HeldRemote);
+        if (!m_Opened) {
+            m_Opened = true;
+            announceOpened();
+        }
+        break;
+    case Ovra::Call::Closed: end(); break;
+    default: break;
+    }
+}
+
+void SipCall::startMedia(const SdpRef& theirs, const SdpRef& ours) {
+    if (theirs.isNull() || ours.isNull()) return;
+    QString error;
+    const std::optional<StreamDescription> agreed = MediaEngine::Audio::agreedAudio(ours, theirs, &error);
+    if (!agreed) {
+        OVRA_WARN << "No call audio: " << error;
+        return;
+    }
+    m_Agreed = agreed;
+    m_Stream->start(*agreed);
+}
+
+void SipCall::onClosed(const MessageRef& message) {
+    if (!message.isNull() && message->isResponse() && message->StatusCode() >= 300) {
+        m_EndStatus = message->StatusCode();
+        OVRA_INFO << "Call ended with " << static_cast<int>(m_EndStatus);
+        // A cancelled call ended as the user wanted.
+        if (m_EndStatus != 487) {
+            const QString reason = text(message->ReasonPhrase());
+            setErrorText(reason.isEmpty() ? tr("The call failed (%1)").arg(m_EndStatus)
+                                          : tr("%1 (%2)").arg(reason).arg(m_EndStatus));
+        }
+    }
+    end();
+}
+
+void SipCall::end() {
+    if (m_Ended) return;
+    m_Ended = true;
+    m_Stream->stop();
+    setCallState(Ended);
+    QPointer<SipCall> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        if (!self->m_Call.isNull()) releaseMedia(self->m_Call);
+        self->announceClosed();
+    });
+}
+
+void SipCall::close(int reason) {
+    CallBasePtr::close(reason);
+    if (m_Ended || m_Call.isNull()) return;
+    if (!m_Call->Close(false)) end();
+}
+
+void SipCall::accept() {
+    CallBasePtr::accept();
+    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
+void SipCall::acceptAudioOnly() {
+    CallBasePtr::acceptAudioOnly();
+    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
+void SipCall::decline() {
+    CallBasePtr::decline();
+    if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
+}
+
+void SipCall::toggleHold() {
+    CallBasePtr::toggleHold();
+    if (m_Call.isNull() || !m_Call->ToggleHold()) OVRA_INFO << "Hold not possible now";
+}
+
+void SipCall::sendDTMF(int tone) {
+    CallBasePtr::sendDTMF(tone);
+    // Without telephone events agreed there is no other way: libovra's call
+    // sends no DTMF INFO.
+    if (!m_Stream->isRunning() || !m_Stream->sendDtmf(tone)) OVRA_INFO << "No telephone events for the tone";
+}
+
+void SipCall::transfer(const QString& target) {
+    CallBasePtr::transfer(target);
+    const QByteArray uri = target.toUtf8();
+    const SmartPtr<Ovra::Sip::UriPtr> to = Ovra::Sip::parseUri(Ovra::Bytes::Copy(uri.constData(), uri.size()));
+    if (m_Call.isNull() || to.isNull() || m_Call->SendRefer(to, OvraCall()).isNull()) {
+        OVRA_WARN << "The transfer was not sent";
+        emit transferFinished(false, 0);
+    }
+}
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "ovra/call/call_interfaces.h"
+#include "platform/corlen/media_engine/audio/stream_description.h"
+#include "platform/corlen/media_engine/call_base.h"
+
+namespace Ovra {
+namespace Sip {
+namespace Dialogs {
+class SessionPtr;
+}
+}  // namespace Sip
+}  // namespace Ovra
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+class AudioEngine;
+class AudioStream;
+}  // namespace Audio
+}  // namespace MediaEngine
+namespace Sessions {
+namespace Sip {
+
+class CallMediaProperties;
+
+// One audio call through the SIP server: libovra's call object under the
+// call the windows drive, and the media engine's stream of its audio. The
+// call's states follow the call object's; the stream starts when offer and
+// answer agree and follows every new agreement (hold, resume).
+class SipCall : public MediaEngine::CallBasePtr {
+    Q_OBJECT
+public:
+    using OvraCall = Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallPtr>;
+
+    struct MediaSettings {
+        int srtpMode = 0;  // as the property provider's getSrtpMode
+        QList<QByteArray> codecs;  // the encodings offered, in order; empty: all
+    };
+
+    SipCall(int id, MediaEngine::Audio::AudioEngine& engine, const MediaSettings& media,
+            QObject* parent = nullptr);
+    ~SipCall() override;
+
+    // Places the call (an INVITE with our offer); false, with the call
+    // ended, when libovra refuses.
+    bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
+               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+    // Takes an offered call, which waits for accept() or decline().
+    void take(const OvraCall& offered);
+
+    using CallBasePtr::close;
+    void close(int reason) override;
+    void accept() override;
+    void acceptAudioOnly() override;
+    void decline() override;
+    void toggleHold() override;
+    void sendDTMF(int tone) override;
+    void transfer(const QString& target) override;
+
+    // Ends the SIP side and the audio at once (the stack goes); the object
+    // may live on in a window's handle.
+    void release();
+
+    // Control face.
+    OvraCall ovraCall() const { return m_Call; }
+    MediaEngine::Audio::AudioStream* audioStream() const { return m_Stream.get(); }
+    // The stream's agreement in force; none before the answer.
+    std::optional<MediaEngine::Audio::StreamDescription> agreedAudio() const { return m_Agreed; }
+    // The final status that ended the call (0: none, or a BYE).
+    int endStatus() const { return m_EndStatus; }
+    // The INVITE dialog under the call, which outlives it until its closing
+    // timer; null before the call is placed or taken.
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
+
+signals:
+    // An RFC 4733 event from the far end, numbered as sendDTMF's tones.
+    void dtmfReceived(int tone);
+    // The far end's answer to a transfer: success or failure with its status.
+    void transferFinished(bool succeeded, int status);
+
+private:
+    class Listener;
+    friend class Listener;
+    void listen();
+    void onState(Ovra::Call::call_state_t state, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
+                 const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
+    void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
+    void onRemoteNamed();
+    void startMedia(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
+                    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
+    void end();
+
+    std::unique_ptr<MediaEngine::Audio::AudioStream> m_Stream;
+    std::unique_ptr<CallMediaProperties> m_Properties;
+    std::unique_ptr<Listener> m_Listener;
+    OvraCall m_Call;
+    std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
+    int m_EndStatus = 0;
+    bool m_Ended = false;
+    bool m_Opened = false;
+};
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

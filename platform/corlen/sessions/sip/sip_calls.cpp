@@ -1,0 +1,144 @@
+#include "platform/corlen/sessions/sip/sip_calls.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "ovra/core/log.h"
+#include "ovra/sip/call/caller.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/stack.h"
+#include "ovra/sip/uriparser.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/sip/calls")
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+
+using Ovra::Core::Refcounting::SmartPtr;
+
+namespace {
+
+SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
+    const QByteArray text = address.toUtf8();
+    return Ovra::Sip::parseUri(Ovra::Bytes::Copy(text.constData(), text.size()));
+}
+
+}  // namespace
+
+class SipCalls::Listener : public Ovra::Events::Object {
+public:
+    explicit Listener(SipCalls& calls) : m_Calls(calls) {}
+    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+        SipCall* taken = m_Calls.add(true);
+        taken->take(call);
+        m_Calls.keepDialogOf(taken);
+        OVRA_INFO << "Incoming call from " << taken->getNumber();
+        emit m_Calls.callAdded(taken, true);
+    }
+
+private:
+    SipCalls& m_Calls;
+};
+
+SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& domain, QObject* parent)
+    : QObject(parent),
+      m_Domain(domain),
+      m_Audio(new MediaEngine::Audio::AudioEngine),
+      m_Caller(new Ovra::Sip::Call::CallerPtr),
+      m_Listener(new Listener(*this)) {
+    if (!m_Caller->Initialize(stack)) OVRA_WARN << "No caller on the stack";
+    Ovra::Events::Connect(m_Caller->sigIncomingCall, m_Listener.get(), &Listener::incoming);
+}
+
+SipCalls::~SipCalls() {
+    m_Listener.reset();
+    // A window may still hold a handle: the calls' SIP side and audio end
+    // now, with the stack.
+    for (const MediaEngine::Call& call : qAsConst(m_Calls)) {
+        auto* sip = static_cast<SipCall*>(call.data());
+        keepDialogOf(sip);
+        sip->release();
+    }
+    m_Calls.clear();
+    // A dialog holds itself from its set-up until its closing timer, which
+    // starts once it finished; the stack goes now, so they go too.
+    for (SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog : m_Dialogs) {
+        const bool holdsItself =
+            dialog->m_ClosingTimer.IsRunning() || dialog->m_State != Ovra::Sip::Dialogs::Finished;
+        dialog->m_ClosingTimer.Stop(true);
+        if (holdsItself) dialog->cbClosingTimer();
+    }
+    m_Dialogs.clear();
+    m_Caller = nullptr;
+}
+
+QString SipCalls::addressFor(const QString& typed) const {
+    QString address = typed.trimmed();
+    if (address.isEmpty()) return QString();
+    if (address.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) ||
+        address.startsWith(QLatin1String("sips:"), Qt::CaseInsensitive))
+        return address;
+    if (address.contains('@')) return QStringLiteral("sip:") + address;
+    // A dialled number loses the spaces, dashes and brackets it was
+    // written with.
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-().]"));
+    address.remove(separators);
+    static const QRegularExpression user(QStringLiteral("^[A-Za-z0-9+*#_.!~]+$"));
+    if (!user.match(address).hasMatch()) return QString();
+    return QStringLiteral("sip:") + address + '@' + m_Domain;
+}
+
+SipCall* SipCalls::placeCall(const QString& typed) {
+    const QString address = addressFor(typed);
+    const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
+    if (remote.isNull()) {
+        OVRA_WARN << "Not a callable address";
+        return nullptr;
+    }
+    SipCall* call = add(false);
+    call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote);
+    keepDialogOf(call);
+    emit callAdded(call, false);
+    return call;
+}
+
+SipCall* SipCalls::add(bool incoming) {
+    auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
+    call->setIncoming(incoming);
+    const MediaEngine::Call handle(call);
+    m_Calls.append(handle);
+    connect(call, &SipCall::closed, this, [this, call] {
+        keepDialogOf(call);
+        const MediaEngine::Call ended = handleOf(call);
+        m_Calls.removeAll(ended);
+        // Let go on a later turn: the call is still emitting.
+        QTimer::singleShot(0, this, [ended] {});
+    });
+    return call;
+}
+
+void SipCalls::keepDialogOf(SipCall* call) {
+    const SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog = call->dialog();
+    if (dialog.isNull()) return;
+    for (const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& kept : qAsConst(m_Dialogs))
+        if (kept.Raw() == dialog.Raw()) return;
+    m_Dialogs.append(dialog);
+}
+
+QList<SipCall*> SipCalls::calls() const {
+    QList<SipCall*> running;
+    for (const MediaEngine::Call& call : m_Calls) running << static_cast<SipCall*>(call.data());
+    return running;
+}
+
+MediaEngine::Call SipCalls::handleOf(const SipCall* call) const {
+    for (const MediaEngine::Call& handle : m_Calls)
+        if (handle.data() == call) return handle;
+    return MediaEngine::Call();
+}
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include "ovra/core/refcount.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/sessions/sip/sip_call.h"
+
+namespace Ovra {
+namespace Sip {
+class StackPtr;
+namespace Call {
+class CallerPtr;
+}
+namespace Dialogs {
+class SessionPtr;
+}
+}  // namespace Sip
+}  // namespace Ovra
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+class AudioEngine;
+}
+}  // namespace MediaEngine
+namespace Sessions {
+namespace Sip {
+
+// The signed-in user's calls through the SIP server: it places calls to an
+// address or a number of the user's domain, turns every INVITE for the user
+// into an offered call, and runs their audio on one media engine.
+class SipCalls : public QObject {
+    Q_OBJECT
+public:
+    SipCalls(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& domain,
+             QObject* parent = nullptr);
+    ~SipCalls() override;
+
+    // A call to a SIP address ("sip:bob@example.org", "bob@example.org") or
+    // to a number or user name of the user's domain; null when the text
+    // names no one. The call may end at once (see its errorText).
+    SipCall* placeCall(const QString& address);
+    QList<SipCall*> calls() const;
+    // The shared handle the windows keep of a running call; null for a call
+    // that ended.
+    MediaEngine::Call handleOf(const SipCall* call) const;
+    MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
+    // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
+    QString addressFor(const QString& typed) const;
+
+    // How calls made from now on encrypt their media (the property
+    // provider's SRTP modes) and which encodings they offer, in order
+    // (empty: every one the engine has).
+    void setMediaSettings(const SipCall::MediaSettings& settings) { m_Media = settings; }
+    SipCall::MediaSettings mediaSettings() const { return m_Media; }
+
+signals:
+    void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
+
+private:
+    class Listener;
+    SipCall* add(bool incoming);
+    void keepDialogOf(SipCall* call);
+
+    QString m_Domain;
+    std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
+    std::unique_ptr<Listener> m_Listener;
+    SipCall::MediaSettings m_Media;
+    QList<MediaEngine::Call> m_Calls;
+    // The calls' dialogs, kept so that signing out ends those still
+    // waiting for their closing timer.
+    QList<Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Dialogs;
+    int m_NextId = 1;
+};
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen

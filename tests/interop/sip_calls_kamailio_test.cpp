@@ -1,0 +1,401 @@
+// Calls through the core stand-in's SIP service at kamailio
+// (templates/sip_service.cfg: digest registrar, record-routing proxy): two
+// cores in one process call each other as the windows ask them to, with a
+// tone as each one's microphone and a recorder as its speaker; baresip 1.0
+// behind the same kamailio (answering by itself) is the party of a
+// transfer.
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/audio_stream.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/interop/support/interop_test.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+
+namespace {
+
+using Corlen::Controllers::CommunicationSession;
+using Corlen::MediaEngine::CallBasePtr;
+using Corlen::Sessions::SessionManagerBase;
+using Corlen::Sessions::Sip::SipCall;
+using namespace Corlen::MediaEngine::Audio;
+using TestSupport::spinFor;
+using TestSupport::spinUntil;
+
+const double kAliceTone = 440;
+const double kBobTone = 1000;
+
+Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user, const std::string& password) {
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(QString::fromStdString(user));
+    data.setPassword(QString::fromStdString(password));
+    Corlen::Utils::Credentials::UserCredentials all;
+    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
+    return all;
+}
+
+Corlen::SipService::Timings quickTimings() {
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    timings.t2Ms = 400;
+    timings.t4Ms = 500;
+    timings.retryFirstMs = 200;
+    timings.retryCapMs = 1000;
+    timings.signOutWaitMs = 2000;
+    return timings;
+}
+
+bool hears(const RecordedAudio& recording, double tone) {
+    const QVector<qint16> second = recording.last(1000);
+    return second.size() == RecordedAudio::kRate &&
+           std::abs(dominantFrequency(second, RecordedAudio::kRate) - tone) < tone * 0.02;
+}
+
+// A speaker that is stopped or plays silence: nothing loud reaches it for a
+// second, once the audio in flight is in.
+bool staysQuiet(const RecordedAudio& recording) {
+    spinFor(300);
+    const auto since = RecordedAudio::Clock::now();
+    spinFor(1000);
+    return recording.firstLoudAfter(since, 3000) == RecordedAudio::Clock::time_point();
+}
+
+// The tone again, heard after since.
+bool hearsAgain(const RecordedAudio& recording, double tone, RecordedAudio::Clock::time_point since) {
+    const bool loud = spinUntil(
+        [&] { return recording.firstLoudAfter(since, 3000) != RecordedAudio::Clock::time_point(); }, 10000);
+    // A whole second of the new audio.
+    return loud && spinUntil([&] { return recording.firstLoudAfter(since, 3000) + std::chrono::milliseconds(1100) <
+                                              RecordedAudio::Clock::now() &&
+                                          hears(recording, tone); },
+                             5000);
+}
+
+std::string heardText(const RecordedAudio& recording) {
+    const QVector<qint16> second = recording.last(1000);
+    return std::to_string(dominantFrequency(second, RecordedAudio::kRate)) + " Hz at " +
+           std::to_string(rmsLevel(second)) + " of " + std::to_string(recording.sampleCount()) + " samples";
+}
+
+// One core of the stand-in signed in through its SIP service, with the
+// communication sessions its controller announced, as the windows see them.
+class Core {
+public:
+    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media)
+        : client(nullptr, nullptr, QString(), false), endpoints(std::make_shared<ToneEndpoints>(tone)) {
+        client.setSipTimings(quickTimings());
+        client.setSipLocalPort(localPort);
+        client.setSipMediaSettings(media);
+        QObject::connect(&client, &Corlen::Client::sessionOpened, [this](SessionManagerBase& session) {
+            QObject::connect(session.getCommsSessionController(), &Corlen::Controllers::CommsSessionController::sessionCreated,
+                             [this](CommunicationSession* created, bool incoming) {
+                                 sessions.push_back(created);
+                                 if (incoming) offered.push_back(created->getCall());
+                             });
+        });
+    }
+    ~Core() {
+        if (client.getSession()) {
+            client.signout();
+            spinUntil([&] { return client.getSession() == nullptr; }, 5000);
+        }
+    }
+    bool signIn(const std::string& address, const std::string& user, const std::string& password) {
+        client.signin(credentials(user, password), QString::fromStdString(address), nullptr, nullptr);
+        if (!spinUntil([&] { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; },
+                       15000))
+            return false;
+        calls()->audioEngine().setEchoCancellation(false);
+        calls()->audioEngine().setEndpoints(endpoints);
+        return true;
+    }
+    Corlen::Sessions::Sip::SipCalls* calls() const {
+        return client.sipSession() ? client.sipSession()->calls() : nullptr;
+    }
+    SipCall* place(const QString& address) { return calls()->placeCall(address); }
+    // The next offered call, as its session announced it.
+    SipCall* nextOffered(int ms = 15000) {
+        const size_t seen = taken;
+        if (!spinUntil([&] { return offered.size() > seen; }, ms)) return nullptr;
+        return qobject_cast<SipCall*>(offered[taken++].data());
+    }
+    Corlen::Controllers::CommsSessionController* comms() const {
+        return client.getSession()->getCommsSessionController();
+    }
+    const RecordedAudio& heard() const { return *endpoints->recording(); }
+
+    Corlen::Client client;
+    std::shared_ptr<ToneEndpoints> endpoints;
+    std::vector<QPointer<CommunicationSession>> sessions;
+    std::vector<QPointer<CallBasePtr>> offered;
+    size_t taken = 0;
+};
+
+bool reaches(const QPointer<SipCall>& call, CallBasePtr::CallState state, int ms = 15000) {
+    return spinUntil([&] { return call && call->getCallState() == state; }, ms);
+}
+
+class SipCallsTest : public Interop::KamailioInteropTest {
+protected:
+    void SetUp() override {
+        Interop::KamailioInteropTest::SetUp();
+        ASSERT_TRUE(m_Settings.isValid());
+        for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application,
+                                                    Corlen::Settings::Proxy, Corlen::Settings::ConferenceRoom})
+            Corlen::Settings::setPath(type, m_Settings.path());
+    }
+    void TearDown() override {
+        // No SDES key of a call may show in the log.
+        for (const QByteArray& key : keys) addSecret(key.toStdString());
+        alice.reset();
+        bob.reset();
+        if (baresip) baresip->stop();
+        Interop::KamailioInteropTest::TearDown();
+    }
+    std::string address() const { return "sip:127.0.0.1:" + std::to_string(state.sipPort); }
+    std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
+    QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
+
+    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
+        alice.reset(new Core(ports.port(0), kAliceTone, media));
+        bob.reset(new Core(ports.port(4), kBobTone, media));
+        ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
+        ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    }
+    void keepKeys(const SipCall* call) {
+        if (!call || !call->agreedAudio()) return;
+        for (const auto& key : {call->agreedAudio()->sendKey, call->agreedAudio()->receiveKey})
+            if (key) keys << key->master.toBase64();
+    }
+    // Alice calls Bob by his user name, Bob answers: both calls Active.
+    void answeredCall() {
+        outgoing = alice->place(QString::fromStdString(state.users.at(1).first));
+        ASSERT_TRUE(outgoing);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing)) << outgoing->getCallState();
+        incoming->accept();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
+        keepKeys(outgoing);
+        keepKeys(incoming);
+    }
+    void expectBothHearTheOther() {
+        EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kAliceTone); }, 10000))
+            << "Bob heard " << heardText(bob->heard());
+        EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kBobTone); }, 10000))
+            << "Alice heard " << heardText(alice->heard());
+    }
+    void startBaresip() {
+        baresip.reset(new TestSupport::PeerProcess("baresip"));
+        ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2));
+    }
+
+    std::unique_ptr<Core> alice;
+    std::unique_ptr<Core> bob;
+    QPointer<SipCall> outgoing;
+    QPointer<SipCall> incoming;
+    std::unique_ptr<TestSupport::PeerProcess> baresip;
+    QList<QByteArray> keys;
+
+private:
+    QTemporaryDir m_Settings;
+};
+
+// The whole call as the windows see it: the sessions announced, the caller's
+// name, Alice's hold heard as silence both ways and her resume as the tones
+// again, Bob's end ending both.
+TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
+    signIn();
+    answeredCall();
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    ASSERT_EQ(bob->sessions.size(), 1u);
+    EXPECT_EQ(bob->sessions.front()->getCall(), incoming.data());
+    EXPECT_EQ(incoming->getCallerName(), QString::fromStdString(state.users.at(0).first));
+    EXPECT_EQ(outgoing->getNumber(), QString::fromStdString(state.users.at(1).first));
+    EXPECT_TRUE(incoming->isIncoming());
+    EXPECT_EQ(alice->client.getSession()->getCallController()->getInCallCallObject(), outgoing.data());
+    ASSERT_EQ(bob->client.getSession()->getCallController()->getCalls().size(), 1);
+    EXPECT_EQ(bob->client.getSession()->getCallController()->getCalls().front().data(), incoming.data());
+    ASSERT_TRUE(outgoing->agreedAudio());
+    EXPECT_EQ(outgoing->agreedAudio()->codec.name, "PCMU");
+    expectBothHearTheOther();
+
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+    ASSERT_TRUE(reaches(incoming, CallBasePtr::HeldRemote));
+    EXPECT_TRUE(staysQuiet(bob->heard())) << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(staysQuiet(alice->heard())) << "Alice heard " << heardText(alice->heard());
+
+    const auto resumed = RecordedAudio::Clock::now();
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
+    EXPECT_TRUE(hearsAgain(bob->heard(), kAliceTone, resumed)) << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(hearsAgain(alice->heard(), kBobTone, resumed)) << "Alice heard " << heardText(alice->heard());
+
+    incoming->close();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    EXPECT_TRUE(spinUntil([&] { return !alice->sessions.front() && !bob->sessions.front(); }, 5000))
+        << "the ended calls' sessions stay";
+    EXPECT_EQ(alice->client.getSession()->getCallController()->getInCallCallObject(), nullptr);
+    EXPECT_TRUE(alice->client.getSession()->getCallController()->getCalls().isEmpty());
+}
+
+// A call the windows ask for through the controller, to a contact's
+// address, reaches the contact's core.
+TEST_F(SipCallsTest, ContactCallFromTheControllerReachesTheContact) {
+    signIn();
+    auto* contact = new Corlen::Contacts::IContact(alice->client.getSession()->contactsManager().data());
+    contact->setCallUri(aor(1));
+    const Corlen::Contacts::ContactPtr shared(contact);
+    alice->comms()->createCall({shared}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    outgoing = qobject_cast<SipCall*>(alice->sessions.front()->getCall());
+    ASSERT_TRUE(outgoing);
+    incoming->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Calls that never become active: each ends on both sides with the state
+// and text the windows show.
+TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
+    signIn();
+    // Bob declines.
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    incoming->decline();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(outgoing->endStatus() == 486 || outgoing->endStatus() == 603) << outgoing->endStatus();
+    EXPECT_FALSE(outgoing->getErrorText().isEmpty());
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+
+    // Alice cancels while Bob's phone rings.
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+
+    // No one of that name: kamailio's 404.
+    outgoing = alice->place(QStringLiteral("nobody-here"));
+    ASSERT_TRUE(outgoing);
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(outgoing->endStatus(), 404);
+    EXPECT_EQ(outgoing->getErrorText(), QStringLiteral("Not Found (404)"));
+
+    // Text that names no one places nothing.
+    EXPECT_EQ(alice->place(QStringLiteral("  ")), nullptr);
+    EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
+}
+
+// Each side hears the other's tone in every encoding the engine offers,
+// plain and encrypted.
+TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {
+    struct Case {
+        const char* label;
+        QByteArray codec;
+        int srtpMode;
+    };
+    const Case cases[] = {{"opus", "opus", 0}, {"PCMA over SRTP", "PCMA", 3}, {"PCMU over SRTP", "PCMU", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SipCall::MediaSettings media;
+        media.codecs = {c.codec};
+        media.srtpMode = c.srtpMode;
+        signIn(media);
+        answeredCall();
+        ASSERT_TRUE(outgoing->agreedAudio());
+        EXPECT_EQ(outgoing->agreedAudio()->codec.name.toLower(), c.codec.toLower());
+        EXPECT_EQ(outgoing->agreedAudio()->isSecure(), c.srtpMode != 0);
+        expectBothHearTheOther();
+        EXPECT_EQ(incoming->audioStream()->statistics().srtpDropped, 0);
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        alice.reset();
+        bob.reset();
+    }
+}
+
+// A digit from Alice's dial pad arrives at Bob's core as a telephone event.
+TEST_F(SipCallsTest, DialPadDigitArrivesAsTelephoneEvent) {
+    signIn();
+    answeredCall();
+    ASSERT_TRUE(outgoing->agreedAudio()->telephoneEvent.isSet());
+    QSignalSpy digits(incoming.data(), &SipCall::dtmfReceived);
+    spinFor(300);
+    outgoing->sendDTMF(5);
+    EXPECT_TRUE(spinUntil([&] { return !digits.isEmpty(); }, 5000));
+    ASSERT_FALSE(digits.isEmpty());
+    EXPECT_EQ(digits.front().front().toInt(), 5);
+}
+
+// Bob's stream decrypting with a key that is not Alice's: every packet is
+// dropped, counted and never played.
+TEST_F(SipCallsTest, PacketsUnderAWrongSrtpKeyAreDroppedAndCounted) {
+    SipCall::MediaSettings media;
+    media.srtpMode = 3;
+    signIn(media);
+    answeredCall();
+    expectBothHearTheOther();
+    StreamDescription wrong = *incoming->agreedAudio();
+    ASSERT_TRUE(wrong.receiveKey);
+    wrong.receiveKey->master[0] = static_cast<char>(wrong.receiveKey->master[0] ^ 0x5a);
+    incoming->audioStream()->start(wrong);
+    const qint64 before = incoming->audioStream()->statistics().srtpDropped;
+    EXPECT_TRUE(spinUntil([&] { return incoming->audioStream()->statistics().srtpDropped > before + 20; }, 5000));
+    EXPECT_TRUE(staysQuiet(bob->heard())) << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(hears(alice->heard(), kBobTone)) << "Alice heard " << heardText(alice->heard());
+}
+
+// Alice's call with baresip, handed to Bob by a blind transfer: baresip
+// calls Bob, and Bob's core answers it.
+TEST_F(SipCallsTest, BlindTransferHandsBaresipsCallToBob) {
+    startBaresip();
+    signIn();
+    outgoing = alice->place(aor(2));
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail() << qPrintable(baresip->report());
+    keepKeys(outgoing);
+    QSignalSpy finished(outgoing.data(), &SipCall::transferFinished);
+    outgoing->transfer(aor(1));
+    incoming = bob->nextOffered(20000);
+    ASSERT_TRUE(incoming) << state.logTail() << qPrintable(baresip->report());
+    EXPECT_EQ(incoming->getNumber(), QString::fromStdString(state.users.at(2).first));
+    incoming->accept();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return !finished.isEmpty(); }, 10000));
+    if (!finished.isEmpty()) {
+        EXPECT_TRUE(finished.front().front().toBool());
+    }
+    incoming->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/pc/libqml/window/qml_window.h"
+
+namespace QML {
+
+// The team telephony window: the monitored lines of the user's team.
+// Least form: a window that exists and can be shown; completed with the
+// team telephony window.
+class BlfWindow : public Window {
+    Q_OBJECT
+public:
+    explicit BlfWindow(QWindow* parent = nullptr) : Window(false, true, false, parent) {}
+};
+
+}  // namespace QML
