@@ -89,6 +89,7 @@ SHARING_UNUSED = 231
 SHARE_INFO = 232
 SHARING_LAST = 237
 SHARE_METADATA = 238
+IMAGE_PARTS = (233, 234)
 # The caption commands, relayed to every client.
 CAPTION_FIRST = 56
 CAPTION_LAST = 60
@@ -504,6 +505,10 @@ class SharingRelay:
             self.to_group(message, sender)
             return True
         r = sm.Reader(message)
+        if command in IMAGE_PARTS:
+            # Flags and version come first.
+            r.u8()
+            r.u32()
         share = r.text()
         if command in (SHARING_INFO, SHARE_INFO):
             content = r.text()

@@ -1081,7 +1081,7 @@ class SharingSide(RosterScenario):
         self.assertEqual(self.next_of(bob, *sharing), self.grid_info("g1", "", bob.user_id))
         # To everybody but the sender; a 238 to the rest of the group.
         ann.send(self.registry_info("r1", "c2", self.EVERYONE_BUT_SENDER))
-        part = sm.build(233, sm.text("r1") + b"part")
+        part = sm.build(233, sm.u8(1) + sm.u32(1) + sm.text("r1") + sm.u16(1) + sm.u16(0) + b"part")
         ann.send(part, sm.build(238), self.registry_info("r1", "", 0))
         for client in (bob, carol):
             self.assertEqual(self.next_of(client, *sharing), self.registry_info("r1", "c2", self.EVERYONE_BUT_SENDER))
