@@ -28,12 +28,24 @@ void log(ELogType type, const QString& text) { TLogger::instance()->log(type, te
 // A number widened to 64 bits with its sign, as own share ids encode it.
 QString encoded(qint64 value) { return EncodeID(quint64(value)); }
 
+// A rectangle's sides in 64 bits: a peer's far edges may wrap around the
+// wire's 32 bits, where QRect's own width() and height() would overflow.
+qint64 widthOf(const QRect& rect) { return qint64(rect.right()) - rect.left() + 1; }
+qint64 heightOf(const QRect& rect) { return qint64(rect.bottom()) - rect.top() + 1; }
+
+// Whether a share of the rectangle and block size can be held.
+bool fitsShare(const QRect& rect, const QSize& blockSize) {
+    const auto side = [](qint64 length) { return int(qBound<qint64>(-1, length, TPeerPicture::kMaxSide + 1)); };
+    TBlockGrid grid;
+    return TBlockGrid::FitShare(QSize(side(widthOf(rect)), side(heightOf(rect))), blockSize, grid);
+}
+
 // The announcement's text of a received share.
 QString receivedShareText(const QString& shareID, const QString& contentID, const QRect& rect, const QSize& blockSize) {
     return QStringLiteral("TSessionMgr::OnSharingInfo() creating share id=%1 contentID=%2 scrn=%3x%4 blk=%5x%6")
         .arg(shareID, contentID)
-        .arg(rect.width())
-        .arg(rect.height())
+        .arg(widthOf(rect))
+        .arg(heightOf(rect))
         .arg(blockSize.width())
         .arg(blockSize.height());
 }
@@ -79,13 +91,12 @@ QString TSessionMgr::CreateShare(QString contentID, QRect screenRect, QSize bloc
     const quint32 scope = destination.GetScopeParam();
     const QString line = QStringLiteral("TSessionMgr::CreateShare() shareID=%1 contentID=%2 scrn=%3x%4 blk=%5x%6 dest=%7")
                              .arg(shareID, contentID)
-                             .arg(screenRect.width())
-                             .arg(screenRect.height())
+                             .arg(widthOf(screenRect))
+                             .arg(heightOf(screenRect))
                              .arg(blockSize.width())
                              .arg(blockSize.height())
                              .arg(scope);
-    TBlockGrid grid;
-    if (!TBlockGrid::FitShare(screenRect.size(), blockSize, grid)) {
+    if (!fitsShare(screenRect, blockSize)) {
         log(eLogError, line + kFailed);
         return QString();
     }
@@ -209,8 +220,7 @@ void TSessionMgr::OnSharingInfo(QString shareID, QString contentID, QRect screen
     const QString text = receivedShareText(shareID, contentID, screenRect, blockSize);
     // A peer's announcement may not make this process build a grid it
     // cannot hold (a zero block side, a huge area, millions of blocks).
-    TBlockGrid grid;
-    if (!TBlockGrid::FitShare(screenRect.size(), blockSize, grid)) {
+    if (!fitsShare(screenRect, blockSize)) {
         log(eLogError, text + kFailed);
         return;
     }

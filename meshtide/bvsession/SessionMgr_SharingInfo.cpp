@@ -53,7 +53,9 @@ TSessionMgr::TSharingInfo::TSharingInfo(QString shareId, QString contentId, QRec
     if (widthLeft != 0) d->lastBlockSize.setWidth(widthLeft);
     if (heightLeft != 0) d->lastBlockSize.setHeight(heightLeft);
     d->composite = Black(screenRect.size());
-    const QImage blank = Black(blockSize);
+    // No block reaches past the area (here and for the edges): a peer's
+    // block larger than the share would otherwise be allocated whole.
+    const QImage blank = Black(blockSize.boundedTo(screenRect.size()));
     const int count = grid.Count();
     d->blocks = QVector<QImage>(count, blank);
     if (own) d->compressedBlocks = QVector<QByteArray>(count, Coded(blank, "PNG", kPngQuality));
@@ -70,7 +72,7 @@ TSessionMgr::TSharingInfo::TSharingInfo(QString shareId, QString contentId, QRec
 
 // The block takes its own size first: setImage keeps a block's stored size.
 void TSessionMgr::TSharingInfo::setEdgeBlock(int column, int row, const QSize& size) {
-    const QImage blank = Black(size);
+    const QImage blank = Black(size.boundedTo(d->screenRect.size()));
     d->blocks[row * d->columns + column] = blank;
     setImage(column, row, blank, false, false);
 }

@@ -52,6 +52,8 @@ TEST(ShareRecord, GridAsATable) {
         {{1000, 700}, {256, 256}, 4, 3, {232, 188}},
         {{512, 512}, {256, 256}, 2, 2, {256, 256}},
         {{100, 50}, {200, 200}, 1, 1, {100, 50}},
+        // A peer's block far larger than the share costs no more than the share.
+        {{64, 32}, {1 << 30, 1 << 30}, 1, 1, {64, 32}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns * 10 + c.rows);

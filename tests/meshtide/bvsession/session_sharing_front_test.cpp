@@ -332,6 +332,11 @@ TEST_F(SharingFront, AnnouncementsBeyondTheBoundsMakeNoRecord) {
             << c.id;
         EXPECT_TRUE(fManager->GetShareContentID(c.id).isEmpty()) << c.id;
     }
+    // Far edges that wrapped around the wire's 32 bits.
+    announce("wrapped", "c", QRect(QPoint(-1371255227, 0), QPoint(927223364, 9)), QSize(16, 16));
+    EXPECT_TRUE(hasEntry(log, eLogError,
+                         "TSessionMgr::OnSharingInfo() creating share id=wrapped contentID=c scrn=2298478592x10 "
+                         "blk=16x16 FAILED!"));
     EXPECT_LT(vmPeakKiB() - before, 64 * 1024);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_TRUE(ownShare(QRect(0, 0, 100, 100), QSize(0, 0)).isEmpty());
