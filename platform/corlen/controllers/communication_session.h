@@ -34,6 +34,7 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(QObject* chat READ getChat CONSTANT)
     Q_PROPERTY(QObject* contact READ getContactObject NOTIFY contactChanged)
     Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
+    Q_PROPERTY(QObject* pyraHandler READ getPyraHandler CONSTANT)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession CONSTANT)
@@ -191,7 +192,6 @@ public:
     bool hasOrphanShareInvitation() const { return m_OrphanShareInvitation; }
     bool getHasAssociatedSecondCall() const { return m_AssociatedSecondCall; }
     QObject* getCallTransferAssociatedSession() const { return m_TransferAssociated; }
-    bool isCallTransferFirstCall() const { return m_TransferAssociatedIsFirst; }
     void setYxelSession(bool yxel) { m_Yxel = yxel; emit callViewDetailsChanged(); }
     void setCallRecordingEnabled(bool enabled) { m_CallRecordingEnabled = enabled; emit callViewDetailsChanged(); }
     void setSecurityClassificationsEnabled(bool call, bool chat, const QString& chatClassification) {
@@ -228,6 +228,20 @@ public:
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
     // The files fileDropped was given, in order.
     QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
+    // Pairs the session's call with another one for a transfer between the
+    // two; the dragged call is the one transferred. Null ends the pairing.
+    Q_INVOKABLE void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
+        m_TransferAssociations.append({session, transferred});
+        emit callTransferAssociated(session, transferred);
+        if (session == m_TransferAssociated) return;
+        m_TransferAssociated = session;
+        emit callTransferAssociatedSessionChanged();
+    }
+    struct TransferAssociation {
+        QPointer<CommunicationSession> session;
+        bool transferred;
+    };
+    QList<TransferAssociation> transferAssociations() const { return m_TransferAssociations; }
     // The classifications the call was given, in order.
     QStringList callClassifications() const { return m_CallClassifications; }
 
@@ -249,8 +263,12 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
-    // Transfers the call to that number.
-    void transferCall(const QString& number) { m_CallTransfers << number; }
+    // Transfers the call to that number; an empty number transfers it to the
+    // party of the associated session's call.
+    void transferCall(const QString& number) {
+        m_CallTransfers << number;
+        emit callTransferRequested(number);
+    }
     // Starts sharing through the web collaboration.
     void startMeshtide() { ++m_MeshtideStarts; }
     // The user's answer to a guest asking to join the own room.
@@ -272,13 +290,6 @@ public slots:
     }
     // Parks the call at that extension; empty for the user's own.
     void parkCall(const QString& extension) { m_ParkedCalls << extension; }
-    // Pairs the session with the other call of a transfer; null ends the pairing.
-    void setCallTransferAssociatedSession(QObject* other, bool isFirstCall) {
-        m_TransferAssociatedIsFirst = other && isFirstCall;
-        if (other == m_TransferAssociated) return;
-        m_TransferAssociated = other;
-        emit callTransferAssociatedSessionChanged();
-    }
 
 signals:
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
@@ -308,6 +319,10 @@ signals:
                                Corlen::Contacts::ContactPtr contact);
     void hideGuestNotification(Corlen::Controllers::CommunicationSession* session,
                                Corlen::Contacts::ContactPtr contact);
+    // Control face: what transferCall() and setCallTransferAssociatedSession() did.
+    void callTransferRequested(const QString& number);
+    void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
+                                bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -379,7 +394,7 @@ private:
     QStringList m_SecondCalls;
     QStringList m_ParkedCalls;
     QPointer<QObject> m_TransferAssociated;
-    bool m_TransferAssociatedIsFirst = false;
+    QList<TransferAssociation> m_TransferAssociations;
 };
 
 }  // namespace Controllers

@@ -42,8 +42,8 @@ class CallBasePtr : public QObject {
                    securityClassificationChanged)
     Q_PROPERTY(bool securityClassificationSubscribed READ isSecurityClassificationSubscribed NOTIFY
                    securityClassificationChanged)
-    // Whether the user may mute the microphone and change the volume.
-    Q_PROPERTY(bool enableSoundControls READ getEnableSoundControls NOTIFY enableSoundControlsChanged)
+    // Whether the window may switch the call's microphone and speaker.
+    Q_PROPERTY(bool enableSoundControls READ soundControlsEnabled NOTIFY enableSoundControlsChanged)
 public:
     // The call's state; applied to video it is the video's state. The
     // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
@@ -151,12 +151,7 @@ public:
         m_Classification = classification;
         emit securityClassificationChanged();
     }
-    bool getEnableSoundControls() const { return m_SoundControls; }
-    void setEnableSoundControls(bool enabled) {
-        if (enabled == m_SoundControls) return;
-        m_SoundControls = enabled;
-        emit enableSoundControlsChanged();
-    }
+
     void setType(CallType type) {
         if (type == m_Type) return;
         m_Type = type;
@@ -258,6 +253,13 @@ public slots:
 
     // Control face: the call is over and its objects go.
     void announceClosed() { emit closed(); }
+    bool soundControlsEnabled() const { return m_SoundControls; }
+    // Control face.
+    void setSoundControlsEnabled(bool enabled) {
+        if (enabled == m_SoundControls) return;
+        m_SoundControls = enabled;
+        emit enableSoundControlsChanged();
+    }
     // The user's yes to answering while another call runs.
     void cbCallConfirmed() { confirmCall(); }
 
@@ -271,12 +273,12 @@ signals:
     void microphoneMutedChanged();
     void sessionLostChanged();
     void errorTextChanged();
+    void enableSoundControlsChanged();
     // The call was answered and its media run.
     void opened();
     void timerChanged();
     void callRecordingStateChanged();
     void securityClassificationChanged();
-    void enableSoundControlsChanged();
 
 private:
     void setMuted(bool muted);
@@ -286,6 +288,7 @@ private:
     RecordingState m_Recording = NotRecording;
     CallType m_Type = AudioCall;
     bool m_Muted = false;
+    bool m_SoundControls = true;
     bool m_SessionLost = false;
     bool m_Exclusive = false;
     bool m_ExecutiveCall = false;
@@ -317,7 +320,6 @@ private:
     QString m_Timer;
     QString m_Classification;
     bool m_ClassificationSubscribed = false;
-    bool m_SoundControls = true;
 };
 
 inline void CallBasePtr::setSessionLost(bool lost) {

@@ -15,7 +15,7 @@ class MeshtideBase : public QObject {
     // Whether the share runs on the screen-scraping library that reports
     // its errors to the window.
     Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
-    Q_PROPERTY(int state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(State state READ getState NOTIFY stateChanged)
     // The share's tags do not match the user's (its invitation asks first).
     Q_PROPERTY(bool mismatchingTags READ hasMismatchingTags NOTIFY mismatchingTagsChanged)
 public:

@@ -847,7 +847,7 @@ TEST_F(CommunicationsWindowCallViewsTest, TheFooterMutesTheMicrophone) {
     EXPECT_EQ(toolTip("muteButton"), QStringLiteral("Unmute Microphone"));
     click(mute);
     EXPECT_FALSE(call->isMicrophoneMuted());
-    call->setEnableSoundControls(false);
+    call->setSoundControlsEnabled(false);
     EXPECT_FALSE(mute->isEnabled());
     EXPECT_EQ(toolTip("dialpadButton"), QStringLiteral("Dialpad"));
     EXPECT_EQ(toolTip("optionsButton"), QStringLiteral("Options"));
