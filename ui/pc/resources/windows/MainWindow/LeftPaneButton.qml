@@ -40,7 +40,7 @@ Item {
         anchors.centerIn: parent
         visible: button.imageSource === ""
         text: button.letter
-        color: vorqStyle.whiteText
+        color: button.active ? vorqStyle.activeIndicator : vorqStyle.mediumText
         font.family: vorqStyle.fontFamily
         font.pixelSize: 15
         font.bold: button.active
