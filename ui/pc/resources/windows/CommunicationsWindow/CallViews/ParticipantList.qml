@@ -72,7 +72,7 @@ Item {
             width: view.width
             index: model.index
             participant: model.participant
-            contact: model.contact
+            contact: model.participant ? model.participant.contact : null
             selected: model.isSelected === true
             onPressedWith: {
                 if (list.notificationShown) rootWindow.closeContactList()
