@@ -316,8 +316,6 @@ public slots:
 
 signals:
     void groupIdsChanged();
-    // The contact was added to the user's contact list.
-    void contactAdded();
     void idChanged();
     void nameChanged();
     void callDisplayNameChanged();
