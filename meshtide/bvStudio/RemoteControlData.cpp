@@ -127,6 +127,12 @@ void TRemoteControlData::OnChannelResponse(QString name, uchar channel, bool gra
     setReady(granted ? 1 : -1);
 }
 
+void TRemoteControlData::OnDataFromChannel(uchar channel, QString, QString text) {
+    if (channel != fChannelNumber) return;
+    const TRemoteControlEvent event(text);
+    if (event.eventType() == TRemoteControlEvent::kRC_ControlActive) fRemoteMachineActive = !event.active();
+}
+
 bool TRemoteControlData::inCurrentGroup(const TSessionVariable& var) const {
     return var.GetScope().GetGroupID() == session().GetMe().GetGroupID();
 }

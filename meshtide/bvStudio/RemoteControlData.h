@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
+
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionMgrVariableNotificationSink.h"
 #include "meshtide/bvutils/BrevanData.h"
@@ -37,6 +39,8 @@ public:
     bool amIController() const;
     bool amIControllee() const;
     bool amIControlling() const;
+    // The controlled machine's own user is active, so control is off there.
+    bool remoteMachineActive() const { return fRemoteMachineActive; }
 
     // False without a positive target, for an unknown destination, while
     // paused or when the session cannot send.
@@ -51,6 +55,8 @@ public:
     static void mouseDoubleClickEvent(QString id, Qt::MouseButton button);
 
     void OnChannelResponse(QString name, uchar channel, bool granted) override;
+    // The controllee's control-active events.
+    void OnDataFromChannel(uchar channel, QString name, QString text) override;
     void OnRegisteredVariableSet(TSessionVariable const& var) override;
     void OnRegisteredVariableRemoved(TSessionVariable const& var) override;
 
@@ -69,4 +75,6 @@ private:
     bool fIsController = false;
     QString fSharingId;
     bool fPaused = false;
+    // Written on the channel's dispatcher thread.
+    std::atomic<bool> fRemoteMachineActive{false};
 };

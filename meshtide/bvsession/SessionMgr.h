@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QDomDocument>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
@@ -575,6 +576,16 @@ public:
     bool SlatewellSynchronizeMarkupList(QString id, QList<QUuid> const& list);
     bool SlatewellNewDocument(QString id);
     bool SlatewellGotoMarkup(QString id, QUuid markup);
+
+    // The block-grid sharing front's queries, completed with the front: so
+    // far it holds no share and answers as for a missing one.
+    QSize GetShareBlockSize(QString) const { return QSize(0, 0); }
+    QString GetShareContentID(QString) const { return QString(); }
+    bool GetShareCursorInfo(QString, bool&, QPoint&, QImage&, QPoint&) const { return false; }
+    QImage GetShareImage(QString, int) const { return QImage(); }
+    QImage GetShareImage(QString) const { return QImage(); }
+    QRegion GetShareScreenRegion(QString) const { return QRegion(); }
+    QString FindMatchingShareIDForSharingContent(QString) const { return QString(); }
 
 private:
     // After the description was read, whatever the reading gave.
