@@ -98,6 +98,9 @@ protected:
     bool drawImage(const QImage& image, QPoint at);
 
 private:
+    // Tests hold the data mutex to keep a pass from running.
+    friend class RemoteFrameBufferProbe;
+
     void wake();
     // Steps of a pass: resized when the size changed, then modified and
     // remoteCursor; under the data mutex.
