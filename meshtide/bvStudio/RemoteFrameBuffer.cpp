@@ -12,6 +12,7 @@
 #include "meshtide/bvStudio/PeerPicture.h"
 #include "meshtide/bvStudio/RemoteControlData.h"
 #include "meshtide/bvStudio/RemoteEventMsg.h"
+#include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -416,6 +417,7 @@ TRemoteFrameBuffer::EFrameType TRemoteFrameBuffer::handleShareMsg(TShareMsg& msg
             if (fBackBuffer.isNull()) return kFrameNone;
             const QByteArray body = InflatePeerData(msg.fPayload, largestPeerBody());
             QDataStream stream(body);
+            stream.setVersion(kShareStreamVersion);
             QImage picture;
             if (TShareImage::streamImageIn(stream, picture)) drawImage(picture, QPoint(0, 0));
             result = kFrameImage;
@@ -446,6 +448,7 @@ TRemoteFrameBuffer::EFrameType TRemoteFrameBuffer::handleShareMsg(TShareMsg& msg
 
 void TRemoteFrameBuffer::drawBlocks(TShareMsg& msg) {
     QDataStream stream(msg.fPayload);
+    stream.setVersion(kShareStreamVersion);
     qint32 count = 0;
     stream >> count;
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
@@ -461,6 +464,7 @@ void TRemoteFrameBuffer::drawBlocks(TShareMsg& msg) {
 
 void TRemoteFrameBuffer::drawZipBlocks(const QByteArray& body) {
     QDataStream stream(body);
+    stream.setVersion(kShareStreamVersion);
     qint32 count = 0;
     stream >> count;
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {

@@ -14,6 +14,7 @@
 #include "meshtide/bvStudio/RemoteControlData.h"
 #include "meshtide/bvStudio/RemoteControlEvent.h"
 #include "meshtide/bvStudio/RemoteEventMsg.h"
+#include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvStudio/SharingMgr_Share.h"
@@ -52,6 +53,7 @@ QByteArray Jpeg(const QImage& image) {
 QByteArray Streamed(std::function<void(QDataStream&)> write) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(kShareStreamVersion);
     write(stream);
     return bytes;
 }
