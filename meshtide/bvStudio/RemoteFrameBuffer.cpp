@@ -94,6 +94,8 @@ TRemoteFrameBuffer::~TRemoteFrameBuffer() {
     SharingSession()->RemoveChannel(static_cast<VChannelNotification*>(this));
     stop();
     wait();
+    // QThread::wait happens inside Qt, where ThreadSanitizer cannot see it.
+    TMutexLocker lock(&fWakeMutex);
 }
 
 QImage TRemoteFrameBuffer::buffer() {
@@ -224,11 +226,13 @@ void TRemoteFrameBuffer::run() {
 
     for (;;) {
         {
+            // The stop flag is read under the wake mutex: its last release is
+            // the thread's end as the destructor sees it.
             TMutexLocker lock(&fWakeMutex);
             while (!fWakePending) lock.wait(fWakeCondition);
             fWakePending = false;
+            if (fStop) return;
         }
-        if (fStop) return;
         TMutexLocker lock(&fDataMutex);
         announce();
     }

@@ -8,6 +8,7 @@
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 
@@ -31,8 +32,8 @@ FrameBufferEvents::FrameBufferEvents(TRemoteFrameBuffer& buffer) {
     QObject::connect(
         &buffer, &TRemoteFrameBuffer::modified, [this](QRect rect, bool moved) {
             {
-                QMutexLocker lock(&fLock);
-                fModifiedRects << rect;
+                TMutexLocker lock(&fLock);
+                fModifiedRects.push_back(rect);
             }
             add(Modified(rect, moved));
         }
@@ -43,24 +44,26 @@ FrameBufferEvents::FrameBufferEvents(TRemoteFrameBuffer& buffer) {
 }
 
 void FrameBufferEvents::add(const QString& event) {
-    QMutexLocker lock(&fLock);
-    fEvents << event;
+    TMutexLocker lock(&fLock);
+    fEvents.push_back(event);
 }
 
 QStringList FrameBufferEvents::events() const {
-    QMutexLocker lock(&fLock);
-    return fEvents;
+    TMutexLocker lock(&fLock);
+    QStringList copy;
+    for (const QString& event : fEvents) copy << event;
+    return copy;
 }
 
 QList<QRect> FrameBufferEvents::modifiedRects() const {
-    QMutexLocker lock(&fLock);
-    return fModifiedRects;
+    TMutexLocker lock(&fLock);
+    return QList<QRect>(fModifiedRects.begin(), fModifiedRects.end());
 }
 
 QStringList FrameBufferEvents::modifiedEvents() const { return events().filter(QStringLiteral("modified ")); }
 
 void FrameBufferEvents::clear() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fEvents.clear();
     fModifiedRects.clear();
 }
@@ -78,7 +81,7 @@ void RemoteFrameBufferTest::SetUp() {
     fSharer = std::make_unique<TSessionMgr>(nullptr);
     fSharer->fGroupMgr->fMyFCID = kSharerId;
     fSharer->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities) {
-        QMutexLocker lock(&fOutboxLock);
+        TMutexLocker lock(&fOutboxLock);
         fOutbox << msg;
         return true;
     });
@@ -113,7 +116,7 @@ void RemoteFrameBufferTest::update(const QString& shareId, const QImage& frame, 
 void RemoteFrameBufferTest::deliver() {
     QList<TSessionMsg> msgs;
     {
-        QMutexLocker lock(&fOutboxLock);
+        TMutexLocker lock(&fOutboxLock);
         msgs.swap(fOutbox);
     }
     QStringList log;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+
+#include "meshtide/bvutils/ThreadLocks.h"
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvsession/SessionMgr.h"
@@ -22,52 +25,48 @@ public:
     explicit RemoteFrameBufferProbe(TRemoteFrameBuffer& buffer) : fBuffer(buffer) {}
     ~RemoteFrameBufferProbe() { release(); }
     void hold() {
-        if (!fHeld) fBuffer.fDataMutex.lock();
-        fHeld = true;
+        if (!fHeld) fHeld = std::make_unique<TMutexLocker>(&fBuffer.fDataMutex);
     }
-    void release() {
-        if (fHeld) fBuffer.fDataMutex.unlock();
-        fHeld = false;
-    }
+    void release() { fHeld.reset(); }
     // Whether a wake-up is pending; clears it.
     bool takeWake() {
-        QMutexLocker lock(&fBuffer.fWakeMutex);
+        TMutexLocker lock(&fBuffer.fWakeMutex);
         const bool pending = fBuffer.fWakePending;
         fBuffer.fWakePending = false;
         return pending;
     }
     bool wakePending() {
-        QMutexLocker lock(&fBuffer.fWakeMutex);
+        TMutexLocker lock(&fBuffer.fWakeMutex);
         return fBuffer.fWakePending;
     }
     void wake() { fBuffer.wake(); }
     // The dirty region's bounds; clears it, as a pass does.
     QRect takeDirty() {
-        QMutexLocker lock(&fBuffer.fDataMutex);
+        TMutexLocker lock(&fBuffer.fDataMutex);
         const QRect bounds = fBuffer.fDirtyRegion.boundingRect();
         fBuffer.fDirtyRegion = QRegion();
         return bounds;
     }
     QRect cursorRect() {
-        QMutexLocker lock(&fBuffer.fDataMutex);
+        TMutexLocker lock(&fBuffer.fDataMutex);
         return fBuffer.fCursorRect;
     }
     QPoint cursorHotSpot() {
-        QMutexLocker lock(&fBuffer.fDataMutex);
+        TMutexLocker lock(&fBuffer.fDataMutex);
         return fBuffer.fCursorHotSpot;
     }
     void createBackBuffer(QSize size) {
-        QMutexLocker lock(&fBuffer.fDataMutex);
+        TMutexLocker lock(&fBuffer.fDataMutex);
         fBuffer.createBackBuffer(size);
     }
     bool drawImage(const QImage& image, QPoint at) {
-        QMutexLocker lock(&fBuffer.fDataMutex);
+        TMutexLocker lock(&fBuffer.fDataMutex);
         return fBuffer.drawImage(image, at);
     }
 
 private:
     TRemoteFrameBuffer& fBuffer;
-    bool fHeld = false;
+    std::unique_ptr<TMutexLocker> fHeld;
 };
 
 namespace Meshtide {
@@ -88,9 +87,11 @@ public:
 private:
     void add(const QString& event);
 
+    // Standard containers: a Qt list copied out shares its block, which
+    // Qt's own (uninstrumented) growing then races with in the sanitizer.
     mutable QMutex fLock;
-    QStringList fEvents;
-    QList<QRect> fModifiedRects;
+    std::vector<QString> fEvents;
+    std::vector<QRect> fModifiedRects;
 };
 
 QString Modified(const QRect& rect, bool cursorMoved = false);

@@ -1,9 +1,12 @@
 #include "tests/meshtide/support/channel_peer.h"
 
+#include <vector>
+
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvsession/SessionUser.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace Meshtide {
@@ -12,30 +15,32 @@ namespace Test {
 class ChannelPeer::TRecordingSink : public VChannelNotification {
 public:
     void OnChannelResponse(QString, uchar channel, bool granted) override {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         if (granted) fNumber = channel;
     }
     void OnDataFromChannel(uchar, QByteArray data) override {
-        QMutexLocker lock(&fLock);
-        fReceived << data;
+        TMutexLocker lock(&fLock);
+        fReceived.push_back(data);
     }
     uchar number() const {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         return fNumber;
     }
     QList<QByteArray> received() const {
-        QMutexLocker lock(&fLock);
-        return fReceived;
+        TMutexLocker lock(&fLock);
+        return QList<QByteArray>(fReceived.begin(), fReceived.end());
     }
     void clear() {
-        QMutexLocker lock(&fLock);
+        TMutexLocker lock(&fLock);
         fReceived.clear();
     }
 
 private:
     mutable QMutex fLock;
     uchar fNumber = 0xFF;
-    QList<QByteArray> fReceived;
+    // Not a Qt list: one copied out would share its block, which Qt's own
+    // (uninstrumented) growing races with in the sanitizer.
+    std::vector<QByteArray> fReceived;
 };
 
 ChannelPeer::ChannelPeer(TSessionMgr& manager) : fManager(manager) {}
