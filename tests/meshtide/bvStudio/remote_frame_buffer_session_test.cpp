@@ -2,6 +2,7 @@
 // manager (Lee) views, the channel peer (Ann) sends cursor messages on the
 // sharing channels; a frame buffer destroyed while they keep coming.
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,13 @@ class FrameBufferSessionTest : public SharedSessionTest {
 protected:
     std::vector<Member> members() const override {
         return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Ann", 102, TSessionConfig::kRoleParticipant}};
+    }
+    // An empty contents section: the default content types, sharing (101)
+    // among them.
+    DescriptionBuilder description() const override {
+        DescriptionBuilder builder = SharedSessionTest::description();
+        builder.section("Contents");
+        return builder;
     }
     static void SetUpTestSuite() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -78,6 +86,16 @@ protected:
         events->clear();
         return buffer;
     }
+    bool contentOfViewer(const QString& context, TContentItem& found) {
+        QList<TContentItem> items;
+        fManagers[0]->fGroupMgr->GetContent(items);
+        for (const TContentItem& item : items)
+            if (item.context() == context) {
+                found = item;
+                return true;
+            }
+        return false;
+    }
     // Until the viewer's own sink of the channel has count data.
     bool viewerReceived(const QString& channel, int count) {
         return spinUntil([&] { return fViewerSide->received(channel).size() >= count; }, 20000);
@@ -87,6 +105,65 @@ protected:
     std::unique_ptr<ChannelPeer> fViewerSide;
     std::unique_ptr<TAppShareMgr> fAppShare;
 };
+
+TEST_F(FrameBufferSessionTest, ThePeersRegistryShareIsComposed) {
+    std::unique_ptr<FrameBufferEvents> events;
+    auto buffer = std::make_unique<TRemoteFrameBuffer>("abc", nullptr);
+    events = std::make_unique<FrameBufferEvents>(*buffer);
+    buffer->start();
+    fPeer->openContent(TContentType::kTypeSharing, "abc,5,-1,full,1");
+    TContentItem item;
+    ASSERT_TRUE(spinUntil([&] { return contentOfViewer("abc,5,-1,full,1", item); }, 20000));
+    const QRect area(0, 0, 120, 80);
+    const QImage frame = CellPicture(120, 80, 4);
+    const QString shareId = fPeer->registry().createShare(item.id(), area, QRegion(area), QRegion(), 90, 90,
+                                                          TSessionConfig::kColorDepthFull,
+                                                          TSessionScope::FromFCID(id(0)));
+    fPeer->registry().updateShare(shareId, frame, {}, false);
+    ASSERT_TRUE(spinUntil([&] { return events->events().contains(Modified(area)); }, 20000))
+        << events->events().join('|').toStdString();
+    EXPECT_TRUE(events->events().contains("resized 120x80"));
+    EXPECT_EQ(buffer->buffer(), fManagers[0]->fSharingMgr->shareImage(shareId));
+    EXPECT_EQ(buffer->buffer(), frame);
+    buffer->stop();
+    buffer->wait();
+}
+
+TEST_F(FrameBufferSessionTest, ThePeersBlockGridBlocksAreDrawnAtTheirPlaces) {
+    std::unique_ptr<FrameBufferEvents> events;
+    auto buffer = std::make_unique<TRemoteFrameBuffer>("grid", nullptr);
+    events = std::make_unique<FrameBufferEvents>(*buffer);
+    buffer->start();
+    fPeer->openContent(TContentType::kTypeSharing, "grid,5,-1,full,1");
+    TContentItem item;
+    ASSERT_TRUE(spinUntil([&] { return contentOfViewer("grid,5,-1,full,1", item); }, 20000));
+    TSessionMgr& peer = fPeer->manager();
+    const QRect area(0, 0, 1000, 700);
+    const QString shareId = peer.CreateShare(item.id(), area, QSize(256, 256), QRegion(area), QRegion(),
+                                             TSessionScope::FromFCID(id(0)));
+    ASSERT_TRUE(spinUntil([&] { return events->events().contains("resized 1000x700"); }, 20000));
+    QImage screen(1000, 700, QImage::Format_RGB32);
+    screen.fill(qRgb(0, 0, 200));
+    QPainter(&screen).fillRect(QRect(768, 512, 232, 188), QColor(250, 250, 0));
+    unsigned int bytes = 0;
+    peer.UpdateShare(shareId, screen, bytes);
+    // Block 11 is the last one, 232 x 188 at (768, 512); block 1 beside the first.
+    ASSERT_TRUE(spinUntil([&] { return !fManagers[0]->GetShareImage(shareId, 11).isNull(); }, 20000));
+    events->clear();
+    TSessionMsg list(TSessionMsg::kCmd_SharingDeltaList, 64);
+    list.AddParam(shareId);
+    list.AddParam(1u);
+    list.AddParam(11u);
+    ASSERT_TRUE(peer.SendMsg(list, TSessionMsg::ePriority3));
+    ASSERT_TRUE(spinUntil([&] { return !events->modifiedRects().isEmpty(); }, 20000));
+    EXPECT_EQ(events->modifiedRects().first(), QRect(256, 0, 744, 700));
+    const QImage shown = buffer->buffer();
+    EXPECT_EQ(shown.pixel(999, 699), qRgb(250, 250, 0));
+    EXPECT_EQ(shown.pixel(300, 10), qRgb(0, 0, 200));
+    EXPECT_EQ(shown.pixel(10, 10), qRgb(0, 0, 0)) << "block 0 was not listed";
+    buffer->stop();
+    buffer->wait();
+}
 
 TEST_F(FrameBufferSessionTest, ThePeersPointerOnTheMouseChannelMovesTheCursor) {
     std::unique_ptr<FrameBufferEvents> events;

@@ -188,6 +188,21 @@ TEST_F(RemoteFrameBuffer, ADestroyedShareLeavesItsLastPicture) {
     EXPECT_EQ(buffer.buffer(), first);
 }
 
+TEST_F(RemoteFrameBuffer, BlocksOfAZeroBlockSizeDrawNothing) {
+    openContent("c1", TContentType::kTypeSharing, "abc,5,-1,full,1");
+    const QString id = share("c1", CellPicture(60, 40, 1));
+    TRemoteFrameBuffer buffer("abc", nullptr);
+    RemoteFrameBufferProbe probe(buffer);
+    buffer.onShareCreated(id);
+    probe.takeWake();
+    probe.takeDirty();
+    // The block-grid front knows no such share: its block size is 0 x 0.
+    buffer.onShareImagesChanged(id, {0, 1});
+    buffer.onShareImageChanged(id, 0);
+    EXPECT_FALSE(probe.takeWake());
+    EXPECT_EQ(probe.takeDirty(), QRect());
+}
+
 TEST_F(RemoteFrameBuffer, AShareThatExistsAlreadyIsShownAtStart) {
     openContent("c1", TContentType::kTypeSharing, "abc,5,-1,full,1");
     const QImage first = CellPicture(60, 40, 3);
