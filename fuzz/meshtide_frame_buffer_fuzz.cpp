@@ -5,14 +5,31 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/offscreen_gui_application.h"
+#include <QApplication>
+
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/StudioMsg.h"
 #include "meshtide/bvStudio/bvlabel.h"
 
+namespace {
+
+// The label is a graphics scene: it needs the widget application.
+void ensureOffscreenWidgetApplication() {
+    static int argc = 1;
+    static char name[] = "meshtide_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    Q_UNUSED(application);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ensureOffscreenGuiApplication();
+    ensureOffscreenWidgetApplication();
     static TRemoteFrameBuffer* buffer = [] {
         auto* made = new TRemoteFrameBuffer(QStringLiteral("K"), nullptr);
         TShareMsg geometry(QStringLiteral("K"), TShareMsg::kShareMsgGeometry);

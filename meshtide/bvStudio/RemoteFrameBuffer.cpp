@@ -320,7 +320,7 @@ void TRemoteFrameBuffer::moveCursor() {
 
 bool TRemoteFrameBuffer::placeNotifiedCursor(QPoint position) {
     if (!followsCursor()) return false;
-    fCursorPos = position - fScreenRegion.boundingRect().topLeft();
+    TPeerPicture::offsetPoint(position, QPoint(), fScreenRegion.boundingRect().topLeft(), fCursorPos);
     moveCursor();
     fCursorMoved = true;
     return !fFrameInProgress && !fBackBuffer.isNull();
@@ -386,7 +386,9 @@ void TRemoteFrameBuffer::setCursor(QPoint position) {
     if (control && control->remoteMachineActive()) return;
     {
         TMutexLocker lock(&fDataMutex);
-        fCursorPos = position - fScreenRegion.boundingRect().topLeft() - fCursorHotSpot;
+        QPoint inShare;
+        if (TPeerPicture::offsetPoint(position, QPoint(), fScreenRegion.boundingRect().topLeft(), inShare))
+            TPeerPicture::offsetPoint(inShare, QPoint(), fCursorHotSpot, fCursorPos);
         moveCursor();
     }
     wake();
@@ -491,7 +493,10 @@ bool TRemoteFrameBuffer::handleMsg(TStudioMsg& msg) {
         }
         if (msg.fCellNumber == 1) fFrameInProgress = true;
         if (msg.fType == 1 || msg.fType == 5) fScreenRegion = msg.fScreenRegion;
-        drawImage(msg.fImage, msg.fCellPosition + msg.fOriginOffset - fScreenRegion.boundingRect().topLeft());
+        QPoint at;
+        if (TPeerPicture::offsetPoint(msg.fCellPosition, msg.fOriginOffset, fScreenRegion.boundingRect().topLeft(),
+                                      at))
+            drawImage(msg.fImage, at);
         if (msg.fCellNumber != msg.fCellCount) return false;
         if (fDirtyRegion.boundingRect().intersects(fCursorRect)) fDirtyRegion |= fCursorRect;
         fFrameInProgress = false;

@@ -78,7 +78,10 @@ void TLabel::paintCell(const QPixmap& picture, QPoint at) {
 }
 
 void TLabel::startGrid(const TStudioMsg& msg, int listCount) {
-    emit sigRect(msg.fScreenRegion.boundingRect().translated(-msg.fCellPosition));
+    const QRect screen = msg.fScreenRegion.boundingRect();
+    QPoint moved;
+    if (TPeerPicture::offsetPoint(screen.topLeft(), QPoint(), msg.fCellPosition, moved))
+        emit sigRect(QRect(moved, screen.size()));
     Reset(&msg);
     fCellLists.clear();
     for (int i = 0; i < listCount; ++i) fCellLists.append(QList<TCell>());
@@ -89,7 +92,6 @@ void TLabel::onNextFrame(TStudioMsg* pMsg) {
     TMutexLocker lock(&fMutex);
     const TStudioMsg& msg = *pMsg;
     const TCell cell{QPixmap::fromImage(msg.fImage), msg.fCellPosition};
-    const QPoint drawAt = msg.fCellPosition + msg.fOriginOffset;
     const int listIndex = LowByte(msg.fListIndex);
     const int cellIndex = LowByte(msg.fCellIndex);
     if (msg.fCellNumber == 1) emit sigFrame(false);
@@ -97,9 +99,13 @@ void TLabel::onNextFrame(TStudioMsg* pMsg) {
     const bool listKnown = listIndex >= 0 && listIndex < fCellLists.size();
     if (msg.fType == 1 || msg.fType == 5) {
         if (listIndex == 0 && cellIndex == 0) startGrid(msg, LowByte(msg.fListCount));
-        if (!(listIndex >= 0 && listIndex < fCellLists.size())) return;
+        // A place no screen area reaches drops the cell.
+        QPoint at;
+        if (!(listIndex >= 0 && listIndex < fCellLists.size()) ||
+            !TPeerPicture::offsetPoint(msg.fCellPosition, msg.fOriginOffset, fScreenRect.topLeft(), at))
+            return;
         fCellLists[listIndex].append(cell);
-        paintCell(cell.picture, drawAt - fScreenRect.topLeft());
+        paintCell(cell.picture, at);
         fHasBaseFrame = true;
         ++framesReceived;
     } else if (msg.fType == 2 && fHasBaseFrame && listKnown) {
@@ -110,14 +116,16 @@ void TLabel::onNextFrame(TStudioMsg* pMsg) {
             return;
         }
         list[int(index)] = cell;
-        paintCell(cell.picture, drawAt - fScreenRect.topLeft());
+        QPoint at;
+        if (TPeerPicture::offsetPoint(msg.fCellPosition, msg.fOriginOffset, fScreenRect.topLeft(), at))
+            paintCell(cell.picture, at);
     }
 }
 
 void TLabel::onSetCursor(TRemoteEventMsg* pMsg) {
     if (!pMsg) return;
     TMutexLocker lock(&fMutex);
-    fCursorPos = pMsg->fPosition - fScreenRect.topLeft();
+    TPeerPicture::offsetPoint(pMsg->fPosition, QPoint(), fScreenRect.topLeft(), fCursorPos);
     if (pMsg->fCommand == TRemoteEventMsg::kRemotePointerWithHotSpot) fCursorHotSpot = pMsg->fHotSpot;
     if (pMsg->fHasImage)
         fCursorItem->setPixmap(QPixmap::fromImage(pMsg->fImage.isNull() ? fDefaultCursorImage : pMsg->fImage));

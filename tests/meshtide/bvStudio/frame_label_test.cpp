@@ -107,6 +107,9 @@ TEST_F(FrameLabelTest, ReplacementCellsNeedABaseAndAKnownCell) {
     TStudioMsg beyond = Cell(2, 0, 1, QPoint(100, 50), Flat(10, 10, qRgb(0, 255, 0)));
     fLabel->onNextFrame(&beyond);
     EXPECT_EQ(messages.texts(QtDebugMsg), QStringList{"BAD CELL ID  1  :  1"});
+    // A place beyond every screen (its sum would overflow) paints nothing.
+    TStudioMsg far = Cell(2, 0, 0, QPoint(2147483600, 50), Flat(10, 10, qRgb(0, 0, 255)));
+    fLabel->onNextFrame(&far);
     TStudioMsg replacement = Cell(2, 0, 0, QPoint(100, 50), Flat(10, 10, qRgb(0, 255, 0)));
     fLabel->onNextFrame(&replacement);
     const QImage picture = shown();

@@ -337,6 +337,11 @@ TEST_F(RemoteFrameBuffer, FrameCellsWakeTheRunLoopAtTheLastCell) {
     EXPECT_EQ(probe.takeDirty(), QRect(0, 0, 100, 80));
     EXPECT_EQ(probe.cursorRect(), QRect(70, 70, 4, 4));
     EXPECT_EQ(buffer.buffer().pixel(75, 20), qRgb(0, 255, 0));
+    // A place beyond every screen (its sum would overflow) paints nothing.
+    TStudioMsg far = Cell(1, 1, 2, QPoint(2147483600, 0), Flat(10, 10, qRgb(9, 9, 9)));
+    far.fOriginOffset = QPoint(100, 0);
+    EXPECT_TRUE(buffer.handleMsg(far));
+    EXPECT_EQ(probe.takeDirty(), QRect());
     TStudioMsg other = Cell(1, 1, 2, QPoint(0, 0), Flat(10, 10, qRgb(9, 9, 9)));
     other.fId = "other";
     EXPECT_FALSE(buffer.handleMsg(other));
