@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "meshtide/bvStudio/RemoteControlData.h"
+#include "meshtide/bvStudio/RemoteControlEvent.h"
 #include "meshtide/bvStudio/RemoteEventMsg.h"
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/ShareMsg.h"
@@ -182,6 +184,26 @@ TEST_F(FrameBufferSessionTest, ThePeersPointerOnTheMouseChannelMovesTheCursor) {
     EXPECT_TRUE(seen[0].startsWith("modified ") && seen[0].endsWith(" 1")) << seen[0].toStdString();
     buffer->stop();
     buffer->wait();
+}
+
+TEST_F(FrameBufferSessionTest, TheLocalPointerLeavesTheCursorWhileTheRemoteMachineIsActive) {
+    TRemoteControlData control(nullptr);
+    const QString channel = TRemoteControlData::kRemoteControlChannel;
+    ASSERT_TRUE(fPeer->open(channel));
+    ASSERT_TRUE(spinUntil([&] { return control.ready() == 1; }, 20000));
+    // The peer is the controllee and tells that its own user is active.
+    ASSERT_TRUE(fPeer->setVariable(TRemoteControlData::kRemoteControlControllee, QString::number(fPeer->id())));
+    ASSERT_TRUE(spinUntil([&] { return control.controlleeId() == fPeer->id(); }, 20000));
+    TRemoteControlEvent active("K", TRemoteControlEvent::kRC_ControlActive);
+    active.setActive(false);
+    ASSERT_TRUE(fPeer->manager().SendData(fPeer->number(channel), "remote", active.text(),
+                                          TSessionScope::FromFCID(id(0))));
+    ASSERT_TRUE(spinUntil([&] { return control.remoteMachineActive(); }, 20000));
+    TRemoteFrameBuffer buffer("K", nullptr);
+    RemoteFrameBufferProbe probe(buffer);
+    probe.takeWake();
+    buffer.setCursor(QPoint(40, 40));
+    EXPECT_FALSE(probe.takeWake());
 }
 
 TEST_F(FrameBufferSessionTest, ABufferDestroyedWhileThePeerSendsHearsNothingMore) {

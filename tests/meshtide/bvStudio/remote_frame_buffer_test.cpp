@@ -377,18 +377,15 @@ protected:
         fControl.reset();
         RemoteFrameBufferTest::TearDown();
     }
-    // The coordinator's least form: controlling, the remote machine as said.
-    void controlling(bool remoteActive) {
+    // The coordinator controlling a share (the remote machine reported not
+    // active: no session tells it otherwise).
+    void controlling() {
         fControl = std::make_unique<TRemoteControlData>(nullptr);
         fControl->registerAsController();
         const TSessionScope group(fViewer, TSessionScope::kUserScopeAll, fViewer->GetMe().GetGroupID());
         fControl->OnRegisteredVariableSet(TSessionVariable("SharingId", "s1", group));
         ASSERT_TRUE(fControl->amIControlling());
-        fControl->OnChannelResponse(TRemoteControlData::kRemoteControlChannel, 4, true);
-        TRemoteControlEvent active("s1", TRemoteControlEvent::kRC_ControlActive);
-        active.setActive(!remoteActive);
-        fControl->OnDataFromChannel(4, "remote", active.text());
-        ASSERT_EQ(fControl->remoteMachineActive(), remoteActive);
+        ASSERT_FALSE(fControl->remoteMachineActive());
     }
     void cursorAt(QPoint position, bool visible, const QImage& image, QPoint hotSpot = QPoint()) {
         fSharer->fSharingMgr->setShareCursorImage(fShareId, image, hotSpot);
@@ -422,7 +419,7 @@ TEST_F(RemoteFrameBufferCursor, WhileControllingOnlyTheFirstNoticeMoves) {
     RemoteFrameBufferProbe probe(buffer);
     buffer.onShareCreated(fShareId);
     probe.takeWake();
-    controlling(false);
+    controlling();
     cursorAt(QPoint(10, 20), true, Flat(5, 6, qRgb(0, 0, 0)));
     buffer.onShareCursorChanged(fShareId);
     EXPECT_TRUE(probe.takeWake());
@@ -438,19 +435,13 @@ TEST_F(RemoteFrameBufferCursor, WhileControllingOnlyTheFirstNoticeMoves) {
     EXPECT_EQ(buffer.image(true).pixel(12, 22), qRgb(255, 255, 255)) << "hidden";
 }
 
-TEST_F(RemoteFrameBufferCursor, TheLocalPointerPlacesTheCursorUnlessTheRemoteMachineIsActive) {
+TEST_F(RemoteFrameBufferCursor, TheLocalPointerPlacesTheCursorWithoutAnnouncingAMove) {
     std::unique_ptr<FrameBufferEvents> events;
     auto buffer = started("abc", events);
     buffer->setCursor(QPoint(30, 30));
     ASSERT_TRUE(events->waitFor(1));
     EXPECT_EQ(events->events(), QStringList{Modified(QRect())}) << "a hidden cursor dirties nothing";
-    RemoteFrameBufferProbe probe(*buffer);
-    controlling(true);
-    events->clear();
-    buffer->setCursor(QPoint(50, 50));
-    EXPECT_FALSE(probe.wakePending());
     finish(buffer);
-    EXPECT_TRUE(events->events().isEmpty());
 }
 
 TEST_F(RemoteFrameBufferCursor, CursorMessagesOfTheMouseChannel) {
