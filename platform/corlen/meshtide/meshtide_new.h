@@ -73,6 +73,8 @@ class MeshtideNew : public MeshtideBase {
     Q_PROPERTY(bool otherShareOngoing READ isOtherShareOngoing NOTIFY otherShareOngoingChanged)
     // The address others join the share by.
     Q_PROPERTY(QString joinLink READ getJoinLink CONSTANT)
+    // The chat address of the participant whose screen is shown.
+    Q_PROPERTY(QString currentSharer READ getCurrentSharer NOTIFY currentSharerJidChanged)
 public:
     explicit MeshtideNew(QObject* parent = nullptr)
         : MeshtideBase(parent), m_Icons(new ApplicationIcons(this)),
@@ -100,8 +102,13 @@ public:
     }
     bool isPreparingShare() const { return m_PreparingShare; }
     bool isUsingNewLibrary() const { return m_NewLibrary; }
+    // The newer library reports its errors to the window.
+    bool reportsPyraErrors() const override {
+        return m_NewLibrary || MeshtideBase::reportsPyraErrors();
+    }
     bool isOtherShareOngoing() const { return m_OtherShareOngoing; }
     QString getJoinLink() const { return m_JoinLink; }
+    QString getCurrentSharer() const { return m_CurrentSharer; }
     // The user started the collaboration.
     bool isOwner() const { return m_Owner; }
     // The share's own connection, or null before it exists.
@@ -165,6 +172,12 @@ public:
         emit otherShareOngoingChanged();
     }
     void setJoinLink(const QString& link) { m_JoinLink = link; }
+    void setCurrentSharer(const QString& jid) {
+        const QString old = m_CurrentSharer;
+        m_CurrentSharer = jid;
+        emit currentSharerChanged(old, jid);
+        emit currentSharerJidChanged();
+    }
     void setOwner(bool owner) { m_Owner = owner; }
     void setPyraSession(Corlen::Sessions::SubSession* session) { m_PyraSession = session; }
     void setAeroFlags(bool supported, bool enabled) {
@@ -180,6 +193,7 @@ signals:
     void previewEnabledChanged();
     void preparingShareChanged();
     void otherShareOngoingChanged();
+    void currentSharerJidChanged();
 
 private:
     void record(const QString& call) { m_Calls.append(call); }
@@ -206,6 +220,7 @@ private:
     bool m_OtherShareOngoing = false;
     bool m_Owner = false;
     QString m_JoinLink;
+    QString m_CurrentSharer;
     QPointer<Corlen::Sessions::SubSession> m_PyraSession;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -1525,6 +1526,11 @@ void CommunicationsWindow::onKickedFromShare() {
 
 void CommunicationsWindow::shareActiveInWindow() {
     if (!isActive()) alertUser(AlertShareActivation);
+}
+
+void CommunicationsWindow::copyShareLink() {
+    if (Corlen::Meshtide::MeshtideNew* share = newSharing())
+        QGuiApplication::clipboard()->setText(share->getJoinLink());
 }
 
 void CommunicationsWindow::showSharingNotification() {

@@ -291,6 +291,8 @@ public slots:
     void showProhibitedExtensionsClicked();
     void handleDroppedFiles(QList<QUrl> urls);
     void showAndActivate() override;
+    // Puts the share's join link on the clipboard.
+    void copyShareLink();
 
 signals:
     void startFileTransfer(Corlen::Controllers::ChatInterface* chat, QString file);

@@ -1,6 +1,7 @@
 // Sharing from a communication window, offscreen: the target selector and
 // the control panel it opens, places and closes, the share's states, error
 // texts, dismissal and alert, and the chat's share notices.
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/controllers/pyra_handler.h"
 #include "platform/corlen/meshtide/meshtide_new.h"
 #include "platform/corlen/models/chat_model.h"
@@ -309,6 +311,10 @@ TEST_F(CommunicationsWindowSharingTest, ShareErrorsAndWarningsBecomeTheWindowsTe
     }
     EXPECT_TRUE(m_Log.contains("Showing error for error code 7 and type 2"));
 
+    // The newer library's own reports reach the window.
+    emit m_Sharing.pyraError(static_cast<PyraClient::PYRALIBERROR>(9), PyraClient::ErrorShare);
+    EXPECT_EQ(shown.getPyraError(), QStringLiteral("Error starting share. (9)"));
+
     QSignalSpy changes(&shown, &CommunicationsWindow::pyraErrorChanged);
     shown.setPyraError(QStringLiteral("same"));
     shown.setPyraError(QStringLiteral("same"));
@@ -401,6 +407,188 @@ TEST_F(CommunicationsWindowSharingTest, TheSharingNoticeIsCentredInTheActiveScre
     EXPECT_TRUE(notice->flags() & Qt::FramelessWindowHint);
     EXPECT_EQ(notice->position(),
               QPoint(100 + (1000 - notice->width()) / 2, 50 + (700 - notice->height()) / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own QML with its share button and share area, for a session
+// whose chat action runs and whose chat connection is up.
+class CommunicationsWindowShareWidgetsTest : public CommunicationsWindowSharingTest {
+protected:
+    CommunicationsWindowShareWidgetsTest() {
+        auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), m_Manager.get(),
+                                                      Corlen::Sessions::SubSession::XMPP);
+        m_Manager->setSubSession(xmpp);
+        xmpp->setState(Corlen::Sessions::SubSession::Connected);
+        m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
+    }
+    QQuickItem* loaded() {
+        window();
+        EXPECT_TRUE(m_Window->loadQML(QString::fromLatin1(PondrelTest::kFrame), false));
+        m_Window->resize(800, 600);
+        return m_Window->rootObject();
+    }
+    QQuickItem* item(const char* name) { return PondrelTest::findItem(m_Window->contentItem(), name); }
+    QString text(const char* name) { return item(name)->property("text").toString(); }
+    QString toolTip() { return item("shareButton")->property("toolTipText").toString(); }
+    void click(const char* name) {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr) << name;
+        ASSERT_TRUE(QMetaObject::invokeMethod(target, "clicked")) << name;
+    }
+};
+
+struct ButtonCase {
+    const char* what;
+    bool group;
+    bool owner;
+    bool available;
+    bool enabled;
+    bool other;
+    bool expectEnabled;
+    const char* toolTip;
+};
+
+TEST_F(CommunicationsWindowShareWidgetsTest, TheShareButtonFollowsTheHandlerAndTheSession) {
+    const std::vector<ButtonCase> cases = {
+        {"owner of a one-to-one session", false, true, false, false, false, true, "Start Sharing"},
+        {"participant, sharing available", false, false, true, false, false, true, "Start Sharing"},
+        {"participant, not available", false, false, false, false, false, false, "Sharing Disabled"},
+        {"group participant, available but off", true, false, true, false, false, false,
+         "Sharing Disabled"},
+        {"group participant, available and on", true, false, true, true, false, true, "Start Sharing"},
+        {"group owner", true, true, false, false, false, true, "Start Sharing"},
+        {"another share ongoing", false, true, false, false, true, false,
+         "Unable to Start Multiple Shares"},
+    };
+    loaded();
+    QQuickItem* button = item("shareButton");
+    ASSERT_NE(button, nullptr);
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Session->setGroup(c.group);
+        m_Session->setSessionOwner(c.owner);
+        m_Handler.setParticipantShareAvailable(c.available);
+        m_Handler.setEnabled(c.enabled);
+        m_Sharing.setOtherShareOngoing(c.other);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->isEnabled(), c.expectEnabled);
+        EXPECT_EQ(toolTip(), QString::fromLatin1(c.toolTip));
+    }
+    m_Sharing.setOtherShareOngoing(false);
+    m_Session->setSessionOwner(true);
+    m_Sharing.setState(MeshtideBase::Sharing);
+    EXPECT_TRUE(button->property("active").toBool());
+    EXPECT_EQ(toolTip(), QStringLiteral("End Sharing"));
+    m_Sharing.setState(MeshtideBase::None);
+    m_Sharing.setPreparingShare();
+    EXPECT_EQ(toolTip(), QString()) << "no tool tip while a share is prepared";
+}
+
+TEST_F(CommunicationsWindowShareWidgetsTest, WithoutAHandlerThereIsNoShareButton) {
+    m_Session->setPyraHandler(nullptr);
+    loaded();
+    EXPECT_FALSE(item("shareButton")->isVisible());
+}
+
+TEST_F(CommunicationsWindowShareWidgetsTest, TheButtonOpensTheSelectorOrEndsTheShare) {
+    m_Session->setSessionOwner(true);
+    loaded();
+    click("shareButton");
+    ASSERT_NE(selector(), nullptr);
+    QPointer<PyraShareSelector> opened = selector();
+    m_Sharing.setState(MeshtideBase::SharePaused);
+    m_Sharing.clearCalls();
+    click("shareButton");
+    EXPECT_TRUE(m_Sharing.calls().contains("stop"));
+    EXPECT_TRUE(deletedSoon(opened.data()));
+}
+
+TEST_F(CommunicationsWindowShareWidgetsTest, TheShareAreaTellsTheFloorHolderWhatTheShareDoes) {
+    m_Sharing.setFloorHolder(true);
+    loaded();
+    const std::vector<std::pair<MeshtideBase::State, const char*>> cases = {
+        {MeshtideBase::Reconnecting, "Share disconnected, trying to reconnect."},
+        {MeshtideBase::Error,
+         "Unable to start desktop share. Please try again later. If the problem persists, please "
+         "contact your service provider."},
+        {MeshtideBase::Joining, "Waiting for the host to start sharing"},
+        {MeshtideBase::Login, "Preparing share"},
+        {MeshtideBase::SharePaused, "Click the play button to start sharing your desktop."},
+        {MeshtideBase::Joined, "Click the play button to start sharing your desktop."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        m_Sharing.setState(c.first);
+        EXPECT_EQ(text("shareStateText"), QString::fromLatin1(c.second));
+        EXPECT_TRUE(item("shareStateText")->isVisible());
+        EXPECT_EQ(item("shareLoading")->isVisible(),
+                  c.first == MeshtideBase::Joining || c.first == MeshtideBase::Login);
+    }
+    m_Sharing.setState(MeshtideBase::Sharing);
+    EXPECT_TRUE(item("sharingText")->isVisible());
+    EXPECT_EQ(text("sharingText"), QStringLiteral("You are currently sharing your desktop."));
+    EXPECT_FALSE(item("shareStateText")->isVisible());
+    EXPECT_FALSE(item("olderLibraryButtons")->isVisible());
+}
+
+TEST_F(CommunicationsWindowShareWidgetsTest, AViewedShareIsHeadedByItsHolderAsPlainText) {
+    auto* holder = new Corlen::Contacts::IContact(m_Session);
+    holder->setJid(QStringLiteral("ann@127.0.0.1"));
+    holder->setDisplayName(QStringLiteral("<b>Ann</b>"));
+    contacts()->addToList(holder);
+    m_Session->setGroup(true);
+    m_Handler.setRoomOwner(true);
+    loaded();
+    m_Sharing.setCurrentSharer(QStringLiteral("ann@127.0.0.1"));
+    m_Sharing.setState(MeshtideBase::ViewingShare);
+    QQuickItem* heading = item("viewingText");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Viewing: <b>Ann</b>"));
+    EXPECT_EQ(heading->property("textFormat").toInt(), static_cast<int>(Qt::PlainText));
+    QQuickItem* stop = item("stopViewedShareButton");
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_EQ(stop->property("toolTipText").toString(),
+              QStringLiteral("Stop &lt;b&gt;Ann&lt;/b&gt;'s Share"));
+    click("stopViewedShareButton");
+    EXPECT_TRUE(m_Sharing.calls().contains("stop"));
+
+    holder->setDisplayName(QStringLiteral("Ann"));
+    m_Sharing.setCurrentSharer(QStringLiteral("ann@127.0.0.1"));
+    EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Viewing: Ann"));
+    m_Handler.setRoomOwner(false);
+    EXPECT_FALSE(stop->isVisible());
+
+    // The view's start lays the window out for the share.
+    window().show();
+    QQuickItem* view = item("shareView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "shareStarted"));
+    EXPECT_FALSE(window().getShowOwnVideo());
+}
+
+TEST_F(CommunicationsWindowShareWidgetsTest, TheOlderLibraryIsSteeredFromTheArea) {
+    m_Sharing.setUsingNewLibrary(false);
+    m_Sharing.setFloorHolder(true);
+    m_Sharing.setJoinLink(QStringLiteral("https://127.0.0.1/join/7"));
+    m_Sharing.setState(MeshtideBase::Joined);
+    loaded();
+    EXPECT_TRUE(item("olderLibraryButtons")->isVisible());
+    EXPECT_TRUE(text("shareStateText").endsWith(
+        QStringLiteral("\n\nCopy the invitation link with the Copy link button.")));
+    click("startDesktopShareButton");
+    EXPECT_TRUE(m_Sharing.calls().contains("startShare"));
+    bool noticeShown = false;
+    for (QWindow* shown : QGuiApplication::topLevelWindows())
+        if (qobject_cast<QML::MeshtideSharingNotification*>(shown) && shown->isVisible()) noticeShown = true;
+    EXPECT_TRUE(noticeShown);
+    click("pauseDesktopShareButton");
+    EXPECT_TRUE(m_Sharing.calls().contains("stopShare"));
+    click("copyShareLinkButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://127.0.0.1/join/7"));
 }
 
 }  // namespace
