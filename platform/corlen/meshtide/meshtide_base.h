@@ -16,6 +16,7 @@ class MeshtideBase : public QObject {
     // its errors to the window.
     Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
     Q_PROPERTY(State state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(bool isFloorHolder READ isFloorHolder NOTIFY isFloorHolderChanged)
     // The share's tags do not match the user's (its invitation asks first).
     Q_PROPERTY(bool mismatchingTags READ hasMismatchingTags NOTIFY mismatchingTagsChanged)
 public:

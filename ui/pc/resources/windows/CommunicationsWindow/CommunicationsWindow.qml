@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 import "CallViews"
+import "Meshtide" as Share
 
 // The frame of a communication window: notifications, the security bar, the
 // two panes and the footer, laid out from what the session carries. The
@@ -195,7 +196,13 @@ K.Window {
                     notificationShown: root.notification
                 }
             }
-            Item { id: shareArea; objectName: "shareArea"; anchors.fill: parent; visible: root.meshtide || root.viewingShare }
+            Item {
+                id: shareArea
+                objectName: "shareArea"
+                anchors.fill: parent
+                visible: root.meshtide || root.viewingShare
+                Share.ShareArea { anchors.fill: parent; visible: root.meshtide }
+            }
         }
     }
     // The movable areas; the states give them their pane.
@@ -376,6 +383,7 @@ K.Window {
                 visible: root.currentCall !== null
                 volumeHelper: mediaVolumeHelper
             }
+            Share.ShareButton { objectName: "shareButton" }
             IconButton {
                 id: dialpadButton
                 objectName: "dialpadButton"
