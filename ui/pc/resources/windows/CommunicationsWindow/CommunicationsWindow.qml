@@ -3,8 +3,8 @@ import QtQuick.Controls 1.4 as Controls
 import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
-import "CallViews"
 import "Meshtide" as Share
+import "CallViews"
 
 // The frame of a communication window: notifications, the security bar, the
 // two panes and the footer, laid out from what the session carries. The
@@ -364,6 +364,7 @@ K.Window {
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
+            Share.ShareButton { objectName: "shareButton" }
             IconButton {
                 id: muteButton
                 objectName: "muteButton"
@@ -383,7 +384,6 @@ K.Window {
                 visible: root.currentCall !== null
                 volumeHelper: mediaVolumeHelper
             }
-            Share.ShareButton { objectName: "shareButton" }
             IconButton {
                 id: dialpadButton
                 objectName: "dialpadButton"
