@@ -7,6 +7,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/ThreadLocks.h"
+#include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvsession/SessionMgr.h"
 
 TAppShareMgr* TAppShareMgr::fgAppShare = nullptr;
@@ -26,9 +27,16 @@ QString TAppShareMgr::requestChannel() { return QStringLiteral("AppShareRequest"
 
 QString TAppShareMgr::cursorChannel() { return QStringLiteral("AppShareMouse"); }
 
-TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) { fgAppShare = this; }
+TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
+    TSessionMgr* session = SharingSession();
+    connect(session->fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, &TAppShareMgr::onUserLeft);
+    connect(this, &TAppShareMgr::sigRequestData, this, &TAppShareMgr::onRequestData, Qt::QueuedConnection);
+    openChannels();
+    fgAppShare = this;
+}
 
 TAppShareMgr::~TAppShareMgr() {
+    SharingSession()->RemoveChannel(static_cast<VChannelNotification*>(this));
     if (fCurrentShare) deleteAppShare(fCurrentShare);
     qDeleteAll(fShares);
     if (fgAppShare == this) fgAppShare = nullptr;
@@ -60,6 +68,7 @@ TAppShare* TAppShareMgr::fromContext(QString context, eAppShareType kind) {
 }
 
 void TAppShareMgr::Stop(bool) {
+    forgetShareChoice();
     TAppShare* share = fCurrentShare;
     if (!share) {
         Cleanup(true);
@@ -76,7 +85,17 @@ void TAppShareMgr::Stop(bool) {
     emit sigShareUIStop(share->fShareID);
 }
 
-void TAppShareMgr::Cleanup(bool) { fShareId.clear(); }
+void TAppShareMgr::Cleanup(bool remote) {
+    if (remote) cleanupRemoteShare();
+    const int pending = fShareMode;
+    fShareId.clear();
+    fShareMode = 0;
+    fRequesterFCID = -1;
+    fRemoteSharerFCID = -1;
+    fAcceptedGlimpseRequesters.clear();
+    forgetShareChoice();
+    emit sigShareUICleanup(pending);
+}
 
 void TAppShareMgr::deleteAppShare(TAppShare* share) {
     if (!share || !fShareIds.contains(share)) return;
@@ -111,17 +130,6 @@ bool TAppShareMgr::floorholderControlOption() const {
 
 void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
     if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
-}
-
-bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
-    TMutexLocker lock(&fSentLock);
-    fSentRequests.append({msg, scope});
-    return true;
-}
-
-bool TAppShareMgr::sendCommandEx(TShareMsg&, TSessionScope, unsigned int* bytes) {
-    if (bytes) *bytes = 0;
-    return true;
 }
 
 QList<TAppShareMgr::TSentRequest> TAppShareMgr::sentRequests() const {
