@@ -178,7 +178,6 @@ signals:
 
 private:
     TAppShare* appShareFactory(eAppShareType type, QString id, int sharerId);
-    TAppShare* find(const QString& id) const { return fShares.value(id); }
     void openChannels();
     // Sends a request of that kind to the scope; the sender is the own id.
     bool sendKind(int kind, const TSessionScope& scope, const QString& shareId = QString(), long subject = 0,
