@@ -21,6 +21,23 @@ long localUserId() {
 
 }  // namespace
 
+QString TAppShareMgr::glimpseContentId(const QString& glimpseId) {
+    // "Voradav[%08d][%08d]": the numbers start the second and third parts.
+    const QStringList parts = glimpseId.split(QLatin1Char('['));
+    if (parts.size() != 3) return QString();
+    const auto leading = [](const QString& part) {
+        int end = 0;
+        while (end < part.size() && (part[end].isDigit() || (end == 0 && part[end] == QLatin1Char('-')))) ++end;
+        return part.left(end).toLong();
+    };
+    const QString context = QStringLiteral("%1:%2").arg(leading(parts[1])).arg(leading(parts[2]));
+    QList<TContentItem> items;
+    SharingSession()->fGroupMgr->GetContent(items);
+    for (const TContentItem& item : items)
+        if (item.context() == context) return item.id();
+    return QString();
+}
+
 QString TAppShareMgr::commandChannel() { return QStringLiteral("AppShareCommand"); }
 
 QString TAppShareMgr::requestChannel() { return QStringLiteral("AppShareRequest"); }
@@ -32,13 +49,14 @@ TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
     connect(session->fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, &TAppShareMgr::onUserLeft);
     connect(this, &TAppShareMgr::sigRequestData, this, &TAppShareMgr::onRequestData, Qt::QueuedConnection);
     openChannels();
+    connectShareActions();
     fgAppShare = this;
 }
 
 TAppShareMgr::~TAppShareMgr() {
     SharingSession()->RemoveChannel(static_cast<VChannelNotification*>(this));
     if (fCurrentShare) deleteAppShare(fCurrentShare);
-    qDeleteAll(fShares);
+    while (!fShares.isEmpty()) deleteAppShare(fShares.begin().value());
     if (fgAppShare == this) fgAppShare = nullptr;
 }
 
@@ -53,6 +71,11 @@ TAppShare* TAppShareMgr::appShareFactory(eAppShareType type, QString id, int sha
     } else if (type == kAppShareOutgoing || type == kAppShareControlled) {
         fCurrentShare = share;
     }
+    if (type == kAppShareGlimpse) share->fContentID = glimpseContentId(id);
+    // The kinds that capture the local screen.
+    const bool captures = type == kAppShareOutgoing || type == kAppShareGlimpse || type == kAppShareRecorded ||
+                          type == kAppShareRecording;
+    if (captures && TScraperThread::sScraperThread) TScraperThread::sScraperThread->addClient(share);
     return share;
 }
 
@@ -100,6 +123,8 @@ void TAppShareMgr::Cleanup(bool remote) {
 void TAppShareMgr::deleteAppShare(TAppShare* share) {
     if (!share || !fShareIds.contains(share)) return;
     fShares.remove(fShareIds.take(share));
+    // removeClient does nothing for a share the scraper does not hold.
+    if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->removeClient(share);
     delete share;
 }
 

@@ -154,10 +154,15 @@ public:
 
 public slots:
     void onRequestData(QByteArray data);
-    // The share kinds the host chooses for the user.
-    void onDesktopShare() { chooseShareMode(TAppShare::kModeDesktop); }
-    void onApplicationShare() { chooseShareMode(TAppShare::kModeApplication); }
-    void onRegionShare() { chooseShareMode(TAppShare::kModeRegion); }
+    // The share kinds the user chooses: by the actions 186 to 189 (an
+    // action id), or through the host. Completed with the sharing
+    // variables: so far the choice is recorded, not announced.
+    void onSyncedShareStart(int actionId);
+    void onSyncedShare(int mode) { chooseShareMode(mode); }
+    void onDefaultShare();
+    void onDesktopShare() { chooseAndShow(TAppShare::kModeDesktop); }
+    void onApplicationShare() { chooseAndShow(TAppShare::kModeApplication); }
+    void onRegionShare() { chooseAndShow(TAppShare::kModeRegion); }
     void onUserLeft(TSessionUser user);
 
 signals:
@@ -179,6 +184,9 @@ signals:
 private:
     TAppShare* appShareFactory(eAppShareType type, QString id, int sharerId);
     void openChannels();
+    // The id of the content item whose context names the glimpse's two
+    // participants ("%1:%2"); empty when none.
+    static QString glimpseContentId(const QString& glimpseId);
     // Sends a request of that kind to the scope; the sender is the own id.
     bool sendKind(int kind, const TSessionScope& scope, const QString& shareId = QString(), long subject = 0,
                   qint32 value = 0);
@@ -188,6 +196,8 @@ private:
     // The peer of stop, pause and resume.
     long remoteControlPeer() const;
     void chooseShareMode(int mode);
+    void chooseAndShow(int mode);
+    void connectShareActions();
     void forgetShareChoice();
     // The glimpse decisions: kinds 4 and 20 act only for a glimpse of the
     // own screen to an accepted requester, asked by that requester.

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvStudio/RemoteEventMsg.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -35,6 +36,12 @@ enum ERequestKind {
 };
 
 const QString kSharingPending = QStringLiteral("SharingPending");
+
+// The share-kind actions.
+constexpr int kActionShareDesktop = 186;
+constexpr int kActionShareApplication = 187;
+constexpr int kActionShareRegion = 188;
+constexpr int kActionDefaultShare = 189;
 const QString kRcChannelName = QStringLiteral("rcsharing");
 
 long OwnId() { return SharingSession()->fGroupMgr->fMyFCID; }
@@ -206,8 +213,26 @@ void TAppShareMgr::cleanupRemoteShare() {
 void TAppShareMgr::chooseShareMode(int mode) {
     fShareMode = mode;
     fShareChosen = true;
+}
+
+void TAppShareMgr::chooseAndShow(int mode) {
+    chooseShareMode(mode);
     emit sigShareUISetup(mode);
 }
+
+void TAppShareMgr::connectShareActions() {
+    for (int action : {kActionShareDesktop, kActionShareApplication, kActionShareRegion})
+        TMetaAction::Connect(action, SIGNAL(sigTriggered(int)), this, SLOT(onSyncedShareStart(int)));
+    TMetaAction::Connect(kActionDefaultShare, SIGNAL(sigTriggered()), this, SLOT(onDefaultShare()));
+}
+
+void TAppShareMgr::onSyncedShareStart(int actionId) {
+    chooseShareMode(actionId == kActionShareRegion        ? TAppShare::kModeRegion
+                    : actionId == kActionShareApplication ? TAppShare::kModeApplication
+                                                          : TAppShare::kModeDesktop);
+}
+
+void TAppShareMgr::onDefaultShare() { onSyncedShareStart(TMetaAction::GetData(kActionDefaultShare).toInt()); }
 
 void TAppShareMgr::forgetShareChoice() { fShareChosen = false; }
 

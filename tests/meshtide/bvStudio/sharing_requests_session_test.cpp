@@ -10,6 +10,7 @@
 #include <thread>
 #include <memory>
 
+#include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvStudio/RemoteEventMsg.h"
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/StudioMsg.h"
@@ -222,6 +223,12 @@ TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
         {"no choice", [] {}, false},
         {"answered with a region", [this] { fShares->answerShareRequest(peer(), 3); }, true},
         {"region chosen", [this] { fShares->onRegionShare(); }, true},
+        {"the region action",
+         [] {
+             TMetaAction::SetEnabled(188, true);
+             TMetaAction::Trigger(188, false);
+         },
+         true},
         {"chosen, then cancelled",
          [this] {
              fShares->onRegionShare();
