@@ -16,6 +16,7 @@ class MeshtideBase : public QObject {
     // its errors to the window.
     Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
     Q_PROPERTY(State state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(bool isFloorHolder READ isFloorHolder NOTIFY isFloorHolderChanged)
 public:
     // The share's progress. The states before a share runs stay below 8;
     // from 8 up a share is being started, run or viewed.

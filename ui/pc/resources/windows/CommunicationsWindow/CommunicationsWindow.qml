@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4 as Controls
 import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import "Meshtide" as Share
 
 // The frame of a communication window: notifications, the security bar, the
 // two panes and the footer, laid out from what the session carries. The
@@ -164,7 +165,13 @@ K.Window {
             Layout.fillWidth: true
             Layout.minimumWidth: root.rightPaneMinimumWidth
             Item { id: audioArea; objectName: "audioArea"; anchors.fill: parent; visible: root.call && !root.video }
-            Item { id: shareArea; objectName: "shareArea"; anchors.fill: parent; visible: root.meshtide || root.viewingShare }
+            Item {
+                id: shareArea
+                objectName: "shareArea"
+                anchors.fill: parent
+                visible: root.meshtide || root.viewingShare
+                Share.ShareArea { anchors.fill: parent; visible: root.meshtide }
+            }
         }
     }
     // The movable areas; the states give them their pane.
@@ -312,6 +319,7 @@ K.Window {
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
+            Share.ShareButton { objectName: "shareButton" }
             Rectangle {
                 id: dialpadButton
                 objectName: "dialpadButton"
