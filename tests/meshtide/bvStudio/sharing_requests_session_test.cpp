@@ -214,6 +214,23 @@ TEST_F(SharingRequestsTest, PauseAndResumeReachTheRequesterOfTheOwnShare) {
     EXPECT_EQ(got[2].fType, 16);
 }
 
+TEST_F(SharingRequestsTest, ControlOfAViewedShareReachesItsSharerOrTheGroup) {
+    TAppShare* viewed = fShares->fromContext(QStringLiteral("V1,%1,-1,full,1").arg(peer()), kAppShareViewed);
+    viewed->setState(TAppShare::kRunning);
+    fShares->fRemoteSharerFCID = peer();
+    fShares->Pause(true);
+    fShares->fRemoteSharerFCID = -1;
+    // Neither peer known: to the current group, the peer among it.
+    fShares->Resume(true);
+    fShares->deleteAppShare(viewed);
+    fShares->stopRemoteShare();
+    const QList<TStudioMsg> got = peerReceived(3);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].fType, 15);
+    EXPECT_EQ(got[1].fType, 16);
+    EXPECT_EQ(got[2].fType, 14);
+}
+
 TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
     const struct {
         const char* what;
