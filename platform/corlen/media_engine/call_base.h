@@ -29,6 +29,10 @@ class CallBasePtr : public QObject {
     Q_PROPERTY(QString executiveName READ getExecutiveName NOTIFY callerChanged)
     Q_PROPERTY(bool executiveCall READ isExecutiveCall NOTIFY callerChanged)
     Q_PROPERTY(bool microphoneMuted READ isMicrophoneMuted NOTIFY microphoneMutedChanged)
+    // The running call's duration as shown ("01:23").
+    Q_PROPERTY(QString timer READ getTimer NOTIFY timerChanged)
+    Q_PROPERTY(bool isExecutive READ isExecutiveCall NOTIFY callerChanged)
+    Q_PROPERTY(RecordingState callRecordingState READ getCallRecordingState NOTIFY callRecordingStateChanged)
     // Why the call ended, for the window; empty while it runs or when it
     // ended normally.
     Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
@@ -75,6 +79,12 @@ public:
     CallState getCallState() const { return m_State; }
     CallState getVideoState() const { return m_VideoState; }
     RecordingState getCallRecordingState() const { return m_Recording; }
+    QString getTimer() const { return m_Timer; }
+    // Control face.
+    void setTimer(const QString& timer) {
+        m_Timer = timer;
+        emit timerChanged();
+    }
     CallType getType() const { return m_Type; }
     bool isVideo() const { return m_Type == VideoCall || m_Type == VideoConference; }
     bool isMicrophoneMuted() const { return m_Muted; }
@@ -121,7 +131,10 @@ public:
         m_VideoState = state;
         emit videoStateChanged();
     }
-    void setCallRecordingState(RecordingState state) { m_Recording = state; }
+    void setCallRecordingState(RecordingState state) {
+        m_Recording = state;
+        emit callRecordingStateChanged();
+    }
     void setType(CallType type) {
         if (type == m_Type) return;
         m_Type = type;
@@ -150,6 +163,10 @@ public:
         m_Executive = executive;
     }
     void setIncoming(bool incoming) { m_Incoming = incoming; }
+    void setExecutiveCall(bool executive) {
+        m_ExecutiveCall = executive;
+        emit callerChanged();
+    }
     void setErrorText(const QString& text) {
         if (text == m_ErrorText) return;
         m_ErrorText = text;
@@ -228,6 +245,8 @@ public slots:
 
 signals:
     void closed();
+    void timerChanged();
+    void callRecordingStateChanged();
     void stateChanged();
     void videoStateChanged();
     void typeChanged();
@@ -245,6 +264,7 @@ private:
     CallState m_State = NotInCall;
     CallState m_VideoState = NotInCall;
     RecordingState m_Recording = NotRecording;
+    QString m_Timer;
     CallType m_Type = AudioCall;
     bool m_Muted = false;
     bool m_SessionLost = false;
