@@ -201,7 +201,7 @@ FocusScope {
             ActiveCallButton {
                 objectName: "holdButton"
                 readonly property QtObject action: row.windowAction(CommunicationsWindowMenuActions.ActionHoldCall)
-                label: "\u23F8"
+                label: "||"
                 pressed: row.callState === Call.HeldLocal || row.callState === Call.HeldBoth
                 toolTipText: (pressed ? qsTr("Unhold") : qsTr("Hold")) + languageChangeProperty
                 enabled: action !== null && action.enabled
@@ -251,13 +251,14 @@ FocusScope {
         objectName: "activeDrop"
         anchors.fill: parent
         keys: ["application/vorq.activecomm.contact", "application/vorq.contact", "text/uri-list"]
+        function carries(drag, type) { return drag.formats.indexOf(type) >= 0 }
         function idsOf(drag) {
-            return drag.hasFormat("application/vorq.activecomm.contact")
+            return carries(drag, "application/vorq.activecomm.contact")
                    ? drag.getDataAsString("application/vorq.activecomm.contact")
                    : drag.getDataAsString("application/vorq.contact")
         }
         function involvesContacts(drag) {
-            return (selectionHandler && selectionHandler.selection.length > 0) || drag.hasFormat("application/vorq.contact")
+            return (selectionHandler && selectionHandler.selection.length > 0) || carries(drag, "application/vorq.contact")
         }
         onEntered: drag.accepted = activeCommsDragDropHandler.checkDropAllowed(row.session, idsOf(drag), involvesContacts(drag))
         onDropped: {

@@ -40,7 +40,7 @@ FocusScope {
     function waiting(state) { return state === Call.Incoming || state === Call.IncomingWaiting }
     function onHold(state) { return state === Call.HeldLocal || state === Call.HeldRemote || state === Call.HeldBoth }
 
-    QmlClipboardAdapter { id: clipboard }
+    QmlClipboardAdapter { id: dialClipboard }
 
     Rectangle {
         id: header
@@ -127,7 +127,7 @@ FocusScope {
             dialpadShown: active.view === "dialpadView"
             onDroppedOn: active.dropped()
             onDialpadFocusWanted: active.dialpadFocusWanted()
-            clipboard: clipboard
+            clipboard: dialClipboard
         }
     }
     Rectangle {
