@@ -193,7 +193,8 @@ public:
         if (model) model->clearSelection();
     }
     Q_INVOKABLE QList<QObject*> selectionAsContacts() const { return {}; }
-    Q_INVOKABLE QString selectionAsString() const { return QString(); }
+    Q_INVOKABLE QString selectionAsString() const { return asString; }
+    QString asString;
     Q_INVOKABLE bool selectionHasAnyMissedEntries() const { return hasMissed; }
     bool hasMissed = false;
 

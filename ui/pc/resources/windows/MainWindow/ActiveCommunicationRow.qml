@@ -123,17 +123,31 @@ FocusScope {
         }
     }
 
+    // What a drag of the row carries: both lists' selections.
+    Item {
+        id: dragProxy
+        objectName: "activeDragProxy"
+        property string dragText
+        Drag.dragType: Drag.Automatic
+        Drag.supportedActions: Qt.CopyAction
+        Drag.mimeData: ({ "application/vorq.activecomm.contact": dragText })
+        Drag.active: mouse.drag.active
+    }
     MouseArea {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        drag.target: dragProxy
         onPressed: {
             row.pressSelected = false
             if (mouse.button !== Qt.RightButton && !row.selected) {
                 activeSelectionHandler.select(row.rowIndex, mouse.modifiers)
                 row.pressSelected = true
             }
+            if (mouse.button !== Qt.RightButton)
+                dragProxy.dragText = activeCommsDragDropHandler.mergeSelections(activeSelectionHandler.selectionAsString(),
+                                                                                selectionHandler.selectionAsString())
         }
         onClicked: {
             if (mouse.button === Qt.RightButton) {
