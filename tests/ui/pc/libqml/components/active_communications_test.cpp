@@ -197,7 +197,7 @@ TEST_F(ActiveCommsTest, ADirectoryResultDroppedOnACallRowJoinsWithContactsAndEmp
     QCoreApplication::sendEvent(m_Window.get(), &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_Window.get(), &drop);
-    EXPECT_EQ(m_DragDrop.drops(), QStringList{"17 contacts"});
+    EXPECT_EQ(m_DragDrop.calls, QStringList{"17 contacts"});
     EXPECT_EQ(item("searchField")->property("text").toString(), QString());
 }
 

@@ -34,9 +34,6 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Models/timeline_tabs_model.h"
-#include "platform/corlen/sessions/session_manager_base.h"
-#include "ui/pc/Utils/active_comms_drag_drop_handler.h"
-#include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/libqml/window/qml_window.h"
 
 namespace PondrelTest {
@@ -233,6 +230,21 @@ public:
         for (ActionDouble* action : findChildren<ActionDouble*>())
             if (action->id == id) return action;
         return new ActionDouble(id, this, this);
+    }
+};
+
+// The drag-and-drop handler: drops it was asked about and given.
+class DragDropDouble : public QObject, public CallLog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString mergeSelections(QString actives, QString contacts) const {
+        if (contacts.isEmpty()) return actives;
+        if (actives.isEmpty()) return contacts;
+        return actives + QLatin1Char(',') + contacts;
+    }
+    Q_INVOKABLE bool checkDropAllowed(QObject* session, QString, bool) { return session != nullptr; }
+    Q_INVOKABLE void handleDropOnActiveComm(QObject* session, QString ids, bool containsContacts) {
+        if (session) log(ids + (containsContacts ? QStringLiteral(" contacts") : QString()));
     }
 };
 
@@ -467,7 +479,7 @@ protected:
     std::unique_ptr<Corlen::Models::SelectionHandler> m_ShownProxy;
     std::unique_ptr<QItemSelectionModel> m_ShownSelectionModel;
     Corlen::Models::ActiveCommsFilter m_ActiveFilter{nullptr, nullptr};
-    Utils::ActiveCommsDragDropHandler m_DragDrop{nullptr, false, nullptr, nullptr};
+    DragDropDouble m_DragDrop;
     QObject* m_FocusHelper = nullptr;
     std::unique_ptr<MainPageWindow> m_Window;
 };
