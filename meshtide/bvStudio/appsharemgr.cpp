@@ -20,6 +20,12 @@ long localUserId() {
 
 }  // namespace
 
+QString TAppShareMgr::commandChannel() { return QStringLiteral("AppShareCommand"); }
+
+QString TAppShareMgr::requestChannel() { return QStringLiteral("AppShareRequest"); }
+
+QString TAppShareMgr::cursorChannel() { return QStringLiteral("AppShareMouse"); }
+
 TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) { fgAppShare = this; }
 
 TAppShareMgr::~TAppShareMgr() {
@@ -95,6 +101,12 @@ bool TAppShareMgr::fullScreenOption() const {
     TSettings settings;
     settings.BeginGroup(TSettings::ksAppShare);
     return settings.GetValue(TSettings::ksAppShareDesktopFullScreen, false).toBool();
+}
+
+bool TAppShareMgr::floorholderControlOption() const {
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksAppShare);
+    return settings.GetValue(TSettings::ksAllowFloorHolderToControl, false).toBool();
 }
 
 void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
