@@ -276,6 +276,10 @@ public:
         HideNumberMenuEnabled,
         // Whether a call dropped on another communication may be transferred.
         DropTransferEnabled,
+        // Whether a ringing monitored line may be picked up.
+        BlfPickupAllowed,
+        // Whether the caller of a monitored line may be shown.
+        BlfRemoteCallerShown,
     };
     Q_ENUM(Attribute)
 

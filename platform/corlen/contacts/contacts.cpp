@@ -210,6 +210,7 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
+    m_AddressLookups << QStringLiteral("%1 %2").arg(address).arg(int(create));
     if (ContactPtr stored = getContactByAddress(address)) return stored;
     if (ContactPtr made = temporaryFor(address)) return made;
     if (!create || address.isEmpty()) return ContactPtr();

@@ -171,6 +171,8 @@ public:
     // The caller look-ups, in order: "<address> <matchable> <temporaries>"
     // with the flags as 0 or 1.
     QStringList callerLookups() const { return m_CallerLookups; }
+    // The look-ups by address that may create, in order: "<address> <create>".
+    QStringList addressLookups() const { return m_AddressLookups; }
 
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
@@ -242,6 +244,7 @@ private:
 
     QStringList m_Requests;
     mutable QStringList m_CallerLookups;
+    QStringList m_AddressLookups;
     mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;
 };
 

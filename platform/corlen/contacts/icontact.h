@@ -194,6 +194,12 @@ public:
     QMap<Corlen::Contacts::Properties::Key, QVariant> getProperties() const {
         return m_KeyedProperties;
     }
+    // A number a call action on the contact dials instead of its own, while
+    // used (a team-telephony pickup).
+    QString getDialString() const { return m_DialString; }
+    void setDialString(const QString& dialString) { m_DialString = dialString; }
+    bool isDialStringUsed() const { return m_DialStringUsed; }
+    void setDialStringUsed(bool used) { m_DialStringUsed = used; }
     // The search text that found the contact; empty for a contact of the list.
     QString getSearchText() const { return m_SearchText; }
     void setSearchText(const QString& text) { m_SearchText = text; }
@@ -395,6 +401,8 @@ private:
     bool m_CanBeAdded = false;
     QList<int> m_GroupIds;
     QHash<int, QString> m_TextAttributes;
+    QString m_DialString;
+    bool m_DialStringUsed = false;
     QStringList m_Requests;
     int m_Key = -1;
     QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;

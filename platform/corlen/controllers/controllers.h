@@ -465,6 +465,10 @@ public:
 
     Contacts::BlfController* blfController() const { return m_Controller; }
     bool isControllerReady() const { return m_Controller && m_Ready; }
+    // Who calls the monitored line of that contact id; empty when unknown.
+    QString getBlfRemoteCallerName(int contactId) const { return m_RemoteCallers.value(contactId); }
+    // Control face.
+    void setBlfRemoteCallerName(int contactId, const QString& name) { m_RemoteCallers.insert(contactId, name); }
 
     // Control face: the controller came (announced, ready or not) or went (null).
     void setBlfController(Contacts::BlfController* controller, bool ready = true) {
@@ -479,6 +483,7 @@ signals:
 private:
     QPointer<Contacts::BlfController> m_Controller;
     bool m_Ready = false;
+    QHash<int, QString> m_RemoteCallers;
 };
 
 }  // namespace Sessions

@@ -232,6 +232,8 @@ public:
     // The code dialled to pick up another's ringing call; empty without the
     // service.
     QString getCallPickupCode() const { return m_CallPickupCode; }
+    // True from the start of the session's shut down.
+    bool isShuttingDown() const { return m_ShuttingDown; }
     Corlen::Controllers::CommsSessionController* getCommsSessionController() const {
         return m_CommsSessionController;
     }
@@ -390,6 +392,7 @@ public:
         m_XmppChatController = controller;
     }
     void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
+    void setShuttingDown(bool shuttingDown) { m_ShuttingDown = shuttingDown; }
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -425,6 +428,7 @@ private:
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::MediaEngine::CallControllerBase* m_TeqaCallController;
     bool m_ConferenceRoomMode = false;
+    bool m_ShuttingDown = false;
     QString m_CallPickupCode;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
     Corlen::Controllers::XmppChatController* m_XmppChatController;

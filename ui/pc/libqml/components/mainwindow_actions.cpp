@@ -6,6 +6,10 @@
 
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
 #include "platform/corlen/models/timeline_filter.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/libqml/components/blf_window.h"
@@ -62,7 +66,18 @@ void MainWindow::setSearchFieldFocused() {
 
 void MainWindow::createBlfWindow(bool blfAvailable) {
     record("createBlfWindow", blfAvailable);
-    if (blfAvailable && !m_BlfWindow) m_BlfWindow = new BlfWindow(nullptr);
+    if (!blfAvailable || m_BlfWindow || !m_Session) return;
+    const auto contacts = m_Session->contactsManager();
+    const bool onTop = Corlen::Settings(Corlen::Settings::User)
+                           .value(QStringLiteral("settings/teamTelephonyWindowAlwaysOnTop"), true)
+                           .toBool();
+    const Corlen::Configuration::Config* config = m_Session->getConfig();
+    m_BlfWindow = new BlfWindow(contacts ? contacts->getModel(Corlen::Contacts::Contacts::MonitoredModel) : nullptr,
+                                m_Session, m_MenuHandler, m_Factory, m_WindowManager, onTop,
+                                config && config->getValue(Corlen::Configuration::Config::DropTransferEnabled).toBool(),
+                                nullptr);
+    m_BlfWindow->positionWindow(frameGeometry());
+    m_BlfWindow->preferencesChanged();
 }
 
 void MainWindow::myRoomReady() {
