@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QString>
 #include <QVariant>
 
 namespace Corlen {
@@ -23,13 +24,14 @@ public:
         if (!index.isValid() || index.row() >= m_Rows.size()) return QVariant();
         if (role == OnlineRole) return m_Rows.at(index.row()).online;
         if (role == ContactIdRole) return m_Rows.at(index.row()).id;
+        if (role == Qt::DisplayRole) return m_Rows.at(index.row()).text;
         return QVariant();
     }
 
     // Control face.
     void addRow(int contactId, const QVariant& online) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
-        m_Rows.append({contactId, online});
+        m_Rows.append({contactId, online, QString()});
         endInsertRows();
     }
     void removeRowOf(int contactId) {
@@ -39,6 +41,14 @@ public:
             m_Rows.removeAt(row);
             endRemoveRows();
             return;
+        }
+    }
+    // What the row shows (name and numbers), which a search matches.
+    void setRowText(int contactId, const QString& text) {
+        for (int row = 0; row < m_Rows.size(); ++row) {
+            if (m_Rows.at(row).id != contactId) continue;
+            m_Rows[row].text = text;
+            emit dataChanged(index(row), index(row), {Qt::DisplayRole});
         }
     }
     // One change announcement over the rows first to last.
@@ -51,6 +61,7 @@ private:
     struct Row {
         int id;
         QVariant online;
+        QString text;
     };
     QList<Row> m_Rows;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QItemSelection>
+#include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
@@ -24,6 +28,7 @@ namespace Actions {
 class Provider;
 }
 namespace Contacts {
+class Contacts;
 class IContact;
 }
 namespace Databases {
@@ -167,7 +172,7 @@ public:
     bool isSearchView() const;
     bool isEnterpriseSearching() const;
     bool hasMyRoom() const;
-    bool isXmppConnected() const { return m_Session && m_XmppConnected; }
+    bool isXmppConnected() const;
     bool isXmppError() const;
     bool isRosterReceived() const;
     bool isOfflineMode() const { return m_Session && m_OfflineMode; }
@@ -216,13 +221,29 @@ public:
     Corlen::Models::SelectionHandler* getContactListProxy() const { return m_ContactListProxy; }
     QObject* getContactMouseOver() const;
     QObject* getBlfWindow() const;
-    QObject* getDialContact() const { return m_DialContact; }
+    QObject* getDialContact() const;
     QObject* getTestCallContact() const { return m_TestCallContact; }
     Corlen::Databases::Comms* commsDb() const { return m_Comms; }
     Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }
 
-    // Control face: the calls of the slots that keep only what they are
-    // given ("showHistory:<filter>", "setTimelineFilter:1", ...), in order.
+    QString getSearchText() const { return m_SearchText; }
+    // The pause after the last change of the search text before it runs.
+    static constexpr int kSearchDelayMs = 1000;
+    const QTimer& getSearchTimer() const { return m_SearchTimer; }
+    // Seams for tests: the delay of windows made from now on (a negative
+    // value restores kSearchDelayMs), and where the pointer and the free
+    // area of its screen are, with the keys held (null restores the
+    // desktop's).
+    static void setSearchDelayForTests(int ms);
+    struct PointerArea {
+        QPoint cursor;
+        QRect available;
+        Qt::KeyboardModifiers modifiers;
+    };
+    static void setPointerAreaForTests(std::function<PointerArea()> seam);
+
+    // Control face: the view requests ("showSettings", "showHistory:<filter>")
+    // and the calls of the slots that keep only what they are given, in order.
     QStringList calls() const { return m_Calls; }
     void recordCall(const QString& call) { m_Calls << call; }
     QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
@@ -375,6 +396,19 @@ private:
     // The least forms of the slots record their calls.
     void record(const char* call, const QVariant& argument = QVariant());
     void setTimelineFilter(int filter);
+    // Views: the page's "activeView" item shows the named view.
+    void setActiveView(const QString& name);
+    void showView(int index);
+    // Sorts the proxies of the contact view or of the directory view again.
+    void refreshPrimarySortFields();
+    void contactSortByNameTriggered(int field);
+    // Whether boxes are kept on top, as the factory's windows are.
+    bool keptOnTop() const;
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;
+    // The dial contact dials the number (empty: nothing).
+    void setDialNumber(const QString& number);
+    void clearContactSelections();
+    static QList<Corlen::Actions::Source*> sourcesOf(const QItemSelection& rows, int role);
     QSortFilterProxyModel* sortedProxy(QAbstractItemModel* source, int sortRole);
 
     QString m_ActiveView;
@@ -395,8 +429,7 @@ private:
     bool m_ShowOfflineContacts = true;
     bool m_MyRoomReady = false;
     bool m_ActiveCommsExpanded = false;
-    // Least forms, completed with the contacts and the dial pad.
-    bool m_RosterReceived = false;
+    // Least form, completed with the dial pad.
     QString m_LastDialedNumber;
     Corlen::Models::ContactGroupSortProxy* m_ContactGroupsProxy = nullptr;
     Corlen::Models::SearchGroups* m_ContactsSearchGroups = nullptr;
@@ -429,7 +462,7 @@ private:
     QPointer<Corlen::Contacts::IGroup> m_DirectoryGroup;
     Corlen::Actions::ActiveCommsSourceComposite* m_ActiveCommsSource;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
-    QPointer<QObject> m_DialContact;
+    QPointer<Corlen::Contacts::IContact> m_DialContact;
     QPointer<QObject> m_TestCallContact;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     Utils::MenuBarHandler* m_MenuBarHandler = nullptr;

@@ -1,9 +1,6 @@
-// The main window's slots for the views, the contacts, the history and the
-// calls. Least forms: each keeps what it is given, and those that keep
-// nothing record their call; completed with the views, contacts, history
-// and calls of the main window.
-#include <QQuickItem>
-
+// The main window's slots for the history and the calls. Least forms: each
+// keeps what it is given, and those that keep nothing record their call;
+// completed with the history and the calls of the main window.
 #include "ovra/core/assert.h"
 #include "ovra/core/log.h"
 #include "platform/corlen/models/timeline_filter.h"
@@ -21,45 +18,6 @@ void MainWindow::record(const char* call, const QVariant& argument) {
     m_Calls << text;
 }
 
-void MainWindow::setTimelineFilter(int filter) {
-    if (filter == m_TimelineFilterFlag) return;
-    m_TimelineFilterFlag = filter;
-    emit timelineFilterFlagChanged();
-}
-
-void MainWindow::showOfflineContactsTriggered(bool checked) {
-    if (checked == m_ShowOfflineContacts) return;
-    m_ShowOfflineContacts = checked;
-    emit showOfflineContactsChanged();
-}
-
-void MainWindow::showStatusTriggered(bool checked) {
-    if (checked == m_ShowStatus) return;
-    m_ShowStatus = checked;
-    emit showStatusChanged();
-}
-
-void MainWindow::showHistory() {
-    const QObject* from = sender();
-    record("showHistory", from ? from->property("timelineFilterType").toString() : QString());
-}
-
-void MainWindow::activeViewChanged(const QString& view) {
-    m_ActiveView = view;
-}
-
-void MainWindow::clearSearchField() {
-    record("clearSearchField");
-    if (rootObject() && !QMetaObject::invokeMethod(rootObject(), "clearSearchField"))
-        OVRA_ERROR << "QMetaObject::invokeMethod( rootObject(), \"clearSearchField\" ) failed";
-}
-
-void MainWindow::setSearchFieldFocused() {
-    record("setSearchFieldFocused");
-    if (rootObject() && !QMetaObject::invokeMethod(rootObject(), "setSearchFieldFocused"))
-        OVRA_ERROR << "QMetaObject::invokeMethod( rootObject(), \"setSearchFieldFocused\" ) failed";
-}
-
 void MainWindow::createBlfWindow(bool blfAvailable) {
     record("createBlfWindow", blfAvailable);
     if (blfAvailable && !m_BlfWindow) m_BlfWindow = new BlfWindow(nullptr);
@@ -71,10 +29,6 @@ void MainWindow::myRoomReady() {
     emit myRoomReadyChanged();
 }
 
-void MainWindow::setDefaultAction(Corlen::Actions::Action::Id action) {
-    m_DefaultAction = action;
-}
-
 void MainWindow::callAsExecutiveMenuTriggered(Utils::Menu::MenuItem* item) {
     record("callAsExecutiveMenuTriggered");
     m_CallAsExecutiveItems << item;
@@ -82,15 +36,6 @@ void MainWindow::callAsExecutiveMenuTriggered(Utils::Menu::MenuItem* item) {
 
 void MainWindow::setDialpadLastDialedNumber(QString number) {
     m_LastDialedNumber = number;
-}
-
-void MainWindow::setActiveCommExpanded(bool state) {
-    m_ActiveCommsExpanded = state;
-}
-
-void MainWindow::searchTextChanged(QString text, bool clearSelection) {
-    Q_UNUSED(clearSelection)
-    m_SearchText = text;
 }
 
 void MainWindow::onShortcutCallTriggered(const QString& addr, bool& accepted,
@@ -105,62 +50,15 @@ void MainWindow::onMessages(QVariant voice, QVariant video) {
 
 void MainWindow::setFilterForTimelineTab(int index) { record("setFilterForTimelineTab", index); }
 void MainWindow::handleVoicemailDeleteKeyAction(int key) { record("handleVoicemailDeleteKeyAction", key); }
-void MainWindow::addContactsToGroupTriggered(int groupId) { record("addContactsToGroupTriggered", groupId); }
-void MainWindow::removeContactsFromGroupTriggered(int groupId) {
-    record("removeContactsFromGroupTriggered", groupId);
-}
-void MainWindow::roomsSelectionChanged(int selectedIndex) { record("roomsSelectionChanged", selectedIndex); }
 void MainWindow::onShortcutCallTriggeredDelayed(QString addr) { record("onShortcutCallTriggeredDelayed", addr); }
-void MainWindow::triggerDefaultAction(QString text, bool setText) {
-    Q_UNUSED(setText) record("triggerDefaultAction", text);
-}
-void MainWindow::moveSelection(bool up, bool contact, bool timeline) {
-    Q_UNUSED(contact) Q_UNUSED(timeline) record("moveSelection", up);
-}
-void MainWindow::triggerDeleteAction(int key_code) { record("triggerDeleteAction", key_code); }
-void MainWindow::addNewGroup(QString text) { record("addNewGroup", text); }
-void MainWindow::groupDialogAccepted(QString text) { record("groupDialogAccepted", text); }
-void MainWindow::onXmppConnectStateChanged(const Corlen::Sessions::SubSession*) {
-    record("onXmppConnectStateChanged");
-}
 void MainWindow::onCallContactSynchronized(Corlen::Contacts::IContact*) {
     record("onCallContactSynchronized");
 }
-void MainWindow::commActionTriggered(Corlen::Actions::ActionData&) { record("commActionTriggered"); }
-void MainWindow::showContactMouseOver(QVariant) { record("showContactMouseOver"); }
-void MainWindow::hideContactMouseOver() { record("hideContactMouseOver"); }
 void MainWindow::sendInvitation() { record("sendInvitation"); }
 void MainWindow::copyInvitation() { record("copyInvitation"); }
 void MainWindow::deleteVoiceMails() { record("deleteVoiceMails"); }
-void MainWindow::showRoomsList() { record("showRoomsList"); }
-void MainWindow::showContactList() { record("showContactList"); }
-void MainWindow::showEnterpriseDirectory() { record("showEnterpriseDirectory"); }
-void MainWindow::showDialpad() { record("showDialpad"); }
-void MainWindow::showWebLinks() { record("showWebLinks"); }
-void MainWindow::showSettings() { record("showSettings"); }
-void MainWindow::clearAndFetchRooms() { record("clearAndFetchRooms"); }
-void MainWindow::presenceRulesEnabled() { record("presenceRulesEnabled"); }
-void MainWindow::addContactTriggered() { record("addContactTriggered"); }
-void MainWindow::removeContactsTriggered() { record("removeContactsTriggered"); }
-void MainWindow::clearAvatar() { record("clearAvatar"); }
-void MainWindow::onFuriganaSelectedChanged() { record("onFuriganaSelectedChanged"); }
 void MainWindow::showBlfWindow() { record("showBlfWindow"); }
 void MainWindow::preferencesChanged() { record("preferencesChanged"); }
-void MainWindow::openPresenceRules() { record("openPresenceRules"); }
-void MainWindow::displayAddGroup() { record("displayAddGroup"); }
-void MainWindow::contactSortByFirstNameTriggered() { record("contactSortByFirstNameTriggered"); }
-void MainWindow::contactSortByLastNameTriggered() { record("contactSortByLastNameTriggered"); }
-void MainWindow::onPresenceOnDemandFeatureEnabled() { record("onPresenceOnDemandFeatureEnabled"); }
-void MainWindow::contactSelectionChanged(const QItemSelection&, const QItemSelection&) {
-    record("contactSelectionChanged");
-}
-void MainWindow::activeSelectionChanged(const QItemSelection&, const QItemSelection&) {
-    record("activeSelectionChanged");
-}
-void MainWindow::timelineSelectionChanged(const QItemSelection&, const QItemSelection&) {
-    record("timelineSelectionChanged");
-}
-void MainWindow::searchTextChangedDelayed() { record("searchTextChangedDelayed"); }
 void MainWindow::deleteVoicemailsConfirmed() { record("deleteVoicemailsConfirmed"); }
 void MainWindow::deleteVoicemailsFailed() { record("deleteVoicemailsFailed"); }
 void MainWindow::settingVoicemailsReadStatusFailed() { record("settingVoicemailsReadStatusFailed"); }
