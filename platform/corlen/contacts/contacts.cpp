@@ -246,6 +246,17 @@ IContact* Contacts::getContactById(int id) const {
     return nullptr;
 }
 
+IContact* Contacts::findContact(int id) const {
+    if (id == 0) return m_OwnContact.data();
+    if (IContact* listed = getContactById(id)) return listed;
+    for (int row = 0; row < m_Executives->rowCount(); ++row) {
+        auto* executive =
+            qobject_cast<IContact*>(m_Executives->index(row, 0).data(ContactRole).value<QObject*>());
+        if (executive && executive->getId() == id) return executive;
+    }
+    return nullptr;
+}
+
 IGroup* Contacts::getGroupById(int id) const {
     for (const QPointer<IGroup>& group : m_Groups)
         if (group && group->getId() == id) return group;

@@ -171,6 +171,8 @@ public:
     bool isLastGroup(int position) const;
     // The contact of the user's list with that id, or null.
     Corlen::Contacts::IContact* getContactById(int id) const;
+    // The same, the user's own contact for id 0, and the executives.
+    Corlen::Contacts::IContact* findContact(int id) const;
     // The group with that id, or null.
     Corlen::Contacts::IGroup* getGroupById(int id) const;
     QList<Corlen::Contacts::IGroup*> getGroups() const;

@@ -315,12 +315,7 @@ void MainWindow::createContactModels() {
 void MainWindow::createActionProviders() {
     const Corlen::Utils::SharedPointer<Contacts> contacts =
         m_Session ? m_Session->contactsManager() : nullptr;
-    // The test call needs its number; the contact carries it.
-    const QString testCallNumber = configValue(Config::TestCallNumbers).toString();
-    if (m_Factory && contacts && !testCallNumber.isEmpty()) {
-        m_TestCallProvider = m_Factory->createActionsProvider(this, false);
-        m_TestCallContact = contacts->createContact(-1);
-    }
+    createTestCall();
     if (contacts) m_DialContact = contacts->createContact(-1);
     if (!m_Factory) return;
     using Corlen::Actions::Action;
@@ -806,15 +801,7 @@ bool MainWindow::getHasGroups() const {
     return contacts && contacts->getGroups().size() > 1;
 }
 
-QString MainWindow::getLastDialedNumber() const {
-    return m_Session ? m_LastDialedNumber : QString();
-}
 
-void MainWindow::setExecutiveCallContact(QObject* contact) {
-    if (!contact || contact == m_ExecutiveCallContact) return;
-    m_ExecutiveCallContact = contact;
-    emit executiveCallContactChanged();
-}
 
 int MainWindow::getOnlineContactsCount() const {
     if (!m_Session) return 0;
@@ -837,6 +824,7 @@ QObject* MainWindow::getWebButtonUiHelper() const { return m_WebButtonUiHelper; 
 QObject* MainWindow::getContactMouseOver() const { return m_ContactMouseOver; }
 QObject* MainWindow::getBlfWindow() const { return m_BlfWindow; }
 QObject* MainWindow::getDialContact() const { return m_DialContact.data(); }
+QObject* MainWindow::getTestCallContact() const { return m_TestCallContact.data(); }
 
 QObject* MainWindow::getCommsSessionUiHelper() const {
     return m_Factory ? m_Factory->getCommsSessionUiHelper() : nullptr;

@@ -180,7 +180,7 @@ public:
     bool getShowStatus() const { return m_ShowStatus; }
     bool getHasGroups() const;
     QString getLastDialedNumber() const;
-    QObject* getExecutiveCallContact() const { return m_ExecutiveCallContact; }
+    QObject* getExecutiveCallContact() const;
     void setExecutiveCallContact(QObject* contact);
     int getOnlineContactsCount() const;
     QAbstractItemModel* getActiveCommsModel() const;
@@ -222,7 +222,7 @@ public:
     QObject* getContactMouseOver() const;
     QObject* getBlfWindow() const;
     QObject* getDialContact() const;
-    QObject* getTestCallContact() const { return m_TestCallContact; }
+    QObject* getTestCallContact() const;
     Corlen::Databases::Comms* commsDb() const { return m_Comms; }
     Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }
 
@@ -242,11 +242,10 @@ public:
     };
     static void setPointerAreaForTests(std::function<PointerArea()> seam);
 
-    // Control face: the view requests ("showSettings", "showHistory:<filter>")
-    // and the calls of the slots that keep only what they are given, in order.
+    // Control face: the view requests ("showSettings", "showHistory:<filter>",
+    // "setSearchFieldFocused"), in order.
     QStringList calls() const { return m_Calls; }
     void recordCall(const QString& call) { m_Calls << call; }
-    QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
     }
@@ -256,7 +255,7 @@ public slots:
     void cbSessionClosed();
 
     // History, voice mail and my room.
-    QString getMyRoomToolTip() { return QString(); }
+    QString getMyRoomToolTip();
     void myRoomReady();
     void onMessages(QVariant voice, QVariant video);
     void sendInvitation();
@@ -393,7 +392,7 @@ private:
     // The session's configuration value; false (or invalid) without one.
     QVariant configValue(int attribute) const;
     bool configFlag(int attribute) const { return configValue(attribute).toBool(); }
-    // The least forms of the slots record their calls.
+    // The view requests are recorded in calls().
     void record(const char* call, const QVariant& argument = QVariant());
     void setTimelineFilter(int filter);
     // Views: the page's "activeView" item shows the named view.
@@ -405,6 +404,12 @@ private:
     // Whether boxes are kept on top, as the factory's windows are.
     bool keptOnTop() const;
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;
+    // The test-call number for the user's language, else the first one.
+    QString chooseTestCallNumber() const;
+    void createTestCall();
+    // Beside the main window, unless the program starts minimised.
+    void placeBlfWindow();
+    Utils::MyRoomHelper* myRoomHelper();
     // The dial contact dials the number (empty: nothing).
     void setDialNumber(const QString& number);
     void clearContactSelections();
@@ -429,8 +434,6 @@ private:
     bool m_ShowOfflineContacts = true;
     bool m_MyRoomReady = false;
     bool m_ActiveCommsExpanded = false;
-    // Least form, completed with the dial pad.
-    QString m_LastDialedNumber;
     Corlen::Models::ContactGroupSortProxy* m_ContactGroupsProxy = nullptr;
     Corlen::Models::SearchGroups* m_ContactsSearchGroups = nullptr;
     Corlen::Models::SearchGroups* m_DirectorySearchGroups = nullptr;
@@ -450,7 +453,7 @@ private:
     Models::LeftPaneButtonsModel* m_LeftPaneButtonsModel = nullptr;
     QSortFilterProxyModel* m_LeftPaneButtonsSorted = nullptr;
     QPointer<QAbstractItemModel> m_ExecutivesModel;
-    int m_TimelineFilterFlag = Corlen::Models::TimelineFilter::Call;
+    int m_TimelineFilterFlag = Corlen::Models::TimelineFilter::Chat;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
     Models::ErrorInfoModel* m_ErrorInfoModel = nullptr;
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
@@ -463,7 +466,7 @@ private:
     Corlen::Actions::ActiveCommsSourceComposite* m_ActiveCommsSource;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
     QPointer<Corlen::Contacts::IContact> m_DialContact;
-    QPointer<QObject> m_TestCallContact;
+    QPointer<Corlen::Contacts::IContact> m_TestCallContact;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     Utils::MenuBarHandler* m_MenuBarHandler = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
@@ -478,8 +481,6 @@ private:
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     Corlen::Databases::Comms* m_Comms = nullptr;
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
-    QPointer<QObject> m_ExecutiveCallContact;
-    QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
     QStringList m_Calls;
 };
 

@@ -37,6 +37,12 @@ bool is(const QString& view, ViewIndex index) { return view == QLatin1String(kVi
 
 // --- views ---
 
+void MainWindow::record(const char* call, const QVariant& argument) {
+    QString text = QString::fromLatin1(call);
+    if (argument.isValid()) text += QLatin1Char(':') + argument.toString();
+    m_Calls << text;
+}
+
 void MainWindow::setActiveView(const QString& name) {
     QObject* root = rootObject();
     QQuickItem* item = root ? root->findChild<QQuickItem*>(QStringLiteral("activeView")) : nullptr;

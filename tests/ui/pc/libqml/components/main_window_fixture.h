@@ -65,9 +65,9 @@ protected:
              {Config::XmppPresenceEnabled, Config::PresenceRulesEnabled, Config::WebLinksEnabled,
               Config::VisualVoiceMailEnabled, Config::ChatEnabled, Config::VoipCallingEnabled,
               Config::ProjectRoomsEnabled, Config::ExecutiveFeaturesEnabled,
-              Config::CallFromPhoneEnabled})
+              Config::CallFromPhoneEnabled, Config::TeamTelephonyWindowEnabled})
             m_Config.setValue(attribute, true);
-        m_Config.setValue(Config::TestCallNumbers, QStringLiteral("1234"));
+        m_Config.setValue(Config::TestCallNumbers, QVariant::fromValue(Config::TestCallNumberList{{QStringLiteral("en"), QStringLiteral("1234")}}));
         m_Session->setSubSession(new SubSession(QStringLiteral("xmpp"), m_Session.get(), SubSession::XMPP));
         m_Session->setSearchController(new Corlen::Controllers::Search::SearchController(m_Session.get()));
         m_Session->setMyRoomController(new Corlen::MyRoom::MyRoomController(m_Session.get()));

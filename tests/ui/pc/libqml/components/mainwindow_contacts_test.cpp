@@ -97,7 +97,14 @@ protected:
         ASSERT_TRUE(TestSupport::spinUntil([&] { return QGuiApplication::focusWindow() == window; }));
     }
 
-    MessageBoxAnswerer m_Answerer;
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // It watches the application the fixture makes.
+        m_Answering = std::make_unique<MessageBoxAnswerer>();
+    }
+    MessageBoxAnswerer& answerer() { return *m_Answering; }
+
+    std::unique_ptr<MessageBoxAnswerer> m_Answering;
 };
 
 TEST_F(MainWindowContactsTest, TheRemovalQuestionNamesOneContactCutAtThirtyCharacters) {
@@ -115,12 +122,12 @@ TEST_F(MainWindowContactsTest, TheRemovalQuestionNamesOneContactCutAtThirtyChara
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         selection()->select(row, Qt::NoModifier);
-        m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
+        answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
         m_Window->removeContactsTriggered();
-        ASSERT_EQ(m_Answerer.count(), row + 1);
-        EXPECT_EQ(m_Answerer.last().title, QStringLiteral("Confirm Deletion"));
-        EXPECT_EQ(m_Answerer.last().buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
-        EXPECT_EQ(m_Answerer.last().text,
+        ASSERT_EQ(answerer().count(), row + 1);
+        EXPECT_EQ(answerer().last().title, QStringLiteral("Confirm Deletion"));
+        EXPECT_EQ(answerer().last().buttons, QDialogButtonBox::Yes | QDialogButtonBox::No);
+        EXPECT_EQ(answerer().last().text,
                   QStringLiteral("Are you sure you want to remove %1 from your contact list?")
                       .arg(cases[row].shown));
     }
@@ -132,19 +139,19 @@ TEST_F(MainWindowContactsTest, YesRemovesTheSelectedContactsAndNoKeepsThem) {
     shownContact(2, QStringLiteral("Bob"));
     activated();
     selection()->select(0, Qt::NoModifier);
-    m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
+    answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
     m_Window->removeContactsTriggered();
     EXPECT_EQ(removals(), 0);
-    m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+    answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
     EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
               QStringList({QStringLiteral("remove %1").arg(anna->getId())}));
 
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
-    m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
+    answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::No)});
     m_Window->removeContactsTriggered();
-    EXPECT_EQ(m_Answerer.last().text,
+    EXPECT_EQ(answerer().last().text,
               QStringLiteral(
                   "Are you sure you want to remove the selected contacts from your contact list?"));
 }
@@ -156,8 +163,8 @@ TEST_F(MainWindowContactsTest, AContactDeletedWhileTheQuestionWaitsIsSkipped) {
     selection()->select(0, Qt::NoModifier);
     selection()->select(1, Qt::ControlModifier);
     ASSERT_EQ(selection()->selectionOmitsSearchResults().size(), 2);
-    m_Answerer.onAppear([&](Dialogs::MessageWindow*) { delete anna.data(); });
-    m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+    answerer().onAppear([&](Dialogs::MessageWindow*) { delete anna.data(); });
+    answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
     m_Window->removeContactsTriggered();
     EXPECT_TRUE(anna.isNull());
     EXPECT_EQ(contacts()->requests().filter(QStringLiteral("remove ")),
@@ -171,7 +178,7 @@ TEST_F(MainWindowContactsTest, AddingListContactsOpensAnEmptyCard) {
     m_Window->addContactTriggered();
     const QList<QPointer<QWindow>> opened = cards();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(m_Answerer.count(), 0);
+    EXPECT_EQ(answerer().count(), 0);
 }
 
 TEST_F(MainWindowContactsTest, AddingADirectoryContactOfTheListTellsUnderWhichName) {
@@ -180,11 +187,11 @@ TEST_F(MainWindowContactsTest, AddingADirectoryContactOfTheListTellsUnderWhichNa
     contacts()->setStoredCounterpart(hit, listed);
     activated();
     selection()->select(1, Qt::NoModifier);
-    m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    answerer().script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     m_Window->addContactTriggered();
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Answerer.count() == 1; }));
-    EXPECT_EQ(m_Answerer.last().title, QStringLiteral("Contact Already Exists"));
-    EXPECT_EQ(m_Answerer.last().text,
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return answerer().count() == 1; }));
+    EXPECT_EQ(answerer().last().title, QStringLiteral("Contact Already Exists"));
+    EXPECT_EQ(answerer().last().text,
               QStringLiteral("This person is already in your contact list under display name "
                              "Anna Berg"));
     EXPECT_TRUE(cards().isEmpty());

@@ -56,6 +56,8 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "ui/pc/Utils/selection_handlers.h"
+#include "ui/pc/Utils/my_room_helper.h"
+#include "platform/corlen/actions/provider.h"
 #include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/libqml/components/contactcard.h"
 
@@ -242,9 +244,6 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
         bool timeline;
     };
     const Case cases[] = {
-        {"copyMyRoomInvitation", "copyInvitation", false},
-        {"emailMyRoomInvitation", "sendInvitation", false},
-        {"deleteVoiceMails", "deleteVoiceMails", false},
         {"clearMissedHistory", "clearMissedHistory", true},
         {"clearMissedChats", "clearMissedChatItems", true},
         {"clearMissedCalls", "clearMissedCalls", true},
@@ -256,6 +255,8 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
             testCase.timeline ? window->getTimeline()->clearings() : window->calls();
         EXPECT_EQ(heard.last(), QString::fromLatin1(testCase.call)) << testCase.signal;
     }
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "copyMyRoomInvitation"));
+    EXPECT_NE(window->findChild<Utils::MyRoomHelper*>(), nullptr);
     // The contact operations act on the selected contact.
     auto* contacts = m_Session->contactsManager().data();
     auto* anna = new Corlen::Contacts::IContact(contacts);
@@ -313,18 +314,18 @@ TEST_F(MainWindowTest, TheMenuActionsReachTheirSlots) {
     EXPECT_EQ(pages.at(0).at(0).value<Page::Value>(), Page::IncomingCalls);
     EXPECT_EQ(pages.at(1).at(0).value<Page::Value>(), Page::OutgoingCalls);
 
-    struct Case {
-        Providers::MenuActionId id;
-        const char* call;
-    };
-    const Case cases[] = {
-        {Providers::MenuTestCall, "testCallTriggered"},
-        {Providers::MenuCallCenter, "openCallCenterQueuesSettings"},
-    };
-    for (const Case& testCase : cases) {
-        trigger(testCase.id);
-        EXPECT_EQ(window->calls().last(), QString::fromLatin1(testCase.call)) << testCase.id;
-    }
+    trigger(Providers::MenuCallCenter);
+    ASSERT_EQ(pages.count(), 3);
+    EXPECT_EQ(pages.at(2).at(1).toInt(), Utils::Settings::SettingsSectionType::Queues);
+    QList<int> ran;
+    for (auto* provider : window->findChildren<Corlen::Actions::Provider*>())
+        if (provider->getActionSource() == window->getTestCallContact())
+            QObject::connect(provider, &Corlen::Actions::Provider::actionTriggered, window,
+                             [&](Corlen::Actions::ActionData& data, Corlen::Actions::Source&) {
+                                 ran << data.getId();
+                             });
+    trigger(Providers::MenuTestCall);
+    EXPECT_EQ(ran, QList<int>({Corlen::Actions::Action::VideoCall}));
     trigger(Providers::MenuSortByLastName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("last name")));
     trigger(Providers::MenuSortByFirstName);
