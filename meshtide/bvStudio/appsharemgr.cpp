@@ -97,6 +97,12 @@ bool TAppShareMgr::fullScreenOption() const {
     return settings.GetValue(TSettings::ksAppShareDesktopFullScreen, false).toBool();
 }
 
+bool TAppShareMgr::floorholderControlOption() const {
+    TSettings settings;
+    settings.BeginGroup(TSettings::ksAppShare);
+    return settings.GetValue(TSettings::ksAllowFloorHolderToControl, false).toBool();
+}
+
 void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
     if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
 }

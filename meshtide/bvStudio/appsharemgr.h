@@ -50,6 +50,9 @@ public:
     // settings.
     TSessionConfig::EColorDepth colorDepth() const;
     bool fullScreenOption() const;
+    // Whether the floor holder may control a share ("AllowFloorHolderToControl").
+    // Completed with the manager's settings: so far read from group "AppShare".
+    bool floorholderControlOption() const;
     // Hands the share's wish for a capture to the scraper.
     void scrapeNow(TAppShare* share, bool flag);
     // Completed with the sharing channels: so far the messages are recorded
@@ -63,6 +66,8 @@ public:
     QList<TSentRequest> sentRequests() const;
 
     TAppShare* share(const QString& id) const { return fShares.value(id); }
+    // The registered share of that id, or null.
+    TAppShare* find(QString id) const { return share(id); }
     int shareCount() const { return fShares.size(); }
 
     // Read directly by the share views: reads null once the share is gone.
