@@ -56,8 +56,6 @@ public:
     // switches them off would have it.
     void setWithheldActions(const QList<int>& ids);
     Action::Id getDefaultAction() const { return m_DefaultAction; }
-    // Runs the default action when the source offers it.
-    void triggerDefaultAction() { triggerAction(m_DefaultAction); }
     // The call kinds the main call button may take, in the order tried.
     QList<Action::Id> getDefaultActions() const { return m_DefaultActions; }
     // Control face.
