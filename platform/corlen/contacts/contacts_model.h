@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -9,11 +11,12 @@ namespace Corlen {
 namespace Contacts {
 
 // The contact list as a model: one row per contact with its id and whether
-// it is online (invalid while unknown).
+// it is online (invalid while unknown), and, for rows made from a contact,
+// the contact object and its name.
 class ContactsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles { OnlineRole = Qt::UserRole + 2, ContactIdRole = Qt::UserRole + 3 };
+    enum Roles { ContactRole = Qt::UserRole + 1, OnlineRole = Qt::UserRole + 2, ContactIdRole = Qt::UserRole + 3 };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -24,14 +27,31 @@ public:
         if (!index.isValid() || index.row() >= m_Rows.size()) return QVariant();
         if (role == OnlineRole) return m_Rows.at(index.row()).online;
         if (role == ContactIdRole) return m_Rows.at(index.row()).id;
-        if (role == Qt::DisplayRole) return m_Rows.at(index.row()).text;
+        // A text set for the row (what a search matches), else the name.
+        if (role == Qt::DisplayRole && !m_Rows.at(index.row()).text.isEmpty())
+            return m_Rows.at(index.row()).text;
+        QObject* contact = m_Rows.at(index.row()).contact;
+        if (role == ContactRole) return QVariant::fromValue(contact);
+        if (role == Qt::DisplayRole && contact) return contact->property("name");
         return QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+        names.insert(ContactRole, "contact");
+        return names;
     }
 
     // Control face.
     void addRow(int contactId, const QVariant& online) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
-        m_Rows.append({contactId, online, QString()});
+        m_Rows.append({contactId, online, nullptr, QString()});
+        endInsertRows();
+    }
+    // A row of a contact object (an IContact), by its id.
+    void addContactRow(QObject* contact) {
+        if (!contact) return;
+        beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
+        m_Rows.append({contact->property("id").toInt(), QVariant(), contact, QString()});
         endInsertRows();
     }
     void removeRowOf(int contactId) {
@@ -61,6 +81,7 @@ private:
     struct Row {
         int id;
         QVariant online;
+        QPointer<QObject> contact;
         QString text;
     };
     QList<Row> m_Rows;
