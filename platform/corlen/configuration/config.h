@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QObject>
 #include <QVariant>
 
@@ -13,6 +16,8 @@ namespace Configuration {
 class Config : public QObject {
     Q_OBJECT
 public:
+    // The test-call numbers' value: language code and number pairs.
+    using TestCallNumberList = QList<QPair<QString, QString>>;
     // Every attribute the program reads, by role. New roles are appended.
     enum Attribute {
         AudioEnabled = 1,

@@ -151,6 +151,9 @@ public:
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
+    // Whether the contact comes from outside the user's list (a directory
+    // hit or a temporary contact), so that adding it makes sense.
+    bool isOutsideContact() const { return m_SearchResult || m_Temporary; }
     // A contact made for one conversation, not kept in the list.
     bool isAdHoc() const { return m_AdHoc; }
     // The text that names the contact to the session's transfer queries.

@@ -81,6 +81,9 @@ public:
                 [this] { ++m_Drops; });
     }
 
+    // The number of the last call placed in this run; empty before one.
+    QString getLastDialedNumber() const { return m_LastDialedNumber; }
+    void setLastDialedNumber(const QString& number) { m_LastDialedNumber = number; }
     // What the pages use to invite guests; null without one.
     QObject* getGuestHelper() const { return m_GuestHelper; }
     // Control face.
@@ -231,6 +234,7 @@ signals:
     void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
+    QString m_LastDialedNumber;
     int m_Drops = 0;
     QPointer<QObject> m_GuestHelper;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;

@@ -10,8 +10,13 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/icontact.h"
 
+class QAbstractItemModel;
+class QStandardItemModel;
+
 namespace Corlen {
 namespace Models {
+
+class TimelineEntry;
 
 // The session's communications history: the count of new communications
 // that the Dock badge shows, and marking what is new as seen.
@@ -33,6 +38,12 @@ public:
         Q_UNUSED(callController)
     }
 
+    // The entries, one a row, the entry under the source-object role that
+    // the selection proxies read (Qt::UserRole + 1).
+    QAbstractItemModel* getEntriesModel() const;
+    // Control face: an entry the history gained.
+    void addEntry(Corlen::Models::TimelineEntry* entry);
+
     int voiceMailKind() const { return m_VoiceMailKind; }
     bool chatEnabled() const { return m_ChatEnabled; }
     // Control face: the media slots called, in order ("mute true", "volume 5",
@@ -45,6 +56,12 @@ public:
     void emitVoicemailSetReadStatusFailed() { emit voicemailSetReadStatusFailed(); }
 
     int newCommsCount() const { return m_NewComms; }
+    // When the user last looked at the call logs; the missed calls before
+    // it count as seen.
+    QDateTime getLastCallLogsVisitTime() const { return m_LastCallLogsVisit; }
+    void setLastCallLogsVisitTime(const QDateTime& time) { m_LastCallLogsVisit = time; }
+    // Control face: the entry ids deleteVoiceMail() was given, in order.
+    QStringList deletedVoiceMails() const { return m_DeletedVoiceMails; }
 
     // Control face: the library reports a new count.
     void setNewCommsCount(int count) {
@@ -86,6 +103,9 @@ public slots:
     void mediaVolumeChanged(int volume) { m_MediaCalls << QStringLiteral("volume %1").arg(volume); }
     void pauseMedia() { m_MediaCalls << QStringLiteral("pause"); }
     void fetchCallLogs() { m_MediaCalls << QStringLiteral("fetchCallLogs"); }
+    // Asks the service to delete the voice mail message of that entry id;
+    // a refusal comes back as voicemailDeleteFailed().
+    void deleteVoiceMail(const QString& id) { m_DeletedVoiceMails << id; }
 
 signals:
     void newCommsCountChanged();
@@ -98,6 +118,9 @@ signals:
 private:
     int m_VoiceMailKind = 0;
     bool m_ChatEnabled = false;
+    QDateTime m_LastCallLogsVisit;
+    mutable QStandardItemModel* m_Entries = nullptr;
+    QStringList m_DeletedVoiceMails;
     QStringList m_MediaCalls;
     int m_NewComms = 0;
     QStringList m_Clearings;
@@ -156,6 +179,9 @@ public:
     Corlen::Contacts::IContact* getContact() const {
         return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
     }
+    // The entry's id in the history store.
+    QString getId() const { return m_Id; }
+    void setId(const QString& id) { m_Id = id; }
     // Whether the entry holds communications the user has not seen.
     bool hasNewComms() const { return m_NewComms; }
     Type getType() const { return m_Type; }
@@ -208,6 +234,7 @@ signals:
     void newCommsChanged();
 
 private:
+    QString m_Id;
     QString m_Address;
     QDateTime m_Date;
     int m_SubType = Regular;

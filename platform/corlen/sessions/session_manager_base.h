@@ -393,6 +393,23 @@ public:
     }
     void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
     void setShuttingDown(bool shuttingDown) { m_ShuttingDown = shuttingDown; }
+    // The XMPP service as the account has it: configured, failed, ready
+    // (connected and set up), and whether its roster arrived.
+    bool isXmppEnabled() const { return m_XmppEnabled; }
+    bool hasXmppError() const { return m_XmppError; }
+    bool isXmppReady() const { return m_XmppReady; }
+    bool isRosterReceived() const { return m_RosterReceived; }
+    // Control face.
+    void setXmppStatus(bool enabled, bool error, bool ready, bool rosterReceived) {
+        m_XmppEnabled = enabled;
+        m_XmppError = error;
+        m_XmppReady = ready;
+        m_RosterReceived = rosterReceived;
+    }
+    // Sorts the contacts again by the primary sort field or the reading
+    // aid the user chose.
+    void updatePrimarySortField();
+    void updateFuriganaSelected();
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -470,6 +487,10 @@ private:
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;
     QString m_DataFolder;
+    bool m_XmppEnabled = false;
+    bool m_XmppError = false;
+    bool m_XmppReady = false;
+    bool m_RosterReceived = false;
 };
 
 // The session's sub-sessions as the debug window lists them, one a row
