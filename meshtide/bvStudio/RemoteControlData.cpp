@@ -123,6 +123,12 @@ void TRemoteControlData::refreshParties() {
     fSeenController = controllerId();
     fSeenControllee = controlleeId();
     fSeenOwnId = ownId();
+    fSeenFloorHolder = session().fGroupMgr->At(-3).GetFloorHolderFCID();
+}
+
+bool TRemoteControlData::grantsControlTo(quint32 sender) const {
+    const int controller = fSeenController;
+    return fIsControllee && controller > 0 && sender == quint32(controller) && fSeenFloorHolder == controller;
 }
 
 bool TRemoteControlData::send(const TRemoteControlEvent& event, ERemoteControlDest dest) {
@@ -208,6 +214,7 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
         if (previous) manager.RemoveVariable(kRemoteControlControllee);
         emit controllee(previous, false);
         fIsControllee = false;
+        if (fClient) fClient->releaseHeldInput();
         return;
     }
     const TSessionScope scope(&manager, TSessionScope::kUserScopeAll, currentGroupId());
@@ -246,6 +253,10 @@ void TRemoteControlData::OnRegisteredVariableRemoved(TSessionVariable const& var
 }
 
 void TRemoteControlData::onFloorHolder(TSessionUser user) {
+    // Also when the floor is released, which names nobody.
+    refreshParties();
+    // The floor gone from the controller ends its grant.
+    if (fClient && fSeenFloorHolder != fSeenController) fClient->releaseHeldInput();
     if (user.GetGroupID() != currentGroupId()) return;
     if (user.GetFCID() == ownId()) {
         if (floorHolderMayControl() && sharerId() != -1) registerAsController();

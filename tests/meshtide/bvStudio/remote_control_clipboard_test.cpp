@@ -23,27 +23,17 @@ using E = TRemoteControlEvent;
 using D = TRemoteControlData;
 using TestSupport::spinUntil;
 
-class RemoteControlClipboard : public RemoteControlSessionTest {
+class RemoteControlClipboard : public RemoteControlXSessionTest {
 protected:
     static void SetUpTestSuite() {
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             << "xclip is missing: install the Debian package xclip";
-        fgServer = new TestSupport::PrivateXServer(TestSupport::PrivateXServer::Options{true});
-        ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
-        fgServer->useForQt();
-        SharedSessionTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        delete fgServer;
-        fgServer = nullptr;
+        RemoteControlXSessionTest::SetUpTestSuite();
     }
     void SetUp() override {
         RemoteControlSessionTest::SetUp();
         if (HasFatalFailure()) return;
-        setVariable(QStringLiteral("SharingState"), tag(kLee));
-        setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
-        ASSERT_TRUE(spinUntil([&] { return fData->amIControllee(); }, 20000));
-        setVariable(D::kRemoteControlController, tag(kAnn));
+        becomeControlleeOf(kAnn);
     }
 
     // Another X client takes the clipboard with this text and keeps it
@@ -109,10 +99,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<QProcess>> fOwners;
-    static TestSupport::PrivateXServer* fgServer;
 };
-
-TestSupport::PrivateXServer* RemoteControlClipboard::fgServer = nullptr;
 
 TEST_F(RemoteControlClipboard, TextTravelsBothWaysWithoutAnEcho) {
     const QString local = QStringLiteral("line one\nline\ttwo & <three>");

@@ -6,6 +6,7 @@
 #include "meshtide/bvsession/SessionVariable.h"
 #include "meshtide/bvutils/Settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
 
 using E = TRemoteControlEvent;
 using TestSupport::spinUntil;
@@ -138,4 +139,27 @@ void RemoteControlSessionTest::controlAnn() {
     ASSERT_TRUE(spinUntil([&] {
         return fData->controlleeId() == id(kAnn) && fData->amIController() && fData->amIControlling();
     }, 20000));
+}
+
+void RemoteControlSessionTest::becomeControlleeOf(size_t controller) {
+    setVariable(QStringLiteral("SharingState"), tag(kLee));
+    setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
+    ASSERT_TRUE(spinUntil([&] { return fData->amIControllee(); }, 20000));
+    setVariable(TRemoteControlData::kRemoteControlController, tag(controller));
+    giveFloor(controller);
+    ASSERT_TRUE(spinUntil([&] { return fData->grantsControlTo(quint32(id(controller))); }, 20000));
+}
+
+TestSupport::PrivateXServer* RemoteControlXSessionTest::fgServer = nullptr;
+
+void RemoteControlXSessionTest::SetUpTestSuite() {
+    fgServer = new TestSupport::PrivateXServer(TestSupport::PrivateXServer::Options{true});
+    ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
+    fgServer->useForQt();
+    SharedSessionTest::SetUpTestSuite();
+}
+
+void RemoteControlXSessionTest::TearDownTestSuite() {
+    delete fgServer;
+    fgServer = nullptr;
 }

@@ -62,6 +62,8 @@ protected:
     std::vector<RemoteControlPeer::TReceived> receivedUntilMarker(size_t member);
     // Lee controls share1, Ann is the controllee.
     void controlAnn();
+    // Lee shares share1 and is controllee; the controller holds the floor.
+    void becomeControlleeOf(size_t controller);
 
     TRecordingInputLayer fLayer;
     // Lee's own second sink of the channel: what reaches Lee.
@@ -72,4 +74,18 @@ protected:
     std::unique_ptr<TRemoteControlData> fData;
     size_t fSeen[3] = {};
     int fMarkers = 0;
+};
+
+namespace TestSupport {
+class PrivateXServer;
+}
+
+// The same session with the process on an X server of its own, made for
+// the case (each case runs in a process of its own): the X clipboard and
+// pointer are the server's, so no other test may share them.
+class RemoteControlXSessionTest : public RemoteControlSessionTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static TestSupport::PrivateXServer* fgServer;
 };
