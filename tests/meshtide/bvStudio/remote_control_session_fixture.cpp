@@ -1,6 +1,6 @@
 #include "tests/meshtide/bvStudio/remote_control_session_fixture.h"
 
-#include <QMutexLocker>
+#include "meshtide/bvutils/ThreadLocks.h"
 
 #include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionVariable.h"
@@ -12,33 +12,33 @@ using E = TRemoteControlEvent;
 using TestSupport::spinUntil;
 
 void RemoteControlPeer::OnChannelResponse(QString, uchar channel, bool granted) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fGranted = granted;
     fChannel = channel;
 }
 
 void RemoteControlPeer::OnDataFromChannel(uchar, QString name, QString text) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     if (name == QLatin1String("remote")) fReceived.push_back({E(text), QByteArray()});
 }
 
 void RemoteControlPeer::OnDataFromChannel(uchar, QString name, QByteArray data) {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     fReceived.push_back({E(name), data});
 }
 
 bool RemoteControlPeer::granted() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fGranted;
 }
 
 uchar RemoteControlPeer::channel() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fChannel;
 }
 
 std::vector<RemoteControlPeer::TReceived> RemoteControlPeer::received() {
-    QMutexLocker lock(&fLock);
+    TMutexLocker lock(&fLock);
     return fReceived;
 }
 
