@@ -1,5 +1,7 @@
 #include "meshtide/bvStudio/BlockGrid.h"
 
+#include "meshtide/bvStudio/PeerPicture.h"
+
 namespace {
 
 qint64 CeilDiv(qint64 length, qint64 block) { return (length + block - 1) / block; }
@@ -15,4 +17,9 @@ bool TBlockGrid::Fit(const QSize& area, const QSize& block, TBlockGrid& grid) {
     grid.fColumns = int(columns);
     grid.fRows = int(rows);
     return true;
+}
+
+bool TBlockGrid::FitShare(const QSize& area, const QSize& block, TBlockGrid& grid) {
+    grid = TBlockGrid();
+    return TPeerPicture::isAcceptableSize(area) && Fit(area, block, grid);
 }

@@ -16,6 +16,9 @@ public:
     // False, the grid left empty, when a block side is not positive, an
     // area side is negative, or the blocks would pass kMaxBlocks.
     static bool Fit(const QSize& area, const QSize& block, TBlockGrid& grid);
+    // Fit for the block-grid protocol's shares, whose area must also be a
+    // picture this process accepts (TPeerPicture): not empty, not huge.
+    static bool FitShare(const QSize& area, const QSize& block, TBlockGrid& grid);
 
     int Columns() const { return fColumns; }
     int Rows() const { return fRows; }

@@ -1,9 +1,8 @@
 #include "meshtide/bvStudio/SharingMgr.h"
 
 #include "meshtide/bvStudio/ShareMessages.h"
+#include "meshtide/bvStudio/SharingContentMatch.h"
 #include "meshtide/bvStudio/SharingMgr_Share.h"
-#include "meshtide/bvStudio/appsharemgr.h"
-#include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvutils/Logger.h"
@@ -20,13 +19,6 @@ void logError(const QString& text) { TLogger::instance()->log(eLogError, text, Q
 
 // A 32-bit value widened with its sign, as share ids encode it.
 QString encoded(qint32 value) { return EncodeID(quint64(qint64(value))); }
-
-// A decimal number of a context text; 0 when it is not one.
-long decimal(const QString& text) {
-    bool ok = false;
-    const long value = text.toLong(&ok);
-    return ok ? value : 0;
-}
 
 // The coded bytes of a record that must be a delta (or a base) of exactly
 // that version.
@@ -118,21 +110,9 @@ QString TSharingMgr::findMatchingShareForSharingContent(QString sharingContext) 
     if (!manager) return QString();
     TReadLocker locker(&lock);
     for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
-        const TContentItem item = manager->fGroupMgr->GetContent(it.value().contentId());
-        const QString context = item.context();
-        switch (item.type().GetType()) {
-        case TContentType::kTypeVoradav: {
-            const QStringList ids = context.split(QLatin1Char(':'));
-            if (ids.size() == 2) return TAppShareMgr::voradavId(decimal(ids[0]), decimal(ids[1]));
-            break;
-        }
-        case TContentType::kTypeSharing:
-            if (context.contains(QLatin1Char(',')) && context.section(QLatin1Char(','), 0, 0) == sharingContext)
-                return it.key();
-            break;
-        default:
-            break;
-        }
+        const QString match = MatchSharingContent(manager->fGroupMgr->GetContent(it.value().contentId()), it.key(),
+                                                  sharingContext);
+        if (!match.isEmpty()) return match;
     }
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr_SharingInfo.h"
 #include "meshtide/bvsession/SessionMgr_Transport.h"
 #include "meshtide/bvsession/SessionPictureCache.h"
 #include "meshtide/bvsession/SessionScope.h"

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QDomDocument>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
@@ -24,6 +25,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QReadWriteLock>
 #include <QRecursiveMutex>
 #include <QRegion>
 #include <QSize>
@@ -66,6 +68,9 @@ public:
         kScoreLess50 = 4,
         kScoreMore50 = 5
     };
+
+    // One share of the block-grid sharing protocol (SessionMgr_SharingInfo.h).
+    class TSharingInfo;
 
     // The process-wide kind, session id 0.
     explicit TSessionMgr(QObject* parent = nullptr);
@@ -521,14 +526,17 @@ public slots:
     void OnPvrResumed(long userID);
     void OnPvrAudioConnecting(long userID, bool connecting);
 
-    // Completed with application sharing.
-    void OnSharingInfo(QString, QString, QRect, QSize, QRegion, QRegion) {}
-    void OnSharingDelta(QString, int, QByteArray, bool) {}
-    void OnSharingDeltaList(QString, QList<int>) {}
-    void OnSharingCursorImage(QString, QByteArray, QPoint) {}
-    void OnSharingCursorPos(QString, QPoint) {}
-    void OnSharingCursorVisible(QString, bool) {}
-    void OnShareMsgReceived(TSessionMsg) {}
+    // Other participants' block-grid shares (SessionMgr_Sharing.cpp): each
+    // applies to a received share only and signals what changed.
+    void OnSharingInfo(QString shareID, QString contentID, QRect screenRect, QSize blockSize, QRegion screenRegion,
+                       QRegion clipRegion);
+    void OnSharingDelta(QString shareID, int index, QByteArray data, bool isPng);
+    void OnSharingDeltaList(QString shareID, QList<int> indices);
+    void OnSharingCursorImage(QString shareID, QByteArray data, QPoint hotSpot);
+    void OnSharingCursorPos(QString shareID, QPoint position);
+    void OnSharingCursorVisible(QString shareID, bool visible);
+    // Handed to the share registry; what it answers is dropped.
+    void OnShareMsgReceived(TSessionMsg msg);
     // The agenda's worker, run queued from sigAgendaTrigger(), and the HTTP
     // leg of an addition (SessionMgr_AgendaUpload.cpp).
     void OnAgendaTrigger();
@@ -553,6 +561,29 @@ public slots:
     void OnSyncShapeDataChanged(TMarkup markup, TShape shape);
 
 public:
+    // The local user's block-grid shares (SessionMgr_Sharing.cpp), from any
+    // thread. CreateShare answers an empty id for a grid it cannot form.
+    QString CreateShare(QString contentID, QRect screenRect, QSize blockSize, QRegion screenRegion, QRegion clipRegion,
+                        TSessionScope destination);
+    // Sends the blocks that differ from screen, a picture of the whole share.
+    void UpdateShare(QString shareID, QImage screen, unsigned int& bytesSent);
+    void DestroyShare(QString shareID);
+    void SetShareCursorVisible(QString shareID, bool visible);
+    void SetShareCursorPos(QString shareID, QPoint position);
+    void SetShareCursorImage(QString shareID, QImage image, QPoint hotSpot);
+    // Any share, own or received; neutral answers for a missing one.
+    QSize GetShareBlockSize(QString shareID) const;
+    QRect GetShareScreenRect(QString shareID) const;
+    QString GetShareContentID(QString shareID) const;
+    // False, the outputs untouched, for a missing share.
+    bool GetShareCursorInfo(QString shareID, bool& visible, QPoint& position, QImage& image, QPoint& hotSpot) const;
+    QImage GetShareImage(QString shareID, int index) const;
+    QImage GetShareImage(QString shareID) const;
+    QRegion GetShareClipRegion(QString shareID) const;
+    QRegion GetShareScreenRegion(QString shareID) const;
+    QString GetShareIDForContentID(QString contentID) const;
+    QString FindMatchingShareIDForSharingContent(QString sharingContext) const;
+
     // The whiteboard's incoming messages: the documents' results and state,
     // and the markup commands, applied with the markup manager's silent
     // operations. Anything that cannot be read whole is dropped.
@@ -639,7 +670,19 @@ private:
     QString AgendaServicePath(const QString& method) const;
     void DeleteAgendaUploadBody();
 
+    // The block-grid shares' record of id, copied out under the shared lock;
+    // false for a missing share.
+    bool FindShare(const QString& shareID, TSharingInfo& record) const;
+    // Runs change on the record under the exclusive lock when the share
+    // exists and is own (or received) as asked; false otherwise.
+    bool ChangeShare(const QString& shareID, bool own, const std::function<bool(TSharingInfo&)>& change);
+
     TSessionConfig fConfig;
+    // Own and received block-grid shares by id. Never held while sending,
+    // signalling or logging, so never together with the transport lock.
+    QMap<QString, TSharingInfo> fShares;
+    mutable QReadWriteLock fShareLock;
+    int fShareCounter = 0;
     TFileVersion fServerVersion;
     bool fServerVersionKnown = false;
     int fConnectionLosses = 0;

@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstddef>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -319,11 +318,23 @@ void sharingInfo(TReader& r, T& transport) {
     QRegion screen;
     QRegion clip;
     int at = 0;
-    // Counted with the block-grid front; read only in the form Qt writes.
-    constexpr qint64 kUncounted = std::numeric_limits<qint64>::max();
-    if (TPeerRegion::check(rest, at, kUncounted) == TPeerRegion::kReadable) {
-        stream >> screen;
-        if (TPeerRegion::check(rest, at, kUncounted) == TPeerRegion::kReadable) stream >> clip;
+    // Read only in the form Qt writes; one holding more rectangles than
+    // allowed drops the announcement, as Qt's reader would freeze this thread.
+    qint64 rects = 0;
+    for (QRegion* region : {&screen, &clip}) {
+        const TPeerRegion::EVerdict verdict = TPeerRegion::check(rest, at, TPeerRegion::kMaxRects, &rects);
+        if (verdict == TPeerRegion::kMalformed) break;
+        if (verdict == TPeerRegion::kTooManyRects) {
+            TLogger::instance()->log(eLogWarning,
+                                     QStringLiteral("Sharing announcement of share %1 dropped: a region of %2 "
+                                                    "rectangles, more than %3")
+                                         .arg(share)
+                                         .arg(rects)
+                                         .arg(TPeerRegion::kMaxRects),
+                                     QStringLiteral("Transport"));
+            return;
+        }
+        stream >> *region;
     }
     emit transport.sigSharingInfo(share, content, screenRect(std::get<5>(v), std::get<6>(v), std::get<0>(v), std::get<1>(v)),
                                   QSize(std::get<2>(v), std::get<3>(v)), screen, clip);

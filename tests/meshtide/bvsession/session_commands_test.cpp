@@ -256,6 +256,38 @@ TEST_F(SessionCommands, SharingInfoOnHostileRegionsAndGeometry) {
               QStringList{"sigSharingInfo(\"s\",\"c\",(2147483647,0)-(-2147483648,9),5x5,{(0,0)-(9,9)},{})"});
 }
 
+// A region of many rectangles drops the announcement before Qt's reader,
+// whose time grows with the square of their number; 1,024 still pass.
+TEST_F(SessionCommands, SharingInfoRegionsAreBoundedInRectangles) {
+    const auto rows = [](int count) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << quint32(8 + 16 * count) << qint32(10) << qint32(count);
+        for (int i = 0; i < count; ++i) stream << qint32(3 * i) << qint32(0) << qint32(3 * i) << qint32(0);
+        return bytes;
+    };
+    const auto info = [](const QString& id, const QByteArray& stream) {
+        return MsgBuilder(224).str(id).str("c").u32(4000).u32(10).u32(16).u32(16).u32(0).u32(0).u32(0)
+            .raw(stream).msg();
+    };
+    const QByteArray none = rows(0);
+    struct TCase {
+        const char* id;
+        QByteArray stream;
+        int count;
+    } const dropped[] = {{"screen1025", rows(1025) + none, 1025}, {"clip60000", none + rows(60000), 60000}};
+    for (const TCase& c : dropped) {
+        const int before = fLog.texts("Transport").size();
+        EXPECT_TRUE(handle(info(c.id, c.stream)).isEmpty()) << c.id;
+        const QStringList lines = fLog.texts("Transport").mid(before);
+        ASSERT_EQ(lines.size(), 1) << c.id;
+        EXPECT_TRUE(lines[0].contains(c.id) && lines[0].contains(QString::number(c.count))) << lines[0].toStdString();
+    }
+    QObject::connect(fTransport.get(), &TSessionTransport::sigSharingInfo, &fManager, &TSessionMgr::OnSharingInfo);
+    handle(info("most", rows(1024) + none));
+    EXPECT_EQ(fManager.GetShareScreenRegion("most").rectCount(), 1024);
+}
+
 TEST_F(SessionCommands, RecordingIdFollowsTheServersVersion) {
     const MsgBuilder oldLayout = MsgBuilder(128).u32(1).u32(2).str("Intro").str("").u32(7).u8(1).u8(1);
     const MsgBuilder newLayout =

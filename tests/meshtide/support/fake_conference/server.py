@@ -81,6 +81,15 @@ DEFAULT_SCENARIO = {
 }
 
 SECOND_ADDRESS = "127.0.0.2"
+# Sharing: the block-grid commands and the registry's, relayed by the
+# destination their share's announcement named.
+SHARING_INFO = 224
+SHARING_FIRST = 224
+SHARING_UNUSED = 231
+SHARE_INFO = 232
+SHARING_LAST = 237
+SHARE_METADATA = 238
+IMAGE_PARTS = (233, 234)
 # The caption commands, relayed to every client.
 CAPTION_FIRST = 56
 CAPTION_LAST = 60
@@ -176,6 +185,7 @@ class Session:
         self.roster_side = roster_side.RosterSide(self)
         self.content_side = content_side.ContentSide(self, self.roster_side)
         self.agenda_side = agenda_side.AgendaSide(self)
+        self.sharing = SharingRelay(self)
 
     def roster_on(self):
         return bool(self.server.scenario.get("roster"))
@@ -369,7 +379,8 @@ class Session:
         commands that carry no sender of their own (the whiteboard's)."""
         with self.lock:
             sender = self.sender_of(message, known_sender)
-            if sender is None and sm.CREATE_MARKUP <= message[4] <= sm.REQUEST_MARKUP_DATA:
+            if sender is None and (sm.CREATE_MARKUP <= message[4] <= sm.REQUEST_MARKUP_DATA or
+                                   SHARING_FIRST <= message[4] <= SHARE_METADATA):
                 sender = connection
             self.server.log_message("in", sender, message)
             try:
@@ -389,6 +400,8 @@ class Session:
         if CAPTION_FIRST <= command <= CAPTION_LAST:
             # As sent: a caption text the sender encrypted stays so.
             self.broadcast(message)
+            return
+        if self.sharing.handle(command, message, sender):
             return
         if command == sm.REQUEST_CHANNEL:
             self.request_channel(message, sender)
@@ -470,6 +483,74 @@ class Session:
 
 
 # --- The whiteboard --------------------------------------------------------------
+
+class SharingRelay:
+    """Sharing commands 224 to 238. A message's scope does not travel, so the
+    destination is the one inside the share's announcement (the scope of a
+    224, parameter 10 of a 232), kept per share id: the announcement and
+    every later message of that share go, unchanged, to the participants it
+    names, the sender only when it names the sender. A 231 is dropped; a 238
+    goes to everybody else in the sender's group."""
+
+    def __init__(self, session):
+        self.session = session
+        self.destinations = {}   # share id -> scope parameter
+
+    def handle(self, command, message, sender):
+        if not SHARING_FIRST <= command <= SHARE_METADATA:
+            return False
+        if command == SHARING_UNUSED:
+            return True
+        if command == SHARE_METADATA:
+            self.to_group(message, sender)
+            return True
+        r = sm.Reader(message)
+        if command in IMAGE_PARTS:
+            # Flags and version come first.
+            r.u8()
+            r.u32()
+        share = r.text()
+        if command in (SHARING_INFO, SHARE_INFO):
+            content = r.text()
+            scope = self.announced_scope(command, r, bool(content))
+            if content:
+                self.destinations[share] = scope
+            else:
+                scope = self.destinations.pop(share, scope)
+        else:
+            scope = self.destinations.get(share)
+        if scope is None:
+            return True
+        for client in list(self.session.clients.values()):
+            if not client.left and self.session.in_scope(scope, client, sender):
+                self.session.send(client, message)
+        return True
+
+    @staticmethod
+    def announced_scope(command, r, announcing):
+        if command == SHARING_INFO:
+            for _ in range(4):
+                r.u32()
+            return r.u32()
+        if not announcing:
+            # An end reads only its id and content id; the kept scope holds.
+            return None
+        for _ in range(4):
+            r.u32()
+        r.u16()
+        r.u16()
+        r.u8()
+        return r.u32()
+
+    def to_group(self, message, sender):
+        session = self.session
+        group = session.roster_side.group_of(sender) if sender and session.roster_on() else 0
+        for client in list(session.clients.values()):
+            if client is sender or client.left:
+                continue
+            if (session.roster_side.group_of(client) if session.roster_on() else 0) == group:
+                session.send(client, message)
+
 
 class Whiteboard:
     """The session's side of the markup commands. Every command 96-104 from

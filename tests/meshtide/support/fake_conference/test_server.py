@@ -1044,3 +1044,59 @@ class ContentSide(RosterScenario):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SharingSide(RosterScenario):
+    """Sharing commands relayed by the destination of their share's
+    announcement."""
+
+    EVERYONE_BUT_SENDER = 0xC000000E
+
+    @staticmethod
+    def grid_info(share, content, scope):
+        params = sm.text(share) + sm.text(content)
+        if content:
+            return sm.build(224, params + sm.u32(100) + sm.u32(50) + sm.u32(16) + sm.u32(16) + sm.u32(scope) +
+                            sm.u32(0) + sm.u32(0))
+        return sm.build(224, params + sm.u32(0) * 4 + sm.u32(scope))
+
+    @staticmethod
+    def registry_info(share, content, scope):
+        params = sm.text(share) + sm.text(content)
+        if content:
+            params += sm.u32(0) * 4 + sm.u16(60) + sm.u16(60) + sm.u8(3) + sm.u32(scope)
+        return sm.build(232, params)
+
+    def test_a_share_goes_where_its_announcement_names(self):
+        ann = self.connected("ann")
+        bob = self.connected("bob")
+        carol = self.connected("carol")
+        sharing = (224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 238)
+        # To Bob alone.
+        ann.send(self.grid_info("g1", "c1", bob.user_id))
+        delta = sm.build(225, sm.text("g1") + sm.u32(3) + b"jpeg")
+        ann.send(delta, sm.build(231, sm.text("g1")), self.grid_info("g1", "", bob.user_id))
+        self.assertEqual(self.next_of(bob, *sharing), self.grid_info("g1", "c1", bob.user_id))
+        self.assertEqual(self.next_of(bob, *sharing), delta)
+        self.assertEqual(self.next_of(bob, *sharing), self.grid_info("g1", "", bob.user_id))
+        # To everybody but the sender; a 238 to the rest of the group.
+        ann.send(self.registry_info("r1", "c2", self.EVERYONE_BUT_SENDER))
+        part = sm.build(233, sm.u8(1) + sm.u32(1) + sm.text("r1") + sm.u16(1) + sm.u16(0) + b"part")
+        ann.send(part, sm.build(238), self.registry_info("r1", "", 0))
+        for client in (bob, carol):
+            self.assertEqual(self.next_of(client, *sharing), self.registry_info("r1", "c2", self.EVERYONE_BUT_SENDER))
+            self.assertEqual(self.next_of(client, *sharing), part)
+            self.assertEqual(self.next_of(client, *sharing), sm.build(238))
+            self.assertEqual(self.next_of(client, *sharing), self.registry_info("r1", "", 0))
+        # A share nobody announced goes nowhere; the sender heard nothing.
+        ann.send(sm.build(225, sm.text("unknown") + sm.u32(1) + b"x"), sm.build(229, sm.text("g1") + sm.u8(1)))
+        bob.send(sm.build(sm.SET_VARIABLE, sm.u32(0xC000400F) + sm.text("mark") + sm.text("1") + sm.u8(0)))
+        self.next_of(carol, sm.SET_VARIABLE)
+        self.assert_quiet(carol, *sharing)
+        self.next_of(ann, sm.SET_VARIABLE)
+        self.assert_quiet(ann, *sharing)
+
+    def test_the_sender_hears_its_share_when_the_destination_names_it(self):
+        ann = self.connected("ann")
+        ann.send(self.grid_info("g2", "c1", 0xC000000F))
+        self.assertEqual(self.next_of(ann, 224), self.grid_info("g2", "c1", 0xC000000F))

@@ -642,7 +642,7 @@ void MainWindow::publishContextProperties() {
         {"mediaVolumeHelper", m_Factory ? m_Factory->getMediaVolumeHelper() : nullptr},
         {"guestHelper", controller ? controller->getGuestHelper() : nullptr},
         {"activeCommsDragDropHandler",
-         new Utils::ActiveCommsDragDropHandler(m_Session, configFlag(Config::CallTransferEnabled),
+         new Utils::ActiveCommsDragDropHandler(m_Session, configFlag(Config::DropTransferEnabled),
                                                uiHelper, this)},
         {"presenceHelper", m_Factory ? m_Factory->getPresenceHelper() : nullptr},
         {"focusHelper", new FocusHelper(this)},
