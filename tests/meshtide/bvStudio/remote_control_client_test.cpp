@@ -132,7 +132,12 @@ TEST_F(RemoteControlClientTest, OnlyTheGrantedControllerIsInjected) {
     } steps[] = {
         {"another share's id", {}, kAnn, "other", "not for share share1"},
         {"a third participant", {}, kBob, "share1", "no grant to the sender"},
-        {"the floor moved on", [&] { giveFloor(kBob); }, kAnn, "share1", "no grant to the sender"},
+        {"the floor moved on",
+         [&] {
+             giveFloor(kBob);
+             ASSERT_TRUE(spinUntil([&] { return !fData->grantsControlTo(quint32(id(kAnn))); }, 20000));
+         },
+         kAnn, "share1", "no grant to the sender"},
         {"the local user not controllee",
          [&] {
              giveFloor(kAnn);
@@ -190,6 +195,23 @@ TEST_F(RemoteControlClientTest, AServerIsAToolWindowNobodyShows) {
     EXPECT_FALSE(first->isVisible());
     fData->destroyServer(QStringLiteral("share2"));
     EXPECT_EQ(TRemoteControlServer::fsRemoteControlServer, nullptr);
+}
+
+TEST_F(RemoteControlClientTest, EventsWhileTheTimersRunAndTheShareIdChanges) {
+    fClient->begin();
+    fClient->setIgnoreRegion(QRect(0, 0, 5, 5));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(sendToLee(kAnn, move({10 + i, 10})));
+        ASSERT_TRUE(sendToLee(kAnn, key(E::kRC_KeyDown, Qt::Key_A)));
+        ASSERT_TRUE(sendToLee(kAnn, key(E::kRC_KeyUp, Qt::Key_A)));
+        setVariable(QStringLiteral("SharingId"), i % 2 ? QStringLiteral("share1") : QStringLiteral("share2"));
+        fClient->addIgnoreRegion(QRect(i, 0, 1, 1));
+    }
+    setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
+    ASSERT_TRUE(spinUntil([&] { return fClient->id() == "share1"; }, 20000));
+    // The recording layer leaves the pointer where it is, so the watch takes
+    // the injected moves' ends for local activity: keys still go in.
+    EXPECT_TRUE(postsOf({key(E::kRC_KeyDown, Qt::Key_B)}).contains(TRecordingInputLayer::key(vk(Qt::Key_B), true)));
 }
 
 TEST_F(RemoteControlClientTest, DestroyingTheClientWhileEventsArrive) {
