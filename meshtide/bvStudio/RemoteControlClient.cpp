@@ -20,7 +20,9 @@ constexpr int kKeepAliveMs = 30000;
 constexpr int kActivityTickMs = 100;
 constexpr quint32 kLocalActivityHoldMs = 500;
 
-quint32 ticks() { return quint32(TSystem::GetTicks()); }
+quint32 ticks() {
+    return quint32(TSystem::GetTicks());
+}
 
 }  // namespace
 
@@ -29,8 +31,8 @@ TRemoteControlClient::TRemoteControlClient(QString id, TRemoteControlData* data,
     fPlatformHandler = new TMacHandler(id, data != nullptr, nullptr);
     fHandler = new TRemoteControlHandler(id, fPlatformHandler);
     TSessionMgr* session = SharingSession();
-    session->AddChannel(this, false, TRemoteControlData::kRemoteControlChannel, TSessionMsg::ePriority3,
-                        TSessionChannel::eNoSocket, 0);
+    session->AddChannel(this, false, TRemoteControlData::kRemoteControlChannel,
+                        TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0);
     fKeepAliveTimer.setInterval(kKeepAliveMs);
     connect(&fKeepAliveTimer, &QTimer::timeout, this, &TRemoteControlClient::onKeepAlive);
     session->RegisterVariableNotification(kSharingId, this);
@@ -47,7 +49,9 @@ TRemoteControlClient::~TRemoteControlClient() {
     delete fHandler;
 }
 
-void TRemoteControlClient::run() { exec(); }
+void TRemoteControlClient::run() {
+    exec();
+}
 
 void TRemoteControlClient::stop() {
     if (!isRunning()) return;
@@ -78,12 +82,17 @@ void TRemoteControlClient::begin() {
     fActiveTimer.start();
 }
 
-void TRemoteControlClient::resume() { begin(); }
+void TRemoteControlClient::resume() {
+    begin();
+}
 
-void TRemoteControlClient::pause() { fActiveTimer.stop(); }
+void TRemoteControlClient::pause() {
+    fActiveTimer.stop();
+}
 
 void TRemoteControlClient::sendControlActive(bool active) {
-    if (TRemoteControlData::fDataSingleton) TRemoteControlData::fDataSingleton->setControlActive(id(), active);
+    if (TRemoteControlData::fDataSingleton)
+        TRemoteControlData::fDataSingleton->setControlActive(id(), active);
 }
 
 void TRemoteControlClient::disableOtherControl() {
@@ -109,9 +118,13 @@ void TRemoteControlClient::onActiveTimer() {
     fLastCursorPos = position;
 }
 
-void TRemoteControlClient::onKeepAlive() { fHandler->keepAlive(); }
+void TRemoteControlClient::onKeepAlive() {
+    fHandler->keepAlive();
+}
 
-void TRemoteControlClient::releaseHeldInput() { fPlatformHandler->releaseHeldInput(); }
+void TRemoteControlClient::releaseHeldInput() {
+    fPlatformHandler->releaseHeldInput();
+}
 
 // --- Ignore region -----------------------------------------------------------------
 
@@ -183,10 +196,12 @@ void TRemoteControlClient::OnDataFromChannel(quint32 sender, uchar channel, QStr
     }
     const QString why = refusal(sender, event);
     if (!why.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("TRemoteControlClient: event of type %1 from %2 for \"%3\" dropped: %4")
-                                  .arg(int(event.eventType()))
-                                  .arg(sender)
-                                  .arg(event.id(), why);
+        qDebug().noquote()
+            << QStringLiteral(
+                   "TRemoteControlClient: event of type %1 from %2 for \"%3\" dropped: %4")
+                   .arg(int(event.eventType()))
+                   .arg(sender)
+                   .arg(event.id(), why);
         return;
     }
     inject(event);

@@ -1,10 +1,10 @@
 // The client's watch of local activity on an X server of the case's own:
 // the pointer is moved through XTest by another connection, time by the
 // tick source, and Ann (the controller) receives the control events.
+#include <gtest/gtest.h>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include <atomic>
 
@@ -26,7 +26,9 @@ using TestSupport::spinUntil;
 
 std::atomic<quint64> gNow{1000000};
 
-quint64 testTicks() { return gNow; }
+quint64 testTicks() {
+    return gNow;
+}
 
 class RemoteControlActivity : public RemoteControlXSessionTest {
 protected:
@@ -60,16 +62,19 @@ protected:
     std::vector<bool> controlEvents() {
         std::vector<bool> actives;
         for (const auto& received : receivedUntilMarker(kAnn))
-            if (received.event.eventType() == E::kRC_ControlActive) actives.push_back(received.event.active());
+            if (received.event.eventType() == E::kRC_ControlActive)
+                actives.push_back(received.event.active());
         return actives;
     }
     bool annReceivedControl(size_t count) {
-        return spinUntil([&] {
-            size_t found = 0;
-            for (const auto& received : peer(kAnn).received())
-                if (received.event.eventType() == E::kRC_ControlActive) ++found;
-            return found >= count;
-        }, 20000);
+        return spinUntil(
+            [&] {
+                size_t found = 0;
+                for (const auto& received : peer(kAnn).received())
+                    if (received.event.eventType() == E::kRC_ControlActive) ++found;
+                return found >= count;
+            },
+            20000);
     }
 
     Display* fDisplay = nullptr;
@@ -86,7 +91,8 @@ TEST_F(RemoteControlActivity, ALocalMoveSwitchesControlOffOnceThenOnAfterHalfASe
     waitTicks();
     gNow += 500;
     waitTicks();
-    EXPECT_EQ(controlEvents(), std::vector<bool>{false}) << "one off, and still off at exactly 500 ms";
+    EXPECT_EQ(controlEvents(), std::vector<bool>{false})
+        << "one off, and still off at exactly 500 ms";
 
     gNow += 1;
     ASSERT_TRUE(annReceivedControl(2));

@@ -2,8 +2,8 @@
 // process) shares and is controllee, Ann holds the floor and is named in
 // "RCController"; what the client injects is read through the recording
 // input layer.
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QPointer>
 
 #include <functional>
 
@@ -36,7 +36,8 @@ protected:
         TMacKeyState keys{QString()};
         return keys.mapFromQt(key);
     }
-    static E key(E::ERemoteEventType type, Qt::Key qtKey, const QString& id = QStringLiteral("share1")) {
+    static E key(E::ERemoteEventType type, Qt::Key qtKey,
+                 const QString& id = QStringLiteral("share1")) {
         E event(id, type);
         event.setKeyDown(unsigned(qtKey), 0, 0);
         event.setQtKey(qtKey);
@@ -92,13 +93,17 @@ TEST_F(RemoteControlClientTest, InjectsTheControllersEvents) {
          [](TRemoteControlClient& client) { client.removeIgnoreRegion(QRect(0, 0, 50, 50)); },
          {move({10, 10})},
          {pointer({10, 10})}},
-        {"keys in the three attributes", {},
+        {"keys in the three attributes",
+         {},
          {key(E::kRC_KeyDown, Qt::Key_A), key(E::kRC_KeyUp, Qt::Key_A)},
-         {TRecordingInputLayer::key(vk(Qt::Key_A), true), TRecordingInputLayer::key(vk(Qt::Key_A), false)}},
-        {"buttons and a double click", {},
+         {TRecordingInputLayer::key(vk(Qt::Key_A), true),
+          TRecordingInputLayer::key(vk(Qt::Key_A), false)}},
+        {"buttons and a double click",
+         {},
          {button(E::kRC_MouseDown, Qt::LeftButton), button(E::kRC_MouseUp, Qt::LeftButton),
           button(E::kRC_MouseDoubleClick, Qt::LeftButton)},
-         {pointer(at, true), pointer(at), pointer(at, true), pointer(at), pointer(at, true), pointer(at)}},
+         {pointer(at, true), pointer(at), pointer(at, true), pointer(at), pointer(at, true),
+          pointer(at)}},
         {"while the local user is active",
          [](TRemoteControlClient& client) {
              client.setIgnoreRegion(QRegion());
@@ -106,7 +111,8 @@ TEST_F(RemoteControlClientTest, InjectsTheControllersEvents) {
          },
          {move({30, 30}), key(E::kRC_KeyDown, Qt::Key_B), button(E::kRC_MouseDown, Qt::RightButton),
           key(E::kRC_KeyUp, Qt::Key_B), button(E::kRC_MouseUp, Qt::RightButton)},
-         {TRecordingInputLayer::key(vk(Qt::Key_B), true), TRecordingInputLayer::mouse(at, false, true, false),
+         {TRecordingInputLayer::key(vk(Qt::Key_B), true),
+          TRecordingInputLayer::mouse(at, false, true, false),
           TRecordingInputLayer::key(vk(Qt::Key_B), false), pointer(at)}},
     };
     for (const auto& step : steps) {
@@ -116,8 +122,8 @@ TEST_F(RemoteControlClientTest, InjectsTheControllersEvents) {
 
     // Data on another channel number is not the coordinator's.
     fLayer.clear();
-    fClient->OnDataFromChannel(quint32(id(kAnn)), uchar(fData->channelNumber() + 1), QStringLiteral("remote"),
-                               key(E::kRC_KeyDown, Qt::Key_C).text());
+    fClient->OnDataFromChannel(quint32(id(kAnn)), uchar(fData->channelNumber() + 1),
+                               QStringLiteral("remote"), key(E::kRC_KeyDown, Qt::Key_C).text());
     EXPECT_TRUE(fLayer.posts().isEmpty());
 }
 
@@ -135,7 +141,8 @@ TEST_F(RemoteControlClientTest, OnlyTheGrantedControllerIsInjected) {
         {"the floor moved on",
          [&] {
              giveFloor(kBob);
-             ASSERT_TRUE(spinUntil([&] { return !fData->grantsControlTo(quint32(id(kAnn))); }, 20000));
+             ASSERT_TRUE(
+                 spinUntil([&] { return !fData->grantsControlTo(quint32(id(kAnn))); }, 20000));
          },
          kAnn, "share1", "no grant to the sender"},
         {"the local user not controllee",
@@ -146,7 +153,8 @@ TEST_F(RemoteControlClientTest, OnlyTheGrantedControllerIsInjected) {
              ASSERT_TRUE(spinUntil([&] { return !fData->amIControllee(); }, 20000));
          },
          kAnn, "share2", "no grant to the sender"},
-        {"no share", [&] { removeVariable(QStringLiteral("SharingId")); }, kAnn, "", "no share runs"},
+        {"no share", [&] { removeVariable(QStringLiteral("SharingId")); }, kAnn, "",
+         "no share runs"},
         {"no share, the old id", {}, kAnn, "share1", "no share runs"},
     };
     int lines = 0;
@@ -155,19 +163,26 @@ TEST_F(RemoteControlClientTest, OnlyTheGrantedControllerIsInjected) {
         fLayer.clear();
         ASSERT_TRUE(sendToLee(step.from, key(E::kRC_KeyDown, Qt::Key_A, step.id)));
         QStringList found;
-        ASSERT_TRUE(spinUntil([&] {
-            found = log.texts(QtDebugMsg).filter("TRemoteControlClient");
-            return found.size() > lines;
-        }, 20000)) << step.what;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                found = log.texts(QtDebugMsg).filter("TRemoteControlClient");
+                return found.size() > lines;
+            },
+            20000))
+            << step.what;
         lines = found.size();
-        EXPECT_TRUE(found.last().endsWith(step.reason)) << step.what << ": " << found.last().toStdString();
+        EXPECT_TRUE(found.last().endsWith(step.reason))
+            << step.what << ": " << found.last().toStdString();
         EXPECT_TRUE(found.last().contains(" from " + tag(step.from) + " ")) << step.what;
         EXPECT_TRUE(fLayer.posts().isEmpty()) << step.what;
     }
 }
 
 TEST_F(RemoteControlClientTest, TheGrantsEndReleasesWhatTheControllerHeld) {
-    EXPECT_EQ(postsOf({key(E::kRC_KeyDown, Qt::Key_Shift), button(E::kRC_MouseDown, Qt::LeftButton)}).size(), 2);
+    EXPECT_EQ(
+        postsOf({key(E::kRC_KeyDown, Qt::Key_Shift), button(E::kRC_MouseDown, Qt::LeftButton)})
+            .size(),
+        2);
     fLayer.clear();
     giveFloor(kBob);
     ASSERT_TRUE(spinUntil([&] { return fLayer.posts().size() >= 2; }, 20000));
@@ -204,14 +219,16 @@ TEST_F(RemoteControlClientTest, EventsWhileTheTimersRunAndTheShareIdChanges) {
         ASSERT_TRUE(sendToLee(kAnn, move({10 + i, 10})));
         ASSERT_TRUE(sendToLee(kAnn, key(E::kRC_KeyDown, Qt::Key_A)));
         ASSERT_TRUE(sendToLee(kAnn, key(E::kRC_KeyUp, Qt::Key_A)));
-        setVariable(QStringLiteral("SharingId"), i % 2 ? QStringLiteral("share1") : QStringLiteral("share2"));
+        setVariable(QStringLiteral("SharingId"),
+                    i % 2 ? QStringLiteral("share1") : QStringLiteral("share2"));
         fClient->addIgnoreRegion(QRect(i, 0, 1, 1));
     }
     setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
     ASSERT_TRUE(spinUntil([&] { return fClient->id() == "share1"; }, 20000));
     // The recording layer leaves the pointer where it is, so the watch takes
     // the injected moves' ends for local activity: keys still go in.
-    EXPECT_TRUE(postsOf({key(E::kRC_KeyDown, Qt::Key_B)}).contains(TRecordingInputLayer::key(vk(Qt::Key_B), true)));
+    EXPECT_TRUE(postsOf({key(E::kRC_KeyDown, Qt::Key_B)})
+                    .contains(TRecordingInputLayer::key(vk(Qt::Key_B), true)));
 }
 
 TEST_F(RemoteControlClientTest, DestroyingTheClientWhileEventsArrive) {

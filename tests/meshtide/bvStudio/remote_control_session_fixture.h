@@ -56,7 +56,9 @@ protected:
     void giveFloor(size_t member);
     // The peer of member i sends to Lee.
     bool sendToLee(size_t from, const TRemoteControlEvent& event);
-    RemoteControlPeer& peer(size_t member) { return member == kAnn ? fAnn : member == kBob ? fBob : fLee; }
+    RemoteControlPeer& peer(size_t member) {
+        return member == kAnn ? fAnn : member == kBob ? fBob : fLee;
+    }
     // Sends a marker from Lee to the member, waits for it, and answers what
     // that member received since the last call before it.
     std::vector<RemoteControlPeer::TReceived> receivedUntilMarker(size_t member);
