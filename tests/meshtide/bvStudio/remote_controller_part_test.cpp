@@ -55,7 +55,9 @@ TEST_F(RemoteControllerPartTest, LinesBecomeTheControllersEvents) {
                     {E::kRC_KeyDown, Qt::Key_B},  {E::kRC_KeyUp, Qt::Key_B},
                     {E::kRC_MouseDown, E::kButtonLeft}, {E::kRC_ClipboardText, 0}};
     const auto received = receivedUntilMarker(kAnn);
-    ASSERT_EQ(received.size(), std::size(expected));
+    std::string types;
+    for (const auto& one : received) types += std::to_string(one.event.eventType()) + " ";
+    ASSERT_EQ(received.size(), std::size(expected)) << types;
     for (size_t i = 0; i < received.size(); ++i) {
         const E& event = received[i].event;
         EXPECT_EQ(event.eventType(), expected[i].type) << i;

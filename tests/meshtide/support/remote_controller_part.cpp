@@ -12,6 +12,7 @@
 #include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvutils/Settings.h"
+#include "tests/support/event_loop_runner.h"
 
 namespace TestSupport {
 
@@ -83,6 +84,10 @@ QString RemoteControllerPart::takeControl() {
     const QString shareId = SharingSession()->GetVariable(QStringLiteral("SharingId")).GetValue();
     if (shareId.isEmpty()) return QStringLiteral("error no share runs");
     if (!fData.registerAsController()) return QStringLiteral("error not granted control");
+    // Events for the other party (the clipboard's) need the variable back.
+    const int own = SharingSession()->GetMe().GetFCID();
+    if (!spinUntil([&] { return fData.controllerId() == own; }, 20000))
+        return QStringLiteral("error the session did not name this controller");
     fShareId = shareId;
     fData.createServer(fShareId);
     fData.activate(fShareId);
