@@ -20,6 +20,12 @@ long localUserId() {
 
 }  // namespace
 
+QString TAppShareMgr::commandChannel() { return QStringLiteral("AppShareCommand"); }
+
+QString TAppShareMgr::requestChannel() { return QStringLiteral("AppShareRequest"); }
+
+QString TAppShareMgr::cursorChannel() { return QStringLiteral("AppShareMouse"); }
+
 TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) { fgAppShare = this; }
 
 TAppShareMgr::~TAppShareMgr() {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMutex>
 
+#include <atomic>
+
 #include "meshtide/bvStudio/StudioMsg.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvutils/BrevanData.h"
@@ -26,6 +28,11 @@ public:
     ~TAppShareMgr() override;
 
     static TAppShareMgr* fgAppShare;
+
+    // The names of the sharing channels.
+    static QString commandChannel();
+    static QString requestChannel();
+    static QString cursorChannel();
 
     // "Voradav[%1][%2]", each number at least eight characters, zero-padded
     // (a minus sign among them): the glimpse's name of a sharer and requester.
@@ -72,6 +79,14 @@ public:
 
     // Read directly by the share views: reads null once the share is gone.
     QPointer<TAppShare> fCurrentShare;
+
+    // The numbers the server granted the channels, 0xFF until then; the
+    // frame buffers tell their channels' data apart by them. Completed with
+    // the sharing channels.
+    std::atomic<quint8> fCommandChannel{0xFF};
+    std::atomic<quint8> fRequestChannel{0xFF};
+    std::atomic<quint8> fMouseChannel{0xFF};
+    std::atomic<quint8> fRcChannel{0xFF};
 
 signals:
     void sigShareUIStop(QString shareId);
