@@ -7,6 +7,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/ThreadLocks.h"
+#include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvsession/SessionMgr.h"
 
 TAppShareMgr* TAppShareMgr::fgAppShare = nullptr;
@@ -20,17 +21,42 @@ long localUserId() {
 
 }  // namespace
 
+QString TAppShareMgr::glimpseContentId(const QString& glimpseId) {
+    // "Voradav[%08d][%08d]": the numbers start the second and third parts.
+    const QStringList parts = glimpseId.split(QLatin1Char('['));
+    if (parts.size() != 3) return QString();
+    const auto leading = [](const QString& part) {
+        int end = 0;
+        while (end < part.size() && (part[end].isDigit() || (end == 0 && part[end] == QLatin1Char('-')))) ++end;
+        return part.left(end).toLong();
+    };
+    const QString context = QStringLiteral("%1:%2").arg(leading(parts[1])).arg(leading(parts[2]));
+    QList<TContentItem> items;
+    SharingSession()->fGroupMgr->GetContent(items);
+    for (const TContentItem& item : items)
+        if (item.context() == context) return item.id();
+    return QString();
+}
+
 QString TAppShareMgr::commandChannel() { return QStringLiteral("AppShareCommand"); }
 
 QString TAppShareMgr::requestChannel() { return QStringLiteral("AppShareRequest"); }
 
 QString TAppShareMgr::cursorChannel() { return QStringLiteral("AppShareMouse"); }
 
-TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) { fgAppShare = this; }
+TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
+    TSessionMgr* session = SharingSession();
+    connect(session->fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, &TAppShareMgr::onUserLeft);
+    connect(this, &TAppShareMgr::sigRequestData, this, &TAppShareMgr::onRequestData, Qt::QueuedConnection);
+    openChannels();
+    connectShareActions();
+    fgAppShare = this;
+}
 
 TAppShareMgr::~TAppShareMgr() {
+    SharingSession()->RemoveChannel(static_cast<VChannelNotification*>(this));
     if (fCurrentShare) deleteAppShare(fCurrentShare);
-    qDeleteAll(fShares);
+    while (!fShares.isEmpty()) deleteAppShare(fShares.begin().value());
     if (fgAppShare == this) fgAppShare = nullptr;
 }
 
@@ -45,6 +71,11 @@ TAppShare* TAppShareMgr::appShareFactory(eAppShareType type, QString id, int sha
     } else if (type == kAppShareOutgoing || type == kAppShareControlled) {
         fCurrentShare = share;
     }
+    if (type == kAppShareGlimpse) share->fContentID = glimpseContentId(id);
+    // The kinds that capture the local screen.
+    const bool captures = type == kAppShareOutgoing || type == kAppShareGlimpse || type == kAppShareRecorded ||
+                          type == kAppShareRecording;
+    if (captures && TScraperThread::sScraperThread) TScraperThread::sScraperThread->addClient(share);
     return share;
 }
 
@@ -60,6 +91,7 @@ TAppShare* TAppShareMgr::fromContext(QString context, eAppShareType kind) {
 }
 
 void TAppShareMgr::Stop(bool) {
+    forgetShareChoice();
     TAppShare* share = fCurrentShare;
     if (!share) {
         Cleanup(true);
@@ -76,11 +108,23 @@ void TAppShareMgr::Stop(bool) {
     emit sigShareUIStop(share->fShareID);
 }
 
-void TAppShareMgr::Cleanup(bool) { fShareId.clear(); }
+void TAppShareMgr::Cleanup(bool remote) {
+    if (remote) cleanupRemoteShare();
+    const int pending = fShareMode;
+    fShareId.clear();
+    fShareMode = 0;
+    fRequesterFCID = -1;
+    fRemoteSharerFCID = -1;
+    fAcceptedGlimpseRequesters.clear();
+    forgetShareChoice();
+    emit sigShareUICleanup(pending);
+}
 
 void TAppShareMgr::deleteAppShare(TAppShare* share) {
     if (!share || !fShareIds.contains(share)) return;
     fShares.remove(fShareIds.take(share));
+    // removeClient does nothing for a share the scraper does not hold.
+    if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->removeClient(share);
     delete share;
 }
 
@@ -111,17 +155,6 @@ bool TAppShareMgr::floorholderControlOption() const {
 
 void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
     if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
-}
-
-bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
-    TMutexLocker lock(&fSentLock);
-    fSentRequests.append({msg, scope});
-    return true;
-}
-
-bool TAppShareMgr::sendCommandEx(TShareMsg&, TSessionScope, unsigned int* bytes) {
-    if (bytes) *bytes = 0;
-    return true;
 }
 
 QList<TAppShareMgr::TSentRequest> TAppShareMgr::sentRequests() const {

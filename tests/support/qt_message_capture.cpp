@@ -4,8 +4,8 @@
 
 namespace TestSupport {
 namespace {
-// Messages come from any thread; this guards the active capture and its
-// list. A standard mutex: ThreadSanitizer does not see QMutex's futex.
+// Messages come from any thread; this guards the active capture and its list.
+// A standard mutex: ThreadSanitizer sees it, unlike Qt's.
 std::mutex gLock;
 QtMessageCapture* gActive = nullptr;
 }
