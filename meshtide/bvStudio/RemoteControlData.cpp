@@ -138,3 +138,17 @@ void TRemoteControlData::OnRegisteredVariableSet(TSessionVariable const& var) {
 void TRemoteControlData::OnRegisteredVariableRemoved(TSessionVariable const& var) {
     if (inCurrentGroup(var) && var.GetName() == kSharingId) fSharingId.clear();
 }
+
+void TRemoteControlData::begin() {
+    if (fDataSingleton) fDataSingleton->fPaused = false;
+}
+
+void TRemoteControlData::end() {}
+
+void TRemoteControlData::pause() {
+    if (fDataSingleton) fDataSingleton->fPaused = true;
+}
+
+void TRemoteControlData::resume() {
+    if (fDataSingleton) fDataSingleton->fPaused = false;
+}

@@ -43,6 +43,14 @@ public:
     bool send(const TRemoteControlEvent& event, ERemoteControlDest dest);
     bool registerAsController();
 
+    // The sharing manager's life cycle; each acts on the singleton and does
+    // nothing without one. Completed with the remote-control coordinator: so
+    // far they pause and resume sending.
+    static void begin();
+    static void end();
+    static void pause();
+    static void resume();
+
     // The controller's pointer; each does nothing unless the coordinator is
     // registered as controller while a share runs.
     static void mouseMoveEvent(QString id, QPoint position);
