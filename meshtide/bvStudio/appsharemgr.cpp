@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvStudio/RemoteControlData.h"
 #include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/ScreenList.h"
@@ -81,6 +82,7 @@ TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
     connect(groups, &TSessionGroupMgr::sigContentOpened, this, &TAppShareMgr::onContentOpened);
     connect(this, &TAppShareMgr::sigRequestData, this, &TAppShareMgr::onRequestData, Qt::QueuedConnection);
     requestChannels();
+    connectMetaActions();
     fgAppShare = this;
     // Nothing else makes the capture the scraper reads.
     if (!VScreen::fsCapture) VScreen::Initialize();
@@ -92,7 +94,14 @@ TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
     connect(TScreenList::instance(), &TScreenList::resized, this, &TAppShareMgr::onWorkAreaResized);
     restoreSettings();
     const TSessionVariable zoom = session->GetVariable(kShareZoomAll, currentGroupScope());
-    fZoomAll = zoom.GetValue().isEmpty() ? kZoomAuto : zoom.GetValue().toInt();
+    if (zoom.GetValue().isEmpty()) {
+        fZoomAll = kZoomAuto;
+        TMetaAction::SetChecked(mapZoomFactorToMetaAction(kZoomAuto, true), true, false);
+    } else {
+        fZoomAll = zoom.GetValue().toInt();
+        setZoomAllChecked(EShareZoom(fZoomAll), true);
+    }
+    connect(&fUserMapper, &QSignalMapper::mappedInt, this, &TAppShareMgr::onUserRequest);
     for (const QString& name : {kSharingStateVariable, kShareZoomAll, kSharingPendingRequest})
         session->RegisterVariableNotification(name, this);
     const TSessionVariable state = session->GetVariable(kSharingStateVariable, currentGroupScope());
@@ -124,10 +133,6 @@ TSessionScope TAppShareMgr::currentGroupScope(int flags) const {
     TSessionMgr* session = SharingSession();
     return TSessionScope(session, QFlags<TSessionScope::EUserScope>(flags), session->fGroupMgr->fCurrentGroupID);
 }
-
-// Completed with the sharing variables: the monitor, speed, colour depth and
-// window choices and the monitors' names.
-void TAppShareMgr::restoreSettings() {}
 
 // --- The registry --------------------------------------------------------------------
 
@@ -301,7 +306,7 @@ void TAppShareMgr::Stop(bool) {
         Cleanup(true);
     }
     TRemoteControlData::end();
-    // Checking the automatic zoom-all action comes with the sharing variables.
+    TMetaAction::SetChecked(mapZoomFactorToMetaAction(kZoomAuto, true), true, false);
     setUserShareUIEnabled(true);
 }
 

@@ -21,7 +21,9 @@
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/BrevanData.h"
 
+class QMenu;
 class QWidget;
+class TSmartMenu;
 class TScraperThread;
 class TSessionVariable;
 class TSettings;
@@ -96,11 +98,9 @@ public:
     // Called by the scraper's timer; nothing to do.
     void keepAlive() {}
     void terminateZombieShare() {}
-    // Whether captures include transparent windows. Completed with the
-    // manager's settings: so far never.
-    bool transparentWindowShare() const { return false; }
-    // From the settings of group "AppShare"; completed with the manager's
-    // settings.
+    // From the settings of group "AppShare", each through a settings object
+    // of its own: the scraper and the shares ask on their threads.
+    bool transparentWindowShare() const;
     TSessionConfig::EColorDepth colorDepth() const;
     bool fullScreenOption() const;
     // Hands the share's wish for a capture to the scraper.
@@ -124,8 +124,42 @@ public:
     void resumeRemoteShare() {}
     void cleanupRemoteShare() { fRemoteSharerFCID = -1; }
     void cancelShareRequest(long) {}
-    // Completed with the sharing variables: so far the flag is kept.
-    void setUserShareUIEnabled(bool enabled) { fShareUIEnabled = enabled; }
+    // The requests of the local user; completed with the sharing requests.
+    void requestShare(long) {}
+
+    // The share UI: the share-kind actions, 103 and the request menus, as
+    // far as the session's options let the local user share.
+    void setUserShareUIEnabled(bool enabled);
+    void setRequestMenuEnabled(bool enabled);
+    // Widgets enabled and disabled with the share-request menu.
+    void addRequestMenu(QWidget* widget) { fRequestMenus.append(widget); }
+    void populateUserShareRequestMenu(QMenu* menu);
+    // Builds nothing: null.
+    QWidget* createSharingMenu(QWidget*, TSmartMenu*) { return nullptr; }
+    static bool share_request_menu_callback(TSessionUser* first, TSessionUser* second);
+    // "SharingState" exists in the scope with a value other than -1.
+    bool isSharingActive(TSessionScope scope) const;
+    void onSyncedShare(TAppShare::EShareMode mode);
+    // 1 desktop, 2 application, 3 region; other values do nothing.
+    void onShare(int mode);
+
+    // The zoom-all factor: kept, shown by its action and set in the session.
+    void setZoomAll(EShareZoom zoom);
+    static void setZoomAllChecked(EShareZoom zoom, bool checked);
+    static int mapZoomFactorToMetaAction(int zoom, bool all);
+    static int mapZoomFactorToIndex(int zoom);
+    static int mapMetaActionToZoomFactor(int action);
+    static int mapSpeedMetaActionToBandwidth(int action);
+    static int mapBandwidthToSpeedMetaAction(int bandwidth);
+
+    bool stopShareOnRestore() const;
+    bool floorholderControlOption() const;
+    bool throttlingAllowed() const;
+    // A screen index beyond the screens becomes 0; stored and checked.
+    void setShareScreen(int index);
+    void setMetaActionDisplay();
+    QRegion desktopRegion();
+    QRegion availableDesktopRegion();
 
     // The sharing channels' names and the numbers the server granted
     // (0xFF until then); the frame buffer tells its channels apart by them.
@@ -141,9 +175,9 @@ public:
     // the request channel's dispatcher thread.
     void OnChannelResponse(QString name, uchar channel, bool granted) override;
     void OnDataFromChannel(uchar channel, QByteArray data) override;
-    // Completed with the sharing variables.
-    void OnRegisteredVariableSet(TSessionVariable const&) override {}
-    void OnRegisteredVariableRemoved(TSessionVariable const&) override {}
+    // "SharingState", "SharingZoomAll" and "SharingPending".
+    void OnRegisteredVariableSet(TSessionVariable const& var) override;
+    void OnRegisteredVariableRemoved(TSessionVariable const& var) override;
 
     TAppShare* share(const QString& id) const { return fShares.value(id); }
     int shareCount() const { return fShares.size(); }
@@ -193,15 +227,37 @@ public slots:
     void onContentOpened(TContentItem item);
     // Completed with the sharing requests.
     void onRequestData(QByteArray) {}
-    // Completed with the sharing variables.
-    void onWorkAreaResized(int) {}
+    void onUserRequest(int userId) { requestShare(userId); }
+    // The menu that sent the signal.
+    void onUserRequestMenu();
+    // The argument is not used.
+    void onWorkAreaResized(int);
+    // A share-kind action (186 desktop, 187 application, 188 region) chosen:
+    // the mode is announced as "SharingState" with the own id.
+    void onSyncedShareStart(int action);
+    void onDefaultShare();
+    void onDesktopShare();
+    void onApplicationShare();
+    void onRegionShare();
+    void onMonitor(int action);
+    void onDepth(int action);
+    void onSpeed(int action);
+    void onFullScreenOption();
+    void onTransparentWindow();
+    void onStopShareForRestore();
 
 private:
     TAppShare* appShareFactory(eAppShareType type, QString id, int sharerId);
     // The participant kinds of every class in the current group.
     TSessionScope currentGroupScope(int flags = TSessionScope::kUserScopeAll) const;
     void requestChannels();
+    // The share actions as the session's options allow, and their slots.
+    void connectMetaActions();
     void restoreSettings();
+    // "CanLaunchAppShare" holds the user's role, or any role while the local
+    // user has the floor.
+    bool maySharePerOptions() const;
+    void announceShareMode();
 
     TScraperThread* fScraper = nullptr;
     TSettings* fSettings = nullptr;

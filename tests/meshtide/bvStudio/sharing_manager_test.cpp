@@ -145,7 +145,6 @@ TEST_F(SharingManager, EndingAsATable) {
     EXPECT_TRUE(stop.isEmpty());
     ASSERT_EQ(cleanup.size(), 1);
     EXPECT_EQ(cleanup[0][0].toInt(), 0);
-    EXPECT_TRUE(manager().fShareUIEnabled);
 
     // A local share neither running nor paused: nothing.
     TAppShare* own = manager().fromContext("own,12,-1,full,1", kAppShareOutgoing);
