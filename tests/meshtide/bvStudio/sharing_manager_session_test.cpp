@@ -65,8 +65,13 @@ TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kShareZoomAll) == "1"; }, 20000));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kSharingId) == share->fShareID; }, 20000));
 
-    // Stopping closes the item on both sides.
+    // Stopping closes the item on both sides (once the sharer's roster has it).
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return !fManagers[kSharer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); }, 20000));
+    ASSERT_TRUE(fSharing->running());
+    QSignalSpy stopped(fSharing.get(), &TAppShareMgr::sigShareUIStop);
     fSharing->Stop(true);
+    EXPECT_EQ(stopped.size(), 1);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fManagers[kPeer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); },
                                        20000));
 }
