@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 
+#include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
@@ -74,6 +75,37 @@ TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
     EXPECT_EQ(stopped.size(), 1);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fManagers[kPeer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); },
                                        20000));
+}
+
+// The share kinds' announcement and what the channel peer's variables do.
+TEST_F(SharingManagerSession, SharingStateFromThePeerAndTheOwnAnnouncement) {
+    ASSERT_TRUE(allConnected());
+    fSharing = std::make_unique<TAppShareMgr>(nullptr);
+    QSignalSpy setup(fSharing.get(), qOverload<int>(&TAppShareMgr::sigShareUISetup));
+    // Action 188: region mode, announced with the own id; its echo sets up.
+    fSharing->onSyncedShareStart(188);
+    EXPECT_EQ(fSharing->fShareMode, 3);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return setup.size() == 1; }, 20000));
+    EXPECT_EQ(setup[0][0].toInt(), 3);
+    EXPECT_EQ(peerVariable(TAppShareMgr::kSharingStateVariable), QString::number(id(kSharer)));
+    EXPECT_FALSE(fSharing->fShareUIEnabled);
+    // The peer ends it: the share UI comes back as far as the options allow.
+    TSessionMgr* peer = fManagers[kPeer];
+    const TSessionScope group(peer, TSessionScope::kUserScopeAll, 0);
+    fSharing->fShareUIEnabled = true;
+    ASSERT_TRUE(peer->RemoveVariable(TAppShareMgr::kSharingStateVariable, group));
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return fManagers[kSharer]->GetVariable(TAppShareMgr::kSharingStateVariable, group).GetValue().isEmpty(); },
+        20000));
+    // The peer announces itself: no setup here, the share UI off.
+    fSharing->fShareMode = 2;
+    fSharing->fShareUIEnabled = true;
+    ASSERT_TRUE(peer->SetVariable(TAppShareMgr::kSharingStateVariable, QString::number(id(kPeer)), group, true));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !fSharing->fShareUIEnabled; }, 20000));
+    EXPECT_EQ(setup.size(), 1);
+    // "SharingZoomAll" from the peer checks its action.
+    ASSERT_TRUE(peer->SetVariable(TAppShareMgr::kShareZoomAll, "150", group, true));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return TMetaAction::GetChecked(37); }, 20000));
 }
 
 }  // namespace
