@@ -87,7 +87,8 @@ TEST_F(SharingManagerSession, SharingStateFromThePeerAndTheOwnAnnouncement) {
     EXPECT_EQ(fSharing->fShareMode, 3);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return setup.size() == 1; }, 20000));
     EXPECT_EQ(setup[0][0].toInt(), 3);
-    EXPECT_EQ(peerVariable(TAppShareMgr::kSharingStateVariable), QString::number(id(kSharer)));
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] { return peerVariable(TAppShareMgr::kSharingStateVariable) == QString::number(id(kSharer)); }, 20000));
     EXPECT_FALSE(fSharing->fShareUIEnabled);
     // The peer ends it: the share UI comes back as far as the options allow.
     TSessionMgr* peer = fManagers[kPeer];
