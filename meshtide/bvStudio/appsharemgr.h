@@ -103,6 +103,8 @@ public:
     bool transparentWindowShare() const;
     TSessionConfig::EColorDepth colorDepth() const;
     bool fullScreenOption() const;
+    // Whether the floor holder may control a share ("AllowFloorHolderToControl").
+    bool floorholderControlOption() const;
     // Hands the share's wish for a capture to the scraper.
     void scrapeNow(TAppShare* share, bool flag);
     // Completed with the sharing requests: so far the messages are recorded
@@ -153,7 +155,6 @@ public:
     static int mapBandwidthToSpeedMetaAction(int bandwidth);
 
     bool stopShareOnRestore() const;
-    bool floorholderControlOption() const;
     bool throttlingAllowed() const;
     // A screen index beyond the screens becomes 0; stored and checked.
     void setShareScreen(int index);

@@ -10,6 +10,18 @@ void VChannelNotification::OnDataFromChannel(uchar, QByteArray) {}
 void VChannelNotification::OnDataFromChannel(uchar, QString, QString) {}
 void VChannelNotification::OnDataFromChannel(uchar, QString, QByteArray) {}
 
+void VChannelNotification::OnDataFromChannel(quint32, uchar channel, QByteArray data) {
+    OnDataFromChannel(channel, data);
+}
+
+void VChannelNotification::OnDataFromChannel(quint32, uchar channel, QString name, QString text) {
+    OnDataFromChannel(channel, name, text);
+}
+
+void VChannelNotification::OnDataFromChannel(quint32, uchar channel, QString name, QByteArray data) {
+    OnDataFromChannel(channel, name, data);
+}
+
 TSessionChannel::TSessionChannel(QObject* parent) : QObject(parent), fLock(new QMutex) {}
 
 TSessionChannel::~TSessionChannel() { delete fLock; }

@@ -13,6 +13,9 @@ class TSessionChannelDispatcher;
 // The sink of a data channel: the server's answer to its request, and the
 // channel's complete data, on the channel's dispatcher thread. The three
 // data kinds have empty defaults, so a sink overrides the kinds it uses.
+// The dispatcher calls the forms with the sender's user id (as the sender's
+// transport wrote it into the data's header); they pass the data on to the
+// forms without it, so a sink that has no use for the sender keeps those.
 class VChannelNotification {
 public:
     virtual ~VChannelNotification() = default;
@@ -20,6 +23,9 @@ public:
     virtual void OnDataFromChannel(uchar channel, QByteArray data);
     virtual void OnDataFromChannel(uchar channel, QString name, QString text);
     virtual void OnDataFromChannel(uchar channel, QString name, QByteArray data);
+    virtual void OnDataFromChannel(quint32 sender, uchar channel, QByteArray data);
+    virtual void OnDataFromChannel(quint32 sender, uchar channel, QString name, QString text);
+    virtual void OnDataFromChannel(quint32 sender, uchar channel, QString name, QByteArray data);
 };
 
 // One named data channel of a session: asked for by name, granted a number

@@ -42,16 +42,16 @@ void TSessionChannelDispatcher::Queue(SDispatchItem* item) {
     fWaitCondition.wakeAll();
 }
 
-void TSessionChannelDispatcher::Queue(uchar channel, const QString& name, const QString& text) {
-    Queue(new SDispatchItem{QByteArray(), name, text, channel, nullptr});
+void TSessionChannelDispatcher::Queue(uchar channel, quint32 sender, const QString& name, const QString& text) {
+    Queue(new SDispatchItem{QByteArray(), name, text, channel, sender, nullptr});
 }
 
-void TSessionChannelDispatcher::Queue(uchar channel, const QString& name, const QByteArray& data) {
-    Queue(new SDispatchItem{data, name, QString(), channel, nullptr});
+void TSessionChannelDispatcher::Queue(uchar channel, quint32 sender, const QString& name, const QByteArray& data) {
+    Queue(new SDispatchItem{data, name, QString(), channel, sender, nullptr});
 }
 
-void TSessionChannelDispatcher::Queue(uchar channel, const QByteArray& data) {
-    Queue(new SDispatchItem{data, QString(), QString(), channel, nullptr});
+void TSessionChannelDispatcher::Queue(uchar channel, quint32 sender, const QByteArray& data) {
+    Queue(new SDispatchItem{data, QString(), QString(), channel, sender, nullptr});
 }
 
 void TSessionChannelDispatcher::Shutdown() {
@@ -99,11 +99,11 @@ void TSessionChannelDispatcher::Deliver(SDispatchItem* item, bool& deleteSelf) {
         if (fTransport->GetChannel(item->fChannel) == channel) {
             for (VChannelNotification* sink : channel->Sinks()) {
                 if (item->fName.isNull()) {
-                    sink->OnDataFromChannel(item->fChannel, item->fData);
+                    sink->OnDataFromChannel(item->fSender, item->fChannel, item->fData);
                 } else if (item->fText.isNull()) {
-                    sink->OnDataFromChannel(item->fChannel, item->fName, item->fData);
+                    sink->OnDataFromChannel(item->fSender, item->fChannel, item->fName, item->fData);
                 } else {
-                    sink->OnDataFromChannel(item->fChannel, item->fName, item->fText);
+                    sink->OnDataFromChannel(item->fSender, item->fChannel, item->fName, item->fText);
                 }
             }
         }

@@ -25,6 +25,8 @@ public:
         QString fName;
         QString fText;
         uchar fChannel = 0;
+        // The sender's user id from the data's header.
+        quint32 fSender = 0;
         // The channel it was queued for; a channel closed meanwhile is not
         // delivered to, but still counted down.
         TSessionChannel* fTarget = nullptr;
@@ -36,9 +38,9 @@ public:
     // Takes the item; drops it when its channel is to be deleted. Called on
     // the transport thread under the channel lock.
     void Queue(SDispatchItem* item);
-    void Queue(uchar channel, const QString& name, const QString& text);
-    void Queue(uchar channel, const QString& name, const QByteArray& data);
-    void Queue(uchar channel, const QByteArray& data);
+    void Queue(uchar channel, quint32 sender, const QString& name, const QString& text);
+    void Queue(uchar channel, quint32 sender, const QString& name, const QByteArray& data);
+    void Queue(uchar channel, quint32 sender, const QByteArray& data);
     // Ends the thread's loop once the queue is empty; wait() for it afterwards.
     void Shutdown();
     bool IsShared() const { return fShared; }

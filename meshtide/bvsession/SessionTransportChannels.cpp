@@ -328,11 +328,11 @@ void TSessionTransport::HandleChannelData(TSessionMsg msg) {
     TSessionChannelDispatcher* dispatcher = channel->Dispatcher();
     if (command == TSessionMsg::kCmd_ChannelText) {
         const int end = bytes.indexOf('\0');
-        dispatcher->Queue(number, name, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)));
+        dispatcher->Queue(number, sender, name, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)));
     } else if (command == TSessionMsg::kCmd_NamedChannelData) {
-        dispatcher->Queue(number, name, bytes);
+        dispatcher->Queue(number, sender, name, bytes);
     } else if (command == TSessionMsg::kCmd_ChannelData) {
-        dispatcher->Queue(number, bytes);
+        dispatcher->Queue(number, sender, bytes);
     }
 }
 

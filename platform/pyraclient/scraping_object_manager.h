@@ -34,20 +34,51 @@ private:
 // A source of pictures the library scrapes continuously.
 class ScrapingObject : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int type READ getType CONSTANT)
+    Q_PROPERTY(qlonglong scrapingTarget READ getScrapingTarget CONSTANT)
+    Q_PROPERTY(QString name READ getName NOTIFY nameChanged)
+    Q_PROPERTY(QString applicationName READ getApplicationName NOTIFY nameChanged)
+    // A display named by its number ("Display %1") rather than its own name.
+    Q_PROPERTY(bool useStaticName READ useStaticName CONSTANT)
 public:
+    // What is scraped; the scraping target is a window id, a process id or
+    // a display number.
+    enum Type { Window = 1, Application = 2, Display = 3 };
+    Q_ENUM(Type)
+
     using QObject::QObject;
+    ScrapingObject(Type type, qlonglong target, const QString& name, QObject* parent = nullptr)
+        : QObject(parent), m_Type(type), m_Target(target), m_Name(name) {}
 
     // A new future for the current picture.
     ImageFuture getScrape() const;
+    int getType() const { return m_Type; }
+    qlonglong getScrapingTarget() const { return m_Target; }
+    QString getName() const { return m_Name; }
+    QString getApplicationName() const { return m_ApplicationName; }
+    bool useStaticName() const { return m_StaticName; }
 
     // Control face: the picture the next futures complete with at once;
     // a null image leaves them pending.
     void setImage(const QImage& image) { m_Image = image; }
     int scrapeCount() const { return m_Scrapes; }
+    void setApplicationName(const QString& name) {
+        m_ApplicationName = name;
+        emit nameChanged();
+    }
+    void setUseStaticName(bool use) { m_StaticName = use; }
+
+signals:
+    void nameChanged();
 
 private:
     QImage m_Image;
     mutable int m_Scrapes = 0;
+    int m_Type = Display;
+    qlonglong m_Target = 0;
+    QString m_Name;
+    QString m_ApplicationName;
+    bool m_StaticName = false;
 };
 
 // The entry points for pictures of windows, applications and displays.

@@ -149,6 +149,8 @@ public:
         CopyGuestJoinLink = 31,
         ResetGuestJoinLink = 32,
         CallCenter = 33,
+        // The contact card, as the contact lists name it.
+        VCardContact = ViewProfile,
     };
     Q_ENUM(Id)
 

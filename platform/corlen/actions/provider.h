@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE Corlen::Actions::Action* getActionById(int id) const;
     // Runs the action of that id when the source offers it.
     void triggerAction(int id);
+    // Runs the default call action (the list's double click and Enter).
+    Q_INVOKABLE void triggerDefaultAction() { triggerAction(m_DefaultAction); }
     Action* getAction(int index) const;
     int getActionCount() const { return m_Actions.size(); }
     void registerActionEnabler(const Enabler* enabler);

@@ -274,6 +274,8 @@ public:
         VantrelAnywhereMenuEnabled,
         SimultaneousRingMenuEnabled,
         HideNumberMenuEnabled,
+        // Whether a call dropped on another communication may be transferred.
+        DropTransferEnabled,
     };
     Q_ENUM(Attribute)
 

@@ -30,6 +30,8 @@ class IContact : public Corlen::Actions::Source {
     Q_PROPERTY(bool furiganaSelected READ isFuriganaSelected CONSTANT)
     Q_PROPERTY(bool isTemporary READ isTemporary NOTIFY temporaryChanged)
     Q_PROPERTY(bool isSearchResult READ isSearchResult CONSTANT)
+    // The field a search matched when it is not the name.
+    Q_PROPERTY(QString searchHitString READ getSearchHitString NOTIFY searchHitStringChanged)
     Q_PROPERTY(bool favourite READ isFavorite WRITE setFavorite NOTIFY favouriteChanged)
     // The fields the contact card shows and edits.
     Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY nameChanged)
@@ -255,6 +257,8 @@ public:
         emit idChanged();
     }
     void setSearchResult(bool searchResult) { m_SearchResult = searchResult; }
+    QString getSearchHitString() const { return m_SearchHitString; }
+    void setSearchHitString(const QString& hit) { setText(m_SearchHitString, hit, &IContact::searchHitStringChanged); }
     void setPresenceData(Corlen::Presence::PresenceData* presence) { m_PresenceData = presence; }
     void setAdHoc(bool adHoc) { m_AdHoc = adHoc; }
     void setIdentityKey(const QString& key) { m_IdentityKey = key; }
@@ -348,6 +352,9 @@ signals:
     void temporaryChanged();
     void favouriteChanged();
     void blfStateChanged(BlfState state);
+    void searchHitStringChanged();
+    // The core adds a contact to the user's list.
+    void contactAdded();
 
 private:
     void setText(QString& field, const QString& text, void (IContact::*changed)()) {
@@ -373,6 +380,7 @@ private:
     QString m_CallUri;
     int m_Id = 0;
     bool m_SearchResult = false;
+    QString m_SearchHitString;
     QPointer<Corlen::Presence::PresenceData> m_PresenceData;
     bool m_AdHoc = false;
     QString m_IdentityKey;

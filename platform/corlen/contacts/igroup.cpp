@@ -25,6 +25,12 @@ void IGroup::setSearching(bool searching) {
     emit searchingChanged();
 }
 
+void IGroup::setContactCount(int count) {
+    if (count == m_ContactCount) return;
+    m_ContactCount = count;
+    emit contactCountChanged();
+}
+
 void IGroup::setPosition(int position) {
     if (position == m_Position) return;
     m_Position = position;

@@ -17,6 +17,10 @@ class IGroup : public Corlen::Actions::Source {
     // Whether the group is shown expanded.
     Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
     Q_PROPERTY(bool searching READ isSearching NOTIFY searchingChanged)
+    Q_PROPERTY(int contactCount READ getContactCount NOTIFY contactCountChanged)
+    // The group of the whole directory's results.
+    Q_PROPERTY(bool isFullDir READ isFullDir CONSTANT)
+    Q_PROPERTY(bool isFavoriteGroup READ isFavoriteGroup CONSTANT)
 public:
     // The reserved ids of the all-contacts ("My Contacts") and favourites groups.
     static constexpr int kMyContactsId = 16777203;
@@ -33,10 +37,15 @@ public:
     void setOpen(bool open);
     // A search group shows a busy indicator while its search runs.
     bool isSearching() const { return m_Searching; }
+    int getContactCount() const { return m_ContactCount; }
+    bool isFullDir() const { return m_FullDir; }
+    bool isFavoriteGroup() const { return m_Id == kFavoritesId; }
 
     // Control face.
     void setPosition(int position);
     void setFixed(bool fixed) { m_Fixed = fixed; }
+    void setContactCount(int count);
+    void setFullDir(bool fullDir) { m_FullDir = fullDir; }
     // The moves asked for, in order ("first", "up", "down", "last").
     QStringList moves() const { return m_Moves; }
     // Every value setSearching() was given, in order.
@@ -57,6 +66,7 @@ signals:
     void qValueChanged();
     void openChanged();
     void searchingChanged();
+    void contactCountChanged();
 
 private:
     void requestMove(const QString& move) {
@@ -71,6 +81,8 @@ private:
     QStringList m_Moves;
     bool m_Open = true;
     bool m_Searching = false;
+    int m_ContactCount = 0;
+    bool m_FullDir = false;
     QList<bool> m_SearchingCalls;
 };
 

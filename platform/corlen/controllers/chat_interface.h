@@ -28,6 +28,11 @@ class ChatInterface : public QObject {
     // chat's room still exists on the server.
     Q_PROPERTY(bool offlineMessagesSupported READ isOfflineMessagesSupported NOTIFY offlineMessagesSupportedChanged)
     Q_PROPERTY(bool roomExists READ roomExists NOTIFY roomExistsChanged)
+    // What the chat view's input reads and writes.
+    Q_PROPERTY(bool isTyping READ isTyping WRITE setTyping NOTIFY isTypingChanged)
+    Q_PROPERTY(bool roomNotExistent READ isRoomNotExistent NOTIFY roomExistsChanged)
+    Q_PROPERTY(bool isBroadcast READ isBroadcast CONSTANT)
+    Q_PROPERTY(bool allowBroadcastReply READ isBroadcastReplyAllowed NOTIFY allowBroadcastReplyChanged)
 public:
     // The group rooms the core tells apart; the two special kinds are the
     // user's own meeting room and a hangout.
@@ -110,6 +115,23 @@ public:
         m_RoomExists = exists;
         emit roomExistsChanged();
     }
+    bool isRoomNotExistent() const { return !m_RoomExists; }
+    // Whether the user tells the others that he is writing.
+    bool isTyping() const { return m_Typing; }
+    void setTyping(bool typing) {
+        if (typing == m_Typing) return;
+        m_Typing = typing;
+        emit isTypingChanged();
+    }
+    // Whether the receivers of a broadcast may answer it.
+    bool isBroadcastReplyAllowed() const { return m_BroadcastReply; }
+    // Control face.
+    void setBroadcastReplyAllowed(bool allowed) {
+        if (allowed == m_BroadcastReply) return;
+        m_BroadcastReply = allowed;
+        emit allowBroadcastReplyChanged();
+    }
+    QStringList sentMessages() const { return m_Sent; }
     // The chat's state by the core's numbers; 4 is a room being created.
     int getState() const { return m_State; }
     void setState(int state) { m_State = state; }
@@ -118,6 +140,7 @@ public:
     void announceClosed() { emit closed(this); }
 
 public slots:
+    void sendMessage(const QString& text) { m_Sent << text; }
     void requestRoomConfiguration() { ++m_ConfigurationRequests; }
     // Ends the chat.
     void close() { ++m_Closes; }
@@ -138,6 +161,8 @@ signals:
     void kicked(QString kickerName);
     void offlineMessagesSupportedChanged();
     void roomExistsChanged();
+    void isTypingChanged();
+    void allowBroadcastReplyChanged();
     void typersChanged(QStringList typers);
     // A file was refused for its extension.
     void ftRejectedByExtension();
@@ -169,6 +194,9 @@ private:
     bool m_RoomExists = true;
     int m_State = 0;
     int m_Closes = 0;
+    bool m_Typing = false;
+    bool m_BroadcastReply = false;
+    QStringList m_Sent;
 };
 
 // A chat of the XMPP service.

@@ -34,6 +34,7 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(QObject* chat READ getChat CONSTANT)
     Q_PROPERTY(QObject* contact READ getContactObject NOTIFY contactChanged)
     Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
+    Q_PROPERTY(QObject* pyraHandler READ getPyraHandler CONSTANT)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession CONSTANT)
@@ -179,6 +180,17 @@ public:
     void setMyRoomConfNumberDefined(bool defined) { m_MyRoomConfNumberDefined = defined; }
     // The files fileDropped was given, in order.
     QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
+    // Pairs the session's call with another one for a transfer between the
+    // two; the dragged call is the one transferred.
+    void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
+        m_TransferAssociations.append({session, transferred});
+        emit callTransferAssociated(session, transferred);
+    }
+    struct TransferAssociation {
+        QPointer<CommunicationSession> session;
+        bool transferred;
+    };
+    QList<TransferAssociation> transferAssociations() const { return m_TransferAssociations; }
     // The classifications the call was given, in order.
     QStringList callClassifications() const { return m_CallClassifications; }
 
@@ -200,8 +212,12 @@ public slots:
     void callRecordStopClicked() { ++m_RecordStopClicks; }
     // Transfers the call to the sending entry's executive.
     void transferToExecutive() { ++m_ExecutiveTransfers; }
-    // Transfers the call to that number.
-    void transferCall(const QString& number) { m_CallTransfers << number; }
+    // Transfers the call to that number; an empty number transfers it to the
+    // party of the associated session's call.
+    void transferCall(const QString& number) {
+        m_CallTransfers << number;
+        emit callTransferRequested(number);
+    }
     // Starts sharing through the web collaboration.
     void startMeshtide() { ++m_MeshtideStarts; }
     // The user's answer to a guest asking to join the own room.
@@ -244,6 +260,10 @@ signals:
                                Corlen::Contacts::ContactPtr contact);
     void hideGuestNotification(Corlen::Controllers::CommunicationSession* session,
                                Corlen::Contacts::ContactPtr contact);
+    // Control face: what transferCall() and setCallTransferAssociatedSession() did.
+    void callTransferRequested(const QString& number);
+    void callTransferAssociated(Corlen::Controllers::CommunicationSession* session,
+                                bool transferred);
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
@@ -298,6 +318,7 @@ private:
     QHash<const CommunicationSession*, int> m_ConferencingOptions;
     QHash<const CommunicationSession*, bool> m_TransferWith;
     QStringList m_CallClassifications;
+    QList<TransferAssociation> m_TransferAssociations;
 };
 
 }  // namespace Controllers

@@ -13,6 +13,15 @@ bool FTAdapter::checkFileExistence() const {
     return !m_LocalPath.isEmpty() && QFileInfo(m_LocalPath).isFile();
 }
 
+int FTAdapter::getProgress() const {
+    if (m_Size <= 0) return 0;
+    return static_cast<int>(qBound<qint64>(0, m_Bytes * 100 / m_Size, 100));
+}
+
+void FTAdapter::accept(const QUrl& target) { m_Accepted << target; }
+
+void FTAdapter::cancel() { ++m_Cancels; }
+
 bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 size,
                                    bool outgoing) {
     if (!config) return false;

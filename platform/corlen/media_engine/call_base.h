@@ -32,6 +32,8 @@ class CallBasePtr : public QObject {
     // Why the call ended, for the window; empty while it runs or when it
     // ended normally.
     Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
+    // Whether the window may switch the call's microphone and speaker.
+    Q_PROPERTY(bool enableSoundControls READ soundControlsEnabled NOTIFY enableSoundControlsChanged)
 public:
     // The call's state; applied to video it is the video's state. The
     // numbers are the core's: 1 and 11 calling, 2 and 12 incoming, 3 and 5
@@ -223,6 +225,13 @@ public slots:
 
     // Control face: the call is over and its objects go.
     void announceClosed() { emit closed(); }
+    bool soundControlsEnabled() const { return m_SoundControls; }
+    // Control face.
+    void setSoundControlsEnabled(bool enabled) {
+        if (enabled == m_SoundControls) return;
+        m_SoundControls = enabled;
+        emit enableSoundControlsChanged();
+    }
     // The user's yes to answering while another call runs.
     void cbCallConfirmed() { confirmCall(); }
 
@@ -236,6 +245,7 @@ signals:
     void microphoneMutedChanged();
     void sessionLostChanged();
     void errorTextChanged();
+    void enableSoundControlsChanged();
     // The call was answered and its media run.
     void opened();
 
@@ -247,6 +257,7 @@ private:
     RecordingState m_Recording = NotRecording;
     CallType m_Type = AudioCall;
     bool m_Muted = false;
+    bool m_SoundControls = true;
     bool m_SessionLost = false;
     bool m_Exclusive = false;
     bool m_ExecutiveCall = false;

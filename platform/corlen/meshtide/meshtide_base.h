@@ -15,6 +15,7 @@ class MeshtideBase : public QObject {
     // Whether the share runs on the screen-scraping library that reports
     // its errors to the window.
     Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
+    Q_PROPERTY(State state READ getState NOTIFY stateChanged)
 public:
     // The share's progress. The states before a share runs stay below 8;
     // from 8 up a share is being started, run or viewed.

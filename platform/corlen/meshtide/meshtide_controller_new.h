@@ -22,6 +22,11 @@ public:
     QImage getApplicationIcon(qlonglong pid) const { return m_Icons.value(pid); }
     // Control face.
     void setApplicationIcon(qlonglong pid, const QImage& icon) { m_Icons.insert(pid, icon); }
+    // Control face: a new icon of the process has come.
+    void announceIconLoaded(qlonglong pid) { emit iconLoaded(pid); }
+
+signals:
+    void iconLoaded(qlonglong pid);
 
 private:
     QHash<qlonglong, QImage> m_Icons;

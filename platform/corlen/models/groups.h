@@ -16,6 +16,8 @@ public:
         ActiveCommunicationItem = 2,
         ParticipantItem = 3,
         TimelineEntryItem = 4,
+        // A group header of the contact list.
+        TypeGroup = 5,
     };
     Q_ENUM(ItemType)
 

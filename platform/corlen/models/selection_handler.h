@@ -24,6 +24,8 @@ public:
         CommsSessionRole,
         ParticipantRole,
         TimelineEntryRole,
+        GroupRole,
+        IsSelectedRole,
     };
 
     SelectionHandler(QAbstractItemModel* source, Groups::ItemType type,
@@ -37,14 +39,21 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The names the lists' delegates read: "itemType", "isSelected" and the
+    // row's object by its kind ("contact", "group", "activecomm",
+    // "participant", "timeline_entry").
+    QHash<int, QByteArray> roleNames() const override;
 
 private:
     QObject* objectAt(const QModelIndex& index) const;
     static Groups::ItemType typeOf(const QObject* object);
     static int objectRoleOf(Groups::ItemType type);
+    void watchSelection();
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     Groups::ItemType m_Type;
     QPointer<QItemSelectionModel> m_SelectionModel;
+    QMetaObject::Connection m_SelectionWatch;
 };
 
 }  // namespace Models

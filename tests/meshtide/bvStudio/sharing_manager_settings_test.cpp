@@ -83,7 +83,9 @@ TEST(SharingTables, SpeedAndZoomMappings) {
                              {203, 100000}, {204, 200000}, {205, 500000}, {99, 50000}};
     for (const auto& s : speeds) {
         EXPECT_EQ(TAppShareMgr::mapSpeedMetaActionToBandwidth(s[0]), s[1]) << s[0];
-        if (s[0] != 99) EXPECT_EQ(TAppShareMgr::mapBandwidthToSpeedMetaAction(s[1]), s[0]) << s[1];
+        if (s[0] != 99) {
+            EXPECT_EQ(TAppShareMgr::mapBandwidthToSpeedMetaAction(s[1]), s[0]) << s[1];
+        }
     }
     EXPECT_EQ(TAppShareMgr::mapBandwidthToSpeedMetaAction(12345), 201);
     const int zooms[][4] = {{1, 33, 26, 0}, {50, 34, 27, 1}, {75, 35, 28, 2}, {100, 36, 29, 3},

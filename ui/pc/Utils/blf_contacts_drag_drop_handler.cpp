@@ -14,6 +14,7 @@
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/connect_check.h"
+#include "ui/pc/Utils/dropped_sessions.h"
 
 OVRA_LOG_SOURCE("ui/pc/Utils/blf_contacts_drag_drop_handler")
 
@@ -39,10 +40,7 @@ QString BlfContactsDragDropHandler::getCallNumber(IContact* contact) const {
 }
 
 CommunicationSession* BlfContactsDragDropHandler::getSessionByContact(const QString& id) const {
-    if (!m_CommsSessionController) return nullptr;
-    bool ok = false;
-    const int number = id.toInt(&ok);
-    return ok ? m_CommsSessionController->getSession(number) : nullptr;
+    return sessionOfContactId(m_CommsSessionController, id);
 }
 
 bool BlfContactsDragDropHandler::checkSessionAllowed(CommunicationSession* session) const {
@@ -62,18 +60,11 @@ void BlfContactsDragDropHandler::handleDrop(IContact* targetContact, QString id)
     askUserToTransfer(targetContact, id);
 }
 
-QString BlfContactsDragDropHandler::callerText(CommunicationSession* session) const {
-    if (session->isMyRoomSession())
-        return m_SessionTexts ? m_SessionTexts->getFormCommunicationTitle(session) : QString();
-    const IContact* remote = session->getContact();
-    return remote ? remote->getDisplayName() : QString();
-}
-
 void BlfContactsDragDropHandler::askUserToTransfer(IContact* targetContact, const QString& id) {
     CommunicationSession* session = getSessionByContact(id);
     if (!checkSessionAllowed(session)) return;
     const QString target = targetContact ? targetContact->getDisplayName() : QString();
-    const QString caller = callerText(session);
+    const QString caller = sessionPartyName(m_SessionTexts, session);
     if (target.isEmpty() || caller.isEmpty()) return;
 
     Dialogs::MessageWindow* question = Dialogs::MessageWindow::asynch_question(

@@ -49,8 +49,6 @@ public slots:
     void transferButtonClicked(const QString& targets);
 
 private:
-    QString callerText(Corlen::Controllers::CommunicationSession* session) const;
-
     QPointer<Corlen::Controllers::CommsSessionController> m_CommsSessionController;
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_ContactsManager;
     Utils::CommunicationSessionUiHelper* m_SessionTexts;

@@ -8,14 +8,16 @@ class Factory;
 
 namespace Utils {
 
-// Adds and removes the session's image providers on the shared QML engine.
-// Least form; completed with the image providers.
+// Registers the session's image providers ("avatars", "previews") on the
+// shared QML engine from sign-in to sign-out.
 class ImageProviderHelper : public QObject {
     Q_OBJECT
 public:
     explicit ImageProviderHelper(QObject* parent = nullptr);
 
+    // The engine takes ownership of the providers.
     void addSessionImageProviders(Providers::Factory* factory);
+    // The engine deletes the providers it removes.
     void removeSessionImageProviders();
 };
 

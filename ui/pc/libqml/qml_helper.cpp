@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/utils/system_info.h"
 #include "ui/pc/Utils/actions_helper.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/string_helper.h"
 #include "ui/pc/application.h"
 
@@ -145,6 +147,10 @@ QString QmlHelper::modifyStyle(QString text, QString search, QString style, QStr
                            .arg(style, output.mid(range.first, range.second)));
     }
     return output;
+}
+
+bool QmlHelper::openInBrowser(QString url) const {
+    return Utils::Browser::open(QUrl(url, QUrl::TolerantMode));
 }
 
 QString QmlHelper::formatTime(QDateTime dateTime) const {

@@ -32,6 +32,9 @@ public:
 
     Q_INVOKABLE QString getCallNumberPrefix(QVariant contact) const;
     Q_INVOKABLE bool checkResource(QString resource) const;
+    // A link a page opens outside the program: only http and https reach the
+    // desktop's browser.
+    Q_INVOKABLE bool openInBrowser(QString url) const;
     Q_INVOKABLE QString modifyStyle(QString text, QString search, QString style,
                                     QString fontFamily, int fontSize, int maxWidth) const;
     Q_INVOKABLE QString formatTime(QDateTime dateTime) const;

@@ -47,6 +47,7 @@
 #include "ui/pc/libqml/config_xml.h"
 #include "ui/pc/libqml/items/declarative_base_positioner.h"
 #include "ui/pc/libqml/items/declarative_drag_area.h"
+#include "ui/pc/libqml/items/file_dialog.h"
 #include "ui/pc/libqml/items/full_screen_video.h"
 #include "ui/pc/libqml/items/future_image.h"
 #include "ui/pc/libqml/items/qml_clipboard_adapter.h"
@@ -103,6 +104,7 @@ void Registration::registerQmlTypes() {
     creatable<FullScreenVideo>("FullScreenVideo");
     creatable<FutureImage>("FutureImage");
     creatable<TextSelectionFocusItem>("TextSelectionFocusItem");
+    creatable<QML::FileDialog>("FileDialog");
 
     uncreatable<QXmppLogger>("QXmppLogger");
     uncreatable<CommunicationsWindow>("CommunicationsWindow");

@@ -499,8 +499,9 @@ void MessageModel::lastVisibleDateChanged(QDateTime localLastVisibleTime) {
 
 bool MessageModel::isFileSizeTooLarge(qint64 size, bool outgoing) {
     const auto* application = qobject_cast<const Application*>(QCoreApplication::instance());
-    return FTAdapter::isFileSizeTooLarge(application ? application->getConfig() : nullptr, size,
-                                         outgoing);
+    const Corlen::Configuration::Config* config =
+        m_Config ? m_Config : application ? application->getConfig() : nullptr;
+    return FTAdapter::isFileSizeTooLarge(config, size, outgoing);
 }
 
 void MessageModel::deleteHistory() {

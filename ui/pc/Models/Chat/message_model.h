@@ -13,6 +13,9 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Configuration {
+class Config;
+}
 namespace Contacts {
 class Contacts;
 }
@@ -99,6 +102,9 @@ public:
 
     Q_INVOKABLE void lastVisibleDateChanged(QDateTime localLastVisibleTime);
     Q_INVOKABLE bool isFileSizeTooLarge(qint64 size, bool outgoing);
+    // Where the size limits come from; the application's configuration
+    // when none is given.
+    void setConfiguration(const Corlen::Configuration::Config* config) { m_Config = config; }
 
     // Longer runs of text between blanks are never searched for links.
     static constexpr int kLinkSearchLimit = 2000;
@@ -163,6 +169,7 @@ private:
     int m_CurrentHistoryAge = -1;
     QString m_OwnName;
     QString m_TypingNotification;
+    const Corlen::Configuration::Config* m_Config = nullptr;
 };
 
 }  // namespace Chat

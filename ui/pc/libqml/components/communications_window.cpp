@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -48,6 +49,7 @@
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout.h"
 #include "ui/pc/Utils/Menu/menu_bar_layout_filter.h"
+#include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/functor.h"
@@ -102,6 +104,7 @@ CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManage
       m_Session(session),
       m_Factory(factory),
       m_UiHelper(uiHelper) {
+    m_SmileyTexts = new QStringListModel(this);
     m_ConfigXml = factory ? factory->getConfigXML() : nullptr;
     m_Dialpad = new CommunicationWindowDialpad(session, nullptr);
 
@@ -338,11 +341,7 @@ QAbstractItemModel* CommunicationsWindow::getContactModel() const { return m_Con
 
 QObject* CommunicationsWindow::getMessageModelObject() const { return m_SortedMessageModel; }
 
-QAbstractItemModel* CommunicationsWindow::getSmileysModel() const {
-    // The core's smileys carry no item model of their own here; the chat
-    // view reads the codes through the message model.
-    return nullptr;
-}
+QAbstractItemModel* CommunicationsWindow::getSmileysModel() const { return m_SmileyTexts; }
 
 QObject* CommunicationsWindow::getParticipantSelectionHandlerObject() const {
     return m_ParticipantSelectionHandler;
@@ -578,6 +577,7 @@ bool CommunicationsWindow::shouldShowFtNotification() const {
 void CommunicationsWindow::setSmileys(Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys) {
     if (smileys.Raw() == m_Smileys.Raw()) return;
     m_Smileys = smileys;
+    m_SmileyTexts->setStringList(smileys.Raw() ? smileys->codes() : QStringList());
     emit smileysChanged();
 }
 
@@ -683,6 +683,15 @@ QString CommunicationsWindow::getMyRoomInfo() {
 // Files.
 
 QUrl CommunicationsWindow::getHomePath() { return QUrl::fromLocalFile(QDir::homePath()); }
+
+bool CommunicationsWindow::openMessageLink(const QString& link) {
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return Utils::Browser::open(url);
+    if (scheme == QLatin1String("mailto")) return QDesktopServices::openUrl(url);
+    OVRA_WARN << "Refused to open the message link " << link;
+    return false;
+}
 
 void CommunicationsWindow::fileSelected(QUrl file) {
     // The core refuses a prohibited extension itself and tells the chat.

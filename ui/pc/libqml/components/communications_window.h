@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QPointer>
+#include <QStringListModel>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -249,6 +250,9 @@ public:
     Q_INVOKABLE void hideParticipantMouseOver();
     Q_INVOKABLE void triggerParticipantAction(QVariant participant, int actionId);
     Q_INVOKABLE QUrl getHomePath();
+    // A link in a chat message is a peer's text: only web pages and mail
+    // addresses are opened, anything else is refused and logged.
+    Q_INVOKABLE bool openMessageLink(const QString& link);
     Q_INVOKABLE void searchTextChanged(QString text);
     Q_INVOKABLE void addParticipantClicked(QString uri, int contactId);
 
@@ -400,6 +404,8 @@ private:
     Models::Chat::MessageModel* m_MessageModel = nullptr;              // owned
     Models::Chat::SortedMessageModel* m_SortedMessageModel = nullptr;  // owned
     Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> m_Smileys;
+    // The smileys' texts, as the chat view's selector lists them.
+    QStringListModel* m_SmileyTexts;
     Utils::Actions::CommunicationsWindowMenuActions* m_MenuActions = nullptr;  // owned
     Utils::Actions::ParticipantMenuActions* m_ParticipantMenuActions = nullptr;
     const Providers::Factory* m_Factory;

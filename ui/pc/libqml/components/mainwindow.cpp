@@ -642,7 +642,7 @@ void MainWindow::publishContextProperties() {
         {"mediaVolumeHelper", m_Factory ? m_Factory->getMediaVolumeHelper() : nullptr},
         {"guestHelper", controller ? controller->getGuestHelper() : nullptr},
         {"activeCommsDragDropHandler",
-         new Utils::ActiveCommsDragDropHandler(m_Session, configFlag(Config::CallTransferEnabled),
+         new Utils::ActiveCommsDragDropHandler(m_Session, configFlag(Config::DropTransferEnabled),
                                                uiHelper, this)},
         {"presenceHelper", m_Factory ? m_Factory->getPresenceHelper() : nullptr},
         {"focusHelper", new FocusHelper(this)},
@@ -769,7 +769,14 @@ bool MainWindow::isXmppError() const {
     return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Failed;
 }
 
-bool MainWindow::isRosterReceived() const { return m_Session && m_RosterReceived; }
+bool MainWindow::isRosterReceived() const {
+    if (!m_Session) return false;
+    const Corlen::Sessions::SubSession* xmpp = m_Session->getXmppSubSession();
+    // Without XMPP, or offline, there is no roster to wait for.
+    if (!xmpp || m_OfflineMode) return true;
+    // The roster report itself is completed with the contacts.
+    return xmpp->getState() == Corlen::Sessions::SubSession::Connected && m_RosterReceived;
+}
 
 bool MainWindow::getHasGroups() const {
     if (!m_Session) return false;

@@ -14,14 +14,20 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/data/ft_adapter.h"
+#include "platform/corlen/data/message.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
+#include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/filled_image.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/libqml/components/communications_window.h"
 
@@ -180,6 +186,78 @@ TEST_F(CommunicationsWindowRenderTest, TheWarningBannerShowsTheOfflineAndMyRoomL
     EXPECT_TRUE(myRoom->property("text").toString().endsWith(QStringLiteral(">Preferences</a>.")) ||
                 myRoom->property("text").toString().endsWith(QStringLiteral(" Preferences</a>.")));
     EXPECT_TRUE(myRoom->property("hoveredLink").isValid());
+}
+
+TEST_F(CommunicationsWindowRenderTest, AChatShowsItsMessagesTransferBannerAndInput) {
+    m_Config.setValue(Config::OfflineMessageIndicatorEnabled, true);
+    m_Factory = std::make_unique<Providers::Factory>(&m_Manager, m_Manager.contactsManager(), nullptr, nullptr);
+    m_Session.getContact()->getPresenceData()->setOnline(false);
+    auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), &m_Session,
+                                                  Corlen::Sessions::SubSession::XMPP);
+    xmpp->setState(Corlen::Sessions::SubSession::Connected);
+    m_Manager.setSubSession(xmpp);
+    Corlen::Models::ChatModel messages;
+    Corlen::Models::FTModel transfers;
+    const QStringList texts{QStringLiteral("Good morning"), QStringLiteral("Are you there?"),
+                            QStringLiteral("Sending the report")};
+    for (int i = 0; i < texts.size(); ++i) {
+        Corlen::Data::Message::Data message;
+        message.direction = 1;
+        message.timeStamp = QDateTime(QDate(2026, 12, 1), QTime(9, i));
+        message.text = texts.at(i);
+        message.sender = QStringLiteral("ann@example.org");
+        messages.addMessage(message);
+    }
+    auto* offered = new Corlen::Data::FTAdapter(QStringLiteral("ft1"));
+    offered->setState(Corlen::Data::FTAdapter::SAskingUser);
+    offered->setFileName(QStringLiteral("report.pdf"));
+    offered->setSize(4096);
+    offered->setTimeStamp(QDateTime(QDate(2026, 12, 1), QTime(9, 5)));
+    offered->setPeerId(QStringLiteral("ann@example.org"));
+    transfers.addFt(offered);
+    auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
+    chat->setChatModel(&messages);
+    m_Session.setChatInterface(chat);
+    m_Session.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
+    m_Session.setState(CommunicationSession::Chat);
+    m_Session.setChatActive(true);
+
+    QML::CommunicationsWindow& window = make();
+    window.setMessageModel(
+        new Models::Chat::MessageModel(&messages, &transfers, m_Manager.contactsManager(), false, nullptr));
+    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"),
+                               false));
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* root = window.rootObject();
+    ASSERT_NE(root, nullptr);
+    QList<QQuickItem*> shown;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        shown.clear();
+        for (const char* name : {"acceptLink", "declineLink", "offlineLine", "messageInput"})
+            shown << PondrelTest::findItem(root, name);
+        return !shown.contains(nullptr) && PondrelTest::itemsNamed(root, "messageText").size() == 3;
+    }));
+    for (QQuickItem* text : PondrelTest::itemsNamed(root, "messageText")) shown << text;
+    for (QQuickItem* item : shown) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_GT(item->width(), 0);
+        EXPECT_GT(item->height(), 0);
+    }
+    QStringList shownMessages;
+    for (QQuickItem* text : PondrelTest::itemsNamed(root, "messageText"))
+        shownMessages << text->property("text").toString();
+    for (const QString& text : texts) EXPECT_TRUE(shownMessages.join(QLatin1Char('|')).contains(text)) << text.toStdString();
+    EXPECT_FALSE(PondrelTest::findItem(root, "messageInput")->property("readOnly").toBool());
+    EXPECT_TRUE(PondrelTest::findItem(root, "messageInput")->isEnabled());
+    const QImage grab = window.grabWindow();
+    EXPECT_FALSE(PondrelTest::isOneColour(grab));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    grab.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/communications_window_chat.png"));
+    window.close();
+    m_Window.reset();
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QStandardItemModel>
+
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/models/selection_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
@@ -94,6 +100,79 @@ TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
     EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-window.png")));
+}
+
+// The page a new user meets, at the window's minimum size: the view buttons,
+// the search field, why the list is empty, the call buttons; then a group of
+// two contacts.
+TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOfTwo) {
+    ASSERT_TRUE(startWithStyle());
+    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
+    ASSERT_TRUE(session);
+    QML::MainWindow* window = app().getMainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->resize(window->componentMinimumSize());
+    // The window reads its new size at once; the page follows with the
+    // display's answer.
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return window->rootObject()->property("height").toInt() == window->componentMinimumSize().height(); }));
+    QQuickItem* page = window->contentItem();
+
+    int buttons = 0;
+    for (QQuickItem* button : itemsNamed(page, "leftPaneButton")) {
+        if (!button->isVisible()) continue;
+        ++buttons;
+        EXPECT_GT(button->width(), 0);
+        EXPECT_LE(button->mapToScene(QPointF(0, button->height())).y(), window->height());
+    }
+    EXPECT_GE(buttons, 3);
+    QQuickItem* field = PondrelTest::findItem(page, "searchField");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_GT(field->width(), 0);
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Search and Dial"));
+    QQuickItem* empty = PondrelTest::findItem(page, "contactListEmptyText");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->property("text").toString(),
+              QStringLiteral("Your contacts list is empty. To add contacts, search or add from the menu."));
+    QQuickItem* callButtons = PondrelTest::findItem(page, "communicationButtons");
+    ASSERT_TRUE(callButtons);
+    EXPECT_TRUE(callButtons->isVisible());
+    EXPECT_LE(callButtons->mapToScene(QPointF(0, callButtons->height())).y(), window->height());
+
+    // Two contacts in the user's group, as the core lists them.
+    auto* groups = qobject_cast<QStandardItemModel*>(session->contactsManager()->getGroupsModel());
+    ASSERT_TRUE(groups);
+    auto* group = new Corlen::Contacts::IGroup(Corlen::Contacts::IGroup::kMyContactsId, QString(), 0, groups);
+    group->setContactCount(2);
+    const QList<QPair<QString, QObject*>> rows{
+        {QStringLiteral("0"), group},
+        {QStringLiteral("1"), new Corlen::Contacts::IContact(groups)},
+        {QStringLiteral("2"), new Corlen::Contacts::IContact(groups)},
+    };
+    qobject_cast<Corlen::Contacts::IContact*>(rows.at(1).second)->setDisplayName(QStringLiteral("Alice Lund"));
+    qobject_cast<Corlen::Contacts::IContact*>(rows.at(2).second)->setDisplayName(QStringLiteral("Bob Stone"));
+    for (const auto& row : rows) {
+        auto* entry = new QStandardItem(row.first);
+        entry->setData(QVariant::fromValue(row.second), Corlen::Models::SelectionHandler::SourceObjectRole);
+        groups->appendRow(entry);
+    }
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        return PondrelTest::visibleTexts(page, "groupTitle") == QStringList{"My Contacts (2)"};
+    }));
+    QStringList names;
+    for (QQuickItem* name : itemsNamed(page, "contactName"))
+        if (name->isVisible() && name->width() > 0) names << name->property("text").toString();
+    EXPECT_EQ(names, (QStringList{"Alice Lund", "Bob Stone"}));
+    EXPECT_FALSE(empty->isVisible());
+
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-page.png")));
 }
 
 }  // namespace

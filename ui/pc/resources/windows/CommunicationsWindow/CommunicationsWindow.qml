@@ -45,8 +45,12 @@ K.Window {
 
     function openFileSelectionDialog() {
         // The chat view opens its file dialog.
-        if (chatArea.openFileDialog) chatArea.openFileDialog()
+        if (chatLoader.item) chatLoader.item.openFileDialog()
     }
+
+    // The chat view is made the first time the chat becomes active.
+    onChatChanged: if (chat) chatLoader.active = true
+    Component.onCompleted: if (chat) chatLoader.active = true
 
     onInCallChanged: if (!inCall) rootWindow.closeContactList()
     onVideoChanged: if (!video && rootWindow.isFullscreen) root.escapePressed()
@@ -176,6 +180,17 @@ K.Window {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
+        }
+        Loader {
+            id: chatLoader
+            objectName: "chatLoader"
+            anchors.top: chatWarnings.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            active: false
+            source: "Chat/ChatWidget.qml"
+            onLoaded: item.inLeftPane = Qt.binding(function() { return chatArea.parent === leftPane })
         }
     }
     Item {

@@ -1,0 +1,67 @@
+import QtQuick 2.5
+import Kelvane 2.0
+import Kelvane.Controls 2.0 as K
+
+// The number field and the call buttons of the dial pad.
+FocusScope {
+    id: dialpad
+    readonly property alias field: number
+
+    // An empty field takes the last number; a number is remembered and called.
+    function call(action) {
+        if (number.text === "") {
+            number.text = lastDialedNumber
+            return
+        }
+        setDialpadLastDialedNumber(number.text)
+        if (action) action.trigger()
+        else actionsProvider.triggerDefaultAction()
+    }
+
+    Connections {
+        target: rootWindow
+        function onDialpadText(text) {
+            number.text = text
+            number.cursorPosition = number.text.length
+        }
+    }
+    K.TextField {
+        id: number
+        objectName: "dialpadField"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        height: 28
+        focus: true
+        Keys.onReturnPressed: dialpad.call(null)
+        Keys.onEnterPressed: dialpad.call(null)
+    }
+    Row {
+        anchors.top: number.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 4
+        Repeater {
+            model: dialpadButtonsModel
+            delegate: Rectangle {
+                objectName: "dialpadCallButton"
+                width: 48
+                height: 28
+                radius: 3
+                color: vorqStyle.dialpadPrimaryButton
+                property QtObject action: model.action !== undefined ? model.action : null
+                Text {
+                    anchors.centerIn: parent
+                    text: model.display !== undefined ? model.display : ""
+                    color: vorqStyle.whiteText
+                    font.pixelSize: 11
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: dialpad.call(parent.action)
+                }
+            }
+        }
+    }
+}
