@@ -17,8 +17,21 @@ bool TPeerPicture::isAcceptableArea(qint64 left, qint64 top, qint64 width, qint6
     return width > 0 && height > 0 && left >= 0 && top >= 0 && left + width <= kMaxSide && top + height <= kMaxSide;
 }
 
+namespace {
+
+constexpr qint64 kReach = qint64(1) << 30;
+
+}  // namespace
+
+bool TPeerPicture::offsetPoint(QPoint point, QPoint plus, QPoint minus, QPoint& out) {
+    const qint64 x = qint64(point.x()) + plus.x() - minus.x();
+    const qint64 y = qint64(point.y()) + plus.y() - minus.y();
+    if (qAbs(x) > kReach || qAbs(y) > kReach) return false;
+    out = QPoint(int(x), int(y));
+    return true;
+}
+
 bool TPeerPicture::isAcceptableScreenArea(qint64 left, qint64 top, qint64 width, qint64 height) {
-    constexpr qint64 kReach = qint64(1) << 30;
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && qAbs(left) <= kReach &&
            qAbs(top) <= kReach;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 class QByteArray;
@@ -23,6 +24,10 @@ public:
     // A shared screen area: an acceptable size anywhere within a billion
     // pixels of the origin (screens left of or above the first are negative).
     static bool isAcceptableScreenArea(qint64 left, qint64 top, qint64 width, qint64 height);
+    // point + plus - minus, computed without overflow, for places made of a
+    // peer's coordinates; false when it lies farther from the origin than
+    // a shared screen area may.
+    static bool offsetPoint(QPoint point, QPoint plus, QPoint minus, QPoint& out);
     // The picture in bytes, its format found from the data; a null image,
     // with one log line, when its announced size is not acceptable.
     static QImage decode(const QByteArray& bytes);

@@ -375,8 +375,9 @@ void TAppShare::handleRequestChannel(TStudioMsg* msg) {
         onBaselineRequest(msg->fSenderId);
     }
 }
-// The frame buffer composes no cursor yet: completed with the remote frame buffer.
-QImage TAppShare::image(bool) { return fFrameBuffer ? fFrameBuffer->buffer() : QImage(); }
+
+QImage TAppShare::image(bool withCursor) { return fFrameBuffer ? fFrameBuffer->image(withCursor) : QImage(); }
+
 bool TAppShare::createMsgJpgBaseline(const TScraperReport& report, TShareMsg& msg) {
     bool written = false;
     for (int i = 0; i < report.numScreens(); ++i) {

@@ -5,13 +5,12 @@
 #include <QDataStream>
 #include <QVector>
 #include <QtDebug>
-#include <QtEndian>
 
 #include <cstring>
 
+#include "meshtide/bvStudio/PeerInflate.h"
 #include "meshtide/bvStudio/PeerPicture.h"
 #include "meshtide/bvStudio/ShareMessages.h"
-#include "meshtide/bvutils/Zip.h"
 
 quint32 TShareImage::fUseJpegPct = 0;
 
@@ -144,12 +143,8 @@ bool TShareImage::decompressImage(const QByteArray& bytes, QImage& out) {
     TAnnounced announced;
     QByteArray packed;
     stream >> announced >> packed;
-    if (!announced.acceptable() || packed.size() < 4) return false;
-    // qUncompress allocates what the body declares before it inflates.
-    const quint32 declared = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(packed.constData()));
-    if (declared > announced.largestBody() || !TZip::IsDeflatableSize(declared, quint64(packed.size() - 4)))
-        return false;
-    const QByteArray body = qUncompress(packed);
+    if (!announced.acceptable()) return false;
+    const QByteArray body = InflatePeerData(packed, quint64(announced.largestBody()));
     if (body.isEmpty()) return false;
     QImage picture = announced.picture();
     QDataStream bodyStream(body);

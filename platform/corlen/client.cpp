@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QTimer>
 
+#include "ovra/core/log.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "platform/corlen/settings.h"
+
+OVRA_LOG_SOURCE("corlen/client")
 
 namespace Corlen {
 
@@ -146,6 +150,7 @@ void Client::startSipSignin(const QString& username, const QString& address,
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
+    applyUserSrtpSetting(account.media);
     if (!account.user.valid) {
         failSignin(SessionManagerBase::AuthenticationFailed);
         return;
@@ -160,6 +165,20 @@ void Client::startSipSignin(const QString& username, const QString& address,
         if (m_Session) m_Session->setReconnecting(on);
     });
     m_SipSession->start();
+}
+
+void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) {
+    // Read once the user's settings folder is known.
+    const QVariant chosen = Settings(Settings::User).value(QLatin1String(kSrtpModeKey));
+    if (!chosen.isValid()) return;
+    bool number = false;
+    const int mode = chosen.toInt(&number);
+    // The property provider's modes: 0 none, 1 and 2 both offered, 3 SRTP only.
+    if (!number || mode < 0 || mode > 3) {
+        OVRA_WARN << "Ignoring the SRTP setting " << chosen.toString();
+        return;
+    }
+    media.srtpMode = mode;
 }
 
 void Client::failSignin(SessionManagerBase::Error error) {

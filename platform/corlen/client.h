@@ -87,7 +87,9 @@ public:
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
     // How the SIP service's calls encrypt their media and which encodings
     // they offer.
+    // The user setting "sip/srtpMode" (0 to 3), when present, wins over it.
     void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
+    static constexpr const char* kSrtpModeKey = "sip/srtpMode";
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
@@ -152,6 +154,8 @@ private:
     void startSipSignin(const QString& username, const QString& address, const QString& password);
     void openSession();
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error);
+    // The user's choice of SRTP for calls over the SIP service.
+    static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
     void finishSignout();
 
     QPointer<QAction> m_SignOut;

@@ -236,6 +236,10 @@ TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
     ASSERT_TRUE(outgoing->agreedAudio());
     EXPECT_EQ(outgoing->agreedAudio()->codec.name, "PCMU");
     expectBothHearTheOther();
+    // The window's running time counts from the answer.
+    EXPECT_TRUE(outgoing->getTimer().startsWith(QStringLiteral("00:"))) << qPrintable(outgoing->getTimer());
+    EXPECT_TRUE(spinUntil([&] { return incoming->getTimer() >= QStringLiteral("00:01"); }, 3000))
+        << qPrintable(incoming->getTimer());
 
     outgoing->toggleHold();
     ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
@@ -335,6 +339,38 @@ TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {
         EXPECT_EQ(outgoing->agreedAudio()->isSecure(), c.srtpMode != 0);
         expectBothHearTheOther();
         EXPECT_EQ(incoming->audioStream()->statistics().srtpDropped, 0);
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        alice.reset();
+        bob.reset();
+    }
+}
+
+// The user's SRTP setting, read at sign-in, decides over the built-in mode;
+// a value that is no mode leaves the built-in one.
+TEST_F(SipCallsTest, TheUsersSrtpSettingDecidesTheCallsSecurity) {
+    struct Case {
+        const char* label;
+        QVariant setting;
+        int builtIn;
+        bool secure;
+    };
+    const Case cases[] = {{"SRTP chosen", 3, 0, true},
+                          {"SRTP turned off", 0, 3, false},
+                          {"no mode", QStringLiteral("strong"), 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Corlen::Settings(Corlen::Settings::User).setValue(QString::fromLatin1(Corlen::Client::kSrtpModeKey),
+                                                          c.setting);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.builtIn;
+        signIn(media);
+        answeredCall();
+        ASSERT_TRUE(outgoing->agreedAudio());
+        ASSERT_TRUE(incoming->agreedAudio());
+        EXPECT_EQ(outgoing->agreedAudio()->isSecure(), c.secure);
+        EXPECT_EQ(incoming->agreedAudio()->isSecure(), c.secure);
+        expectBothHearTheOther();
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
         alice.reset();

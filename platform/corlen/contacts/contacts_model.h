@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 
 namespace Corlen {
 namespace Contacts {
 
 // The contact list as a model: one row per contact with its id and whether
-// it is online (invalid while unknown).
+// it is online (invalid while unknown), and, for rows made from a contact,
+// the contact object and its name.
 class ContactsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Roles { OnlineRole = Qt::UserRole + 2, ContactIdRole = Qt::UserRole + 3 };
+    enum Roles { ContactRole = Qt::UserRole + 1, OnlineRole = Qt::UserRole + 2, ContactIdRole = Qt::UserRole + 3 };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -23,13 +26,28 @@ public:
         if (!index.isValid() || index.row() >= m_Rows.size()) return QVariant();
         if (role == OnlineRole) return m_Rows.at(index.row()).online;
         if (role == ContactIdRole) return m_Rows.at(index.row()).id;
+        QObject* contact = m_Rows.at(index.row()).contact;
+        if (role == ContactRole) return QVariant::fromValue(contact);
+        if (role == Qt::DisplayRole && contact) return contact->property("name");
         return QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+        names.insert(ContactRole, "contact");
+        return names;
     }
 
     // Control face.
     void addRow(int contactId, const QVariant& online) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
-        m_Rows.append({contactId, online});
+        m_Rows.append({contactId, online, nullptr});
+        endInsertRows();
+    }
+    // A row of a contact object (an IContact), by its id.
+    void addContactRow(QObject* contact) {
+        if (!contact) return;
+        beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
+        m_Rows.append({contact->property("id").toInt(), QVariant(), contact});
         endInsertRows();
     }
     void removeRowOf(int contactId) {
@@ -51,6 +69,7 @@ private:
     struct Row {
         int id;
         QVariant online;
+        QPointer<QObject> contact;
     };
     QList<Row> m_Rows;
 };

@@ -38,7 +38,7 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession CONSTANT)
-    Q_PROPERTY(bool chatActive READ chatActive NOTIFY chatActiveChanged)
+    Q_PROPERTY(bool chatActive READ chatActive WRITE setChatActive NOTIFY chatActiveChanged)
     Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY sessionOwnerChanged)
     Q_PROPERTY(QObject* actionsProvider READ getActionsProviderObject NOTIFY actionsProviderChanged)
     Q_PROPERTY(bool allowedToInvite READ isAllowedToInvite NOTIFY allowedToInviteChanged)
@@ -46,6 +46,23 @@ class CommunicationSession : public Corlen::Actions::Source {
     // Whether the session's room has a conference number (its dial-in
     // details are shown).
     Q_PROPERTY(bool myRoomConfNumberDefined READ isMyRoomConfNumberDefined CONSTANT)
+    // What the call views read besides.
+    Q_PROPERTY(QObject* pyraHandler READ getPyraHandler NOTIFY pyraHandlerChanged)
+    Q_PROPERTY(bool isYxelSession READ isYxelSession NOTIFY callViewDetailsChanged)
+    Q_PROPERTY(bool callRecordingEnabled READ isCallRecordingEnabled NOTIFY callViewDetailsChanged)
+    Q_PROPERTY(bool callSecurityClassificationsEnabled READ areCallSecurityClassificationsEnabled NOTIFY
+                   callViewDetailsChanged)
+    Q_PROPERTY(bool chatSecurityClassificationsEnabled READ areChatSecurityClassificationsEnabled NOTIFY
+                   callViewDetailsChanged)
+    Q_PROPERTY(QString chatSecurityClassification READ getChatSecurityClassification NOTIFY
+                   callViewDetailsChanged)
+    // A share invitation that came before the share's own object.
+    Q_PROPERTY(bool orphanShareInvitation READ hasOrphanShareInvitation NOTIFY callViewDetailsChanged)
+    // The consultation call of an attended transfer exists.
+    Q_PROPERTY(bool hasAssociatedSecondCall READ getHasAssociatedSecondCall NOTIFY
+                   hasAssociatedSecondCallChanged)
+    Q_PROPERTY(QObject* callTransferAssociatedSession READ getCallTransferAssociatedSession NOTIFY
+                   callTransferAssociatedSessionChanged)
 public:
     // Which recording entries the session's calls offer.
     enum CallRecordMode {
@@ -162,7 +179,38 @@ public:
     }
     void setJid(const QString& jid) { m_Jid = jid; }
     void setUri(const QString& uri) { m_Uri = uri; }
-    void setPyraHandler(QObject* handler) { m_Pyra = handler; }
+    void setPyraHandler(QObject* handler) {
+        if (handler == m_Pyra) return;
+        m_Pyra = handler;
+        emit pyraHandlerChanged();
+    }
+    bool isYxelSession() const { return m_Yxel; }
+    bool isCallRecordingEnabled() const { return m_CallRecordingEnabled; }
+    bool areCallSecurityClassificationsEnabled() const { return m_CallClassificationsEnabled; }
+    bool areChatSecurityClassificationsEnabled() const { return m_ChatClassificationsEnabled; }
+    QString getChatSecurityClassification() const { return m_ChatClassification; }
+    bool hasOrphanShareInvitation() const { return m_OrphanShareInvitation; }
+    bool getHasAssociatedSecondCall() const { return m_AssociatedSecondCall; }
+    QObject* getCallTransferAssociatedSession() const { return m_TransferAssociated; }
+    void setYxelSession(bool yxel) { m_Yxel = yxel; emit callViewDetailsChanged(); }
+    void setCallRecordingEnabled(bool enabled) { m_CallRecordingEnabled = enabled; emit callViewDetailsChanged(); }
+    void setSecurityClassificationsEnabled(bool call, bool chat, const QString& chatClassification) {
+        m_CallClassificationsEnabled = call;
+        m_ChatClassificationsEnabled = chat;
+        m_ChatClassification = chatClassification;
+        emit callViewDetailsChanged();
+    }
+    void setOrphanShareInvitation(bool orphan) { m_OrphanShareInvitation = orphan; emit callViewDetailsChanged(); }
+    void setHasAssociatedSecondCall(bool associated) {
+        if (associated == m_AssociatedSecondCall) return;
+        m_AssociatedSecondCall = associated;
+        emit hasAssociatedSecondCallChanged();
+    }
+    int transfersToThis() const { return m_TransfersToThis; }
+    // "<number>|audio" or "<number>|video" per createSecondCall, in order.
+    QStringList secondCalls() const { return m_SecondCalls; }
+    // The extensions parkCall was given, in order.
+    QStringList parkedCalls() const { return m_ParkedCalls; }
     void setMeetMeConferenceStarted(bool started) { m_MeetMeStarted = started; }
     void setMeetMeConferenceLocked(bool locked) { m_MeetMeLocked = locked; }
     int closes() const { return m_Closes; }
@@ -181,10 +229,13 @@ public:
     // The files fileDropped was given, in order.
     QList<QUrl> droppedFiles() const { return m_DroppedFiles; }
     // Pairs the session's call with another one for a transfer between the
-    // two; the dragged call is the one transferred.
-    void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
+    // two; the dragged call is the one transferred. Null ends the pairing.
+    Q_INVOKABLE void setCallTransferAssociatedSession(CommunicationSession* session, bool transferred) {
         m_TransferAssociations.append({session, transferred});
         emit callTransferAssociated(session, transferred);
+        if (session == m_TransferAssociated) return;
+        m_TransferAssociated = session;
+        emit callTransferAssociatedSessionChanged();
     }
     struct TransferAssociation {
         QPointer<CommunicationSession> session;
@@ -231,6 +282,14 @@ public slots:
     void setCurrentCallSecurityClassification(const QString& classification) {
         m_CallClassifications << classification;
     }
+    // Completes an attended transfer: the first call goes to this one's party.
+    void transferCallToThis() { ++m_TransfersToThis; }
+    // The consultation call of an attended transfer.
+    void createSecondCall(const QString& number, bool audioOnly) {
+        m_SecondCalls << number + (audioOnly ? QStringLiteral("|audio") : QStringLiteral("|video"));
+    }
+    // Parks the call at that extension; empty for the user's own.
+    void parkCall(const QString& extension) { m_ParkedCalls << extension; }
 
 signals:
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
@@ -278,6 +337,12 @@ signals:
     void earlymediaReceived();
     // Transferring the call failed with that SIP code.
     void transferFailed(Corlen::MediaEngine::Call call, int code);
+    // The transfer of the call went through.
+    void transferDone();
+    void pyraHandlerChanged();
+    void callViewDetailsChanged();
+    void hasAssociatedSecondCallChanged();
+    void callTransferAssociatedSessionChanged();
 
 private:
     bool m_CallActive = false;
@@ -318,6 +383,17 @@ private:
     QHash<const CommunicationSession*, int> m_ConferencingOptions;
     QHash<const CommunicationSession*, bool> m_TransferWith;
     QStringList m_CallClassifications;
+    bool m_Yxel = false;
+    bool m_CallRecordingEnabled = false;
+    bool m_CallClassificationsEnabled = false;
+    bool m_ChatClassificationsEnabled = false;
+    QString m_ChatClassification;
+    bool m_OrphanShareInvitation = false;
+    bool m_AssociatedSecondCall = false;
+    int m_TransfersToThis = 0;
+    QStringList m_SecondCalls;
+    QStringList m_ParkedCalls;
+    QPointer<QObject> m_TransferAssociated;
     QList<TransferAssociation> m_TransferAssociations;
 };
 

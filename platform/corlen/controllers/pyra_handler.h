@@ -1,8 +1,24 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
+#include <QString>
 
 namespace Corlen {
+namespace Sessions {
+namespace Xmpp {
+// The share service's request of the chat connection.
+class PyraShareIq {
+public:
+    // Why the service stopped a share.
+    struct Details {
+        int code = 0;
+        QString reason;
+    };
+};
+}  // namespace Xmpp
+}  // namespace Sessions
+
 namespace Controllers {
 
 // The screen-share service of a communication session.
@@ -12,6 +28,10 @@ class PyraHandler : public QObject {
     Q_PROPERTY(bool isSessionOwner READ isSessionOwner NOTIFY isSessionOwnerChanged)
     // A share request is under way at the service.
     Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+    // Whether participants other than the owner may share at all.
+    Q_PROPERTY(bool isParticipantShareAvailable READ isParticipantShareAvailable NOTIFY
+                   isParticipantShareAvailableChanged)
+    Q_PROPERTY(bool isRoomOwner READ isRoomOwner NOTIFY isRoomOwnerChanged)
 public:
     using QObject::QObject;
 
@@ -21,6 +41,8 @@ public:
     bool isEnabled() const { return m_Enabled; }
 
     bool isSessionOwner() const { return m_SessionOwner; }
+    bool isParticipantShareAvailable() const { return m_ParticipantShareAvailable; }
+    bool isParticipantShareEnabled() const { return isEnabled(); }
     bool isActive() const { return m_Active; }
 
     // Control face.
@@ -38,7 +60,19 @@ public:
     int sharePassRequests() const { return m_SharePassRequests; }
     void setAvailable(bool available) { m_Available = available; }
     void setSupported(bool supported) { m_Supported = supported; }
-    void setRoomOwner(bool owner) { m_RoomOwner = owner; }
+    void setRoomOwner(bool owner) {
+        if (owner == m_RoomOwner) return;
+        m_RoomOwner = owner;
+        emit isRoomOwnerChanged();
+    }
+    void setParticipantShareAvailable(bool available) {
+        if (available == m_ParticipantShareAvailable) return;
+        m_ParticipantShareAvailable = available;
+        emit isParticipantShareAvailableChanged();
+    }
+    void announceStoppedOnError(const Corlen::Sessions::Xmpp::PyraShareIq::Details& details) {
+        emit stoppedOnError(details);
+    }
     int starts() const { return m_Starts; }
 
 public slots:
@@ -65,6 +99,10 @@ signals:
     void isEnabledChanged(bool enabled);
     void isSessionOwnerChanged();
     void isActiveChanged();
+    void isParticipantShareAvailableChanged();
+    void isRoomOwnerChanged();
+    // The service stopped the share.
+    void stoppedOnError(Corlen::Sessions::Xmpp::PyraShareIq::Details details);
     // Control face: which of the share requests ran.
     void shareRequested(const QString& operation);
 
@@ -76,9 +114,12 @@ private:
     int m_Starts = 0;
     bool m_SessionOwner = false;
     bool m_Active = false;
+    bool m_ParticipantShareAvailable = false;
     int m_ShareStarts = 0;
     int m_SharePassRequests = 0;
 };
 
 }  // namespace Controllers
 }  // namespace Corlen
+
+Q_DECLARE_METATYPE(Corlen::Sessions::Xmpp::PyraShareIq::Details)

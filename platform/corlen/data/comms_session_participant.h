@@ -18,6 +18,10 @@ class CommsSessionParticipant : public QObject {
     Q_PROPERTY(bool inCall READ isInCall NOTIFY stateChanged)
     Q_PROPERTY(bool muted READ isMuted NOTIFY participantMuteChanged)
     Q_PROPERTY(int chatAffiliation READ getChatAffiliation NOTIFY chatAffiliationChanged)
+    Q_PROPERTY(int callParticipantRole READ getCallParticipantRole NOTIFY callParticipantRoleChanged)
+    Q_PROPERTY(bool isOwnParticipant READ isOwnParticipant CONSTANT)
+    Q_PROPERTY(bool activeTalker READ isActiveTalker NOTIFY activeTalkerChanged)
+    Q_PROPERTY(QObject* contact READ getContactObject CONSTANT)
 public:
     // The participant's place in a chat room, on the core's ordered scale:
     // a higher value outranks a lower one.
@@ -41,8 +45,11 @@ public:
     Q_ENUM(ParticipantLeaveReason)
 
     // Where the participant takes part (flags).
-    enum State { None = 0, Chat = 1, Call = 2 };
+    enum State { None = 0, Chat = 1, Call = 2, Meshtide = 4 };
     Q_ENUM(State)
+    // The participant's place in the conference call.
+    enum CallParticipantRole { RoleNone = 0, RolePending = 1, RoleModerator = 2, RoleParticipant = 3 };
+    Q_ENUM(CallParticipantRole)
     // The participant's call (flags).
     enum CallState { CallNone = 0, CallMuted = 1 };
     Q_ENUM(CallState)
@@ -57,6 +64,9 @@ public:
     bool isMuted() const { return m_CallState & CallMuted; }
     // The participant's contact; null once it is gone.
     Corlen::Contacts::IContact* getContact() const { return m_Contact.data(); }
+    QObject* getContactObject() const { return m_Contact.data(); }
+    int getCallParticipantRole() const { return m_CallRole; }
+    bool isActiveTalker() const { return m_ActiveTalker; }
     QString getChatUserId() const { return m_ChatUserId; }
     // Whether this entry is the signed-in user.
     bool isOwnParticipant() const { return m_Own; }
@@ -82,12 +92,28 @@ public:
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
     void setChatUserId(const QString& id) { m_ChatUserId = id; }
     void setOwnParticipant(bool own) { m_Own = own; }
+    void setCallParticipantRole(CallParticipantRole role) {
+        if (role == m_CallRole) return;
+        m_CallRole = role;
+        emit callParticipantRoleChanged();
+    }
+    void setActiveTalker(bool talking) {
+        if (talking == m_ActiveTalker) return;
+        m_ActiveTalker = talking;
+        emit activeTalkerChanged();
+    }
 
 signals:
     void stateChanged();
     void chatAffiliationChanged(int affiliation);
     void participantMuteChanged();
     void participantCallClosed();
+    void callParticipantRoleChanged();
+    void activeTalkerChanged();
+    // A mute or unmute of the participant was asked of the service, or the
+    // service refused a request about it.
+    void muteTriggered();
+    void participantError();
 
 private:
     int m_Id = 0;
@@ -98,6 +124,8 @@ private:
     QString m_ChatUserId;
     ParticipantLeaveReason m_LeaveReason = LeftByItself;
     bool m_Own = false;
+    int m_CallRole = RoleNone;
+    bool m_ActiveTalker = false;
 };
 
 }  // namespace Data

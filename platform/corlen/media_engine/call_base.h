@@ -32,6 +32,16 @@ class CallBasePtr : public QObject {
     // Why the call ended, for the window; empty while it runs or when it
     // ended normally.
     Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
+    // The running call time as the windows show it, e.g. "01:05".
+    Q_PROPERTY(QString timer READ getTimer NOTIFY timerChanged)
+    Q_PROPERTY(RecordingState callRecordingState READ getCallRecordingState NOTIFY
+                   callRecordingStateChanged)
+    // The call's security classification and whether the call follows the
+    // service's classifications at all.
+    Q_PROPERTY(QString inCallSecurityClassification READ getInCallSecurityClassification NOTIFY
+                   securityClassificationChanged)
+    Q_PROPERTY(bool securityClassificationSubscribed READ isSecurityClassificationSubscribed NOTIFY
+                   securityClassificationChanged)
     // Whether the window may switch the call's microphone and speaker.
     Q_PROPERTY(bool enableSoundControls READ soundControlsEnabled NOTIFY enableSoundControlsChanged)
 public:
@@ -123,7 +133,25 @@ public:
         m_VideoState = state;
         emit videoStateChanged();
     }
-    void setCallRecordingState(RecordingState state) { m_Recording = state; }
+    void setCallRecordingState(RecordingState state) {
+        if (state == m_Recording) return;
+        m_Recording = state;
+        emit callRecordingStateChanged();
+    }
+    QString getTimer() const { return m_Timer; }
+    void setTimer(const QString& text) {
+        if (text == m_Timer) return;
+        m_Timer = text;
+        emit timerChanged();
+    }
+    QString getInCallSecurityClassification() const { return m_Classification; }
+    bool isSecurityClassificationSubscribed() const { return m_ClassificationSubscribed; }
+    void setSecurityClassification(bool subscribed, const QString& classification) {
+        m_ClassificationSubscribed = subscribed;
+        m_Classification = classification;
+        emit securityClassificationChanged();
+    }
+
     void setType(CallType type) {
         if (type == m_Type) return;
         m_Type = type;
@@ -248,6 +276,9 @@ signals:
     void enableSoundControlsChanged();
     // The call was answered and its media run.
     void opened();
+    void timerChanged();
+    void callRecordingStateChanged();
+    void securityClassificationChanged();
 
 private:
     void setMuted(bool muted);
@@ -286,6 +317,9 @@ private:
     bool m_RealAnonymous = false;
     bool m_RingingForbidden = false;
     int m_Confirmations = 0;
+    QString m_Timer;
+    QString m_Classification;
+    bool m_ClassificationSubscribed = false;
 };
 
 inline void CallBasePtr::setSessionLost(bool lost) {

@@ -16,6 +16,9 @@ class MeshtideBase : public QObject {
     // its errors to the window.
     Q_PROPERTY(bool reportsPyraErrors READ reportsPyraErrors CONSTANT)
     Q_PROPERTY(State state READ getState NOTIFY stateChanged)
+    Q_PROPERTY(bool isFloorHolder READ isFloorHolder NOTIFY isFloorHolderChanged)
+    // The share's tags do not match the user's (its invitation asks first).
+    Q_PROPERTY(bool mismatchingTags READ hasMismatchingTags NOTIFY mismatchingTagsChanged)
 public:
     // The share's progress. The states before a share runs stay below 8;
     // from 8 up a share is being started, run or viewed.
@@ -62,6 +65,12 @@ public:
         emit isFloorHolderChanged();
     }
     void setPreviewImage(const QImage& preview) { m_Preview = preview; }
+    bool hasMismatchingTags() const { return m_MismatchingTags; }
+    void setMismatchingTags(bool mismatching) {
+        if (mismatching == m_MismatchingTags) return;
+        m_MismatchingTags = mismatching;
+        emit mismatchingTagsChanged();
+    }
     // Whether participants may be taken out of the collaboration now.
     bool canRemoveParticipants() const { return m_CanRemove; }
     void removeParticipant(const QString& imAddress) { m_Removed << imAddress; }
@@ -84,6 +93,7 @@ public slots:
 
 signals:
     void stateChanged();
+    void mismatchingTagsChanged();
     void isFloorHolderChanged();
     void notifyUserJoined(QString user);
     void notifyUserLeft(QString user);
@@ -100,6 +110,7 @@ signals:
 
 private:
     bool m_Active = false;
+    bool m_MismatchingTags = false;
     State m_State = None;
     bool m_FloorHolder = false;
     bool m_CanRemove = false;

@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/meshtide/meshtide_controller_new.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 
 namespace Corlen {
 namespace Meshtide {
@@ -29,12 +31,23 @@ public:
     Q_INVOKABLE void rollBackWindowSelection() {
         record(QStringLiteral("rollBackWindowSelection"));
     }
+    // The program's own windows, which no share shows.
+    void updateSuppressionList(qint64 windowId, bool add) {
+        record(QStringLiteral("updateSuppressionList(%1,%2)").arg(windowId).arg(add));
+        if (add)
+            m_Suppressed.insert(windowId);
+        else
+            m_Suppressed.remove(windowId);
+    }
+    // Control face.
+    QSet<qint64> suppressionList() const { return m_Suppressed; }
 
 private:
     void record(const QString& call) { m_Calls->append(call); }
 
     QStringList* m_Calls;
     QObject* m_WindowScraper;
+    QSet<qint64> m_Suppressed;
 };
 
 // The sharing object of the newer share library: what the share selector
@@ -54,6 +67,14 @@ class MeshtideNew : public MeshtideBase {
     Q_PROPERTY(bool previewEnabled READ isPreviewEnabled WRITE setPreviewEnabled NOTIFY
                    previewEnabledChanged)
     Q_PROPERTY(bool preparingShare READ isPreparingShare NOTIFY preparingShareChanged)
+    // Whether the share runs on the newer screen-scraping library.
+    Q_PROPERTY(bool isUsingNewLibrary READ isUsingNewLibrary CONSTANT)
+    // Another share of the user's runs elsewhere; only one at a time.
+    Q_PROPERTY(bool otherShareOngoing READ isOtherShareOngoing NOTIFY otherShareOngoingChanged)
+    // The address others join the share by.
+    Q_PROPERTY(QString joinLink READ getJoinLink CONSTANT)
+    // The chat address of the participant whose screen is shown.
+    Q_PROPERTY(QString currentSharer READ getCurrentSharer NOTIFY currentSharerJidChanged)
 public:
     explicit MeshtideNew(QObject* parent = nullptr)
         : MeshtideBase(parent), m_Icons(new ApplicationIcons(this)),
@@ -80,6 +101,18 @@ public:
         emit previewEnabledChanged();
     }
     bool isPreparingShare() const { return m_PreparingShare; }
+    bool isUsingNewLibrary() const { return m_NewLibrary; }
+    // The newer library reports its errors to the window.
+    bool reportsPyraErrors() const override {
+        return m_NewLibrary || MeshtideBase::reportsPyraErrors();
+    }
+    bool isOtherShareOngoing() const { return m_OtherShareOngoing; }
+    QString getJoinLink() const { return m_JoinLink; }
+    QString getCurrentSharer() const { return m_CurrentSharer; }
+    // The user started the collaboration.
+    bool isOwner() const { return m_Owner; }
+    // The share's own connection, or null before it exists.
+    Corlen::Sessions::SubSession* getPyraSession() const { return m_PyraSession; }
 
     // Desktop composition, which another platform switches off while a
     // target is chosen.
@@ -88,11 +121,30 @@ public:
     Q_INVOKABLE bool isAeroEnabled() const { return m_AeroEnabled; }
     // Selects the first display.
     Q_INVOKABLE void setDefaultScraper() { record(QStringLiteral("setDefaultScraper")); }
+    // Starts the share of the older library.
+    Q_INVOKABLE void startShare() { record(QStringLiteral("startShare")); }
     // Pauses the own share.
     Q_INVOKABLE void stopShare() { record(QStringLiteral("stopShare")); }
     // Ends the share.
     Q_INVOKABLE void stop() { record(QStringLiteral("stop")); }
 
+public slots:
+    // Lists the targets afresh before the user chooses one.
+    void prepareShareTargets() { record(QStringLiteral("prepareShareTargets")); }
+    void setPreparingShare() {
+        record(QStringLiteral("setPreparingShare"));
+        changePreparing(true);
+    }
+    void unsetPreparingShare() {
+        record(QStringLiteral("unsetPreparingShare"));
+        changePreparing(false);
+    }
+    // The desktop space changed: other windows may be visible.
+    void updateScrapers() { record(QStringLiteral("updateScrapers")); }
+    // Ends the user's own share for good.
+    void stopOwnShare() { record(QStringLiteral("stopOwnShare")); }
+
+public:
     // Control face: the calls made on the object and its window model, in
     // order.
     QStringList calls() const { return m_Calls; }
@@ -113,11 +165,21 @@ public:
         m_SharePreviewId = previewId;
         emit sharePreviewIdChanged();
     }
-    void setPreparingShare(bool preparing) {
-        if (preparing == m_PreparingShare) return;
-        m_PreparingShare = preparing;
-        emit preparingShareChanged();
+    void setUsingNewLibrary(bool newLibrary) { m_NewLibrary = newLibrary; }
+    void setOtherShareOngoing(bool ongoing) {
+        if (ongoing == m_OtherShareOngoing) return;
+        m_OtherShareOngoing = ongoing;
+        emit otherShareOngoingChanged();
     }
+    void setJoinLink(const QString& link) { m_JoinLink = link; }
+    void setCurrentSharer(const QString& jid) {
+        const QString old = m_CurrentSharer;
+        m_CurrentSharer = jid;
+        emit currentSharerChanged(old, jid);
+        emit currentSharerJidChanged();
+    }
+    void setOwner(bool owner) { m_Owner = owner; }
+    void setPyraSession(Corlen::Sessions::SubSession* session) { m_PyraSession = session; }
     void setAeroFlags(bool supported, bool enabled) {
         m_AeroSupported = supported;
         m_AeroEnabled = enabled;
@@ -130,9 +192,16 @@ signals:
     void sharePreviewIdChanged();
     void previewEnabledChanged();
     void preparingShareChanged();
+    void otherShareOngoingChanged();
+    void currentSharerJidChanged();
 
 private:
     void record(const QString& call) { m_Calls.append(call); }
+    void changePreparing(bool preparing) {
+        if (preparing == m_PreparingShare) return;
+        m_PreparingShare = preparing;
+        emit preparingShareChanged();
+    }
 
     QStringList m_Calls;
     ApplicationIcons* m_Icons;
@@ -147,6 +216,12 @@ private:
     bool m_PreparingShare = false;
     bool m_AeroSupported = false;
     bool m_AeroEnabled = false;
+    bool m_NewLibrary = true;
+    bool m_OtherShareOngoing = false;
+    bool m_Owner = false;
+    QString m_JoinLink;
+    QString m_CurrentSharer;
+    QPointer<Corlen::Sessions::SubSession> m_PyraSession;
 };
 
 }  // namespace Meshtide

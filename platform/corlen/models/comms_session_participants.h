@@ -24,6 +24,10 @@ public:
     static constexpr int ParticipantObjectRole = Qt::UserRole + 1;
     // The same object under the role the menus read.
     static constexpr int ParticipantRole = Qt::UserRole + 65;
+    // What the participant rows read.
+    static constexpr int ContactObjectRole = Qt::UserRole + 2;
+    static constexpr int ChatAffiliationRole = Qt::UserRole + 3;
+    static constexpr int CallParticipantRoleRole = Qt::UserRole + 4;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -37,7 +41,19 @@ public:
             return QVariant::fromValue<QObject*>(participant);
         if (role == Qt::DisplayRole && participant && participant->getContact())
             return participant->getContact()->getDisplayName();
+        if (!participant) return QVariant();
+        if (role == ContactObjectRole) return QVariant::fromValue<QObject*>(participant->getContact());
+        if (role == ChatAffiliationRole) return participant->getChatAffiliation();
+        if (role == CallParticipantRoleRole) return participant->getCallParticipantRole();
         return QVariant();
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+        names.insert(ParticipantObjectRole, "participant");
+        names.insert(ContactObjectRole, "contact");
+        names.insert(ChatAffiliationRole, "chataffiliation");
+        names.insert(CallParticipantRoleRole, "callparticipantrole");
+        return names;
     }
 
     // The conference controls of the user's own room; null elsewhere.

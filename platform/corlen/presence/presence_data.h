@@ -37,6 +37,8 @@ class PresenceData : public QObject {
     // form of it (the address with "/call" appended).
     Q_PROPERTY(QString avatarUrl READ getAvatarUrl CONSTANT)
     Q_PROPERTY(bool callAvatar READ isCallAvatar CONSTANT)
+    // Whether the call variant of the avatar is the one to show.
+    Q_PROPERTY(bool applyCallAvatar READ isCallAvatar CONSTANT)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
 public:
     using QObject::QObject;

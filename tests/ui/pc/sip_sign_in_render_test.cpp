@@ -105,8 +105,9 @@ TEST_F(SipSignInTest, TheUserTypesTheServerAddressAndTheMainWindowOpens) {
 
 // The whole program calls baresip through the SIP server as the dial pad's
 // Call does (the typed number on a contact of its own, through the
-// controller): the call's window opens with the other party's name and the
-// call's controls, baresip answers, and no secret shows in the log.
+// controller): the call's window opens with the other party's name, the
+// running time and the call's controls, baresip answers, the footer mutes
+// the microphone, and no secret shows in the log.
 TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     using Corlen::MediaEngine::CallBasePtr;
     Interop::OwnKamailio kamailio("sip_service.cfg");
@@ -144,19 +145,33 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     EXPECT_TRUE(call->getErrorText().isEmpty()) << qPrintable(call->getErrorText());
     EXPECT_EQ(call->getNumber(), number);
     EXPECT_TRUE(window->title().startsWith(number)) << qPrintable(window->title());
-    // Its call views come with the windows' own work; the window shows.
     EXPECT_GT(window->width(), 0);
     EXPECT_GT(window->height(), 0);
     QQuickItem* root = window->rootObject();
     ASSERT_NE(root, nullptr);
-    for (const char* name : {"dialpadButton", "optionsButton"}) {
+    for (const char* name : {"dialpadButton", "optionsButton", "muteButton", "audioName", "callTime"}) {
         SCOPED_TRACE(name);
-        QQuickItem* button = findItem(root, name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isVisible());
-        EXPECT_TRUE(button->isEnabled());
+        QQuickItem* item = findItem(root, name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_TRUE(item->isEnabled());
     }
+    // The call views: the other party, the call's running time, the
+    // microphone switched from the footer.
+    EXPECT_TRUE(findItem(root, "audioName")->property("text").toString().contains(number));
+    QQuickItem* time = findItem(root, "callTime");
+    EXPECT_TRUE(spinUntil(
+        [&] { return call && !call->getTimer().isEmpty() && time->property("text").toString() == call->getTimer(); },
+        3000))
+        << qPrintable(time->property("text").toString());
+    QQuickItem* mute = findItem(root, "muteButton");
+    EXPECT_EQ(mute->property("toolTip").toString(), QStringLiteral("Mute Microphone"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(mute, "clicked"));
+    EXPECT_TRUE(call->isMicrophoneMuted());
+    EXPECT_EQ(mute->property("toolTip").toString(), QStringLiteral("Unmute Microphone"));
     save(window, "sip_call_window.png");
+    ASSERT_TRUE(QMetaObject::invokeMethod(mute, "clicked"));
+    EXPECT_FALSE(call->isMicrophoneMuted());
 
     call->close();
     EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, 10000));

@@ -48,6 +48,16 @@ void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
     if (sip && !sip->m_Call.isNull() && !sip->m_Call->m_MediaSession.isNull()) sip->m_Call->m_MediaSession->Reset();
 }
 
+// "mm:ss", with the hours in front once there are any.
+QString runningTimeText(qint64 milliseconds) {
+    const qint64 seconds = milliseconds / 1000;
+    const QString minutesAndSeconds = QStringLiteral("%1:%2")
+                                          .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return seconds < 3600 ? minutesAndSeconds
+                          : QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesAndSeconds);
+}
+
 }  // namespace
 
 // Hears the call object for the call; libovra's signals need one of its
@@ -71,6 +81,8 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
     : CallBasePtr(parent), m_Stream(new AudioStream(engine, QHostAddress::AnyIPv4)), m_Listener(new Listener(*this)) {
     setCallId(id);
     setType(AudioCall);
+    m_RunningTick.setInterval(1000);
+    connect(&m_RunningTick, &QTimer::timeout, this, &SipCall::showRunningTime);
     const int port = m_Stream->isBound() ? m_Stream->localRtpPort() : 0;
     if (!m_Stream->isBound()) OVRA_WARN << "No audio port for the call: " << m_Stream->bindError();
     m_Properties.reset(new CallMediaProperties(media.srtpMode, offeredCodecs(media.codecs),
@@ -173,6 +185,7 @@ void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, cons
         setCallState(state == Ovra::Call::Active ? Active : state == Ovra::Call::Held ? HeldLocal : HeldRemote);
         if (!m_Opened) {
             m_Opened = true;
+            startRunningTime();
             announceOpened();
         }
         break;
@@ -210,6 +223,7 @@ void SipCall::onClosed(const MessageRef& message) {
 void SipCall::end() {
     if (m_Ended) return;
     m_Ended = true;
+    m_RunningTick.stop();
     m_Stream->stop();
     setCallState(Ended);
     QPointer<SipCall> self(this);
@@ -219,6 +233,14 @@ void SipCall::end() {
         self->announceClosed();
     });
 }
+
+void SipCall::startRunningTime() {
+    m_Running.start();
+    showRunningTime();
+    m_RunningTick.start();
+}
+
+void SipCall::showRunningTime() { setTimer(runningTimeText(m_Running.elapsed())); }
 
 void SipCall::close(int reason) {
     CallBasePtr::close(reason);

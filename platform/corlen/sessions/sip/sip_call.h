@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -95,6 +97,9 @@ private:
     void startMedia(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                     const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void end();
+    // The window's running time, from the answer on, once a second.
+    void startRunningTime();
+    void showRunningTime();
 
     std::unique_ptr<MediaEngine::Audio::AudioStream> m_Stream;
     std::unique_ptr<CallMediaProperties> m_Properties;
@@ -104,6 +109,8 @@ private:
     int m_EndStatus = 0;
     bool m_Ended = false;
     bool m_Opened = false;
+    QElapsedTimer m_Running;
+    QTimer m_RunningTick;
 };
 
 }  // namespace Sip

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -25,7 +26,9 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/tamsu_location.h"
+#include "platform/corlen/controllers/pyra_handler.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/meshtide/meshtide_new.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/comms_session_participants_sort.h"
 #include "platform/corlen/models/groups.h"
@@ -57,6 +60,7 @@
 #include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/presence_helper.h"
 #include "ui/pc/Utils/selection_handlers.h"
+#include "ui/pc/Utils/string_helper.h"
 #include "ui/pc/Utils/text_selection_helper.h"
 #include "ui/pc/Utils/windowmanager.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -64,6 +68,9 @@
 #include "ui/pc/libqml/components/call_debug_window_base.h"
 #include "ui/pc/libqml/components/communication_window_dialpad.h"
 #include "ui/pc/libqml/components/contact_mouse_over.h"
+#include "ui/pc/libqml/components/meshtide_sharing_notification.h"
+#include "ui/pc/libqml/components/pyrashareselector.h"
+#include "ui/pc/libqml/components/share_control_panel.h"
 
 OVRA_LOG_SOURCE("ui/pc/libqml/components/communications_window")
 
@@ -76,6 +83,7 @@ namespace {
 
 constexpr char kQmlAddress[] = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
 QString gQmlAddress = QString::fromLatin1(kQmlAddress);
+QString gSelectorQmlAddress = QString::fromLatin1(QML::PyraShareSelector::kQmlPath);
 int gDismissalCloseDelay = 5000;
 
 // The participants list's item type (participants of a session).
@@ -292,11 +300,7 @@ void CommunicationsWindow::connectSharingSignals(QObject* meshtide) {
                                      &CommunicationsWindow::onSharingStopped));
 }
 
-void CommunicationsWindow::onSharingStopped() {
-    if (isFullScreen()) setFullscreen(false);
-    showNormal();
-    setShowOwnVideo(true);
-}
+void CommunicationsWindow::onSharingStopped() { handleShareChanged(false); }
 
 // Accessors.
 
@@ -1321,20 +1325,230 @@ void CommunicationsWindow::showCallDebugInfoWindow() {
     m_CallDebugWindow = debug;
 }
 
-void CommunicationsWindow::handleShareChanged(bool) {}
-void CommunicationsWindow::openPyraTargetSelector() {}
-void CommunicationsWindow::closePyraTargetSelector() {}
-void CommunicationsWindow::onShareStopped() {}
-void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR, PyraClient::ErrorType) {}
-void CommunicationsWindow::showSharingNotification() {}
-void CommunicationsWindow::meshtideStateChanged() {}
-void CommunicationsWindow::onKickedFromShare() {}
-void CommunicationsWindow::shareActiveInWindow() {}
-void CommunicationsWindow::openShareControlPanel() {}
-void CommunicationsWindow::shareSelectorCancelled() {}
-void CommunicationsWindow::shareSelectorDestroyed() {}
-void CommunicationsWindow::shareControlPanelClosed() {}
-void CommunicationsWindow::onRoomIsClosing(uint) {}
-void CommunicationsWindow::onShareStoppedForContentDestroyed() {}
+// Sharing.
+
+Corlen::Meshtide::MeshtideNew* CommunicationsWindow::newSharing() const {
+    return qobject_cast<Corlen::Meshtide::MeshtideNew*>(sharing());
+}
+
+bool CommunicationsWindow::meshtideActivated() const { return sharing() != nullptr; }
+
+Corlen::Meshtide::WindowModel* CommunicationsWindow::windowModel() const {
+    Corlen::Meshtide::MeshtideNew* share = newSharing();
+    return share ? share->getWindowModel() : nullptr;
+}
+
+void CommunicationsWindow::updateSuppressionList(qint64 windowId, bool add) const {
+    if (Corlen::Meshtide::WindowModel* model = windowModel())
+        model->updateSuppressionList(windowId, add);
+}
+
+namespace {
+qint64 windowNumber(const QWindow* window) {
+    if (!window || !window->handle()) return -1;
+    return Utils::MacHelper::windowId(static_cast<unsigned int>(window->winId()));
+}
+}  // namespace
+
+qint64 CommunicationsWindow::shareControlPanelWinId() const { return windowNumber(m_ShareControlPanel); }
+
+QObject* CommunicationsWindow::getShareTargetSelector() const { return m_ShareTargetSelector; }
+
+QObject* CommunicationsWindow::getShareControlPanel() const { return m_ShareControlPanel; }
+
+qint64 CommunicationsWindow::shareSelectorWinId() const { return windowNumber(m_ShareTargetSelector); }
+
+void CommunicationsWindow::setShareSelectorQmlAddress(const QString& address) {
+    gSelectorQmlAddress = address.isEmpty() ? QString::fromLatin1(PyraShareSelector::kQmlPath) : address;
+}
+
+void CommunicationsWindow::setPyraError(const QString& error) {
+    if (error == m_PyraError) return;
+    m_PyraError = error;
+    emit pyraErrorChanged();
+}
+
+void CommunicationsWindow::openPyraTargetSelector() {
+    OVRA_TRACE << "openPyraTargetSelector";
+    Corlen::Meshtide::MeshtideNew* share = newSharing();
+    if (share) {
+        share->prepareShareTargets();
+        share->setPreparingShare();
+    }
+    if (!m_ShareTargetSelector) {
+        auto* selector = new PyraShareSelector(m_Session, isAlwaysOnTop());
+        const bool selectorLoaded = selector->loadQML(gSelectorQmlAddress);
+        if (!selectorLoaded) {
+            delete selector;
+            // Nothing is being prepared without a selector.
+            if (share) share->unsetPreparingShare();
+        }
+        OVRA_ASSERT_RETURN(selectorLoaded);
+        m_ShareTargetSelector = selector;
+        auto* spaces = new Utils::SpaceChangeNotification(selector);
+        if (share)
+            PONDREL_CONNECT_CHECK(3, connect(spaces, SIGNAL(spaceChanged()), share, SLOT(updateScrapers())));
+        PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(cancelled()), selector, SLOT(deleteLater())));
+        PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(accepted()), selector, SLOT(deleteLater())));
+        PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(accepted()), this, SLOT(openShareControlPanel())));
+        if (share)
+            PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(destroyed()), share, SLOT(unsetPreparingShare())));
+        PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(destroyed()), this, SLOT(shareSelectorDestroyed())));
+    }
+    PyraShareSelector* selector = m_ShareTargetSelector;
+    if (!selector->isVisible()) {
+        if (QScreen* own = screen()) selector->setScreen(own);
+        const QRect frame = geometry();
+        selector->setPosition((frame.left() + frame.right()) / 2 - selector->width() / 2,
+                              (frame.top() + frame.bottom()) / 2 - selector->height() / 2);
+    }
+    selector->showAndActivate();
+    if (windowModel()) {
+        m_SuppressedSelectorId = shareSelectorWinId();
+        updateSuppressionList(m_SuppressedSelectorId, true);
+    }
+    // Only a selection that paused the running share resumes it when cancelled.
+    disconnect(selector, SIGNAL(cancelled()), this, SLOT(shareSelectorCancelled()));
+    Corlen::Meshtide::MeshtideBase* base = sharing();
+    if (base && base->getState() == Corlen::Meshtide::MeshtideBase::Sharing) {
+        if (share) share->stopShare();
+        PONDREL_CONNECT_CHECK(3, connect(selector, SIGNAL(cancelled()), this, SLOT(shareSelectorCancelled())));
+    }
+}
+
+void CommunicationsWindow::closePyraTargetSelector() {
+    OVRA_TRACE << "closePyraTargetSelector";
+    if (m_ShareTargetSelector) m_ShareTargetSelector->deleteLater();
+}
+
+void CommunicationsWindow::shareSelectorCancelled() {
+    Corlen::Meshtide::MeshtideBase* base = sharing();
+    auto* handler = qobject_cast<Corlen::Controllers::PyraHandler*>(m_Session ? m_Session->getPyraHandler() : nullptr);
+    if (!base || !handler || base->getState() != Corlen::Meshtide::MeshtideBase::SharePaused) return;
+    if (handler->isSessionOwner())
+        handler->startShare();
+    else
+        handler->requestSharePass();
+}
+
+void CommunicationsWindow::shareSelectorDestroyed() {
+    if (m_SuppressedSelectorId == -1) return;
+    // A number of a window that is gone could later name another program's.
+    updateSuppressionList(m_SuppressedSelectorId, false);
+    m_SuppressedSelectorId = -1;
+}
+
+void CommunicationsWindow::openShareControlPanel() {
+    if (m_ShareControlPanel) {
+        m_ShareControlPanel->show();
+    } else {
+        auto* panel = new ShareControlPanel(m_Session, m_UiHelper);
+        m_ShareControlPanel = panel;
+        if (Corlen::Meshtide::MeshtideBase* share = sharing()) {
+            PONDREL_CONNECT_CHECK(3, connect(share, SIGNAL(pyraError(PyraClient::PYRALIBERROR, PyraClient::ErrorType)),
+                                             this, SLOT(onShareStopped())));
+            PONDREL_CONNECT_CHECK(3, connect(share, SIGNAL(shareStopped()), this, SLOT(onShareStopped())));
+        }
+        if (QObject* handler = m_Session ? m_Session->getPyraHandler() : nullptr)
+            PONDREL_CONNECT_CHECK(
+                3, connect(handler, SIGNAL(stoppedOnError(Corlen::Sessions::Xmpp::PyraShareIq::Details)), this,
+                           SLOT(onShareStopped())));
+        PONDREL_CONNECT_CHECK(3, connect(panel, SIGNAL(showShareSelector()), this, SLOT(openPyraTargetSelector()),
+                                         Qt::QueuedConnection));
+        PONDREL_CONNECT_CHECK(3, connect(panel, SIGNAL(destroyed(QObject*)), this, SLOT(shareControlPanelClosed())));
+        panel->makeFrameless();
+        if (QScreen* own = screen()) panel->positionToScreen(own->availableGeometry());
+        panel->show();
+        if (windowModel()) updateSuppressionList(shareControlPanelWinId(), true);
+    }
+    if (!(windowStates() & Qt::WindowMinimized)) showAndActivate();
+}
+
+void CommunicationsWindow::shareControlPanelClosed() {
+    Corlen::Meshtide::MeshtideNew* share = newSharing();
+    if (share && share->isOwner() && share->getState() == Corlen::Meshtide::MeshtideBase::Sharing)
+        share->stopOwnShare();
+}
+
+void CommunicationsWindow::onShareStopped() {
+    ShareControlPanel* panel = m_ShareControlPanel;
+    if (!panel) return;
+    if (windowModel()) updateSuppressionList(shareControlPanelWinId(), false);
+    // Closed here, the panel ends nothing.
+    disconnect(panel, SIGNAL(destroyed(QObject*)), this, SLOT(shareControlPanelClosed()));
+    panel->close();
+    m_ShareControlPanel = nullptr;
+}
+
+void CommunicationsWindow::meshtideStateChanged() {
+    Corlen::Meshtide::MeshtideNew* share = newSharing();
+    const Corlen::Sessions::SubSession* shareSession = share ? share->getPyraSession() : nullptr;
+    if (shareSession && shareSession->getState() == Corlen::Sessions::SubSession::Connected) setPyraError(QString());
+    Corlen::Meshtide::MeshtideBase* base = sharing();
+    if (!base) return;
+    if (base->getState() == Corlen::Meshtide::MeshtideBase::Sharing)
+        openShareControlPanel();
+    else if (base->getState() == Corlen::Meshtide::MeshtideBase::ViewingShare)
+        closePyraTargetSelector();
+}
+
+void CommunicationsWindow::handleShareChanged(bool shareStarted) {
+    if (shareStarted) {
+        setShowOwnVideo(false);
+        if (!isFullScreen()) showMaximized();
+        return;
+    }
+    if (isFullScreen()) setFullscreen(false);
+    showNormal();
+    setShowOwnVideo(true);
+}
+
+void CommunicationsWindow::onPYRAerror(PyraClient::PYRALIBERROR error, PyraClient::ErrorType type) {
+    const unsigned int code = static_cast<unsigned int>(error);
+    QString text;
+    if (type == PyraClient::ErrorShare)
+        text = Utils::StringHelper::pyraShareErrors(code);
+    else if (type == PyraClient::ErrorRoom)
+        text = Utils::StringHelper::pyraRoomErrors(code);
+    else
+        text = Utils::StringHelper::pyraGeneralErrors(code);
+    if (text.isEmpty()) return;
+    OVRA_INFO << "Showing error for error code " << code << " and type " << static_cast<int>(type);
+    setPyraError(text);
+}
+
+void CommunicationsWindow::onShareStoppedForContentDestroyed() {
+    setPyraError(tr("Unable to continue share, selected application or screen not available.", "ERROR"));
+}
+
+void CommunicationsWindow::onRoomIsClosing(uint seconds) {
+    setPyraError(tr("Your share will close in %1 minute(s) due to inactivity unless you continue using the "
+                    "share before that.",
+                    "ERROR")
+                     .arg(seconds / 60));
+}
+
+void CommunicationsWindow::onKickedFromShare() {
+    if (createNewDismissedDialog(tr("Dismissed from Share"), tr("You have been dismissed from share.")))
+        handleDismissedFromSession();
+}
+
+void CommunicationsWindow::shareActiveInWindow() {
+    if (!isActive()) alertUser(AlertShareActivation);
+}
+
+void CommunicationsWindow::copyShareLink() {
+    if (Corlen::Meshtide::MeshtideNew* share = newSharing())
+        QGuiApplication::clipboard()->setText(share->getJoinLink());
+}
+
+void CommunicationsWindow::showSharingNotification() {
+    auto* notice = new MeshtideSharingNotification();
+    notice->makeFrameless();
+    notice->show();
+    const QRect area = Utils::WindowManager::activeScreenRect();
+    notice->setPosition(area.left() + (area.width() - notice->width()) / 2,
+                        area.top() + (area.height() - notice->height()) / 2);
+}
 
 }  // namespace QML

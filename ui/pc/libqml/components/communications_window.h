@@ -29,6 +29,8 @@ class CommunicationSession;
 }  // namespace Controllers
 namespace Meshtide {
 class MeshtideBase;
+class MeshtideNew;
+class WindowModel;
 }
 namespace Models {
 class CommsSessionParticipants;
@@ -70,6 +72,9 @@ class MenuItem;
 }  // namespace Utils
 
 namespace QML {
+
+class PyraShareSelector;
+class ShareControlPanel;
 
 class CommunicationWindowDialpad;
 class ContactMouseOver;
@@ -146,6 +151,8 @@ public:
     bool ActivateChat();
     void alertUser(AlertType kind);
     bool isAlertPending() const { return m_AlertPending; }
+    // The kinds of alert waiting for the user's activation, as bits.
+    int pendingAlertKinds() const { return m_AlertKinds; }
     void setAlertPending(bool pending) { m_AlertPending = pending; }
     void handleWindowActivated();
     bool canWindowBeClosed() const;
@@ -160,6 +167,8 @@ public:
     // before the window closes (5000 ms).
     static void setQmlAddress(const QString& address);
     static void setDismissalCloseDelay(int milliseconds);
+    // Seam for tests: the share target selector's QML; empty restores it.
+    static void setShareSelectorQmlAddress(const QString& address);
 
     // Null once the session is gone.
     Corlen::Controllers::CommunicationSession* getSession() const;
@@ -235,6 +244,18 @@ public:
     bool isDialpadVisible() const;
     void setDialpadVisible(bool visible);
     QString getPyraError() const { return m_PyraError; }
+    QString getPYRAError() const { return m_PyraError; }
+    // Emits pyraErrorChanged() only on a change.
+    void setPyraError(const QString& error);
+    // Whether the session has a sharing object.
+    bool meshtideActivated() const;
+    // The sharing object's window model, or null.
+    Corlen::Meshtide::WindowModel* windowModel() const;
+    // The window numbers of the panel and the selector; -1 without one.
+    qint64 shareControlPanelWinId() const;
+    qint64 shareSelectorWinId() const;
+    QObject* getShareTargetSelector() const;
+    QObject* getShareControlPanel() const;
     bool isXmppConnected() const;
     QString getOwnName() const;
     QString getMeetMeError() const;
@@ -274,6 +295,8 @@ public slots:
     void showProhibitedExtensionsClicked();
     void handleDroppedFiles(QList<QUrl> urls);
     void showAndActivate() override;
+    // Puts the share's join link on the clipboard.
+    void copyShareLink();
 
 signals:
     void startFileTransfer(Corlen::Controllers::ChatInterface* chat, QString file);
@@ -386,6 +409,8 @@ private:
     void disconnectDialogSignaling();
     // The session's sharing object, or null.
     Corlen::Meshtide::MeshtideBase* sharing() const;
+    Corlen::Meshtide::MeshtideNew* newSharing() const;
+    void updateSuppressionList(qint64 windowId, bool add) const;
     bool chatIsMultiUser() const;
     // Whether the window's boxes stay on top, as communication windows do.
     bool alwaysOnTopBoxes() const;
@@ -430,8 +455,10 @@ private:
     QVariant m_MeetMeError;
     bool m_VideoPanelVisible = true;
     bool m_LeftPaneVisible = false;
-    QPointer<QObject> m_ShareTargetSelector;
-    QPointer<QObject> m_ShareControlPanel;
+    QPointer<QML::PyraShareSelector> m_ShareTargetSelector;
+    QPointer<QML::ShareControlPanel> m_ShareControlPanel;
+    // The selector's number as it went into the suppression list.
+    qint64 m_SuppressedSelectorId = -1;
     QPointer<QObject> m_CallDebugWindow;
     QList<Utils::Menu::MenuItem*> m_ClassificationItems;
 };

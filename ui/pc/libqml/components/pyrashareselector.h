@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "ui/pc/libqml/components/share_selector_tooltip.h"
 #include "ui/pc/libqml/window/qml_window.h"
 
 namespace Corlen {
@@ -11,8 +12,6 @@ class CommunicationSession;
 }  // namespace Corlen
 
 namespace QML {
-
-class ShareSelectorTooltip;
 
 // The window in which the user picks the display or application to share.
 // Its communication window loads its QML and follows its answer.

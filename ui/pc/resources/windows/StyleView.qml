@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import QtQuick.Dialogs 1.2
+import QtQuick.Dialogs 1.2 as Dialogs
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 import Kelvane.Styles 2.0
@@ -185,7 +185,7 @@ Rectangle {
     function exportTo(url) { rootWindow.exportCsv(url, fontSelectorVisible) }
     function importFrom(url) { rootWindow.importCsv(url) }
 
-    FileDialog {
+    Dialogs.FileDialog {
         id: importDialog
         objectName: "importDialog"
         selectExisting: true
@@ -193,7 +193,7 @@ Rectangle {
         nameFilters: ["*.csv"]
         onAccepted: root.importFrom(fileUrl)
     }
-    FileDialog {
+    Dialogs.FileDialog {
         id: exportDialog
         objectName: "exportDialog"
         selectExisting: false

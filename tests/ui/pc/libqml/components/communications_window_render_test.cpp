@@ -14,9 +14,11 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/data/message.h"
 #include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -56,6 +58,21 @@ protected:
         m_Session.setContact(ann);
     }
     void SetUp() override { ASSERT_TRUE(m_Display); }
+    CallBasePtr* giveActiveCall(CallBasePtr::CallType type = CallBasePtr::AudioCall) {
+        auto* call = new CallBasePtr(&m_Session);
+        call->setCallState(CallBasePtr::Active);
+        call->setType(type);
+        m_Session.setCall(call);
+        m_Session.setCallActive(true);
+        return call;
+    }
+    // The window's grab, not one flat colour, saved under the artifacts.
+    void checkAndSaveGrab(QML::CommunicationsWindow& window, const QString& name) {
+        const QImage grab = window.grabWindow();
+        EXPECT_FALSE(PondrelTest::isOneColour(grab));
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        grab.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + name);
+    }
     QML::CommunicationsWindow& make() {
         m_Window = std::make_unique<QML::CommunicationsWindow>(&m_Manager, &m_Session, m_Factory.get(), false,
                                                                m_Factory->getCommsSessionUiHelper());
@@ -78,10 +95,7 @@ protected:
 };
 
 TEST_F(CommunicationsWindowRenderTest, AOneToOneCallWindowShowsItsTitleAndFooter) {
-    auto* call = new CallBasePtr(&m_Session);
-    call->setCallState(CallBasePtr::Active);
-    m_Session.setCall(call);
-    m_Session.setCallActive(true);
+    giveActiveCall();
     m_Session.setState(CommunicationSession::Call);
 
     QML::CommunicationsWindow& window = make();
@@ -170,10 +184,7 @@ TEST_F(CommunicationsWindowRenderTest, TheWarningBannerShowsTheOfflineAndMyRoomL
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QQuickItem* root = window.rootObject();
     ASSERT_NE(root, nullptr);
-    const QImage grab = window.grabWindow();
-    EXPECT_FALSE(PondrelTest::isOneColour(grab));
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    grab.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/communications_window_warning_banner.png"));
+    checkAndSaveGrab(window, QStringLiteral("communications_window_warning_banner.png"));
 
     QQuickItem* offline = PondrelTest::findItem(root, "offlineLine");
     QQuickItem* myRoom = PondrelTest::findItem(root, "myRoomAudioLine");
@@ -252,12 +263,98 @@ TEST_F(CommunicationsWindowRenderTest, AChatShowsItsMessagesTransferBannerAndInp
     for (const QString& text : texts) EXPECT_TRUE(shownMessages.join(QLatin1Char('|')).contains(text)) << text.toStdString();
     EXPECT_FALSE(PondrelTest::findItem(root, "messageInput")->property("readOnly").toBool());
     EXPECT_TRUE(PondrelTest::findItem(root, "messageInput")->isEnabled());
-    const QImage grab = window.grabWindow();
-    EXPECT_FALSE(PondrelTest::isOneColour(grab));
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    grab.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/communications_window_chat.png"));
+    checkAndSaveGrab(window, QStringLiteral("communications_window_chat.png"));
     window.close();
     m_Window.reset();
+}
+
+TEST_F(CommunicationsWindowRenderTest, AGroupCallShowsItsParticipantsTheGuestsAnswersAndTheMuteButton) {
+    using Corlen::Data::CommsSessionParticipant;
+    giveActiveCall();
+    m_Session.setGroup(true);
+    m_Session.setOwnMyRoomSession(true);
+    m_Session.setState(CommunicationSession::Call | CommunicationSession::Group);
+    Corlen::Models::CommsSessionParticipants* participants = m_Session.getParticipants();
+    const struct {
+        const char* name;
+        CommsSessionParticipant::ChatAffiliation affiliation;
+        bool own;
+    } people[] = {{"Me", CommsSessionParticipant::Owner, true},
+                  {"Bea", CommsSessionParticipant::Member, false},
+                  {"Gil", CommsSessionParticipant::GuestPending, false}};
+    for (const auto& person : people) {
+        auto* contact = new Corlen::Contacts::IContact(&m_Session);
+        contact->setDisplayName(QString::fromLatin1(person.name));
+        auto* entry = new CommsSessionParticipant(participants);
+        entry->setContact(contact);
+        entry->setChatAffiliation(person.affiliation);
+        entry->setState(CommsSessionParticipant::Call);
+        participants->addParticipant(entry, person.own);
+    }
+
+    QML::CommunicationsWindow& window = make();
+    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"), false));
+    window.setParticipants(participants);
+    window.resize(720, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* root = window.rootObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [root] { return PondrelTest::itemsNamed(root, "participantRow").size() == 3; }));
+    checkAndSaveGrab(window, QStringLiteral("communications_window_group_call.png"));
+
+    const auto shownEnabled = [](QQuickItem* item) {
+        return item && item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
+    };
+    QStringList names;
+    for (QQuickItem* name : PondrelTest::itemsNamed(root, "participantName")) {
+        EXPECT_TRUE(shownEnabled(name));
+        names << name->property("text").toString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Bea", "Gil", "Me"}));
+    for (const char* name : {"acceptGuest", "declineGuest", "muteButton"}) {
+        SCOPED_TRACE(name);
+        QList<QQuickItem*> shown;
+        for (QQuickItem* item : PondrelTest::itemsNamed(root, name))
+            if (shownEnabled(item)) shown << item;
+        EXPECT_EQ(shown.size(), 1);
+    }
+    EXPECT_EQ(PondrelTest::findItem(root, "acceptGuest")->property("text").toString(), QStringLiteral("Accept"));
+    EXPECT_EQ(PondrelTest::findItem(root, "declineGuest")->property("text").toString(), QStringLiteral("Decline"));
+}
+
+TEST_F(CommunicationsWindowRenderTest, AVideoCallKeepsTheOwnPreviewInTheBottomRightQuarter) {
+    giveActiveCall(CallBasePtr::VideoCall);
+    m_Session.setState(CommunicationSession::Call);
+
+    QML::CommunicationsWindow& window = make();
+    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"), false));
+    window.setShowOwnVideo(true);
+    window.resize(720, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QQuickItem* root = window.rootObject();
+    ASSERT_NE(root, nullptr);
+    checkAndSaveGrab(window, QStringLiteral("communications_window_video_call.png"));
+
+    QQuickItem* view = PondrelTest::findItem(root, "videoView");
+    QQuickItem* own = PondrelTest::findItem(root, "ownVideo");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_TRUE(own->isVisible());
+    const QRectF viewArea(view->mapToScene(QPointF(0, 0)), view->size());
+    const QRectF preview(own->mapToScene(QPointF(0, 0)), own->size());
+    const QRectF bottomRight(viewArea.center(), viewArea.bottomRight());
+    EXPECT_GT(preview.width(), 0);
+    EXPECT_TRUE(bottomRight.contains(preview)) << preview.x() << "," << preview.y() << " in " << bottomRight.x()
+                                               << "," << bottomRight.y();
+    QQuickItem* mute = PondrelTest::findItem(root, "muteButton");
+    ASSERT_NE(mute, nullptr);
+    EXPECT_TRUE(mute->isVisible());
+    EXPECT_TRUE(mute->isEnabled());
 }
 
 }  // namespace

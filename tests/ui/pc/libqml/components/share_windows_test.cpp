@@ -492,11 +492,11 @@ TEST_F(SharePanelTest, PauseAndStopWaitWhileTheShareIsBusy) {
     sharing.setState(MeshtideBase::Reconnecting);
     EXPECT_FALSE(usable());
     sharing.setState(MeshtideBase::Sharing);
-    sharing.setPreparingShare(true);
+    sharing.setPreparingShare();
     EXPECT_FALSE(usable());
     EXPECT_FALSE(item("selectButton")->isEnabled());
     EXPECT_FALSE(item("previewButton")->isEnabled());
-    sharing.setPreparingShare(false);
+    sharing.unsetPreparingShare();
     EXPECT_TRUE(usable());
 }
 

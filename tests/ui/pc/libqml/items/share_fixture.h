@@ -29,7 +29,6 @@ inline QImage filledFrame(int w, int h, Qt::GlobalColor colour) {
 class Session {
 public:
     Session() {
-        TSessionMgr::fgSession = new TSessionMgr(nullptr);
         // Nothing is connected: every message is refused, and kept here.
         TSessionMgr::fgSession->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities) {
             m_Sent.append(msg);
@@ -39,10 +38,6 @@ public:
         groups()->HandleAddUser(kMe, QStringLiteral("me"), QString(), 1, 0, 1);
         groups()->HandleAddUser(kOther, QStringLiteral("other"), QString(), 2, 0, 1);
         m_Controller.setSessionObject(&m_SessionObject);
-    }
-    ~Session() {
-        delete TSessionMgr::fgSession;
-        TSessionMgr::fgSession = nullptr;
     }
 
     TSessionGroupMgr* groups() const { return TSessionMgr::fgSession->fGroupMgr; }
@@ -76,6 +71,15 @@ public:
     }
 
 private:
+    // Made first and deleted last: the shares, and their frame buffers'
+    // threads, end before the session manager they work with.
+    struct SessionManagerOwner {
+        SessionManagerOwner() { TSessionMgr::fgSession = new TSessionMgr(nullptr); }
+        ~SessionManagerOwner() {
+            delete TSessionMgr::fgSession;
+            TSessionMgr::fgSession = nullptr;
+        }
+    } m_SessionManager;
     QList<TSessionMsg> m_Sent;
     QObject m_SessionObject;
     TAppShareMgr m_Shares{nullptr};

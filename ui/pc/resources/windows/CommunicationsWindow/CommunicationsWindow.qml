@@ -3,6 +3,8 @@ import QtQuick.Controls 1.4 as Controls
 import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import "Meshtide" as Share
+import "CallViews"
 
 // The frame of a communication window: notifications, the security bar, the
 // two panes and the footer, laid out from what the session carries. The
@@ -29,7 +31,9 @@ K.Window {
     readonly property bool outgoingShareOnly: currentCall !== null
                                               && currentCall.type === Call.VideoShareSending && !chat
     readonly property bool inCall: currentCall !== null && currentCall.state !== Call.NotInCall
-    readonly property bool securityBarVisible: false
+    readonly property bool securityBarVisible: securityBar.shown
+    // The notification strip shows something.
+    readonly property bool notification: notifications.showing
 
     readonly property int leftPaneMinimumWidth: outgoingShareOnly ? 420 : 205
     readonly property int rightPaneMinimumWidth: 274
@@ -53,6 +57,22 @@ K.Window {
     Component.onCompleted: if (chat) chatLoader.active = true
 
     onInCallChanged: if (!inCall) rootWindow.closeContactList()
+    onCurrentCallChanged: if (videoArea.visible) handVideoToCall(true)
+
+    // The call draws into the video view's items while the view shows.
+    function handVideoToCall(shown) {
+        var helper = rootWindow.commsSessionUiHelper
+        if (!helper || !currentCall) return
+        helper.setVideoRenderer(true, shown ? videoView.ownVideo : null, currentCall)
+        helper.setVideoRenderer(false, shown ? videoView.remoteVideo : null, currentCall)
+    }
+    Connections {
+        target: root.currentCall
+        ignoreUnknownSignals: true
+        function onStateChanged() {
+            if (root.currentCall.state === Call.Active && videoArea.visible) root.handVideoToCall(true)
+        }
+    }
     onVideoChanged: if (!video && rootWindow.isFullscreen) root.escapePressed()
 
     // Every key press of a call goes to the dial pad, auto-repeats aside.
@@ -91,14 +111,14 @@ K.Window {
             ParentChange { target: chatArea; parent: rightSide }
             PropertyChanges { target: leftPane; visible: group } },
         State { name: "chatLeftWithVideo"
-            ParentChange { target: chatArea; parent: leftPane }
+            ParentChange { target: chatArea; parent: leftPanels.chatSlot }
             ParentChange { target: videoArea; parent: rightSide }
             PropertyChanges { target: leftPane; visible: true } },
         State { name: "chatLeftWithShare"
-            ParentChange { target: chatArea; parent: leftPane }
+            ParentChange { target: chatArea; parent: leftPanels.chatSlot }
             PropertyChanges { target: leftPane; visible: true } },
         State { name: "chatLeftGroupCall"
-            ParentChange { target: chatArea; parent: leftPane }
+            ParentChange { target: chatArea; parent: leftPanels.chatSlot }
             ParentChange { target: videoArea; parent: rightSide }
             PropertyChanges { target: leftPane; visible: true } },
         State { name: "videoRight"
@@ -108,12 +128,12 @@ K.Window {
             ParentChange { target: videoArea; parent: rightSide }
             PropertyChanges { target: leftPane; visible: true } },
         State { name: "videoLeftWithShare"
-            ParentChange { target: videoArea; parent: leftPane }
+            ParentChange { target: videoArea; parent: leftPanels.videoSlot }
             PropertyChanges { target: leftPane; visible: true } },
         State { name: "callOnly"
             PropertyChanges { target: leftPane; visible: group } },
         State { name: "shareOnly"
-            PropertyChanges { target: leftPane; visible: outgoingShareOnly } },
+            PropertyChanges { target: leftPane; visible: outgoingShareOnly || group } },
         State { name: "shareWithCall"
             PropertyChanges { target: leftPane; visible: true } }
     ]
@@ -122,23 +142,19 @@ K.Window {
         anchors.fill: parent
         onDoubleClicked: root.doubleClicked()
     }
-    Item {
+    NotificationStrip {
         id: notifications
-        objectName: "notifications"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: childrenRect.height
     }
-    Rectangle {
+    SecurityBar {
         id: securityBar
-        objectName: "securityBar"
         anchors.top: notifications.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        height: visible ? 20 : 0
-        visible: root.securityBarVisible
-        color: vorqStyle.mediumDivider
+        inCall: root.inCall
+        chat: root.chat
     }
     Controls.SplitView {
         id: split
@@ -156,15 +172,37 @@ K.Window {
             visible: false
             width: root.leftPaneMinimumWidth
             Layout.minimumWidth: root.leftPaneMinimumWidth
-            Item { id: participantsArea; objectName: "participantsArea"; anchors.fill: parent }
+            LeftPanels {
+                id: leftPanels
+                anchors.fill: parent
+                videoHere: videoArea.parent === leftPanels.videoSlot
+                chatHere: chatArea.parent === leftPanels.chatSlot
+                notificationShown: root.notification
+            }
         }
         Item {
             id: rightSide
             objectName: "rightSide"
             Layout.fillWidth: true
             Layout.minimumWidth: root.rightPaneMinimumWidth
-            Item { id: audioArea; objectName: "audioArea"; anchors.fill: parent; visible: root.call && !root.video }
-            Item { id: shareArea; objectName: "shareArea"; anchors.fill: parent; visible: root.meshtide || root.viewingShare }
+            Item {
+                id: audioArea
+                objectName: "audioArea"
+                anchors.fill: parent
+                visible: root.call && !root.video
+                AudioCallView {
+                    anchors.fill: parent
+                    visible: !root.group && !root.chat && !root.meshtide
+                    notificationShown: root.notification
+                }
+            }
+            Item {
+                id: shareArea
+                objectName: "shareArea"
+                anchors.fill: parent
+                visible: root.meshtide || root.viewingShare
+                Share.ShareArea { anchors.fill: parent; visible: root.meshtide }
+            }
         }
     }
     // The movable areas; the states give them their pane.
@@ -199,6 +237,14 @@ K.Window {
         parent: rightSide
         anchors.fill: parent
         visible: root.video
+        onVisibleChanged: root.handVideoToCall(visible)
+        VideoView {
+            id: videoView
+            anchors.fill: parent
+            notificationShown: root.notification
+            onFullScreenToggleRequested: root.doubleClicked()
+            Component.onCompleted: if (videoArea.visible) root.handVideoToCall(true)
+        }
     }
 
     DropArea {
@@ -307,36 +353,59 @@ K.Window {
                 }
             }
         }
+        CallInformation {
+            anchors.left: toolbar.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            call: root.currentCall
+        }
         Row {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Rectangle {
+            Share.ShareButton { objectName: "shareButton" }
+            IconButton {
+                id: muteButton
+                objectName: "muteButton"
+                readonly property bool muted: root.currentCall !== null && root.currentCall.microphoneMuted
+                visible: root.currentCall !== null
+                enabled: root.currentCall !== null && root.currentCall.state === Call.Active
+                         && root.currentCall.enableSoundControls
+                active: muted
+                glyph: muted ? "\u2715" : "\u266a"
+                toolTip: muted ? qsTr("Unmute Microphone") : qsTr("Mute Microphone")
+                onClicked: muted ? root.currentCall.unmuteMicrophone() : root.currentCall.muteMicrophone()
+            }
+            K.VolumeSlider {
+                objectName: "volumeSlider"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                visible: root.currentCall !== null
+                volumeHelper: mediaVolumeHelper
+            }
+            IconButton {
                 id: dialpadButton
                 objectName: "dialpadButton"
-                width: 32
-                height: 28
-                radius: 3
-                color: dialpadVisible ? vorqStyle.mediumDivider : "transparent"
-                Text { anchors.centerIn: parent; text: "\u2317"; color: vorqStyle.darkText }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: rootWindow.dialpadVisible = !rootWindow.dialpadVisible
+                // When the dial pad closes itself on the press that reaches
+                // this button, the click must not open it again.
+                property double lastActivationChange: 0
+                active: dialpadVisible
+                glyph: "#"
+                toolTip: qsTr("Dialpad")
+                onActiveChanged: lastActivationChange = Date.now()
+                onClicked: {
+                    if (Date.now() - lastActivationChange < 250) return
+                    rootWindow.dialpadVisible = !rootWindow.dialpadVisible
                 }
             }
-            Rectangle {
+            IconButton {
                 id: optionsButton
                 objectName: "optionsButton"
-                width: 32
-                height: 28
-                radius: 3
-                color: optionsMenuVisible ? vorqStyle.mediumDivider : "transparent"
-                Text { anchors.centerIn: parent; text: "\u22ef"; color: vorqStyle.darkText }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: rootWindow.showOptionsMenu()
-                }
+                active: optionsMenuVisible
+                glyph: "\u22ef"
+                toolTip: qsTr("Options")
+                onClicked: rootWindow.showOptionsMenu()
             }
         }
     }
