@@ -289,6 +289,7 @@ void TAppShareMgr::startPendingShare() {
 }
 
 void TAppShareMgr::Stop(bool) {
+    forgetShareChoice();
     TAppShare* share = fCurrentShare;
     if (share) {
         if (share->fSharerID == localUserId()) {
@@ -328,12 +329,7 @@ void TAppShareMgr::Resume(bool remote) {
     if (remote) resumeRemoteShare();
 }
 
-// Sending the cancel request to the group comes with the sharing requests.
-void TAppShareMgr::Cancel(bool) {
-    fRemoteSharerFCID = -1;
-    fRequesterFCID = -1;
-    emit sigShareUIRemoteCancel();
-}
+// Cancel, which sends the cancel request, is with the requests.
 
 void TAppShareMgr::Cleanup(bool remote) {
     const int mode = fShareMode;
@@ -346,6 +342,8 @@ void TAppShareMgr::Cleanup(bool remote) {
     if (remote) cleanupRemoteShare();
     fRemoteSharerFCID = -1;
     fRequesterFCID = -1;
+    fAcceptedGlimpseRequesters.clear();
+    forgetShareChoice();
     if (fCurrentShare) deleteAppShare(fCurrentShare.data());
     fShareId.clear();
 }
@@ -377,6 +375,8 @@ void TAppShareMgr::onContentOpened(TContentItem item) {
 }
 
 void TAppShareMgr::onUserLeft(TSessionUser user) {
+    // A glimpse granted to someone who left is not granted to the next one.
+    fAcceptedGlimpseRequesters.remove(user.GetFCID());
     if (user.GetID() == localUserId() && amISharing()) Stop(true);
     const TSessionVariable pending = SharingSession()->GetVariable(kSharingPendingRequest, currentGroupScope());
     if (!pending.GetValue().isEmpty() && pending.GetValue().toLong() == user.GetID()) setUserShareUIEnabled(true);
@@ -463,17 +463,6 @@ bool TAppShareMgr::fullScreenOption() const {
 
 void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
     if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
-}
-
-bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
-    TMutexLocker lock(&fSentLock);
-    fSentRequests.append({msg, scope});
-    return true;
-}
-
-bool TAppShareMgr::sendCommandEx(TShareMsg&, TSessionScope, unsigned int* bytes) {
-    if (bytes) *bytes = 0;
-    return true;
 }
 
 QList<TAppShareMgr::TSentRequest> TAppShareMgr::sentRequests() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QPointer>
 #include <QRegion>
@@ -8,6 +9,9 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <atomic>
 
@@ -23,6 +27,7 @@
 
 class QMenu;
 class QWidget;
+class TRemoteEventMsg;
 class TSmartMenu;
 class TScraperThread;
 class TSessionVariable;
@@ -33,11 +38,16 @@ enum EShareZoom { kZoomAuto = 1, kZoom50 = 50, kZoom75 = 75, kZoom100 = 100, kZo
 
 // The one object that runs application and desktop sharing for the local
 // participant: it owns every share of the process by id, knows the current
-// one, drives the life cycle, ties the local user's share to a content item
-// and opens the four sharing channels. Lives on the thread that makes it.
-// The request protocol between peers is completed with the sharing
-// requests, the variables, meta-actions, settings and menus with the sharing
-// variables.
+// one, drives the life cycle, ties the local user's share to a content item,
+// opens the four sharing channels and speaks the request protocol between
+// participants (appsharemgr_Requests.cpp); its variables, meta-actions,
+// settings and menus are in appsharemgr_settings.cpp. Lives on the thread
+// that makes it.
+//
+// Requests arrive on the shared dispatcher and are handled on the manager's
+// thread. A peer's request never starts capturing on its own word: a remote
+// start needs the local user's choice of a share kind, a glimpse the local
+// user's acceptance of that requester.
 class TAppShareMgr : public TBrevanData, public VChannelNotification, public VSessionMgrVariableNotificationSink {
     Q_OBJECT
 
@@ -107,31 +117,50 @@ public:
     bool floorholderControlOption() const;
     // Hands the share's wish for a capture to the scraper.
     void scrapeNow(TAppShare* share, bool flag);
-    // Completed with the sharing requests: so far the messages are recorded
-    // (sentRequests()) and answered as sent.
+    // Sending on the channels. sendCommandEx is called from the scraper
+    // thread and sends one frame at a time, whole; the others take no lock
+    // of the manager. Every request handed to sendRequest is also kept
+    // (sentRequests()).
     bool sendRequest(TStudioMsg& msg, TSessionScope scope);
     bool sendCommandEx(TShareMsg& msg, TSessionScope scope, unsigned int* bytes);
+    bool sendCursor(TRemoteEventMsg* msg, TSessionScope scope);
     struct TSentRequest {
         TStudioMsg msg;
         TSessionScope scope;
     };
     QList<TSentRequest> sentRequests() const;
 
-    // The requests of the peers' protocol, completed with the sharing
-    // requests: so far they send nothing.
-    void setupRemoteShare() {}
-    void startRemoteShare() {}
-    void stopRemoteShare() {}
-    void pauseRemoteShare() {}
-    void resumeRemoteShare() {}
-    void cleanupRemoteShare() { fRemoteSharerFCID = -1; }
-    void cancelShareRequest(long) {}
-    // The requests of the local user; completed with the sharing requests.
-    void requestShare(long) {}
+
+    // Asking a participant to share and answering; target and requester
+    // are floor-control ids.
+    void requestShare(long target);
+    void answerShareRequest(long requester, int mode);
+    void cancelShareRequest(long target);
+    void requestAttendeeShare(TSessionScope requester, TSessionScope sharer);
+    // Controlling a remote share.
+    void setupRemoteShare();
+    void startRemoteShare();
+    void stopRemoteShare();
+    void pauseRemoteShare();
+    void resumeRemoteShare();
+    void cleanupRemoteShare();
+    // Glimpses: a short look at another participant's screen.
+    void voradav(long participant);
+    void requestVoradav(long participant);
+    void answerVoradavRequest(long requester, bool accepted);
+    void reglimpse(long participant);
+    TAppShare* voradavShare(long first, long second);
+    void voradavInitiated(long participant, TAppShare* share);
+    bool isVoradavActive(long participant, TContentItem& item);
+    // True: every share; false: the current one. False when nothing changes.
+    bool stealthPause(bool all);
+    bool stealthResume(bool all);
 
     // The share UI: the share-kind actions, 103 and the request menus, as
     // far as the session's options let the local user share.
     void setUserShareUIEnabled(bool enabled);
+    // How often the share UI was turned off (the sending tests ask).
+    int shareUIDisabledCalls() const { return fShareUIDisabledCalls; }
     void setRequestMenuEnabled(bool enabled);
     // Widgets enabled and disabled with the share-request menu.
     void addRequestMenu(QWidget* widget) { fRequestMenus.append(widget); }
@@ -176,6 +205,7 @@ public:
     // the request channel's dispatcher thread.
     void OnChannelResponse(QString name, uchar channel, bool granted) override;
     void OnDataFromChannel(uchar channel, QByteArray data) override;
+    using VChannelNotification::OnDataFromChannel;
     // "SharingState", "SharingZoomAll" and "SharingPending".
     void OnRegisteredVariableSet(TSessionVariable const& var) override;
     void OnRegisteredVariableRemoved(TSessionVariable const& var) override;
@@ -226,8 +256,7 @@ public slots:
     void onUserChangeGroup(TSessionUser user, TSessionGroup, TSessionGroup);
     // Names and activates the local user's own sharing items.
     void onContentOpened(TContentItem item);
-    // Completed with the sharing requests.
-    void onRequestData(QByteArray) {}
+    void onRequestData(QByteArray data);
     void onUserRequest(int userId) { requestShare(userId); }
     // The menu that sent the signal.
     void onUserRequestMenu();
@@ -259,6 +288,20 @@ private:
     // user has the floor.
     bool maySharePerOptions() const;
     void announceShareMode();
+    // The local user's choice of a share kind, which a remote start needs.
+    void chooseShareMode(int mode);
+    void forgetShareChoice() { fShareChosen = false; }
+    // Sends a request of that kind to the scope; the sender is the own id.
+    bool sendKind(int kind, const TSessionScope& scope, const QString& shareId = QString(), long subject = 0,
+                  qint32 value = 0);
+    // One participant for a positive id, else the current group.
+    TSessionScope participantOrGroup(long id) const;
+    // The peer of stop, pause and resume.
+    long remoteControlPeer() const;
+    // The glimpse decisions: kinds 4 and 20 act only for a glimpse of the
+    // own screen to an accepted requester, asked by that requester.
+    bool glimpseAllowed(const QString& shareId, long sender) const;
+    void handleRemoteStart(const TStudioMsg& msg);
 
     TScraperThread* fScraper = nullptr;
     TSettings* fSettings = nullptr;
@@ -281,4 +324,9 @@ private:
     QSignalMapper fUserMapper;
     mutable QMutex fSentLock;
     QList<TSentRequest> fSentRequests;
+    // The local user chose a share kind (or answered a request with one)
+    // since the last Cancel, Cleanup or Stop.
+    bool fShareChosen = false;
+    QSet<long> fAcceptedGlimpseRequesters;
+    int fShareUIDisabledCalls = 0;
 };

@@ -151,6 +151,7 @@ void TAppShareMgr::restoreSettings() {
 }
 
 void TAppShareMgr::setUserShareUIEnabled(bool enabled) {
+    if (!enabled) ++fShareUIDisabledCalls;
     fShareUIEnabled = false;
     const TSessionConfig& options = config();
     const bool allowed = options.CheckAnyRoleOption(TSessionConfig::kOptionCanLaunchAppShare) &&
@@ -183,14 +184,14 @@ void TAppShareMgr::announceShareMode() {
 }
 
 void TAppShareMgr::onSyncedShareStart(int action) {
-    fShareMode = action == kShareRegion ? TAppShare::kModeRegion
-                 : action == kShareApplication ? TAppShare::kModeApplication
-                                               : TAppShare::kModeDesktop;
+    chooseShareMode(action == kShareRegion        ? TAppShare::kModeRegion
+                    : action == kShareApplication ? TAppShare::kModeApplication
+                                                  : TAppShare::kModeDesktop);
     announceShareMode();
 }
 
 void TAppShareMgr::onSyncedShare(TAppShare::EShareMode mode) {
-    fShareMode = mode;
+    chooseShareMode(mode);
     announceShareMode();
 }
 
@@ -206,21 +207,21 @@ void TAppShareMgr::onShare(int mode) {
 }
 
 void TAppShareMgr::onDesktopShare() {
-    fShareMode = TAppShare::kModeDesktop;
+    chooseShareMode(TAppShare::kModeDesktop);
     fRequesterId = -1;
     fSharerId = localUserId();
     emit sigShareUISetup(fShareMode);
 }
 
 void TAppShareMgr::onApplicationShare() {
-    fShareMode = TAppShare::kModeApplication;
+    chooseShareMode(TAppShare::kModeApplication);
     fRequesterId = -1;
     fSharerId = localUserId();
     emit sigShareUISetup(fShareMode);
 }
 
 void TAppShareMgr::onRegionShare() {
-    fShareMode = TAppShare::kModeRegion;
+    chooseShareMode(TAppShare::kModeRegion);
     fRequesterId = -1;
     fSharerId = localUserId();
     emit sigShareUISetup(fShareMode);

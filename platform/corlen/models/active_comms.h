@@ -41,6 +41,7 @@ private:
 // list shows only the session in front.
 class ActiveCommsFilter : public QSortFilterProxyModel {
     Q_OBJECT
+    Q_PROPERTY(bool open READ getOpen WRITE setOpen NOTIFY openChanged)
 public:
     ActiveCommsFilter(QAbstractItemModel* source, QObject* parent)
         : QSortFilterProxyModel(parent) {
