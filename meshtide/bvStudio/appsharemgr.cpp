@@ -120,6 +120,9 @@ TAppShareMgr::~TAppShareMgr() {
     delete current.data();
     qDeleteAll(fShares);
     fShares.clear();
+    // Shares still waiting for their deferred deletion end with the manager
+    // too: their frame buffers' threads must not outlive the session.
+    for (const QPointer<TAppShare>& pending : qAsConst(fSharesBeingDeleted)) delete pending.data();
     fShareIds.clear();
     if (TSessionMgr* session = TSessionMgr::fgSession) {
         session->UnregisterVariableNotification(this);
@@ -233,6 +236,8 @@ void TAppShareMgr::deleteAppShare(QString id) {
     }
     if (fRequesterId == localUserId()) fRequesterId = -1;
     if (fCurrentShare == share) fCurrentShare.clear();
+    fSharesBeingDeleted.removeAll(QPointer<TAppShare>());
+    fSharesBeingDeleted.append(share);
     share->deleteLater();
 }
 

@@ -307,6 +307,8 @@ private:
     TSettings* fSettings = nullptr;
     QHash<QString, TAppShare*> fShares;
     QHash<TAppShare*, QString> fShareIds;
+    // Unregistered shares whose deferred deletion has not run yet.
+    QList<QPointer<TAppShare>> fSharesBeingDeleted;
     QRegion fDesktopRegion;
     QRegion fAvailableRegion;
     bool fDesktopAllowed = false;
