@@ -35,15 +35,6 @@ enum ERequestKind {
     kShareAnswer = 21,
 };
 
-const QString kSharingPending = QStringLiteral("SharingPending");
-
-// The share-kind actions.
-constexpr int kActionShareDesktop = 186;
-constexpr int kActionShareApplication = 187;
-constexpr int kActionShareRegion = 188;
-constexpr int kActionDefaultShare = 189;
-const QString kRcChannelName = QStringLiteral("rcsharing");
-
 long OwnId() { return SharingSession()->fGroupMgr->fMyFCID; }
 
 // The participant one scope names, 0 for any other scope.
@@ -53,35 +44,6 @@ long ParticipantOf(const TSessionScope& scope) {
 }
 
 }  // namespace
-
-void TAppShareMgr::openChannels() {
-    TSessionMgr* session = SharingSession();
-    const struct {
-        QString name;
-        bool shared;
-    } channels[] = {{commandChannel(), false}, {requestChannel(), true}, {cursorChannel(), false},
-                    {kRcChannelName, false}};
-    for (const auto& channel : channels)
-        session->AddChannel(this, channel.shared, channel.name, TSessionMsg::ePriority3, TSessionChannel::eNoSocket,
-                            0);
-}
-
-void TAppShareMgr::OnChannelResponse(QString name, uchar channel, bool granted) {
-    qDebug() << "channel response:::::" << (granted ? "true" : "false");
-    if (!granted) return;
-    std::atomic<quint8>* numbers[] = {&fCommandChannel, &fRequestChannel, &fMouseChannel, &fRcChannel};
-    const QString names[] = {commandChannel(), requestChannel(), cursorChannel(), kRcChannelName};
-    int index = 0;
-    while (index < 4 && names[index] != name) ++index;
-    if (index == 4) return;
-    *numbers[index] = channel;
-    fOpened[index] = true;
-    setReady(fOpened[0] && fOpened[1] && fOpened[2] && fOpened[3] ? 1 : -1);
-}
-
-void TAppShareMgr::OnDataFromChannel(uchar channel, QByteArray data) {
-    if (channel == fRequestChannel) emit sigRequestData(data);
-}
 
 bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
     {
@@ -114,13 +76,8 @@ bool TAppShareMgr::sendCursor(TRemoteEventMsg* msg, TSessionScope scope) {
     return SharingSession()->SendData(fMouseChannel, bytes, scope);
 }
 
-TSessionScope TAppShareMgr::currentGroup(int flags) const {
-    TSessionMgr* session = SharingSession();
-    return TSessionScope(session, QFlags<TSessionScope::EUserScope>(flags), session->fGroupMgr->fCurrentGroupID);
-}
-
 TSessionScope TAppShareMgr::participantOrGroup(long id) const {
-    return id > 0 ? TSessionScope::FromFCID(id) : currentGroup(TSessionScope::kUserScopeAll);
+    return id > 0 ? TSessionScope::FromFCID(id) : currentGroupScope();
 }
 
 bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString& shareId, long subject,
@@ -133,14 +90,10 @@ bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString&
     return sendRequest(msg, scope);
 }
 
-void TAppShareMgr::setUserShareUIEnabled(bool enabled) {
-    if (!enabled) ++fShareUIDisabledCalls;
-}
-
 void TAppShareMgr::requestShare(long target) {
     if (target <= 0) return;
     TSessionMgr* session = SharingSession();
-    if (!session->AddVariable(kSharingPending, QString::number(target), currentGroup(TSessionScope::kUserScopeAll),
+    if (!session->AddVariable(kSharingPendingRequest, QString::number(target), currentGroupScope(),
                               true))
         return;
     setUserShareUIEnabled(false);
@@ -174,10 +127,10 @@ void TAppShareMgr::answerShareRequest(long requester, int mode) {
 void TAppShareMgr::cancelShareRequest(long target) {
     if (fRequesterId != OwnId()) return;
     TSessionMgr* session = SharingSession();
-    const TSessionScope group = currentGroup(TSessionScope::kUserScopeAll);
-    const TSessionVariable pending = session->GetVariable(kSharingPending, group);
+    const TSessionScope group = currentGroupScope();
+    const TSessionVariable pending = session->GetVariable(kSharingPendingRequest, group);
     if (pending.GetName().isEmpty()) return;
-    if (target == -1 || QString::number(target) == pending.GetValue()) session->RemoveVariable(kSharingPending, group);
+    if (target == -1 || QString::number(target) == pending.GetValue()) session->RemoveVariable(kSharingPendingRequest, group);
 }
 
 void TAppShareMgr::setupRemoteShare() {
@@ -206,7 +159,7 @@ void TAppShareMgr::resumeRemoteShare() {
 }
 
 void TAppShareMgr::cleanupRemoteShare() {
-    sendKind(kRemoteCleanup, currentGroup(14), fShareId);
+    sendKind(kRemoteCleanup, currentGroupScope(14), fShareId);
     fRemoteSharerFCID = -1;
 }
 
@@ -215,64 +168,13 @@ void TAppShareMgr::chooseShareMode(int mode) {
     fShareChosen = true;
 }
 
-void TAppShareMgr::chooseAndShow(int mode) {
-    chooseShareMode(mode);
-    emit sigShareUISetup(mode);
-}
-
-void TAppShareMgr::connectShareActions() {
-    for (int action : {kActionShareDesktop, kActionShareApplication, kActionShareRegion})
-        TMetaAction::Connect(action, SIGNAL(sigTriggered(int)), this, SLOT(onSyncedShareStart(int)));
-    TMetaAction::Connect(kActionDefaultShare, SIGNAL(sigTriggered()), this, SLOT(onDefaultShare()));
-}
-
-void TAppShareMgr::onSyncedShareStart(int actionId) {
-    chooseShareMode(actionId == kActionShareRegion        ? TAppShare::kModeRegion
-                    : actionId == kActionShareApplication ? TAppShare::kModeApplication
-                                                          : TAppShare::kModeDesktop);
-}
-
-void TAppShareMgr::onDefaultShare() { onSyncedShareStart(TMetaAction::GetData(kActionDefaultShare).toInt()); }
-
-void TAppShareMgr::forgetShareChoice() { fShareChosen = false; }
-
-void TAppShareMgr::Setup(bool remote) {
-    fShareId = QStringLiteral("Share");
-    emit sigShareUISetup(QStringLiteral("Share"));
-    if (remote) setupRemoteShare();
-}
-
-void TAppShareMgr::Start(QString shareId, bool remote) {
-    const QString id = shareId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : shareId;
-    TAppShare* share = appShareFactory(kAppShareOutgoing, id, int(OwnId()));
-    if (fShareMode != 0) share->fMode = fShareMode;
-    share->Start();
-    fShareId = id;
-    emit sigShareUIStart(fShareMode);
-    if (remote) startRemoteShare();
-}
-
-void TAppShareMgr::Pause(bool remote) {
-    if (!fCurrentShare) return;
-    fCurrentShare->Pause();
-    emit sigShareUIPause(fCurrentShare->fShareID);
-    if (remote) pauseRemoteShare();
-}
-
-void TAppShareMgr::Resume(bool remote) {
-    if (!fCurrentShare) return;
-    fCurrentShare->Resume();
-    emit sigShareUIResume(fCurrentShare->fShareID);
-    if (remote) resumeRemoteShare();
-}
-
+// The ids are reset first: the peer's answer to the cancel finds none.
 void TAppShareMgr::Cancel(bool remote) {
-    fRequesterFCID = -1;
     fRemoteSharerFCID = -1;
-    fShareMode = 0;
+    fRequesterFCID = -1;
     forgetShareChoice();
     emit sigShareUIRemoteCancel();
-    if (remote) sendKind(kCancel, currentGroup(TSessionScope::kUserScopeAll));
+    if (remote) sendKind(kCancel, currentGroupScope());
 }
 
 void TAppShareMgr::voradav(long participant) {
@@ -354,8 +256,6 @@ bool TAppShareMgr::stealthResume(bool all) {
     return true;
 }
 
-void TAppShareMgr::onUserLeft(TSessionUser user) { fAcceptedGlimpseRequesters.remove(user.GetFCID()); }
-
 bool TAppShareMgr::glimpseAllowed(const QString& shareId, long sender) const {
     if (!fAcceptedGlimpseRequesters.contains(sender) || shareId != voradavId(OwnId(), sender)) {
         qDebug("TAppShareMgr: glimpse of %s for participant %ld dropped: not granted", qPrintable(shareId), sender);
@@ -433,7 +333,7 @@ void TAppShareMgr::onRequestData(QByteArray data) {
         fShareMode = qint8(msg.fValue & 0xFF);
         if (fShareMode == 0) Cancel(false);
         TSessionMgr* session = SharingSession();
-        session->RemoveVariable(kSharingPending, currentGroup(TSessionScope::kUserScopeAll));
+        session->RemoveVariable(kSharingPendingRequest, currentGroupScope());
         break;
     }
     default:

@@ -108,8 +108,7 @@ TEST_F(SharingGlimpseTest, AnAcceptedGlimpseSendsOnePictureToTheRequester) {
     window.show();
     ASSERT_TRUE(spinUntil([&] { return capture.capture(QRect(450, 300, 1, 1), false).pixel(0, 0) == qRgb(255, 0, 0); },
                           10000));
-    TScraperThread scraper(nullptr);
-    scraper.start();
+    // The manager's own scraper captures the glimpse.
 
     QSignalSpy asked(fShares.get(), &TAppShareMgr::sigVoradavRequest);
     ASSERT_TRUE(peerSends(4));

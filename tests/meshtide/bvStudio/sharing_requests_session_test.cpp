@@ -124,14 +124,22 @@ TEST_F(SharingRequestsTest, TheReceivedKindsAreDispatched) {
     ASSERT_EQ(setup.size(), 1);
     EXPECT_EQ(setup[0][0].toString(), "Share");
 
+    // A viewed share's own state follows its sharer's frames; the manager
+    // tells the share UI.
     TAppShare* viewed = fShares->fromContext(QStringLiteral("V1,%1,-1,full,1").arg(peer()), kAppShareViewed);
     viewed->setState(TAppShare::kRunning);
+    QSignalSpy paused(fShares.get(), &TAppShareMgr::sigShareUIPause);
+    QSignalSpy resumed(fShares.get(), &TAppShareMgr::sigShareUIResume);
+    QSignalSpy stopped(fShares.get(), &TAppShareMgr::sigShareUIStop);
     ASSERT_TRUE(peerSends(15));
-    EXPECT_EQ(viewed->state(), TAppShare::kPaused);
+    ASSERT_EQ(paused.size(), 1);
+    EXPECT_EQ(paused[0][0].toString(), "V1");
     ASSERT_TRUE(peerSends(16));
-    EXPECT_EQ(viewed->state(), TAppShare::kRunning);
+    ASSERT_EQ(resumed.size(), 1);
+    EXPECT_EQ(resumed[0][0].toString(), "V1");
     ASSERT_TRUE(peerSends(14));
-    EXPECT_EQ(viewed->state(), TAppShare::kStopped);
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_EQ(stopped[0][0].toString(), "V1");
     QSignalSpy cleanup(fShares.get(), &TAppShareMgr::sigShareUICleanup);
     ASSERT_TRUE(peerSends(17));
     EXPECT_EQ(cleanup.size(), 1);
@@ -180,7 +188,9 @@ TEST_F(SharingRequestsTest, RequestsReachTheirPeers) {
     fShares->requestShare(0);
     fShares->requestShare(peer());
     ASSERT_TRUE(pendingBecomes(QString::number(peer())));
-    EXPECT_EQ(fShares->shareUIDisabledCalls(), 1);
+    // Off at once, and again when the pending request comes back from the session.
+    EXPECT_TRUE(spinUntil([&] { return fShares->shareUIDisabledCalls() == 2; }, 20000));
+    for (int action : {186, 187, 188}) EXPECT_FALSE(TMetaAction::GetEnabled(action)) << action;
     EXPECT_EQ(asked.size(), 1);
     fShares->answerShareRequest(peer(), 2);
     fShares->Cancel(true);
@@ -241,9 +251,12 @@ TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
         {"answered with a region", [this] { fShares->answerShareRequest(peer(), 3); }, true},
         {"region chosen", [this] { fShares->onRegionShare(); }, true},
         {"the region action",
-         [] {
+         [this] {
+             // The announcement's echo sets up; it must not reach the next case's manager.
+             QSignalSpy setUp(fShares.get(), qOverload<int>(&TAppShareMgr::sigShareUISetup));
              TMetaAction::SetEnabled(188, true);
              TMetaAction::Trigger(188, false);
+             ASSERT_TRUE(spinUntil([&] { return setUp.size() == 1; }, 20000));
          },
          true},
         {"chosen, then cancelled",
