@@ -34,15 +34,10 @@ const QString kMouseChannel = QStringLiteral("AppShareMouse");
 const QString kRcChannel = QStringLiteral("rcsharing");
 constexpr int kViewedShareMode = 4;
 
-long localUserId() {
-    const TSessionMgr* session = TSessionMgr::fgSession;
-    return session && session->fGroupMgr ? session->fGroupMgr->fMyFCID : 0;
-}
-
 // The local user's display name as the main group holds it.
 QString localDisplayName() {
     TSessionMgr* session = SharingSession();
-    return session->fGroupMgr->At(0).GetUser(localUserId()).GetName();
+    return session->fGroupMgr->At(0).GetUser(SharingLocalUserId()).GetName();
 }
 
 QString sharingContentName() { return QStringLiteral("Sharing (%1)").arg(localDisplayName()); }
@@ -234,7 +229,7 @@ void TAppShareMgr::deleteAppShare(QString id) {
         const int group = share->fGroupID == -3 ? session->fGroupMgr->fCurrentGroupID : share->fGroupID;
         session->RemoveVariable(kSharingId, TSessionScope(session, QFlags<TSessionScope::EUserScope>(TSessionScope::kUserScopeAll), group));
     }
-    if (fRequesterId == localUserId()) fRequesterId = -1;
+    if (fRequesterId == SharingLocalUserId()) fRequesterId = -1;
     if (fCurrentShare == share) fCurrentShare.clear();
     fSharesBeingDeleted.removeAll(QPointer<TAppShare>());
     fSharesBeingDeleted.append(share);
@@ -297,7 +292,7 @@ void TAppShareMgr::Stop(bool) {
     forgetShareChoice();
     TAppShare* share = fCurrentShare;
     if (share) {
-        if (share->fSharerID == localUserId()) {
+        if (share->fSharerID == SharingLocalUserId()) {
             if (share->state() == TAppShare::kRunning || share->state() == TAppShare::kPaused) {
                 share->Stop();
                 emit sigShareUIStop(share->fShareID);
@@ -374,7 +369,7 @@ bool TAppShareMgr::running(QString id) const {
 // --- The roster ----------------------------------------------------------------------
 
 void TAppShareMgr::onContentOpened(TContentItem item) {
-    if (item.type().GetType() != TContentType::kTypeSharing || item.creatorID() != localUserId()) return;
+    if (item.type().GetType() != TContentType::kTypeSharing || item.creatorID() != SharingLocalUserId()) return;
     item.setName(sharingContentName());
     item.setActive();
 }
@@ -382,7 +377,7 @@ void TAppShareMgr::onContentOpened(TContentItem item) {
 void TAppShareMgr::onUserLeft(TSessionUser user) {
     // A glimpse granted to someone who left is not granted to the next one.
     fAcceptedGlimpseRequesters.remove(user.GetFCID());
-    if (user.GetID() == localUserId() && amISharing()) Stop(true);
+    if (user.GetID() == SharingLocalUserId() && amISharing()) Stop(true);
     const TSessionVariable pending = SharingSession()->GetVariable(kSharingPendingRequest, currentGroupScope());
     if (!pending.GetValue().isEmpty() && pending.GetValue().toLong() == user.GetID()) setUserShareUIEnabled(true);
 }
@@ -393,7 +388,7 @@ void TAppShareMgr::onUserChangeGroup(TSessionUser user, TSessionGroup, TSessionG
         cancelShareRequest(user.GetID());
         return;
     }
-    if (user.GetID() != localUserId()) return;
+    if (user.GetID() != SharingLocalUserId()) return;
     cancelShareRequest(-1);
     if (share->fType == kAppShareOutgoing)
         Stop(true);

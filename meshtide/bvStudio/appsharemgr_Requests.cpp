@@ -35,8 +35,6 @@ enum ERequestKind {
     kShareAnswer = 21,
 };
 
-long OwnId() { return SharingSession()->fGroupMgr->fMyFCID; }
-
 // The participant one scope names, 0 for any other scope.
 long ParticipantOf(const TSessionScope& scope) {
     const quint32 param = scope.GetScopeParam();
@@ -84,7 +82,7 @@ bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString&
                             qint32 value) {
     TStudioMsg msg(shareId);
     msg.fType = kind;
-    msg.fSenderId = qint32(OwnId());
+    msg.fSenderId = qint32(SharingLocalUserId());
     msg.fSubjectId = qint32(subject);
     msg.fValue = value;
     return sendRequest(msg, scope);
@@ -97,10 +95,10 @@ void TAppShareMgr::requestShare(long target) {
                               true))
         return;
     setUserShareUIEnabled(false);
-    fRequesterId = OwnId();
+    fRequesterId = SharingLocalUserId();
     fSharerId = target;
     fRemoteSharerFCID = target;
-    fRequesterFCID = OwnId();
+    fRequesterFCID = SharingLocalUserId();
     sendKind(kShareRequest, TSessionScope::FromFCID(target), QString(), target);
     emit sigShareUIRemoteReq();
 }
@@ -125,7 +123,7 @@ void TAppShareMgr::answerShareRequest(long requester, int mode) {
 }
 
 void TAppShareMgr::cancelShareRequest(long target) {
-    if (fRequesterId != OwnId()) return;
+    if (fRequesterId != SharingLocalUserId()) return;
     TSessionMgr* session = SharingSession();
     const TSessionScope group = currentGroupScope();
     const TSessionVariable pending = session->GetVariable(kSharingPendingRequest, group);
@@ -201,7 +199,7 @@ void TAppShareMgr::answerVoradavRequest(long requester, bool accepted) {
 
 void TAppShareMgr::reglimpse(long participant) {
     if (participant <= 0) return;
-    if (TAppShare* share = voradavShare(participant, OwnId()))
+    if (TAppShare* share = voradavShare(participant, SharingLocalUserId()))
         sendKind(kReglimpse, TSessionScope::FromFCID(participant), share->fShareID, participant);
 }
 
@@ -212,7 +210,7 @@ TAppShare* TAppShareMgr::voradavShare(long first, long second) {
 }
 
 void TAppShareMgr::voradavInitiated(long participant, TAppShare* share) {
-    if (!share) share = voradavShare(participant, OwnId());
+    if (!share) share = voradavShare(participant, SharingLocalUserId());
     if (!share) return;
     const TSessionUser user = SharingSession()->fGroupMgr->At(-3).GetUser(participant);
     share->setName(user.IsEmpty() ? QString() : user.GetReceivedName());
@@ -222,7 +220,7 @@ void TAppShareMgr::voradavInitiated(long participant, TAppShare* share) {
 bool TAppShareMgr::isVoradavActive(long participant, TContentItem& item) {
     QList<TContentItem> items;
     SharingSession()->fGroupMgr->GetContent(items);
-    const QString context = QStringLiteral("%1:%2").arg(participant).arg(OwnId());
+    const QString context = QStringLiteral("%1:%2").arg(participant).arg(SharingLocalUserId());
     for (const TContentItem& each : items) {
         if (each.type().GetType() == TContentType::kTypeVoradav && each.context() == context) {
             item = each;
@@ -257,7 +255,7 @@ bool TAppShareMgr::stealthResume(bool all) {
 }
 
 bool TAppShareMgr::glimpseAllowed(const QString& shareId, long sender) const {
-    if (!fAcceptedGlimpseRequesters.contains(sender) || shareId != voradavId(OwnId(), sender)) {
+    if (!fAcceptedGlimpseRequesters.contains(sender) || shareId != voradavId(SharingLocalUserId(), sender)) {
         qDebug("TAppShareMgr: glimpse of %s for participant %ld dropped: not granted", qPrintable(shareId), sender);
         return false;
     }
@@ -289,7 +287,7 @@ void TAppShareMgr::onRequestData(QByteArray data) {
         break;
     case kShareRequest:
         fRequesterId = sender;
-        fSharerId = OwnId();
+        fSharerId = SharingLocalUserId();
         fRequesterFCID = sender;
         fRemoteSharerFCID = msg.fSubjectId;
         emit sigAttendeeShare(int(fRequesterFCID), msg.fId);
@@ -320,7 +318,7 @@ void TAppShareMgr::onRequestData(QByteArray data) {
         break;
     case kGlimpseAnswer:
         if (qint8(msg.fValue & 0xFF) != 0) {
-            share = appShareFactory(kAppShareGlimpse, voradavId(sender, OwnId()), -1);
+            share = appShareFactory(kAppShareGlimpse, voradavId(sender, SharingLocalUserId()), -1);
             voradavInitiated(sender, share);
         }
         break;

@@ -47,8 +47,6 @@ constexpr int kDefaultBandwidth = 50000;
 // The throttling value that forbids it.
 constexpr int kNoThrottling = 2;
 
-long localUserId() { return SharingSession()->fGroupMgr->fMyFCID; }
-
 const TSessionConfig& config() { return SharingSession()->GetConfig(); }
 
 // Both a number and -1 for nobody; text that is no number reads 0.
@@ -180,7 +178,7 @@ void TAppShareMgr::setRequestMenuEnabled(bool enabled) {
 
 void TAppShareMgr::announceShareMode() {
     fStateScope = currentGroupScope();
-    SharingSession()->AddVariable(kSharingStateVariable, QString::number(localUserId()), fStateScope, true);
+    SharingSession()->AddVariable(kSharingStateVariable, QString::number(SharingLocalUserId()), fStateScope, true);
 }
 
 void TAppShareMgr::onSyncedShareStart(int action) {
@@ -209,21 +207,21 @@ void TAppShareMgr::onShare(int mode) {
 void TAppShareMgr::onDesktopShare() {
     chooseShareMode(TAppShare::kModeDesktop);
     fRequesterId = -1;
-    fSharerId = localUserId();
+    fSharerId = SharingLocalUserId();
     emit sigShareUISetup(fShareMode);
 }
 
 void TAppShareMgr::onApplicationShare() {
     chooseShareMode(TAppShare::kModeApplication);
     fRequesterId = -1;
-    fSharerId = localUserId();
+    fSharerId = SharingLocalUserId();
     emit sigShareUISetup(fShareMode);
 }
 
 void TAppShareMgr::onRegionShare() {
     chooseShareMode(TAppShare::kModeRegion);
     fRequesterId = -1;
-    fSharerId = localUserId();
+    fSharerId = SharingLocalUserId();
     emit sigShareUISetup(fShareMode);
 }
 
@@ -245,7 +243,7 @@ void TAppShareMgr::OnRegisteredVariableSet(TSessionVariable const& var) {
             setUserShareUIEnabled(false);
         }
         // The local user's own announcement came back: the host sets up.
-        if (sharer == localUserId()) onShare(fShareMode);
+        if (sharer == SharingLocalUserId()) onShare(fShareMode);
     } else if (var.GetName() == kShareZoomAll) {
         setZoomAllChecked(EShareZoom(numberOf(var)), true);
     } else if (var.GetName() == kSharingPendingRequest) {
@@ -330,7 +328,7 @@ void TAppShareMgr::populateUserShareRequestMenu(QMenu* menu) {
     const bool enabled = !isSharingActive(currentGroupScope()) &&
                          (session->IsFloorHolder() || config().CheckRoleOption(TSessionConfig::kOptionCanLaunchAppShare));
     for (const TSessionUser& user : qAsConst(users)) {
-        if (user.GetID() == localUserId() || user.IsFloorExcluded() || user.IsBridgeOnly()) continue;
+        if (user.GetID() == SharingLocalUserId() || user.IsFloorExcluded() || user.IsBridgeOnly()) continue;
         QAction* action = menu->addAction(user.GetName());
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, &fUserMapper, qOverload<>(&QSignalMapper::map));
