@@ -22,11 +22,15 @@ const QString kSharingId = QStringLiteral("SharingId");
 const QString kSharingState = QStringLiteral("SharingState");
 const QString kZipCoding = QStringLiteral("ZIP");
 
-TSessionMgr& session() { return *SharingSession(); }
+TSessionMgr& session() {
+    return *SharingSession();
+}
 
 // Without a GUI application there is no clipboard to mirror.
 QClipboard* clipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
 }
 
 }  // namespace
@@ -39,16 +43,18 @@ const QString TRemoteControlData::kRemoteControlControllee = QStringLiteral("RCC
 TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     fDataSingleton = this;
     TSessionMgr& manager = session();
-    connect(manager.fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this, &TRemoteControlData::onFloorHolder);
+    connect(manager.fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this,
+            &TRemoteControlData::onFloorHolder);
     connect(manager.fGroupMgr, &TSessionGroupMgr::sigUserChangedGroup, this,
             &TRemoteControlData::onUserChangeGroup);
     if (QClipboard* board = clipboard())
         connect(board, &QClipboard::dataChanged, this, &TRemoteControlData::onClipboardDataChanged);
-    connect(this, &TRemoteControlData::changeClipboardText, this, &TRemoteControlData::onSetClipboardText,
-            Qt::QueuedConnection);
-    connect(this, &TRemoteControlData::changeClipboardImage, this, &TRemoteControlData::onSetClipboardImage,
-            Qt::QueuedConnection);
-    manager.AddChannel(this, false, kRemoteControlChannel, TSessionMsg::ePriority3, TSessionChannel::eNoSocket, 0);
+    connect(this, &TRemoteControlData::changeClipboardText, this,
+            &TRemoteControlData::onSetClipboardText, Qt::QueuedConnection);
+    connect(this, &TRemoteControlData::changeClipboardImage, this,
+            &TRemoteControlData::onSetClipboardImage, Qt::QueuedConnection);
+    manager.AddChannel(this, false, kRemoteControlChannel, TSessionMsg::ePriority3,
+                       TSessionChannel::eNoSocket, 0);
     manager.RegisterVariableNotification(kSharingId, this);
     manager.RegisterVariableNotification(kRemoteControlControllee, this);
     manager.RegisterVariableNotification(kRemoteControlController, this);
@@ -71,29 +77,49 @@ int TRemoteControlData::idOf(const QString& variable) const {
     return found.GetName().isEmpty() ? -1 : found.GetValue().toInt();
 }
 
-int TRemoteControlData::ownId() const { return int(session().GetMe().GetFCID()); }
+int TRemoteControlData::ownId() const {
+    return int(session().GetMe().GetFCID());
+}
 
-int TRemoteControlData::currentGroupId() const { return session().GetMe().GetGroupID(); }
+int TRemoteControlData::currentGroupId() const {
+    return session().GetMe().GetGroupID();
+}
 
 bool TRemoteControlData::inCurrentGroup(const TSessionVariable& var) const {
     return var.GetScope().GetGroupID() == currentGroupId();
 }
 
-QString TRemoteControlData::currentShareId() const { return session().GetVariable(kSharingId).GetValue(); }
+QString TRemoteControlData::currentShareId() const {
+    return session().GetVariable(kSharingId).GetValue();
+}
 
-int TRemoteControlData::controllerId() const { return idOf(kRemoteControlController); }
+int TRemoteControlData::controllerId() const {
+    return idOf(kRemoteControlController);
+}
 
-int TRemoteControlData::controlleeId() const { return idOf(kRemoteControlControllee); }
+int TRemoteControlData::controlleeId() const {
+    return idOf(kRemoteControlControllee);
+}
 
-bool TRemoteControlData::amIController() const { return controllerId() == ownId(); }
+bool TRemoteControlData::amIController() const {
+    return controllerId() == ownId();
+}
 
-bool TRemoteControlData::amIControllee() const { return controlleeId() == ownId(); }
+bool TRemoteControlData::amIControllee() const {
+    return controlleeId() == ownId();
+}
 
-bool TRemoteControlData::amIControlling() const { return fIsController && !fSharingId.isEmpty(); }
+bool TRemoteControlData::amIControlling() const {
+    return fIsController && !fSharingId.isEmpty();
+}
 
-bool TRemoteControlData::isShareActive() const { return !currentShareId().isEmpty(); }
+bool TRemoteControlData::isShareActive() const {
+    return !currentShareId().isEmpty();
+}
 
-int TRemoteControlData::sharerId() const { return idOf(kSharingState); }
+int TRemoteControlData::sharerId() const {
+    return idOf(kSharingState);
+}
 
 bool TRemoteControlData::floorHolderMayControl() const {
     return TAppShareMgr::fgAppShare && TAppShareMgr::fgAppShare->floorholderControlOption();
@@ -123,6 +149,13 @@ void TRemoteControlData::refreshParties() {
     fSeenController = controllerId();
     fSeenControllee = controlleeId();
     fSeenOwnId = ownId();
+    fSeenFloorHolder = session().fGroupMgr->At(-3).GetFloorHolderFCID();
+}
+
+bool TRemoteControlData::grantsControlTo(quint32 sender) const {
+    const int controller = fSeenController;
+    return fIsControllee && controller > 0 && sender == quint32(controller) &&
+           fSeenFloorHolder == controller;
 }
 
 bool TRemoteControlData::send(const TRemoteControlEvent& event, ERemoteControlDest dest) {
@@ -208,6 +241,7 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
         if (previous) manager.RemoveVariable(kRemoteControlControllee);
         emit controllee(previous, false);
         fIsControllee = false;
+        if (fClient) fClient->releaseHeldInput();
         return;
     }
     const TSessionScope scope(&manager, TSessionScope::kUserScopeAll, currentGroupId());
@@ -246,6 +280,10 @@ void TRemoteControlData::OnRegisteredVariableRemoved(TSessionVariable const& var
 }
 
 void TRemoteControlData::onFloorHolder(TSessionUser user) {
+    // Also when the floor is released, which names nobody.
+    refreshParties();
+    // The floor gone from the controller ends its grant.
+    if (fClient && fSeenFloorHolder != fSeenController) fClient->releaseHeldInput();
     if (user.GetGroupID() != currentGroupId()) return;
     if (user.GetFCID() == ownId()) {
         if (floorHolderMayControl() && sharerId() != -1) registerAsController();
@@ -428,8 +466,8 @@ bool TRemoteControlData::acceptedFrom(quint32 sender, const TRemoteControlEvent&
             return false;
     }
     if (party > 0 && sender == quint32(party)) return true;
-    qDebug().nospace() << "TRemoteControlData: event of type " << int(event.eventType()) << " from " << sender
-                       << " dropped: not from the other party (" << party << ")";
+    qDebug().nospace() << "TRemoteControlData: event of type " << int(event.eventType()) << " from "
+                       << sender << " dropped: not from the other party (" << party << ")";
     return false;
 }
 
@@ -445,10 +483,13 @@ void TRemoteControlData::OnDataFromChannel(quint32 sender, uchar channel, QStrin
     }
 }
 
-void TRemoteControlData::OnDataFromChannel(quint32 sender, uchar channel, QString name, QByteArray data) {
+void TRemoteControlData::OnDataFromChannel(quint32 sender, uchar channel, QString name,
+                                           QByteArray data) {
     if (channel != fChannelNumber) return;
     const TRemoteControlEvent event(name);
-    if (event.eventType() != TRemoteControlEvent::kRC_ClipboardImage || !acceptedFrom(sender, event)) return;
+    if (event.eventType() != TRemoteControlEvent::kRC_ClipboardImage ||
+        !acceptedFrom(sender, event))
+        return;
     TStudioMsg msg{QString()};
     msg.fImageFormat = kZipCoding;
     msg.fJpegQuality = -1;

@@ -84,6 +84,11 @@ public:
     TRemoteControlClient* client() const { return fClient; }
     TRemoteControlServer* server() const { return fServer; }
     bool paused() const { return fPaused; }
+    uchar channelNumber() const { return fChannelNumber; }
+    // Whether the local user is controllee and the sender is the controller
+    // the variables name, holding the floor of the current group. Safe on
+    // the channel's dispatcher thread.
+    bool grantsControlTo(quint32 sender) const;
 
     // Act on the process's coordinator; nothing without one.
     static void begin();
@@ -161,6 +166,7 @@ private:
     std::atomic<int> fSeenController{-1};
     std::atomic<int> fSeenControllee{-1};
     std::atomic<int> fSeenOwnId{0};
+    std::atomic<long> fSeenFloorHolder{0};
     QMap<QString, TRemoteControlServer*> fServers;
     TRemoteControlServer* fServer = nullptr;
     QString fClientId;

@@ -17,9 +17,13 @@ TRemoteControlServer::~TRemoteControlServer() {
     fsRemoteControlServer = nullptr;
 }
 
-void TRemoteControlServer::activate() { fHandler->activate(); }
+void TRemoteControlServer::activate() {
+    fHandler->activate();
+}
 
-void TRemoteControlServer::deactivate() { fHandler->deactivate(); }
+void TRemoteControlServer::deactivate() {
+    fHandler->deactivate();
+}
 
 void TRemoteControlServer::localMouseButton(Qt::MouseButton button, bool down) {
     fHandler->localMouseButton(button, down);

@@ -198,6 +198,11 @@ TScraperClient* TScraperThread::client(TAppShare* share) {
     return share ? fClients.value(share->fShareID) : nullptr;
 }
 
+bool TScraperThread::hasClient(TAppShare* share) {
+    TMutexLocker lock(&fClientsMutex);
+    return client(share) != nullptr;
+}
+
 void TScraperThread::addClient(TAppShare* share) {
     TMutexLocker lock(&fClientsMutex);
     if (!share || fClients.contains(share->fShareID)) return;

@@ -100,6 +100,9 @@ public:
     void pauseClient(TAppShare* share);
     QImage scrapeScreenRect(const QRect& rect);
 
+    // Whether the share is a client (for tests and the manager's checks).
+    bool hasClient(TAppShare* share);
+
     int numScreens();
     int timerInterval() const { return fTimer.interval(); }
     bool timerActive() const { return fTimer.isActive(); }

@@ -676,6 +676,9 @@ private:
     // Runs change on the record under the exclusive lock when the share
     // exists and is own (or received) as asked; false otherwise.
     bool ChangeShare(const QString& shareID, bool own, const std::function<bool(TSharingInfo&)>& change);
+    // Removes the record when it is one of ours (own) or a peer's; hands
+    // back where an own share was announced.
+    bool RemoveShare(const QString& shareID, bool own, TSessionScope* destination = nullptr);
 
     TSessionConfig fConfig;
     // Own and received block-grid shares by id. Never held while sending,

@@ -146,18 +146,8 @@ void TSessionMgr::UpdateShare(QString shareID, QImage screen, unsigned int& byte
 
 void TSessionMgr::DestroyShare(QString shareID) {
     const QString text = QStringLiteral("TSessionMgr::DestroyShare() shareID=%1").arg(shareID);
-    bool removed = false;
     TSessionScope destination;
-    {
-        TWriteLocker locker(&fShareLock);
-        const auto found = fShares.find(shareID);
-        if (found != fShares.end() && found.value().data().own) {
-            destination = found.value().data().destination;
-            fShares.erase(found);
-            removed = true;
-        }
-    }
-    if (!removed) {
+    if (!RemoveShare(shareID, true, &destination)) {
         log(eLogError, text + kFailed);
         return;
     }
@@ -166,6 +156,15 @@ void TSessionMgr::DestroyShare(QString shareID) {
     const bool built = msg.AddParam(shareID) && msg.AddParam(QString()) && addInt(msg, 0) && addInt(msg, 0) &&
                        addInt(msg, 0) && addInt(msg, 0) && msg.AddParam((unsigned int)destination.GetScopeParam());
     SendBuilt(msg, built);
+}
+
+bool TSessionMgr::RemoveShare(const QString& shareID, bool own, TSessionScope* destination) {
+    TWriteLocker locker(&fShareLock);
+    const auto found = fShares.find(shareID);
+    if (found == fShares.end() || found.value().data().own != own) return false;
+    if (destination) *destination = found.value().data().destination;
+    fShares.erase(found);
+    return true;
 }
 
 bool TSessionMgr::ChangeShare(const QString& shareID, bool own, const std::function<bool(TSharingInfo&)>& change) {
@@ -200,16 +199,7 @@ void TSessionMgr::OnSharingInfo(QString shareID, QString contentID, QRect screen
                                 QRegion screenRegion, QRegion clipRegion) {
     if (contentID.isEmpty()) {
         const QString text = QStringLiteral("TSessionMgr::OnSharingInfo() destroying share id=%1").arg(shareID);
-        bool removed = false;
-        {
-            TWriteLocker locker(&fShareLock);
-            const auto found = fShares.find(shareID);
-            if (found != fShares.end() && !found.value().data().own) {
-                fShares.erase(found);
-                removed = true;
-            }
-        }
-        if (!removed) {
+        if (!RemoveShare(shareID, false)) {
             log(eLogError, text + kFailed);
             return;
         }

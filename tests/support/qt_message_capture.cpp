@@ -1,30 +1,30 @@
 #include "tests/support/qt_message_capture.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace TestSupport {
 namespace {
 // Messages come from any thread; this guards the active capture and its list.
-QMutex gLock;
+// A standard mutex: ThreadSanitizer sees it, unlike Qt's.
+std::mutex gLock;
 QtMessageCapture* gActive = nullptr;
 }
 
 QtMessageCapture::QtMessageCapture() : m_previous(qInstallMessageHandler(&handle)) {
-    QMutexLocker lock(&gLock);
+    std::lock_guard<std::mutex> lock(gLock);
     gActive = this;
 }
 
 QtMessageCapture::~QtMessageCapture() {
     {
-        QMutexLocker lock(&gLock);
+        std::lock_guard<std::mutex> lock(gLock);
         gActive = nullptr;
     }
     qInstallMessageHandler(m_previous);
 }
 
 QStringList QtMessageCapture::texts(QtMsgType type) const {
-    QMutexLocker lock(&gLock);
+    std::lock_guard<std::mutex> lock(gLock);
     QStringList out;
     for (const TMessage& message : m_messages) {
         if (message.type == type) out << message.text;
@@ -33,7 +33,7 @@ QStringList QtMessageCapture::texts(QtMsgType type) const {
 }
 
 void QtMessageCapture::handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    QMutexLocker lock(&gLock);
+    std::lock_guard<std::mutex> lock(gLock);
     if (gActive) gActive->m_messages.push_back({type, text});
 }
 

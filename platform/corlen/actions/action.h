@@ -26,10 +26,14 @@ public:
     // Whether the source allows the action; an action made from it starts so.
     bool isEnabled() const { return m_Enabled; }
     void setEnabled(bool enabled) { m_Enabled = enabled; }
+    // Whether the run waits for the user's confirmation (1) or not.
+    int getConfirmState() const { return m_ConfirmState; }
+    void setConfirmState(int state) { m_ConfirmState = state; }
 
 private:
     int m_Id;
     int m_PropertyType;
+    int m_ConfirmState = 0;
     QList<ActionData> m_SubActions;
     bool m_Enabled = true;
 };

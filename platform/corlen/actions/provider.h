@@ -56,6 +56,10 @@ public:
     // switches them off would have it.
     void setWithheldActions(const QList<int>& ids);
     Action::Id getDefaultAction() const { return m_DefaultAction; }
+    // The call kinds the main call button may take, in the order tried.
+    QList<Action::Id> getDefaultActions() const { return m_DefaultActions; }
+    // Control face.
+    void setDefaultActions(const QList<Action::Id>& ids) { m_DefaultActions = ids; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -78,6 +82,7 @@ private:
     QList<Action*> m_Actions;
     QList<QPointer<const Enabler>> m_Enablers;
     Action::Id m_DefaultAction = Action::None;
+    QList<Action::Id> m_DefaultActions;
     QList<int> m_Withheld;
     QList<QPair<QPointer<QAction>, int>> m_Links;
 };

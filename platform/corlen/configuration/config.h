@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QObject>
 #include <QVariant>
 
@@ -13,6 +16,8 @@ namespace Configuration {
 class Config : public QObject {
     Q_OBJECT
 public:
+    // The test-call numbers' value: language code and number pairs.
+    using TestCallNumberList = QList<QPair<QString, QString>>;
     // Every attribute the program reads, by role. New roles are appended.
     enum Attribute {
         AudioEnabled = 1,
@@ -276,6 +281,10 @@ public:
         HideNumberMenuEnabled,
         // Whether a call dropped on another communication may be transferred.
         DropTransferEnabled,
+        // Whether a ringing monitored line may be picked up.
+        BlfPickupAllowed,
+        // Whether the caller of a monitored line may be shown.
+        BlfRemoteCallerShown,
     };
     Q_ENUM(Attribute)
 

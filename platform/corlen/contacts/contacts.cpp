@@ -8,6 +8,7 @@
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/models/groups.h"
 #include "platform/corlen/presence/presence_data.h"
 
 namespace Corlen {
@@ -18,7 +19,8 @@ Contacts::Contacts(QObject* parent)
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
       m_Executives(new QStandardItemModel(this)),
-      m_ContactsModel(new ContactsModel(this)) {
+      m_ContactsModel(new ContactsModel(this)),
+      m_GroupsFilter(new Models::Groups(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
     static_cast<QStandardItemModel*>(m_PendingRequests)->setItemRoleNames(contactRole);
     static_cast<QStandardItemModel*>(m_Executives)->setItemRoleNames(contactRole);
@@ -210,6 +212,7 @@ ContactPtr Contacts::getContactByAddress(const QString& address) const {
 }
 
 ContactPtr Contacts::getContactByAddress(const QString& address, bool create, int) {
+    m_AddressLookups << QStringLiteral("%1 %2").arg(address).arg(int(create));
     if (ContactPtr stored = getContactByAddress(address)) return stored;
     if (ContactPtr made = temporaryFor(address)) return made;
     if (!create || address.isEmpty()) return ContactPtr();
@@ -241,6 +244,17 @@ void Contacts::setContactAddress(const QString& address, IContact* contact) {
 IContact* Contacts::getContactById(int id) const {
     for (const QPointer<IContact>& listed : m_List)
         if (listed && listed->getId() == id) return listed;
+    return nullptr;
+}
+
+IContact* Contacts::findContact(int id) const {
+    if (id == 0) return m_OwnContact.data();
+    if (IContact* listed = getContactById(id)) return listed;
+    for (int row = 0; row < m_Executives->rowCount(); ++row) {
+        auto* executive =
+            qobject_cast<IContact*>(m_Executives->index(row, 0).data(ContactRole).value<QObject*>());
+        if (executive && executive->getId() == id) return executive;
+    }
     return nullptr;
 }
 
@@ -288,6 +302,13 @@ void Contacts::removeContact(ContactPtr contact) {
     m_Requests << QStringLiteral("remove %1").arg(contact->getId());
     if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0)
         emit contactRemoved(*contact, nullptr);
+}
+
+IGroup* Contacts::createGroup(const QString& name, int contactIds, int position) {
+    m_Requests << QStringLiteral("create group %1 %2 %3").arg(name).arg(contactIds).arg(position);
+    auto* group = new IGroup(m_NextGroupId++, name, position < 0 ? m_Groups.size() : position, this);
+    addGroup(group);
+    return group;
 }
 
 void Contacts::removeGroup(int groupId) {

@@ -15,6 +15,9 @@ namespace Corlen {
 namespace Actions {
 class Source;
 }
+namespace Models {
+class Groups;
+}
 namespace Presence {
 class PresenceData;
 }
@@ -33,6 +36,8 @@ enum Type {
     PersonalNumberProperty = 13,
     ExtensionProperty = 14,
     ConferenceNumberProperty = 15,
+    // The number a detached contact made for dialling carries.
+    DialNumberProperty = 20,
 };
 // The contact fields an address can be taken from (None to Uri...), and the
 // keys of a contact's own fields as property maps and directory results
@@ -101,6 +106,13 @@ public:
     QAbstractItemModel* getPendingPresenceRequestsModel() const { return m_PendingRequests; }
     // Sorts the names again by the current reading aid (furigana).
     void updateFuriganaSelected() { ++m_FuriganaUpdates; }
+    // Sorts the names again by the primary sort field the user chose.
+    void updatePrimarySortField() { ++m_PrimarySortUpdates; }
+    // The filter of the groups model (bit 16 hides offline contacts).
+    Corlen::Models::Groups* getGroupsFilter() const { return m_GroupsFilter; }
+    // Makes a group of that name holding the contacts of the list given by
+    // id (-1: none) at the position (-1: last), and adds it.
+    Corlen::Contacts::IGroup* createGroup(const QString& name, int contactIds, int position);
     // The contact of the user's list that is this one (the same object, or
     // the stored contact a copy was made of), or null.
     Corlen::Contacts::IContact* getContact(const Corlen::Contacts::IContact* contact,
@@ -159,6 +171,8 @@ public:
     bool isLastGroup(int position) const;
     // The contact of the user's list with that id, or null.
     Corlen::Contacts::IContact* getContactById(int id) const;
+    // The same, the user's own contact for id 0, and the executives.
+    Corlen::Contacts::IContact* findContact(int id) const;
     // The group with that id, or null.
     Corlen::Contacts::IGroup* getGroupById(int id) const;
     QList<Corlen::Contacts::IGroup*> getGroups() const;
@@ -171,9 +185,12 @@ public:
     // The caller look-ups, in order: "<address> <matchable> <temporaries>"
     // with the flags as 0 or 1.
     QStringList callerLookups() const { return m_CallerLookups; }
+    // The look-ups by address that may create, in order: "<address> <create>".
+    QStringList addressLookups() const { return m_AddressLookups; }
 
     // Control face.
     int furiganaUpdateCount() const { return m_FuriganaUpdates; }
+    int primarySortUpdateCount() const { return m_PrimarySortUpdates; }
     void addToList(Corlen::Contacts::IContact* contact);
     void addGroup(Corlen::Contacts::IGroup* group);
     void setOwnContact(Corlen::Contacts::IContact* contact);
@@ -227,8 +244,11 @@ private:
     Corlen::Presence::PresenceData* m_PresenceData;
     QAbstractItemModel* m_PendingRequests;
     int m_FuriganaUpdates = 0;
+    int m_PrimarySortUpdates = 0;
+    int m_NextGroupId = 1000;
     QAbstractItemModel* m_Executives;
     QAbstractItemModel* m_ContactsModel;
+    Corlen::Models::Groups* m_GroupsFilter;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;
     QList<QPointer<Corlen::Contacts::IContact>> m_List;
     QList<QPair<QString, QPointer<Corlen::Contacts::IContact>>> m_Temporaries;
@@ -242,6 +262,7 @@ private:
 
     QStringList m_Requests;
     mutable QStringList m_CallerLookups;
+    QStringList m_AddressLookups;
     mutable QHash<int, QAbstractItemModel*> m_ModelsByKind;
 };
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QVariant>
 
 namespace Corlen {
@@ -26,6 +27,9 @@ public:
         if (!index.isValid() || index.row() >= m_Rows.size()) return QVariant();
         if (role == OnlineRole) return m_Rows.at(index.row()).online;
         if (role == ContactIdRole) return m_Rows.at(index.row()).id;
+        // A text set for the row (what a search matches), else the name.
+        if (role == Qt::DisplayRole && !m_Rows.at(index.row()).text.isEmpty())
+            return m_Rows.at(index.row()).text;
         QObject* contact = m_Rows.at(index.row()).contact;
         if (role == ContactRole) return QVariant::fromValue(contact);
         if (role == Qt::DisplayRole && contact) return contact->property("name");
@@ -40,14 +44,14 @@ public:
     // Control face.
     void addRow(int contactId, const QVariant& online) {
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
-        m_Rows.append({contactId, online, nullptr});
+        m_Rows.append({contactId, online, nullptr, QString()});
         endInsertRows();
     }
     // A row of a contact object (an IContact), by its id.
     void addContactRow(QObject* contact) {
         if (!contact) return;
         beginInsertRows(QModelIndex(), m_Rows.size(), m_Rows.size());
-        m_Rows.append({contact->property("id").toInt(), QVariant(), contact});
+        m_Rows.append({contact->property("id").toInt(), QVariant(), contact, QString()});
         endInsertRows();
     }
     void removeRowOf(int contactId) {
@@ -57,6 +61,14 @@ public:
             m_Rows.removeAt(row);
             endRemoveRows();
             return;
+        }
+    }
+    // What the row shows (name and numbers), which a search matches.
+    void setRowText(int contactId, const QString& text) {
+        for (int row = 0; row < m_Rows.size(); ++row) {
+            if (m_Rows.at(row).id != contactId) continue;
+            m_Rows[row].text = text;
+            emit dataChanged(index(row), index(row), {Qt::DisplayRole});
         }
     }
     // One change announcement over the rows first to last.
@@ -70,6 +82,7 @@ private:
         int id;
         QVariant online;
         QPointer<QObject> contact;
+        QString text;
     };
     QList<Row> m_Rows;
 };

@@ -151,6 +151,9 @@ public:
     Corlen::Presence::PresenceData* getPresenceData() const { return m_PresenceData; }
     // Whether the contact is a hit of a directory search, not of the list.
     bool isSearchResult() const { return m_SearchResult; }
+    // Whether the contact comes from outside the user's list (a directory
+    // hit or a temporary contact), so that adding it makes sense.
+    bool isOutsideContact() const { return m_SearchResult || m_Temporary; }
     // A contact made for one conversation, not kept in the list.
     bool isAdHoc() const { return m_AdHoc; }
     // The text that names the contact to the session's transfer queries.
@@ -194,6 +197,12 @@ public:
     QMap<Corlen::Contacts::Properties::Key, QVariant> getProperties() const {
         return m_KeyedProperties;
     }
+    // A number a call action on the contact dials instead of its own, while
+    // used (a team-telephony pickup).
+    QString getDialString() const { return m_DialString; }
+    void setDialString(const QString& dialString) { m_DialString = dialString; }
+    bool isDialStringUsed() const { return m_DialStringUsed; }
+    void setDialStringUsed(bool used) { m_DialStringUsed = used; }
     // The search text that found the contact; empty for a contact of the list.
     QString getSearchText() const { return m_SearchText; }
     void setSearchText(const QString& text) { m_SearchText = text; }
@@ -395,6 +404,8 @@ private:
     bool m_CanBeAdded = false;
     QList<int> m_GroupIds;
     QHash<int, QString> m_TextAttributes;
+    QString m_DialString;
+    bool m_DialStringUsed = false;
     QStringList m_Requests;
     int m_Key = -1;
     QMap<Corlen::Contacts::Properties::Key, QVariant> m_KeyedProperties;

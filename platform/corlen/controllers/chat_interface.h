@@ -18,6 +18,7 @@ class ChatInterface : public QObject {
     Q_OBJECT
     // What a chat notification shows.
     Q_PROPERTY(bool broadcast READ isBroadcast CONSTANT)
+    Q_PROPERTY(int unreadMessageCount READ getUnreadMessageCount NOTIFY unreadMessageCountChanged)
     Q_PROPERTY(QString contactName READ getContactName CONSTANT)
     Q_PROPERTY(QString reasonText READ getReasonText CONSTANT)
     Q_PROPERTY(QDateTime timeStamp READ getTimeStamp CONSTANT)
@@ -44,6 +45,13 @@ public:
     Q_ENUM(Type)
 
     explicit ChatInterface(QObject* parent = nullptr) : QObject(parent) {}
+
+    int getUnreadMessageCount() const { return m_UnreadMessages; }
+    // Control face.
+    void setUnreadMessageCount(int count) {
+        m_UnreadMessages = count;
+        emit unreadMessageCountChanged();
+    }
 
     bool isGroupChatRoom() const { return m_Kind != NoRoom; }
     RoomKind getRoomKind() const { return m_Kind; }
@@ -153,6 +161,7 @@ public slots:
     int presenceRefreshes() const { return m_PresenceRefreshes; }
 
 signals:
+    void unreadMessageCountChanged();
     void roomOwnerChanged();
     void roomJidChanged();
     void ownAffiliationChanged();
@@ -194,6 +203,7 @@ private:
     bool m_RoomExists = true;
     int m_State = 0;
     int m_Closes = 0;
+    int m_UnreadMessages = 0;
     bool m_Typing = false;
     bool m_BroadcastReply = false;
     QStringList m_Sent;

@@ -81,6 +81,9 @@ public:
                 [this] { ++m_Drops; });
     }
 
+    // The number of the last call placed in this run; empty before one.
+    QString getLastDialedNumber() const { return m_LastDialedNumber; }
+    void setLastDialedNumber(const QString& number) { m_LastDialedNumber = number; }
     // What the pages use to invite guests; null without one.
     QObject* getGuestHelper() const { return m_GuestHelper; }
     // Control face.
@@ -231,6 +234,7 @@ signals:
     void errorJoiningRoom(Corlen::Contacts::IContact* contact);
 
 private:
+    QString m_LastDialedNumber;
     int m_Drops = 0;
     QPointer<QObject> m_GuestHelper;
     QList<Corlen::Controllers::CommunicationSession*> m_UpdatedSessions;
@@ -465,6 +469,10 @@ public:
 
     Contacts::BlfController* blfController() const { return m_Controller; }
     bool isControllerReady() const { return m_Controller && m_Ready; }
+    // Who calls the monitored line of that contact id; empty when unknown.
+    QString getBlfRemoteCallerName(int contactId) const { return m_RemoteCallers.value(contactId); }
+    // Control face.
+    void setBlfRemoteCallerName(int contactId, const QString& name) { m_RemoteCallers.insert(contactId, name); }
 
     // Control face: the controller came (announced, ready or not) or went (null).
     void setBlfController(Contacts::BlfController* controller, bool ready = true) {
@@ -479,6 +487,7 @@ signals:
 private:
     QPointer<Contacts::BlfController> m_Controller;
     bool m_Ready = false;
+    QHash<int, QString> m_RemoteCallers;
 };
 
 }  // namespace Sessions

@@ -29,6 +29,7 @@ class CallBasePtr : public QObject {
     Q_PROPERTY(QString executiveName READ getExecutiveName NOTIFY callerChanged)
     Q_PROPERTY(bool executiveCall READ isExecutiveCall NOTIFY callerChanged)
     Q_PROPERTY(bool microphoneMuted READ isMicrophoneMuted NOTIFY microphoneMutedChanged)
+    Q_PROPERTY(bool isExecutive READ isExecutiveCall NOTIFY callerChanged)
     // Why the call ended, for the window; empty while it runs or when it
     // ended normally.
     Q_PROPERTY(QString errorText READ getErrorText NOTIFY errorTextChanged)
@@ -180,6 +181,10 @@ public:
         m_Executive = executive;
     }
     void setIncoming(bool incoming) { m_Incoming = incoming; }
+    void setExecutiveCall(bool executive) {
+        m_ExecutiveCall = executive;
+        emit callerChanged();
+    }
     void setErrorText(const QString& text) {
         if (text == m_ErrorText) return;
         m_ErrorText = text;
@@ -286,6 +291,7 @@ private:
     CallState m_State = NotInCall;
     CallState m_VideoState = NotInCall;
     RecordingState m_Recording = NotRecording;
+    QString m_Timer;
     CallType m_Type = AudioCall;
     bool m_Muted = false;
     bool m_SoundControls = true;
@@ -317,7 +323,6 @@ private:
     bool m_RealAnonymous = false;
     bool m_RingingForbidden = false;
     int m_Confirmations = 0;
-    QString m_Timer;
     QString m_Classification;
     bool m_ClassificationSubscribed = false;
 };

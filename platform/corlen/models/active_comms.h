@@ -41,6 +41,7 @@ private:
 // list shows only the session in front.
 class ActiveCommsFilter : public QSortFilterProxyModel {
     Q_OBJECT
+    Q_PROPERTY(bool open READ getOpen WRITE setOpen NOTIFY openChanged)
 public:
     ActiveCommsFilter(QAbstractItemModel* source, QObject* parent)
         : QSortFilterProxyModel(parent) {
@@ -69,9 +70,17 @@ public:
 
     // Control face: the service moved its rooms to another server.
     void emitMucServerChanged(const QString& server) { emit mucServerChanged(server); }
+    int roomFetchCount() const { return m_RoomFetches; }
+
+public slots:
+    // Forgets the listed rooms and asks the service for them again.
+    void clearAndFetchRooms() { ++m_RoomFetches; }
 
 signals:
     void mucServerChanged(QString server);
+
+private:
+    int m_RoomFetches = 0;
 };
 
 }  // namespace Models

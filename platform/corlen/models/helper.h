@@ -8,6 +8,9 @@ namespace Models {
 // Questions about how the contact models sort.
 class Helper {
 public:
+    // The name field contact lists sort by first.
+    enum PrimarySortField { FirstNameSort = 0, LastNameSort = 1 };
+
     // Whether contacts are sorted by a phonetic reading (furigana) for the
     // given language.
     static bool furiganaSelected(const QVariant& language);

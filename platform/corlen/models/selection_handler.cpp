@@ -65,6 +65,11 @@ QVariant SelectionHandler::data(const QModelIndex& index, int role) const {
         return m_SelectionModel->isSelected(m_SelectionModel->model() == this ? index
                                                                               : mapToSource(index));
     }
+    if (role == ContactRole) {
+        // A history row's contact is its entry's.
+        if (const auto* entry = qobject_cast<const TimelineEntry*>(objectAt(index)))
+            return QVariant::fromValue<QObject*>(entry->getContact());
+    }
     if (role >= ContactRole && role <= GroupRole) {
         QObject* object = objectAt(index);
         if (!object || objectRoleOf(typeOf(object)) != role) return QVariant();

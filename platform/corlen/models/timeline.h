@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,13 +10,23 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/contacts/icontact.h"
 
+class QAbstractItemModel;
+class QStandardItemModel;
+
 namespace Corlen {
 namespace Models {
+
+class TimelineEntry;
 
 // The session's communications history: the count of new communications
 // that the Dock badge shows, and marking what is new as seen.
 class Timeline : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int missedChatCount READ missedChatCount NOTIFY countsChanged)
+    Q_PROPERTY(int missedCallsCount READ missedCallsCount NOTIFY countsChanged)
+    Q_PROPERTY(int unreadVoiceMailsCount READ unreadVoiceMailsCount NOTIFY countsChanged)
+    Q_PROPERTY(bool voicemailRetrievalFailed READ voicemailRetrievalFailed NOTIFY retrievalChanged)
+    Q_PROPERTY(bool calllogsRetrievalFailed READ calllogsRetrievalFailed NOTIFY retrievalChanged)
 public:
     using QObject::QObject;
     // voiceMailKind: 0 no visual voice mail, 1 audio, 2 audio and video.
@@ -26,6 +37,12 @@ public:
         Q_UNUSED(contactsManager) Q_UNUSED(comms) Q_UNUSED(callHistoryController)
         Q_UNUSED(callController)
     }
+
+    // The entries, one a row, the entry under the source-object role that
+    // the selection proxies read (Qt::UserRole + 1).
+    QAbstractItemModel* getEntriesModel() const;
+    // Control face: an entry the history gained.
+    void addEntry(Corlen::Models::TimelineEntry* entry);
 
     int voiceMailKind() const { return m_VoiceMailKind; }
     bool chatEnabled() const { return m_ChatEnabled; }
@@ -39,6 +56,12 @@ public:
     void emitVoicemailSetReadStatusFailed() { emit voicemailSetReadStatusFailed(); }
 
     int newCommsCount() const { return m_NewComms; }
+    // When the user last looked at the call logs; the missed calls before
+    // it count as seen.
+    QDateTime getLastCallLogsVisitTime() const { return m_LastCallLogsVisit; }
+    void setLastCallLogsVisitTime(const QDateTime& time) { m_LastCallLogsVisit = time; }
+    // Control face: the entry ids deleteVoiceMail() was given, in order.
+    QStringList deletedVoiceMails() const { return m_DeletedVoiceMails; }
 
     // Control face: the library reports a new count.
     void setNewCommsCount(int count) {
@@ -47,6 +70,27 @@ public:
     }
     // Control face: the marking slots called, in order, by name.
     QStringList clearings() const { return m_Clearings; }
+
+    int missedChatCount() const { return m_MissedChats; }
+    int missedCallsCount() const { return m_MissedCalls; }
+    int unreadVoiceMailsCount() const { return m_UnreadVoiceMails; }
+    bool voicemailRetrievalFailed() const { return m_VoiceMailsFailed; }
+    bool calllogsRetrievalFailed() const { return m_CallLogsFailed; }
+    // The ids of an entry's unread messages, as one text.
+    Q_INVOKABLE QString getUnreadMsgIds(QObject* entry) const { return m_UnreadIds.value(entry); }
+    // Control face.
+    void setCounts(int missedChats, int missedCalls, int unreadVoiceMails) {
+        m_MissedChats = missedChats;
+        m_MissedCalls = missedCalls;
+        m_UnreadVoiceMails = unreadVoiceMails;
+        emit countsChanged();
+    }
+    void setRetrievalFailed(bool voiceMails, bool callLogs) {
+        m_VoiceMailsFailed = voiceMails;
+        m_CallLogsFailed = callLogs;
+        emit retrievalChanged();
+    }
+    void setUnreadMsgIds(QObject* entry, const QString& ids) { m_UnreadIds.insert(entry, ids); }
 
 public slots:
     void clearMissedHistory() { m_Clearings << QStringLiteral("clearMissedHistory"); }
@@ -59,9 +103,14 @@ public slots:
     void mediaVolumeChanged(int volume) { m_MediaCalls << QStringLiteral("volume %1").arg(volume); }
     void pauseMedia() { m_MediaCalls << QStringLiteral("pause"); }
     void fetchCallLogs() { m_MediaCalls << QStringLiteral("fetchCallLogs"); }
+    // Asks the service to delete the voice mail message of that entry id;
+    // a refusal comes back as voicemailDeleteFailed().
+    void deleteVoiceMail(const QString& id) { m_DeletedVoiceMails << id; }
 
 signals:
     void newCommsCountChanged();
+    void countsChanged();
+    void retrievalChanged();
     void callContactSynchronized(Corlen::Contacts::IContact* contact);
     void voicemailDeleteFailed();
     void voicemailSetReadStatusFailed();
@@ -69,9 +118,18 @@ signals:
 private:
     int m_VoiceMailKind = 0;
     bool m_ChatEnabled = false;
+    QDateTime m_LastCallLogsVisit;
+    mutable QStandardItemModel* m_Entries = nullptr;
+    QStringList m_DeletedVoiceMails;
     QStringList m_MediaCalls;
     int m_NewComms = 0;
     QStringList m_Clearings;
+    int m_MissedChats = 0;
+    int m_MissedCalls = 0;
+    int m_UnreadVoiceMails = 0;
+    bool m_VoiceMailsFailed = false;
+    bool m_CallLogsFailed = false;
+    QHash<QObject*, QString> m_UnreadIds;
 };
 
 // One entry of the communications history, an action source of the contact
@@ -84,6 +142,9 @@ class TimelineEntry : public Corlen::Actions::Source {
     Q_PROPERTY(QString phone READ phone CONSTANT)
     Q_PROPERTY(QTime duration READ duration CONSTANT)
     Q_PROPERTY(qint64 size READ size CONSTANT)
+    Q_PROPERTY(bool hasNewComms READ hasNewComms NOTIFY newCommsChanged)
+    // The names of a group entry's participants, joined.
+    Q_PROPERTY(QString participants READ participants CONSTANT)
 public:
     enum Type { CallEntry = 0, ChatEntry = 1, VoiceMailEntry = 2 };
     Q_ENUM(Type)
@@ -91,6 +152,8 @@ public:
     Q_ENUM(Direction)
     // How an entry came about; the history shows the name, the hover card
     // a line by it.
+    // A call entry (any of the call kinds).
+    Q_INVOKABLE bool isCallEntry() const { return m_Type == CallEntry; }
     enum SubType {
         Regular = 0,
         Conference = 1,
@@ -104,6 +167,8 @@ public:
         Voice = 9,
         Video = 10,
         Fax = 11,
+        GroupAlertChat = 12,
+        GroupAliasChat = 13,
     };
     Q_ENUM(SubType)
 
@@ -114,11 +179,15 @@ public:
     Corlen::Contacts::IContact* getContact() const {
         return qobject_cast<Corlen::Contacts::IContact*>(m_Contact.data());
     }
+    // The entry's id in the history store.
+    QString getId() const { return m_Id; }
+    void setId(const QString& id) { m_Id = id; }
     // Whether the entry holds communications the user has not seen.
     bool hasNewComms() const { return m_NewComms; }
     Type getType() const { return m_Type; }
     Direction direction() const { return m_Direction; }
-    bool isMissed() const { return m_Missed; }
+    Q_INVOKABLE bool isMissed() const { return m_Missed; }
+    QString participants() const { return m_Participants; }
     // A voice mail's medium: 0 audio, 1 video, others fax.
     int getMedium() const { return m_Medium; }
 
@@ -142,7 +211,11 @@ public:
     void setAddress(const QString& address) { m_Address = address; }
     int missedCallResets() const { return m_MissedResets; }
     void setContact(Corlen::Contacts::IContact* contact) { m_Contact = contact; }
-    void setHasNewComms(bool newComms) { m_NewComms = newComms; }
+    void setHasNewComms(bool newComms) {
+        m_NewComms = newComms;
+        emit newCommsChanged();
+    }
+    void setParticipants(const QString& participants) { m_Participants = participants; }
     void setType(Type type) { m_Type = type; }
     void setDirection(Direction direction) { m_Direction = direction; }
     void setMissed(bool missed) { m_Missed = missed; }
@@ -158,8 +231,10 @@ signals:
     void voiceMailRead();
     void voiceMailUnRead();
     void dismissUnreadMessages();
+    void newCommsChanged();
 
 private:
+    QString m_Id;
     QString m_Address;
     QDateTime m_Date;
     int m_SubType = Regular;
@@ -174,6 +249,7 @@ private:
     Direction m_Direction = Outgoing;
     bool m_Missed = false;
     int m_Medium = 0;
+    QString m_Participants;
 };
 
 }  // namespace Models

@@ -12,13 +12,25 @@ namespace Models {
 // where its playback stands.
 class TimelineEntryVoiceMail : public TimelineEntry {
     Q_OBJECT
+    Q_PROPERTY(MediaState mediaState READ getMediaState NOTIFY mediaStateChanged)
+    Q_PROPERTY(qlonglong mediaPosition READ getMediaPosition NOTIFY mediaPositionChanged)
+    Q_PROPERTY(qint64 mediaFileSize READ size CONSTANT)
 public:
     explicit TimelineEntryVoiceMail(QObject* parent = nullptr) : TimelineEntry(parent) {
         setType(VoiceMailEntry);
     }
 
     // Where playback stands; in Unavailable playing is not offered.
-    enum MediaState { Stopped = 0, Playing = 1, Paused = 2, Unavailable = 3 };
+    enum MediaState {
+        Stopped = 0,
+        Playing = 1,
+        Paused = 2,
+        Unavailable = 3,
+        DownloadFailed = 4,
+        PlaybackFailed = 5,
+        PlayerMissing = 6,
+        SaveFailed = 7,
+    };
     Q_ENUM(MediaState)
 
     bool isFax() const { return getMedium() > 1; }
@@ -37,7 +49,11 @@ public:
         m_MediaPath = path;
         emit mediaPathChanged();
     }
-    void setMediaState(MediaState state) { m_MediaState = state; }
+    void setMediaState(MediaState state) {
+        if (state == m_MediaState) return;
+        m_MediaState = state;
+        emit mediaStateChanged();
+    }
     // What was asked of the entry, in order ("open", "pause", "play", "save").
     QStringList requests() const { return m_Requests; }
 
@@ -46,9 +62,11 @@ public slots:
     void pauseMedia() { m_Requests << QStringLiteral("pause"); }
     void playMedia() { m_Requests << QStringLiteral("play"); }
     void saveMedia() { m_Requests << QStringLiteral("save"); }
+    void stopMedia() { m_Requests << QStringLiteral("stop"); }
 
 signals:
     void mediaPathChanged();
+    void mediaStateChanged();
     void mediaPositionChanged(qlonglong position);
 
 private:

@@ -1,18 +1,35 @@
 #pragma once
 
-#include <QObject>
+#include <QSortFilterProxyModel>
 
 namespace Corlen {
 namespace Models {
 
-// The kinds the communications history is filtered by.
-class TimelineFilter : public QObject {
+// The communications history of one kind: the timeline's entries whose
+// kind the filter was last reset to.
+class TimelineFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     enum Type { Chat = 0, Call = 1, VoiceMail = 2 };
     Q_ENUM(Type)
 
-    using QObject::QObject;
+    explicit TimelineFilter(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
+
+    int getType() const { return m_Type; }
+    void resetFilter(int type) {
+        m_Type = type;
+        ++m_Resets;
+        invalidateFilter();
+    }
+    // Control face.
+    int resetCount() const { return m_Resets; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    int m_Type = Call;
+    int m_Resets = 0;
 };
 
 }  // namespace Models

@@ -74,6 +74,13 @@ public:
         m_AvatarUrl = url;
         m_CallAvatar = callAvatar;
     }
+    // The file of the own picture the user chose; empty removes it.
+    QString getAvatarPath() const { return m_AvatarPath; }
+    void setAvatarPath(const QString& path) {
+        m_AvatarPath = path;
+        ++m_AvatarPathChanges;
+    }
+    int avatarPathChangeCount() const { return m_AvatarPathChanges; }
     void setInternalPresence(int presence) {
         if (presence == m_Presence) return;
         m_Presence = presence;
@@ -146,6 +153,8 @@ private:
     bool m_InitialPresence = false;
     bool m_Online = true;
     QString m_AvatarUrl;
+    QString m_AvatarPath;
+    int m_AvatarPathChanges = 0;
     bool m_CallAvatar = false;
     Corlen::Utils::Location::Info m_LocationInfo;
     int m_LocationPublications = 0;

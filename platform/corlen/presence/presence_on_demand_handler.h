@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "platform/corlen/presence/presence_data.h"
+
+class QAbstractItemModel;
 
 namespace Corlen {
 namespace Presence {
@@ -21,6 +24,11 @@ public:
         return m_Records.value(key);
     }
 
+    // Watches the presence of the contacts the model shows.
+    void addModel(QAbstractItemModel* model) { m_Models << model; }
+    // Control face: the models added, in order.
+    QList<QAbstractItemModel*> models() const { return m_Models; }
+
     // Control face.
     void setPresence(const QString& key, Corlen::Presence::PresenceData* record) {
         m_Records.insert(key, record);
@@ -28,6 +36,7 @@ public:
 
 private:
     QHash<QString, QPointer<Corlen::Presence::PresenceData>> m_Records;
+    QList<QAbstractItemModel*> m_Models;
 };
 
 }  // namespace Presence

@@ -86,6 +86,14 @@ Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> SessionManagerBase::con
     return m_Contacts.data();
 }
 
+void SessionManagerBase::updatePrimarySortField() {
+    if (m_Contacts) m_Contacts->updatePrimarySortField();
+}
+
+void SessionManagerBase::updateFuriganaSelected() {
+    if (m_Contacts) m_Contacts->updateFuriganaSelected();
+}
+
 Controllers::ExecutiveHandler* SessionManagerBase::getExecutiveHandler() const {
     return static_cast<Controllers::ExecutiveHandler*>(m_ExecutiveHandler.data());
 }

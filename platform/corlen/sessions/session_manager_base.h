@@ -232,6 +232,8 @@ public:
     // The code dialled to pick up another's ringing call; empty without the
     // service.
     QString getCallPickupCode() const { return m_CallPickupCode; }
+    // True from the start of the session's shut down.
+    bool isShuttingDown() const { return m_ShuttingDown; }
     Corlen::Controllers::CommsSessionController* getCommsSessionController() const {
         return m_CommsSessionController;
     }
@@ -390,6 +392,24 @@ public:
         m_XmppChatController = controller;
     }
     void setCallPickupCode(const QString& code) { m_CallPickupCode = code; }
+    void setShuttingDown(bool shuttingDown) { m_ShuttingDown = shuttingDown; }
+    // The XMPP service as the account has it: configured, failed, ready
+    // (connected and set up), and whether its roster arrived.
+    bool isXmppEnabled() const { return m_XmppEnabled; }
+    bool hasXmppError() const { return m_XmppError; }
+    bool isXmppReady() const { return m_XmppReady; }
+    bool isRosterReceived() const { return m_RosterReceived; }
+    // Control face.
+    void setXmppStatus(bool enabled, bool error, bool ready, bool rosterReceived) {
+        m_XmppEnabled = enabled;
+        m_XmppError = error;
+        m_XmppReady = ready;
+        m_RosterReceived = rosterReceived;
+    }
+    // Sorts the contacts again by the primary sort field or the reading
+    // aid the user chose.
+    void updatePrimarySortField();
+    void updateFuriganaSelected();
 
 public slots:
     void handleAboutToShutdown() { ++m_AboutToShutdown; }
@@ -425,6 +445,7 @@ private:
     Corlen::MediaEngine::CallControllerBase* m_CallController;
     Corlen::MediaEngine::CallControllerBase* m_TeqaCallController;
     bool m_ConferenceRoomMode = false;
+    bool m_ShuttingDown = false;
     QString m_CallPickupCode;
     Corlen::Controllers::CommsSessionController* m_CommsSessionController;
     Corlen::Controllers::XmppChatController* m_XmppChatController;
@@ -466,6 +487,10 @@ private:
     bool m_Reconnecting = false;
     int m_AboutToShutdown = 0;
     QString m_DataFolder;
+    bool m_XmppEnabled = false;
+    bool m_XmppError = false;
+    bool m_XmppReady = false;
+    bool m_RosterReceived = false;
 };
 
 // The session's sub-sessions as the debug window lists them, one a row

@@ -25,10 +25,18 @@ class TeqaCallHistoryController : public QObject {
 public:
     using QObject::QObject;
 
+    // The number of the last call the user placed; empty without one.
+    QString getLastOutgoingCallNumber() const { return m_LastOutgoing; }
+    // Control face.
+    void setLastOutgoingCallNumber(const QString& number) { m_LastOutgoing = number; }
+
 signals:
     void teqaCallLogsReceived(const TimeLineInfoList& logs);
     void teqaCallLogsRetrievalFailed(Corlen::Teqa::TeqaComponent::Error error,
                                      const Corlen::Teqa::TeqaErrorInfo& info);
+
+private:
+    QString m_LastOutgoing;
 };
 
 }  // namespace Teqa

@@ -57,6 +57,15 @@ QString PhoneNumberParser::normalizePhoneNumber(const QString& text) {
     return number;
 }
 
+QString PhoneNumberParser::getCallableAddress(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (isValidPhoneNumber(trimmed)) return normalizePhoneNumber(trimmed);
+    const bool address = trimmed.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) ||
+                         trimmed.startsWith(QLatin1String("sips:"), Qt::CaseInsensitive) ||
+                         (trimmed.contains(QLatin1Char('@')) && !trimmed.contains(QLatin1Char(' ')));
+    return address ? trimmed : QString();
+}
+
 bool PhoneNumberParser::isValidPhoneNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     int digits = 0;

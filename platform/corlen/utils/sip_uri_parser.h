@@ -47,6 +47,9 @@ public:
     static bool isValidPhoneNumber(const QString& text);
     // The number without its separators, a leading "+" kept.
     static QString normalizePhoneNumber(const QString& text);
+    // What a typed text dials: a valid phone number normalised, an address
+    // with a scheme or a domain as it stands; empty for other text.
+    static QString getCallableAddress(const QString& text);
 };
 
 }  // namespace Utils

@@ -2,13 +2,13 @@
 // controller (Ann), on an X server of the case's own: the X clipboard is the
 // server's, so no other test may share it, and another X client (xclip)
 // plays the application that changes it.
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/StudioMsg.h"
@@ -23,27 +23,17 @@ using E = TRemoteControlEvent;
 using D = TRemoteControlData;
 using TestSupport::spinUntil;
 
-class RemoteControlClipboard : public RemoteControlSessionTest {
+class RemoteControlClipboard : public RemoteControlXSessionTest {
 protected:
     static void SetUpTestSuite() {
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             << "xclip is missing: install the Debian package xclip";
-        fgServer = new TestSupport::PrivateXServer(TestSupport::PrivateXServer::Options{true});
-        ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
-        fgServer->useForQt();
-        SharedSessionTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        delete fgServer;
-        fgServer = nullptr;
+        RemoteControlXSessionTest::SetUpTestSuite();
     }
     void SetUp() override {
         RemoteControlSessionTest::SetUp();
         if (HasFatalFailure()) return;
-        setVariable(QStringLiteral("SharingState"), tag(kLee));
-        setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
-        ASSERT_TRUE(spinUntil([&] { return fData->amIControllee(); }, 20000));
-        setVariable(D::kRemoteControlController, tag(kAnn));
+        becomeControlleeOf(kAnn);
     }
 
     // Another X client takes the clipboard with this text and keeps it
@@ -51,8 +41,9 @@ protected:
     void xclipSet(const QString& text) {
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
         auto xclip = std::make_unique<QProcess>();
-        xclip->start(QStringLiteral("xclip"),
-                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+        xclip->start(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet")});
         ASSERT_TRUE(xclip->waitForStarted());
         xclip->write(text.toUtf8());
         xclip->closeWriteChannel();
@@ -72,8 +63,8 @@ protected:
     // The clipboard's text as another X client reads it.
     static QString xclipGet() {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-o")});
         // The clipboard's owner answers from this loop.
         spinUntil([&] { return xclip.state() == QProcess::NotRunning; }, 20000);
         return QString::fromUtf8(xclip.readAllStandardOutput());
@@ -109,10 +100,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<QProcess>> fOwners;
-    static TestSupport::PrivateXServer* fgServer;
 };
-
-TestSupport::PrivateXServer* RemoteControlClipboard::fgServer = nullptr;
 
 TEST_F(RemoteControlClipboard, TextTravelsBothWaysWithoutAnEcho) {
     const QString local = QStringLiteral("line one\nline\ttwo & <three>");
@@ -124,7 +112,8 @@ TEST_F(RemoteControlClipboard, TextTravelsBothWaysWithoutAnEcho) {
     EXPECT_EQ(received[0].event.id(), "share1");
 
     ASSERT_TRUE(sendToLee(kAnn, textEvent(QStringLiteral("from Ann"))));
-    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::clipboard()->text() == "from Ann"; }, 20000));
+    ASSERT_TRUE(
+        spinUntil([&] { return QGuiApplication::clipboard()->text() == "from Ann"; }, 20000));
     EXPECT_EQ(xclipGet(), "from Ann");
     EXPECT_TRUE(receivedUntilMarker(kAnn).empty()) << "the applied text is not sent back";
 
@@ -154,11 +143,13 @@ TEST_F(RemoteControlClipboard, WhilePausedNothingLeavesAndReceivedChangesLand) {
     xclipSet(QStringLiteral("kept here"));
     EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
     ASSERT_TRUE(sendToLee(kAnn, textEvent(QStringLiteral("from Ann"))));
-    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::clipboard()->text() == "from Ann"; }, 20000));
+    ASSERT_TRUE(
+        spinUntil([&] { return QGuiApplication::clipboard()->text() == "from Ann"; }, 20000));
 }
 
 TEST_F(RemoteControlClipboard, TheCopyKeyCopiesTheViewedSharesPicture) {
-    TAppShare* share = fShares->fromContext(QStringLiteral("share1,%1,0,0,0").arg(id(kLee)), kAppShareViewed);
+    TAppShare* share =
+        fShares->fromContext(QStringLiteral("share1,%1,0,0,0").arg(id(kLee)), kAppShareViewed);
     ASSERT_TRUE(share);
     const QImage shown = picture(qRgb(0, 200, 0));
     share->fFrameBuffer->drawShareImage(shown);

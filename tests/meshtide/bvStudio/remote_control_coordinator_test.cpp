@@ -1,11 +1,11 @@
 // The remote-control coordinator in a session of the fake server: whom it
 // sends to, the roles the variables and the floor give, the controller's
 // entry points, the servers and clients, and whose events it accepts.
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "meshtide/bvStudio/RemoteControlClient.h"
 #include "meshtide/bvStudio/RemoteControlServer.h"
@@ -112,9 +112,12 @@ TEST_F(RemoteControlCoordinator, TheSharerTakingTheFloorWithdrawsControl) {
     EXPECT_EQ(calls(controllee), (QList<QVariantList>{{true, true}}));
 
     giveFloor(kLee);
-    ASSERT_TRUE(spinUntil([&] { return fData->controllerId() == -1 ||
-                                       fManagers[kLee]->GetVariable(D::kRemoteControlController).GetValue() == "-1"; },
-                          20000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return fData->controllerId() == -1 ||
+                   fManagers[kLee]->GetVariable(D::kRemoteControlController).GetValue() == "-1";
+        },
+        20000));
     EXPECT_EQ(fData->controllerId(), -1);
     EXPECT_FALSE(fData->amIControlling());
     EXPECT_TRUE(controller.isEmpty());
@@ -212,13 +215,16 @@ TEST_F(RemoteControlCoordinator, EventsAreAcceptedOnlyFromTheOtherParty) {
     ASSERT_TRUE(sendToLee(kAnn, clipboardEvent(QStringLiteral("from Ann"))));
     ASSERT_TRUE(spinUntil([&] { return board->text() == "from Ann"; }, 20000));
     QStringList lines;
-    EXPECT_TRUE(spinUntil([&] {
-        lines = log.texts(QtDebugMsg).filter("TRemoteControlData");
-        return lines.size() >= 2;
-    }, 20000));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            lines = log.texts(QtDebugMsg).filter("TRemoteControlData");
+            return lines.size() >= 2;
+        },
+        20000));
     EXPECT_FALSE(fData->remoteMachineActive());
     EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    for (const QString& line : lines) EXPECT_TRUE(line.contains(" from " + tag(kBob))) << line.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(" from " + tag(kBob))) << line.toStdString();
 
     // The controllee switches control off and on.
     ASSERT_TRUE(sendToLee(kAnn, off));

@@ -208,6 +208,11 @@ protected:
         fgServer->useForQt();
         SharedSessionTest::SetUpTestSuite();
     }
+    // Stops the server by its pid; left running it would outlive the case.
+    static void TearDownTestSuite() {
+        delete fgServer;
+        fgServer = nullptr;
+    }
     static TestSupport::PrivateXServer* fgServer;
 };
 

@@ -56,12 +56,16 @@ protected:
     void giveFloor(size_t member);
     // The peer of member i sends to Lee.
     bool sendToLee(size_t from, const TRemoteControlEvent& event);
-    RemoteControlPeer& peer(size_t member) { return member == kAnn ? fAnn : member == kBob ? fBob : fLee; }
+    RemoteControlPeer& peer(size_t member) {
+        return member == kAnn ? fAnn : member == kBob ? fBob : fLee;
+    }
     // Sends a marker from Lee to the member, waits for it, and answers what
     // that member received since the last call before it.
     std::vector<RemoteControlPeer::TReceived> receivedUntilMarker(size_t member);
     // Lee controls share1, Ann is the controllee.
     void controlAnn();
+    // Lee shares share1 and is controllee; the controller holds the floor.
+    void becomeControlleeOf(size_t controller);
 
     TRecordingInputLayer fLayer;
     // Lee's own second sink of the channel: what reaches Lee.
@@ -72,4 +76,18 @@ protected:
     std::unique_ptr<TRemoteControlData> fData;
     size_t fSeen[3] = {};
     int fMarkers = 0;
+};
+
+namespace TestSupport {
+class PrivateXServer;
+}
+
+// The same session with the process on an X server of its own, made for
+// the case (each case runs in a process of its own): the X clipboard and
+// pointer are the server's, so no other test may share them.
+class RemoteControlXSessionTest : public RemoteControlSessionTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static TestSupport::PrivateXServer* fgServer;
 };

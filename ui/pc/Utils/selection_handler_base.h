@@ -44,7 +44,7 @@ public:
     void setSelection(const QList<QObject*>& objects);
 
 public slots:
-    virtual QString selectionAsString() = 0;
+    Q_INVOKABLE virtual QString selectionAsString() = 0;
     // The role whose value is the row's object.
     virtual int itemRole() const = 0;
     // Whether keyboard moves may stop on the row.

@@ -103,11 +103,19 @@ const ActiveCommsButton kActiveCommsButtons[] = {
      ":/windows/MainWindow/ActiveCommunications/activecommunication_park_normal.png"},
 };
 
+int g_SearchDelayMs = -1;
+
+int searchDelayForNewWindows() {
+    return g_SearchDelayMs < 0 ? MainWindow::kSearchDelayMs : g_SearchDelayMs;
+}
+
 int applicationInt(const QString& key) {
     return Corlen::Settings(Corlen::Settings::Application).value(key, 0).toInt();
 }
 
 }  // namespace
+
+void MainWindow::setSearchDelayForTests(int ms) { g_SearchDelayMs = ms; }
 
 MainWindow::MainWindow(QWindow* parent)
     : MainWindow(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, parent) {}
@@ -156,7 +164,7 @@ MainWindow::MainWindow(Corlen::Client* client, Providers::Factory* factory,
     createExecutivesModel();
     connectCommsSessionController();
     createDialpadButtons();
-    m_SearchTimer.setInterval(1000);
+    m_SearchTimer.setInterval(searchDelayForNewWindows());
     m_SearchTimer.setSingleShot(true);
     PONDREL_CONNECT_CHECK(4, connect(&m_SearchTimer, SIGNAL(timeout()), this,
                                      SLOT(searchTextChangedDelayed())));
@@ -307,14 +315,20 @@ void MainWindow::createContactModels() {
 void MainWindow::createActionProviders() {
     const Corlen::Utils::SharedPointer<Contacts> contacts =
         m_Session ? m_Session->contactsManager() : nullptr;
-    // The test call needs its number; the contact carries it.
-    const QString testCallNumber = configValue(Config::TestCallNumbers).toString();
-    if (m_Factory && contacts && !testCallNumber.isEmpty()) {
-        m_TestCallProvider = m_Factory->createActionsProvider(this, false);
-        m_TestCallContact = contacts->createContact(-1);
-    }
+    createTestCall();
     if (contacts) m_DialContact = contacts->createContact(-1);
-    if (m_Factory) m_StatusBarProvider = m_Factory->createActionsProvider(this, true);
+    if (!m_Factory) return;
+    using Corlen::Actions::Action;
+    m_StatusBarProvider = m_Factory->createActionsProvider(this, true);
+    m_StatusBarProvider->setAcceptedActions({Action::Chat, Action::Call, Action::CallFromPhone,
+                                             Action::VideoCall, Action::ViewProfile,
+                                             Action::EditProfile},
+                                            true);
+    m_StatusBarProvider->setActionSource(m_ContactSource);
+    PONDREL_CONNECT_CHECK(
+        4, connect(m_StatusBarProvider,
+                   SIGNAL(actionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&)),
+                   this, SLOT(commActionTriggered(Corlen::Actions::ActionData&))));
 }
 
 void MainWindow::createSearchManager() {
@@ -406,9 +420,9 @@ void MainWindow::createTimelineTabs() {
 void MainWindow::createTimelineSelection() {
     auto* selection = new QItemSelectionModel(nullptr, this);
     // The filter comes with the first filter change; until then the proxy
-    // shows the history as it is.
+    // shows nothing.
     m_TimelineProxy = new Corlen::Models::SelectionHandler(
-        nullptr, Corlen::Models::Groups::TimelineEntryItem, selection, this);
+        m_TimelineFilter, Corlen::Models::Groups::TimelineEntryItem, selection, this);
     selection->setModel(m_TimelineProxy);
     m_TimelineSelectionHandler =
         new Utils::TimelineSelectionHandler(m_TimelineProxy, selection, this);
@@ -764,35 +778,30 @@ bool MainWindow::hasMyRoom() const {
     return m_Session && configFlag(Config::ProjectRoomsEnabled) && m_Session->myroomController();
 }
 
-bool MainWindow::isXmppError() const {
+bool MainWindow::isXmppConnected() const {
     const Corlen::Sessions::SubSession* xmpp = m_Session ? m_Session->getXmppSubSession() : nullptr;
-    return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Failed;
+    return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+}
+
+bool MainWindow::isXmppError() const {
+    return m_Session && m_Session->isXmppEnabled() &&
+           (m_Session->hasXmppError() || !m_Session->isXmppReady());
 }
 
 bool MainWindow::isRosterReceived() const {
     if (!m_Session) return false;
-    const Corlen::Sessions::SubSession* xmpp = m_Session->getXmppSubSession();
-    // Without XMPP, or offline, there is no roster to wait for.
-    if (!xmpp || m_OfflineMode) return true;
-    // The roster report itself is completed with the contacts.
-    return xmpp->getState() == Corlen::Sessions::SubSession::Connected && m_RosterReceived;
+    if (!m_Session->isXmppEnabled() || m_OfflineMode) return true;
+    return isXmppConnected() && m_Session->isRosterReceived();
 }
 
 bool MainWindow::getHasGroups() const {
     if (!m_Session) return false;
     const Corlen::Utils::SharedPointer<Contacts> contacts = m_Session->contactsManager();
-    return contacts && !contacts->getGroups().isEmpty();
+    // The all-contacts group is always there.
+    return contacts && contacts->getGroups().size() > 1;
 }
 
-QString MainWindow::getLastDialedNumber() const {
-    return m_Session ? m_LastDialedNumber : QString();
-}
 
-void MainWindow::setExecutiveCallContact(QObject* contact) {
-    if (!contact || contact == m_ExecutiveCallContact) return;
-    m_ExecutiveCallContact = contact;
-    emit executiveCallContactChanged();
-}
 
 int MainWindow::getOnlineContactsCount() const {
     if (!m_Session) return 0;
@@ -814,6 +823,8 @@ QObject* MainWindow::getWebButtonHandler() const { return m_WebButtonHandler; }
 QObject* MainWindow::getWebButtonUiHelper() const { return m_WebButtonUiHelper; }
 QObject* MainWindow::getContactMouseOver() const { return m_ContactMouseOver; }
 QObject* MainWindow::getBlfWindow() const { return m_BlfWindow; }
+QObject* MainWindow::getDialContact() const { return m_DialContact.data(); }
+QObject* MainWindow::getTestCallContact() const { return m_TestCallContact.data(); }
 
 QObject* MainWindow::getCommsSessionUiHelper() const {
     return m_Factory ? m_Factory->getCommsSessionUiHelper() : nullptr;

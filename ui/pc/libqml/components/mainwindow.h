@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QItemSelection>
+#include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
 
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/source.h"
@@ -24,6 +28,7 @@ namespace Actions {
 class Provider;
 }
 namespace Contacts {
+class Contacts;
 class IContact;
 }
 namespace Databases {
@@ -167,7 +172,7 @@ public:
     bool isSearchView() const;
     bool isEnterpriseSearching() const;
     bool hasMyRoom() const;
-    bool isXmppConnected() const { return m_Session && m_XmppConnected; }
+    bool isXmppConnected() const;
     bool isXmppError() const;
     bool isRosterReceived() const;
     bool isOfflineMode() const { return m_Session && m_OfflineMode; }
@@ -175,7 +180,7 @@ public:
     bool getShowStatus() const { return m_ShowStatus; }
     bool getHasGroups() const;
     QString getLastDialedNumber() const;
-    QObject* getExecutiveCallContact() const { return m_ExecutiveCallContact; }
+    QObject* getExecutiveCallContact() const;
     void setExecutiveCallContact(QObject* contact);
     int getOnlineContactsCount() const;
     QAbstractItemModel* getActiveCommsModel() const;
@@ -216,16 +221,31 @@ public:
     Corlen::Models::SelectionHandler* getContactListProxy() const { return m_ContactListProxy; }
     QObject* getContactMouseOver() const;
     QObject* getBlfWindow() const;
-    QObject* getDialContact() const { return m_DialContact; }
-    QObject* getTestCallContact() const { return m_TestCallContact; }
+    QObject* getDialContact() const;
+    QObject* getTestCallContact() const;
     Corlen::Databases::Comms* commsDb() const { return m_Comms; }
     Corlen::Actions::Action::Id defaultAction() const { return m_DefaultAction; }
 
-    // Control face: the calls of the slots that keep only what they are
-    // given ("showHistory:<filter>", "setTimelineFilter:1", ...), in order.
+    QString getSearchText() const { return m_SearchText; }
+    // The pause after the last change of the search text before it runs.
+    static constexpr int kSearchDelayMs = 1000;
+    const QTimer& getSearchTimer() const { return m_SearchTimer; }
+    // Seams for tests: the delay of windows made from now on (a negative
+    // value restores kSearchDelayMs), and where the pointer and the free
+    // area of its screen are, with the keys held (null restores the
+    // desktop's).
+    static void setSearchDelayForTests(int ms);
+    struct PointerArea {
+        QPoint cursor;
+        QRect available;
+        Qt::KeyboardModifiers modifiers;
+    };
+    static void setPointerAreaForTests(std::function<PointerArea()> seam);
+
+    // Control face: the view requests ("showSettings", "showHistory:<filter>",
+    // "setSearchFieldFocused"), in order.
     QStringList calls() const { return m_Calls; }
     void recordCall(const QString& call) { m_Calls << call; }
-    QList<Utils::Menu::MenuItem*> callAsExecutiveItems() const { return m_CallAsExecutiveItems; }
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
     }
@@ -235,7 +255,7 @@ public slots:
     void cbSessionClosed();
 
     // History, voice mail and my room.
-    QString getMyRoomToolTip() { return QString(); }
+    QString getMyRoomToolTip();
     void myRoomReady();
     void onMessages(QVariant voice, QVariant video);
     void sendInvitation();
@@ -372,9 +392,28 @@ private:
     // The session's configuration value; false (or invalid) without one.
     QVariant configValue(int attribute) const;
     bool configFlag(int attribute) const { return configValue(attribute).toBool(); }
-    // The least forms of the slots record their calls.
+    // The view requests are recorded in calls().
     void record(const char* call, const QVariant& argument = QVariant());
     void setTimelineFilter(int filter);
+    // Views: the page's "activeView" item shows the named view.
+    void setActiveView(const QString& name);
+    void showView(int index);
+    // Sorts the proxies of the contact view or of the directory view again.
+    void refreshPrimarySortFields();
+    void contactSortByNameTriggered(int field);
+    // Whether boxes are kept on top, as the factory's windows are.
+    bool keptOnTop() const;
+    Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;
+    // The test-call number for the user's language, else the first one.
+    QString chooseTestCallNumber() const;
+    void createTestCall();
+    // Beside the main window, unless the program starts minimised.
+    void placeBlfWindow();
+    Utils::MyRoomHelper* myRoomHelper();
+    // The dial contact dials the number (empty: nothing).
+    void setDialNumber(const QString& number);
+    void clearContactSelections();
+    static QList<Corlen::Actions::Source*> sourcesOf(const QItemSelection& rows, int role);
     QSortFilterProxyModel* sortedProxy(QAbstractItemModel* source, int sortRole);
 
     QString m_ActiveView;
@@ -395,9 +434,6 @@ private:
     bool m_ShowOfflineContacts = true;
     bool m_MyRoomReady = false;
     bool m_ActiveCommsExpanded = false;
-    // Least forms, completed with the contacts and the dial pad.
-    bool m_RosterReceived = false;
-    QString m_LastDialedNumber;
     Corlen::Models::ContactGroupSortProxy* m_ContactGroupsProxy = nullptr;
     Corlen::Models::SearchGroups* m_ContactsSearchGroups = nullptr;
     Corlen::Models::SearchGroups* m_DirectorySearchGroups = nullptr;
@@ -417,7 +453,7 @@ private:
     Models::LeftPaneButtonsModel* m_LeftPaneButtonsModel = nullptr;
     QSortFilterProxyModel* m_LeftPaneButtonsSorted = nullptr;
     QPointer<QAbstractItemModel> m_ExecutivesModel;
-    int m_TimelineFilterFlag = Corlen::Models::TimelineFilter::Call;
+    int m_TimelineFilterFlag = Corlen::Models::TimelineFilter::Chat;
     Utils::BadgeHandler* m_BadgeHandler = nullptr;
     Models::ErrorInfoModel* m_ErrorInfoModel = nullptr;
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
@@ -429,8 +465,8 @@ private:
     QPointer<Corlen::Contacts::IGroup> m_DirectoryGroup;
     Corlen::Actions::ActiveCommsSourceComposite* m_ActiveCommsSource;
     QPointer<Corlen::Actions::ContactSourceComposite> m_ContactSource;
-    QPointer<QObject> m_DialContact;
-    QPointer<QObject> m_TestCallContact;
+    QPointer<Corlen::Contacts::IContact> m_DialContact;
+    QPointer<Corlen::Contacts::IContact> m_TestCallContact;
     Utils::CallSettingsToolbarHelper* m_CallSettingsToolbarHelper = nullptr;
     Utils::MenuBarHandler* m_MenuBarHandler = nullptr;
     Utils::MenuHandler* m_MenuHandler = nullptr;
@@ -445,8 +481,6 @@ private:
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     Corlen::Databases::Comms* m_Comms = nullptr;
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
-    QPointer<QObject> m_ExecutiveCallContact;
-    QList<Utils::Menu::MenuItem*> m_CallAsExecutiveItems;
     QStringList m_Calls;
 };
 

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/controllers/executive_handler.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -110,11 +112,17 @@ class CallAsTest : public ExecutivesHandlerTest {
 protected:
     void SetUp() override {
         ExecutivesHandlerTest::SetUp();
-        m_Window = std::make_unique<QML::MainWindow>();
+        // The window chooses through the session's executive handler.
+        m_Session->setExecutiveHandler(&m_Handler);
+        m_Client = std::make_unique<Corlen::Client>(nullptr, nullptr, QStringLiteral("/app"), false);
+        m_Client->setSession(m_Session.get());
+        m_Window = std::make_unique<QML::MainWindow>(m_Client.get(), nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, false);
     }
     void TearDown() override {
         m_Store.reset();
         m_Window.reset();
+        m_Client.reset();
         ExecutivesHandlerTest::TearDown();
     }
     MenuModel* build() {
@@ -132,6 +140,8 @@ protected:
         return result;
     }
 
+    Corlen::Controllers::ExecutiveHandler m_Handler;
+    std::unique_ptr<Corlen::Client> m_Client;
     std::unique_ptr<QML::MainWindow> m_Window;
 };
 
@@ -168,7 +178,8 @@ TEST_F(CallAsTest, TheExecutiveCalledAsIsTheOnlyCheckedOne) {
 
     MenuItem* bobs = menu->getItemAt(2);
     bobs->trigger();
-    EXPECT_EQ(m_Window->callAsExecutiveItems(), QList<MenuItem*>{bobs});
+    EXPECT_EQ(m_Window->getExecutiveCallContact(), bob);
+    EXPECT_EQ(checks(menu), QList<bool>({false, true}));
 }
 
 TEST_F(CallAsTest, EntriesCarryTheCurrentIdAndGoWithTheirRow) {

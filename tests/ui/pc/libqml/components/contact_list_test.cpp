@@ -138,6 +138,14 @@ TEST_F(ContactRowsTest, APressSelectsWithItsModifiersAndARightClickOpensThePopUp
     EXPECT_TRUE(m_Rows.at(0)->property("selected").toBool());
     EXPECT_TRUE(m_Rows.at(1)->property("selected").toBool());
     m_Selection.calls.clear();
+    m_Selection.asString = QStringLiteral("3,4");
+    m_ActiveSelection.asString = QStringLiteral("9");
+    QTest::mousePress(m_Window.get(), Qt::LeftButton, Qt::NoModifier, nameOf(1));
+    QTest::mouseRelease(m_Window.get(), Qt::LeftButton, Qt::NoModifier, nameOf(1));
+    EXPECT_EQ(PondrelTest::findItem(m_Rows.at(1), "contactDragProxy")->property("dragText").toString(),
+              QStringLiteral("9,3,4"))
+        << "a drag carries both selections";
+    m_Selection.calls.clear();
     QTest::mouseClick(m_Window.get(), Qt::RightButton, Qt::NoModifier, nameOf(1));
     EXPECT_TRUE(m_Selection.calls.isEmpty()) << "already selected";
     EXPECT_EQ(m_Menus.calls, QStringList{"showPopupMenu:0:0"});

@@ -22,11 +22,18 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/selection_handler.h"
+#include "platform/corlen/models/timeline.h"
+#include "platform/corlen/models/timeline_entry_voice_mail.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Models/left_pane_buttons_model.h"
+#include "ui/pc/Models/timeline_tabs_model.h"
 #include "ui/pc/libqml/window/qml_window.h"
 
 namespace PondrelTest {
@@ -183,7 +190,8 @@ public:
         if (model) model->clearSelection();
     }
     Q_INVOKABLE QList<QObject*> selectionAsContacts() const { return {}; }
-    Q_INVOKABLE QString selectionAsString() const { return QString(); }
+    Q_INVOKABLE QString selectionAsString() const { return asString; }
+    QString asString;
     Q_INVOKABLE bool selectionHasAnyMissedEntries() const { return hasMissed; }
     bool hasMissed = false;
 
@@ -222,6 +230,21 @@ public:
         for (ActionDouble* action : findChildren<ActionDouble*>())
             if (action->id == id) return action;
         return new ActionDouble(id, this, this);
+    }
+};
+
+// The drag-and-drop handler: drops it was asked about and given.
+class DragDropDouble : public QObject, public CallLog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString mergeSelections(QString actives, QString contacts) const {
+        if (contacts.isEmpty()) return actives;
+        if (actives.isEmpty()) return contacts;
+        return actives + QLatin1Char(',') + contacts;
+    }
+    Q_INVOKABLE bool checkDropAllowed(QObject* session, QString, bool) { return session != nullptr; }
+    Q_INVOKABLE void handleDropOnActiveComm(QObject* session, QString ids, bool containsContacts) {
+        if (session) log(ids + (containsContacts ? QStringLiteral(" contacts") : QString()));
     }
 };
 
@@ -272,20 +295,95 @@ protected:
         m_Window->m_leftpaneButtonsSorted = &m_SortedButtons;
         m_Window->m_configXml = &m_ConfigXml;
         m_Window->resize(300, 600);
+        // The history's rows, as the timeline's selection proxy gives them.
+        m_TimelineRows.setItemRoleNames({{Corlen::Models::SelectionHandler::SourceObjectRole, "source"},
+                                         {kItemTypeRole, "timeline_itemtype"},
+                                         {kSubtypeRole, "timeline_itemsubtype"},
+                                         {kUserNameRole, "username"},
+                                         {kTimestampRole, "timestamp"},
+                                         {Qt::DisplayRole, "display"},
+                                         {kMyRoomRole, "isMyRoom"},
+                                         {kAdHocRoomRole, "isAdHocRoom"}});
+        m_TimelineProxy = std::make_unique<Corlen::Models::SelectionHandler>(
+            &m_TimelineRows, Corlen::Models::Groups::TimelineEntryItem, nullptr, nullptr);
+        m_TimelineSelectionModel = std::make_unique<QItemSelectionModel>(m_TimelineProxy.get());
+        m_TimelineProxy->setSelectionModel(m_TimelineSelectionModel.get());
+        m_TimelineSelection.model = m_TimelineSelectionModel.get();
+        // All communications, and those the list shows.
+        for (QStandardItemModel* rows : {&m_AllSessions, &m_ShownSessions})
+            rows->setItemRoleNames({{Corlen::Models::SelectionHandler::SourceObjectRole, "source"}});
+        m_AllProxy = std::make_unique<Corlen::Models::SelectionHandler>(
+            &m_AllSessions, Corlen::Models::Groups::ActiveCommunicationItem, nullptr, nullptr);
+        m_ShownProxy = std::make_unique<Corlen::Models::SelectionHandler>(
+            &m_ShownSessions, Corlen::Models::Groups::ActiveCommunicationItem, nullptr, nullptr);
+        m_ShownSelectionModel = std::make_unique<QItemSelectionModel>(m_ShownProxy.get());
+        m_ShownProxy->setSelectionModel(m_ShownSelectionModel.get());
+        m_ActiveSelection.model = m_ShownSelectionModel.get();
+        m_Window->m_activeCommsModel = m_AllProxy.get();
+        m_Window->m_activeCommsFilter = &m_ActiveFilter;
     }
     void TearDown() override { m_Window.reset(); }
+
+    // The history tabs the configuration gives (before load()).
+    void useTimelineTabs() {
+        m_Tabs = std::make_unique<Models::TimeLineTabsModel>(&m_Config, nullptr);
+        m_SortedTabs.setSourceModel(m_Tabs.get());
+        m_SortedTabs.setSortRole(Models::TimeLineTabsModel::OrderRole);
+        m_SortedTabs.sort(0);
+        m_Window->m_timelinetabsModel = m_Tabs.get();
+        m_Window->m_timelinetabsSorted = &m_SortedTabs;
+    }
+    struct THistoryRow {
+        int type = Corlen::Models::TimelineEntry::CallEntry;
+        int subtype = Corlen::Models::TimelineEntry::Regular;
+        QObject* contact = nullptr;
+        QString userName;
+        bool myRoom = false;
+        bool adHocRoom = false;
+    };
+    void addHistoryRow(Corlen::Models::TimelineEntry* entry, const THistoryRow& row) {
+        auto* item = new QStandardItem(QStringLiteral("sip:someone@example.test"));
+        item->setData(QVariant::fromValue<QObject*>(entry), Corlen::Models::SelectionHandler::SourceObjectRole);
+        item->setData(row.type, kItemTypeRole);
+        item->setData(row.subtype, kSubtypeRole);
+        entry->setContact(qobject_cast<Corlen::Contacts::IContact*>(row.contact));
+        item->setData(row.userName, kUserNameRole);
+        item->setData(QDateTime(QDate(2026, 12, 19), QTime(9, 30)), kTimestampRole);
+        item->setData(row.myRoom, kMyRoomRole);
+        item->setData(row.adHocRoom, kAdHocRoomRole);
+        m_TimelineRows.appendRow(item);
+    }
+    // A communication in both lists (shown: in the list's rows too).
+    Corlen::Controllers::CommunicationSession* addSession(bool shown = true) {
+        auto* session = new Corlen::Controllers::CommunicationSession(&m_Owner);
+        for (QStandardItemModel* rows : {&m_AllSessions, &m_ShownSessions}) {
+            if (rows == &m_ShownSessions && !shown) continue;
+            auto* item = new QStandardItem;
+            item->setData(QVariant::fromValue<QObject*>(session), Corlen::Models::SelectionHandler::SourceObjectRole);
+            rows->appendRow(item);
+        }
+        return session;
+    }
+    Corlen::MediaEngine::CallBasePtr* addCall(Corlen::Controllers::CommunicationSession* session,
+                                               Corlen::MediaEngine::CallBasePtr::CallState state) {
+        auto* call = new Corlen::MediaEngine::CallBasePtr(session);
+        call->setCallState(state);
+        session->setCall(call);
+        session->setState(Corlen::Controllers::CommunicationSession::Call);
+        return call;
+    }
 
     // Publishes the doubles and loads the page; true once it stands.
     bool load() {
         const QList<QPair<const char*, QObject*>> properties{
-            {"activeModel", m_ActiveModel},
+            {"activeModel", m_ShownProxy.get()},
             {"activeSelectionHandler", &m_ActiveSelection},
             {"contactModel", m_Contacts.get()},
             {"selectionHandler", &m_Selection},
             {"actionsProvider", &m_Actions},
             {"timelineSelectionHandler", &m_TimelineSelection},
-            {"timelineModel", m_TimelineModel},
-            {"proxyTimelineModel", m_TimelineProxy},
+            {"timelineModel", &m_Timeline},
+            {"proxyTimelineModel", m_TimelineProxy.get()},
             {"badgeHandler", &m_Badge},
             {"errorInfoModel", &m_Errors},
             {"chatRoomsFilter", nullptr},
@@ -294,7 +392,7 @@ protected:
             {"profilePictureHelper", nullptr},
             {"mediaVolumeHelper", nullptr},
             {"guestHelper", &m_Guests},
-            {"activeCommsDragDropHandler", m_DragDrop},
+            {"activeCommsDragDropHandler", &m_DragDrop},
             {"presenceHelper", nullptr},
             {"focusHelper", m_FocusHelper},
             {"menuBarHandler", nullptr},
@@ -363,10 +461,25 @@ protected:
     QStandardItemModel m_Errors;
     QStandardItemModel m_Favourites;
     QStandardItemModel m_Executives;
-    QObject* m_ActiveModel = nullptr;
-    QObject* m_TimelineModel = nullptr;
-    QObject* m_TimelineProxy = nullptr;
-    QObject* m_DragDrop = nullptr;
+    static constexpr int kItemTypeRole = Qt::UserRole + 10;
+    static constexpr int kSubtypeRole = Qt::UserRole + 11;
+    static constexpr int kUserNameRole = Qt::UserRole + 13;
+    static constexpr int kTimestampRole = Qt::UserRole + 14;
+    static constexpr int kMyRoomRole = Qt::UserRole + 15;
+    static constexpr int kAdHocRoomRole = Qt::UserRole + 16;
+    Corlen::Models::Timeline m_Timeline;
+    QStandardItemModel m_TimelineRows;
+    std::unique_ptr<Corlen::Models::SelectionHandler> m_TimelineProxy;
+    std::unique_ptr<QItemSelectionModel> m_TimelineSelectionModel;
+    std::unique_ptr<Models::TimeLineTabsModel> m_Tabs;
+    QSortFilterProxyModel m_SortedTabs;
+    QStandardItemModel m_AllSessions;
+    QStandardItemModel m_ShownSessions;
+    std::unique_ptr<Corlen::Models::SelectionHandler> m_AllProxy;
+    std::unique_ptr<Corlen::Models::SelectionHandler> m_ShownProxy;
+    std::unique_ptr<QItemSelectionModel> m_ShownSelectionModel;
+    Corlen::Models::ActiveCommsFilter m_ActiveFilter{nullptr, nullptr};
+    DragDropDouble m_DragDrop;
     QObject* m_FocusHelper = nullptr;
     std::unique_ptr<MainPageWindow> m_Window;
 };

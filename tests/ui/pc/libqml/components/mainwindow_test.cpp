@@ -12,6 +12,10 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,9 +51,19 @@
 #include "ui/pc/Utils/preferences_watcher.h"
 #include "ui/pc/Utils/windowmanager.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "tests/ui/pc/libqml/components/main_window_fixture.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "ui/pc/Utils/selection_handlers.h"
+#include "ui/pc/Utils/my_room_helper.h"
+#include "platform/corlen/actions/provider.h"
+#include "ui/pc/Widgets/input_widget.h"
+#include "ui/pc/libqml/components/contactcard.h"
 
 namespace {
 
+using PondrelTest::MainWindowTest;
 using Corlen::Configuration::Config;
 using Corlen::Sessions::SessionManagerBase;
 using Corlen::Sessions::SubSession;
@@ -88,82 +102,6 @@ public:
     }
 };
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_Dir.isValid());
-        qputenv("QT_QUICK_BACKEND", "software");
-        Corlen::Settings::setPath(Corlen::Settings::Application, m_Dir.path() + "/app");
-        Corlen::Settings::setPath(Corlen::Settings::User, m_Dir.path() + "/user");
-        m_Program = std::make_unique<PondrelTest::ProgramQml>();
-        QCoreApplication::setApplicationName(QStringLiteral("Pondrel"));
-        m_Session = std::make_unique<SessionManagerBase>(QStringLiteral("me"), &m_Config);
-        m_Session->setDataFolder(m_Dir.path() + "/data");
-        m_Session->setState(SessionManagerBase::Open);
-        m_Client = std::make_unique<Corlen::Client>(nullptr, nullptr, QStringLiteral("/app"), false);
-        m_Client->setSession(m_Session.get());
-        m_WindowManager = std::make_unique<Utils::CommunicationsWindowManager>(
-            nullptr, m_Session->contactsManager(), &m_Watcher);
-        m_Factory = std::make_unique<Providers::Factory>(m_Session.get(), m_Session->contactsManager(),
-                                                         m_WindowManager.get(), nullptr);
-        m_MenuActions.reset(Providers::MenuActionProvider::createMenuActionProvider(nullptr));
-    }
-    void TearDown() override {
-        delete m_Window.data();
-        Utils::WindowManager::setScreenAreasOverride({});
-    }
-
-    // Every part a session can have.
-    void withEveryPart() {
-        for (Config::Attribute attribute :
-             {Config::XmppPresenceEnabled, Config::PresenceRulesEnabled, Config::WebLinksEnabled,
-              Config::VisualVoiceMailEnabled, Config::ChatEnabled, Config::VoipCallingEnabled,
-              Config::ProjectRoomsEnabled, Config::ExecutiveFeaturesEnabled,
-              Config::CallFromPhoneEnabled})
-            m_Config.setValue(attribute, true);
-        m_Config.setValue(Config::TestCallNumbers, QStringLiteral("1234"));
-        m_Session->setSubSession(new SubSession(QStringLiteral("xmpp"), m_Session.get(), SubSession::XMPP));
-        m_Session->setSearchController(new Corlen::Controllers::Search::SearchController(m_Session.get()));
-        m_Session->setMyRoomController(new Corlen::MyRoom::MyRoomController(m_Session.get()));
-        m_Session->setGuestHandler(new Corlen::MyRoom::GuestHandler(m_Session.get()));
-        m_Session->getCommsSessionController()->setGuestHelper(&m_GuestHelper);
-    }
-    QML::MainWindow* make(Utils::Settings::SettingsModel* settings = nullptr) {
-        m_Window = new QML::MainWindow(m_Client.get(), m_Factory.get(), m_MenuActions.get(),
-                                       m_Session->getCommsDb(), m_WindowManager.get(), settings,
-                                       false, nullptr);
-        return m_Window;
-    }
-    QML::MainWindow* activated(Utils::Settings::SettingsModel* settings = nullptr) {
-        make(settings);
-        EXPECT_TRUE(m_Window->activate());
-        return m_Window;
-    }
-    QQmlContext* contextOf(QML::Window* window) const {
-        return window->rootObject() ? QQmlEngine::contextForObject(window->rootObject()) : nullptr;
-    }
-    void trigger(Providers::MenuActionId id, bool checked = false) {
-        QAction* action = m_MenuActions->getAction(id);
-        ASSERT_NE(action, nullptr) << id;
-        if (action->isCheckable()) action->setChecked(!checked);
-        action->trigger();
-    }
-    static QVariant user(const QString& key) {
-        return Corlen::Settings(Corlen::Settings::User).value(key);
-    }
-
-    QTemporaryDir m_Dir;
-    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
-    Config m_Config;
-    Preferences::WatcherImpl m_Watcher;
-    QObject m_GuestHelper;
-    std::unique_ptr<SessionManagerBase> m_Session;
-    std::unique_ptr<Corlen::Client> m_Client;
-    std::unique_ptr<Utils::CommunicationsWindowManager> m_WindowManager;
-    std::unique_ptr<Providers::Factory> m_Factory;
-    std::unique_ptr<Providers::MenuActionProvider> m_MenuActions;
-    QPointer<QML::MainWindow> m_Window;
-};
 
 TEST_F(MainWindowTest, ActivationPublishesItsTwentyObjectsOnItsOwnContextOnly) {
     withEveryPart();
@@ -306,13 +244,6 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
         bool timeline;
     };
     const Case cases[] = {
-        {"copyMyRoomInvitation", "copyInvitation", false},
-        {"emailMyRoomInvitation", "sendInvitation", false},
-        {"clearAvatarTriggered", "clearAvatar", false},
-        {"addContactTriggered", "addContactTriggered", false},
-        {"addGroupTriggered", "displayAddGroup", false},
-        {"removeContactsTriggered", "removeContactsTriggered", false},
-        {"deleteVoiceMails", "deleteVoiceMails", false},
         {"clearMissedHistory", "clearMissedHistory", true},
         {"clearMissedChats", "clearMissedChatItems", true},
         {"clearMissedCalls", "clearMissedCalls", true},
@@ -324,10 +255,43 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
             testCase.timeline ? window->getTimeline()->clearings() : window->calls();
         EXPECT_EQ(heard.last(), QString::fromLatin1(testCase.call)) << testCase.signal;
     }
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "copyMyRoomInvitation"));
+    EXPECT_NE(window->findChild<Utils::MyRoomHelper*>(), nullptr);
+    // The contact operations act on the selected contact.
+    auto* contacts = m_Session->contactsManager().data();
+    auto* anna = new Corlen::Contacts::IContact(contacts);
+    anna->setId(4);
+    anna->setPresenceData(new Corlen::Presence::PresenceData(anna));
+    contacts->addToList(anna);
+    contacts->setOwnContact(anna);
+    auto* row = new QStandardItem;
+    row->setData(QVariant::fromValue<QObject*>(anna),
+                 Corlen::Models::SelectionHandler::SourceObjectRole);
+    static_cast<QStandardItemModel*>(contacts->getGroupsModel())->appendRow(row);
+    window->findChild<Utils::ContactSelectionHandler*>()->select(0, Qt::NoModifier);
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "addContactsToGroup", Q_ARG(int, 7)));
-    EXPECT_EQ(window->calls().last(), QStringLiteral("addContactsToGroupTriggered:7"));
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsFromGroup", Q_ARG(int, 8)));
-    EXPECT_EQ(window->calls().last(), QStringLiteral("removeContactsFromGroupTriggered:8"));
+    EXPECT_EQ(anna->requests(), QStringList({"join 7", "leave 8"}));
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "clearAvatarTriggered"));
+    EXPECT_EQ(anna->getPresenceData()->avatarPathChangeCount(), 1);
+    PondrelTest::MessageBoxAnswerer answerer;
+    answerer.script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::No)});
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "removeContactsTriggered"));
+    EXPECT_EQ(answerer.count(), 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "addGroupTriggered"));
+    int dialogs = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<Widgets::GroupNameInput*>(widget)) {
+            ++dialogs;
+            delete dialog;
+        }
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(handler, "addContactTriggered"));
+    QList<QPointer<QWindow>> cards;
+    for (QWindow* card : QGuiApplication::topLevelWindows())
+        if (qobject_cast<QML::ContactCard*>(card)) cards << card;
+    EXPECT_EQ(cards.size(), 1);
+    for (const QPointer<QWindow>& card : cards) delete card.data();
 
     QSignalSpy changeAvatar(window, SIGNAL(changeAvatar()));
     QSignalSpy startMyRoom(window, SIGNAL(startMyRoom(const QString&)));
@@ -350,20 +314,22 @@ TEST_F(MainWindowTest, TheMenuActionsReachTheirSlots) {
     EXPECT_EQ(pages.at(0).at(0).value<Page::Value>(), Page::IncomingCalls);
     EXPECT_EQ(pages.at(1).at(0).value<Page::Value>(), Page::OutgoingCalls);
 
-    struct Case {
-        Providers::MenuActionId id;
-        const char* call;
-    };
-    const Case cases[] = {
-        {Providers::MenuTestCall, "testCallTriggered"},
-        {Providers::MenuCallCenter, "openCallCenterQueuesSettings"},
-        {Providers::MenuSortByFirstName, "contactSortByFirstNameTriggered"},
-        {Providers::MenuSortByLastName, "contactSortByLastNameTriggered"},
-    };
-    for (const Case& testCase : cases) {
-        trigger(testCase.id);
-        EXPECT_EQ(window->calls().last(), QString::fromLatin1(testCase.call)) << testCase.id;
-    }
+    trigger(Providers::MenuCallCenter);
+    ASSERT_EQ(pages.count(), 3);
+    EXPECT_EQ(pages.at(2).at(1).toInt(), Utils::Settings::SettingsSectionType::Queues);
+    QList<int> ran;
+    for (auto* provider : window->findChildren<Corlen::Actions::Provider*>())
+        if (provider->getActionSource() == window->getTestCallContact())
+            QObject::connect(provider, &Corlen::Actions::Provider::actionTriggered, window,
+                             [&](Corlen::Actions::ActionData& data, Corlen::Actions::Source&) {
+                                 ran << data.getId();
+                             });
+    trigger(Providers::MenuTestCall);
+    EXPECT_EQ(ran, QList<int>({Corlen::Actions::Action::VideoCall}));
+    trigger(Providers::MenuSortByLastName);
+    EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("last name")));
+    trigger(Providers::MenuSortByFirstName);
+    EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("first name")));
     auto* myRoom = m_Session->myroomController();
     trigger(Providers::MenuCopyGuestJoinLink);
     trigger(Providers::MenuResetGuestJoinLink);

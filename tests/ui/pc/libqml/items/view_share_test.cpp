@@ -254,8 +254,11 @@ TEST_F(ViewShareTest, DestructionStopsAndDeletesTheViewedShare) {
     ASSERT_EQ(m_Session.shares().fCurrentShare, viewed);
     QSignalSpy stopped(&m_Session.shares(), &TAppShareMgr::sigShareUIStop);
     view.reset();
-    EXPECT_FALSE(viewed);
+    // Unregistered at once, deleted on the next turn of the event loop.
     EXPECT_EQ(m_Session.shares().shareCount(), 0);
+    ASSERT_TRUE(viewed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(viewed);
     ASSERT_EQ(stopped.count(), 1);
     EXPECT_EQ(stopped.at(0).at(0).toString(), QStringLiteral("S1"));
     EXPECT_TRUE(frameViewers().isEmpty());

@@ -286,17 +286,32 @@ FocusScope {
                 interval: contacts.hoverCardDelay
                 onTriggered: if (mouse.containsMouse) showContactMouseOver(contactItem.contact)
             }
+            // What a drag of the row carries: both lists' selections.
+            Item {
+                id: dragProxy
+                objectName: "contactDragProxy"
+                property string dragText
+                Drag.dragType: Drag.Automatic
+                Drag.supportedActions: Qt.CopyAction
+                Drag.mimeData: ({ "application/vorq.contact": dragText })
+                Drag.active: mouse.drag.active
+            }
             MouseArea {
                 id: mouse
                 anchors.fill: parent
                 hoverEnabled: true
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
+                drag.target: dragProxy
                 onPressed: {
                     list.hoveredIndex = rowIndex
                     contactItem.pressSelected = !contactItem.selected
                     if (contactItem.pressSelected) selectionHandler.select(rowIndex, mouse.modifiers)
                     hoverTimer.stop()
                     hideContactMouseOver()
+                    dragProxy.dragText = activeCommsDragDropHandler
+                            ? activeCommsDragDropHandler.mergeSelections(activeSelectionHandler.selectionAsString(),
+                                                                         selectionHandler.selectionAsString())
+                            : ""
                 }
                 onClicked: {
                     list.forceActiveFocus()

@@ -103,6 +103,9 @@ K.Window {
             anchors.right: parent.right
             anchors.top: ownPresence.bottom
             leftPaneHeight: leftPane.height
+            view: activeView.state
+            onDropped: clearSearchField()
+            onDialpadFocusWanted: dialpad.field.forceActiveFocus()
         }
 
         SearchBar {

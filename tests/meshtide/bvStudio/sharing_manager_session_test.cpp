@@ -1,0 +1,112 @@
+// The sharing manager of the process-wide manager in a session of the fake
+// server with a second participant: its four channels opened, and a desktop
+// share started on its own initiative as the other participant sees it.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "meshtide/actions/MetaAction.h"
+#include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr.h"
+#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/support/event_loop_runner.h"
+
+namespace {
+
+constexpr size_t kSharer = 0;
+constexpr size_t kPeer = 1;
+
+class SharingManagerSession : public SharedSessionTest {
+protected:
+    std::vector<Member> members() const override {
+        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Pat", 102, TSessionConfig::kRoleParticipant}};
+    }
+    // The sharing content type the share's item is opened with.
+    Meshtide::Test::DescriptionBuilder description() const override {
+        return Meshtide::Test::SessionHarness::webServerOnly().append("Contents/Tasks",
+                                                                      "<Task ID=\"101\" Name=\"Sharing\"/>");
+    }
+    void TearDown() override {
+        fSharing.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SharedSessionTest::TearDown();
+    }
+    QString peerVariable(const QString& name) {
+        TSessionMgr* peer = fManagers[kPeer];
+        return peer->GetVariable(name, TSessionScope(peer, TSessionScope::kUserScopeAll, 0)).GetValue();
+    }
+
+    std::unique_ptr<TAppShareMgr> fSharing;
+};
+
+TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
+    ASSERT_TRUE(allConnected());
+    ASSERT_EQ(fManagers[kSharer], TSessionMgr::fgSession);
+    fSharing = std::make_unique<TAppShareMgr>(nullptr);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return fSharing->ready() > 0; }, 20000));
+    EXPECT_NE(fSharing->fCommandChannel, 0xFF);
+    EXPECT_NE(fSharing->fRequestChannel, 0xFF);
+    EXPECT_NE(fSharing->fMouseChannel, 0xFF);
+    EXPECT_NE(fSharing->fRcChannel, 0xFF);
+
+    QSignalSpy opened(fManagers[kPeer]->fGroupMgr, &TSessionGroupMgr::sigContentOpened);
+    fSharing->fSharerId = id(kSharer);
+    fSharing->fShareMode = TAppShare::kModeDesktop;
+    fSharing->Start(false);
+    TAppShare* share = fSharing->fCurrentShare;
+    ASSERT_TRUE(share);
+    EXPECT_TRUE(fSharing->running());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !opened.isEmpty(); }, 20000));
+    const TContentItem item = opened.last().at(0).value<TContentItem>();
+    EXPECT_EQ(item.type().GetType(), TContentType::kTypeSharing);
+    EXPECT_EQ(item.context(), QStringLiteral("%1,%2,-1,full,1").arg(share->fShareID).arg(id(kSharer)));
+    EXPECT_EQ(item.id(), share->fContentID);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kShareZoomAll) == "1"; }, 20000));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kSharingId) == share->fShareID; }, 20000));
+
+    // Stopping closes the item on both sides (once the sharer's roster has it).
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return !fManagers[kSharer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); }, 20000));
+    ASSERT_TRUE(fSharing->running());
+    QSignalSpy stopped(fSharing.get(), &TAppShareMgr::sigShareUIStop);
+    fSharing->Stop(true);
+    EXPECT_EQ(stopped.size(), 1);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return fManagers[kPeer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); },
+                                       20000));
+}
+
+// The share kinds' announcement and what the channel peer's variables do.
+TEST_F(SharingManagerSession, SharingStateFromThePeerAndTheOwnAnnouncement) {
+    ASSERT_TRUE(allConnected());
+    fSharing = std::make_unique<TAppShareMgr>(nullptr);
+    QSignalSpy setup(fSharing.get(), qOverload<int>(&TAppShareMgr::sigShareUISetup));
+    // Action 188: region mode, announced with the own id; its echo sets up.
+    fSharing->onSyncedShareStart(188);
+    EXPECT_EQ(fSharing->fShareMode, 3);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return setup.size() == 1; }, 20000));
+    EXPECT_EQ(setup[0][0].toInt(), 3);
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] { return peerVariable(TAppShareMgr::kSharingStateVariable) == QString::number(id(kSharer)); }, 20000));
+    EXPECT_FALSE(fSharing->fShareUIEnabled);
+    // The peer ends it: the share UI comes back as far as the options allow.
+    TSessionMgr* peer = fManagers[kPeer];
+    const TSessionScope group(peer, TSessionScope::kUserScopeAll, 0);
+    fSharing->fShareUIEnabled = true;
+    ASSERT_TRUE(peer->RemoveVariable(TAppShareMgr::kSharingStateVariable, group));
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return fManagers[kSharer]->GetVariable(TAppShareMgr::kSharingStateVariable, group).GetValue().isEmpty(); },
+        20000));
+    // The peer announces itself: no setup here, the share UI off.
+    fSharing->fShareMode = 2;
+    fSharing->fShareUIEnabled = true;
+    ASSERT_TRUE(peer->SetVariable(TAppShareMgr::kSharingStateVariable, QString::number(id(kPeer)), group, true));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !fSharing->fShareUIEnabled; }, 20000));
+    EXPECT_EQ(setup.size(), 1);
+    // "SharingZoomAll" from the peer checks its action.
+    ASSERT_TRUE(peer->SetVariable(TAppShareMgr::kShareZoomAll, "150", group, true));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return TMetaAction::GetChecked(37); }, 20000));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The main page's history and active communications really drawn on the
+// suite's Xvfb: a missed call's red title, the tabs' badges, a call in
+// progress with its timer and its hang-up button; grabs go to the build's
+// artifacts for a look.
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+
+#include "tests/support/suite_display.h"
+#include "tests/ui/pc/libqml/components/main_page_fixture.h"
+
+namespace {
+
+using Corlen::Configuration::Config;
+using Corlen::Models::TimelineEntry;
+
+class MainPageRenderTest : public PondrelTest::MainPageTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        MainPageTest::SetUp();
+    }
+    QImage grab(const char* file) {
+        QSignalSpy swapped(m_Window.get(), &QQuickWindow::frameSwapped);
+        m_Window->update();
+        EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
+        const QImage image = m_Window->grabWindow();
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(image.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(file)));
+        return image;
+    }
+    // Whether the grab holds a pixel of that colour inside the item.
+    bool drawsColour(const QImage& image, QQuickItem* item, const QColor& colour) const {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const qreal ratio = image.width() / qreal(m_Window->width());
+        for (int y = int(box.top() * ratio); y < int(box.bottom() * ratio); ++y)
+            for (int x = int(box.left() * ratio); x < int(box.right() * ratio); ++x)
+                if (image.pixelColor(x, y) == colour) return true;
+        return false;
+    }
+};
+
+TEST_F(MainPageRenderTest, TheHistoryDrawsAMissedCallInRedAndTheTabsBadges) {
+    m_Config.setValue(Config::ChatEnabled, true);
+    m_Config.setValue(Config::VisualVoiceMailEnabled, true);
+    useTimelineTabs();
+    m_Timeline.setCounts(1, 1, 0);
+    auto* missed = new TimelineEntry(&m_Owner);
+    missed->setMissed(true);
+    addHistoryRow(missed, {TimelineEntry::CallEntry, TimelineEntry::MissedCall, nullptr, "+15551234"});
+    auto* chat = new TimelineEntry(&m_Owner);
+    chat->setType(TimelineEntry::ChatEntry);
+    addHistoryRow(chat, {TimelineEntry::ChatEntry, TimelineEntry::Chat, nullptr, "ann@example.test"});
+    m_Buttons->setLastActiveView(Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(load());
+    const QList<QQuickItem*> titles = items("historyTitle");
+    ASSERT_EQ(titles.size(), 2);
+    int badges = 0;
+    for (QQuickItem* badge : items("historyTabBadge"))
+        if (badge->isVisible() && badge->width() > 0) ++badges;
+    EXPECT_EQ(badges, 2);
+    const QImage image = grab("main-page-history.png");
+    EXPECT_TRUE(drawsColour(image, titles.at(0), m_Program->style->property("redText").value<QColor>()));
+    EXPECT_FALSE(drawsColour(image, titles.at(1), m_Program->style->property("redText").value<QColor>()));
+}
+
+TEST_F(MainPageRenderTest, ACallInProgressDrawsItsHeaderTimerAndHangUpButton) {
+    auto* call = addCall(addSession(), Corlen::MediaEngine::CallBasePtr::Active);
+    call->setTimer(QStringLiteral("02:15"));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return item("activeCommunications")->height() > 0; }));
+    EXPECT_EQ(item("activeHeader")->property("text").toString(), QStringLiteral("Active (1)"));
+    QQuickItem* timer = item("activeStatus");
+    EXPECT_EQ(timer->property("text").toString(), QStringLiteral("02:15"));
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_GT(timer->width(), 0);
+    QQuickItem* hangUp = item("hangUpButton");
+    EXPECT_TRUE(hangUp->isVisible());
+    EXPECT_EQ(hangUp->property("toolTipText").toString(), QStringLiteral("Hang Up"));
+    const QRectF box = hangUp->mapRectToScene(QRectF(0, 0, hangUp->width(), hangUp->height()));
+    EXPECT_TRUE(QRectF(0, 0, m_Window->width(), m_Window->height()).contains(box));
+    grab("main-page-active.png");
+}
+
+}  // namespace
