@@ -76,11 +76,16 @@ private:
     QList<QPointer<Source>> m_Sources;
 };
 
-// The main window's selection of contacts and history entries.
+// The main window's selection of contacts and history entries. It offers
+// what every member offers, in the first member's order; with no member, the
+// call kinds switched off (the dial pad's buttons, which dial the number typed
+// once it is a member). Scripted actions (control face) win.
 class ContactSourceComposite : public SourceComposite {
     Q_OBJECT
 public:
     explicit ContactSourceComposite(QObject* parent = nullptr);
+
+    QList<Corlen::Actions::ActionData> getActions() const override;
 };
 
 // The main window's selection of active communication sessions.
