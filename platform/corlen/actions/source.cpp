@@ -54,15 +54,7 @@ QList<ActionData> ContactSourceComposite::getActions() const {
     const QList<ActionData> scripted = SourceComposite::getActions();
     if (!scripted.isEmpty()) return scripted;
     const QList<Source*> members = getSources();
-    if (members.isEmpty()) {
-        QList<ActionData> idle;
-        for (Action::Id id : {Action::Call, Action::CallFromPhone, Action::VideoCall}) {
-            ActionData data(id);
-            data.setEnabled(false);
-            idle << data;
-        }
-        return idle;
-    }
+    if (members.isEmpty()) return scripted;
     QList<ActionData> shared = members.first()->getActions();
     for (int i = 1; i < members.size(); ++i) {
         QList<int> ids;

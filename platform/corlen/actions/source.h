@@ -77,9 +77,8 @@ private:
 };
 
 // The main window's selection of contacts and history entries. It offers
-// what every member offers, in the first member's order; with no member, the
-// call kinds switched off (the dial pad's buttons, which dial the number typed
-// once it is a member). Scripted actions (control face) win.
+// what every member offers, in the first member's order; scripted actions
+// (control face) win.
 class ContactSourceComposite : public SourceComposite {
     Q_OBJECT
 public:
