@@ -21,10 +21,10 @@
 #include "meshtide/bvsession/SessionMgr.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/input_recording_window.h"
+#include "tests/meshtide/support/second_participant_process.h"
 #include "tests/meshtide/support/xtest_input.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
-#include "tests/support/peer_process.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/qt_message_capture.h"
 
@@ -83,7 +83,7 @@ protected:
     void TearDown() override {
         // Stopped by its pid, whatever the case's outcome.
         if (fAnn) {
-            EXPECT_TRUE(fAnn->stop()) << fAnn->report().toStdString();
+            EXPECT_TRUE(fAnn->process().stop()) << fAnn->process().report().toStdString();
         }
         fAnn.reset();
         if (fData) fData->destroyClient();
@@ -103,32 +103,11 @@ protected:
     // Starts Ann's program and waits until Lee's roster holds her.
     void startAnn();
 
-    // Ann's answers so far: the lines the controller's part prints.
-    QStringList answers() const {
-        QStringList found;
-        for (const QString& line : fAnn->log().split(QLatin1Char('\n')))
-            if (line.startsWith("ok ") || line.startsWith("error ") || line.startsWith("active "))
-                found << line;
-        return found;
-    }
-    // One line to Ann; her answer, or empty when none came.
-    QString ask(const QString& line) {
-        const int before = int(answers().size());
-        if (!fAnn->writeInput(line.toUtf8() + '\n')) return QString();
-        QString answer;
-        spinUntil(
-            [&] {
-                const QStringList all = answers();
-                if (all.size() <= before) return false;
-                answer = all[before];
-                return true;
-            },
-            kWaitMs);
-        return answer;
-    }
-    void tell(const char* line) {
-        ASSERT_EQ(ask(QString::fromLatin1(line)), QStringLiteral("ok ") + line)
-            << fAnn->report().toStdString();
+    // One line to Ann; her answer (the next line she prints), or empty when
+    // none came.
+    QString ask(const QString& line) { return fAnn->ask(line, QString()); }
+    void tell(const QString& line) {
+        ASSERT_EQ(ask(line), QStringLiteral("ok ") + line) << fAnn->process().report().toStdString();
     }
 
     void giveFloor(long id) {
@@ -155,7 +134,7 @@ protected:
     std::unique_ptr<SessionHarness> fLeeHarness;
     std::unique_ptr<TAppShareMgr> fShares;
     std::unique_ptr<TRemoteControlData> fData;
-    std::unique_ptr<TestSupport::PeerProcess> fAnn;
+    std::unique_ptr<Meshtide::Test::SecondParticipant> fAnn;
     long fAnnId = 0;
     TestSupport::InputRecordingWindow fWindow;
 };
@@ -163,8 +142,13 @@ protected:
 TestSupport::PrivateXServer* RemoteControlBetweenProcesses::fgServer = nullptr;
 
 void RemoteControlBetweenProcesses::startAnn() {
-    // Completed with the second participant program.
-    FAIL() << "the second participant program is missing";
+    const QString folder = QDir(fFolder.path()).filePath(QStringLiteral("Ann"));
+    QDir().mkpath(folder);
+    fAnn = std::make_unique<Meshtide::Test::SecondParticipant>(QStringLiteral("ann"));
+    ASSERT_TRUE(fAnn->start(fLeeHarness->writeDescription(description(), folder), {"Ann", 102},
+                            {QStringLiteral("controller")}));
+    fAnnId = fAnn->id();
+    ASSERT_TRUE(spinUntil([&] { return !seenByLee(fAnnId).IsEmpty(); }, kWaitMs));
 }
 
 TEST_F(RemoteControlBetweenProcesses, TheControllersInputArrivesAndEndsWithTheGrantAndTheShare) {
@@ -188,13 +172,13 @@ TEST_F(RemoteControlBetweenProcesses, TheControllersInputArrivesAndEndsWithTheGr
 
     // Ann takes control and sends pointer, button, keys and a clipboard text.
     ASSERT_EQ(ask(QStringLiteral("control")), QStringLiteral("ok control ") + shareId)
-        << fAnn->report().toStdString();
+        << fAnn->process().report().toStdString();
     ASSERT_TRUE(spinUntil([&] { return fData->grantsControlTo(quint32(fAnnId)); }, kWaitMs));
     const QPoint place = fWindow.mapToGlobal(QPoint(100, 80));
-    tell(QStringLiteral("move %1 %2").arg(place.x()).arg(place.y()).toLatin1().constData());
+    tell(QStringLiteral("move %1 %2").arg(place.x()).arg(place.y()));
     ASSERT_TRUE(spinUntil([&] { return QCursor::pos() == place; }, kWaitMs));
     for (const char* line : {"click", "type a", "press Shift", "type b", "release Shift"})
-        tell(line);
+        tell(QString::fromLatin1(line));
     const QStringList typed{"press left 100,80", "release left 100,80", "key a", "key B",
                             "release Shift"};
     EXPECT_TRUE(windowSaw(typed)) << fWindow.lines().join(" | ").toStdString();
@@ -210,7 +194,7 @@ TEST_F(RemoteControlBetweenProcesses, TheControllersInputArrivesAndEndsWithTheGr
         movePointerLocally(place + QPoint(step % 2 + 1, 0));
         active = ask(QStringLiteral("active")) == "active 1";
     }
-    EXPECT_TRUE(active) << fAnn->report().toStdString();
+    EXPECT_TRUE(active) << fAnn->process().report().toStdString();
     movePointerLocally(place);
     ASSERT_TRUE(spinUntil([&] { return QCursor::pos() == place; }, kWaitMs));
 
