@@ -100,13 +100,14 @@ protected:
 
     std::unique_ptr<ChannelPeer> fPeer;
     std::unique_ptr<TAppShareMgr> fShares;
+    // Handed to the manager, so they outlive it.
     std::unique_ptr<QMenu> fMenu = std::make_unique<QMenu>();
+    std::unique_ptr<QWidget> fOtherWidget = std::make_unique<QWidget>();
 };
 
 TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
-    QWidget otherWidget;
     fShares->addRequestMenu(fMenu.get());
-    fShares->addRequestMenu(&otherWidget);
+    fShares->addRequestMenu(fOtherWidget.get());
 
     // While bob shares: every entry off, and the menus with the share UI.
     ASSERT_TRUE(bobSharing(true));
@@ -114,7 +115,7 @@ TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
     EXPECT_EQ(texts(), "Alice, bob, carl");
     for (QAction* action : fMenu->actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(fMenu->isEnabled());
-    EXPECT_FALSE(otherWidget.isEnabled());
+    EXPECT_FALSE(fOtherWidget->isEnabled());
     expectRendered();
     saveArtifact("sharing_request_menu_while_sharing.png");
     fMenu->hide();
@@ -123,7 +124,7 @@ TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
     // Bob stops: a second population replaces the entries, all on.
     ASSERT_TRUE(bobSharing(false));
     EXPECT_TRUE(fMenu->isEnabled());
-    EXPECT_TRUE(otherWidget.isEnabled());
+    EXPECT_TRUE(fOtherWidget->isEnabled());
     fShares->populateUserShareRequestMenu(fMenu.get());
     EXPECT_TRUE(firstBob.isNull());
     EXPECT_EQ(texts(), "Alice, bob, carl");
@@ -146,10 +147,10 @@ TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
 
     fShares->setRequestMenuEnabled(false);
     EXPECT_FALSE(fMenu->isEnabled());
-    EXPECT_FALSE(otherWidget.isEnabled());
+    EXPECT_FALSE(fOtherWidget->isEnabled());
     fShares->setRequestMenuEnabled(true);
     EXPECT_TRUE(fMenu->isEnabled());
-    EXPECT_TRUE(otherWidget.isEnabled());
+    EXPECT_TRUE(fOtherWidget->isEnabled());
 }
 
 }  // namespace
