@@ -13,7 +13,8 @@ namespace Test {
 // The sharing requests the peer received, once count of them are there (or
 // the wait ran out).
 inline QList<TStudioMsg> RequestsReceived(ChannelPeer& peer, int count) {
-    TestSupport::spinUntil([&] { return peer.received(TAppShareMgr::requestChannel()).size() >= count; }, 20000);
+    TestSupport::spinUntil(
+        [&] { return peer.received(TAppShareMgr::requestChannel()).size() >= count; }, 20000);
     QList<TStudioMsg> msgs;
     for (const QByteArray& bytes : peer.received(TAppShareMgr::requestChannel())) {
         TStudioMsg msg{QString()};

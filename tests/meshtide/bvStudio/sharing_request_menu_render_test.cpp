@@ -32,7 +32,8 @@ constexpr size_t kBob = 1;
 class SharingRequestMenuRender : public SharedSessionTest {
 protected:
     std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"bob", 102, TSessionConfig::kRoleParticipant}};
+        return {{"Lee", 101, TSessionConfig::kRoleLeader},
+                {"bob", 102, TSessionConfig::kRoleParticipant}};
     }
     static void SetUpTestSuite() {
         TestSupport::UseSuiteDisplay();
@@ -62,7 +63,8 @@ protected:
         SharedSessionTest::TearDown();
     }
     // Bob sets or removes "SharingState" in the current group; true once
-    // the local session has it.
+    // the local session has it and the manager's sink has turned the share
+    // UI off or on (the session stores a variable before the sink hears).
     bool bobSharing(bool sharing) {
         TSessionMgr* bob = fManagers[kBob];
         const TSessionScope group(bob, TSessionScope::kUserScopeAll, 0);
@@ -70,7 +72,11 @@ protected:
         const bool sent = sharing ? bob->SetVariable(name, QString::number(id(kBob)), group, true)
                                   : bob->RemoveVariable(name, group);
         const TSessionScope local(fManagers[kLocal], TSessionScope::kUserScopeAll, 0);
-        return sent && spinUntil([&] { return fShares->isSharingActive(local) == sharing; }, 20000);
+        auto heard = [&] {
+            return fShares->isSharingActive(local) == sharing &&
+                   fShares->fShareUIEnabled != sharing;
+        };
+        return sent && spinUntil(heard, 20000);
     }
     std::string texts() const {
         QStringList names;
@@ -87,7 +93,8 @@ protected:
         for (QAction* action : fMenu->actions()) {
             const QRect row = fMenu->actionGeometry(action);
             EXPECT_GE(row.height(), metrics.height()) << action->text().toStdString();
-            EXPECT_GT(row.width(), metrics.horizontalAdvance(action->text())) << action->text().toStdString();
+            EXPECT_GT(row.width(), metrics.horizontalAdvance(action->text()))
+                << action->text().toStdString();
             EXPECT_GE(row.top(), bottom) << action->text().toStdString();
             bottom = row.bottom();
         }
@@ -95,7 +102,8 @@ protected:
     }
     void saveArtifact(const char* name) {
         QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-        ASSERT_TRUE(fMenu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name)));
+        ASSERT_TRUE(
+            fMenu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name)));
     }
 
     std::unique_ptr<ChannelPeer> fPeer;
@@ -113,7 +121,8 @@ TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
     ASSERT_TRUE(bobSharing(true));
     fShares->populateUserShareRequestMenu(fMenu.get());
     EXPECT_EQ(texts(), "Alice, bob, carl");
-    for (QAction* action : fMenu->actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    for (QAction* action : fMenu->actions())
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(fMenu->isEnabled());
     EXPECT_FALSE(fOtherWidget->isEnabled());
     expectRendered();
@@ -128,14 +137,17 @@ TEST_F(SharingRequestMenuRender, TheOthersByNameAndARequestToBob) {
     fShares->populateUserShareRequestMenu(fMenu.get());
     EXPECT_TRUE(firstBob.isNull());
     EXPECT_EQ(texts(), "Alice, bob, carl");
-    for (QAction* action : fMenu->actions()) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    for (QAction* action : fMenu->actions())
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     expectRendered();
     saveArtifact("sharing_request_menu.png");
 
     // Clicking bob's entry asks bob, once.
     QAction* bobEntry = fMenu->actions().at(1);
-    QTest::mouseClick(fMenu.get(), Qt::LeftButton, Qt::NoModifier, fMenu->actionGeometry(bobEntry).center());
-    ASSERT_TRUE(spinUntil([&] { return !fPeer->received(TAppShareMgr::requestChannel()).isEmpty(); }, 20000));
+    QTest::mouseClick(fMenu.get(), Qt::LeftButton, Qt::NoModifier,
+                      fMenu->actionGeometry(bobEntry).center());
+    ASSERT_TRUE(spinUntil(
+        [&] { return !fPeer->received(TAppShareMgr::requestChannel()).isEmpty(); }, 20000));
     // A cancel to the group after it: bob has the request and the cancel only.
     fShares->Cancel(true);
     const QList<TStudioMsg> got = RequestsReceived(*fPeer, 2);
