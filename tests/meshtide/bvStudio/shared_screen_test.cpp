@@ -17,11 +17,10 @@
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/meshtide/support/image_digest.h"
 #include "tests/meshtide/support/second_participant_process.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/private_x_server.h"
 
 using Meshtide::Test::SecondParticipant;
 using TestSupport::imageDigest;
@@ -69,29 +68,8 @@ TModified parseModified(const QString& line) {
     return {QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()), words[5]};
 }
 
-class SharedScreenTest : public SharedSessionTest {
+class SharedScreenTest : public SharingSessionTest<SharedSessionOnOwnXServerTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Pat", 102, TSessionConfig::kRoleParticipant}};
-    }
-    // The sharing content type the share's item is opened with.
-    Meshtide::Test::DescriptionBuilder description() const override {
-        return Meshtide::Test::SessionHarness::webServerOnly().append("Contents/Tasks",
-                                                                      "<Task ID=\"101\" Name=\"Sharing\"/>");
-    }
-    static void SetUpTestSuite() {
-        TestSupport::PrivateXServer::Options options;
-        options.noReset = true;
-        options.blackRoot = true;
-        fgServer = new TestSupport::PrivateXServer(options);
-        ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
-        fgServer->useForQt();
-        SharedSessionTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        delete fgServer;
-        fgServer = nullptr;
-    }
     void SetUp() override {
         SharedSessionTest::SetUp();
         ASSERT_TRUE(allConnected());
@@ -120,12 +98,9 @@ protected:
                          kWaitMs);
     }
 
-    static TestSupport::PrivateXServer* fgServer;
     std::unique_ptr<TAppShareMgr> fSharing;
     std::unique_ptr<VScreen> fCapture;
 };
-
-TestSupport::PrivateXServer* SharedScreenTest::fgServer = nullptr;
 
 TEST_F(SharedScreenTest, TheViewerSeesTheScreenItsChangesAndKeepsTheLastPicture) {
     PatternWindow window;

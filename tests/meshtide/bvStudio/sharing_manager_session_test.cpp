@@ -10,7 +10,7 @@
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -18,16 +18,8 @@ namespace {
 constexpr size_t kSharer = 0;
 constexpr size_t kPeer = 1;
 
-class SharingManagerSession : public SharedSessionTest {
+class SharingManagerSession : public SharingSessionTest<SharedSessionTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Pat", 102, TSessionConfig::kRoleParticipant}};
-    }
-    // The sharing content type the share's item is opened with.
-    Meshtide::Test::DescriptionBuilder description() const override {
-        return Meshtide::Test::SessionHarness::webServerOnly().append("Contents/Tasks",
-                                                                      "<Task ID=\"101\" Name=\"Sharing\"/>");
-    }
     void TearDown() override {
         fSharing.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
