@@ -32,6 +32,7 @@
 #include "meshtide/bvsession/SessionMgr.h"
 #include "tests/meshtide/support/loopback_session.h"
 #include "tests/meshtide/support/participant_part.h"
+#include "tests/meshtide/support/remote_controller_part.h"
 #include "tests/meshtide/support/session_harness.h"
 #include "tests/meshtide/support/share_viewer_part.h"
 #include "tests/meshtide/support/temp_user_home.h"
@@ -54,6 +55,12 @@ const std::map<QString, TPartFactory>& parts() {
     static const std::map<QString, TPartFactory> kParts = {
         {QStringLiteral("viewer"),
          [](ParticipantContext& context) { return std::make_unique<TestSupport::ShareViewerPart>(context); }},
+        {QStringLiteral("controller"),
+         [](ParticipantContext& context) {
+             using TestSupport::RemoteControllerPart;
+             return std::make_unique<TestSupport::AnsweringPart<RemoteControllerPart>>(
+                 std::make_unique<RemoteControllerPart>(context.remoteControl));
+         }},
     };
     return kParts;
 }
