@@ -106,11 +106,13 @@ public:
             QObject::connect(session.getCommsSessionController(), &Corlen::Controllers::CommsSessionController::sessionCreated,
                              [this](CommunicationSession* created, bool incoming) {
                                  sessions.push_back(created);
+                                 keep(qobject_cast<SipCall*>(created->getCall()));
                                  if (incoming) offered.push_back(created->getCall());
                              });
         });
     }
     ~Core() {
+        held.clear();
         if (client.getSession()) {
             client.signout();
             spinUntil([&] { return client.getSession() == nullptr; }, 5000);
@@ -128,7 +130,13 @@ public:
     Corlen::Sessions::Sip::SipCalls* calls() const {
         return client.sipSession() ? client.sipSession()->calls() : nullptr;
     }
-    SipCall* place(const QString& address) { return calls()->placeCall(address); }
+    SipCall* place(const QString& address) { return keep(calls()->placeCall(address)); }
+    // Held as a window holds its call: an ended call stays readable after
+    // the core lets go of it.
+    SipCall* keep(SipCall* call) {
+        if (call) held.push_back(calls()->handleOf(call));
+        return call;
+    }
     // The next offered call, as its session announced it.
     SipCall* nextOffered(int ms = 15000) {
         const size_t seen = taken;
@@ -144,6 +152,7 @@ public:
     std::shared_ptr<ToneEndpoints> endpoints;
     std::vector<QPointer<CommunicationSession>> sessions;
     std::vector<QPointer<CallBasePtr>> offered;
+    std::vector<Corlen::MediaEngine::Call> held;
     size_t taken = 0;
 };
 
