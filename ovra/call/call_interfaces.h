@@ -15,6 +15,7 @@
 #include "ovra/events/signal.h"
 #include "ovra/sdp/media_helper.h"
 #include "ovra/sdp/sdp_types.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/string/bytes.h"
@@ -165,6 +166,9 @@ public:
     Events::Signal2<CallRef, unsigned short> sigReferFailed;
     Events::Signal1<CallRef> sigTransferred;
     Events::Signal2<CallRef, const Bytes&> sigRemoteEventReceived;
+    // The remote party asks us to call its REFER's target (blind transfer);
+    // the receiver places that call and reports it through the REFER.
+    Events::Signal2<CallRef, SmartPtr<Sip::Dialogs::IncomingReferPtr>> sigTransferRequested;
 
     call_state_t m_State = Closed;
     // From the History-Info headers of an incoming INVITE.

@@ -14,6 +14,7 @@
 namespace Ovra {
 namespace Sip {
 class StackPtr;
+class UriPtr;
 namespace Call {
 class CallerPtr;
 }
@@ -66,6 +67,9 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+    // A call of ours transferred by the far end: a new call to the target.
+    void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     void keepDialogOf(SipCall* call);
 
     QString m_Domain;
