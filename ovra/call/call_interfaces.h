@@ -15,12 +15,17 @@
 #include "ovra/events/signal.h"
 #include "ovra/sdp/media_helper.h"
 #include "ovra/sdp/sdp_types.h"
-#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
+namespace Sip {
+namespace Dialogs {
+class IncomingReferPtr;
+}
+}  // namespace Sip
+
 namespace Events {
 
 // The outcome of an asynchronous request, reported by its signals.

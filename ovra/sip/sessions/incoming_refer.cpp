@@ -121,6 +121,18 @@ bool IncomingReferPtr::Notify(unsigned short status, const Bytes& reason) {
     return true;
 }
 
+void IncomingReferPtr::Abandon() {
+    const SmartPtr<IncomingReferPtr> self(this);
+    m_Terminated = true;
+    for (const SmartPtr<ManagedNICTPtr>& notify : m_InFlight) {
+        Events::Disconnect(notify->failed, this, &IncomingReferPtr::cbNotifyFailed);
+        Events::Disconnect(notify->finalResponse, this, &IncomingReferPtr::cbNotifyAnswered);
+    }
+    m_InFlight = Container::List<SmartPtr<ManagedNICTPtr>>();
+    m_Self = nullptr;
+    m_Dialog = nullptr;
+}
+
 void IncomingReferPtr::cbNotifyFailed(SmartPtr<ManagedNICTPtr> transaction) {
     OVRA_WARN << "The transfer's NOTIFY got no answer";
     done(transaction);

@@ -55,6 +55,9 @@ public:
     // the NOTIFY cannot be sent.
     bool Notify(unsigned short status, const Bytes& reason);
     bool isTerminated() const { return m_Terminated; }
+    // The stack goes: NOTIFYs on their way are dropped unanswered, and no
+    // more are sent.
+    void Abandon();
 
     void cbNotifyFailed(SmartPtr<ManagedNICTPtr> transaction);
     void cbNotifyAnswered(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);

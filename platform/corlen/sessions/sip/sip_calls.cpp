@@ -73,6 +73,8 @@ SipCalls::~SipCalls() {
         if (holdsItself) dialog->cbClosingTimer();
     }
     m_Dialogs.clear();
+    for (const SipCall::IncomingRefer& refer : qAsConst(m_Refers)) refer->Abandon();
+    m_Refers.clear();
     m_Caller = nullptr;
 }
 
@@ -112,6 +114,7 @@ SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote) {
 
 void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer) {
     OVRA_INFO << "Transferred to " << refer->getTarget()->toMaskedString(true);
+    m_Refers.append(refer);
     new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
 }
 

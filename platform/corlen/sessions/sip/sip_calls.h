@@ -81,6 +81,9 @@ private:
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
     QList<Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Dialogs;
+    // The REFERs our calls followed, whose last NOTIFY may still be on its
+    // way as the stack goes.
+    QList<SipCall::IncomingRefer> m_Refers;
     int m_NextId = 1;
 };
 
