@@ -48,6 +48,8 @@ public:
     // Writes text whole to the peer's standard input; false without a pipe
     // or when the peer is gone.
     bool writeInput(const QByteArray& text);
+    // Closes the peer's standard input, for a peer that ends when it closes.
+    void closeInput();
     // Until the log holds text; false when the peer ends first or the
     // deadline passes.
     bool waitForLog(const QString& text, int deadlineMs);
@@ -88,7 +90,6 @@ private:
     bool startAttached(const QString& program);
     bool startDetached(const QString& program);
     void reap(bool block);
-    void closeInput();
 
     QString m_name;
     TLaunch m_launch;

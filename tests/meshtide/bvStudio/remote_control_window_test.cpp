@@ -9,13 +9,12 @@
 #include "meshtide/bvStudio/RemoteControlClient.h"
 #include "tests/meshtide/bvStudio/remote_control_session_fixture.h"
 #include "tests/meshtide/support/input_recording_window.h"
+#include "tests/meshtide/support/xtest_input.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/qt_message_capture.h"
 
-// Last: Xlib's macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Last: X's names clash with Qt's.
 #include <X11/keysym.h>
 
 namespace {
@@ -67,13 +66,8 @@ protected:
             20000);
     }
 
-    void typeLocally(KeySym keysym) {
-        Display* display = XOpenDisplay(fgServer->display().toLocal8Bit().constData());
-        ASSERT_TRUE(display);
-        for (bool down : {true, false})
-            XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
-        XSync(display, False);
-        XCloseDisplay(display);
+    void typeLocally(unsigned long keysym) {
+        ASSERT_TRUE(TestSupport::typeKeyThroughXTest(fgServer->display(), keysym));
     }
 
     TestSupport::InputRecordingWindow fWindow;

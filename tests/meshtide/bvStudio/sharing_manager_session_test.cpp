@@ -109,4 +109,76 @@ TEST_F(SharingManagerSession, SharingStateFromThePeerAndTheOwnAnnouncement) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return TMetaAction::GetChecked(37); }, 20000));
 }
 
+// The peer's variables, each case from the share UI on as the options allow
+// (every role may share). Every change is awaited at the local session
+// manager, which hands it to the manager's sink at once.
+TEST_F(SharingManagerSession, SharingVariablesFromThePeer) {
+    ASSERT_TRUE(allConnected());
+    fManagers[kSharer]->Config().SetOption(TSessionConfig::kOptionCanLaunchAppShare, "7");
+    fSharing = std::make_unique<TAppShareMgr>(nullptr);
+    TSessionMgr* peer = fManagers[kPeer];
+    QStringList heard;
+    QObject::connect(fManagers[kSharer], &TSessionMgr::sigVariableSet, fSharing.get(), [&](TSessionVariable var) {
+        heard << QStringLiteral("set %1 %2 %3").arg(var.GetName(), var.GetValue()).arg(var.GetScope().GetGroupID());
+    });
+    QObject::connect(fManagers[kSharer], &TSessionMgr::sigVariableRemoved, fSharing.get(), [&](TSessionVariable var) {
+        heard << QStringLiteral("removed %1 %2").arg(var.GetName()).arg(var.GetScope().GetGroupID());
+    });
+    struct TStep {
+        bool remove;
+        QString name;
+        QString value;  // "own", "peer" or the text itself
+        int group;
+    };
+    const QString state = TAppShareMgr::kSharingStateVariable;
+    const QString pending = TAppShareMgr::kSharingPendingRequest;
+    auto text = [&](const QString& value) {
+        return value == "own" ? QString::number(id(kSharer)) : value == "peer" ? QString::number(id(kPeer)) : value;
+    };
+    auto run = [&](const TStep& step) {
+        const TSessionScope scope(peer, TSessionScope::kUserScopeAll, step.group);
+        const QString expected = step.remove ? QStringLiteral("removed %1 %2").arg(step.name).arg(step.group)
+                                             : QStringLiteral("set %1 %2 %3").arg(step.name, text(step.value)).arg(step.group);
+        const bool sent = step.remove ? peer->RemoveVariable(step.name, scope)
+                                      : peer->SetVariable(step.name, text(step.value), scope, true);
+        return sent && TestSupport::spinUntil([&] { return heard.contains(expected); }, 20000);
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TStep> steps;
+        // Then the peer removes what the steps left.
+        std::vector<TStep> cleanup;
+        QList<int> setups;
+        bool shareUI;
+    } const cases[] = {
+        {"the local user named, application pending", {{false, state, "own", 0}}, {{true, state, "", 0}}, {2}, false},
+        {"another group", {{false, state, "peer", 3}}, {{true, state, "", 3}}, {}, true},
+        {"-1", {{false, state, "-1", 0}}, {{true, state, "", 0}}, {}, true},
+        {"not a number reads 0", {{false, state, "x", 0}}, {{true, state, "", 0}}, {}, false},
+        {"removed in the current group", {{false, state, "peer", 0}, {true, state, "", 0}}, {}, {}, true},
+        {"removed in another group",
+         {{false, state, "peer", 0}, {false, state, "peer", 5}, {true, state, "", 5}},
+         {{true, state, "", 0}},
+         {},
+         true},
+        {"request pending", {{false, pending, "own", 0}}, {{true, pending, "", 0}}, {}, false},
+        {"request no longer pending", {{false, pending, "own", 0}, {true, pending, "", 0}}, {}, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fSharing->fShareMode = TAppShare::kModeApplication;
+        fSharing->setUserShareUIEnabled(true);
+        QSignalSpy setup(fSharing.get(), qOverload<int>(&TAppShareMgr::sigShareUISetup));
+        for (const TStep& step : c.steps) ASSERT_TRUE(run(step)) << step.name.toStdString();
+        QList<int> setups;
+        for (const QList<QVariant>& args : setup) setups << args.at(0).toInt();
+        EXPECT_EQ(setups, c.setups);
+        EXPECT_EQ(fSharing->fShareUIEnabled, c.shareUI);
+        for (int action : {186, 187, 188}) EXPECT_EQ(TMetaAction::GetEnabled(action), c.shareUI) << action;
+        EXPECT_EQ(TMetaAction::GetEnabled(103), c.shareUI && fSharing->fShareSelectedEnabled);
+        for (const TStep& step : c.cleanup) ASSERT_TRUE(run(step)) << step.name.toStdString();
+        heard.clear();
+    }
+}
+
 }  // namespace

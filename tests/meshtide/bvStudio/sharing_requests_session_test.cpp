@@ -17,6 +17,7 @@
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionVariable.h"
+#include "tests/meshtide/bvStudio/requests_received.h"
 #include "tests/meshtide/bvsession/shared_session_fixture.h"
 #include "tests/meshtide/support/channel_peer.h"
 #include "tests/support/event_loop_runner.h"
@@ -76,17 +77,7 @@ protected:
                fPeer->send(TAppShareMgr::requestChannel(), markerBytes, lee) &&
                spinUntil([&] { return marker.size() == 1; }, 20000);
     }
-    // What the peer received, once count requests are there.
-    QList<TStudioMsg> peerReceived(int count) {
-        spinUntil([&] { return fPeer->received(TAppShareMgr::requestChannel()).size() >= count; }, 20000);
-        QList<TStudioMsg> msgs;
-        for (const QByteArray& bytes : fPeer->received(TAppShareMgr::requestChannel())) {
-            TStudioMsg msg{QString()};
-            msg.fromByteArray(bytes);
-            msgs << msg;
-        }
-        return msgs;
-    }
+    QList<TStudioMsg> peerReceived(int count) { return RequestsReceived(*fPeer, count); }
     QString pending() {
         const TSessionScope group(fManagers[0], TSessionScope::kUserScopeAll, fManagers[0]->GetMe().GetGroupID());
         const TSessionVariable var = fManagers[0]->GetVariable(kPending, group);

@@ -1,36 +1,23 @@
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 
-#include "meshtide/bvutils/HostLookup.h"
 #include "meshtide/bvutils/ProxySettings.h"
-#include "meshtide/bvutils/Settings.h"
-#include "meshtide/bvutils/Timing.h"
+#include "tests/meshtide/support/loopback_session.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QJsonArray>
 
 void SessionMgrHostTest::SetUp() {
     DescriptionTest::SetUp();
-    THostLookup::SetLocalHostName(QStringLiteral("meshtide-test-host"));
-    THostLookup::SetResolver([](const QString& host) {
-        QHostInfo info;
-        if (host == QLatin1String("meshtide-test-host")) info.setAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
-        return info;
-    });
+    Meshtide::Test::nameLocalHostForLoopback();
 }
 
 void SessionMgrHostTest::TearDown() {
-    THostLookup::SetLocalHostName(QString());
+    Meshtide::Test::forgetLocalHostName();
     DescriptionTest::TearDown();
 }
 
 void SessionMgrSessionTest::SetUp() {
     SessionMgrHostTest::SetUp();
-    TTiming::SetScale(0.1);
-    TSettings settings;
-    settings.BeginGroup(TSettings::ksNetwork);
-    // A stream that ends is a loss, not a cue to reconnect.
-    settings.SetValue(TSettings::ksHTTPCompatibilityMode, 0);
+    Meshtide::Test::useCaseTransport();
     fManager = TSessionMgr::TSessionFactory();
     fHarness = std::make_unique<Meshtide::Test::SessionHarness>(*fManager);
     ASSERT_TRUE(fHarness->startServer(scenario()));
@@ -40,7 +27,7 @@ void SessionMgrSessionTest::TearDown() {
     if (fManager) TSessionMgr::FreeSession(fManager);
     fHarness.reset();
     TProxySettings::fgSkipAuto = false;
-    TTiming::SetScale(1);
+    Meshtide::Test::restoreTransportTiming();
     SessionMgrHostTest::TearDown();
 }
 

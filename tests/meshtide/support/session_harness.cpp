@@ -11,21 +11,40 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace Meshtide {
 namespace Test {
 
 namespace {
 const QString kServers = QStringLiteral("Settings/Servers");
 constexpr int kStepMs = 20000;
+
+// Sends a step and waits for the manager's answer on signal: true once the
+// answer is true.
+template <typename TSignal>
+bool answeredTrue(TSessionMgr& manager, TSignal signal, const std::function<bool()>& send) {
+    int result = -1;
+    QMetaObject::Connection connection =
+        QObject::connect(&manager, signal, [&](bool ok) { result = ok ? 1 : 0; });
+    const bool sent = send();
+    const bool answered = sent && TestSupport::spinUntil([&] { return result != -1; }, kStepMs);
+    QObject::disconnect(connection);
+    return answered && result == 1;
+}
 }  // namespace
 
 SessionHarness::SessionHarness(TSessionMgr& manager)
-    : fManager(manager), fOwnServer(std::make_unique<FakeConferenceServer>()), fServer(*fOwnServer) {
+    : fManager(manager), fOwnServer(std::make_unique<FakeConferenceServer>()), fServer(fOwnServer.get()) {
     recordEnds();
 }
 
 SessionHarness::SessionHarness(TSessionMgr& manager, SessionHarness& sameSession)
     : fManager(manager), fServer(sameSession.fServer) {
+    recordEnds();
+}
+
+SessionHarness::SessionHarness(TSessionMgr& manager, TServerElsewhere) : fManager(manager), fServer(nullptr) {
     recordEnds();
 }
 
@@ -43,7 +62,7 @@ bool SessionHarness::startServer(QJsonObject scenario) {
     QJsonObject users = scenario.value("users").toObject();
     users.insert("pat", "pat-secret");
     scenario.insert("users", users);
-    return fServer.start(scenario);
+    return fServer && fServer->start(scenario);
 }
 
 DescriptionBuilder SessionHarness::webServerOnly() {
@@ -53,12 +72,25 @@ DescriptionBuilder SessionHarness::webServerOnly() {
 }
 
 bool SessionHarness::describe(DescriptionBuilder builder, const QString& folder) {
-    builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()));
+    const QString path = writeDescription(std::move(builder), folder);
+    return !path.isEmpty() && initialise(path);
+}
+
+QString SessionHarness::writeDescription(DescriptionBuilder builder, const QString& folder) {
+    if (!fServer) {
+        ADD_FAILURE() << "the server is elsewhere: its description names it";
+        return QString();
+    }
+    builder.set(kServers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer->port()));
     const QString path = QDir(folder).filePath("session.qxj");
     if (!builder.writeTo(path)) {
         ADD_FAILURE() << "cannot write " << qPrintable(path);
-        return false;
+        return QString();
     }
+    return path;
+}
+
+bool SessionHarness::initialise(const QString& path) {
     QString error;
     if (!fManager.Initialize(path, error)) {
         ADD_FAILURE() << "the description was not read: " << qPrintable(error);
@@ -73,17 +105,11 @@ bool SessionHarness::findServer(VHttpRequestAuthenticationHandler* handler, cons
 }
 
 bool SessionHarness::login() {
-    int result = -1;
-    QMetaObject::Connection connection =
-        QObject::connect(&fManager, &TSessionMgr::sigLogin, [&](bool ok) { result = ok ? 1 : 0; });
-    const bool sent = fManager.Login();
-    const bool answered = sent && TestSupport::spinUntil([&] { return result != -1; }, kStepMs);
-    QObject::disconnect(connection);
-    return answered && result == 1;
+    return answeredTrue(fManager, &TSessionMgr::sigLogin, [this] { return fManager.Login(); });
 }
 
 bool SessionHarness::joinSession(const DescriptionBuilder& builder, const QString& folder) {
-    if (fServer.port() == 0 && !startServer()) return false;
+    if (fServer && fServer->port() == 0 && !startServer()) return false;
     if (!describe(builder, folder)) return false;
     if (!findServer()) {
         ADD_FAILURE() << "the web server was not found";
@@ -96,10 +122,12 @@ bool SessionHarness::joinSession(const DescriptionBuilder& builder, const QStrin
     return join();
 }
 
-bool SessionHarness::join() {
+bool SessionHarness::join() { return fServer ? joinSeenByServer() : joinReported(); }
+
+bool SessionHarness::joinSeenByServer() {
     auto joinRequests = [this] {
         std::vector<QJsonObject> found;
-        for (const QJsonObject& e : fServer.events()) {
+        for (const QJsonObject& e : fServer->events()) {
             if (e.value("event").toString() == "request" && e.value("path").toString().endsWith("/JoinSession"))
                 found.push_back(e);
         }
@@ -115,9 +143,22 @@ bool SessionHarness::join() {
     return true;
 }
 
+bool SessionHarness::joinReported() {
+    if (answeredTrue(fManager, &TSessionMgr::sigJoin, [this] { return fManager.Join(); })) return true;
+    ADD_FAILURE() << "the manager reported no join";
+    return false;
+}
+
 bool SessionHarness::start(const DescriptionBuilder& builder, const QString& folder,
                            const std::function<void(TSessionConfig&)>& adjust) {
-    if (!describe(builder, folder)) return false;
+    return describe(builder, folder) && discoverAndJoin(adjust);
+}
+
+bool SessionHarness::start(const QString& descriptionPath, const std::function<void(TSessionConfig&)>& adjust) {
+    return initialise(descriptionPath) && discoverAndJoin(adjust);
+}
+
+bool SessionHarness::discoverAndJoin(const std::function<void(TSessionConfig&)>& adjust) {
     if (adjust) adjust(fManager.Config());
     if (findServer() && login() && join()) return true;
     ADD_FAILURE() << "the session was not joined";
@@ -144,7 +185,8 @@ bool SessionHarness::waitForEnd(int timeoutMs) {
 }
 
 int SessionHarness::client() const {
-    for (const QJsonObject& e : fServer.events()) {
+    if (!fServer) return -1;
+    for (const QJsonObject& e : fServer->events()) {
         if (e.value("event").toString() == "joined") return e.value("client").toInt();
     }
     return -1;

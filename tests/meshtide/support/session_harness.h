@@ -29,6 +29,11 @@ public:
     // Another manager of the same session: it joins the server of that
     // harness, which starts and stops it.
     SessionHarness(TSessionMgr& manager, SessionHarness& sameSession);
+    // A manager joining a session whose server another process runs (a
+    // second participant program): the description names the server, and
+    // the join counts once the manager reports it.
+    struct TServerElsewhere {};
+    SessionHarness(TSessionMgr& manager, TServerElsewhere);
 
     // The builder's user knows its password at the server.
     bool startServer(QJsonObject scenario = QJsonObject());
@@ -37,6 +42,11 @@ public:
     // Writes the description into folder, the web server at the case's
     // server, and initialises the manager with it.
     bool describe(DescriptionBuilder builder, const QString& folder);
+    // The description file describe() writes, for another participant; its
+    // path, empty when it cannot be written.
+    QString writeDescription(DescriptionBuilder builder, const QString& folder);
+    // Initialises the manager with a description file.
+    bool initialise(const QString& path);
     bool findServer(VHttpRequestAuthenticationHandler* handler = nullptr, const QString& proxy = QString(),
                     TProxySettings::EProxySettingType type = TProxySettings::kDirectConnection);
     // True once the manager reports a successful login.
@@ -49,6 +59,8 @@ public:
     // discovered, logged in and joined.
     bool start(const DescriptionBuilder& builder, const QString& folder,
                const std::function<void(TSessionConfig&)>& adjust = {});
+    // The same with a description file another participant wrote.
+    bool start(const QString& descriptionPath, const std::function<void(TSessionConfig&)>& adjust = {});
     // Started, until the transport has had command 1.
     bool connect(const DescriptionBuilder& builder, const QString& folder,
                  const std::function<void(TSessionConfig&)>& adjust = {});
@@ -59,18 +71,22 @@ public:
     int connectionState() const;
     bool waitForEnd(int timeoutMs = 20000);
 
-    FakeConferenceServer& server() { return fServer; }
+    FakeConferenceServer& server() { return *fServer; }
     QJsonObject joinRequest() const { return fJoinRequest; }
     QStringList ends() const { return fEnds; }
-    // The joined client's id at the server.
+    // The joined client's id at the server; -1 with the server elsewhere.
     int client() const;
 
 private:
     void recordEnds();
+    bool joinSeenByServer();
+    bool joinReported();
+    bool discoverAndJoin(const std::function<void(TSessionConfig&)>& adjust);
 
     TSessionMgr& fManager;
     std::unique_ptr<FakeConferenceServer> fOwnServer;
-    FakeConferenceServer& fServer;
+    // Null with the server elsewhere.
+    FakeConferenceServer* fServer;
     QJsonObject fJoinRequest;
     QStringList fEnds;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+// Input as the local user gives it: XTest events on the X server of the
+// display (":N"), through a connection of their own, flushed before
+// returning. False when the display cannot be opened.
+#include <QPoint>
+#include <QString>
+
+namespace TestSupport {
+
+// Down and up; keysym as X names it (XK_z).
+bool typeKeyThroughXTest(const QString& display, unsigned long keysym);
+bool movePointerThroughXTest(const QString& display, QPoint to);
+
+}  // namespace TestSupport
