@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "platform/corlen/actions/call_requester.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -115,6 +116,7 @@ ActionsProviderFactory::ActionsProviderFactory(Sessions::SessionManagerBase* ses
                                                QObject* parent)
     : ActionsProviderFactory(session ? session->getConfig() : nullptr, parent) {
     m_Session = session;
+    if (session) m_CallRequester = new CallRequester(session, this);
 }
 
 ActionsProviderFactory::~ActionsProviderFactory() = default;
@@ -122,6 +124,8 @@ ActionsProviderFactory::~ActionsProviderFactory() = default;
 Provider* ActionsProviderFactory::createActionsProvider(QObject* parent, bool) const {
     auto* provider = new Provider(m_Config, parent);
     provider->setWithheldActions(m_Withheld);
+    if (m_CallRequester)
+        connect(provider, &Provider::actionTriggered, m_CallRequester, &CallRequester::run);
     return provider;
 }
 

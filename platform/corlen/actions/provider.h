@@ -19,6 +19,7 @@ class SessionManagerBase;
 }
 namespace Actions {
 
+class CallRequester;
 class Source;
 
 // Offers the actions of one source, limited to the accepted ids, as a list
@@ -101,7 +102,8 @@ public:
 
     Corlen::Sessions::SessionManagerBase* getSessionManager() const { return m_Session; }
 
-    // A new provider owned by parent.
+    // A new provider owned by parent; its call actions ask the session's
+    // controller for calls.
     virtual Provider* createActionsProvider(QObject* parent, bool flag) const;
     CommsSessionWatcherEnabler* getCommsSessionWatcherEnabler() const {
         return m_CommsSessionWatcherEnabler;
@@ -118,6 +120,7 @@ private:
     CommsSessionWatcherEnabler* m_CommsSessionWatcherEnabler;
     Enabler* m_DefaultEmailAppEnabler;
     CallServicesEnabler* m_CallServicesEnabler;
+    CallRequester* m_CallRequester = nullptr;
     QList<int> m_Withheld;
 };
 

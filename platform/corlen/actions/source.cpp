@@ -1,5 +1,7 @@
 #include "platform/corlen/actions/source.h"
 
+#include <algorithm>
+
 namespace Corlen {
 namespace Actions {
 
@@ -46,6 +48,22 @@ void SourceComposite::clearSources() {
 
 ContactSourceComposite::ContactSourceComposite(QObject* parent) : SourceComposite(parent) {
     setSourceType(ContactSource);
+}
+
+QList<ActionData> ContactSourceComposite::getActions() const {
+    const QList<ActionData> scripted = SourceComposite::getActions();
+    if (!scripted.isEmpty()) return scripted;
+    const QList<Source*> members = getSources();
+    if (members.isEmpty()) return scripted;
+    QList<ActionData> shared = members.first()->getActions();
+    for (int i = 1; i < members.size(); ++i) {
+        QList<int> ids;
+        for (const ActionData& data : members.at(i)->getActions()) ids << data.getId();
+        shared.erase(std::remove_if(shared.begin(), shared.end(),
+                                    [&ids](const ActionData& data) { return !ids.contains(data.getId()); }),
+                     shared.end());
+    }
+    return shared;
 }
 
 ActiveCommsSourceComposite::ActiveCommsSourceComposite(QObject* parent) : SourceComposite(parent) {

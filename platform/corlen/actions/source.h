@@ -76,11 +76,15 @@ private:
     QList<QPointer<Source>> m_Sources;
 };
 
-// The main window's selection of contacts and history entries.
+// The main window's selection of contacts and history entries. It offers
+// what every member offers, in the first member's order; scripted actions
+// (control face) win.
 class ContactSourceComposite : public SourceComposite {
     Q_OBJECT
 public:
     explicit ContactSourceComposite(QObject* parent = nullptr);
+
+    QList<Corlen::Actions::ActionData> getActions() const override;
 };
 
 // The main window's selection of active communication sessions.

@@ -134,7 +134,7 @@ KamailioState KamailioState::loadFrom(const std::string& path) {
 }
 
 OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
-                         const std::vector<std::string>& settings)
+                         const std::vector<std::string>& settings, const std::vector<std::string>& users)
     : m_Launcher(QStringLiteral("kamailio-launcher")) {
     m_StatePath = m_Launcher.folder().toStdString() + "/kamailio.json";
     std::vector<std::string> arguments{interopSourceDir() + "/peers/kamailio.py", "up", "--state",
@@ -142,6 +142,12 @@ OwnKamailio::OwnKamailio(const std::string& config, const std::string& qop,
     for (const std::string& s : settings) {
         arguments.push_back("--set");
         arguments.push_back(s);
+    }
+    if (!users.empty()) {
+        std::string names;
+        for (const std::string& user : users) names += (names.empty() ? "" : ",") + user;
+        arguments.push_back("--users");
+        arguments.push_back(names);
     }
     if (!startProgram(m_Launcher, "python3", arguments, "python3") || !m_Launcher.waitForExit(60000) ||
         m_Launcher.exitCode() != 0) {

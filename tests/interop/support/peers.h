@@ -103,8 +103,11 @@ bool startBaresipAccount(TestSupport::PeerProcess& baresip, const KamailioState&
 // start fails the case and leaves state.loaded false.
 class OwnKamailio {
 public:
+    // users: the account names (empty: the launcher's alice, bob, carol and
+    // dave).
     OwnKamailio(const std::string& config, const std::string& qop = "0",
-                const std::vector<std::string>& settings = {});
+                const std::vector<std::string>& settings = {},
+                const std::vector<std::string>& users = {});
     ~OwnKamailio();
 
     OwnKamailio(const OwnKamailio&) = delete;

@@ -8,7 +8,7 @@
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/meshtide/support/second_participant_process.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -17,11 +17,8 @@ using TestSupport::spinUntil;
 
 namespace {
 
-class SecondParticipantProgram : public SharedSessionTest {
+class SecondParticipantProgram : public SharingSessionTest<SharedSessionTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Pat", 102, TSessionConfig::kRoleParticipant}};
-    }
     bool leeKnows(long participant) {
         return !fManagers[0]->fGroupMgr->At(-1).GetUser(participant).IsEmpty();
     }

@@ -19,10 +19,9 @@
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvutils/ThreadLocks.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/meshtide/support/channel_peer.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/private_x_server.h"
 
 using namespace Meshtide::Test;
 using TestSupport::spinUntil;
@@ -46,7 +45,7 @@ protected:
     }
 };
 
-class SharingGlimpseTest : public SharedSessionTest {
+class SharingGlimpseTest : public SharedSessionOnOwnXServerTest {
 protected:
     std::vector<Member> members() const override {
         return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Ann", 102, TSessionConfig::kRoleParticipant}};
@@ -56,19 +55,6 @@ protected:
         DescriptionBuilder builder = SharedSessionTest::description();
         builder.section("Contents");
         return builder;
-    }
-    static void SetUpTestSuite() {
-        TestSupport::PrivateXServer::Options options;
-        options.noReset = true;
-        options.blackRoot = true;
-        fgServer = new TestSupport::PrivateXServer(options);
-        ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
-        fgServer->useForQt();
-        SharedSessionTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        delete fgServer;
-        fgServer = nullptr;
     }
     void SetUp() override {
         SharedSessionTest::SetUp();
@@ -93,12 +79,9 @@ protected:
         return fPeer->send(TAppShareMgr::requestChannel(), bytes, TSessionScope::FromFCID(id(0)));
     }
 
-    static TestSupport::PrivateXServer* fgServer;
     std::unique_ptr<ChannelPeer> fPeer;
     std::unique_ptr<TAppShareMgr> fShares;
 };
-
-TestSupport::PrivateXServer* SharingGlimpseTest::fgServer = nullptr;
 
 TEST_F(SharingGlimpseTest, AnAcceptedGlimpseSendsOnePictureToTheRequester) {
     VScreen::Initialize();

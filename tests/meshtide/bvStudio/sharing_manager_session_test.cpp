@@ -10,7 +10,7 @@
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -18,16 +18,8 @@ namespace {
 constexpr size_t kSharer = 0;
 constexpr size_t kPeer = 1;
 
-class SharingManagerSession : public SharedSessionTest {
+class SharingManagerSession : public SharingSessionTest<SharedSessionTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Pat", 102, TSessionConfig::kRoleParticipant}};
-    }
-    // The sharing content type the share's item is opened with.
-    Meshtide::Test::DescriptionBuilder description() const override {
-        return Meshtide::Test::SessionHarness::webServerOnly().append("Contents/Tasks",
-                                                                      "<Task ID=\"101\" Name=\"Sharing\"/>");
-    }
     void TearDown() override {
         fSharing.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -63,6 +55,15 @@ TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
     EXPECT_EQ(item.type().GetType(), TContentType::kTypeSharing);
     EXPECT_EQ(item.context(), QStringLiteral("%1,%2,-1,full,1").arg(share->fShareID).arg(id(kSharer)));
     EXPECT_EQ(item.id(), share->fContentID);
+    EXPECT_EQ(item.status(), TContentItem::kContentShared);
+    // The sharer names its own item after its user and makes it active.
+    EXPECT_TRUE(TestSupport::spinUntil(
+        [&] {
+            const TContentItem seen = fManagers[kPeer]->fGroupMgr->GetContent(item.id());
+            return seen.name() == QStringLiteral("Sharing (Lee)") && seen.active();
+        },
+        20000))
+        << qPrintable(fManagers[kPeer]->fGroupMgr->GetContent(item.id()).name());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kShareZoomAll) == "1"; }, 20000));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kSharingId) == share->fShareID; }, 20000));
 
@@ -75,6 +76,9 @@ TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
     EXPECT_EQ(stopped.size(), 1);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fManagers[kPeer]->fGroupMgr->GetContent(item.id()).id().isEmpty(); },
                                        20000));
+    // Deleting the share takes its id from the group.
+    fSharing->deleteAppShare(share);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return peerVariable(TAppShareMgr::kSharingId).isEmpty(); }, 20000));
 }
 
 // The share kinds' announcement and what the channel peer's variables do.

@@ -52,6 +52,7 @@ void ShareViewerPart::watch(TAppShare* share) {
     QObject::connect(
         buffer, &TRemoteFrameBuffer::modified, buffer,
         [buffer, &output](QRect rect, bool) {
+            if (rect.isEmpty()) return;
             output.line(QStringLiteral("modified %1 %2 %3 %4 %5")
                             .arg(rect.x())
                             .arg(rect.y())

@@ -17,6 +17,8 @@ namespace TestSupport {
 //   opened SHARE CONTENT       the viewed share made for a sharing item
 //   modified X Y W H DIGEST    each rectangle the frame buffer announces,
 //                              with the digest of its whole picture then
+//                              (an empty one, a buffer still black or the
+//                              cursor alone, is not reported)
 //   closed CONTENT             the item closed (the share is kept, so its
 //                              last picture stays readable)
 // and answers

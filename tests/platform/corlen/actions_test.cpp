@@ -7,6 +7,9 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/qt_message_capture.h"
 
 namespace {
@@ -180,6 +183,96 @@ TEST_F(CoreActionsTest, CompositesAndTheGroupHelper) {
     config.setValue(Corlen::Configuration::Config::AudioEnabled, true);
     EXPECT_TRUE(helper.isEnabledForGroup(Action::Call, true, false));
     EXPECT_FALSE(Corlen::Actions::Helper(nullptr).isEnabledForGroup(Action::Call, true, false));
+}
+
+// A selection offers what all its contacts offer, in the first one's order.
+TEST_F(CoreActionsTest, AContactSelectionOffersWhatAllItsMembersOffer) {
+    Corlen::Contacts::IContact alice;
+    Corlen::Contacts::IContact bob;
+    alice.setActions({ActionData(Action::Chat), ActionData(Action::Call), ActionData(Action::AddContact)});
+    bob.setActions({ActionData(Action::Call), ActionData(Action::Chat)});
+    Corlen::Actions::ContactSourceComposite selection;
+    const auto ids = [&selection] {
+        QList<int> result;
+        for (const ActionData& data : selection.getActions()) result << data.getId();
+        return result;
+    };
+    EXPECT_TRUE(ids().isEmpty());
+    selection.addSource(&alice);
+    EXPECT_EQ(ids(), (QList<int>{Action::Chat, Action::Call, Action::AddContact}));
+    selection.addSource(&bob);
+    EXPECT_EQ(ids(), (QList<int>{Action::Chat, Action::Call}));
+    QSignalSpy changed(&selection, &Source::actionsChanged);
+    bob.setActions({ActionData(Action::Call)});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(ids(), QList<int>{Action::Call});
+}
+
+// The call actions of a factory's providers ask the session's controller for
+// a call to the contacts behind the source, read from the field the action
+// names, else the dialled number, else the contact's address; other actions
+// and runs waiting for a confirmation ask for nothing.
+TEST_F(CoreActionsTest, CallActionsBecomeCallRequestsOfTheSession) {
+    namespace Properties = Corlen::Contacts::Properties;
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Actions::ActionsProviderFactory factory(&session);
+    Provider* provider = factory.createActionsProvider(&m_Owner, true);
+    struct Request {
+        int contacts;
+        int key;
+        int action;
+    };
+    QList<Request> requests;
+    QObject::connect(session.getCommsSessionController(),
+                     &Corlen::Controllers::CommsSessionController::callRequested, &m_Owner,
+                     [&requests](const QList<Corlen::Contacts::ContactPtr>& contacts, Properties::Key key,
+                                 Action::Id action) { requests.append({int(contacts.size()), key, action}); });
+
+    Corlen::Contacts::IContact alice;
+    Corlen::Contacts::IContact dialled;
+    dialled.setPropertyValue(Properties::DialNumberProperty, QStringLiteral("5550100"));
+    ActionData byMobile(Action::Call, Properties::MobileNumberProperty);
+    ActionData waiting(Action::Call);
+    waiting.setConfirmState(1);
+    const struct {
+        const char* name;
+        Corlen::Contacts::IContact* contact;
+        ActionData data;
+        int key;  // -1: no request
+    } cases[] = {
+        {"call", &alice, ActionData(Action::Call), Properties::None},
+        {"video call", &alice, ActionData(Action::VideoCall), Properties::None},
+        {"call from phone", &alice, ActionData(Action::CallFromPhone), Properties::None},
+        {"a number of the contact", &alice, byMobile, Properties::MobileNumberProperty},
+        {"the dialled number", &dialled, ActionData(Action::Call), Properties::DialNumberProperty},
+        {"chat", &alice, ActionData(Action::Chat), -1},
+        {"waiting for the user", &alice, waiting, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        Corlen::Actions::ContactSourceComposite selection;
+        selection.addSource(c.contact);
+        Action action(c.data, &selection);
+        QObject::connect(&action, &Action::triggered, provider, &Provider::actionTriggered);
+        action.trigger();
+        if (c.key < 0) {
+            EXPECT_TRUE(requests.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().contacts, 1);
+        EXPECT_EQ(requests.first().key, c.key);
+        EXPECT_EQ(requests.first().action, c.data.getId());
+    }
+
+    // Nothing behind the source: no request.
+    requests.clear();
+    Corlen::Actions::ContactSourceComposite empty;
+    Action call(ActionData(Action::Call), &empty);
+    QObject::connect(&call, &Action::triggered, provider, &Provider::actionTriggered);
+    call.trigger();
+    EXPECT_TRUE(requests.isEmpty());
 }
 
 }  // namespace

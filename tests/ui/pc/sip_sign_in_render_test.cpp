@@ -12,9 +12,6 @@
 #include <string>
 
 #include "platform/corlen/client.h"
-#include "platform/corlen/contacts/contacts.h"
-#include "platform/corlen/contacts/icontact.h"
-#include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -24,6 +21,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -103,14 +101,15 @@ TEST_F(SipSignInTest, TheUserTypesTheServerAddressAndTheMainWindowOpens) {
               std::string::npos);
 }
 
-// The whole program calls baresip through the SIP server as the dial pad's
-// Call does (the typed number on a contact of its own, through the
-// controller): the call's window opens with the other party's name, the
-// running time and the call's controls, baresip answers, the footer mutes
-// the microphone, and no secret shows in the log.
+// The whole program calls baresip through the SIP server from the main
+// window's dial pad (the user types baresip's number and clicks Call): the
+// call's window opens at least at its minimum size with the other party's
+// name, the running time and the call's controls, baresip answers, the footer
+// mutes the microphone, and no secret shows in the log.
 TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     using Corlen::MediaEngine::CallBasePtr;
-    Interop::OwnKamailio kamailio("sip_service.cfg");
+    // Baresip's account is a number, as a dial pad dials.
+    Interop::OwnKamailio kamailio("sip_service.cfg", "0", {}, {"alice", "bob", "2003"});
     ASSERT_TRUE(kamailio.state.loaded);
     // The program's loop runs from its start on; the peer's start spins it.
     ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0));
@@ -120,13 +119,9 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     app().getClient()->sipSession()->calls()->audioEngine().setEndpoints(
         std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
 
-    Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
     const QString number = QString::fromStdString(kamailio.state.users.at(2).first);
-    Corlen::Contacts::ContactPtr typed = session->contactsManager()->getContactByAddress(number, true, 0);
-    ASSERT_TRUE(typed);
-    typed->setCallUri(number);
-    session->getCommsSessionController()->createCall({typed}, Corlen::Contacts::Properties::Key(0),
-                                                     Corlen::Actions::Action::Call);
+    ASSERT_NO_FATAL_FAILURE(
+        PondrelTest::dialFromDialpad(app().getMainWindow(), number, Corlen::Actions::Action::Call));
 
     QPointer<QML::CommunicationsWindow> window;
     ASSERT_TRUE(spinUntil(
@@ -145,8 +140,8 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     EXPECT_TRUE(call->getErrorText().isEmpty()) << qPrintable(call->getErrorText());
     EXPECT_EQ(call->getNumber(), number);
     EXPECT_TRUE(window->title().startsWith(number)) << qPrintable(window->title());
-    EXPECT_GT(window->width(), 0);
-    EXPECT_GT(window->height(), 0);
+    EXPECT_GE(window->width(), window->componentMinimumSize().width());
+    EXPECT_GE(window->height(), window->componentMinimumSize().height());
     QQuickItem* root = window->rootObject();
     ASSERT_NE(root, nullptr);
     for (const char* name : {"dialpadButton", "optionsButton", "muteButton", "audioName", "callTime"}) {

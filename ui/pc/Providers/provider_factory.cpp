@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "ovra/core/assert.h"
+#include "platform/corlen/actions/source_contacts.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -361,42 +362,12 @@ void Factory::showOutlookFirstRunDialog() {
 // list's group commands.
 namespace Providers {
 
-namespace {
-
-using ContactList = QList<QPointer<Corlen::Contacts::IContact>>;
-
-// The contacts an action's source stands for.
-ContactList contactsOf(Corlen::Actions::Source& source) {
-    ContactList contacts;
-    if (source.getSourceType() == Corlen::Actions::Source::ActiveCommsSource) {
-        if (auto* comms = qobject_cast<Corlen::Actions::ActiveCommsSourceComposite*>(&source)) {
-            for (Corlen::Actions::Source* member : comms->getSources()) {
-                auto* session = qobject_cast<Corlen::Controllers::CommunicationSession*>(member);
-                if (Corlen::Contacts::IContact* contact = session ? session->getContact() : nullptr)
-                    contacts << contact;
-            }
-        }
-    } else if (auto* composite = qobject_cast<Corlen::Actions::ContactSourceComposite*>(&source)) {
-        for (Corlen::Actions::Source* member : composite->getSources()) {
-            if (auto* contact = qobject_cast<Corlen::Contacts::IContact*>(member))
-                contacts << contact;
-            else if (auto* entry = qobject_cast<Corlen::Models::TimelineEntry*>(member))
-                if (Corlen::Contacts::IContact* withContact = entry->getContact())
-                    contacts << withContact;
-        }
-    } else if (auto* contact = qobject_cast<Corlen::Contacts::IContact*>(&source)) {
-        contacts << contact;
-    }
-    return contacts;
-}
-
-}  // namespace
-
 void Factory::onActionTriggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source) {
     using Corlen::Actions::Action;
     if (Action::isCommunicationAction(data.getId())) return;
 
-    const ContactList contacts = contactsOf(source);
+    const QList<QPointer<Corlen::Contacts::IContact>> contacts =
+        Corlen::Actions::contactsOfSource(source);
     Corlen::Contacts::IContact* single = contacts.size() == 1 ? contacts.first().data() : nullptr;
 
     switch (data.getId()) {

@@ -897,6 +897,10 @@ void CommunicationsWindow::contactNameOrPresenceChanged() {
 bool CommunicationsWindow::Activate() {
     OVRA_INFO << "CommunicationsWindow::Activate";
     if (!loadQML(gQmlAddress, false)) return false;
+    // The page does not size the window: it opens at least at its minimum,
+    // also where no window manager enforces the minimum it now announces.
+    setMinMaxSizes();
+    if (width() < minimumWidth() || height() < minimumHeight()) resize(size().expandedTo(minimumSize()));
     if (m_Dialpad) {
         m_Dialpad->loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml"), true);
         m_Dialpad->makeFrameless();

@@ -112,6 +112,8 @@ void MainWindow::activeViewChanged(const QString& view) {
     m_ActiveView = view;
     if (is(view, Dialpad) || is(view, Settings)) {
         m_ActiveCommsFilter->setOpen(false);
+        // The dial pad's call buttons are the dial contact's call actions.
+        if (is(view, Dialpad) && m_DialContact && m_ContactSource) m_ContactSource->addSource(m_DialContact);
     } else {
         m_ActiveCommsFilter->setOpen(m_ActiveCommsExpanded);
         if (!is(view, History)) {

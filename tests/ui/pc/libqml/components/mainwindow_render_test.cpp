@@ -14,11 +14,13 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/selection_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
@@ -49,7 +51,29 @@ protected:
         return app().initialize();
     }
     std::unique_ptr<QML::Style> m_Style;
+
+    // A call the controller was asked for: the number of each contact, read
+    // from the field the request names, and the call kind.
+    struct CallRequest {
+        QStringList numbers;
+        int action = 0;
+    };
+    void recordCallRequests(Corlen::Sessions::SessionManagerBase* session) {
+        Corlen::Controllers::CommsSessionController* comms = session->getCommsSessionController();
+        ASSERT_TRUE(comms);
+        QObject::connect(comms, &Corlen::Controllers::CommsSessionController::callRequested, comms,
+                         [this](const QList<Corlen::Contacts::ContactPtr>& contacts,
+                                Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action) {
+                             CallRequest request;
+                             for (const Corlen::Contacts::ContactPtr& contact : contacts)
+                                 request.numbers << contact->getProperty(key).toString();
+                             request.action = action;
+                             m_CallRequests.append(request);
+                         });
+    }
+    QList<CallRequest> m_CallRequests;
 };
+
 
 TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
     ASSERT_TRUE(startWithStyle());
@@ -173,6 +197,46 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
     EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-page.png")));
+}
+
+// The dial pad's Call asks for a call to the typed number and empties the
+// field; Call on the empty field asks for nothing and brings the last number
+// back; a number typed into the search field is called with Enter.
+TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
+    using Corlen::Actions::Action;
+    ASSERT_TRUE(startWithStyle());
+    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
+    ASSERT_TRUE(session);
+    QML::MainWindow* window = app().getMainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(recordCallRequests(session));
+    const QList<CallRequest>* requests = &m_CallRequests;
+
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::dialFromDialpad(window, QStringLiteral("5550100"), Action::Call));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !requests->isEmpty(); }));
+    ASSERT_EQ(requests->size(), 1);
+    EXPECT_EQ(requests->first().numbers, QStringList{"5550100"});
+    EXPECT_EQ(requests->first().action, int(Action::Call));
+    QQuickItem* field = PondrelTest::findItem(window->contentItem(), "dialpadField");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return field->property("text").toString().isEmpty(); }));
+
+    QQuickItem* call = PondrelTest::dialpadButton(window, Action::Call);
+    ASSERT_TRUE(call);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      call->mapToScene(QPointF(call->width() / 2, call->height() / 2)).toPoint());
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return field->property("text").toString() == "5550100"; }));
+    EXPECT_EQ(requests->size(), 1);
+
+    window->showContactList();
+    QQuickItem* search = PondrelTest::findItem(window->contentItem(), "searchField");
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(TestSupport::spinUntil([search] { return search->isVisible(); }));
+    ASSERT_TRUE(PondrelTest::typeText(window, search, QStringLiteral("555 0199")));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return requests->size() == 2; }));
+    EXPECT_EQ(requests->last().numbers, QStringList{"5550199"});
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return search->property("text").toString().isEmpty(); }));
 }
 
 }  // namespace

@@ -8,14 +8,21 @@ FocusScope {
     readonly property alias field: number
 
     // An empty field takes the last number; a number is remembered and called.
+    // The number changes the provider's actions, so the button's kind is
+    // looked up again rather than its former action run.
     function call(action) {
         if (number.text === "") {
             number.text = lastDialedNumber
             return
         }
+        var kind = action ? action.id : -1
         setDialpadLastDialedNumber(number.text)
-        if (action) action.trigger()
-        else actionsProvider.triggerDefaultAction()
+        if (kind < 0) {
+            actionsProvider.triggerDefaultAction()
+            return
+        }
+        var current = actionsProvider.getActionById(kind)
+        if (current) current.trigger()
     }
 
     Connections {

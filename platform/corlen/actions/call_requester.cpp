@@ -1,0 +1,49 @@
+#include "platform/corlen/actions/call_requester.h"
+
+#include "platform/corlen/actions/action.h"
+#include "platform/corlen/actions/source.h"
+#include "platform/corlen/actions/source_contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+
+namespace Corlen {
+namespace Actions {
+namespace {
+
+bool isCallKind(int id) {
+    return id == Action::Call || id == Action::VideoCall || id == Action::CallFromPhone;
+}
+
+// The field the address is read from: the number kind the action names, else
+// the number typed for a contact made for dialling, else the contact's own
+// address (None).
+Contacts::Properties::Key keyFor(const ActionData& data, const QList<Contacts::ContactPtr>& contacts) {
+    if (data.getPropertyType() != 0) return Contacts::Properties::Key(data.getPropertyType());
+    const bool dialled =
+        contacts.size() == 1 &&
+        !contacts.first()->getProperty(Contacts::Properties::DialNumberProperty).toString().isEmpty();
+    return dialled ? Contacts::Properties::Key(Contacts::Properties::DialNumberProperty)
+                   : Contacts::Properties::None;
+}
+
+}  // namespace
+
+CallRequester::CallRequester(Sessions::SessionManagerBase* session, QObject* parent)
+    : QObject(parent), m_Session(session) {}
+
+void CallRequester::run(ActionData& data, Source& source) {
+    // A run that waits for the user's word is not a call yet.
+    if (!isCallKind(data.getId()) || data.getConfirmState() == 1) return;
+    Controllers::CommsSessionController* comms =
+        m_Session ? m_Session->getCommsSessionController() : nullptr;
+    if (!comms) return;
+    QList<Contacts::ContactPtr> contacts;
+    for (const QPointer<Contacts::IContact>& contact : contactsOfSource(source))
+        if (contact) contacts << Contacts::ContactPtr(contact.data());
+    if (contacts.isEmpty()) return;
+    comms->createCall(contacts, keyFor(data, contacts), Action::Id(data.getId()));
+}
+
+}  // namespace Actions
+}  // namespace Corlen
