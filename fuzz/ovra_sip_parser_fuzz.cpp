@@ -1,13 +1,15 @@
 // The SIP message parser on any input, fed whole and then in chunks whose
 // sizes come from the input itself: no crash, no read outside the buffer, and
 // the same verdict and the same messages (as the writer writes them) either
-// way. Also one name-addr read by parseUriHeader.
+// way. Also one name-addr read by parseUriHeader, and the Refer-To target of
+// every request read as a REFER of a call would be.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ovra/sip/mesparser.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/sipmes.h"
 
@@ -17,7 +19,12 @@ using Ovra::Core::Refcounting::SmartPtr;
 
 class Collect : public Ovra::Events::Object {
 public:
-    void onRequest(SmartPtr<Ovra::Sip::RequestPtr> r) { messages.push_back(Ovra::Sip::Writer(r).write(false)); }
+    void onRequest(SmartPtr<Ovra::Sip::RequestPtr> r) {
+        messages.push_back(Ovra::Sip::Writer(r).write(false));
+        const auto reading = Ovra::Sip::Dialogs::IncomingReferPtr::read(r);
+        // A target, or a refusal: never both, never neither.
+        if (reading.target.isNull() == (reading.status == 0)) std::abort();
+    }
     void onResponse(SmartPtr<Ovra::Sip::ResponsePtr> r) { messages.push_back(Ovra::Sip::Writer(r).write(false)); }
     std::vector<Ovra::Bytes> messages;
 };

@@ -294,8 +294,9 @@ private:
     // Sends a request of that kind to the scope; the sender is the own id.
     bool sendKind(int kind, const TSessionScope& scope, const QString& shareId = QString(), long subject = 0,
                   qint32 value = 0);
-    // One participant for a positive id, else the current group.
-    TSessionScope participantOrGroup(long id) const;
+    // One other participant for a positive id, else everybody else in the
+    // current group.
+    TSessionScope otherParticipantOrGroup(long id) const;
     // The peer of stop, pause and resume.
     long remoteControlPeer() const;
     // The glimpse decisions: kinds 4 and 20 act only for a glimpse of the

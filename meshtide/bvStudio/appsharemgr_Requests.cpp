@@ -35,6 +35,10 @@ enum ERequestKind {
     kShareAnswer = 21,
 };
 
+// The current group but the local user, whose requests the server echoes
+// back to it as received ones.
+constexpr int kEverybodyElse = TSessionScope::kUserScopeAll & ~TSessionScope::kUserScopeSelf;
+
 // The participant one scope names, 0 for any other scope.
 long ParticipantOf(const TSessionScope& scope) {
     const quint32 param = scope.GetScopeParam();
@@ -74,8 +78,10 @@ bool TAppShareMgr::sendCursor(TRemoteEventMsg* msg, TSessionScope scope) {
     return SharingSession()->SendData(fMouseChannel, bytes, scope);
 }
 
-TSessionScope TAppShareMgr::participantOrGroup(long id) const {
-    return id > 0 ? TSessionScope::FromFCID(id) : currentGroupScope();
+// Never the local user: a remote stop it received makes it stop and send
+// one, which would come back to it as another remote stop, endlessly.
+TSessionScope TAppShareMgr::otherParticipantOrGroup(long id) const {
+    return id > 0 && id != SharingLocalUserId() ? TSessionScope::FromFCID(id) : currentGroupScope(kEverybodyElse);
 }
 
 bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString& shareId, long subject,
@@ -145,19 +151,19 @@ long TAppShareMgr::remoteControlPeer() const {
 }
 
 void TAppShareMgr::stopRemoteShare() {
-    sendKind(kRemoteStop, participantOrGroup(fCurrentShare ? remoteControlPeer() : fRemoteSharerFCID), fShareId);
+    sendKind(kRemoteStop, otherParticipantOrGroup(fCurrentShare ? remoteControlPeer() : fRemoteSharerFCID), fShareId);
 }
 
 void TAppShareMgr::pauseRemoteShare() {
-    if (fCurrentShare) sendKind(kRemotePause, participantOrGroup(remoteControlPeer()));
+    if (fCurrentShare) sendKind(kRemotePause, otherParticipantOrGroup(remoteControlPeer()));
 }
 
 void TAppShareMgr::resumeRemoteShare() {
-    if (fCurrentShare) sendKind(kRemoteResume, participantOrGroup(remoteControlPeer()));
+    if (fCurrentShare) sendKind(kRemoteResume, otherParticipantOrGroup(remoteControlPeer()));
 }
 
 void TAppShareMgr::cleanupRemoteShare() {
-    sendKind(kRemoteCleanup, currentGroupScope(14), fShareId);
+    sendKind(kRemoteCleanup, currentGroupScope(kEverybodyElse), fShareId);
     fRemoteSharerFCID = -1;
 }
 

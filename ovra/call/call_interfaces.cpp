@@ -1,6 +1,7 @@
 #include "ovra/call/call_interfaces.h"
 
 #include "ovra/core/log.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 
 OVRA_LOG_SOURCE("ovra/call/call_interfaces")
 

@@ -20,6 +20,12 @@
 #include "ovra/string/bytes.h"
 
 namespace Ovra {
+namespace Sip {
+namespace Dialogs {
+class IncomingReferPtr;
+}
+}  // namespace Sip
+
 namespace Events {
 
 // The outcome of an asynchronous request, reported by its signals.
@@ -165,6 +171,9 @@ public:
     Events::Signal2<CallRef, unsigned short> sigReferFailed;
     Events::Signal1<CallRef> sigTransferred;
     Events::Signal2<CallRef, const Bytes&> sigRemoteEventReceived;
+    // The remote party asks us to call its REFER's target (blind transfer);
+    // the receiver places that call and reports it through the REFER.
+    Events::Signal2<CallRef, SmartPtr<Sip::Dialogs::IncomingReferPtr>> sigTransferRequested;
 
     call_state_t m_State = Closed;
     // From the History-Info headers of an incoming INVITE.

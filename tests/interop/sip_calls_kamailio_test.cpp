@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/utils/sip_refer.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -106,11 +108,13 @@ public:
             QObject::connect(session.getCommsSessionController(), &Corlen::Controllers::CommsSessionController::sessionCreated,
                              [this](CommunicationSession* created, bool incoming) {
                                  sessions.push_back(created);
+                                 keep(qobject_cast<SipCall*>(created->getCall()));
                                  if (incoming) offered.push_back(created->getCall());
                              });
         });
     }
     ~Core() {
+        held.clear();
         if (client.getSession()) {
             client.signout();
             spinUntil([&] { return client.getSession() == nullptr; }, 5000);
@@ -128,7 +132,13 @@ public:
     Corlen::Sessions::Sip::SipCalls* calls() const {
         return client.sipSession() ? client.sipSession()->calls() : nullptr;
     }
-    SipCall* place(const QString& address) { return calls()->placeCall(address); }
+    SipCall* place(const QString& address) { return keep(calls()->placeCall(address)); }
+    // Held as a window holds its call: an ended call stays readable after
+    // the core lets go of it.
+    SipCall* keep(SipCall* call) {
+        if (call) held.push_back(calls()->handleOf(call));
+        return call;
+    }
     // The next offered call, as its session announced it.
     SipCall* nextOffered(int ms = 15000) {
         const size_t seen = taken;
@@ -144,6 +154,7 @@ public:
     std::shared_ptr<ToneEndpoints> endpoints;
     std::vector<QPointer<CommunicationSession>> sessions;
     std::vector<QPointer<CallBasePtr>> offered;
+    std::vector<Corlen::MediaEngine::Call> held;
     size_t taken = 0;
 };
 
@@ -202,9 +213,9 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kBobTone); }, 10000))
             << "Alice heard " << heardText(alice->heard());
     }
-    void startBaresip() {
+    void startBaresip(const std::vector<std::string>& arguments = {}) {
         baresip.reset(new TestSupport::PeerProcess("baresip"));
-        ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2));
+        ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2, arguments));
     }
 
     std::unique_ptr<Core> alice;
@@ -432,6 +443,46 @@ TEST_F(SipCallsTest, BlindTransferHandsBaresipsCallToBob) {
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
     outgoing->close();
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
+}
+
+// Alice hands her answered call with Bob to baresip by a blind transfer:
+// Bob's core follows the REFER with a call of its own to baresip, which the
+// windows see like any call Bob places; baresip answers, Bob hears it, and
+// Alice's call with Bob ends once the transfer has succeeded.
+TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
+    const double baresipTone = 700;
+    startBaresip({"--audio-source", "ausine," + std::to_string(int(baresipTone))});
+    signIn();
+    answeredCall();
+    const auto alicesDialog = outgoing->dialog();
+    ASSERT_FALSE(alicesDialog.isNull());
+    QSignalSpy finished(outgoing.data(), &SipCall::transferFinished);
+    outgoing->transfer(aor(2));
+    ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2; }, 15000))
+        << state.logTail() << qPrintable(baresip->report());
+    QPointer<SipCall> followed = qobject_cast<SipCall*>(bob->sessions.back()->getCall());
+    ASSERT_TRUE(followed);
+    EXPECT_FALSE(followed->isIncoming());
+    EXPECT_NE(followed.data(), incoming.data());
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    ASSERT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail() << qPrintable(baresip->report());
+    keepKeys(followed);
+    EXPECT_TRUE(bob->client.getSession()->getCallController()->getCalls().contains(bob->calls()->handleOf(followed)));
+    // The transfer succeeded for Alice, and her call with Bob is over.
+    ASSERT_TRUE(spinUntil([&] { return !finished.isEmpty(); }, 10000));
+    EXPECT_TRUE(finished.front().at(0).toBool());
+    EXPECT_EQ(finished.front().at(1).toInt(), 202);
+    // Bob's final NOTIFY ended the REFER's subscription at Alice's side.
+    EXPECT_TRUE(spinUntil([&] { return alicesDialog->m_Refers.Count() == 0; }, 5000));
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Bob now hears baresip, and the new call stays up.
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), baresipTone); }, 10000))
+        << "Bob heard " << heardText(bob->heard());
+    EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
+    followed->close();
+    EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
 }
 
 }  // namespace

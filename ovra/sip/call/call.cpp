@@ -53,6 +53,7 @@ void eachLink(Dialogs::CallPtr& part, Link&& link) {
     link(part.sigReferFailed, &CallPtr::cbReferFailed);
     link(part.sigIdentitiesUpdated, &CallPtr::cbIdentitiesUpdated);
     link(part.sigRemoteEventReceived, &CallPtr::cbRemoteEventReceived);
+    link(part.sigReferReceived, &CallPtr::cbReferReceived);
     link(part.sigParticipantsChanged, &CallPtr::cbParticipantsChanged);
     link(part.sigCallInfoSubscriptionEnded, &CallPtr::cbCallInfoSubscriptionEnded);
     link(part.sigDescriptionsReceived, &CallPtr::cbDescriptionsReceived);
@@ -593,6 +594,10 @@ void CallPtr::cbIdentitiesUpdated() {
     const CallRef self(this);
     updateAssertedIds();
     checkForTransfer();
+}
+
+void CallPtr::cbReferReceived(PartRef, SmartPtr<Dialogs::IncomingReferPtr> refer) {
+    sigTransferRequested(CallRef(this), refer, Events::CallDirect);
 }
 
 void CallPtr::cbRemoteEventReceived(PartRef, const Bytes& event) {

@@ -131,6 +131,7 @@ public:
     void cbReferFailed(unsigned short code);
     void cbIdentitiesUpdated();
     void cbRemoteEventReceived(PartRef part, const Bytes& event);
+    void cbReferReceived(PartRef part, SmartPtr<Dialogs::IncomingReferPtr> refer);
     void cbInfoTrFail(SmartPtr<ManagedNICTPtr> transaction);
     void cbInfoTrOk(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
 

@@ -268,6 +268,7 @@ void MediaSessionPtr::connectSession() {
     Events::Connect(s->sdpReceivedWithACK, this, &MediaSessionPtr::cbSdpReceivedWithACK);
     Events::Connect(s->infoReceived, this, &MediaSessionPtr::cbInfoReceived);
     Events::Connect(s->remoteEventReceived, this, &MediaSessionPtr::cbRemoteEventReceived);
+    Events::Connect(s->referReceived, this, &MediaSessionPtr::cbReferReceived);
 }
 
 void MediaSessionPtr::cbIncomingUpdate(SmartPtr<SessionPtr> session, SmartPtr<NIST> transaction) {

@@ -33,6 +33,7 @@ namespace Dialogs {
 class CallPtr;
 class ChatPtr;
 class FTPtr;
+class IncomingReferPtr;
 class MediaPartPtr;
 class SessionPtr;
 enum SessionState : unsigned int;
@@ -144,6 +145,8 @@ public:
     void cbIncomingInviteAborted(SmartPtr<SessionPtr> session);
     void cbInfoReceived(SmartPtr<SessionPtr> session, SmartPtr<RequestPtr> request);
     void cbRemoteEventReceived(const Bytes& event);
+    // Only the call part can follow a REFER.
+    void cbReferReceived(SmartPtr<SessionPtr> session, SmartPtr<IncomingReferPtr> refer);
 
     // Votes and answers.
     void Vote(bool yes);

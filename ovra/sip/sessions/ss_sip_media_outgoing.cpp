@@ -10,6 +10,7 @@
 #include "ovra/random/random.h"
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
@@ -388,6 +389,11 @@ void MediaSessionPtr::cbInfoReceived(SmartPtr<SessionPtr>, SmartPtr<RequestPtr> 
     SmartPtr<MediaSessionPtr> self(this);
     const PartList parts = m_Parts;
     for (const SmartPtr<MediaPartPtr>& part : parts) part->_Info(request);
+}
+
+void MediaSessionPtr::cbReferReceived(SmartPtr<SessionPtr>, SmartPtr<IncomingReferPtr> refer) {
+    SmartPtr<MediaSessionPtr> self(this);
+    if (!m_Call.isNull()) m_Call->handleRefer(refer);
 }
 
 void MediaSessionPtr::cbRemoteEventReceived(const Bytes& event) {

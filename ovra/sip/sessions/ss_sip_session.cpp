@@ -7,6 +7,7 @@
 #include "ovra/sip/ist.h"
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/nist.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/transport.h"
@@ -928,9 +929,36 @@ void SessionPtr::newRequestWithinDialog(const SmartPtr<RequestPtr>& request) {
     } else if (method == "INFO") {
         answer(request, 200, "OK");
         infoReceived(self, request, Events::CallQueued);
+    } else if (method == "REFER") {
+        answerRefer(request);
     } else {
         answer(request, 488, "Not Acceptable Here");
     }
+}
+
+// RFC 3515: a REFER that a call here follows is accepted, and its implicit
+// subscription reports at once that the new call is being tried.
+void SessionPtr::answerRefer(const SmartPtr<RequestPtr>& request) {
+    if (m_State != Active) {
+        OVRA_INFO << "REFER outside an established call, in " << StateName(m_State);
+        answer(request, 488, "Not Acceptable Here");
+        return;
+    }
+    const IncomingReferPtr::Reading reading = IncomingReferPtr::read(request);
+    if (reading.status != 0) {
+        answer(request, reading.status, reading.reason);
+        return;
+    }
+    SmartPtr<SessionPtr> self(this);
+    SmartPtr<IncomingReferPtr> refer(new IncomingReferPtr(self, reading.target));
+    referReceived(self, refer, Events::CallDirect);
+    if (!refer->isFollowed()) {
+        OVRA_INFO << "No call here follows the REFER";
+        answer(request, 488, "Not Acceptable Here");
+        return;
+    }
+    answer(request, 202, "Accepted");
+    refer->Notify(100, Bytes("Trying"));
 }
 
 bool SessionPtr::sendReInvite(SmartPtr<RequestPtr>& request) {
@@ -1022,6 +1050,14 @@ SmartPtr<Utils::SubscriptionPtr> SessionPtr::createSubscription() {
 SmartPtr<ManagedNICTPtr> SessionPtr::createInfo() {
     if (m_State != Active) return SmartPtr<ManagedNICTPtr>();
     return inDialogRequest("INFO");
+}
+
+SmartPtr<ManagedNICTPtr> SessionPtr::createNotify() {
+    SmartPtr<ManagedNICTPtr> notify = inDialogRequest("NOTIFY");
+    if (notify.isNull()) return notify;
+    SmartPtr<UriHeaderPtr> contact = m_Stack->getOurContactHeader();
+    if (!contact.isNull()) notify->m_Request->getContacts().Append(contact);
+    return notify;
 }
 
 unsigned int SessionPtr::getNextCSeq() { return m_LocalCSeq++; }

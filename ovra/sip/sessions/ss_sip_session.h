@@ -28,6 +28,8 @@ class ReferPtr;
 
 namespace Dialogs {
 
+class IncomingReferPtr;
+
 enum SessionState : unsigned int {
     Start = 0,
     InitialOutgoingInvite = 1,
@@ -80,6 +82,9 @@ public:
     SmartPtr<Utils::ReferPtr> createRefer();
     SmartPtr<Utils::SubscriptionPtr> createSubscription();
     SmartPtr<ManagedNICTPtr> createInfo();
+    // A NOTIFY of a subscription that shares the dialog (a REFER's); also
+    // after the BYE, for the subscription outlives the call.
+    SmartPtr<ManagedNICTPtr> createNotify();
     // m_LocalCSeq before the call; it then goes up by one.
     unsigned int getNextCSeq();
     Container::List<Bytes> getSupported() const { return m_RemoteSupported; }
@@ -154,6 +159,10 @@ public:
     Events::Signal2<SmartPtr<SessionPtr>, int> referDone;
     Events::Signal2<SmartPtr<SessionPtr>, int> referFailed;
     Events::Signal1<const Bytes&> remoteEventReceived;
+    // A REFER of the established call, offered directly: a listener that
+    // will place the call marks it followed; one that nobody follows is
+    // refused.
+    Events::Signal2<SmartPtr<SessionPtr>, SmartPtr<IncomingReferPtr>> referReceived;
 
 private:
     void setState(SessionState state);
@@ -177,6 +186,7 @@ private:
     // Answers an in-dialog request on a server transaction of its own.
     void answer(const SmartPtr<RequestPtr>& request, unsigned short code, const char* reason,
                 const char* retryAfter = nullptr);
+    void answerRefer(const SmartPtr<RequestPtr>& request);
 };
 
 }  // namespace Dialogs

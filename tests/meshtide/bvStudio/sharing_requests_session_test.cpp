@@ -232,6 +232,33 @@ TEST_F(SharingRequestsTest, ControlOfAViewedShareReachesItsSharerOrTheGroup) {
     EXPECT_EQ(got[2].fType, 14);
 }
 
+// The server echoes a request back to its sender when the sender is in its
+// scope, where it arrives as a received one: a remote stop sent back to the
+// local user would stop it again and send another, endlessly.
+TEST_F(SharingRequestsTest, ARemoteStopIsNotSentBackToTheLocalUser) {
+    const struct {
+        const char* what;
+        long remoteSharer;
+    } cases[] = {{"the local user asked to share", own()}, {"no remote sharer known", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fShares = std::make_unique<TAppShareMgr>(nullptr);
+        ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
+        TAppShare* viewed = fShares->fromContext(QStringLiteral("V1,%1,-1,full,1").arg(peer()), kAppShareViewed);
+        viewed->setState(TAppShare::kRunning);
+        fShares->fRemoteSharerFCID = c.remoteSharer;
+        QSignalSpy stopped(fShares.get(), &TAppShareMgr::sigShareUIStop);
+        ASSERT_TRUE(peerSends(14));
+        EXPECT_EQ(stopped.size(), 1);
+        const QList<TAppShareMgr::TSentRequest> sent = fShares->sentRequests();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].msg.fType, 14);
+        EXPECT_FALSE(sent[0].scope.IsUserInScope(own()));
+        EXPECT_TRUE(sent[0].scope.IsUserInScope(peer()));
+        fShares->deleteAppShare(viewed);
+    }
+}
+
 TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
     const struct {
         const char* what;

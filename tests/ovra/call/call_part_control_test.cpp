@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ovra/events/eventloop.h"
+#include "ovra/sip/sessions/incoming_refer.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriparser.h"
 #include "tests/ovra/call/call_sdp_test_util.h"
@@ -513,6 +515,31 @@ TEST_F(CallPart, NewSdpInfoAndRemoteEvents) {
     call().identitiesUpdated();
     EXPECT_TRUE(direct().empty());
     EXPECT_EQ(queued(), Strings({"update current", "info INFO", "remoteEvent talk", "identities"}));
+}
+
+// The call above hears a REFER of the remote party only while the call is
+// established; the part marks it followed for the session's answer.
+TEST_F(CallPart, ARemoteReferIsFollowedOnlyInAnEstablishedCall) {
+    struct Listener : Ovra::Events::Object {
+        void offered(SmartPtr<CallPtr>, SmartPtr<Ovra::Sip::Dialogs::IncomingReferPtr>) { ++count; }
+        int count = 0;
+    } listener;
+    Ovra::Events::Connect(call().sigReferReceived, &listener, &Listener::offered);
+    const SmartPtr<Ovra::Sip::UriPtr> target = Ovra::Sip::parseUri(Bytes("sip:carol@127.0.0.1"));
+    for (CallState state : {CallState::sIncoming, CallState::sOutgoing, CallState::sClosed, CallState::sActive,
+                            CallState::sUpdating}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        call().m_CallState = state;
+        SmartPtr<Ovra::Sip::Dialogs::IncomingReferPtr> refer(
+            new Ovra::Sip::Dialogs::IncomingReferPtr(SmartPtr<Ovra::Sip::Dialogs::SessionPtr>(), target));
+        const int before = listener.count;
+        call().handleRefer(refer);
+        const bool established = state == CallState::sActive || state == CallState::sUpdating;
+        EXPECT_EQ(refer->isFollowed(), established);
+        EXPECT_EQ(listener.count, before);  // queued
+        settle();
+        EXPECT_EQ(listener.count, before + (established ? 1 : 0));
+    }
 }
 
 TEST_F(CallPart, TransferIdTagFromALIst) {

@@ -336,6 +336,12 @@ void CallPtr::handleInfo(SmartPtr<RequestPtr> request) {
     sigInfoReceived(PartRef(this), request, Events::CallQueued);
 }
 
+void CallPtr::handleRefer(const SmartPtr<IncomingReferPtr>& refer) {
+    if (refer.isNull() || !inState(CallState::sActive, CallState::sUpdating)) return;
+    refer->setFollowed();
+    sigReferReceived(PartRef(this), refer, Events::CallQueued);
+}
+
 void CallPtr::handleRemoteEvent(const Bytes& event) {
     sigRemoteEventReceived(PartRef(this), event, Events::CallQueued);
 }

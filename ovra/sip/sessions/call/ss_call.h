@@ -8,6 +8,7 @@
 #include "ovra/sdp/media_helper.h"
 #include "ovra/sip/services/conferenceinfo/conferenceinfo.h"
 #include "ovra/sip/sessions/call/ss_conferencecall.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sessions/ss_sip_media_part.h"
 #include "ovra/string/bytes.h"
 
@@ -68,6 +69,8 @@ public:
     void handleProvisional(SmartPtr<MessagePtr> message) override;
     void handleInfo(SmartPtr<RequestPtr> request) override;
     void handleRemoteEvent(const Bytes& event) override;
+    // A REFER of the remote party: followed while the call is established.
+    void handleRefer(const SmartPtr<IncomingReferPtr>& refer);
 
     // Control, from the call object.
     bool Start(Ovra::Call::call_type_t type, SmartPtr<Ovra::Call::ParticipantsPtr> participants, bool conference,
@@ -173,6 +176,7 @@ public:
     Events::Signal2<PartRef, SmartPtr<RequestPtr>> sigInfoReceived;
     Events::Signal0 sigIdentitiesUpdated;
     Events::Signal2<PartRef, const Bytes&> sigRemoteEventReceived;
+    Events::Signal2<PartRef, SmartPtr<IncomingReferPtr>> sigReferReceived;
     Events::Signal2<PartRef, SmartPtr<Sdp::MessagePtr>> sigAddVideo;
     Events::Signal1<unsigned short> sigReferDone;
     Events::Signal1<unsigned short> sigReferFailed;

@@ -72,6 +72,7 @@ public:
     void closed(CallRef, MessageRef message) { m_Call.onClosed(message); }
     void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
     void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
+    void transferRequested(CallRef, IncomingRefer refer) { emit m_Call.transferRequested(refer); }
 
 private:
     SipCall& m_Call;
@@ -122,6 +123,7 @@ void SipCall::listen() {
     Connect(m_Call->sigClosed, m_Listener.get(), &Listener::closed);
     Connect(m_Call->sigReferDone, m_Listener.get(), &Listener::referDone);
     Connect(m_Call->sigReferFailed, m_Listener.get(), &Listener::referFailed);
+    Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
 }
 
 bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote) {
@@ -209,12 +211,12 @@ void SipCall::startMedia(const SdpRef& theirs, const SdpRef& ours) {
 void SipCall::onClosed(const MessageRef& message) {
     if (!message.isNull() && message->isResponse() && message->StatusCode() >= 300) {
         m_EndStatus = message->StatusCode();
+        m_EndReason = text(message->ReasonPhrase());
         OVRA_INFO << "Call ended with " << static_cast<int>(m_EndStatus);
         // A cancelled call ended as the user wanted.
         if (m_EndStatus != 487) {
-            const QString reason = text(message->ReasonPhrase());
-            setErrorText(reason.isEmpty() ? tr("The call failed (%1)").arg(m_EndStatus)
-                                          : tr("%1 (%2)").arg(reason).arg(m_EndStatus));
+            setErrorText(m_EndReason.isEmpty() ? tr("The call failed (%1)").arg(m_EndStatus)
+                                               : tr("%1 (%2)").arg(m_EndReason).arg(m_EndStatus));
         }
     }
     end();

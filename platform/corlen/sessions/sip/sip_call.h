@@ -14,6 +14,7 @@
 namespace Ovra {
 namespace Sip {
 namespace Dialogs {
+class IncomingReferPtr;
 class SessionPtr;
 }
 }  // namespace Sip
@@ -39,6 +40,7 @@ class SipCall : public MediaEngine::CallBasePtr {
     Q_OBJECT
 public:
     using OvraCall = Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallPtr>;
+    using IncomingRefer = Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::IncomingReferPtr>;
 
     struct MediaSettings {
         int srtpMode = 0;  // as the property provider's getSrtpMode
@@ -76,6 +78,8 @@ public:
     std::optional<MediaEngine::Audio::StreamDescription> agreedAudio() const { return m_Agreed; }
     // The final status that ended the call (0: none, or a BYE).
     int endStatus() const { return m_EndStatus; }
+    // That status's reason phrase.
+    QString endReason() const { return m_EndReason; }
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
@@ -85,6 +89,9 @@ signals:
     void dtmfReceived(int tone);
     // The far end's answer to a transfer: success or failure with its status.
     void transferFinished(bool succeeded, int status);
+    // The far end transfers us: it asks for a call to the REFER's target,
+    // whose progress goes back through the REFER.
+    void transferRequested(const IncomingRefer& refer);
 
 private:
     class Listener;
@@ -107,6 +114,7 @@ private:
     OvraCall m_Call;
     std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
     int m_EndStatus = 0;
+    QString m_EndReason;
     bool m_Ended = false;
     bool m_Opened = false;
     QElapsedTimer m_Running;

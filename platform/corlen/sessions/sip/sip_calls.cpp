@@ -5,10 +5,12 @@
 
 #include "ovra/core/log.h"
 #include "ovra/sip/call/caller.h"
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/sessions/sip/transfer_follower.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip/calls")
 
@@ -71,6 +73,8 @@ SipCalls::~SipCalls() {
         if (holdsItself) dialog->cbClosingTimer();
     }
     m_Dialogs.clear();
+    for (const SipCall::IncomingRefer& refer : qAsConst(m_Refers)) refer->Abandon();
+    m_Refers.clear();
     m_Caller = nullptr;
 }
 
@@ -97,6 +101,10 @@ SipCall* SipCalls::placeCall(const QString& typed) {
         OVRA_WARN << "Not a callable address";
         return nullptr;
     }
+    return placeTo(remote);
+}
+
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote) {
     SipCall* call = add(false);
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote);
     keepDialogOf(call);
@@ -104,11 +112,19 @@ SipCall* SipCalls::placeCall(const QString& typed) {
     return call;
 }
 
+void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer) {
+    OVRA_INFO << "Transferred to " << refer->getTarget()->toMaskedString(true);
+    m_Refers.append(refer);
+    new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
+}
+
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
     call->setIncoming(incoming);
     const MediaEngine::Call handle(call);
     m_Calls.append(handle);
+    connect(call, &SipCall::transferRequested, this,
+            [this, call](const SipCall::IncomingRefer& refer) { follow(call, refer); });
     connect(call, &SipCall::closed, this, [this, call] {
         keepDialogOf(call);
         const MediaEngine::Call ended = handleOf(call);

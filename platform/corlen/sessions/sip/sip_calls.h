@@ -14,6 +14,7 @@
 namespace Ovra {
 namespace Sip {
 class StackPtr;
+class UriPtr;
 namespace Call {
 class CallerPtr;
 }
@@ -66,6 +67,9 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+    // A call of ours transferred by the far end: a new call to the target.
+    void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     void keepDialogOf(SipCall* call);
 
     QString m_Domain;
@@ -77,6 +81,9 @@ private:
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
     QList<Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Dialogs;
+    // The REFERs our calls followed, whose last NOTIFY may still be on its
+    // way as the stack goes.
+    QList<SipCall::IncomingRefer> m_Refers;
     int m_NextId = 1;
 };
 

@@ -13,6 +13,9 @@
 #include "ovra/sip/call/caller.h"
 #include "ovra/sip/services/conferenceinfo/conferenceinfo.h"
 #include "ovra/sip/sessions/call/ss_call.h"
+#include "ovra/sip/sessions/incoming_refer.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
+#include "ovra/sip/uriparser.h"
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
@@ -238,6 +241,30 @@ TEST_F(CallObject, AVideoOfferIsQueuedAfterTheState) {
     EXPECT_TRUE(spinUntil([&] { return heard.heard("event talk"); }, 2000));
     EXPECT_TRUE(heard.heard("video closed"));
     EXPECT_TRUE(heard.heard("refer done 202"));
+}
+
+// The part's REFER reaches the call's owner at once, the same object.
+TEST_F(CallObject, ARemoteReferIsATransferRequest) {
+    using Ovra::Sip::Dialogs::IncomingReferPtr;
+    struct Owner : Ovra::Events::Object {
+        void requested(SmartPtr<Ovra::Call::CallPtr> from, SmartPtr<IncomingReferPtr> refer) {
+            calls.push_back(from.Raw());
+            refers.push_back(refer);
+        }
+        std::vector<const void*> calls;
+        std::vector<SmartPtr<IncomingReferPtr>> refers;
+    } owner;
+    incoming();
+    call->m_State = Ovra::Call::Active;
+    Ovra::Events::Connect(call->sigTransferRequested, &owner, &Owner::requested);
+    SmartPtr<IncomingReferPtr> refer(new IncomingReferPtr(SmartPtr<Ovra::Sip::Dialogs::SessionPtr>(),
+                                                          Ovra::Sip::parseUri(Bytes("sip:carol@127.0.0.1"))));
+    part.call->sigReferReceived(partRef(), refer, Ovra::Events::CallDirect);
+    ASSERT_EQ(owner.refers.size(), 1u);
+    EXPECT_EQ(owner.refers.front().Raw(), refer.Raw());
+    EXPECT_EQ(owner.calls.front(), static_cast<const void*>(call.Raw()));
+    // Without a dialog nothing can be reported.
+    EXPECT_FALSE(refer->Notify(200, Bytes("OK")));
 }
 
 // PendingData's waits: multiples of 10 ms in [2100, 3990] for the owner of

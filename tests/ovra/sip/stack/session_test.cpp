@@ -2,6 +2,7 @@
 // templates, the outgoing and incoming set-up and tear-down, the in-dialog
 // requests and the re-INVITEs.
 
+#include "ovra/sip/sessions/incoming_refer.h"
 #include "tests/ovra/sip/stack/session_fixture.h"
 
 namespace {
@@ -316,7 +317,7 @@ TEST_F(Session, OptionsInfoAndNotify) {
     EXPECT_EQ("489 Bad Event", reasonLine(request("NOTIFY", 6, "Event: refer\r\n")));
     EXPECT_EQ("489 Bad Event", reasonLine(request("NOTIFY", 7, "Event: presence\r\n")));
     unsigned int cseq = 8;
-    for (const char* method : {"MESSAGE", "REFER", "SUBSCRIBE", "invite"}) {
+    for (const char* method : {"MESSAGE", "SUBSCRIBE", "invite"}) {
         SCOPED_TRACE(method);
         EXPECT_EQ("488 Not Acceptable Here", reasonLine(request(method, cseq++)));
     }
@@ -812,6 +813,128 @@ TEST_F(Session, InDialogReferEndsWithReferDone) {
     EXPECT_TRUE(settle().empty());
     EXPECT_EQ(before + 1, session->m_LocalCSeq);
     EXPECT_EQ(0, session->m_Refers.Count());
+}
+
+// REFERs of the remote party -------------------------------------------------
+
+using Ovra::Sip::Dialogs::IncomingReferPtr;
+
+// Stands for the call above the session: follows every REFER offered.
+class ReferFollower : public Ovra::Events::Object {
+public:
+    explicit ReferFollower(SessionPtr& session) { Ovra::Events::Connect(session.referReceived, this, &ReferFollower::offered); }
+    void offered(SmartPtr<SessionPtr>, SmartPtr<IncomingReferPtr> refer) {
+        refer->setFollowed();
+        refers.push_back(refer);
+    }
+    std::vector<SmartPtr<IncomingReferPtr>> refers;
+};
+
+std::string bodyOf(const std::string& text) {
+    const size_t at = text.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : text.substr(at + 4);
+}
+
+TEST_F(Session, RefersWithoutExactlyOneSipTargetAreRefused) {
+    activeIncoming();
+    ReferFollower follower(*session.Raw());
+    struct Case {
+        const char* label;
+        std::string headers;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"no Refer-To", "", "400 Exactly One Refer-To Needed"},
+        {"two Refer-To lines", "Refer-To: <sip:carol@example.test>\r\nRefer-To: <sip:dave@example.test>\r\n",
+         "400 Exactly One Refer-To Needed"},
+        {"two targets in one line", "Refer-To: <sip:carol@example.test>, \"Dave, D.\" <sip:dave@example.test>\r\n",
+         "400 Exactly One Refer-To Needed"},
+        {"not a URI", "Refer-To: <carol>\r\n", "400 Bad Refer-To"},
+        {"a tel target", "Refer-To: <tel:+15551234>\r\n", "488 Not Acceptable Here"},
+        {"an http target", "Refer-To: <http://example.test/>\r\n", "400 Bad Refer-To"},
+    };
+    unsigned int cseq = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.answer, reasonLine(request("REFER", cseq++, c.headers)));
+    }
+    EXPECT_TRUE(follower.refers.empty());
+    EXPECT_TRUE(nextRequest(300).empty()) << "a refused REFER has no NOTIFY";
+}
+
+TEST_F(Session, RefersOutsideAnEstablishedCallOrThatNoCallFollowsAreRefused) {
+    incoming();
+    ReferFollower follower(*session.Raw());
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    ASSERT_EQ(200, statusOf(uas.response()));
+    // The 200 not yet acknowledged: no established call.
+    EXPECT_EQ("488 Not Acceptable Here", reasonLine(request("REFER", 2, "Refer-To: <sip:carol@example.test>\r\n")));
+    EXPECT_TRUE(follower.refers.empty());
+    ASSERT_TRUE(uas.send(peerRequest("ACK", 1, "", "").text(), stackPort()));
+    ASSERT_TRUE(spinUntil([&] { return session->m_State == Ovra::Sip::Dialogs::Active; }, 2000));
+    // The manager's call part is not in a call, and nothing else follows.
+    Ovra::Events::Disconnect(session->referReceived, &follower, &ReferFollower::offered);
+    EXPECT_EQ("488 Not Acceptable Here", reasonLine(request("REFER", 3, "Refer-To: <sip:carol@example.test>\r\n")));
+    EXPECT_TRUE(follower.refers.empty());
+}
+
+// RFC 3515: 202, a NOTIFY with "100 Trying" at once, then the new call's
+// progress, the final status ending the implicit subscription, all in the
+// dialog's CSeq space.
+TEST_F(Session, AFollowedReferIsAcceptedAndNotifiesTheNewCallsProgress) {
+    activeIncoming();
+    ReferFollower follower(*session.Raw());
+    const unsigned int before = session->m_LocalCSeq;
+    const std::string accepted =
+        request("REFER", 2, "Refer-To: \"Carol\" <sip:carol@example.test;method=INVITE?Subject=hi>\r\n");
+    EXPECT_EQ("202 Accepted", reasonLine(accepted)) << accepted;
+    ASSERT_EQ(1u, follower.refers.size());
+    const SmartPtr<IncomingReferPtr> refer = follower.refers.front();
+    EXPECT_EQ("sip:carol@example.test", str(refer->getTarget()->toString(false)));
+    struct Expected {
+        const char* state;
+        const char* frag;
+    };
+    const auto expectNotify = [&](unsigned int cseq, const Expected& expected) {
+        const std::string notify = nextRequest();
+        ASSERT_EQ("NOTIFY", methodOf(notify)) << notify;
+        EXPECT_EQ(std::to_string(cseq) + " NOTIFY", headerOf(notify, "CSeq"));
+        EXPECT_EQ("refer", headerOf(notify, "Event"));
+        EXPECT_EQ(expected.state, headerOf(notify, "Subscription-State"));
+        EXPECT_EQ("message/sipfrag;version=2.0", headerOf(notify, "Content-Type"));
+        EXPECT_FALSE(headerOf(notify, "Contact").empty()) << notify;
+        EXPECT_EQ(m_LocalTag, [&] {
+            const std::string from = headerOf(notify, "From");
+            return from.substr(from.find(";tag=") + 5);
+        }());
+        EXPECT_EQ(expected.frag, bodyOf(notify));
+        answer(notify, 200, "OK");
+    };
+    expectNotify(before + 1, {"active;expires=60", "SIP/2.0 100 Trying\r\n"});
+    EXPECT_TRUE(refer->Notify(180, Bytes("Ringing")));
+    expectNotify(before + 2, {"active;expires=60", "SIP/2.0 180 Ringing\r\n"});
+    EXPECT_FALSE(refer->isTerminated());
+    EXPECT_TRUE(refer->Notify(200, Bytes("OK")));
+    EXPECT_TRUE(refer->isTerminated());
+    expectNotify(before + 3, {"terminated;reason=noresource", "SIP/2.0 200 OK\r\n"});
+    // Nothing after the end.
+    EXPECT_FALSE(refer->Notify(180, Bytes("Ringing")));
+    EXPECT_TRUE(nextRequest(300).empty());
+    EXPECT_EQ(before + 3, session->m_LocalCSeq);
+}
+
+// The transferor gone from the subscription (481): no more reports.
+TEST_F(Session, AnUnknownSubscriptionEndsTheReports) {
+    activeIncoming();
+    ReferFollower follower(*session.Raw());
+    EXPECT_EQ("202 Accepted", reasonLine(request("REFER", 2, "r: <sip:carol@example.test>\r\n")));
+    ASSERT_EQ(1u, follower.refers.size());
+    const std::string trying = nextRequest();
+    ASSERT_EQ("NOTIFY", methodOf(trying)) << trying;
+    answer(trying, 481, "Subscription Does Not Exist");
+    const SmartPtr<IncomingReferPtr> refer = follower.refers.front();
+    EXPECT_TRUE(spinUntil([&] { return refer->isTerminated(); }, 2000));
+    EXPECT_FALSE(refer->Notify(200, Bytes("OK")));
 }
 
 }  // namespace
