@@ -2,6 +2,7 @@
 // service, on the suite's Xvfb: its size, its in-window menu bar and its
 // first view; saved to the build's artifacts for a look, not compared.
 #include <QDir>
+#include <QMap>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -23,6 +25,7 @@
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Models/dialpad_buttons_model.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -72,6 +75,16 @@ protected:
                          });
     }
     QList<CallRequest> m_CallRequests;
+
+    // A frame of the placed window, then its grab under the artifacts.
+    static void saveGrab(QQuickWindow* window, const char* name) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(window->grabWindow().save(
+            QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name) + QStringLiteral(".png")));
+    }
 };
 
 
@@ -118,12 +131,7 @@ TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
     EXPECT_EQ(activeView->property("state").toString(), QStringLiteral("contactsView"));
     EXPECT_EQ(window->getActiveViewName(), QStringLiteral("contactsView"));
 
-    // A frame of the placed window before the grab.
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-window.png")));
+    saveGrab(window, "main-window");
 }
 
 // The page a new user meets, at the window's minimum size: the view buttons,
@@ -192,11 +200,7 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
     EXPECT_EQ(names, (QStringList{"Alice Lund", "Bob Stone"}));
     EXPECT_FALSE(empty->isVisible());
 
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-page.png")));
+    saveGrab(window, "main-page");
 }
 
 // The dial pad's Call asks for a call to the typed number and empties the
@@ -237,6 +241,78 @@ TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return requests->size() == 2; }));
     EXPECT_EQ(requests->last().numbers, QStringList{"5550199"});
     EXPECT_TRUE(TestSupport::spinUntil([&] { return search->property("text").toString().isEmpty(); }));
+}
+
+// The dial pad's call buttons, in the model's order: each shows its call
+// kind's image and names it in its tool tip; the default one is the wide one.
+TEST_F(MainWindowRenderTest, TheDialPadsCallButtonsShowTheirImagesAndTheDefaultOneIsWide) {
+    using Corlen::Actions::Action;
+    ASSERT_TRUE(startWithStyle());
+    ASSERT_TRUE(signInAndWait());
+    QML::MainWindow* window = app().getMainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->showDialpad();
+    ASSERT_TRUE(TestSupport::spinUntil([window] { return PondrelTest::dialpadButton(window, Action::Call); }));
+
+    const QMap<int, QString> names{{Action::Call, QStringLiteral("Call")},
+                                   {Action::VideoCall, QStringLiteral("Video Call")},
+                                   {Action::CallFromPhone, QStringLiteral("Call from Phone")}};
+    QAbstractItemModel* model = window->getDialpadButtonsModel();
+    ASSERT_TRUE(model);
+    const QList<QQuickItem*> buttons = itemsNamed(window->contentItem(), "dialpadCallButton");
+    ASSERT_EQ(buttons.size(), model->rowCount());
+    ASSERT_GE(buttons.size(), 1);
+    QList<QQuickItem*> images;
+    for (QQuickItem* button : buttons) {
+        QQuickItem* image = PondrelTest::findItem(button, "dialpadCallButtonImage");
+        ASSERT_TRUE(image);
+        images << image;
+    }
+    // The row places its buttons and the SVG images load by the next frames.
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        for (QQuickItem* image : images)
+            if (image->property("status").toInt() != 1 /* Image.Ready */) return false;
+        return swapped.count() > 0;
+    }));
+
+    qreal previousRight = -1;
+    int defaults = 0;
+    for (int row = 0; row < buttons.size(); ++row) {
+        QQuickItem* button = buttons.at(row);
+        const QObject* action = button->property("action").value<QObject*>();
+        ASSERT_TRUE(action);
+        const int id = action->property("id").toInt();
+        SCOPED_TRACE(id);
+        EXPECT_EQ(action, model->index(row, 0).data(Corlen::Actions::Provider::ActionRole).value<QObject*>());
+        ASSERT_TRUE(names.contains(id));
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->property("toolTipText").toString(), names.value(id));
+        EXPECT_GT(button->x(), previousRight);
+        previousRight = button->x() + button->width();
+
+        QQuickItem* image = images.at(row);
+        EXPECT_EQ(image->property("status").toInt(), 1);
+        EXPECT_GT(image->width(), 0);
+        EXPECT_GT(image->height(), 0);
+        EXPECT_LE(image->width(), button->width());
+        EXPECT_LE(image->height(), button->height());
+
+        const bool isDefault = model->index(row, 0).data(Models::DialpadButtonsModel::IsDefaultActionRole).toBool();
+        EXPECT_EQ(button->property("isDefault").toBool(), isDefault);
+        if (!isDefault) continue;
+        ++defaults;
+        for (QQuickItem* other : buttons) {
+            if (other == button) continue;
+            EXPECT_GT(button->width(), other->width());
+        }
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_TRUE(PondrelTest::dialpadButton(window, Action::Call)->property("isDefault").toBool());
+
+    saveGrab(window, "main-window-dialpad");
 }
 
 }  // namespace

@@ -44,31 +44,13 @@ FocusScope {
         Keys.onReturnPressed: dialpad.call(null)
         Keys.onEnterPressed: dialpad.call(null)
     }
-    Row {
+    DialpadCallButtons {
+        objectName: "dialpadCallButtons"
         anchors.top: number.bottom
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 4
-        Repeater {
-            model: dialpadButtonsModel
-            delegate: Rectangle {
-                objectName: "dialpadCallButton"
-                width: 48
-                height: 28
-                radius: 3
-                color: vorqStyle.dialpadPrimaryButton
-                property QtObject action: model.action !== undefined ? model.action : null
-                Text {
-                    anchors.centerIn: parent
-                    text: model.display !== undefined ? model.display : ""
-                    color: vorqStyle.whiteText
-                    font.pixelSize: 11
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialpad.call(parent.action)
-                }
-            }
-        }
+        model: dialpadButtonsModel
+        provider: actionsProvider
+        onActionClicked: function(action) { dialpad.call(action) }
     }
 }
