@@ -20,6 +20,7 @@
 #include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/eula_dialog.h"
@@ -62,8 +63,7 @@ protected:
         EXPECT_TRUE(login);
         if (!login) return nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(login));
-        login->requestActivate();
-        EXPECT_TRUE(TestSupport::spinUntil([login] { return QGuiApplication::focusWindow() == login; }));
+        EXPECT_TRUE(PondrelTest::activateWindow(login));
         return login;
     }
     bool signOut() {
@@ -123,8 +123,7 @@ TEST_F(NewUserDisplayTest, TheAgreementAndTheLoginTakeTheKeyboard) {
     QPointer<QML::EulaDialog> eula = QML::EulaDialog::existingInstance();
     ASSERT_TRUE(eula);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(eula.data()));
-    eula->requestActivate();
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return QGuiApplication::focusWindow() == eula; }));
+    ASSERT_TRUE(PondrelTest::activateWindow(eula));
     QQuickItem* agree = item(eula, "agreeButton");
     QQuickItem* cancel = item(eula, "cancelButton");
     EXPECT_TRUE(agree->hasActiveFocus());
@@ -265,8 +264,7 @@ TEST_F(NewUserDisplayTest, EscapeClosesAbout) {
             if (w->isVisible() && w->title().startsWith(QStringLiteral("About"))) about = w;
         return about && about->isExposed();
     }));
-    about->requestActivate();
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return QGuiApplication::focusWindow() == about; }));
+    ASSERT_TRUE(PondrelTest::activateWindow(about));
     QTest::keyClick(about.data(), Qt::Key_Escape);
     EXPECT_TRUE(TestSupport::spinUntil([&] { return about.isNull(); }));
 }

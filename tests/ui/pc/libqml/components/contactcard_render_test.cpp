@@ -7,6 +7,7 @@
 
 #include "platform/corlen/presence/presence_data.h"
 #include "tests/ui/pc/libqml/components/contactcard_fixture.h"
+#include "tests/ui/pc/support/typing.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ TEST_F(ContactCardRenderTest, TheAddCardOffersEditableBoxesAndWaitsForAValue) {
     QQuickItem* first = textOf(row(card, FieldData::FirstNameField));
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->property("readOnly").toBool());
-    card->requestActivate();
-    first->forceActiveFocus();
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return first->hasActiveFocus(); }));
-    for (char key : {'S', 'a', 'm'}) QTest::keyClick(card, key);
+    ASSERT_TRUE(PondrelTest::typeText(card, first, QStringLiteral("Sam")));
     EXPECT_EQ(first->property("text").toString(), QStringLiteral("Sam"));
     EXPECT_TRUE(add->isEnabled());
     save(card, "contact_card_add");

@@ -17,6 +17,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/libqml/components/about.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -48,8 +49,7 @@ protected:
     }
     QQuickItem* item(const char* name) const { return findItem(m_Window->rootObject(), name); }
     void type(QQuickItem* field, const QString& text) {
-        m_Window->requestActivate();
-        ASSERT_TRUE(TestSupport::spinUntil([this] { return QGuiApplication::focusWindow() == m_Window; }));
+        ASSERT_TRUE(PondrelTest::activateWindow(m_Window));
         field->forceActiveFocus();
         for (QChar c : text) QTest::keyClick(static_cast<QWindow*>(m_Window.data()), c.toLatin1());
     }
