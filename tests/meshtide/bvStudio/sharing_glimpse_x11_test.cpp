@@ -45,42 +45,15 @@ protected:
     }
 };
 
-class SharingGlimpseTest : public SharedSessionOnOwnXServerTest {
+class SharingGlimpseTest : public SharingRequestPeerTest<SharedSessionOnOwnXServerTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Ann", 102, TSessionConfig::kRoleParticipant}};
-    }
     // The default content types, the glimpse's (102) among them.
     DescriptionBuilder description() const override {
         DescriptionBuilder builder = SharedSessionTest::description();
         builder.section("Contents");
         return builder;
     }
-    void SetUp() override {
-        SharedSessionTest::SetUp();
-        ASSERT_TRUE(allConnected());
-        fPeer = std::make_unique<ChannelPeer>(*fManagers[1]);
-        ASSERT_TRUE(fPeer->open(TAppShareMgr::requestChannel()));
-        fShares = std::make_unique<TAppShareMgr>(nullptr);
-        ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
-    }
-    void TearDown() override {
-        fShares.reset();
-        fPeer.reset();
-        SharedSessionTest::TearDown();
-    }
-    bool peerSends(int kind, const QString& shareId = QString()) {
-        TStudioMsg msg(shareId);
-        msg.fType = kind;
-        msg.fSenderId = qint32(id(1));
-        msg.fSubjectId = qint32(id(0));
-        QByteArray bytes;
-        msg.toByteArray(bytes);
-        return fPeer->send(TAppShareMgr::requestChannel(), bytes, TSessionScope::FromFCID(id(0)));
-    }
-
-    std::unique_ptr<ChannelPeer> fPeer;
-    std::unique_ptr<TAppShareMgr> fShares;
+    bool peerSends(int kind, const QString& shareId = QString()) { return peerSendsToLee(request(kind, shareId)); }
 };
 
 TEST_F(SharingGlimpseTest, AnAcceptedGlimpseSendsOnePictureToTheRequester) {

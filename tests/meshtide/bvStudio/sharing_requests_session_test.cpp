@@ -18,7 +18,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionVariable.h"
 #include "tests/meshtide/bvStudio/requests_received.h"
-#include "tests/meshtide/bvsession/shared_session_fixture.h"
+#include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/meshtide/support/channel_peer.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/qt_message_capture.h"
@@ -30,51 +30,22 @@ namespace {
 
 const QString kPending = QStringLiteral("SharingPending");
 
-class SharingRequestsTest : public SharedSessionTest {
+class SharingRequestsTest : public SharingRequestPeerTest<SharedSessionTest> {
 protected:
-    std::vector<Member> members() const override {
-        return {{"Lee", 101, TSessionConfig::kRoleLeader}, {"Ann", 102, TSessionConfig::kRoleParticipant}};
-    }
     static void SetUpTestSuite() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         SharedSessionTest::SetUpTestSuite();
-    }
-    void SetUp() override {
-        SharedSessionTest::SetUp();
-        ASSERT_TRUE(allConnected());
-        fPeer = std::make_unique<ChannelPeer>(*fManagers[1]);
-        ASSERT_TRUE(fPeer->open(TAppShareMgr::requestChannel()));
-        fShares = std::make_unique<TAppShareMgr>(nullptr);
-        ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
-    }
-    void TearDown() override {
-        fShares.reset();
-        fPeer.reset();
-        SharedSessionTest::TearDown();
     }
     long own() const { return id(0); }
     long peer() const { return id(1); }
     // The peer sends a request; answers once the manager has handled it
     // (a kind-9 marker after it, on the same channel, has been handled).
     bool peerSends(int kind, const QString& shareId = QString(), qint32 value = 0, long sender = -1) {
-        TStudioMsg msg(shareId);
-        msg.fType = kind;
-        msg.fSenderId = qint32(sender == -1 ? peer() : sender);
-        msg.fSubjectId = qint32(own());
-        msg.fValue = value;
-        QByteArray bytes;
-        msg.toByteArray(bytes);
-        return peerSendsBytes(bytes);
+        return peerSendsBytes(request(kind, shareId, value, sender));
     }
     bool peerSendsBytes(const QByteArray& bytes) {
         QSignalSpy marker(fShares.get(), &TAppShareMgr::sigAttendeeStop);
-        TStudioMsg stop{QString()};
-        stop.fType = 9;
-        QByteArray markerBytes;
-        stop.toByteArray(markerBytes);
-        const TSessionScope lee = TSessionScope::FromFCID(own());
-        return fPeer->send(TAppShareMgr::requestChannel(), bytes, lee) &&
-               fPeer->send(TAppShareMgr::requestChannel(), markerBytes, lee) &&
+        return peerSendsToLee(bytes) && peerSendsToLee(request(9)) &&
                spinUntil([&] { return marker.size() == 1; }, 20000);
     }
     QList<TStudioMsg> peerReceived(int count) { return RequestsReceived(*fPeer, count); }
@@ -86,9 +57,6 @@ protected:
     bool pendingBecomes(const QString& value) {
         return spinUntil([&] { return pending() == value; }, 20000);
     }
-
-    std::unique_ptr<ChannelPeer> fPeer;
-    std::unique_ptr<TAppShareMgr> fShares;
 };
 
 TEST_F(SharingRequestsTest, VoradavIdsArePaddedToEightCharacters) {
