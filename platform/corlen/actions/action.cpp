@@ -71,6 +71,8 @@ void Action::triggerFrom(const QObject* origin) {
         trigger(m_Data);
 }
 
+bool Action::isCallAction(int id) { return id == Call || id == CallFromPhone || id == VideoCall; }
+
 bool Action::isCommunicationAction(int id) {
     // The actions that start, answer or move calls, chats and shares.
     switch (id) {

@@ -175,6 +175,8 @@ public:
     void linkQAction(QAction* action, bool track) const;
 
     static bool isCommunicationAction(int id);
+    // Call, Call from Phone and Video Call: the actions that place a call.
+    static bool isCallAction(int id);
     // Whether the number is one of the core's action ids.
     static bool isValid(int id);
     static QString enumToString(int id);

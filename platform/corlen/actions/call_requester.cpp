@@ -11,10 +11,6 @@ namespace Corlen {
 namespace Actions {
 namespace {
 
-bool isCallKind(int id) {
-    return id == Action::Call || id == Action::VideoCall || id == Action::CallFromPhone;
-}
-
 // The field the address is read from: the number kind the action names, else
 // the number typed for a contact made for dialling, else the contact's own
 // address (None).
@@ -34,7 +30,7 @@ CallRequester::CallRequester(Sessions::SessionManagerBase* session, QObject* par
 
 void CallRequester::run(ActionData& data, Source& source) {
     // A run that waits for the user's word is not a call yet.
-    if (!isCallKind(data.getId()) || data.getConfirmState() == 1) return;
+    if (!Action::isCallAction(data.getId()) || data.getConfirmState() == 1) return;
     Controllers::CommsSessionController* comms =
         m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (!comms) return;

@@ -9,10 +9,6 @@ namespace {
 
 using Action = Corlen::Actions::Action;
 
-bool isCallButton(int id) {
-    return id == Action::Call || id == Action::VideoCall || id == Action::CallFromPhone;
-}
-
 }  // namespace
 
 DialpadButtonsModel::DialpadButtonsModel(QObject* parent) : QSortFilterProxyModel(parent) {
@@ -43,7 +39,7 @@ bool DialpadButtonsModel::isDefaultAction(const QModelIndex& index) const {
 
 bool DialpadButtonsModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     if (!sourceModel()) return false;
-    return isCallButton(sourceActionId(sourceModel()->index(sourceRow, 0)));
+    return Action::isCallAction(sourceActionId(sourceModel()->index(sourceRow, 0)));
 }
 
 // Three buttons read video, call, call from phone; two put the call first;

@@ -29,10 +29,6 @@ using Corlen::Contacts::IContact;
 using Corlen::Contacts::IGroup;
 using Corlen::Controllers::CommunicationSession;
 
-bool isCallingAction(int id) {
-    return id == Action::Call || id == Action::CallFromPhone || id == Action::VideoCall;
-}
-
 bool opensContactGroup(int id, QFlags<MenuContext> context) {
     return id == Action::CopyPhoneNumber || id == Action::SetFavorite ||
            id == Action::RemoveFavorite || id == Action::ViewProfile ||
@@ -369,7 +365,7 @@ bool ActionsHelper::isRemove(int id, const Provider* provider) {
 }
 
 bool ActionsHelper::getCallActive(int id, const Source* source) const {
-    if (!isCallingAction(id) || !source || !m_Controller) return false;
+    if (!Action::isCallAction(id) || !source || !m_Controller) return false;
     if (const auto* composite = qobject_cast<const SourceComposite*>(source)) {
         for (const Source* entry : composite->getSources()) {
             const auto* session = qobject_cast<const CommunicationSession*>(entry);
