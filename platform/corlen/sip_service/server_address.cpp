@@ -1,9 +1,8 @@
 #include "platform/corlen/sip_service/server_address.h"
 
-#include <QByteArray>
-
 #include "ovra/sip/params.h"
 #include "ovra/sip/uriparser.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 namespace Corlen {
 namespace SipService {
@@ -36,8 +35,7 @@ unsigned short ServerAddress::defaultPort(Transport transport) {
 ServerAddress ServerAddress::parse(const QString& typed) {
     const QString trimmed = typed.trimmed();
     if (!isSipAddress(trimmed)) return invalid(QStringLiteral("not a SIP address"));
-    const QByteArray utf8 = trimmed.toUtf8();
-    const auto uri = Ovra::Sip::parseUri(Ovra::Bytes::Copy(utf8.constData(), utf8.size()));
+    const auto uri = Ovra::Sip::parseUri(QSTB(trimmed));
     if (uri.isNull()) return invalid(QStringLiteral("not a valid SIP address"));
     if (!uri->Username().isEmpty()) return invalid(QStringLiteral("a server address has no user part"));
     if (uri->Domain().isEmpty()) return invalid(QStringLiteral("no host"));

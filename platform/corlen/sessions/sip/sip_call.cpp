@@ -14,6 +14,7 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/sdp_agreement.h"
 #include "platform/corlen/sessions/sip/call_media_properties.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip/call")
 
@@ -279,8 +280,7 @@ void SipCall::sendDTMF(int tone) {
 
 void SipCall::transfer(const QString& target) {
     CallBasePtr::transfer(target);
-    const QByteArray uri = target.toUtf8();
-    const SmartPtr<Ovra::Sip::UriPtr> to = Ovra::Sip::parseUri(Ovra::Bytes::Copy(uri.constData(), uri.size()));
+    const SmartPtr<Ovra::Sip::UriPtr> to = Ovra::Sip::parseUri(QSTB(target));
     if (m_Call.isNull() || to.isNull() || m_Call->SendRefer(to, OvraCall()).isNull()) {
         OVRA_WARN << "The transfer was not sent";
         emit transferFinished(false, 0);

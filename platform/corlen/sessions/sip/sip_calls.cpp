@@ -11,6 +11,7 @@
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip/calls")
 
@@ -23,8 +24,7 @@ using Ovra::Core::Refcounting::SmartPtr;
 namespace {
 
 SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
-    const QByteArray text = address.toUtf8();
-    return Ovra::Sip::parseUri(Ovra::Bytes::Copy(text.constData(), text.size()));
+    return Ovra::Sip::parseUri(QSTB(address));
 }
 
 }  // namespace

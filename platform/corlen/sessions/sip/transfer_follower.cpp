@@ -4,21 +4,13 @@
 
 #include "ovra/core/log.h"
 #include "ovra/sip/sessions/incoming_refer.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip/transfer")
 
 namespace Corlen {
 namespace Sessions {
 namespace Sip {
-
-namespace {
-
-Ovra::Bytes bytes(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return Ovra::Bytes::Copy(utf8.constData(), utf8.size());
-}
-
-}  // namespace
 
 TransferFollower::TransferFollower(const SipCall::IncomingRefer& refer, SipCall* transferred, SipCall* placed,
                                    QObject* parent)
@@ -62,7 +54,7 @@ void TransferFollower::onPlacedState() {
 void TransferFollower::finish(int status, const QString& reason) {
     if (m_Refer.isNull()) return;
     OVRA_INFO << "Transfer ends with " << status;
-    m_Refer->Notify(static_cast<unsigned short>(status), bytes(reason));
+    m_Refer->Notify(static_cast<unsigned short>(status), QSTB(reason));
     m_Refer = nullptr;
     if (m_Placed) disconnect(m_Placed, nullptr, this, nullptr);
     deleteLater();
