@@ -26,6 +26,7 @@
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/flat_colour_window.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 
@@ -378,21 +379,12 @@ TEST_F(X11CursorTest, SnapshotReportsOnlyMoves) {
 }
 
 // A window of a few flat colours, which colour reduction and PNG keep.
-class FlatWindow : public QWidget {
+class FlatWindow : public TestSupport::FlatColourWindow {
 public:
-    explicit FlatWindow(const QRect& geometry) {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(255, 0, 0));
-        painter.fillRect(QRect(10, 10, 40, 30), QColor(0, 0, 255));
-        painter.fillRect(QRect(60, 20, 20, 50), QColor(255, 255, 255));
-    }
+    explicit FlatWindow(const QRect& geometry)
+        : FlatColourWindow(geometry, QColor(255, 0, 0),
+                           {{QRect(10, 10, 40, 30), QColor(0, 0, 255)},
+                            {QRect(60, 20, 20, 50), QColor(255, 255, 255)}}) {}
 };
 
 TEST_F(X11ScreenCaptureTest, OutgoingShareRebuildsTheScreenInAnotherRegistry) {

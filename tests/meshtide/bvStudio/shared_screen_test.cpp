@@ -4,7 +4,6 @@
 // buffer shows.
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "tests/meshtide/bvStudio/sharing_session_fixture.h"
+#include "tests/meshtide/support/flat_colour_window.h"
 #include "tests/meshtide/support/image_digest.h"
 #include "tests/meshtide/support/second_participant_process.h"
 #include "tests/support/event_loop_runner.h"
@@ -38,22 +38,13 @@ const QColor kBackground(255, 0, 0);
 
 // A few flat colours, exact through the 16-bit colour reduction and the
 // PNG coding.
-class PatternWindow : public QWidget {
+class PatternWindow : public TestSupport::FlatColourWindow {
 public:
-    PatternWindow() {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(200, 150, 300, 200);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), kBackground);
-        painter.fillRect(QRect(20, 20, 100, 60), QColor(0, 0, 255));
-        painter.fillRect(QRect(150, 120, 120, 40), QColor(0, 255, 0));
-        painter.fillRect(QRect(40, 150, 60, 30), QColor(255, 255, 255));
-    }
+    PatternWindow()
+        : FlatColourWindow(QRect(200, 150, 300, 200), kBackground,
+                           {{QRect(20, 20, 100, 60), QColor(0, 0, 255)},
+                            {QRect(150, 120, 120, 40), QColor(0, 255, 0)},
+                            {QRect(40, 150, 60, 30), QColor(255, 255, 255)}}) {}
 };
 
 // A line "modified X Y W H DIGEST" read back.

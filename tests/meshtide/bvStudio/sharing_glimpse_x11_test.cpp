@@ -2,7 +2,6 @@
 // asks, the local user accepts, the peer's re-glimpse makes one picture of
 // the local screen reach the peer's registry, addressed to the peer alone.
 #include <QApplication>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -21,6 +20,7 @@
 #include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/meshtide/bvStudio/sharing_session_fixture.h"
 #include "tests/meshtide/support/channel_peer.h"
+#include "tests/meshtide/support/flat_colour_window.h"
 #include "tests/support/event_loop_runner.h"
 
 using namespace Meshtide::Test;
@@ -29,20 +29,11 @@ using TestSupport::spinUntil;
 namespace {
 
 // Flat areas: the PNG coding wins and keeps them exactly.
-class FlatWindow : public QWidget {
+class FlatWindow : public TestSupport::FlatColourWindow {
 public:
-    FlatWindow() {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(200, 150, 300, 200);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(255, 0, 0));
-        painter.fillRect(QRect(20, 20, 100, 60), QColor(0, 0, 255));
-    }
+    FlatWindow()
+        : FlatColourWindow(QRect(200, 150, 300, 200), QColor(255, 0, 0),
+                           {{QRect(20, 20, 100, 60), QColor(0, 0, 255)}}) {}
 };
 
 class SharingGlimpseTest : public SharingRequestPeerTest<SharedSessionOnOwnXServerTest> {
