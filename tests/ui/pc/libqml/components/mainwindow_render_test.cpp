@@ -54,6 +54,18 @@ protected:
         return app().initialize();
     }
     std::unique_ptr<QML::Style> m_Style;
+    // The program started with its style and signed in, its main window
+    // shown.
+    void openMainWindow() {
+        ASSERT_TRUE(startWithStyle());
+        m_Session = signInAndWait();
+        ASSERT_TRUE(m_Session);
+        m_Window = app().getMainWindow();
+        ASSERT_TRUE(m_Window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window));
+    }
+    Corlen::Sessions::SessionManagerBase* m_Session = nullptr;
+    QML::MainWindow* m_Window = nullptr;
 
     // A call the controller was asked for: the number of each contact, read
     // from the field the request names, and the call kind.
@@ -89,12 +101,9 @@ protected:
 
 
 TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
-    ASSERT_TRUE(startWithStyle());
-    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
-    ASSERT_TRUE(session);
-    QML::MainWindow* window = app().getMainWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    Corlen::Sessions::SessionManagerBase* session = m_Session;
+    QML::MainWindow* window = m_Window;
     EXPECT_EQ(Utils::MenuBarHandler::getApplicationHandler(), window->getMenuBarHandler());
 
     const QSize minimum = window->componentMinimumSize();
@@ -138,12 +147,9 @@ TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
 // the search field, why the list is empty, the call buttons; then a group of
 // two contacts.
 TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOfTwo) {
-    ASSERT_TRUE(startWithStyle());
-    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
-    ASSERT_TRUE(session);
-    QML::MainWindow* window = app().getMainWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    Corlen::Sessions::SessionManagerBase* session = m_Session;
+    QML::MainWindow* window = m_Window;
     window->resize(window->componentMinimumSize());
     // The window reads its new size at once; the page follows with the
     // display's answer.
@@ -208,12 +214,9 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
 // back; a number typed into the search field is called with Enter.
 TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
     using Corlen::Actions::Action;
-    ASSERT_TRUE(startWithStyle());
-    Corlen::Sessions::SessionManagerBase* session = signInAndWait();
-    ASSERT_TRUE(session);
-    QML::MainWindow* window = app().getMainWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    Corlen::Sessions::SessionManagerBase* session = m_Session;
+    QML::MainWindow* window = m_Window;
     ASSERT_NO_FATAL_FAILURE(recordCallRequests(session));
     const QList<CallRequest>* requests = &m_CallRequests;
 
@@ -247,11 +250,8 @@ TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
 // kind's image and names it in its tool tip; the default one is the wide one.
 TEST_F(MainWindowRenderTest, TheDialPadsCallButtonsShowTheirImagesAndTheDefaultOneIsWide) {
     using Corlen::Actions::Action;
-    ASSERT_TRUE(startWithStyle());
-    ASSERT_TRUE(signInAndWait());
-    QML::MainWindow* window = app().getMainWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    QML::MainWindow* window = m_Window;
     window->showDialpad();
     ASSERT_TRUE(TestSupport::spinUntil([window] { return PondrelTest::dialpadButton(window, Action::Call); }));
 
