@@ -20,6 +20,7 @@
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -109,6 +110,19 @@ protected:
     std::unique_ptr<Providers::Factory> m_Factory;
     std::unique_ptr<Providers::MenuActionProvider> m_MenuActions;
     QPointer<QML::MainWindow> m_Window;
+};
+
+// The same, with the message boxes the window asks answered as a case scripts.
+class MainWindowWithAnswererTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // It watches the application the fixture makes.
+        m_Answering = std::make_unique<MessageBoxAnswerer>();
+    }
+    MessageBoxAnswerer& answerer() { return *m_Answering; }
+
+    std::unique_ptr<MessageBoxAnswerer> m_Answering;
 };
 
 }  // namespace PondrelTest

@@ -28,14 +28,14 @@ using Corlen::Configuration::Config;
 using Corlen::Contacts::IContact;
 using Corlen::Models::TimelineEntry;
 using Corlen::Models::TimelineFilter;
-using PondrelTest::MainWindowTest;
+using PondrelTest::MainWindowWithAnswererTest;
 using PondrelTest::MessageBoxAnswerer;
 
-class MainWindowCallsTest : public MainWindowTest {
+class MainWindowCallsTest : public MainWindowWithAnswererTest {
 protected:
     void TearDown() override {
         Utils::WindowManager::setActiveScreenRectOverride(QRect());
-        MainWindowTest::TearDown();
+        MainWindowWithAnswererTest::TearDown();
     }
     int tabOf(int type) const {
         const QAbstractItemModel* tabs = m_Window->getTimelineTabsModel();
@@ -78,14 +78,6 @@ protected:
             .setValue(QStringLiteral("settings/language/active"), language);
     }
 
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // It watches the application the fixture makes.
-        m_Answering = std::make_unique<MessageBoxAnswerer>();
-    }
-    MessageBoxAnswerer& answerer() { return *m_Answering; }
-
-    std::unique_ptr<MessageBoxAnswerer> m_Answering;
 };
 
 TEST_F(MainWindowCallsTest, TheCallsTabFetchesTheLogsAndLeavingItMarksTheMissedCallsSeen) {

@@ -36,15 +36,15 @@ namespace {
 using Corlen::Contacts::IContact;
 using Corlen::Sessions::SubSession;
 using Corlen::Configuration::Config;
-using PondrelTest::MainWindowTest;
+using PondrelTest::MainWindowWithAnswererTest;
 using PondrelTest::MessageBoxAnswerer;
 
-class MainWindowContactsTest : public MainWindowTest {
+class MainWindowContactsTest : public MainWindowWithAnswererTest {
 protected:
     void TearDown() override {
         QML::MainWindow::setPointerAreaForTests(nullptr);
         for (const QPointer<QWindow>& card : cards()) delete card.data();
-        MainWindowTest::TearDown();
+        MainWindowWithAnswererTest::TearDown();
     }
     Corlen::Contacts::Contacts* contacts() const { return m_Session->contactsManager().data(); }
     // A contact shown in the contact groups; of the list unless outside.
@@ -98,14 +98,6 @@ protected:
         ASSERT_TRUE(TestSupport::spinUntil([&] { return QGuiApplication::focusWindow() == window; }));
     }
 
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // It watches the application the fixture makes.
-        m_Answering = std::make_unique<MessageBoxAnswerer>();
-    }
-    MessageBoxAnswerer& answerer() { return *m_Answering; }
-
-    std::unique_ptr<MessageBoxAnswerer> m_Answering;
 };
 
 TEST_F(MainWindowContactsTest, TheRemovalQuestionNamesOneContactCutAtThirtyCharacters) {
