@@ -28,6 +28,7 @@ public:
     void setEnabled(bool enabled) { m_Enabled = enabled; }
     // Whether the run waits for the user's confirmation (1) or not.
     int getConfirmState() const { return m_ConfirmState; }
+    bool awaitsConfirmation() const { return m_ConfirmState == 1; }
     void setConfirmState(int state) { m_ConfirmState = state; }
 
 private:

@@ -30,7 +30,7 @@ CallRequester::CallRequester(Sessions::SessionManagerBase* session, QObject* par
 
 void CallRequester::run(ActionData& data, Source& source) {
     // A run that waits for the user's word is not a call yet.
-    if (!Action::isCallAction(data.getId()) || data.getConfirmState() == 1) return;
+    if (!Action::isCallAction(data.getId()) || data.awaitsConfirmation()) return;
     Controllers::CommsSessionController* comms =
         m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (!comms) return;

@@ -204,7 +204,7 @@ void MainWindow::setDefaultAction(Corlen::Actions::Action::Id action) {
 }
 
 void MainWindow::commActionTriggered(Corlen::Actions::ActionData& data) {
-    if (Corlen::Actions::Action::isCommunicationAction(data.getId()) && data.getConfirmState() != 1)
+    if (Corlen::Actions::Action::isCommunicationAction(data.getId()) && !data.awaitsConfirmation())
         clearSearchField();
 }
 
