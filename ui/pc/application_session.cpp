@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <QTranslator>
 
 #include "ovra/core/log.h"
@@ -482,6 +483,11 @@ void Application::cbSessionClosed(SessionManagerBase&) {
         m_LoginWindow->setPreferencesAction(
             m_MenuActionProvider->getAction(Providers::MenuPreferences));
         m_MenuActionProvider->resetApplicationMenubar(false);
+    } else if (m_RunMode == RunMode::ConferenceRoom) {
+        // Nobody is at the appliance to sign in: it comes back and signs in
+        // with the room's account again, once the core is done closing.
+        createAndShowConferenceRoomWindow();
+        QTimer::singleShot(0, this, [this] { signInWithRoomAccount(); });
     } else {
         m_LoginWindow = createLoginWindow();
         showLoginWindow(false);

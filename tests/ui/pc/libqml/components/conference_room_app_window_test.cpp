@@ -130,6 +130,20 @@ TEST_F(ConferenceRoomTest, ThePointerHidesAfterTheDelayWithoutInput) {
     EXPECT_TRUE(TestSupport::spinUntil(pointerHidden));
 }
 
+TEST_F(ConferenceRoomTest, TheWindowTakesItsHiddenPointerWithIt) {
+    ASSERT_TRUE(TestSupport::spinUntil(pointerHidden));
+    delete m_Window.data();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Someone else's cursor set over a visible pointer stays.
+    m_Window = new ConferenceRoomAppWindow(true, true);
+    m_Window->cursorTimer()->stop();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    delete m_Window.data();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
 TEST_F(ConferenceRoomTest, SomeoneElsesCursorIsLeftAlone) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     wait(200);
