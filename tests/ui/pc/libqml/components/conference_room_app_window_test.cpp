@@ -521,6 +521,18 @@ TEST_F(LogUploadTest, TheScriptGetsItsArgumentsAndThePasswordOnItsInputOnly) {
     EXPECT_TRUE(finished());
 }
 
+TEST_F(LogUploadTest, TheUploadStartsWithoutHoldingTheWindow) {
+    script(QStringLiteral("exit 0"));
+    QSignalSpy states(m_Dialog.get(), SIGNAL(processStateChanged()));
+    m_Dialog->uploadLogs(QStringLiteral("x"));
+    // Starting only: that the script runs is learnt from the event loop.
+    EXPECT_TRUE(m_Dialog->isProcessRunning());
+    EXPECT_EQ(states.count(), 1);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(m_Dialog->state(), LogsUploaderDialog::Success);
+    EXPECT_EQ(read("pw"), QStringLiteral("s3cret\"pw\n"));
+}
+
 TEST_F(LogUploadTest, AMissingScriptIsLoggedAndLeavesNoResult) {
     Ovra::Test::LogCapture log;
     m_Dialog->uploadLogs(QStringLiteral("x"));
