@@ -45,6 +45,16 @@ SipService::Transport transportOf(const QString& name) {
     return SipService::Transport::Udp;
 }
 
+// What of the account this core signs in to: the document's other services
+// wait for their service in the core, their features reading false
+// meanwhile.
+DmService::AccountServices servedPart(const DmService::AccountServices& account) {
+    DmService::AccountServices served = account;
+    served.xmpp.reset();
+    served.conference.reset();
+    return served;
+}
+
 // A SIP server address stands for an account of that server alone.
 DmService::AccountServices sipOnlyAccount(const SipService::ServerAddress& server) {
     DmService::AccountServices account;
@@ -213,8 +223,9 @@ void Client::onDocumentRead(const QByteArray& document, const QString& username,
 void Client::applyAccount(const DmService::AccountServices& account, const QString& username,
                           const QString& password) {
     if (!m_Session) return;
+    const DmService::AccountServices served = servedPart(account);
     const Configuration::AccountConfiguration::Outcome configuration =
-        Configuration::AccountConfiguration::build(account);
+        Configuration::AccountConfiguration::build(served);
     if (!configuration.ok) {
         failSignin(SessionManagerBase::ConfigurationError,
                    QStringLiteral("The device-management document is not usable: ") + configuration.error);
@@ -224,10 +235,10 @@ void Client::applyAccount(const DmService::AccountServices& account, const QStri
     if (!m_ConfigBeforeAccount) m_ConfigBeforeAccount = Configuration::AccountConfiguration::snapshot(*m_Config);
     Configuration::AccountConfiguration::apply(configuration, *m_Config);
     m_Account = account;
-    Sessions::SessionServices::install(*m_Session, account, *m_Config, m_CredentialsManager, username,
+    Sessions::SessionServices::install(*m_Session, served, *m_Config, m_CredentialsManager, username,
                                        password);
-    if (account.sip) {
-        startSip(*account.sip, username, password);
+    if (served.sip) {
+        startSip(*served.sip, username, password);
         return;
     }
     openSession();

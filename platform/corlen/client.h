@@ -69,8 +69,10 @@ public:
     Corlen::Configuration::Config* getConfig() const;
     Corlen::Utils::Credentials::CredentialsManager* getCredentialsManager() const;
     Corlen::Sessions::SessionManagerBase* getSession() const { return m_Session; }
-    // The services of the signed-in (or signing-in) account; null for the
-    // local service and before the document was read.
+    // The services of the signed-in (or signing-in) account, all that its
+    // document names; null for the local service and before the document
+    // was read. Of them the core signs in to SIP and the directory today;
+    // the features of the others read false.
     const Corlen::DmService::AccountServices* account() const {
         return m_Account ? &*m_Account : nullptr;
     }
