@@ -7,7 +7,6 @@
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
-#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -188,11 +187,6 @@ void SipSession::onLost() {
 
 void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
-    // What the service serves: audio calls, each in a window of its own.
-    if (Configuration::Config* config = session.getConfig()) {
-        config->setValue(Configuration::Config::AudioEnabled, true);
-        config->setValue(Configuration::Config::AudioCallWindowEnabled, true);
-    }
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
