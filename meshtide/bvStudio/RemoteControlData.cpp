@@ -160,7 +160,7 @@ bool TRemoteControlData::grantsControlTo(quint32 sender) const {
 
 bool TRemoteControlData::send(const TRemoteControlEvent& event, ERemoteControlDest dest) {
     const int target = targetOf(dest);
-    if (target <= 0 || fPaused) return false;
+    if (!TSessionScope::IsParticipantID(target) || fPaused) return false;
     const TSessionScope scope = TSessionScope::FromFCID(target);
     const QString text = event.text();
     if (!event.binaryData().isEmpty())
