@@ -481,6 +481,9 @@ TEST_F(Routing, UnclaimedRequestsGetTheDefaultAnswers) {
         {"BYE", "remote-tag", 481, "Call does not exist", true},
         {"MESSAGE", "", 480, "No handlers installed", true},
         {"OPTIONS", "", 480, "No handlers installed", true},
+        // A method the stack does not know (methods are case-sensitive).
+        {"NEWMETHOD", "", 501, "Not Implemented", true},
+        {"options", "", 501, "Not Implemented", true},
         {"CANCEL", "", 481, "Call Leg/Transaction Does Not Exist", true},
         {"INVITE", "remote-tag", 481, "Call Leg/Transaction Does Not Exist", false},
         {"ACK", "remote-tag", 0, "", false},

@@ -851,7 +851,7 @@ TEST_F(Session, RefersWithoutExactlyOneSipTargetAreRefused) {
          "400 Exactly One Refer-To Needed"},
         {"not a URI", "Refer-To: <carol>\r\n", "400 Bad Refer-To"},
         {"a tel target", "Refer-To: <tel:+15551234>\r\n", "488 Not Acceptable Here"},
-        {"an http target", "Refer-To: <http://example.test/>\r\n", "400 Bad Refer-To"},
+        {"an http target", "Refer-To: <http://example.test/>\r\n", "488 Not Acceptable Here"},
     };
     unsigned int cseq = 2;
     for (const Case& c : cases) {
