@@ -1,16 +1,20 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "ovra/crypto/blowfish/blowfish.h"
+#include "ovra/events/eventloop.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/client.h"
@@ -21,6 +25,8 @@
 #include "platform/corlen/utils/property_notifier.h"
 #include "platform/corlen/utils/settings_value_bool.h"
 #include "platform/corlen/utils/shared_pointer.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
 
 namespace {
 
@@ -472,6 +478,101 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         const QMetaObject* meta = c.object->metaObject();
         EXPECT_GE(c.signal ? meta->indexOfSignal(normalized) : meta->indexOfMethod(normalized), 0);
     }
+}
+
+// A registrar on loopback that grants every REGISTER and the first
+// publication, and never answers a PUBLISH that removes one.
+class SilentOnRemovalRegistrar : public QObject {
+public:
+    explicit SilentOnRemovalRegistrar(unsigned short port) {
+        m_Bound = m_Socket.bind(QHostAddress::LocalHost, port);
+        connect(&m_Socket, &QUdpSocket::readyRead, this, [this] { read(); });
+    }
+    bool bound() const { return m_Bound; }
+    int removals = 0;
+    int publications = 0;
+    int datagrams = 0;
+
+private:
+    static std::string header(const std::string& text, const std::string& name) {
+        const size_t at = text.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + name.size() + 4;
+        return text.substr(from, text.find("\r\n", from) - from);
+    }
+    void read() {
+        while (m_Socket.hasPendingDatagrams()) {
+            QByteArray data(static_cast<int>(m_Socket.pendingDatagramSize()), '\0');
+            QHostAddress from;
+            quint16 port = 0;
+            m_Socket.readDatagram(data.data(), data.size(), &from, &port);
+            ++datagrams;
+            const std::string text = data.toStdString();
+            const std::string method = text.substr(0, text.find(' '));
+            std::string extra;
+            if (method == "PUBLISH") {
+                if (header(text, "Expires") == "0") {
+                    ++removals;
+                    continue;
+                }
+                ++publications;
+                extra = "SIP-ETag: e" + std::to_string(publications) + "\r\nExpires: 3600\r\n";
+            } else if (method == "REGISTER") {
+                const std::string expires = header(text, "Expires").empty() ? "3600" : header(text, "Expires");
+                extra = "Contact: " + header(text, "Contact") + ";expires=" + expires + "\r\nExpires: " + expires + "\r\n";
+            } else if (method == "ACK" || text.rfind("SIP/2.0", 0) == 0) {
+                continue;
+            }
+            const std::string answer = "SIP/2.0 200 OK\r\nVia: " + header(text, "Via") +
+                                       "\r\nFrom: " + header(text, "From") + "\r\nTo: " + header(text, "To") +
+                                       ";tag=registrar\r\nCall-ID: " + header(text, "Call-ID") +
+                                       "\r\nCSeq: " + header(text, "CSeq") + "\r\n" + extra +
+                                       "Content-Length: 0\r\n\r\n";
+            m_Socket.writeDatagram(answer.data(), static_cast<qint64>(answer.size()), from, port);
+        }
+    }
+
+    QUdpSocket m_Socket;
+    bool m_Bound = false;
+};
+
+// A removal of the publication that the server never answers holds neither
+// the sign-out nor the library past the sign-out's limit: the session closes
+// at the limit and the library's loop it started stops with it.
+TEST_F(CorlenTest, SignOutEndsAtItsLimitWhenTheServerNeverAnswersTheRemoval) {
+    TestSupport::PortBlock ports;
+    ASSERT_NE(0, ports.first());
+    SilentOnRemovalRegistrar registrar(ports.port(10));
+    ASSERT_TRUE(registrar.bound());
+    ASSERT_EQ(Ovra::Events::_globalEventloop, nullptr);
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    timings.t2Ms = 400;
+    timings.t4Ms = 500;
+    timings.signOutWaitMs = 1000;
+    Corlen::Client client(nullptr, nullptr, QString(), false);
+    client.setCreateMediaEngine(false);
+    client.setSipTimings(timings);
+    client.setSipLocalPort(ports.first());
+    client.signin(platformCredentials(QStringLiteral("alice@example.test")),
+                  QStringLiteral("sip:127.0.0.1:%1").arg(ports.port(10)), nullptr, nullptr);
+    using State = Corlen::Sessions::SessionManagerBase::State;
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return client.getSession() && client.getSession()->getState() == State::Open; }, 10000));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return registrar.publications > 0; }, 5000));
+    EXPECT_NE(Ovra::Events::_globalEventloop, nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    client.signout();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return client.getSession() == nullptr; }, 10000));
+    EXPECT_LT(clock.elapsed(), timings.signOutWaitMs + 2000);
+    EXPECT_GE(registrar.removals, 1);
+    EXPECT_TRUE(TestSupport::spinUntil([] { return Ovra::Events::_globalEventloop == nullptr; }, 2000));
+    // Nothing of the session sends on: no retransmission of the removal.
+    const int sent = registrar.datagrams;
+    TestSupport::spinFor(300);
+    EXPECT_EQ(registrar.datagrams, sent);
 }
 
 }  // namespace
