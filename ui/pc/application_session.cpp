@@ -462,10 +462,11 @@ void Application::cbSessionClosed(SessionManagerBase&) {
 
     // The notification manager must not keep the factory that goes now.
     if (m_NotificationManager) m_NotificationManager->setProviderFactory(nullptr);
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_ContactOnlinePlayer;
     m_ContactOnlinePlayer = nullptr;
     m_SessionManager = nullptr;
@@ -494,10 +495,11 @@ Application::~Application() {
     for (const QPointer<QTranslator>& translator : m_Translators)
         removeTranslator(translator.data());
 
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_NotificationManager;
     m_NotificationManager = nullptr;
     delete m_Tray;
