@@ -403,7 +403,7 @@ void Application::createAndShowMainWindow() {
     if (config && config->getValue(Config::StartMinimised).toBool())
         window->showMinimized();
     else
-        window->show();
+        window->showAndActivate();
 }
 
 void Application::updateSessionActions() {
