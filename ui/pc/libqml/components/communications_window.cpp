@@ -1271,7 +1271,6 @@ void CommunicationsWindow::triggerParticipantAction(QVariant participant, int ac
 
 void CommunicationsWindow::callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
     if (!item) return;
-    m_ClassificationItems << item;
     const QString data = item->getData().toString();
     if (m_Session) m_Session->setCurrentCallSecurityClassification(data.isEmpty() ? item->getText() : data);
 }
