@@ -890,8 +890,6 @@ void CommunicationsWindow::contactNameOrPresenceChanged() {
     setTitle(title);
 }
 
-// Completed with the window's activation, content, pop-ups and sharing.
-
 // Activation.
 
 bool CommunicationsWindow::Activate() {
