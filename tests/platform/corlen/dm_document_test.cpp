@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
@@ -11,6 +14,7 @@
 
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -303,6 +307,64 @@ TEST_F(DmFetch, UnreachableAndForeignAddressesAreToldApart) {
         EXPECT_EQ(foreign.failure, Failure::UnsupportedAddress);
         EXPECT_TRUE(foreign.error.contains(QStringLiteral("not an http:, https: or file: address")));
     }
+}
+
+// The program's proxy carries the fetch: the loopback server plays the
+// proxy, so the document's host is never looked up here.
+TEST_F(DmFetch, GoesThroughTheProgramsProxy) {
+    ASSERT_TRUE(m_Server.listen());
+    m_Server.serve(QStringLiteral("http://dm.example.test/alice.json"), QByteArray(R"({"version": 1})"));
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_Server.port()));
+    const DocumentFetcher::Result result = fetch(QUrl(QStringLiteral("http://dm.example.test/alice.json")));
+    QNetworkProxy::setApplicationProxy(before);
+    EXPECT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.document, QByteArray(R"({"version": 1})"));
+    EXPECT_EQ(m_Server.requestCount(QStringLiteral("http://dm.example.test/alice.json")), 1);
+}
+
+// openssl s_server answering from the folder's files over HTTPS with a server
+// certificate of the folder's CA: refused while the CA is not trusted,
+// fetched once it is.
+TEST_F(DmFetch, HttpsVerifiesTheServersCertificate) {
+    TestSupport::CertificateMaker certificates(m_Dir.path());
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Device Management Test CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("dm.example.test"),
+                                        {QStringLiteral("IP:127.0.0.1")}));
+    // With -HTTP the file is the whole answer, its length included.
+    QFile document(m_Dir.filePath(QStringLiteral("alice.json")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: 14\r\n\r\n"
+                   R"({"version": 1})");
+    document.close();
+    QProcess server;
+    QByteArray output;
+    server.setWorkingDirectory(m_Dir.path());
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&server, &QProcess::readyRead, [&] { output += server.readAll(); });
+    server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-HTTP"),
+                                             QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                                             QStringLiteral("-cert"), QStringLiteral("server.pem"),
+                                             QStringLiteral("-key"), QStringLiteral("server.key")});
+    ASSERT_TRUE(server.waitForStarted(10000)) << "openssl is missing (Debian package openssl)";
+    const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return (match = accept.match(QString::fromLatin1(output))).hasMatch(); },
+                                       15000))
+        << output.constData();
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/alice.json").arg(match.captured(1)));
+
+    const DocumentFetcher::Result untrusted = fetch(url);
+    EXPECT_EQ(untrusted.failure, Failure::Unreachable);
+    EXPECT_TRUE(untrusted.error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive)) << untrusted.error.toStdString();
+    EXPECT_TRUE(untrusted.document.isEmpty());
+
+    ASSERT_TRUE(certificates.trustCa());
+    const DocumentFetcher::Result trusted = fetch(url);
+    EXPECT_TRUE(trusted.ok()) << trusted.error.toStdString();
+    EXPECT_EQ(trusted.document, QByteArray(R"({"version": 1})"));
+    server.kill();
+    server.waitForFinished(5000);
 }
 
 }  // namespace
