@@ -66,7 +66,12 @@ void DocumentFetcher::readFile(const QUrl& url) {
     if (!m_Running || url != m_Url) return;
     // Only a plain file: a pipe or a device would hold the sign-in up.
     const QString path = url.toLocalFile();
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        finish(Failure::Unreachable, QStringLiteral("%1 cannot be read: there is no such file").arg(shown(url)));
+        return;
+    }
+    if (!info.isFile()) {
         finish(Failure::Unreachable, QStringLiteral("%1 is not a file").arg(shown(url)));
         return;
     }
