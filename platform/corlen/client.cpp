@@ -192,6 +192,7 @@ void Client::startAccountSignin(const QString& username, const QString& address,
     }
     announce(m_Session, SessionManagerBase::FetchingConfiguration);
     auto* fetcher = new DmService::DocumentFetcher(m_Session);
+    fetcher->setCredentials(username, password);
     m_Fetcher = fetcher;
     connect(fetcher, &DmService::DocumentFetcher::finished, this,
             [this, fetcher, username, password](const DmService::DocumentFetcher::Result& result) {
@@ -203,8 +204,9 @@ void Client::startAccountSignin(const QString& username, const QString& address,
                 }
                 onDocumentRead(result.document, username, password);
             });
-    OVRA_INFO << "Fetching the device-management document " << address;
-    fetcher->fetch(QUrl(address));
+    const QUrl url(address);
+    OVRA_INFO << "Fetching the device-management document " << url.toDisplayString(QUrl::RemoveUserInfo);
+    fetcher->fetch(url);
 }
 
 void Client::onDocumentRead(const QByteArray& document, const QString& username, const QString& password) {

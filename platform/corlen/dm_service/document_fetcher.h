@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -45,6 +46,13 @@ public:
     ~DocumentFetcher() override;
 
     void setLimits(const Limits& limits) { m_Limits = limits; }
+    // The account's user name and password, given once to a server that
+    // asks for them (HTTP authentication) over https: or to this machine,
+    // never in the clear over the network.
+    void setCredentials(const QString& user, const QString& password) {
+        m_User = user;
+        m_Password = password;
+    }
     const Limits& limits() const { return m_Limits; }
 
     // Starts the fetch; finished() follows on a later turn of the event loop.
@@ -59,6 +67,7 @@ private:
     void readFile(const QUrl& url);
     void startHttp(const QUrl& url);
     void onReadyRead();
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void onReplyFinished();
     void finish(Failure failure, const QString& error, const QByteArray& document = QByteArray());
 
@@ -68,6 +77,9 @@ private:
     QPointer<QNetworkReply> m_Reply;
     QByteArray m_Body;
     QUrl m_Url;
+    QString m_User;
+    QString m_Password;
+    bool m_CredentialsGiven = false;
     bool m_Running = false;
 };
 

@@ -180,9 +180,11 @@ TEST(DmDocument, AnyWrongValueRefusesTheWholeDocument) {
 // Fetching: files and loopback HTTP.
 class DmFetch : public ::testing::Test {
 protected:
-    DocumentFetcher::Result fetch(const QUrl& url, const DocumentFetcher::Limits& limits = {}) {
+    DocumentFetcher::Result fetch(const QUrl& url, const DocumentFetcher::Limits& limits = {},
+                                  const QString& user = QString(), const QString& password = QString()) {
         DocumentFetcher fetcher;
         fetcher.setLimits(limits);
+        fetcher.setCredentials(user, password);
         std::optional<DocumentFetcher::Result> result;
         int reports = 0;
         QObject::connect(&fetcher, &DocumentFetcher::finished, [&](const DocumentFetcher::Result& r) {
@@ -307,6 +309,46 @@ TEST_F(DmFetch, UnreachableAndForeignAddressesAreToldApart) {
         EXPECT_EQ(foreign.failure, Failure::UnsupportedAddress);
         EXPECT_TRUE(foreign.error.contains(QStringLiteral("not an http:, https: or file: address")));
     }
+}
+
+// A server that asks who fetches gets the account's name and password
+// once; a wrong pair ends in its 401.
+TEST_F(DmFetch, AnswersTheServersChallengeOnceWithTheAccountsCredentials) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer guarded;
+    guarded.body = R"({"version": 1})";
+    guarded.authorization = "Basic " + QByteArray("alice:secret").toBase64();
+    m_Server.serve(QStringLiteral("/alice.json"), guarded);
+    const QUrl url(m_Server.url(QStringLiteral("/alice.json")));
+
+    const DocumentFetcher::Result ok = fetch(url, {}, QStringLiteral("alice"), QStringLiteral("secret"));
+    EXPECT_TRUE(ok.ok()) << ok.error.toStdString();
+    EXPECT_EQ(ok.document, guarded.body);
+
+    const DocumentFetcher::Result wrong = fetch(url, {}, QStringLiteral("alice"), QStringLiteral("guess"));
+    EXPECT_EQ(wrong.failure, Failure::Unreachable);
+    EXPECT_TRUE(wrong.error.contains(QStringLiteral("answered 401"))) << wrong.error.toStdString();
+    const DocumentFetcher::Result nobody = fetch(url);
+    EXPECT_TRUE(nobody.error.contains(QStringLiteral("answered 401"))) << nobody.error.toStdString();
+    // Asked, answered once each, never more.
+    EXPECT_EQ(m_Server.requestCount(QStringLiteral("/alice.json")), 5);
+}
+
+// Over plain HTTP to another machine the password stays here: the proxy
+// plays that machine.
+TEST_F(DmFetch, ThePasswordNeverCrossesTheNetworkInTheClear) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer guarded;
+    guarded.authorization = "Basic " + QByteArray("alice:secret").toBase64();
+    m_Server.serve(QStringLiteral("http://dm.example.test/alice.json"), guarded);
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_Server.port()));
+    const DocumentFetcher::Result result = fetch(QUrl(QStringLiteral("http://dm.example.test/alice.json")), {},
+                                                 QStringLiteral("alice"), QStringLiteral("secret"));
+    QNetworkProxy::setApplicationProxy(before);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("answered 401"))) << result.error.toStdString();
+    for (const QByteArray& sent : m_Server.authorizations(QStringLiteral("http://dm.example.test/alice.json")))
+        EXPECT_TRUE(sent.isEmpty()) << sent.constData();
 }
 
 // The program's proxy carries the fetch: the loopback server plays the
