@@ -293,16 +293,15 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
-void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
-    OVRA_WARN << "Sign-in failed: " << reason;
-    failSignin(error);
-    m_SigninErrorText = reason;
+void Client::failSignin(SessionManagerBase::Error error) {
+    failSignin(error, QString::fromLatin1(QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error)));
 }
 
-void Client::failSignin(SessionManagerBase::Error error) {
+void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
+    OVRA_WARN << "Sign-in failed: " << reason;
+    m_SigninErrorText = reason;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
-    m_SigninErrorText = QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
     restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
