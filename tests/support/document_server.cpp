@@ -89,9 +89,10 @@ void DocumentServer::onReadable(QTcpSocket* socket) {
     if (answer.silent) return;
     QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " +
-            QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
-            "\r\n";
+    if (!answer.withoutLength)
+        head += "Content-Length: " +
+                QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
+                "\r\n";
     if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
     if (challenged) head += "WWW-Authenticate: Basic realm=\"device management\"\r\n";
     head += "Connection: close\r\n\r\n";

@@ -26,6 +26,7 @@ public:
         QByteArray contentType = "application/json";
         QByteArray location;  // for a redirect
         qint64 announcedLength = -1;  // -1: the body's
+        bool withoutLength = false;   // no Content-Length: the body ends with the connection
         bool silent = false;  // never answers
         // When set, the Authorization header it needs ("Basic ..."): a
         // request without it gets a 401 with a Basic challenge.

@@ -244,6 +244,10 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
     TestSupport::DocumentServer::Answer big;
     big.body = QByteArray(2048, ' ');
     m_Server.serve(QStringLiteral("/big"), big);
+    TestSupport::DocumentServer::Answer unannounced;
+    unannounced.body = QByteArray(4096, ' ');
+    unannounced.withoutLength = true;
+    m_Server.serve(QStringLiteral("/unannounced"), unannounced);
     TestSupport::DocumentServer::Answer promised;
     promised.body = "{";
     promised.announcedLength = 100000000;
@@ -279,6 +283,7 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
     const std::vector<Case> cases{
         {"/nothing", Failure::Unreachable, "answered 404"},
         {"/big", Failure::TooLarge, "more than 1024"},
+        {"/unannounced", Failure::TooLarge, "larger than 1024 bytes"},
         {"/promised", Failure::TooLarge, "announces 100000000 bytes"},
         {"/silent", Failure::TooSlow, "did not answer within 0.5 s"},
         {"/a", Failure::TooManyRedirects, "redirects more than 3 times"},
