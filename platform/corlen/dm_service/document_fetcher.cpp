@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "trust/ca_list.h"
+
 namespace Corlen {
 namespace DmService {
 
@@ -102,6 +104,8 @@ void DocumentFetcher::startHttp(const QUrl& url) {
     request.setMaximumRedirectsAllowed(m_Limits.maxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
+    // The CA list every TLS connection of the program decides on.
+    if (url.scheme().toLower() == QLatin1String("https")) Trust::CaList::prepareRequest(request);
     m_Reply = m_Network->get(request);
     connect(m_Reply, &QNetworkReply::metaDataChanged, this, [this]() {
         const QVariant length = m_Reply->header(QNetworkRequest::ContentLengthHeader);

@@ -17,8 +17,8 @@ namespace DmService {
 // Fetches a device-management document from an http:, https: or file:
 // URL, bounded in size, time and redirects. HTTP goes through the
 // program's proxy settings (Qt's application proxy) and verifies TLS
-// against the program's default TLS configuration; no certificate error is
-// ever ignored. One fetch at a time; finished() reports it once.
+// against the CA list of the program's other connections (waiting for it
+// while it is read at start-up); no certificate error is ever ignored. One fetch at a time; finished() reports it once.
 class DocumentFetcher : public QObject {
     Q_OBJECT
 public:
