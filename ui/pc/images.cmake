@@ -12,10 +12,15 @@ endforeach()
 
 # The left pane's view buttons: plain, pointed at and chosen (the style's
 # medium text, dark text and active indicator).
-foreach(button contacts ownroom history dialpad directory extapp callsettings)
-  pondrel_image(windows/MainWindow/lp_${button}_normal.png main/${button}.svg 20 "#868686")
-  pondrel_image(windows/MainWindow/lp_${button}_hover.png main/${button}.svg 20 "#454545")
-  pondrel_image(windows/MainWindow/lp_${button}_active.png main/${button}.svg 20 "#D9A640")
+foreach(entry "contacts:main/contacts.svg" "ownroom:main/ownroom.svg" "history:main/history.svg"
+    "dialpad:main/dialpad.svg" "directory:main/directory.svg" "extapp:main/extapp.svg"
+    "callsettings:settings/general.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _button)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/MainWindow/lp_${_button}_normal.png ${_drawing} 20 "#868686")
+  pondrel_image(windows/MainWindow/lp_${_button}_hover.png ${_drawing} 20 "#454545")
+  pondrel_image(windows/MainWindow/lp_${_button}_active.png ${_drawing} 20 "#D9A640")
 endforeach()
 
 # History rows: a call's direction, a voice mail's medium and its options.
@@ -68,4 +73,16 @@ foreach(entry "offline:${_offline}" "available:${_available}" "ringing:${_away}"
   list(GET entry 0 _name)
   list(GET entry 1 _colour)
   pondrel_image(windows/TeamTelephony/blf_${_name}.png presence/call.svg 16 "${_colour}")
+endforeach()
+
+# The communication buttons of the main window and the contact card, by
+# the core action they trigger: plain and pointed at.
+foreach(entry "chat:comm/chat.svg" "call:main/handset.svg" "callfromphone:comm/callfromphone.svg"
+    "videocall:comm/videocall.svg" "share:comm/share.svg" "joinroom:main/ownroom.svg"
+    "email:comm/email.svg" "profile:main/contacts.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _name)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/Communication/comm_${_name}_normal.png ${_drawing} 20 "#454545")
+  pondrel_image(windows/Communication/comm_${_name}_hover.png ${_drawing} 20 "#D9A640")
 endforeach()
