@@ -1,6 +1,7 @@
 #include "platform/corlen/client.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "ovra/core/log.h"
@@ -8,6 +9,7 @@
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/settings.h"
@@ -104,11 +106,20 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     }
     announce(m_Session, SessionManagerBase::DetectingProxy);
     const QString address = teqaAddress.trimmed();
+    const QString password = platform.getPassword();
     if (isLocalAddress(address)) {
-        QTimer::singleShot(0, this, [this, username]() { finishSignin(username); });
+        QTimer::singleShot(0, this, [this, username, password]() {
+            if (m_XmppServer.isValid() && m_ScriptedError == SessionManagerBase::NoError) {
+                announce(m_Session, SessionManagerBase::Connecting);
+                QDir dir;
+                emit ensureUserSettingsDirExists(dir, username);
+                startXmpp(username, password, true);
+                return;
+            }
+            finishSignin(username);
+        });
         return;
     }
-    const QString password = platform.getPassword();
     QTimer::singleShot(0, this, [this, username, address, password]() {
         startSipSignin(username, address, password);
     });
@@ -156,7 +167,9 @@ void Client::startSipSignin(const QString& username, const QString& address,
         return;
     }
     m_SipSession = new Sessions::Sip::SipSession(account, m_SipTimings, this);
-    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this]() {
+    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this, username, password]() {
+        // The windows made at the opening find the XMPP sub-session.
+        if (m_XmppServer.isValid()) startXmpp(username, password, false);
         openSession();
         if (m_Session && m_SipSession) m_SipSession->attach(*m_Session);
     });
@@ -181,9 +194,37 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
+void Client::startXmpp(const QString& username, const QString& password, bool alone) {
+    if (!m_Session || m_XmppSession) return;
+    // The typed name's local part at the XMPP domain.
+    QString user = username.trimmed();
+    user.remove(QRegularExpression(QStringLiteral("^(sips?|xmpp):")));
+    user = user.section(QLatin1Char('@'), 0, 0);
+    if (user.isEmpty()) {
+        if (alone) failSignin(SessionManagerBase::AuthenticationFailed);
+        return;
+    }
+    XmppService::Account account;
+    account.server = m_XmppServer;
+    account.user = user;
+    account.password = password;
+    m_XmppSession = new Sessions::XmppSession(QStringLiteral("XMPP"), this);
+    if (alone) {
+        announce(m_Session, SessionManagerBase::ConnectingXmpp);
+        connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);
+        connect(m_XmppSession, &Sessions::XmppSession::failed, this, &Client::failSignin);
+    }
+    connect(m_XmppSession, &Sessions::XmppSession::rosterReceivedChanged, this,
+            &Client::xmppRosterReceivedChanged);
+    m_XmppSession->open(account, m_XmppTimings);
+    m_XmppSession->attach(*m_Session);
+}
+
 void Client::failSignin(SessionManagerBase::Error error) {
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
     m_Session = nullptr;
@@ -195,7 +236,7 @@ void Client::failSignin(SessionManagerBase::Error error) {
 }
 
 void Client::openSession() {
-    if (!m_Session) return;
+    if (!m_Session || m_Session->getState() == SessionManagerBase::Open) return;
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -206,6 +247,7 @@ void Client::signout() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
     announce(m_Session, SessionManagerBase::Closing);
+    if (m_XmppSession) m_XmppSession->close();
     if (m_SipSession) {
         connect(m_SipSession, &Sessions::Sip::SipSession::closed, this, &Client::finishSignout,
                 Qt::UniqueConnection);
@@ -219,6 +261,8 @@ void Client::finishSignout() {
     if (!m_Session) return;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     closing->setState(SessionManagerBase::Closed);

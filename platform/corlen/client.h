@@ -18,6 +18,7 @@ class Blowfish;
 
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/timings.h"
+#include "platform/corlen/xmpp_service/account.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 
@@ -33,6 +34,7 @@ namespace Sessions {
 namespace Sip {
 class SipSession;
 }
+class XmppSession;
 }  // namespace Sessions
 namespace Utils {
 namespace Credentials {
@@ -91,6 +93,13 @@ public:
     void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
     static constexpr const char* kSrtpModeKey = "sip/srtpMode";
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
+    // The account's XMPP server: with a valid one every sign-in also
+    // connects there, with the typed user name's local part at its domain
+    // and the typed password. Without SIP it is the account's presence
+    // service, and the session opens once it connected.
+    void setXmppServer(const Corlen::XmppService::Server& server) { m_XmppServer = server; }
+    void setXmppTimings(const Corlen::XmppService::Timings& timings) { m_XmppTimings = timings; }
+    Corlen::Sessions::XmppSession* xmppSession() const { return m_XmppSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
     void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
@@ -153,6 +162,9 @@ private:
     void finishSignin(const QString& username);
     void startSipSignin(const QString& username, const QString& address, const QString& password);
     void openSession();
+    // Connects the account's XMPP service for the session; alone, it opens
+    // the session once connected and fails the sign-in when refused.
+    void startXmpp(const QString& username, const QString& password, bool alone);
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error);
     // The user's choice of SRTP for calls over the SIP service.
     static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
@@ -166,6 +178,9 @@ private:
     Ovra::Crypto::Blowfish* m_Cipher = nullptr;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
+    Corlen::Sessions::XmppSession* m_XmppSession = nullptr;   // owned, a child
+    Corlen::XmppService::Server m_XmppServer;
+    Corlen::XmppService::Timings m_XmppTimings;
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;

@@ -91,6 +91,11 @@ public:
     QString getIdentity() const { return m_Identity; }
     void setIdentity(const QString& identity) { m_Identity = identity; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
+    // The same for a service, which may run without the GUI application.
+    void setAvatarImage(const QImage& avatar) {
+        m_Avatar = avatar;
+        emit detailsChanged();
+    }
     void setAvatarId(const QString& id) { setDetail(m_AvatarId, id); }
     void setLocation(const QString& location, const QDateTime& date) {
         m_Location = location;

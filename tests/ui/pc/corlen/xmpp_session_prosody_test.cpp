@@ -1,0 +1,306 @@
+// The core's XMPP session against prosody on loopback with STARTTLS and a
+// certificate of the case's own: two cores sign in and see each other once
+// a presence request is accepted in the presence request window, presence
+// both ways, a vCard's photo on the contact, a server restart, and the
+// sign-ins the core must refuse. Every case's log is checked for the
+// passwords.
+#include <QImage>
+#include <QBuffer>
+#include <QQuickItem>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmppClient.h>
+#include <QXmppVCardIq.h>
+#include <QXmppVCardManager.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
+#include "platform/corlen/sessions/xmpp/xmpp_session.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
+#include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/support/certificate_maker.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "ui/pc/libqml/components/presence_request_dialog.h"
+
+namespace {
+
+using Corlen::Sessions::SessionManagerBase;
+using Corlen::Sessions::SubSession;
+using PondrelTest::Prosody;
+using TestSupport::spinUntil;
+
+constexpr int kWaitMs = 20000;
+
+Corlen::Utils::Credentials::UserCredentials credentials(const QString& user, const QString& password) {
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(user);
+    data.setPassword(password);
+    Corlen::Utils::Credentials::UserCredentials all;
+    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
+    return all;
+}
+
+// One core as the program drives it, signed in to the local service with
+// the XMPP server as its presence service.
+class Core {
+public:
+    explicit Core(const Corlen::XmppService::Server& server) : client(nullptr, nullptr, QString(), false) {
+        client.setXmppServer(server);
+        Corlen::XmppService::Timings timings;
+        timings.retryFirstMs = 100;
+        timings.retryCapMs = 400;
+        client.setXmppTimings(timings);
+        QObject::connect(&client, &Corlen::Client::sessionError,
+                         [this](SessionManagerBase*, SessionManagerBase::State, SessionManagerBase::Error error) {
+                             errors.push_back(error);
+                         });
+    }
+    ~Core() {
+        if (client.getSession()) signOut();
+    }
+    void signIn(const QString& user, const QString& password) {
+        client.signin(credentials(user, password), QString(), nullptr, nullptr);
+    }
+    bool open() const { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; }
+    bool signInAndWait(const QString& user) {
+        signIn(user, Prosody::password(user));
+        return spinUntil([&] { return open() || !errors.empty(); }, kWaitMs) && open();
+    }
+    bool signOut() {
+        client.signout();
+        return spinUntil([&] { return client.getSession() == nullptr; }, kWaitMs);
+    }
+    Corlen::Contacts::Contacts* contacts() const { return client.getSession()->contactsManager().data(); }
+    Corlen::Contacts::IContact* contact(const QString& jid) const {
+        return client.getSession() ? contacts()->getContactByJid(jid).data() : nullptr;
+    }
+    int presenceOf(const QString& jid) const {
+        Corlen::Contacts::IContact* found = contact(jid);
+        return found && found->getPresenceData() ? found->getPresenceData()->internalPresence() : -1;
+    }
+    const Corlen::Sessions::XmppSession* xmpp() const {
+        return qobject_cast<const Corlen::Sessions::XmppSession*>(client.getSession()->getXmppSubSession());
+    }
+    QXmppClient* xmppClient() const { return client.getSession()->getXmppSession()->getClient(); }
+
+    Corlen::Client client;
+    std::vector<SessionManagerBase::Error> errors;
+};
+
+class XmppSessionProsodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QT_QUICK_BACKEND", "software");
+        m_Program = std::make_unique<PondrelTest::ProgramQml>();
+        m_Certificates = std::make_unique<TestSupport::CertificateMaker>(m_Folder.filePath(QStringLiteral("certs")));
+        ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
+        ASSERT_TRUE(m_Certificates->makeCa(QStringLiteral("Test CA"))) << m_Certificates->error().toStdString();
+        ASSERT_TRUE(m_Certificates->makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                               {QStringLiteral("DNS:localhost")}))
+            << m_Certificates->error().toStdString();
+        ASSERT_TRUE(m_Certificates->makeServer(QStringLiteral("other"), QStringLiteral("other.test"),
+                                               {QStringLiteral("DNS:other.test")}))
+            << m_Certificates->error().toStdString();
+        m_Options.users = QStringList{QStringLiteral("alice"), QStringLiteral("bob")};
+        m_Options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
+        m_Options.key = m_Certificates->path(QStringLiteral("server.key"));
+    }
+    void TearDown() override {
+        for (const std::string& line : m_Log.messages())
+            for (const char* user : {"alice", "bob"}) {
+                const QString password = Prosody::password(QLatin1String(user));
+                EXPECT_EQ(line.find(password.toStdString()), std::string::npos) << line;
+                const QByteArray plain = (QByteArray(1, '\0') + user + QByteArray(1, '\0') + password.toLatin1()).toBase64();
+                EXPECT_EQ(line.find(plain.toStdString()), std::string::npos) << line;
+            }
+    }
+    bool startProsody() {
+        const bool started = m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), m_Options);
+        if (!started) ADD_FAILURE() << m_Prosody.error().toStdString();
+        return started;
+    }
+    Corlen::XmppService::Server server() const {
+        Corlen::XmppService::Server server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = m_Prosody.port();
+        server.domain = QStringLiteral("localhost");
+        server.trustedCertificates = QSslCertificate::fromPath(m_Certificates->caPath());
+        return server;
+    }
+
+    Ovra::Test::LogCapture m_Log;
+    QTemporaryDir m_Folder;
+    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
+    std::unique_ptr<TestSupport::CertificateMaker> m_Certificates;
+    Prosody::Options m_Options;
+    Prosody m_Prosody;
+};
+
+void click(QQuickWindow* window, QQuickItem* target) {
+    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther) {
+    ASSERT_TRUE(startProsody());
+    Core alice(server());
+    Core bob(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob.signInAndWait(QStringLiteral("bob")));
+    EXPECT_EQ(alice.xmpp()->getState(), SubSession::Connected);
+    EXPECT_EQ(static_cast<int>(alice.xmpp()->getState()), 3);
+
+    QML::PresenceRequestDialog window(bob.contacts()->getPendingPresenceRequestsModel(), false);
+    // Alice adds Bob as the contact list does.
+    Corlen::Contacts::IContact* added = alice.contacts()->createContact(-1);
+    added->setJid(QStringLiteral("bob@localhost"));
+    added->setDisplayName(QStringLiteral("Bob"));
+    alice.contacts()->addContact(added, false, false);
+
+    ASSERT_TRUE(spinUntil([&] { return window.isVisible() && bob.contacts()->getPendingPresenceRequestsModel()->rowCount() == 1; }, kWaitMs));
+    auto* requester = qobject_cast<Corlen::Contacts::IContact*>(
+        bob.contacts()->getPendingPresenceRequestsModel()->index(0, 0).data(Corlen::Contacts::Contacts::ContactRole).value<QObject*>());
+    ASSERT_NE(requester, nullptr);
+    EXPECT_EQ(requester->getJid(), QStringLiteral("alice@localhost"));
+    QList<QQuickItem*> accept;
+    ASSERT_TRUE(spinUntil([&] {
+        accept.clear();
+        PondrelTest::collectItems(window.contentItem(), QStringLiteral("acceptButton"), &accept);
+        return !accept.isEmpty() && accept.first()->isVisible() && accept.first()->width() > 0;
+    }, kWaitMs));
+    click(&window, accept.first());
+
+    ASSERT_TRUE(spinUntil([&] { return bob.contact(QStringLiteral("alice@localhost")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(bob.contacts()->getPendingPresenceRequestsModel()->rowCount(), 0);
+    EXPECT_TRUE(spinUntil([&] { return bob.presenceOf(QStringLiteral("alice@localhost")) == Corlen::Presence::AvailableState; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) == Corlen::Presence::AvailableState; }, kWaitMs));
+    EXPECT_EQ(alice.contacts()->getContacts().size(), 1);
+
+    bob.contacts()->getPresenceData()->setStatusText(QStringLiteral("In a meeting"));
+    bob.contacts()->getPresenceData()->publishInternalPresence(Corlen::Presence::BusyState, true);
+    ASSERT_TRUE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) == Corlen::Presence::BusyState; }, kWaitMs));
+    EXPECT_EQ(alice.contact(QStringLiteral("bob@localhost"))->getPresenceData()->statusText(), QStringLiteral("In a meeting"));
+
+    ASSERT_TRUE(bob.signOut());
+    EXPECT_TRUE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) == Corlen::Presence::OfflineState; }, kWaitMs));
+    EXPECT_FALSE(alice.contact(QStringLiteral("bob@localhost"))->getPresenceData()->online());
+}
+
+TEST_F(XmppSessionProsodyTest, AVCardWithAPhotoReachesTheContact) {
+    m_Options.rosters.insert(QStringLiteral("alice"), {QStringLiteral("bob")});
+    m_Options.rosters.insert(QStringLiteral("bob"), {QStringLiteral("alice")});
+    ASSERT_TRUE(startProsody());
+    QImage photo(24, 16, QImage::Format_RGB32);
+    photo.fill(QColor(200, 30, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
+    {
+        Core bob(server());
+        ASSERT_TRUE(bob.signInAndWait(QStringLiteral("bob")));
+        QXmppVCardIq card;
+        card.setFirstName(QStringLiteral("Robert"));
+        card.setLastName(QStringLiteral("Builder"));
+        card.setEmail(QStringLiteral("bob@example.test"));
+        card.setPhoto(png);
+        card.setPhotoType(QStringLiteral("image/png"));
+        auto* manager = bob.xmppClient()->findExtension<QXmppVCardManager>();
+        ASSERT_NE(manager, nullptr);
+        bool stored = false;
+        QObject::connect(bob.xmppClient(), &QXmppClient::iqReceived, [&](const QXmppIq& iq) {
+            if (iq.type() == QXmppIq::Result) stored = true;
+        });
+        manager->setClientVCard(card);
+        ASSERT_TRUE(spinUntil([&] { return stored; }, kWaitMs));
+    }
+
+    Core alice(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) != nullptr; }, kWaitMs));
+    Corlen::Contacts::IContact* bob = alice.contact(QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(spinUntil([&] { return !bob->getPresenceData()->getAvatar().isNull(); }, kWaitMs));
+    EXPECT_EQ(bob->getPresenceData()->getAvatar().size(), QSize(24, 16));
+    EXPECT_EQ(bob->getPresenceData()->getAvatar().toImage().pixelColor(3, 3), QColor(200, 30, 40));
+    EXPECT_EQ(bob->getPresenceData()->avatarId(), QStringLiteral("bob@localhost"));
+    EXPECT_EQ(bob->getFirstNameText(), QStringLiteral("Robert"));
+    EXPECT_EQ(bob->getSecondNameText(), QStringLiteral("Builder"));
+    EXPECT_EQ(bob->property("email").toString(), QStringLiteral("bob@example.test"));
+
+    // The program's own request, as the room and card helpers make it.
+    Corlen::Services::Xmpp::XmppContactDataService* service = alice.xmpp()->getXmppContactDataService();
+    ASSERT_NE(service, nullptr);
+    QByteArray received;
+    QObject::connect(service, &Corlen::Services::Xmpp::XmppContactDataService::vCardReceived,
+                     [&](const QString& address, const QXmppVCardIq& vCard) {
+                         if (address == QLatin1String("bob@localhost")) received = vCard.photo();
+                     });
+    service->requestVCard(QStringLiteral("bob@localhost"), true);
+    ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(received, png);
+}
+
+TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
+    ASSERT_TRUE(startProsody());
+    // Before the core: its sign-out at the end is reported too.
+    std::vector<std::pair<int, bool>> states;
+    Core alice(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    const SubSession* xmpp = alice.xmpp();
+    QObject::connect(xmpp, &SubSession::stateChanged, [&](const SubSession* subSession, SubSession::State state) {
+        states.emplace_back(state, subSession->reconnectionActive());
+    });
+    ASSERT_TRUE(m_Prosody.restart()) << m_Prosody.error().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !states.empty() && states.back().first == SubSession::Connected; }, kWaitMs));
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.front(), std::make_pair(static_cast<int>(SubSession::Connecting), true));
+    EXPECT_FALSE(xmpp->reconnectionActive());
+    EXPECT_TRUE(alice.open());
+}
+
+struct Refusal {
+    const char* name;
+    bool otherCertificate;
+    bool wrongPassword;
+    SessionManagerBase::Error error;
+    const char* logged;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class XmppSessionRefusalTest : public XmppSessionProsodyTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(XmppSessionRefusalTest, TheSignInFailsWithItsError) {
+    if (GetParam().otherCertificate) {
+        m_Options.certificate = m_Certificates->path(QStringLiteral("other.pem"));
+        m_Options.key = m_Certificates->path(QStringLiteral("other.key"));
+    }
+    ASSERT_TRUE(startProsody());
+    Core alice(server());
+    alice.signIn(QStringLiteral("alice"), GetParam().wrongPassword ? QStringLiteral("not-it") : Prosody::password("alice"));
+    ASSERT_TRUE(spinUntil([&] { return !alice.errors.empty(); }, kWaitMs));
+    EXPECT_EQ(alice.errors.front(), GetParam().error);
+    EXPECT_EQ(alice.client.getSession(), nullptr);
+    EXPECT_TRUE(m_Log.contains(GetParam().logged));
+    EXPECT_FALSE(m_Log.contains("not-it"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, XmppSessionRefusalTest,
+    ::testing::Values(Refusal{"WrongPassword", false, true, SessionManagerBase::AuthenticationFailed, "failed: the password was refused"},
+                      Refusal{"CertificateOfAnotherName", true, false, SessionManagerBase::ConnectionFailed,
+                              "Certificate of localhost refused"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+}  // namespace
