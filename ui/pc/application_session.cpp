@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <QTranslator>
 
 #include "ovra/core/log.h"
@@ -215,8 +216,10 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
         PONDREL_CONNECT_CHECK(3, connect(m_PreferencesWatcher, SIGNAL(preferencesChanged()),
                                          listener, SLOT(preferencesChanged())));
 
+    // The action outlives the session: one connection, not one more per sign-in.
     PONDREL_CONNECT_CHECK(3, connect(m_MenuActionProvider->getAction(Providers::MenuAlwaysOnTop),
-                                     SIGNAL(triggered()), this, SLOT(cbAlwaysOnTop())));
+                                     SIGNAL(triggered()), this, SLOT(cbAlwaysOnTop()),
+                                     Qt::UniqueConnection));
 
     if (Utils::AggregationEnabler* callSettings = m_ProvidersFactory->getCallSettingsEnabler()) {
         for (Providers::MenuActionId id :
@@ -468,6 +471,8 @@ void Application::cbSessionClosed(SessionManagerBase&) {
     m_CommunicationsWindowManager = nullptr;
     delete m_ContactOnlinePlayer;
     m_ContactOnlinePlayer = nullptr;
+    // The debug key chords belong to the session; the next one makes its own.
+    qDeleteAll(findChildren<Utils::ShortcutHandler*>(QString(), Qt::FindDirectChildrenOnly));
     m_SessionManager = nullptr;
     delete m_MediaEngineConfigurator;
     m_MediaEngineConfigurator = nullptr;
@@ -478,6 +483,11 @@ void Application::cbSessionClosed(SessionManagerBase&) {
         m_LoginWindow->setPreferencesAction(
             m_MenuActionProvider->getAction(Providers::MenuPreferences));
         m_MenuActionProvider->resetApplicationMenubar(false);
+    } else if (m_RunMode == RunMode::ConferenceRoom) {
+        // Nobody is at the appliance to sign in: it comes back and signs in
+        // with the room's account again, once the core is done closing.
+        createAndShowConferenceRoomWindow();
+        QTimer::singleShot(0, this, [this] { signInWithRoomAccount(); });
     } else {
         m_LoginWindow = createLoginWindow();
         showLoginWindow(false);
