@@ -112,6 +112,7 @@ public:
     void setLocation(const Corlen::Utils::Location::Info& info) {
         m_LocationInfo = info;
         ++m_LocationPublications;
+        emit locationInfoChanged();
     }
     int locationPublicationCount() const { return m_LocationPublications; }
     // How often the user's manual state was published, and whether the last
@@ -138,6 +139,8 @@ signals:
     void detailsChanged();
     void onlineChanged();
     void presenceStateChanged();
+    // The own location was published (setLocation with an Info).
+    void locationInfoChanged();
 
 private:
     void setDetail(QString& field, const QString& value) {

@@ -7,6 +7,7 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/xmpp_service/geolocation.h"
 #include "platform/corlen/xmpp_service/secret_mask.h"
 #include "platform/mac/trust_store.h"
 
@@ -21,6 +22,7 @@ Connection::Connection(Account account, Timings timings, QObject* parent)
       m_Timings(timings),
       m_Client(new QXmppClient),
       m_Logger(new QXmppLogger(this)),
+      m_Geolocation(new GeolocationFeed),
       m_Retry(new SipService::BackOff(timings.retryFirstMs, timings.retryCapMs,
                                       [this] { connectNow(); }, this)) {
     // The library's own lines reach our log masked; the traffic itself is
@@ -30,6 +32,8 @@ Connection::Connection(Account account, Timings timings, QObject* parent)
     connect(m_Logger, &QXmppLogger::message, this,
             [this](QXmppLogger::MessageType type, const QString& text) { logFromLibrary(type, text); });
     m_Client->setLogger(m_Logger);
+    // Before the first presence, whose capabilities announce its interest.
+    m_Client->addExtension(m_Geolocation);
     connect(m_Client.get(), &QXmppClient::connected, this, &Connection::onConnected);
     connect(m_Client.get(), &QXmppClient::disconnected, this, &Connection::onLost);
     connect(m_Client.get(), &QXmppClient::sslErrors, this, [this](const QList<QSslError>& errors) {

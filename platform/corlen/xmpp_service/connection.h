@@ -17,6 +17,8 @@ class BackOff;
 }
 namespace XmppService {
 
+class GeolocationFeed;
+
 // The account's connection to its XMPP server over QXmpp: STARTTLS is
 // required and the server's certificate must name the account's domain and
 // chain to a trusted certificate, so no credential crosses an unencrypted
@@ -44,6 +46,8 @@ public:
     QString host() const;
     // The client the managers and the console work on; owned here.
     QXmppClient* client() const { return m_Client.get(); }
+    // The personal-eventing locations over the client.
+    GeolocationFeed* geolocation() const { return m_Geolocation; }
 
     // The presence the user shows: sent at once while connected, and with
     // every new connection.
@@ -65,6 +69,7 @@ private:
     Timings m_Timings;
     std::unique_ptr<QXmppClient> m_Client;
     QXmppLogger* m_Logger;  // a child
+    GeolocationFeed* m_Geolocation;  // the client's
     Corlen::SipService::BackOff* m_Retry;  // a child
     State m_State = State::Idle;
     Failure m_Failure = Failure::None;

@@ -1,7 +1,9 @@
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 
 #include "ovra/core/log.h"
+#include "platform/corlen/utils/location.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
+#include "platform/corlen/sessions/xmpp/xmpp_locations.h"
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "platform/corlen/xmpp_service/connection.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
@@ -19,6 +21,7 @@ XmppSession::XmppSession(const QString& name, QObject* parent) : SubSession(name
 XmppSession::~XmppSession() {
     // What works on the client goes before it.
     delete m_Contacts;
+    delete m_Locations;
     delete m_Roster;
     delete m_VCards;
 }
@@ -49,8 +52,11 @@ void XmppSession::attach(SessionManagerBase& session) {
     m_Session = &session;
     session.setXmppSession(m_ClientHolder);
     session.setSubSession(this);
-    if (const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager())
+    if (const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager()) {
         m_Contacts = new Xmpp::RosterContacts(*contacts, *m_Connection, *m_Roster, *m_VCards, this);
+        m_Locations = new Xmpp::XmppLocations(*contacts, session.getLocationSource(), *m_Connection->geolocation(),
+                                              m_Connection->bareJid(), this);
+    }
     updateSessionStatus();
 }
 
@@ -78,6 +84,7 @@ void XmppSession::followState() {
         setReconnectionActive(false);
         setState(Connected);
         m_VCards->requestOwn();
+        if (m_Locations) m_Locations->republish();
         emit connected();
         emit presenceRulesEnabled();
         break;

@@ -18,13 +18,14 @@ namespace Sessions {
 namespace Xmpp {
 class RosterContacts;
 class Session;
+class XmppLocations;
 }  // namespace Xmpp
 
 // The session's XMPP service connection with the services that run over it.
 // Made for a test it is a bare sub-session; opened on an account it
 // connects, follows the connection's state (reconnecting is Connecting with
 // the reconnection active) and, attached to a session manager, brings the
-// roster, presence and vCards into its contacts.
+// roster, presence, vCards and locations into its contacts.
 class XmppSession : public SubSession {
     Q_OBJECT
 public:
@@ -68,6 +69,7 @@ private:
     Corlen::XmppService::RosterFeed* m_Roster = nullptr;  // children
     Corlen::XmppService::VCards* m_VCards = nullptr;
     Xmpp::RosterContacts* m_Contacts = nullptr;
+    Xmpp::XmppLocations* m_Locations = nullptr;
     Xmpp::Session* m_ClientHolder = nullptr;
     QPointer<Corlen::Services::Xmpp::XmppContactDataService> m_ContactDataService;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;

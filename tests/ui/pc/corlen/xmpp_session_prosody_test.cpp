@@ -26,6 +26,7 @@
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/utils/credentials/credentials.h"
+#include "platform/corlen/utils/location.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -153,6 +154,29 @@ void click(QQuickWindow* window, QQuickItem* target) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+// Adds the contact as the contact list does.
+void addContact(Core& core, const QString& jid, const QString& name) {
+    Corlen::Contacts::IContact* added = core.contacts()->createContact(-1);
+    added->setJid(jid);
+    added->setDisplayName(name);
+    core.contacts()->addContact(added, false, false);
+}
+
+// Waits for the window to show the one request and presses its button.
+bool answerInWindow(QML::PresenceRequestDialog& window, Core& core, const char* button) {
+    QList<QQuickItem*> found;
+    const bool shown = spinUntil(
+        [&] {
+            found.clear();
+            PondrelTest::collectItems(window.contentItem(), QLatin1String(button), &found);
+            return window.isVisible() && core.contacts()->getPendingPresenceRequestsModel()->rowCount() == 1 &&
+                   !found.isEmpty() && found.first()->isVisible() && found.first()->width() > 0;
+        },
+        kWaitMs);
+    if (shown) click(&window, found.first());
+    return shown;
+}
+
 TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther) {
     ASSERT_TRUE(startProsody());
     Core alice(server());
@@ -163,24 +187,13 @@ TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther)
     EXPECT_EQ(static_cast<int>(alice.xmpp()->getState()), 3);
 
     QML::PresenceRequestDialog window(bob.contacts()->getPendingPresenceRequestsModel(), false);
-    // Alice adds Bob as the contact list does.
-    Corlen::Contacts::IContact* added = alice.contacts()->createContact(-1);
-    added->setJid(QStringLiteral("bob@localhost"));
-    added->setDisplayName(QStringLiteral("Bob"));
-    alice.contacts()->addContact(added, false, false);
-
-    ASSERT_TRUE(spinUntil([&] { return window.isVisible() && bob.contacts()->getPendingPresenceRequestsModel()->rowCount() == 1; }, kWaitMs));
+    addContact(alice, QStringLiteral("bob@localhost"), QStringLiteral("Bob"));
+    ASSERT_TRUE(spinUntil([&] { return bob.contacts()->getPendingPresenceRequestsModel()->rowCount() == 1; }, kWaitMs));
     auto* requester = qobject_cast<Corlen::Contacts::IContact*>(
         bob.contacts()->getPendingPresenceRequestsModel()->index(0, 0).data(Corlen::Contacts::Contacts::ContactRole).value<QObject*>());
     ASSERT_NE(requester, nullptr);
     EXPECT_EQ(requester->getJid(), QStringLiteral("alice@localhost"));
-    QList<QQuickItem*> accept;
-    ASSERT_TRUE(spinUntil([&] {
-        accept.clear();
-        PondrelTest::collectItems(window.contentItem(), QStringLiteral("acceptButton"), &accept);
-        return !accept.isEmpty() && accept.first()->isVisible() && accept.first()->width() > 0;
-    }, kWaitMs));
-    click(&window, accept.first());
+    ASSERT_TRUE(answerInWindow(window, bob, "acceptButton"));
 
     ASSERT_TRUE(spinUntil([&] { return bob.contact(QStringLiteral("alice@localhost")) != nullptr; }, kWaitMs));
     EXPECT_EQ(bob.contacts()->getPendingPresenceRequestsModel()->rowCount(), 0);
@@ -196,6 +209,51 @@ TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther)
     ASSERT_TRUE(bob.signOut());
     EXPECT_TRUE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) == Corlen::Presence::OfflineState; }, kWaitMs));
     EXPECT_FALSE(alice.contact(QStringLiteral("bob@localhost"))->getPresenceData()->online());
+}
+
+TEST_F(XmppSessionProsodyTest, ADeclinedRequestListsNoOneAndShowsNothing) {
+    ASSERT_TRUE(startProsody());
+    Core alice(server());
+    Core bob(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob.signInAndWait(QStringLiteral("bob")));
+    QML::PresenceRequestDialog window(bob.contacts()->getPendingPresenceRequestsModel(), false);
+    addContact(alice, QStringLiteral("bob@localhost"), QStringLiteral("Bob"));
+    ASSERT_TRUE(answerInWindow(window, bob, "declineButton"));
+    ASSERT_TRUE(spinUntil([&] { return bob.contacts()->getPendingPresenceRequestsModel()->rowCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return !window.isVisible(); }, kWaitMs));
+    // Bob's next presence change tells Alice nothing.
+    bob.contacts()->getPresenceData()->publishInternalPresence(Corlen::Presence::AwayState, true);
+    EXPECT_FALSE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) != Corlen::Presence::OfflineState; }, 1500));
+    EXPECT_EQ(bob.contact(QStringLiteral("alice@localhost")), nullptr);
+    ASSERT_NE(alice.contact(QStringLiteral("bob@localhost")), nullptr);
+}
+
+TEST_F(XmppSessionProsodyTest, APublishedLocationReachesTheContactAndTheOwnSource) {
+    m_Options.rosters.insert(QStringLiteral("alice"), {QStringLiteral("bob")});
+    m_Options.rosters.insert(QStringLiteral("bob"), {QStringLiteral("alice")});
+    ASSERT_TRUE(startProsody());
+    Core alice(server());
+    Core bob(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob.signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return alice.presenceOf(QStringLiteral("bob@localhost")) == Corlen::Presence::AvailableState; }, kWaitMs));
+    std::vector<Corlen::Utils::Location::Info> own;
+    QObject::connect(bob.client.getSession()->getLocationSource(), &Corlen::Utils::Location::Source::pubsubLocationReceived,
+                     [&](const Corlen::Utils::Location::Info& info) { own.push_back(info); });
+
+    Corlen::Utils::Location::Info info;
+    info.city = QStringLiteral("Oslo");
+    info.country = QStringLiteral("Norway");
+    info.timeZone = QStringLiteral("+01:00");
+    bob.contacts()->getPresenceData()->setLocation(info);
+
+    Corlen::Presence::PresenceData* seen = alice.contact(QStringLiteral("bob@localhost"))->getPresenceData();
+    ASSERT_TRUE(spinUntil([&] { return seen->location() == QLatin1String("Oslo, Norway"); }, kWaitMs));
+    EXPECT_EQ(seen->date().offsetFromUtc(), 3600);
+    ASSERT_TRUE(spinUntil([&] { return !own.empty(); }, kWaitMs));
+    EXPECT_EQ(own.back().city, QStringLiteral("Oslo"));
+    EXPECT_EQ(own.back().timeZone, QStringLiteral("+01:00"));
 }
 
 TEST_F(XmppSessionProsodyTest, AVCardWithAPhotoReachesTheContact) {
