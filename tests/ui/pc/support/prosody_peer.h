@@ -29,6 +29,8 @@ public:
     struct Options {
         QString domain = QStringLiteral("localhost");
         QStringList users{QStringLiteral("one"), QStringLiteral("two")};
+        // A user's own password; password(user) for the others.
+        QMap<QString, QString> passwords;
         // PEM files of the server; empty: no TLS.
         QString certificate;
         QString key;
@@ -56,7 +58,7 @@ public:
             QProcess registration;
             registration.start(prosodyctl, {QStringLiteral("--config"), config,
                                             QStringLiteral("register"), user,
-                                            options.domain, password(user)});
+                                            options.domain, options.passwords.value(user, password(user))});
             if (!registration.waitForFinished(30000) || registration.exitCode() != 0)
                 return fail(QStringLiteral("registering %1 failed: ").arg(user) +
                             QString::fromLocal8Bit(registration.readAllStandardError()));
