@@ -60,6 +60,7 @@ RosterContacts::RosterContacts(Contacts::Contacts& contacts, XmppService::Connec
         for (const XmppService::RosterEntry& entry : m_Roster.entries()) onEntry(entry);
     });
     connect(&m_VCards, &XmppService::VCards::received, this, &RosterContacts::onVCard);
+    connect(&m_VCards, &XmppService::VCards::ownReceived, this, &RosterContacts::onOwnVCard);
     // By signature: the source type is only declared.
     connect(&m_Contacts,
             SIGNAL(contactAdded(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
@@ -224,32 +225,44 @@ void RosterContacts::onRequest(const QString& jid) {
 }
 
 void RosterContacts::onVCard(const QString& jid, const QXmppVCardIq& vCard) {
-    IContact* contact = contactOf(jid);
-    if (!contact) return;
-    if (!vCard.firstName().isEmpty()) contact->setFirstNameText(vCard.firstName());
-    if (!vCard.lastName().isEmpty()) contact->setSecondNameText(vCard.lastName());
+    if (IContact* contact = contactOf(jid)) applyVCard(*contact, contact->getPresenceData(), vCard);
+}
+
+void RosterContacts::onOwnVCard(const QXmppVCardIq& vCard) {
+    const Contacts::ContactPtr own = m_Contacts.getOwnContact();
+    if (own) applyVCard(*own, m_Contacts.getPresenceData(), vCard);
+    else applyPhoto(m_Contacts.getPresenceData(), vCard, m_Connection.bareJid());
+}
+
+void RosterContacts::applyVCard(IContact& contact, Presence::PresenceData* presence, const QXmppVCardIq& vCard) {
+    if (!vCard.firstName().isEmpty()) contact.setFirstNameText(vCard.firstName());
+    if (!vCard.lastName().isEmpty()) contact.setSecondNameText(vCard.lastName());
     const QString work = phoneOf(vCard, QXmppVCardPhone::Work);
     const QString mobile = phoneOf(vCard, QXmppVCardPhone::Cell);
     const QString home = phoneOf(vCard, QXmppVCardPhone::Home);
-    if (!work.isEmpty()) contact->setWorkPhone(work);
-    if (!mobile.isEmpty()) contact->setMobilePhone(mobile);
-    if (!home.isEmpty()) contact->setHomePhone(home);
-    if (!vCard.email().isEmpty()) contact->setProperty("email", vCard.email());
-    else if (!vCard.emails().isEmpty()) contact->setProperty("email", vCard.emails().first().address());
+    if (!work.isEmpty()) contact.setWorkPhone(work);
+    if (!mobile.isEmpty()) contact.setMobilePhone(mobile);
+    if (!home.isEmpty()) contact.setHomePhone(home);
+    if (!vCard.email().isEmpty()) contact.setProperty("email", vCard.email());
+    else if (!vCard.emails().isEmpty()) contact.setProperty("email", vCard.emails().first().address());
     if (!vCard.organization().organization().isEmpty())
-        contact->setProperty("department", vCard.organization().unit().isEmpty()
-                                               ? vCard.organization().organization()
-                                               : vCard.organization().unit());
-    if (!vCard.organization().title().isEmpty()) contact->setProperty("title", vCard.organization().title());
+        contact.setProperty("department", vCard.organization().unit().isEmpty()
+                                              ? vCard.organization().organization()
+                                              : vCard.organization().unit());
+    if (!vCard.organization().title().isEmpty()) contact.setProperty("title", vCard.organization().title());
+    applyPhoto(presence, vCard, contact.getJid().isEmpty() ? m_Connection.bareJid() : contact.getJid());
+}
+
+void RosterContacts::applyPhoto(Presence::PresenceData* presence, const QXmppVCardIq& vCard, const QString& jid) {
     const QByteArray photo = vCard.photo();
-    if (photo.isEmpty() || !contact->getPresenceData()) return;
+    if (photo.isEmpty() || !presence) return;
     QImage image;
     if (photo.size() > kMaxPhotoBytes || !image.loadFromData(photo)) {
         OVRA_WARN << "The photo in the vCard of " << jid << " is not an image we show";
         return;
     }
-    contact->getPresenceData()->setAvatarImage(image);
-    contact->getPresenceData()->setAvatarId(keyOf(jid));
+    presence->setAvatarImage(image);
+    presence->setAvatarId(keyOf(jid));
 }
 
 }  // namespace Xmpp

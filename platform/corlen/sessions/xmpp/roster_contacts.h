@@ -14,6 +14,9 @@ namespace Contacts {
 class Contacts;
 class IContact;
 }  // namespace Contacts
+namespace Presence {
+class PresenceData;
+}
 namespace XmppService {
 class Connection;
 class VCards;
@@ -25,7 +28,8 @@ namespace Xmpp {
 // with its chat address, name, groups, presence and vCard fields; pushes
 // add, change and remove them live. Others' presence requests become
 // pending requests, answered by the contact's subscribe or unsubscribe.
-// The user's own presence goes out over the connection.
+// The user's own presence goes out over the connection; the own vCard
+// fills the own contact and picture.
 class RosterContacts : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +52,11 @@ private:
     void onPresence(const QString& jid);
     void onRequest(const QString& jid);
     void onVCard(const QString& jid, const QXmppVCardIq& vCard);
+    // The user's own card: the own contact's fields and the own picture.
+    void onOwnVCard(const QXmppVCardIq& vCard);
+    void applyVCard(Corlen::Contacts::IContact& contact, Corlen::Presence::PresenceData* presence,
+                    const QXmppVCardIq& vCard);
+    void applyPhoto(Corlen::Presence::PresenceData* presence, const QXmppVCardIq& vCard, const QString& jid);
     void sendOwnPresence();
     Corlen::Contacts::IContact* contactOf(const QString& jid) const;
     QList<int> groupIdsOf(const QStringList& names);

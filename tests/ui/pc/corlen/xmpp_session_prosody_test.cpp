@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppRosterManager.h>
 #include <QXmppVCardIq.h>
 #include <QXmppVCardManager.h>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
@@ -211,6 +214,48 @@ TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther)
     EXPECT_FALSE(alice.contact(QStringLiteral("bob@localhost"))->getPresenceData()->online());
 }
 
+TEST_F(XmppSessionProsodyTest, RosterPushesRenameRegroupAndRemoveLive) {
+    m_Options.rosters.insert(QStringLiteral("alice"), {QStringLiteral("bob")});
+    m_Options.rosters.insert(QStringLiteral("bob"), {QStringLiteral("alice")});
+    ASSERT_TRUE(startProsody());
+    Core alice(server());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) != nullptr; }, kWaitMs));
+    const int listed = alice.contacts()->getModel(Corlen::Contacts::Contacts::FlatModel)->rowCount();
+    EXPECT_EQ(listed, 1);
+
+    // Alice's phone, another client of hers, edits the roster.
+    QXmppClient phone;
+    QXmppConfiguration configuration;
+    configuration.setHost(QStringLiteral("127.0.0.1"));
+    configuration.setPort(m_Prosody.port());
+    configuration.setDomain(QStringLiteral("localhost"));
+    configuration.setUser(QStringLiteral("alice"));
+    configuration.setPassword(Prosody::password("alice"));
+    configuration.setResource(QStringLiteral("phone"));
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates->caPath()));
+    phone.connectToServer(configuration);
+    ASSERT_TRUE(spinUntil([&] { return phone.findExtension<QXmppRosterManager>()->isRosterReceived(); }, kWaitMs));
+    QXmppRosterManager* roster = phone.findExtension<QXmppRosterManager>();
+
+    roster->addItem(QStringLiteral("bob@localhost"), QStringLiteral("Robert"), {QStringLiteral("Team")});
+    ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost"))->getDisplayName() == QLatin1String("Robert"); }, kWaitMs));
+    Corlen::Contacts::IContact* bob = alice.contact(QStringLiteral("bob@localhost"));
+    ASSERT_EQ(bob->getGroupIds().size(), 1);
+    Corlen::Contacts::IGroup* team = alice.contacts()->getGroupById(bob->getGroupIds().first());
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->getName(), QStringLiteral("Team"));
+    EXPECT_EQ(alice.contacts()->getContacts().size(), 1);
+
+    roster->removeItem(QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) == nullptr; }, kWaitMs));
+    EXPECT_TRUE(alice.contacts()->getContacts().isEmpty());
+    EXPECT_EQ(alice.contacts()->getModel(Corlen::Contacts::Contacts::FlatModel)->rowCount(), 0);
+    phone.disconnectFromServer();
+}
+
 TEST_F(XmppSessionProsodyTest, ADeclinedRequestListsNoOneAndShowsNothing) {
     ASSERT_TRUE(startProsody());
     Core alice(server());
@@ -307,6 +352,12 @@ TEST_F(XmppSessionProsodyTest, AVCardWithAPhotoReachesTheContact) {
     service->requestVCard(QStringLiteral("bob@localhost"), true);
     ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }, kWaitMs));
     EXPECT_EQ(received, png);
+
+    // Bob's next sign-in fetches his own card: his own picture.
+    Core bobAgain(server());
+    ASSERT_TRUE(bobAgain.signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return !bobAgain.contacts()->getPresenceData()->getAvatar().isNull(); }, kWaitMs));
+    EXPECT_EQ(bobAgain.contacts()->getPresenceData()->getAvatar().size(), QSize(24, 16));
 }
 
 TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
