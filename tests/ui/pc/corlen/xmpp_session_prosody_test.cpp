@@ -36,7 +36,9 @@
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/xmpp_console_rows.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
+#include "ui/pc/libqml/components/session_debug_window.h"
 
 namespace {
 
@@ -370,12 +372,25 @@ TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
     QObject::connect(xmpp, &SubSession::stateChanged, [&](const SubSession* subSession, SubSession::State state) {
         states.emplace_back(state, subSession->reconnectionActive());
     });
+    // The console, open as support staff would have it, sees the new sign-in.
+    QML::XmppDebugConsole console(alice.client.getSession()->getXmppSession()->getClient());
+    ASSERT_TRUE(console.isReady());
     ASSERT_TRUE(m_Prosody.restart()) << m_Prosody.error().toStdString();
     ASSERT_TRUE(spinUntil([&] { return !states.empty() && states.back().first == SubSession::Connected; }, kWaitMs));
     ASSERT_GE(states.size(), 2u);
     EXPECT_EQ(states.front(), std::make_pair(static_cast<int>(SubSession::Connecting), true));
     EXPECT_FALSE(xmpp->reconnectionActive());
     EXPECT_TRUE(alice.open());
+
+    const QStringList rows = PondrelTest::consoleRows(console);
+    EXPECT_TRUE(rows.filter(QStringLiteral("urn:ietf:params:xml:ns:xmpp-sasl")).size() > 0) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral("<presence")).size() > 0);
+    const QString password = Prosody::password("alice");
+    const QString plain = QString::fromLatin1((QByteArray(1, '\0') + "alice" + QByteArray(1, '\0') + password.toLatin1()).toBase64());
+    for (const QString& row : rows) {
+        EXPECT_FALSE(row.contains(password)) << row.toStdString();
+        EXPECT_FALSE(row.contains(plain)) << row.toStdString();
+    }
 }
 
 struct Refusal {
