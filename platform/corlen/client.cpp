@@ -213,6 +213,11 @@ void Client::startXmpp(const QString& username, const QString& password, bool al
         announce(m_Session, SessionManagerBase::ConnectingXmpp);
         connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);
         connect(m_XmppSession, &Sessions::XmppSession::failed, this, &Client::failSignin);
+        // The account's only service: its reconnection is the session's.
+        connect(m_XmppSession, &Sessions::SubSession::stateChanged, this,
+                [this](const Sessions::SubSession* xmpp, Sessions::SubSession::State) {
+                    if (m_Session && m_Session->isOperating()) m_Session->setReconnecting(xmpp->reconnectionActive());
+                });
     }
     connect(m_XmppSession, &Sessions::XmppSession::rosterReceivedChanged, this,
             &Client::xmppRosterReceivedChanged);

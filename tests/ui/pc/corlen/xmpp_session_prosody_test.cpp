@@ -372,6 +372,9 @@ TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
     QObject::connect(xmpp, &SubSession::stateChanged, [&](const SubSession* subSession, SubSession::State state) {
         states.emplace_back(state, subSession->reconnectionActive());
     });
+    std::vector<bool> reconnecting;
+    QObject::connect(alice.client.getSession(), &SessionManagerBase::reconnectionStateChanged,
+                     [&](SessionManagerBase*, bool on) { reconnecting.push_back(on); });
     // The console, open as support staff would have it, sees the new sign-in.
     QML::XmppDebugConsole console(alice.client.getSession()->getXmppSession()->getClient());
     ASSERT_TRUE(console.isReady());
@@ -381,6 +384,8 @@ TEST_F(XmppSessionProsodyTest, ARestartedServerGivesReconnectingThenConnected) {
     EXPECT_EQ(states.front(), std::make_pair(static_cast<int>(SubSession::Connecting), true));
     EXPECT_FALSE(xmpp->reconnectionActive());
     EXPECT_TRUE(alice.open());
+    // XMPP is the account's only service: the session reconnected with it.
+    EXPECT_EQ(reconnecting, (std::vector<bool>{true, false}));
 
     const QStringList rows = PondrelTest::consoleRows(console);
     EXPECT_TRUE(rows.filter(QStringLiteral("urn:ietf:params:xml:ns:xmpp-sasl")).size() > 0) << rows.join('\n').toStdString();
