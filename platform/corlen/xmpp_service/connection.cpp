@@ -9,7 +9,7 @@
 #include "platform/corlen/sip_service/back_off.h"
 #include "platform/corlen/xmpp_service/geolocation.h"
 #include "platform/corlen/xmpp_service/secret_mask.h"
-#include "platform/mac/trust_store.h"
+#include "trust/ca_list.h"
 
 OVRA_LOG_SOURCE("corlen/xmpp_service/connection")
 
@@ -87,7 +87,7 @@ void Connection::connectNow() {
     configuration.setKeepAliveTimeout(std::max(1, m_Timings.keepAliveSeconds / 2));
     // The program's list (the system's and the trusted folder's) with the
     // account's own; the library replaces the socket's list with it.
-    Mac::TrustStore::waitUntilLoaded();
+    Trust::CaList::waitUntilDelivered();
     configuration.setCaCertificates(QSslConfiguration::defaultConfiguration().caCertificates() +
                                     m_Account.server.trustedCertificates);
     OVRA_INFO << "Connecting " << m_Account.bareJid() << " to " << host() << ":"

@@ -271,7 +271,7 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     else if (c && c->isTemporary() && c->canBeAdded())
         card->setAddMode(true);
     card->activate();
-    card->show();
+    card->showAndActivate();
 
     // A contact that is not stored has no id to find its card by.
     Corlen::Contacts::IContact* shown = card->getContact();

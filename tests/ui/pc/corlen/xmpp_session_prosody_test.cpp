@@ -31,6 +31,7 @@
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/utils/location.h"
 #include "tests/support/certificate_maker.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/program_qml.h"
@@ -62,8 +63,8 @@ Corlen::Utils::Credentials::UserCredentials credentials(const QString& user, con
 // the XMPP server as its presence service.
 class Core {
 public:
-    explicit Core(const Corlen::XmppService::Server& server) : client(nullptr, nullptr, QString(), false) {
-        client.setXmppServer(server);
+    // Signs in through the account's device-management document.
+    explicit Core(const QString& document) : client(nullptr, nullptr, QString(), false), document(document) {
         Corlen::XmppService::Timings timings;
         timings.retryFirstMs = 100;
         timings.retryCapMs = 400;
@@ -77,7 +78,7 @@ public:
         if (client.getSession()) signOut();
     }
     void signIn(const QString& user, const QString& password) {
-        client.signin(credentials(user, password), QString(), nullptr, nullptr);
+        client.signin(credentials(user, password), document, nullptr, nullptr);
     }
     bool open() const { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; }
     bool signInAndWait(const QString& user) {
@@ -102,6 +103,7 @@ public:
     QXmppClient* xmppClient() const { return client.getSession()->getXmppSession()->getClient(); }
 
     Corlen::Client client;
+    QString document;
     std::vector<SessionManagerBase::Error> errors;
 };
 
@@ -137,13 +139,18 @@ protected:
         if (!started) ADD_FAILURE() << m_Prosody.error().toStdString();
         return started;
     }
-    Corlen::XmppService::Server server() const {
-        Corlen::XmppService::Server server;
-        server.host = QStringLiteral("127.0.0.1");
-        server.port = m_Prosody.port();
-        server.domain = QStringLiteral("localhost");
-        server.trustedCertificates = QSslCertificate::fromPath(m_Certificates->caPath());
-        return server;
+    // The document of an account of the XMPP server alone.
+    QString server() {
+        if (!m_Documents.port()) {
+            EXPECT_TRUE(m_Documents.listen());
+            EXPECT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
+        }
+        m_Documents.serve(QStringLiteral("/xmpp.json"),
+                          QStringLiteral(R"({"version": 1, "services": {"xmpp": {"server": "127.0.0.1", "port": %1,)"
+                                         R"( "domain": "localhost"}}})")
+                              .arg(m_Prosody.port())
+                              .toUtf8());
+        return m_Documents.url(QStringLiteral("/xmpp.json"));
     }
 
     Ovra::Test::LogCapture m_Log;
@@ -152,6 +159,7 @@ protected:
     std::unique_ptr<TestSupport::CertificateMaker> m_Certificates;
     Prosody::Options m_Options;
     Prosody m_Prosody;
+    TestSupport::DocumentServer m_Documents;
 };
 
 void click(QQuickWindow* window, QQuickItem* target) {
@@ -237,7 +245,6 @@ TEST_F(XmppSessionProsodyTest, RosterPushesRenameRegroupAndRemoveLive) {
     configuration.setResource(QStringLiteral("phone"));
     configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
     configuration.setIgnoreSslErrors(false);
-    configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates->caPath()));
     phone.connectToServer(configuration);
     ASSERT_TRUE(spinUntil([&] { return phone.findExtension<QXmppRosterManager>()->isRosterReceived(); }, kWaitMs));
     QXmppRosterManager* roster = phone.findExtension<QXmppRosterManager>();

@@ -89,6 +89,18 @@ public:
     static QString password(const QString& user) { return QStringLiteral("pw-") + user; }
     quint16 port() const { return m_Process.port(); }
     QString domain() const { return m_Options.domain; }
+    qint64 pid() const { return m_Process.pid(); }
+    // One more account on the server's domain, with its own password
+    // (scripts/servers' users); prosody may run already.
+    bool registerUser(const QString& folder, const QString& user, const QString& password) {
+        QProcess registration;
+        registration.start(TestSupport::PeerProcess::findProgram(QStringLiteral("prosodyctl")),
+                           {QStringLiteral("--config"), folder + QStringLiteral("/prosody.cfg.lua"),
+                            QStringLiteral("register"), user, m_Options.domain, password});
+        if (registration.waitForFinished(30000) && registration.exitCode() == 0) return true;
+        return fail(QStringLiteral("registering %1 failed: ").arg(user) +
+                    QString::fromLocal8Bit(registration.readAllStandardError()));
+    }
     QString error() const { return m_Error; }
     QString log() const { return m_Process.log(); }
 

@@ -241,20 +241,18 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
     Utils::MenuHandler* handler = window->getMenuHandler();
     struct Case {
         const char* signal;
-        const char* call;  // the window's recorded call, or the timeline's
-        bool timeline;
+        const char* clearing;  // what the timeline was asked to clear
     };
     const Case cases[] = {
-        {"clearMissedHistory", "clearMissedHistory", true},
-        {"clearMissedChats", "clearMissedChatItems", true},
-        {"clearMissedCalls", "clearMissedCalls", true},
-        {"clearUnreadVoiceMails", "clearUnreadVoiceMails", true},
+        {"clearMissedHistory", "clearMissedHistory"},
+        {"clearMissedChats", "clearMissedChatItems"},
+        {"clearMissedCalls", "clearMissedCalls"},
+        {"clearUnreadVoiceMails", "clearUnreadVoiceMails"},
     };
     for (const Case& testCase : cases) {
         ASSERT_TRUE(QMetaObject::invokeMethod(handler, testCase.signal)) << testCase.signal;
-        const QStringList heard =
-            testCase.timeline ? window->getTimeline()->clearings() : window->calls();
-        EXPECT_EQ(heard.last(), QString::fromLatin1(testCase.call)) << testCase.signal;
+        EXPECT_EQ(window->getTimeline()->clearings().last(), QString::fromLatin1(testCase.clearing))
+            << testCase.signal;
     }
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "copyMyRoomInvitation"));
     EXPECT_NE(window->findChild<Utils::MyRoomHelper*>(), nullptr);
