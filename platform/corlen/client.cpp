@@ -193,6 +193,7 @@ void Client::startAccountSignin(const QString& username, const QString& address,
     }
     announce(m_Session, SessionManagerBase::FetchingConfiguration);
     auto* fetcher = new DmService::DocumentFetcher(m_Session);
+    fetcher->setCredentials(username, password);
     m_Fetcher = fetcher;
     connect(fetcher, &DmService::DocumentFetcher::finished, this,
             [this, fetcher, username, password](const DmService::DocumentFetcher::Result& result) {
@@ -204,8 +205,9 @@ void Client::startAccountSignin(const QString& username, const QString& address,
                 }
                 onDocumentRead(result.document, username, password);
             });
-    OVRA_INFO << "Fetching the device-management document " << address;
-    fetcher->fetch(QUrl(address));
+    const QUrl url(address);
+    OVRA_INFO << "Fetching the device-management document " << url.toDisplayString(QUrl::RemoveUserInfo);
+    fetcher->fetch(url);
 }
 
 void Client::onDocumentRead(const QByteArray& document, const QString& username, const QString& password) {
@@ -336,18 +338,17 @@ void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QStri
     m_XmppSession->attach(*m_Session);
 }
 
-void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
-    OVRA_WARN << "Sign-in failed: " << reason;
-    failSignin(error);
-    m_SigninErrorText = reason;
+void Client::failSignin(SessionManagerBase::Error error) {
+    failSignin(error, QString::fromLatin1(QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error)));
 }
 
-void Client::failSignin(SessionManagerBase::Error error) {
+void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
+    OVRA_WARN << "Sign-in failed: " << reason;
+    m_SigninErrorText = reason;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
     if (m_XmppSession) m_XmppSession->deleteLater();
     m_XmppSession = nullptr;
-    m_SigninErrorText = QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
     restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;

@@ -91,6 +91,12 @@ protected:
         }, 15000));
     }
 
+    // The preferences pages of the session, by type.
+    bool hasPage(SettingsPageType::Value type) {
+        Utils::Settings::SettingsModel* model = app().getSettingsModel();
+        return model && model->getPage(type);
+    }
+
     bool trayOffersAvailability() {
         Tray* tray = app().getTray();
         if (!tray || !tray->menu()) return false;
@@ -159,6 +165,10 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
     EXPECT_TRUE(trayOffersAvailability());
     EXPECT_TRUE(volumeSliderShown());
+    // The call pages are there at the first sign-in already.
+    EXPECT_TRUE(hasPage(SettingsPageType::Media));
+    EXPECT_TRUE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_TRUE(hasPage(SettingsPageType::Voicemail));
     const QStringList items = incomingCallsItems();
     EXPECT_FALSE(items.isEmpty());
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
@@ -170,6 +180,8 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
                                    kamailio.state.users.at(1).first, kamailio.state.users.at(1).second));
     EXPECT_FALSE(trayOffersAvailability());
     EXPECT_FALSE(volumeSliderShown());
+    EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
     EXPECT_TRUE(incomingCallsItems().isEmpty());
     ASSERT_NO_FATAL_FAILURE(signOut());
 }

@@ -266,10 +266,12 @@ void SipSession::watch(Contacts::IContact& contact) {
         });
     m_Watches.insert(&contact, watch);
     Contacts::IContact* key = &contact;
-    connect(&contact, &QObject::destroyed, this, [this, watch, key]() {
-        m_Watches.remove(key);
-        watch->stop();
-        delete watch;
+    // The watch may be gone already: the sign-out releases every watch.
+    connect(&contact, &QObject::destroyed, this, [this, key]() {
+        SipService::PresenceWatch* watched = m_Watches.take(key);
+        if (!watched) return;
+        watched->stop();
+        delete watched;
     });
     if (!watch->start()) OVRA_WARN << "No presence subscription for " << uri;
 }
@@ -395,9 +397,6 @@ void SipSession::finishSignOut() {
 }
 
 void SipSession::releaseLibrary() {
-    // The contacts outlive the watches: their end must not delete them again.
-    for (auto it = m_Watches.constBegin(); it != m_Watches.constEnd(); ++it)
-        disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_Publisher.reset();
