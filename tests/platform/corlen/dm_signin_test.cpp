@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "ovra/crypto/blowfish/blowfish.h"
@@ -20,6 +22,7 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peer_process.h"
 
 namespace {
 
@@ -80,7 +83,7 @@ TEST_F(DmSigninTest, ADirectoryAccountOpensWithItsServicesAndTheDirectorysLogin)
     signIn(file(R"({"version": 1, "displayName": "Alice Example",
         "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "ou=people,dc=example,dc=test",
                                    "bindDn": "uid=%u,ou=people,dc=example,dc=test"},
-                     "xmpp": {"server": "127.0.0.1"}},
+                     "conference": {"server": "http://127.0.0.1:1/"}},
         "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true}})"));
     ASSERT_TRUE(spinUntil([&] { return client.getSession() && client.getSession()->isOperating(); }))
         << client.signinErrorText().toStdString();
@@ -88,10 +91,11 @@ TEST_F(DmSigninTest, ADirectoryAccountOpensWithItsServicesAndTheDirectorysLogin)
                                           State::ApplyingConfiguration, State::Open}));
     EXPECT_TRUE(directoryWhenOpened);
     EXPECT_TRUE(searchWhenOpened);
-    // The XMPP section is kept for its service, its features off meanwhile.
+    // The conference section is kept for its service, its features off
+    // meanwhile.
     ASSERT_NE(client.account(), nullptr);
-    EXPECT_TRUE(client.account()->xmpp);
-    EXPECT_EQ(config->getValue(Config::ChatEnabled), QVariant(false));
+    EXPECT_TRUE(client.account()->conference);
+    EXPECT_EQ(config->getValue(Config::WebCollaborationEnabled), QVariant(false));
     // No SIP or XMPP presence: no own contact to choose an availability for.
     EXPECT_EQ(client.getSession()->contactsManager()->getOwnContact(0), nullptr);
     // Call settings need a SIP account.
@@ -106,6 +110,22 @@ TEST_F(DmSigninTest, ADirectoryAccountOpensWithItsServicesAndTheDirectorysLogin)
     EXPECT_FALSE(config->getValue(Config::EnterpriseDirectoryEnabled).isValid());
     EXPECT_EQ(client.account(), nullptr);
     EXPECT_TRUE(errors.empty());
+}
+
+// XMPP alone is the account's presence service: a server that does not
+// answer fails the sign-in, and nothing of the document stays.
+TEST_F(DmSigninTest, AnXmppAccountWhoseServerDoesNotAnswerFailsTheSignIn) {
+    const quint16 dead = TestSupport::PeerProcess::freeLoopbackPort();
+    signIn(file(QStringLiteral(R"({"version": 1, "services": {"xmpp": {"server": "127.0.0.1", "port": %1}}})")
+                    .arg(dead)
+                    .toUtf8()));
+    ASSERT_TRUE(spinUntil([&] { return !errors.empty(); }, 15000));
+    EXPECT_EQ(errors, std::vector<SessionManagerBase::Error>{SessionManagerBase::ConnectionFailed});
+    EXPECT_EQ(states.back(), State::Closed);
+    EXPECT_NE(std::find(states.begin(), states.end(), State::ConnectingXmpp), states.end());
+    EXPECT_EQ(client.getSession(), nullptr);
+    EXPECT_EQ(client.account(), nullptr);
+    EXPECT_FALSE(client.getConfig()->getValue(Config::XmppPresenceEnabled).toBool());
 }
 
 TEST_F(DmSigninTest, TheDirectorysUserIsEscapedIntoItsBindDn) {
