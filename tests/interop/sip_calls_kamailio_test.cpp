@@ -22,6 +22,7 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
@@ -149,6 +150,22 @@ public:
         return client.getSession()->getCommsSessionController();
     }
     const RecordedAudio& heard() const { return *endpoints->recording(); }
+    // The call settings the core carries out itself, as an account with
+    // these services has them.
+    Corlen::Services::CallSettingsObject* callSetting(Corlen::Services::CallSettingsObject::Type type) {
+        SessionManagerBase* session = client.getSession();
+        auto* handler = session->getCallSettingsHandler();
+        if (!handler) {
+            handler = new Corlen::Services::CallSettingsHandler(session);
+            session->setCallSettingsHandler(handler);
+        }
+        Corlen::Services::CallSettingsObject* object = handler->getCallSettingsObject(type);
+        if (!object) {
+            object = handler->addObject(type);
+            object->setAppliedAtOnce(true);
+        }
+        return object;
+    }
 
     Corlen::Client client;
     std::shared_ptr<ToneEndpoints> endpoints;
@@ -327,6 +344,29 @@ TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
     // Text that names no one places nothing.
     EXPECT_EQ(alice->place(QStringLiteral("  ")), nullptr);
     EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
+}
+
+// Bob's do not disturb refuses Alice's call busy without ringing at Bob's;
+// turned off again, her next call rings.
+TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
+    signIn();
+    Corlen::Services::CallSettingsObject* dnd = bob->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb);
+    dnd->setActive(true);
+    ASSERT_TRUE(dnd->getActive());
+    outgoing = alice->place(aor(1));
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(outgoing->endStatus(), 486);
+    EXPECT_EQ(outgoing->getErrorText(), QStringLiteral("Busy Here (486)"));
+    EXPECT_TRUE(bob->offered.empty());
+    EXPECT_TRUE(bob->sessions.empty()) << "the refused call rang";
+
+    dnd->setActive(false);
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
 // Each side hears the other's tone in every encoding the engine offers,

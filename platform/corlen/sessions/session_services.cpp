@@ -48,7 +48,8 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     };
     auto* handler = new Services::CallSettingsHandler(&session);
     for (const auto& service : kServices)
-        if (config.getValue(service.flag).toBool()) handler->addObject(service.type);
+        // No service platform here: the core's SIP service carries them out.
+        if (config.getValue(service.flag).toBool()) handler->addObject(service.type)->setAppliedAtOnce(true);
     if (handler->objects().isEmpty()) {
         delete handler;
         return;

@@ -111,8 +111,10 @@ void SipCall::release() {
     m_Stream->stop();
 }
 
-SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const { return dialogOf(m_Call); }
+
+SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialogOf(const OvraCall& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
     if (!sip || sip->m_Call.isNull() || sip->m_Call->m_MediaSession.isNull()) return nullptr;
     return sip->m_Call->m_MediaSession->m_Session;
 }

@@ -83,6 +83,8 @@ public:
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
+    // The same of a call object not (or not yet) taken.
+    static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
 signals:
     // An RFC 4733 event from the far end, numbered as sendDTMF's tones.

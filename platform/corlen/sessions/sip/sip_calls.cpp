@@ -10,6 +10,7 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
 
@@ -33,6 +34,24 @@ class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
     void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+        const IncomingCallRules::Decision decision = IncomingCallRules::decide(
+            m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr,
+            [this](const QString& typed) { return m_Calls.addressFor(typed); });
+        // A refused call's dialog ends on its timer, or with the stack.
+        if (decision.kind != IncomingCallRules::Decision::Ring) m_Calls.keepDialog(SipCall::dialogOf(call));
+        if (decision.kind == IncomingCallRules::Decision::Busy) {
+            OVRA_INFO << "Do not disturb: an incoming call refused busy";
+            call->Ignore();
+            return;
+        }
+        if (decision.kind == IncomingCallRules::Decision::Forward) {
+            const SmartPtr<Ovra::Sip::UriPtr> target = uriOf(decision.target);
+            if (!target.isNull()) {
+                OVRA_INFO << "Forwarding an incoming call to " << target->toMaskedString(true);
+                call->Deflect(target);
+                return;
+            }
+        }
         SipCall* taken = m_Calls.add(true);
         taken->take(call);
         m_Calls.keepDialogOf(taken);
@@ -135,8 +154,9 @@ SipCall* SipCalls::add(bool incoming) {
     return call;
 }
 
-void SipCalls::keepDialogOf(SipCall* call) {
-    const SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog = call->dialog();
+void SipCalls::keepDialogOf(SipCall* call) { keepDialog(call->dialog()); }
+
+void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog) {
     if (dialog.isNull()) return;
     for (const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& kept : qAsConst(m_Dialogs))
         if (kept.Raw() == dialog.Raw()) return;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "ovra/core/refcount.h"
@@ -25,6 +26,9 @@ class SessionPtr;
 }  // namespace Ovra
 
 namespace Corlen {
+namespace Services {
+class CallSettingsHandler;
+}
 namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
@@ -61,6 +65,11 @@ public:
     void setMediaSettings(const SipCall::MediaSettings& settings) { m_Media = settings; }
     SipCall::MediaSettings mediaSettings() const { return m_Media; }
 
+    // Where the user's call settings stand at the moment a call comes in
+    // (null: none), so that a change takes effect at once.
+    using SettingsSource = std::function<const Services::CallSettingsHandler*()>;
+    void setSettingsSource(SettingsSource source) { m_Settings = std::move(source); }
+
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
 
@@ -71,12 +80,14 @@ private:
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     void keepDialogOf(SipCall* call);
+    void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;
+    SettingsSource m_Settings;
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.

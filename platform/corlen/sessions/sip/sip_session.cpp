@@ -155,6 +155,9 @@ void SipSession::startStack(const QString& ip) {
     m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
     m_Calls = new SipCalls(m_Stack, m_Account.user.domain, this);
     m_Calls->setMediaSettings(m_Account.media);
+    m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
+        return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
+    });
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
