@@ -369,6 +369,33 @@ TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
+// Bob forwards every call to Carol: Alice's call to Bob never rings at
+// his, her core follows the 302 to Carol, and Carol's answer reaches her.
+TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
+    signIn();
+    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
+    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
+    Corlen::Services::CallSettingsObject* always =
+        bob->callSetting(Corlen::Services::CallSettingsObject::CallForwardingAlways);
+    always->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
+    always->setActive(true);
+
+    outgoing = alice->place(aor(1));
+    incoming = carol.nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+    ASSERT_TRUE(forwarded);
+    EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
+    incoming->accept();
+    EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
+    forwarded->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
 // Each side hears the other's tone in every encoding the engine offers,
 // plain and encrypted.
 TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {

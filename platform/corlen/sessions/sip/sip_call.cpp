@@ -212,6 +212,17 @@ void SipCall::startMedia(const SdpRef& theirs, const SdpRef& ours) {
 }
 
 void SipCall::onClosed(const MessageRef& message) {
+    if (!isIncoming() && !message.isNull() && message->isResponse() && message->StatusCode() >= 300 &&
+        message->StatusCode() < 400 && !message->getContacts().isEmpty() &&
+        !(*message->getContacts().begin()).isNull()) {
+        const SmartPtr<Ovra::Sip::UriPtr> target = (*message->getContacts().begin())->getUri();
+        if (!target.isNull()) {
+            OVRA_INFO << "Call redirected with " << static_cast<int>(message->StatusCode());
+            end();
+            emit redirected(target);
+            return;
+        }
+    }
     if (!message.isNull() && message->isResponse() && message->StatusCode() >= 300) {
         m_EndStatus = message->StatusCode();
         m_EndReason = text(message->ReasonPhrase());

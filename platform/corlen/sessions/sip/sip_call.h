@@ -94,6 +94,9 @@ signals:
     // The far end transfers us: it asks for a call to the REFER's target,
     // whose progress goes back through the REFER.
     void transferRequested(const IncomingRefer& refer);
+    // Our call was answered 3xx: the far end sends us on to target (its
+    // first Contact), which the call ended without an error for.
+    void redirected(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
 
 private:
     class Listener;

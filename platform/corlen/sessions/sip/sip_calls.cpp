@@ -123,8 +123,9 @@ SipCall* SipCalls::placeCall(const QString& typed) {
     return placeTo(remote);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
     SipCall* call = add(false);
+    if (redirects) m_Redirects.insert(call, redirects);
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote);
     keepDialogOf(call);
     emit callAdded(call, false);
@@ -137,6 +138,18 @@ void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer)
     new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
 }
 
+void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& target) {
+    // A loop of forwardings ends here.
+    static const int kMaxRedirects = 5;
+    const int hops = m_Redirects.value(redirected) + 1;
+    if (hops > kMaxRedirects) {
+        OVRA_WARN << "Too many redirections; the call ends";
+        return;
+    }
+    OVRA_INFO << "Following the redirection to " << target->toMaskedString(true);
+    placeTo(target, hops);
+}
+
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
     call->setIncoming(incoming);
@@ -144,7 +157,10 @@ SipCall* SipCalls::add(bool incoming) {
     m_Calls.append(handle);
     connect(call, &SipCall::transferRequested, this,
             [this, call](const SipCall::IncomingRefer& refer) { follow(call, refer); });
+    connect(call, &SipCall::redirected, this,
+            [this, call](const SmartPtr<Ovra::Sip::UriPtr>& target) { redirect(call, target); });
     connect(call, &SipCall::closed, this, [this, call] {
+        m_Redirects.remove(call);
         keepDialogOf(call);
         const MediaEngine::Call ended = handleOf(call);
         m_Calls.removeAll(ended);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,9 +77,12 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
+    // A call of ours answered 3xx: a new call to the target, as far as
+    // the hops allow.
+    void redirect(SipCall* redirected, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
     void keepDialogOf(SipCall* call);
     void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 
@@ -95,6 +99,8 @@ private:
     // The REFERs our calls followed, whose last NOTIFY may still be on its
     // way as the stack goes.
     QList<SipCall::IncomingRefer> m_Refers;
+    // How often each running call of ours was redirected to get there.
+    QHash<const SipCall*, int> m_Redirects;
     int m_NextId = 1;
 };
 
