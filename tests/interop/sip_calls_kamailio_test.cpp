@@ -4,6 +4,7 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -393,6 +394,55 @@ TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
     incoming->accept();
     EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
     forwarded->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call
+// rings at Bob's, then goes on to Carol, who answers.
+TEST_F(SipCallsTest, ForwardingOnNoAnswerReachesTheTargetAfterTheSeconds) {
+    signIn();
+    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
+    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
+    Corlen::Services::CallSettingsObject* noAnswer =
+        bob->callSetting(Corlen::Services::CallSettingsObject::CallForwardingNoAnswer);
+    noAnswer->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
+    noAnswer->setNumberOfRings(2);
+    noAnswer->setActive(true);
+
+    const QElapsedTimer since = [] { QElapsedTimer t; t.start(); return t; }();
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    QPointer<SipCall> atCarol = carol.nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_GE(since.elapsed(), 2000);
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+    ASSERT_TRUE(forwarded);
+    atCarol->accept();
+    EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
+    forwarded->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+}
+
+// With call waiting off, Carol's call to Bob while he talks to Alice is
+// refused busy and never rings at Bob's.
+TEST_F(SipCallsTest, CallWaitingOffRefusesASecondCallBusy) {
+    signIn();
+    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
+    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
+    Corlen::Services::CallSettingsObject* waiting = bob->callSetting(Corlen::Services::CallSettingsObject::CallWaiting);
+    waiting->setActive(false);
+    answeredCall();
+
+    QPointer<SipCall> second = carol.place(aor(1));
+    ASSERT_TRUE(reaches(second, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(second->getErrorText(), QStringLiteral("Busy Here (486)"));
+    EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang";
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    outgoing->close();
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 

@@ -54,6 +54,10 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
         delete handler;
         return;
     }
+    // Call waiting is the SIP service's own to keep; on, as a phone has it.
+    CallSettingsObject* waiting = handler->addObject(CallSettingsObject::CallWaiting);
+    waiting->reportActive(true);
+    waiting->setAppliedAtOnce(true);
     session.setCallSettingsHandler(handler);
     handler->announceReady();
 }

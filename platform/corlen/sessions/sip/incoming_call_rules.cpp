@@ -14,16 +14,34 @@ const CallSettingsObject* activeService(const Services::CallSettingsHandler* set
     const CallSettingsObject* service = settings->getCallSettingsObject(type);
     return service && service->getActive() ? service : nullptr;
 }
+
+// An active forwarding with a target.
+const CallSettingsObject* forwarding(const Services::CallSettingsHandler* settings, CallSettingsObject::Type type) {
+    const CallSettingsObject* service = activeService(settings, type);
+    return service && !service->getForwardToPhoneNumber().trimmed().isEmpty() ? service : nullptr;
+}
 }  // namespace
 
-IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallSettingsHandler* settings) {
+IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallSettingsHandler* settings,
+                                                           bool inCall, bool forwards) {
     Decision decision;
     if (!settings) return decision;
+    const auto forwardTo = [&decision](const CallSettingsObject* service) {
+        decision.kind = Decision::Forward;
+        decision.target = service->getForwardToPhoneNumber();
+    };
+    const CallSettingsObject* waiting = settings->getCallSettingsObject(CallSettingsObject::CallWaiting);
     if (activeService(settings, CallSettingsObject::DoNotDisturb)) {
         decision.kind = Decision::Busy;
-    } else if (const CallSettingsObject* always = activeService(settings, CallSettingsObject::CallForwardingAlways)) {
-        decision.kind = Decision::Forward;
-        decision.target = always->getForwardToPhoneNumber();
+    } else if (const CallSettingsObject* always = forwards ? forwarding(settings, CallSettingsObject::CallForwardingAlways) : nullptr) {
+        forwardTo(always);
+    } else if (const CallSettingsObject* busy = forwards && inCall ? forwarding(settings, CallSettingsObject::CallForwardingBusy) : nullptr) {
+        forwardTo(busy);
+    } else if (inCall && waiting && !waiting->getActive()) {
+        decision.kind = Decision::Busy;
+    } else if (const CallSettingsObject* noAnswer = forwarding(settings, CallSettingsObject::CallForwardingNoAnswer)) {
+        decision.noAnswerTarget = noAnswer->getForwardToPhoneNumber();
+        decision.noAnswerSeconds = qMax(0, noAnswer->getNumberOfRings());
     }
     return decision;
 }

@@ -11,30 +11,38 @@ namespace Sip {
 
 // What the user's call settings make of a call that comes in: do not
 // disturb refuses it busy, forwarding always sends the caller on to the
-// target; otherwise it rings.
+// target; while the user is in a call, forwarding when busy does, or call
+// waiting turned off refuses it busy; otherwise it rings, to be forwarded
+// when unanswered for the configured count (in seconds) where that is on.
 class IncomingCallRules {
 public:
     struct Decision {
         enum Kind { Ring, Busy, Forward };
         Kind kind = Ring;
         QString target;  // the address to forward to
+        // Ring: where to forward the call unanswered after
+        // noAnswerSeconds; none when empty.
+        QString noAnswerTarget;
+        int noAnswerSeconds = 0;
     };
 
     // settings: null for an account without call settings. addressFor
     // turns a typed target into a SIP address (empty: none).
     template <typename AddressFor>
-    static Decision decide(const Services::CallSettingsHandler* settings, AddressFor addressFor) {
-        Decision decision = decideTyped(settings);
-        if (decision.kind == Decision::Forward) {
-            decision.target = addressFor(decision.target);
-            if (decision.target.isEmpty()) decision.kind = Decision::Ring;
-        }
+    static Decision decide(const Services::CallSettingsHandler* settings, bool inCall, AddressFor addressFor) {
+        Decision decision = decideTyped(settings, inCall);
+        decision.target = addressFor(decision.target);
+        decision.noAnswerTarget = addressFor(decision.noAnswerTarget);
+        // A target that names no one forwards nowhere.
+        if (decision.kind == Decision::Forward && decision.target.isEmpty())
+            decision = decideTyped(settings, inCall, false);
         return decision;
     }
 
 private:
-    // The target as the user typed it.
-    static Decision decideTyped(const Services::CallSettingsHandler* settings);
+    // The targets as the user typed them.
+    static Decision decideTyped(const Services::CallSettingsHandler* settings, bool inCall,
+                                bool forwards = true);
 };
 
 }  // namespace Sip

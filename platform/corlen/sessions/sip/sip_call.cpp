@@ -279,6 +279,11 @@ void SipCall::decline() {
     if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
 }
 
+void SipCall::deflect(const SmartPtr<Ovra::Sip::UriPtr>& target) {
+    if (m_Call.isNull() || target.isNull() || getCallState() != Incoming) return;
+    if (!m_Call->Deflect(target)) end();
+}
+
 void SipCall::toggleHold() {
     CallBasePtr::toggleHold();
     if (m_Call.isNull() || !m_Call->ToggleHold()) OVRA_INFO << "Hold not possible now";

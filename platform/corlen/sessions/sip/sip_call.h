@@ -66,6 +66,8 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Sends the caller of an offered call on to target (302).
+    void deflect(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
 
     // Ends the SIP side and the audio at once (the stack goes); the object
     // may live on in a window's handle.

@@ -35,27 +35,34 @@ public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
     void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
-            m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr,
+            m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); });
         // A refused call's dialog ends on its timer, or with the stack.
         if (decision.kind != IncomingCallRules::Decision::Ring) m_Calls.keepDialog(SipCall::dialogOf(call));
         if (decision.kind == IncomingCallRules::Decision::Busy) {
-            OVRA_INFO << "Do not disturb: an incoming call refused busy";
+            OVRA_INFO << "An incoming call refused busy";
             call->Ignore();
             return;
         }
         if (decision.kind == IncomingCallRules::Decision::Forward) {
-            const SmartPtr<Ovra::Sip::UriPtr> target = uriOf(decision.target);
-            if (!target.isNull()) {
-                OVRA_INFO << "Forwarding an incoming call to " << target->toMaskedString(true);
-                call->Deflect(target);
-                return;
-            }
+            OVRA_INFO << "Forwarding an incoming call";
+            call->Deflect(uriOf(decision.target));
+            return;
         }
         SipCall* taken = m_Calls.add(true);
         taken->take(call);
         m_Calls.keepDialogOf(taken);
         OVRA_INFO << "Incoming call from " << taken->getNumber();
+        if (!decision.noAnswerTarget.isEmpty()) {
+            const SmartPtr<Ovra::Sip::UriPtr> target = uriOf(decision.noAnswerTarget);
+            QPointer<SipCall> unanswered(taken);
+            QTimer::singleShot(decision.noAnswerSeconds * 1000, Qt::PreciseTimer, taken, [unanswered, target] {
+                if (unanswered && unanswered->getCallState() == SipCall::Incoming) {
+                    OVRA_INFO << "Forwarding an unanswered call";
+                    unanswered->deflect(target);
+                }
+            });
+        }
         emit m_Calls.callAdded(taken, true);
     }
 
