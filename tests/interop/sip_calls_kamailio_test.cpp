@@ -192,6 +192,7 @@ protected:
     void TearDown() override {
         // No SDES key of a call may show in the log.
         for (const QByteArray& key : keys) addSecret(key.toStdString());
+        carol.reset();
         alice.reset();
         bob.reset();
         if (baresip) baresip->stop();
@@ -236,8 +237,34 @@ protected:
         ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2, arguments));
     }
 
+    // Carol's core beside Alice's and Bob's.
+    void signInCarol() {
+        carol.reset(new Core(ports.port(7), kBobTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
+    }
+    // Bob forwards to Carol with that service.
+    Corlen::Services::CallSettingsObject* bobForwardsToCarol(Corlen::Services::CallSettingsObject::Type type) {
+        Corlen::Services::CallSettingsObject* forwarding = bob->callSetting(type);
+        forwarding->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
+        forwarding->setActive(true);
+        return forwarding;
+    }
+    // Alice's core followed the forwarding with a second call, to Carol,
+    // who answers it (atCarol) and then hears Alice hang up.
+    void carolAnswersTheForwardedCall(const QPointer<SipCall>& atCarol) {
+        ASSERT_EQ(alice->sessions.size(), 2u);
+        QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        ASSERT_TRUE(forwarded);
+        EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
+        atCarol->accept();
+        EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
+        forwarded->close();
+        EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    }
+
     std::unique_ptr<Core> alice;
     std::unique_ptr<Core> bob;
+    std::unique_ptr<Core> carol;
     QPointer<SipCall> outgoing;
     QPointer<SipCall> incoming;
     std::unique_ptr<TestSupport::PeerProcess> baresip;
@@ -374,70 +401,47 @@ TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
 // his, her core follows the 302 to Carol, and Carol's answer reaches her.
 TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
     signIn();
-    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
-    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
-    Corlen::Services::CallSettingsObject* always =
-        bob->callSetting(Corlen::Services::CallSettingsObject::CallForwardingAlways);
-    always->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
-    always->setActive(true);
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingAlways);
 
     outgoing = alice->place(aor(1));
-    incoming = carol.nextOffered();
-    ASSERT_TRUE(incoming) << state.logTail();
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
     EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
-    ASSERT_EQ(alice->sessions.size(), 2u);
-    QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
-    ASSERT_TRUE(forwarded);
-    EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
-    incoming->accept();
-    EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
-    forwarded->close();
-    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    carolAnswersTheForwardedCall(atCarol);
 }
 
 // Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call
 // rings at Bob's, then goes on to Carol, who answers.
 TEST_F(SipCallsTest, ForwardingOnNoAnswerReachesTheTargetAfterTheSeconds) {
     signIn();
-    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
-    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
-    Corlen::Services::CallSettingsObject* noAnswer =
-        bob->callSetting(Corlen::Services::CallSettingsObject::CallForwardingNoAnswer);
-    noAnswer->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
-    noAnswer->setNumberOfRings(2);
-    noAnswer->setActive(true);
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingNoAnswer)->setNumberOfRings(2);
 
-    const QElapsedTimer since = [] { QElapsedTimer t; t.start(); return t; }();
+    QElapsedTimer since;
+    since.start();
     outgoing = alice->place(aor(1));
     incoming = bob->nextOffered();
     ASSERT_TRUE(incoming) << state.logTail();
     ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
-    QPointer<SipCall> atCarol = carol.nextOffered();
+    QPointer<SipCall> atCarol = carol->nextOffered();
     ASSERT_TRUE(atCarol) << state.logTail();
     EXPECT_GE(since.elapsed(), 2000);
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
-    ASSERT_EQ(alice->sessions.size(), 2u);
-    QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
-    ASSERT_TRUE(forwarded);
-    atCarol->accept();
-    EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
-    forwarded->close();
-    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    carolAnswersTheForwardedCall(atCarol);
 }
 
 // With call waiting off, Carol's call to Bob while he talks to Alice is
 // refused busy and never rings at Bob's.
 TEST_F(SipCallsTest, CallWaitingOffRefusesASecondCallBusy) {
     signIn();
-    Core carol(ports.port(7), kBobTone, SipCall::MediaSettings());
-    ASSERT_TRUE(carol.signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
-    Corlen::Services::CallSettingsObject* waiting = bob->callSetting(Corlen::Services::CallSettingsObject::CallWaiting);
-    waiting->setActive(false);
+    signInCarol();
+    bob->callSetting(Corlen::Services::CallSettingsObject::CallWaiting)->setActive(false);
     answeredCall();
 
-    QPointer<SipCall> second = carol.place(aor(1));
+    QPointer<SipCall> second = carol->place(aor(1));
     ASSERT_TRUE(reaches(second, CallBasePtr::Ended)) << state.logTail();
     EXPECT_EQ(second->getErrorText(), QStringLiteral("Busy Here (486)"));
     EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang";
@@ -469,6 +473,7 @@ TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {
         EXPECT_EQ(incoming->audioStream()->statistics().srtpDropped, 0);
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        carol.reset();
         alice.reset();
         bob.reset();
     }
@@ -501,6 +506,7 @@ TEST_F(SipCallsTest, TheUsersSrtpSettingDecidesTheCallsSecurity) {
         expectBothHearTheOther();
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        carol.reset();
         alice.reset();
         bob.reset();
     }
