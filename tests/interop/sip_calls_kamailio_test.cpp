@@ -30,6 +30,7 @@
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -395,6 +396,46 @@ TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
     outgoing->close();
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Bob's account has do not disturb by its device-management document: he
+// turns it on and Alice's call is busy; it is still on when he signs in
+// again.
+TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/bob.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                              std::to_string(state.sipPort) + R"(", "domain": ")" + state.domain +
+                                              R"("}}, "features": {"DoNotDisturbServiceEnabled": true,
+                                              "DoNotDisturbMenuEnabled": true, "CallSettingsEnabled": true}})"));
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
+    const auto bobsDoNotDisturb = [&]() -> Corlen::Services::CallSettingsObject* {
+        bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+        if (!bob->signIn(documents.url(QStringLiteral("/bob.json")).toStdString(), user(1), state.users.at(1).second))
+            return nullptr;
+        auto* handler = bob->client.getSession()->getCallSettingsHandler();
+        return handler ? handler->getCallSettingsObject(Corlen::Services::CallSettingsObject::DoNotDisturb) : nullptr;
+    };
+    const auto aliceGetsBusy = [&] {
+        QPointer<SipCall> call = alice->place(aor(1));
+        ASSERT_TRUE(reaches(call, CallBasePtr::Ended)) << state.logTail();
+        EXPECT_EQ(call->getErrorText(), QStringLiteral("Busy Here (486)"));
+        EXPECT_TRUE(bob->offered.empty());
+    };
+
+    Corlen::Services::CallSettingsObject* dnd = bobsDoNotDisturb();
+    ASSERT_TRUE(dnd) << state.logTail();
+    EXPECT_FALSE(dnd->getActive());
+    dnd->setActive(true);
+    EXPECT_TRUE(dnd->getActive() && dnd->getDone()) << "the change waits for a server";
+    aliceGetsBusy();
+
+    dnd = bobsDoNotDisturb();
+    ASSERT_TRUE(dnd) << state.logTail();
+    EXPECT_TRUE(dnd->getActive());
+    aliceGetsBusy();
 }
 
 // Bob forwards every call to Carol: Alice's call to Bob never rings at

@@ -6,6 +6,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/call_settings_store.h"
 #include "platform/corlen/services/voicemail_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -58,6 +59,7 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     CallSettingsObject* waiting = handler->addObject(CallSettingsObject::CallWaiting);
     waiting->reportActive(true);
     waiting->setAppliedAtOnce(true);
+    Services::CallSettingsStore::keep(*handler);
     session.setCallSettingsHandler(handler);
     handler->announceReady();
 }
