@@ -438,6 +438,23 @@ TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
     aliceGetsBusy();
 }
 
+// Alice hides her number: Bob's core is offered a call from no one it can
+// name, and the call goes through.
+TEST_F(SipCallsTest, HideNumberShowsTheCalleeAnAnonymousCaller) {
+    signIn();
+    alice->callSetting(Corlen::Services::CallSettingsObject::HideNumber)->setActive(true);
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_EQ(incoming->getNumber(), QStringLiteral("anonymous"));
+    EXPECT_FALSE(incoming->getCallerName().contains(QString::fromStdString(state.users.at(0).first)))
+        << qPrintable(incoming->getCallerName());
+    incoming->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
 // Bob forwards every call to Carol: Alice's call to Bob never rings at
 // his, her core follows the 302 to Carol, and Carol's answer reaches her.
 TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {

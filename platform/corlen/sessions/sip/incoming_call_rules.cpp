@@ -46,6 +46,10 @@ IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallS
     return decision;
 }
 
+bool IncomingCallRules::hidesNumber(const Services::CallSettingsHandler* settings) {
+    return settings && activeService(settings, CallSettingsObject::HideNumber);
+}
+
 }  // namespace Sip
 }  // namespace Sessions
 }  // namespace Corlen

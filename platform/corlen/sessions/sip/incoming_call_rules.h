@@ -39,6 +39,9 @@ public:
         return decision;
     }
 
+    // Whether the user's calls go out without the number (hide number on).
+    static bool hidesNumber(const Services::CallSettingsHandler* settings);
+
 private:
     // The targets as the user typed them.
     static Decision decideTyped(const Services::CallSettingsHandler* settings, bool inCall,

@@ -129,7 +129,8 @@ void SipCall::listen() {
     Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
 }
 
-bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote) {
+bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
+                    bool anonymous) {
     setIncoming(false);
     setRemoteUri(remote);
     setCaller(text(remote->DisplayName()).isEmpty() ? text(remote->Username()) : text(remote->DisplayName()),
@@ -140,6 +141,7 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
         return false;
     }
     listen();
+    if (anonymous) m_Call->setAnonymousCall();
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;

@@ -52,9 +52,10 @@ public:
     ~SipCall() override;
 
     // Places the call (an INVITE with our offer); false, with the call
-    // ended, when libovra refuses.
+    // ended, when libovra refuses. An anonymous call hides who calls (an
+    // anonymous From and a Privacy header).
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
-               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false);
     // Takes an offered call, which waits for accept() or decline().
     void take(const OvraCall& offered);
 

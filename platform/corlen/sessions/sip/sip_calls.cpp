@@ -133,7 +133,9 @@ SipCall* SipCalls::placeCall(const QString& typed) {
 SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
     SipCall* call = add(false);
     if (redirects) m_Redirects.insert(call, redirects);
-    call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote);
+    const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
+    call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
+                IncomingCallRules::hidesNumber(settings));
     keepDialogOf(call);
     emit callAdded(call, false);
     return call;
