@@ -455,6 +455,39 @@ TEST_F(SipCallsTest, HideNumberShowsTheCalleeAnAnonymousCaller) {
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
+// With call waiting on, Carol's call rings at Bob's while he talks to
+// Alice; his answer waits for his confirmation, which holds Alice's call.
+TEST_F(SipCallsTest, CallWaitingOnAsksToConfirmAndTheAnswerHoldsTheFirstCall) {
+    signIn();
+    signInCarol();
+    answeredCall();
+    std::vector<Corlen::MediaEngine::Call> asked;
+    QObject::connect(bob->client.getSession()->getCallController(),
+                     &Corlen::MediaEngine::CallControllerBase::confirmIncomingCall,
+                     [&](Corlen::MediaEngine::Call waiting, Corlen::MediaEngine::Call active) {
+                         asked.push_back(waiting);
+                         EXPECT_EQ(active.data(), incoming.data());
+                     });
+    QPointer<SipCall> second = carol->place(aor(1));
+    QPointer<SipCall> waiting = bob->nextOffered();
+    ASSERT_TRUE(waiting) << state.logTail();
+    ASSERT_TRUE(reaches(second, CallBasePtr::Ringing));
+    waiting->accept();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().data(), waiting.data());
+    EXPECT_EQ(waiting->getCallState(), CallBasePtr::Incoming);
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+
+    waiting->cbCallConfirmed();
+    EXPECT_TRUE(reaches(second, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::HeldLocal));
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::HeldRemote));
+    second->close();
+    EXPECT_TRUE(reaches(waiting, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
 // Bob forwards every call to Carol: Alice's call to Bob never rings at
 // his, her core follows the 302 to Carol, and Carol's answer reaches her.
 TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {

@@ -268,12 +268,28 @@ void SipCall::close(int reason) {
 
 void SipCall::accept() {
     CallBasePtr::accept();
-    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+    answer();
 }
 
 void SipCall::acceptAudioOnly() {
     CallBasePtr::acceptAudioOnly();
-    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+    answer();
+}
+
+void SipCall::answer() {
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    if (m_ConfirmationNeeded && m_ConfirmationNeeded()) {
+        emit answerWaitsForConfirmation();
+        return;
+    }
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
+void SipCall::confirmCall() {
+    CallBasePtr::confirmCall();
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    emit answerConfirmed();
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
 }
 
 void SipCall::decline() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,11 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Answers once the user confirms: the other calls go on hold.
+    void confirmCall() override;
+    // Whether an answer waits for the user's confirmation (another call is
+    // active); none: it never does.
+    void setConfirmationNeeded(std::function<bool()> needed) { m_ConfirmationNeeded = std::move(needed); }
     // Sends the caller of an offered call on to target (302).
     void deflect(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
 
@@ -100,11 +106,18 @@ signals:
     // Our call was answered 3xx: the far end sends us on to target (its
     // first Contact), which the call ended without an error for.
     void redirected(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
+    // The user answered while another call is active: the answer waits
+    // for confirmCall().
+    void answerWaitsForConfirmation();
+    // The answer is confirmed: the other calls are to go on hold.
+    void answerConfirmed();
 
 private:
     class Listener;
     friend class Listener;
     void listen();
+    // Accepts an offered call, or asks for the confirmation first.
+    void answer();
     void onState(Ovra::Call::call_state_t state, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                  const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
@@ -127,6 +140,7 @@ private:
     bool m_Opened = false;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
+    std::function<bool()> m_ConfirmationNeeded;
 };
 
 }  // namespace Sip

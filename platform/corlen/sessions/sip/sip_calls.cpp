@@ -51,6 +51,11 @@ public:
         }
         SipCall* taken = m_Calls.add(true);
         taken->take(call);
+        taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
+        QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
+            for (SipCall* other : m_Calls.calls())
+                if (other != taken && other->getCallState() == SipCall::Active) other->toggleHold();
+        });
         m_Calls.keepDialogOf(taken);
         OVRA_INFO << "Incoming call from " << taken->getNumber();
         if (!decision.noAnswerTarget.isEmpty()) {
@@ -186,6 +191,12 @@ void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog
     for (const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& kept : qAsConst(m_Dialogs))
         if (kept.Raw() == dialog.Raw()) return;
     m_Dialogs.append(dialog);
+}
+
+SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
+    for (SipCall* other : calls())
+        if (other != call && other->getCallState() == SipCall::Active) return other;
+    return nullptr;
 }
 
 QList<SipCall*> SipCalls::calls() const {

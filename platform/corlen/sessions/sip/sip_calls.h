@@ -53,6 +53,9 @@ public:
     // names no one. The call may end at once (see its errorText).
     SipCall* placeCall(const QString& address);
     QList<SipCall*> calls() const;
+    // A running call other than call that is active (not on hold); null
+    // when there is none.
+    SipCall* activeCallBesides(const SipCall* call) const;
     // The shared handle the windows keep of a running call; null for a call
     // that ended.
     MediaEngine::Call handleOf(const SipCall* call) const;

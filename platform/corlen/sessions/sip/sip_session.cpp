@@ -328,6 +328,12 @@ void SipSession::present(SipCall* call, bool incoming) {
     connect(call, &CallBasePtr::stateChanged, communication, [communication, call, handle] {
         if (call->getCallState() == CallBasePtr::Ringing) emit communication->ringing(strongOf(handle));
     });
+    connect(call, &SipCall::answerWaitsForConfirmation, this, [this, guardedController, handle, call] {
+        SipCall* active = m_Calls ? m_Calls->activeCallBesides(call) : nullptr;
+        if (guardedController)
+            emit guardedController->confirmIncomingCall(strongOf(handle),
+                                                        active ? m_Calls->handleOf(active) : MediaEngine::Call());
+    });
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });
