@@ -17,6 +17,7 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
@@ -120,6 +121,16 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         EXPECT_TRUE(core.account()->sip && core.account()->xmpp && core.account()->directory &&
                     core.account()->conference);
         EXPECT_NE(core.getSession()->getSearchController(), nullptr);
+        // The call settings the core carries out are the account's.
+        using Corlen::Services::CallSettingsObject;
+        const Corlen::Services::CallSettingsHandler* services = core.getSession()->getCallSettingsHandler();
+        ASSERT_NE(services, nullptr);
+        for (CallSettingsObject::Type type :
+             {CallSettingsObject::DoNotDisturb, CallSettingsObject::CallForwardingAlways,
+              CallSettingsObject::CallForwardingBusy, CallSettingsObject::CallForwardingNoAnswer,
+              CallSettingsObject::HideNumber, CallSettingsObject::CallWaiting})
+            EXPECT_NE(services->getCallSettingsObject(type), nullptr) << type;
+        EXPECT_EQ(services->getCallSettingsObject(CallSettingsObject::SimultaneousRing), nullptr);
         // The XMPP server's certificate is trusted as the program trusts it,
         // and the roster holds the other two.
         const QList<QSslCertificate> ca =

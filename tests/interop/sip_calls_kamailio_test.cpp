@@ -4,6 +4,7 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,12 +23,14 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -149,6 +152,22 @@ public:
         return client.getSession()->getCommsSessionController();
     }
     const RecordedAudio& heard() const { return *endpoints->recording(); }
+    // The call settings the core carries out itself, as an account with
+    // these services has them.
+    Corlen::Services::CallSettingsObject* callSetting(Corlen::Services::CallSettingsObject::Type type) {
+        SessionManagerBase* session = client.getSession();
+        auto* handler = session->getCallSettingsHandler();
+        if (!handler) {
+            handler = new Corlen::Services::CallSettingsHandler(session);
+            session->setCallSettingsHandler(handler);
+        }
+        Corlen::Services::CallSettingsObject* object = handler->getCallSettingsObject(type);
+        if (!object) {
+            object = handler->addObject(type);
+            object->setAppliedAtOnce(true);
+        }
+        return object;
+    }
 
     Corlen::Client client;
     std::shared_ptr<ToneEndpoints> endpoints;
@@ -174,6 +193,7 @@ protected:
     void TearDown() override {
         // No SDES key of a call may show in the log.
         for (const QByteArray& key : keys) addSecret(key.toStdString());
+        carol.reset();
         alice.reset();
         bob.reset();
         if (baresip) baresip->stop();
@@ -218,8 +238,34 @@ protected:
         ASSERT_TRUE(Interop::startBaresipAccount(*baresip, state, 2, arguments));
     }
 
+    // Carol's core beside Alice's and Bob's.
+    void signInCarol() {
+        carol.reset(new Core(ports.port(7), kBobTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
+    }
+    // Bob forwards to Carol with that service.
+    Corlen::Services::CallSettingsObject* bobForwardsToCarol(Corlen::Services::CallSettingsObject::Type type) {
+        Corlen::Services::CallSettingsObject* forwarding = bob->callSetting(type);
+        forwarding->setForwardToPhoneNumber(QString::fromStdString(state.users.at(2).first));
+        forwarding->setActive(true);
+        return forwarding;
+    }
+    // Alice's core followed the forwarding with a second call, to Carol,
+    // who answers it (atCarol) and then hears Alice hang up.
+    void carolAnswersTheForwardedCall(const QPointer<SipCall>& atCarol) {
+        ASSERT_EQ(alice->sessions.size(), 2u);
+        QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        ASSERT_TRUE(forwarded);
+        EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
+        atCarol->accept();
+        EXPECT_TRUE(reaches(forwarded, CallBasePtr::Active)) << state.logTail();
+        forwarded->close();
+        EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    }
+
     std::unique_ptr<Core> alice;
     std::unique_ptr<Core> bob;
+    std::unique_ptr<Core> carol;
     QPointer<SipCall> outgoing;
     QPointer<SipCall> incoming;
     std::unique_ptr<TestSupport::PeerProcess> baresip;
@@ -329,6 +375,172 @@ TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
     EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
 }
 
+// Bob's do not disturb refuses Alice's call busy without ringing at Bob's;
+// turned off again, her next call rings.
+TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
+    signIn();
+    Corlen::Services::CallSettingsObject* dnd = bob->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb);
+    dnd->setActive(true);
+    ASSERT_TRUE(dnd->getActive());
+    outgoing = alice->place(aor(1));
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(outgoing->endStatus(), 486);
+    EXPECT_EQ(outgoing->getErrorText(), QStringLiteral("Busy Here (486)"));
+    EXPECT_TRUE(bob->offered.empty());
+    EXPECT_TRUE(bob->sessions.empty()) << "the refused call rang";
+
+    dnd->setActive(false);
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Bob's account has do not disturb by its device-management document: he
+// turns it on and Alice's call is busy; it is still on when he signs in
+// again.
+TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/bob.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                              std::to_string(state.sipPort) + R"(", "domain": ")" + state.domain +
+                                              R"("}}, "features": {"DoNotDisturbServiceEnabled": true,
+                                              "DoNotDisturbMenuEnabled": true, "CallSettingsEnabled": true}})"));
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
+    const auto bobsDoNotDisturb = [&]() -> Corlen::Services::CallSettingsObject* {
+        bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+        if (!bob->signIn(documents.url(QStringLiteral("/bob.json")).toStdString(), user(1), state.users.at(1).second))
+            return nullptr;
+        auto* handler = bob->client.getSession()->getCallSettingsHandler();
+        return handler ? handler->getCallSettingsObject(Corlen::Services::CallSettingsObject::DoNotDisturb) : nullptr;
+    };
+    const auto aliceGetsBusy = [&] {
+        QPointer<SipCall> call = alice->place(aor(1));
+        ASSERT_TRUE(reaches(call, CallBasePtr::Ended)) << state.logTail();
+        EXPECT_EQ(call->getErrorText(), QStringLiteral("Busy Here (486)"));
+        EXPECT_TRUE(bob->offered.empty());
+    };
+
+    Corlen::Services::CallSettingsObject* dnd = bobsDoNotDisturb();
+    ASSERT_TRUE(dnd) << state.logTail();
+    EXPECT_FALSE(dnd->getActive());
+    dnd->setActive(true);
+    EXPECT_TRUE(dnd->getActive() && dnd->getDone()) << "the change waits for a server";
+    aliceGetsBusy();
+
+    dnd = bobsDoNotDisturb();
+    ASSERT_TRUE(dnd) << state.logTail();
+    EXPECT_TRUE(dnd->getActive());
+    aliceGetsBusy();
+}
+
+// Alice hides her number: Bob's core is offered a call from no one it can
+// name, and the call goes through.
+TEST_F(SipCallsTest, HideNumberShowsTheCalleeAnAnonymousCaller) {
+    signIn();
+    alice->callSetting(Corlen::Services::CallSettingsObject::HideNumber)->setActive(true);
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    EXPECT_EQ(incoming->getNumber(), QStringLiteral("anonymous"));
+    EXPECT_FALSE(incoming->getCallerName().contains(QString::fromStdString(state.users.at(0).first)))
+        << qPrintable(incoming->getCallerName());
+    incoming->accept();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// With call waiting on, Carol's call rings at Bob's while he talks to
+// Alice; his answer waits for his confirmation, which holds Alice's call.
+TEST_F(SipCallsTest, CallWaitingOnAsksToConfirmAndTheAnswerHoldsTheFirstCall) {
+    signIn();
+    signInCarol();
+    answeredCall();
+    std::vector<Corlen::MediaEngine::Call> asked;
+    QObject::connect(bob->client.getSession()->getCallController(),
+                     &Corlen::MediaEngine::CallControllerBase::confirmIncomingCall,
+                     [&](Corlen::MediaEngine::Call waiting, Corlen::MediaEngine::Call active) {
+                         asked.push_back(waiting);
+                         EXPECT_EQ(active.data(), incoming.data());
+                     });
+    QPointer<SipCall> second = carol->place(aor(1));
+    QPointer<SipCall> waiting = bob->nextOffered();
+    ASSERT_TRUE(waiting) << state.logTail();
+    ASSERT_TRUE(reaches(second, CallBasePtr::Ringing));
+    waiting->accept();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().data(), waiting.data());
+    EXPECT_EQ(waiting->getCallState(), CallBasePtr::Incoming);
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+
+    waiting->cbCallConfirmed();
+    EXPECT_TRUE(reaches(second, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::HeldLocal));
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::HeldRemote));
+    second->close();
+    EXPECT_TRUE(reaches(waiting, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
+// Bob forwards every call to Carol: Alice's call to Bob never rings at
+// his, her core follows the 302 to Carol, and Carol's answer reaches her.
+TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
+    signIn();
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingAlways);
+
+    outgoing = alice->place(aor(1));
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    carolAnswersTheForwardedCall(atCarol);
+}
+
+// Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call
+// rings at Bob's, then goes on to Carol, who answers.
+TEST_F(SipCallsTest, ForwardingOnNoAnswerReachesTheTargetAfterTheSeconds) {
+    signIn();
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingNoAnswer)->setNumberOfRings(2);
+
+    QElapsedTimer since;
+    since.start();
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_GE(since.elapsed(), 2000);
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    carolAnswersTheForwardedCall(atCarol);
+}
+
+// With call waiting off, Carol's call to Bob while he talks to Alice is
+// refused busy and never rings at Bob's.
+TEST_F(SipCallsTest, CallWaitingOffRefusesASecondCallBusy) {
+    signIn();
+    signInCarol();
+    bob->callSetting(Corlen::Services::CallSettingsObject::CallWaiting)->setActive(false);
+    answeredCall();
+
+    QPointer<SipCall> second = carol->place(aor(1));
+    ASSERT_TRUE(reaches(second, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_EQ(second->getErrorText(), QStringLiteral("Busy Here (486)"));
+    EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang";
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+}
+
 // Each side hears the other's tone in every encoding the engine offers,
 // plain and encrypted.
 TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {
@@ -352,6 +564,7 @@ TEST_F(SipCallsTest, EachHearsTheOtherInEveryEncoding) {
         EXPECT_EQ(incoming->audioStream()->statistics().srtpDropped, 0);
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        carol.reset();
         alice.reset();
         bob.reset();
     }
@@ -384,6 +597,7 @@ TEST_F(SipCallsTest, TheUsersSrtpSettingDecidesTheCallsSecurity) {
         expectBothHearTheOther();
         outgoing->close();
         EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        carol.reset();
         alice.reset();
         bob.reset();
     }

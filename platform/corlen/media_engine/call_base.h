@@ -227,7 +227,7 @@ public:
     }
     // Lets the core go on with an incoming call answered while another
     // call runs (that one goes on hold).
-    void confirmCall() { ++m_Confirmations; }
+    virtual void confirmCall() { ++m_Confirmations; }
 
     // Control face.
     void setConferenceAddress(const QString& address) { m_ConferenceAddress = address; }

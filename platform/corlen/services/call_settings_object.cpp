@@ -22,6 +22,7 @@ void CallSettingsObject::request(const QString& entry, std::function<void()> app
     m_Requests << entry;
     m_Pending = std::move(apply);
     setDone(false);
+    if (m_AppliedAtOnce) completeRequest();
 }
 
 void CallSettingsObject::setActive(bool active) {

@@ -43,6 +43,10 @@ public:
     int getNumberOfRings() const { return m_Rings; }
     QString getRemoteOfficeNumber() const { return m_RemoteOffice; }
 
+    // A service the core carries out itself: a request takes effect at
+    // once, with no server to wait for.
+    void setAppliedAtOnce(bool atOnce) { m_AppliedAtOnce = atOnce; }
+
     // Requests; a value equal to the current one sends nothing.
     void setActive(bool active);
     void setForwardToPhoneNumber(const QString& number);
@@ -88,6 +92,7 @@ private:
     QString m_RemoteOffice;
     QStringList m_Requests;
     std::function<void()> m_Pending;
+    bool m_AppliedAtOnce = false;
 };
 
 }  // namespace Services

@@ -6,6 +6,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/call_settings_store.h"
 #include "platform/corlen/services/voicemail_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -48,11 +49,17 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     };
     auto* handler = new Services::CallSettingsHandler(&session);
     for (const auto& service : kServices)
-        if (config.getValue(service.flag).toBool()) handler->addObject(service.type);
+        // No service platform here: the core's SIP service carries them out.
+        if (config.getValue(service.flag).toBool()) handler->addObject(service.type)->setAppliedAtOnce(true);
     if (handler->objects().isEmpty()) {
         delete handler;
         return;
     }
+    // Call waiting is the SIP service's own to keep; on, as a phone has it.
+    CallSettingsObject* waiting = handler->addObject(CallSettingsObject::CallWaiting);
+    waiting->reportActive(true);
+    waiting->setAppliedAtOnce(true);
+    Services::CallSettingsStore::keep(*handler);
     session.setCallSettingsHandler(handler);
     handler->announceReady();
 }

@@ -111,12 +111,13 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                                  QStringLiteral("sip:%1@%2").arg(user, QLatin1String(kSipDomain))}});
     QJsonArray monitored;
     for (const QString& other : others) monitored << QStringLiteral("sip:%1@%2").arg(other, QLatin1String(kSipDomain));
-    // The call settings are kept by the core for the session.
+    // The call settings the core carries out itself.
     const QJsonObject features{{QStringLiteral("CallSettingsEnabled"), true},
                                {QStringLiteral("DoNotDisturbServiceEnabled"), true},
                                {QStringLiteral("CallForwardingAlwaysServiceEnabled"), true},
                                {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
-                               {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true}};
+                               {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true},
+                               {QStringLiteral("HideNumberServiceEnabled"), true}};
     const QJsonObject document{{QStringLiteral("version"), 1},
                                {QStringLiteral("displayName"), user},
                                {QStringLiteral("services"), services},

@@ -152,6 +152,10 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
                         "voiceMail": {"accessNumber": "*86"}},
                       "features": {"CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
                                    "CallForwardingBusyServiceEnabled": true}})"));
+    documents.serve(QStringLiteral("/dnd.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
+                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
+                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true}})"));
     documents.serve(QStringLiteral("/directory-only.json"),
                     QByteArray(R"({"version": 1, "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"}}})"));
 
@@ -170,11 +174,20 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_TRUE(hasPage(SettingsPageType::OutgoingCalls));
     EXPECT_TRUE(hasPage(SettingsPageType::Voicemail));
     const QStringList items = incomingCallsItems();
-    EXPECT_FALSE(items.isEmpty());
+    // Forwarding is the account's, do not disturb is not.
+    EXPECT_TRUE(items.contains(QStringLiteral("Call Forwarding"))) << items.join('|').toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Do Not Disturb"))) << items.join('|').toStdString();
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(app().getMainWindow()->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/dm_sign_in_main_window.png")));
     ASSERT_NO_FATAL_FAILURE(signOut());
     EXPECT_EQ(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first + "@"), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/dnd.json")), kamailio.state.users.at(0).first,
+                                   kamailio.state.users.at(0).second));
+    const QStringList dndItems = incomingCallsItems();
+    EXPECT_TRUE(dndItems.contains(QStringLiteral("Do Not Disturb"))) << dndItems.join('|').toStdString();
+    EXPECT_FALSE(dndItems.contains(QStringLiteral("Call Forwarding"))) << dndItems.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(signOut());
 
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/directory-only.json")),
                                    kamailio.state.users.at(1).first, kamailio.state.users.at(1).second));

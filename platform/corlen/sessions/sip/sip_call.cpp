@@ -111,8 +111,10 @@ void SipCall::release() {
     m_Stream->stop();
 }
 
-SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const { return dialogOf(m_Call); }
+
+SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialogOf(const OvraCall& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
     if (!sip || sip->m_Call.isNull() || sip->m_Call->m_MediaSession.isNull()) return nullptr;
     return sip->m_Call->m_MediaSession->m_Session;
 }
@@ -127,7 +129,8 @@ void SipCall::listen() {
     Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
 }
 
-bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote) {
+bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
+                    bool anonymous) {
     setIncoming(false);
     setRemoteUri(remote);
     setCaller(text(remote->DisplayName()).isEmpty() ? text(remote->Username()) : text(remote->DisplayName()),
@@ -138,6 +141,7 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
         return false;
     }
     listen();
+    if (anonymous) m_Call->setAnonymousCall();
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;
@@ -210,6 +214,17 @@ void SipCall::startMedia(const SdpRef& theirs, const SdpRef& ours) {
 }
 
 void SipCall::onClosed(const MessageRef& message) {
+    if (!isIncoming() && !message.isNull() && message->isResponse() && message->StatusCode() >= 300 &&
+        message->StatusCode() < 400 && !message->getContacts().isEmpty() &&
+        !(*message->getContacts().begin()).isNull()) {
+        const SmartPtr<Ovra::Sip::UriPtr> target = (*message->getContacts().begin())->getUri();
+        if (!target.isNull()) {
+            OVRA_INFO << "Call redirected with " << static_cast<int>(message->StatusCode());
+            end();
+            emit redirected(target);
+            return;
+        }
+    }
     if (!message.isNull() && message->isResponse() && message->StatusCode() >= 300) {
         m_EndStatus = message->StatusCode();
         m_EndReason = text(message->ReasonPhrase());
@@ -253,17 +268,38 @@ void SipCall::close(int reason) {
 
 void SipCall::accept() {
     CallBasePtr::accept();
-    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+    answer();
 }
 
 void SipCall::acceptAudioOnly() {
     CallBasePtr::acceptAudioOnly();
-    if (!m_Call.isNull() && getCallState() == Incoming) m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+    answer();
+}
+
+void SipCall::answer() {
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    if (m_ConfirmationNeeded && m_ConfirmationNeeded()) {
+        emit answerWaitsForConfirmation();
+        return;
+    }
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
+void SipCall::confirmCall() {
+    CallBasePtr::confirmCall();
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    emit answerConfirmed();
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
 }
 
 void SipCall::decline() {
     CallBasePtr::decline();
     if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
+}
+
+void SipCall::deflect(const SmartPtr<Ovra::Sip::UriPtr>& target) {
+    if (m_Call.isNull() || target.isNull() || getCallState() != Incoming) return;
+    if (!m_Call->Deflect(target)) end();
 }
 
 void SipCall::toggleHold() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,9 +53,10 @@ public:
     ~SipCall() override;
 
     // Places the call (an INVITE with our offer); false, with the call
-    // ended, when libovra refuses.
+    // ended, when libovra refuses. An anonymous call hides who calls (an
+    // anonymous From and a Privacy header).
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
-               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false);
     // Takes an offered call, which waits for accept() or decline().
     void take(const OvraCall& offered);
 
@@ -66,6 +68,13 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Answers once the user confirms: the other calls go on hold.
+    void confirmCall() override;
+    // Whether an answer waits for the user's confirmation (another call is
+    // active); none: it never does.
+    void setConfirmationNeeded(std::function<bool()> needed) { m_ConfirmationNeeded = std::move(needed); }
+    // Sends the caller of an offered call on to target (302).
+    void deflect(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
 
     // Ends the SIP side and the audio at once (the stack goes); the object
     // may live on in a window's handle.
@@ -83,6 +92,8 @@ public:
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
+    // The same of a call object not (or not yet) taken.
+    static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
 signals:
     // An RFC 4733 event from the far end, numbered as sendDTMF's tones.
@@ -92,11 +103,21 @@ signals:
     // The far end transfers us: it asks for a call to the REFER's target,
     // whose progress goes back through the REFER.
     void transferRequested(const IncomingRefer& refer);
+    // Our call was answered 3xx: the far end sends us on to target (its
+    // first Contact), which the call ended without an error for.
+    void redirected(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
+    // The user answered while another call is active: the answer waits
+    // for confirmCall().
+    void answerWaitsForConfirmation();
+    // The answer is confirmed: the other calls are to go on hold.
+    void answerConfirmed();
 
 private:
     class Listener;
     friend class Listener;
     void listen();
+    // Accepts an offered call, or asks for the confirmation first.
+    void answer();
     void onState(Ovra::Call::call_state_t state, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                  const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
@@ -119,6 +140,7 @@ private:
     bool m_Opened = false;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
+    std::function<bool()> m_ConfirmationNeeded;
 };
 
 }  // namespace Sip

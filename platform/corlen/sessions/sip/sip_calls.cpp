@@ -10,6 +10,7 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
 
@@ -33,10 +34,40 @@ class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
     void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+        const IncomingCallRules::Decision decision = IncomingCallRules::decide(
+            m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
+            [this](const QString& typed) { return m_Calls.addressFor(typed); });
+        // A refused call's dialog ends on its timer, or with the stack.
+        if (decision.kind != IncomingCallRules::Decision::Ring) m_Calls.keepDialog(SipCall::dialogOf(call));
+        if (decision.kind == IncomingCallRules::Decision::Busy) {
+            OVRA_INFO << "An incoming call refused busy";
+            call->Ignore();
+            return;
+        }
+        if (decision.kind == IncomingCallRules::Decision::Forward) {
+            OVRA_INFO << "Forwarding an incoming call";
+            call->Deflect(uriOf(decision.target));
+            return;
+        }
         SipCall* taken = m_Calls.add(true);
         taken->take(call);
+        taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
+        QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
+            for (SipCall* other : m_Calls.calls())
+                if (other != taken && other->getCallState() == SipCall::Active) other->toggleHold();
+        });
         m_Calls.keepDialogOf(taken);
         OVRA_INFO << "Incoming call from " << taken->getNumber();
+        if (!decision.noAnswerTarget.isEmpty()) {
+            const SmartPtr<Ovra::Sip::UriPtr> target = uriOf(decision.noAnswerTarget);
+            QPointer<SipCall> unanswered(taken);
+            QTimer::singleShot(decision.noAnswerSeconds * 1000, Qt::PreciseTimer, taken, [unanswered, target] {
+                if (unanswered && unanswered->getCallState() == SipCall::Incoming) {
+                    OVRA_INFO << "Forwarding an unanswered call";
+                    unanswered->deflect(target);
+                }
+            });
+        }
         emit m_Calls.callAdded(taken, true);
     }
 
@@ -104,9 +135,12 @@ SipCall* SipCalls::placeCall(const QString& typed) {
     return placeTo(remote);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
     SipCall* call = add(false);
-    call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote);
+    if (redirects) m_Redirects.insert(call, redirects);
+    const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
+    call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
+                IncomingCallRules::hidesNumber(settings));
     keepDialogOf(call);
     emit callAdded(call, false);
     return call;
@@ -118,6 +152,18 @@ void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer)
     new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
 }
 
+void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& target) {
+    // A loop of forwardings ends here.
+    static const int kMaxRedirects = 5;
+    const int hops = m_Redirects.value(redirected) + 1;
+    if (hops > kMaxRedirects) {
+        OVRA_WARN << "Too many redirections; the call ends";
+        return;
+    }
+    OVRA_INFO << "Following the redirection to " << target->toMaskedString(true);
+    placeTo(target, hops);
+}
+
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
     call->setIncoming(incoming);
@@ -125,7 +171,10 @@ SipCall* SipCalls::add(bool incoming) {
     m_Calls.append(handle);
     connect(call, &SipCall::transferRequested, this,
             [this, call](const SipCall::IncomingRefer& refer) { follow(call, refer); });
+    connect(call, &SipCall::redirected, this,
+            [this, call](const SmartPtr<Ovra::Sip::UriPtr>& target) { redirect(call, target); });
     connect(call, &SipCall::closed, this, [this, call] {
+        m_Redirects.remove(call);
         keepDialogOf(call);
         const MediaEngine::Call ended = handleOf(call);
         m_Calls.removeAll(ended);
@@ -135,12 +184,19 @@ SipCall* SipCalls::add(bool incoming) {
     return call;
 }
 
-void SipCalls::keepDialogOf(SipCall* call) {
-    const SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog = call->dialog();
+void SipCalls::keepDialogOf(SipCall* call) { keepDialog(call->dialog()); }
+
+void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog) {
     if (dialog.isNull()) return;
     for (const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& kept : qAsConst(m_Dialogs))
         if (kept.Raw() == dialog.Raw()) return;
     m_Dialogs.append(dialog);
+}
+
+SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
+    for (SipCall* other : calls())
+        if (other != call && other->getCallState() == SipCall::Active) return other;
+    return nullptr;
 }
 
 QList<SipCall*> SipCalls::calls() const {

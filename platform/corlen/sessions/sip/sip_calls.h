@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "ovra/core/refcount.h"
@@ -25,6 +27,9 @@ class SessionPtr;
 }  // namespace Ovra
 
 namespace Corlen {
+namespace Services {
+class CallSettingsHandler;
+}
 namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
@@ -48,6 +53,9 @@ public:
     // names no one. The call may end at once (see its errorText).
     SipCall* placeCall(const QString& address);
     QList<SipCall*> calls() const;
+    // A running call other than call that is active (not on hold); null
+    // when there is none.
+    SipCall* activeCallBesides(const SipCall* call) const;
     // The shared handle the windows keep of a running call; null for a call
     // that ended.
     MediaEngine::Call handleOf(const SipCall* call) const;
@@ -61,22 +69,32 @@ public:
     void setMediaSettings(const SipCall::MediaSettings& settings) { m_Media = settings; }
     SipCall::MediaSettings mediaSettings() const { return m_Media; }
 
+    // Where the user's call settings stand at the moment a call comes in
+    // (null: none), so that a change takes effect at once.
+    using SettingsSource = std::function<const Services::CallSettingsHandler*()>;
+    void setSettingsSource(SettingsSource source) { m_Settings = std::move(source); }
+
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
 
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote);
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
+    // A call of ours answered 3xx: a new call to the target, as far as
+    // the hops allow.
+    void redirect(SipCall* redirected, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& target);
     void keepDialogOf(SipCall* call);
+    void keepDialog(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog);
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;
+    SettingsSource m_Settings;
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
@@ -84,6 +102,8 @@ private:
     // The REFERs our calls followed, whose last NOTIFY may still be on its
     // way as the stack goes.
     QList<SipCall::IncomingRefer> m_Refers;
+    // How often each running call of ours was redirected to get there.
+    QHash<const SipCall*, int> m_Redirects;
     int m_NextId = 1;
 };
 

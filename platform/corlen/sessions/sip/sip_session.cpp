@@ -155,6 +155,9 @@ void SipSession::startStack(const QString& ip) {
     m_Publisher.reset(new SipService::PresencePublisher(m_Stack, text(m_Account.user.addressOfRecord())));
     m_Calls = new SipCalls(m_Stack, m_Account.user.domain, this);
     m_Calls->setMediaSettings(m_Account.media);
+    m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
+        return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
+    });
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -324,6 +327,12 @@ void SipSession::present(SipCall* call, bool incoming) {
     connect(call, &CallBasePtr::closed, communication, &Controllers::CommunicationSession::closed);
     connect(call, &CallBasePtr::stateChanged, communication, [communication, call, handle] {
         if (call->getCallState() == CallBasePtr::Ringing) emit communication->ringing(strongOf(handle));
+    });
+    connect(call, &SipCall::answerWaitsForConfirmation, this, [this, guardedController, handle, call] {
+        SipCall* active = m_Calls ? m_Calls->activeCallBesides(call) : nullptr;
+        if (guardedController)
+            emit guardedController->confirmIncomingCall(strongOf(handle),
+                                                        active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);

@@ -1,0 +1,55 @@
+#include "platform/corlen/sessions/sip/incoming_call_rules.h"
+
+#include "platform/corlen/services/call_settings_handler.h"
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+
+using Services::CallSettingsObject;
+
+namespace {
+const CallSettingsObject* activeService(const Services::CallSettingsHandler* settings,
+                                        CallSettingsObject::Type type) {
+    const CallSettingsObject* service = settings->getCallSettingsObject(type);
+    return service && service->getActive() ? service : nullptr;
+}
+
+// An active forwarding with a target.
+const CallSettingsObject* forwarding(const Services::CallSettingsHandler* settings, CallSettingsObject::Type type) {
+    const CallSettingsObject* service = activeService(settings, type);
+    return service && !service->getForwardToPhoneNumber().trimmed().isEmpty() ? service : nullptr;
+}
+}  // namespace
+
+IncomingCallRules::Decision IncomingCallRules::decideTyped(const Services::CallSettingsHandler* settings,
+                                                           bool inCall, bool forwards) {
+    Decision decision;
+    if (!settings) return decision;
+    const auto forwardTo = [&decision](const CallSettingsObject* service) {
+        decision.kind = Decision::Forward;
+        decision.target = service->getForwardToPhoneNumber();
+    };
+    const CallSettingsObject* waiting = settings->getCallSettingsObject(CallSettingsObject::CallWaiting);
+    if (activeService(settings, CallSettingsObject::DoNotDisturb)) {
+        decision.kind = Decision::Busy;
+    } else if (const CallSettingsObject* always = forwards ? forwarding(settings, CallSettingsObject::CallForwardingAlways) : nullptr) {
+        forwardTo(always);
+    } else if (const CallSettingsObject* busy = forwards && inCall ? forwarding(settings, CallSettingsObject::CallForwardingBusy) : nullptr) {
+        forwardTo(busy);
+    } else if (inCall && waiting && !waiting->getActive()) {
+        decision.kind = Decision::Busy;
+    } else if (const CallSettingsObject* noAnswer = forwarding(settings, CallSettingsObject::CallForwardingNoAnswer)) {
+        decision.noAnswerTarget = noAnswer->getForwardToPhoneNumber();
+        decision.noAnswerSeconds = qMax(0, noAnswer->getNumberOfRings());
+    }
+    return decision;
+}
+
+bool IncomingCallRules::hidesNumber(const Services::CallSettingsHandler* settings) {
+    return settings && activeService(settings, CallSettingsObject::HideNumber);
+}
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen
