@@ -165,6 +165,17 @@ TEST_F(ShareImageDeltas, DiffPaintsOnlyTheNextVersionOfABase) {
     }
 }
 
+// Shares at palette or grey depth keep 8-bit pictures, which no painter
+// takes: the strips still land.
+TEST_F(ShareImageDeltas, DiffPaintsOntoAPaletteBase) {
+    const QImage blue = FlatFrame(200, 100, qRgb(0, 0, 255)).convertToFormat(QImage::Format_Indexed8);
+    ASSERT_EQ(blue.format(), QImage::Format_Indexed8);
+    TRecord base = Base(QStringLiteral("a.b.c"), 5, blue);
+    base.applyDiff(DiffOf(6));
+    EXPECT_TRUE(Painted(base));
+    EXPECT_EQ(base.version(), 6);
+}
+
 TEST_F(ShareImageDeltas, DeltaWithoutRectanglesIsABase) {
     TRecord record = Delta(QStringLiteral("a.b.c"), 2, FlatFrame(50, 50, qRgb(9, 9, 9)), {});
     const QList<TSessionMsg> parts = PartsOf(record);
