@@ -17,6 +17,7 @@
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/external_tool.h"
+#include "tests/meshtide/support/logger_capture.h"
 #include "tests/support/qt_message_capture.h"
 
 namespace {
@@ -525,6 +526,9 @@ TEST_F(AgendaSession, NameWithQuotesAndLineBreaksStaysOneFilename) {
 // line of the request layer.
 TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
     TestSupport::QtMessageCapture capture;
+    // The request layer's debug lines go to the library's log.
+    Meshtide::Test::LoggerCapture log;
+    const auto lines = [&] { return log.allTexts() + capture.texts(QtDebugMsg); };
     // The log-out forgets it.
     const QString userHandle = handle();
     ASSERT_FALSE(userHandle.isEmpty());
@@ -545,12 +549,12 @@ TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
         ASSERT_FALSE(requests(method).empty());
         EXPECT_TRUE(requests(method).back().value("path").toString().startsWith("/bv/bv.dll/" + userHandle + "/"));
         bool shown = false;
-        for (const QString& line : capture.texts(QtDebugMsg))
+        for (const QString& line : lines())
             shown = shown || line.contains(QStringLiteral("/bv/bv.dll/*/") + QLatin1String(method).mid(1));
         EXPECT_TRUE(shown);
     }
     EXPECT_GT(requests("/JoinSession").size(), joins);
-    for (const QString& line : capture.texts(QtDebugMsg)) EXPECT_FALSE(line.contains(userHandle)) << qPrintable(line);
+    for (const QString& line : lines()) EXPECT_FALSE(line.contains(userHandle)) << qPrintable(line);
 }
 
 }  // namespace

@@ -314,6 +314,8 @@ TEST_F(LoginTest, EqualNoncesSwitchCacheAvoidanceOnAndTheLoginCarriesTheDigest) 
     ASSERT_TRUE(server.start(scenario({{"authenticate", QJsonObject{{"repeat_nonce", "N1"}}}})));
     connectLogin();
     TestSupport::QtMessageCapture capture;
+    // The request layer's debug lines go to the library's log.
+    LoggerCapture log;
     ASSERT_TRUE(login.Initialize(base(), TWebAddress()));
     ASSERT_TRUE(login.Login("u1", "pw1"));
     ASSERT_TRUE(waitFor(signals_, 1));
@@ -326,10 +328,12 @@ TEST_F(LoginTest, EqualNoncesSwitchCacheAvoidanceOnAndTheLoginCarriesTheDigest) 
 
     // The Login URL as the request layer sent it.
     bool seen = false;
-    for (const auto& message : capture.messages()) {
-        if (message.text.contains("/bv/bv.dll/Login")) seen = true;
-        EXPECT_FALSE(message.text.contains("pw1")) << qPrintable(message.text);
-        EXPECT_FALSE(message.text.contains("dJzEXDeyS5yJXa")) << qPrintable(message.text);
+    QStringList lines = log.allTexts();
+    for (const auto& message : capture.messages()) lines << message.text;
+    for (const QString& line : lines) {
+        if (line.contains("/bv/bv.dll/Login")) seen = true;
+        EXPECT_FALSE(line.contains("pw1")) << qPrintable(line);
+        EXPECT_FALSE(line.contains("dJzEXDeyS5yJXa")) << qPrintable(line);
     }
     EXPECT_TRUE(seen);
 }

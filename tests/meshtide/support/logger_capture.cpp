@@ -45,6 +45,12 @@ QStringList LoggerCapture::texts(const QString& context) const {
     return result;
 }
 
+QStringList LoggerCapture::allTexts() const {
+    QStringList result;
+    for (const TEntry& entry : entries()) result << entry.text;
+    return result;
+}
+
 bool LoggerCapture::contains(const QString& text) const {
     for (const TEntry& entry : entries()) {
         if (entry.text == text) return true;

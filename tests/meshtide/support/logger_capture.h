@@ -30,6 +30,8 @@ public:
     std::vector<TEntry> entries() const;
     // The texts of one context ("Transport", ...), in order.
     QStringList texts(const QString& context) const;
+    // Every entry's text, in order.
+    QStringList allTexts() const;
     bool contains(const QString& text) const;
 
 private slots:
