@@ -165,11 +165,10 @@ TEST_F(ShareImageDeltas, DiffPaintsOnlyTheNextVersionOfABase) {
     }
 }
 
-// Shares at palette or grey depth keep 8-bit pictures, which no painter
-// takes: the strips still land.
 TEST_F(ShareImageDeltas, DiffPaintsOntoAPaletteBase) {
+    // A share at palette depth arrives as an indexed picture.
     const QImage blue = FlatFrame(200, 100, qRgb(0, 0, 255)).convertToFormat(QImage::Format_Indexed8);
-    ASSERT_EQ(blue.format(), QImage::Format_Indexed8);
+    ASSERT_GT(blue.colorCount(), 0);
     TRecord base = Base(QStringLiteral("a.b.c"), 5, blue);
     base.applyDiff(DiffOf(6));
     EXPECT_TRUE(Painted(base));
