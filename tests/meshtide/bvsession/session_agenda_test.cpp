@@ -6,7 +6,6 @@
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Login.h"
 #include "meshtide/bvutils/System.h"
-#include "tests/meshtide/support/logger_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,8 @@
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/external_tool.h"
+#include "tests/meshtide/support/logger_capture.h"
+#include "tests/support/qt_message_capture.h"
 
 namespace {
 
@@ -524,7 +525,10 @@ TEST_F(AgendaSession, NameWithQuotesAndLineBreaksStaysOneFilename) {
 // The user handle reaches the server in every session path, and no debug
 // line of the request layer.
 TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
+    TestSupport::QtMessageCapture capture;
+    // The request layer's debug lines go to the library's log.
     Meshtide::Test::LoggerCapture log;
+    const auto lines = [&] { return log.allTexts() + capture.texts(QtDebugMsg); };
     // The log-out forgets it.
     const QString userHandle = handle();
     ASSERT_FALSE(userHandle.isEmpty());
@@ -545,13 +549,12 @@ TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
         ASSERT_FALSE(requests(method).empty());
         EXPECT_TRUE(requests(method).back().value("path").toString().startsWith("/bv/bv.dll/" + userHandle + "/"));
         bool shown = false;
-        for (const QString& line : log.texts(eLogDebug))
+        for (const QString& line : lines())
             shown = shown || line.contains(QStringLiteral("/bv/bv.dll/*/") + QLatin1String(method).mid(1));
         EXPECT_TRUE(shown);
     }
     EXPECT_GT(requests("/JoinSession").size(), joins);
-    for (const Meshtide::Test::LoggerCapture::TEntry& entry : log.entries())
-        EXPECT_FALSE(entry.text.contains(userHandle)) << qPrintable(entry.text);
+    for (const QString& line : lines()) EXPECT_FALSE(line.contains(userHandle)) << qPrintable(line);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 #include "tests/meshtide/support/logger_capture.h"
+#include "tests/support/qt_message_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,8 @@ TEST_F(HttpHeadersOnTheWire, DebugLinesHoldNoSecret) {
                     {"fields", QJsonObject{{"Set-Cookie", "session=Cookie-from-server"}}}}}}}));
     ASSERT_TRUE(THttpRequest::fgAuthParamList.Add("127.0.0.1", "Files", "user", "Stored-basic-pw", false));
 
+    TestSupport::QtMessageCapture capture;
+    // The request layer's debug lines go to the library's log.
     Meshtide::Test::LoggerCapture log;
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
@@ -416,7 +419,7 @@ TEST_F(HttpHeadersOnTheWire, DebugLinesHoldNoSecret) {
     ASSERT_TRUE(send(request, "/bv/bv.dll/" + handle + "/@F/Put?t=s", [] {}));
     ASSERT_TRUE(send(request, "/bv/bv.dll/@F/Get?t=rsc", [] {}));
 
-    const QStringList debug = log.texts(eLogDebug);
+    const QStringList debug = log.allTexts() + capture.texts(QtDebugMsg);
     ASSERT_FALSE(debug.isEmpty());
     const QString all = debug.join('\n');
     EXPECT_TRUE(all.contains("THttpRequestQNetworkHelper::SubmitRequest("));

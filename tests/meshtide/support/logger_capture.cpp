@@ -45,11 +45,9 @@ QStringList LoggerCapture::texts(const QString& context) const {
     return result;
 }
 
-QStringList LoggerCapture::texts(ELogType type) const {
+QStringList LoggerCapture::allTexts() const {
     QStringList result;
-    for (const TEntry& entry : entries()) {
-        if (entry.type == type) result << entry.text;
-    }
+    for (const TEntry& entry : entries()) result << entry.text;
     return result;
 }
 
