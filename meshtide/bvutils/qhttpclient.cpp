@@ -4,7 +4,7 @@
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/qhttp_p.h"
 #include "meshtide/bvutils/qhttpauthenticator_p.h"
-#include "platform/mac/trust_store.h"
+#include "trust/ca_list.h"
 
 #include <QAtomicInt>
 #include <QMessageLogger>
@@ -58,13 +58,13 @@ void QHttpNormalRequest::start(QHttp* http) {
 
     if (fBodyIsBytes) {
         d->fBuffer = fBodyBytes;
-        d->fHeader.setContentLength(uint(fBodyBytes.size()));
+        d->fHeader.setContentLength(fBodyBytes.size());
         d->fPostDevice = nullptr;
     } else {
         d->fBuffer.clear();
         if (fBodyDevice && (fBodyDevice->isOpen() || fBodyDevice->open(QIODevice::ReadOnly))) {
             d->fPostDevice = fBodyDevice;
-            if (fBodyDevice->size() >= 0) d->fHeader.setContentLength(uint(fBodyDevice->size()));
+            if (fBodyDevice->size() >= 0) d->fHeader.setContentLength(fBodyDevice->size());
         } else {
             d->fPostDevice = nullptr;
         }
@@ -418,7 +418,7 @@ void QHttpPrivate::slotSendRequest() {
     setState(QHttp::Connecting);
     fConnectTarget = connectionHost;
     if (sslSocket && fMode == QHttp::ConnectionModeHttps) {
-        Mac::TrustStore::prepareHandshake(*sslSocket);
+        Trust::CaList::prepareHandshake(*sslSocket);
         sslSocket->connectToHostEncrypted(fHostName, fPort);
     } else {
         fSocket->connectToHost(connectionHost, connectionPort);

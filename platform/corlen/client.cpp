@@ -1,13 +1,20 @@
 #include "platform/corlen/client.h"
 
 #include <QAction>
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/conference_room/conference_room.h"
+#include "platform/corlen/configuration/account_configuration.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/dm_service/document_fetcher.h"
+#include "platform/corlen/dm_service/document_reader.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "platform/corlen/sessions/session_services.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/settings.h"
@@ -23,6 +30,42 @@ namespace {
 // The address of the local service: none, or the one earlier versions stored.
 bool isLocalAddress(const QString& address) {
     return address.isEmpty() || address == QLatin1String("local:");
+}
+
+QString transportName(SipService::Transport transport) {
+    switch (transport) {
+        case SipService::Transport::Tcp: return QStringLiteral("tcp");
+        case SipService::Transport::Tls: return QStringLiteral("tls");
+        case SipService::Transport::Udp: break;
+    }
+    return QStringLiteral("udp");
+}
+
+SipService::Transport transportOf(const QString& name) {
+    if (name == QLatin1String("tcp")) return SipService::Transport::Tcp;
+    if (name == QLatin1String("tls")) return SipService::Transport::Tls;
+    return SipService::Transport::Udp;
+}
+
+// What of the account this core signs in to: the document's other services
+// (the collaboration server) wait for their service in the core, their
+// features reading false meanwhile.
+DmService::AccountServices servedPart(const DmService::AccountServices& account) {
+    DmService::AccountServices served = account;
+    served.conference.reset();
+    return served;
+}
+
+// A SIP server address stands for an account of that server alone.
+DmService::AccountServices sipOnlyAccount(const SipService::ServerAddress& server) {
+    DmService::AccountServices account;
+    account.version = DmService::DocumentReader::kVersion;
+    DmService::AccountServices::Sip sip;
+    sip.registrar = server.host;
+    sip.registrarPort = server.port;
+    sip.transport = transportName(server.transport);
+    account.sip = sip;
+    return account;
 }
 
 }  // namespace
@@ -110,7 +153,7 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     }
     const QString password = platform.getPassword();
     QTimer::singleShot(0, this, [this, username, address, password]() {
-        startSipSignin(username, address, password);
+        startAccountSignin(username, address, password);
     });
 }
 
@@ -133,20 +176,94 @@ void Client::finishSignin(const QString& username) {
     openSession();
 }
 
-void Client::startSipSignin(const QString& username, const QString& address,
-                            const QString& password) {
+void Client::startAccountSignin(const QString& username, const QString& address,
+                                const QString& password) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
     QDir dir;
     emit ensureUserSettingsDirExists(dir, username);
-    const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
-    if (!server.valid) {
-        failSignin(SessionManagerBase::ConfigurationError);
+    if (SipService::ServerAddress::isSipAddress(address)) {
+        const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
+        if (!server.valid) {
+            failSignin(SessionManagerBase::ConfigurationError, server.error);
+            return;
+        }
+        applyAccount(sipOnlyAccount(server), username, password);
         return;
     }
+    announce(m_Session, SessionManagerBase::FetchingConfiguration);
+    auto* fetcher = new DmService::DocumentFetcher(m_Session);
+    fetcher->setCredentials(username, password);
+    m_Fetcher = fetcher;
+    connect(fetcher, &DmService::DocumentFetcher::finished, this,
+            [this, fetcher, username, password](const DmService::DocumentFetcher::Result& result) {
+                fetcher->deleteLater();
+                if (fetcher != m_Fetcher) return;
+                if (!result.ok()) {
+                    failSignin(SessionManagerBase::ConfigurationError, result.error);
+                    return;
+                }
+                onDocumentRead(result.document, username, password);
+            });
+    const QUrl url(address);
+    OVRA_INFO << "Fetching the device-management document " << url.toDisplayString(QUrl::RemoveUserInfo);
+    fetcher->fetch(url);
+}
+
+void Client::onDocumentRead(const QByteArray& document, const QString& username, const QString& password) {
+    const DmService::DocumentReading reading = DmService::DocumentReader::read(document);
+    if (!reading.account) {
+        failSignin(SessionManagerBase::ConfigurationError,
+                   QStringLiteral("The device-management document is not usable: ") + reading.error);
+        return;
+    }
+    for (const QString& key : reading.ignoredKeys)
+        OVRA_WARN << "Ignoring the unknown key " << key << " of the device-management document";
+    announce(m_Session, SessionManagerBase::ApplyingConfiguration);
+    applyAccount(*reading.account, username, password);
+}
+
+void Client::applyAccount(const DmService::AccountServices& account, const QString& username,
+                          const QString& password) {
+    if (!m_Session) return;
+    const DmService::AccountServices served = servedPart(account);
+    const Configuration::AccountConfiguration::Outcome configuration =
+        Configuration::AccountConfiguration::build(served);
+    if (!configuration.ok) {
+        failSignin(SessionManagerBase::ConfigurationError,
+                   QStringLiteral("The device-management document is not usable: ") + configuration.error);
+        return;
+    }
+    for (const QString& note : configuration.notes) OVRA_WARN << "Feature " << note;
+    if (!m_ConfigBeforeAccount) m_ConfigBeforeAccount = Configuration::AccountConfiguration::snapshot(*m_Config);
+    Configuration::AccountConfiguration::apply(configuration, *m_Config);
+    m_Account = account;
+    Sessions::SessionServices::install(*m_Session, served, *m_Config, m_CredentialsManager, username,
+                                       password);
+    if (served.sip) {
+        startSip(*served.sip, username, password);
+        return;
+    }
+    // XMPP alone is the account's presence service: the session opens with it.
+    if (served.xmpp) {
+        startXmpp(*served.xmpp, username, password, true);
+        return;
+    }
+    openSession();
+}
+
+void Client::startSip(const DmService::AccountServices::Sip& sip, const QString& username,
+                      const QString& password) {
+    SipService::ServerAddress server;
+    server.valid = true;
+    server.transport = transportOf(sip.transport);
+    server.host = sip.proxy.isEmpty() ? sip.registrar : sip.proxy;
+    const quint16 port = sip.proxy.isEmpty() ? sip.registrarPort : sip.proxyPort;
+    server.port = port ? port : SipService::ServerAddress::defaultPort(server.transport);
     Sessions::Sip::SipSession::Account account;
     account.server = server;
-    account.user = SipService::SipUser::parse(username, server.host);
+    account.user = SipService::SipUser::parse(Sessions::SessionServices::userOf(sip.user, username),
+                                              sip.domain.isEmpty() ? sip.registrar : sip.domain);
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
@@ -156,11 +273,14 @@ void Client::startSipSignin(const QString& username, const QString& address,
         return;
     }
     m_SipSession = new Sessions::Sip::SipSession(account, m_SipTimings, this);
-    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this]() {
+    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this, username, password]() {
+        // The windows made at the opening find the XMPP sub-session.
+        if (m_Account && m_Account->xmpp) startXmpp(*m_Account->xmpp, username, password, false);
         openSession();
         if (m_Session && m_SipSession) m_SipSession->attach(*m_Session);
     });
-    connect(m_SipSession, &Sessions::Sip::SipSession::failed, this, &Client::failSignin);
+    connect(m_SipSession, &Sessions::Sip::SipSession::failed, this,
+            qOverload<SessionManagerBase::Error>(&Client::failSignin));
     connect(m_SipSession, &Sessions::Sip::SipSession::reconnectingChanged, this, [this](bool on) {
         if (m_Session) m_Session->setReconnecting(on);
     });
@@ -181,9 +301,55 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
+void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QString& username,
+                       const QString& password, bool alone) {
+    if (!m_Session || m_XmppSession) return;
+    // The document's user part, else the typed name's local part, at the
+    // XMPP domain.
+    QString user = Sessions::SessionServices::userOf(xmpp.user, username);
+    user.remove(QRegularExpression(QStringLiteral("^(sips?|xmpp):")));
+    user = user.section(QLatin1Char('@'), 0, 0);
+    if (user.isEmpty()) {
+        if (alone) failSignin(SessionManagerBase::AuthenticationFailed);
+        return;
+    }
+    XmppService::Account account;
+    account.server.host = xmpp.server;
+    account.server.port = xmpp.port;
+    account.server.domain = xmpp.domain.isEmpty() ? xmpp.server : xmpp.domain;
+    account.user = user;
+    account.password = password;
+    m_XmppSession = new Sessions::XmppSession(QStringLiteral("XMPP"), this);
+    if (alone) {
+        announce(m_Session, SessionManagerBase::ConnectingXmpp);
+        connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);
+        connect(m_XmppSession, &Sessions::XmppSession::failed, this,
+                qOverload<SessionManagerBase::Error>(&Client::failSignin));
+        // The account's only service: its reconnection is the session's.
+        connect(m_XmppSession, &Sessions::SubSession::stateChanged, this,
+                [this](const Sessions::SubSession* subSession, Sessions::SubSession::State) {
+                    if (m_Session && m_Session->isOperating())
+                        m_Session->setReconnecting(subSession->reconnectionActive());
+                });
+    }
+    connect(m_XmppSession, &Sessions::XmppSession::rosterReceivedChanged, this,
+            &Client::xmppRosterReceivedChanged);
+    m_XmppSession->open(account, m_XmppTimings);
+    m_XmppSession->attach(*m_Session);
+}
+
 void Client::failSignin(SessionManagerBase::Error error) {
+    failSignin(error, QString::fromLatin1(QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error)));
+}
+
+void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
+    OVRA_WARN << "Sign-in failed: " << reason;
+    m_SigninErrorText = reason;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
+    restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
     m_Session = nullptr;
@@ -194,8 +360,16 @@ void Client::failSignin(SessionManagerBase::Error error) {
     failed->deleteLater();
 }
 
+void Client::restoreConfiguration() {
+    m_Account.reset();
+    if (!m_ConfigBeforeAccount) return;
+    Configuration::AccountConfiguration::restore(*m_ConfigBeforeAccount, *m_Config);
+    m_ConfigBeforeAccount.reset();
+}
+
 void Client::openSession() {
-    if (!m_Session) return;
+    if (!m_Session || m_Session->getState() == SessionManagerBase::Open) return;
+    m_SigninErrorText.clear();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -206,6 +380,7 @@ void Client::signout() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
     announce(m_Session, SessionManagerBase::Closing);
+    if (m_XmppSession) m_XmppSession->close();
     if (m_SipSession) {
         connect(m_SipSession, &Sessions::Sip::SipSession::closed, this, &Client::finishSignout,
                 Qt::UniqueConnection);
@@ -219,8 +394,11 @@ void Client::finishSignout() {
     if (!m_Session) return;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
+    restoreConfiguration();
     closing->setState(SessionManagerBase::Closed);
     emit sessionClosed(*closing);
     emit sessionStateChange(closing, SessionManagerBase::Closed);

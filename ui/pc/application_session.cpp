@@ -406,7 +406,7 @@ void Application::createAndShowMainWindow() {
     if (config && config->getValue(Config::StartMinimised).toBool())
         window->showMinimized();
     else
-        window->show();
+        window->showAndActivate();
 }
 
 void Application::updateSessionActions() {
@@ -465,10 +465,11 @@ void Application::cbSessionClosed(SessionManagerBase&) {
 
     // The notification manager must not keep the factory that goes now.
     if (m_NotificationManager) m_NotificationManager->setProviderFactory(nullptr);
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_ContactOnlinePlayer;
     m_ContactOnlinePlayer = nullptr;
     // The debug key chords belong to the session; the next one makes its own.
@@ -504,10 +505,11 @@ Application::~Application() {
     for (const QPointer<QTranslator>& translator : m_Translators)
         removeTranslator(translator.data());
 
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_NotificationManager;
     m_NotificationManager = nullptr;
     delete m_Tray;
@@ -531,4 +533,7 @@ Application::~Application() {
 
     delete m_DefaultCallActionProvider;
     delete m_UrlHandler;
+    // What the windows above left to delete later (their QML contexts) goes
+    // while the application still delivers it.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

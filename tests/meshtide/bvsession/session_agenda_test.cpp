@@ -6,6 +6,7 @@
 #include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Login.h"
 #include "meshtide/bvutils/System.h"
+#include "tests/meshtide/support/logger_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/external_tool.h"
-#include "tests/support/qt_message_capture.h"
 
 namespace {
 
@@ -524,7 +524,7 @@ TEST_F(AgendaSession, NameWithQuotesAndLineBreaksStaysOneFilename) {
 // The user handle reaches the server in every session path, and no debug
 // line of the request layer.
 TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
-    TestSupport::QtMessageCapture capture;
+    Meshtide::Test::LoggerCapture log;
     // The log-out forgets it.
     const QString userHandle = handle();
     ASSERT_FALSE(userHandle.isEmpty());
@@ -545,12 +545,13 @@ TEST_F(AgendaSession, HandleStaysOutOfTheDebugLines) {
         ASSERT_FALSE(requests(method).empty());
         EXPECT_TRUE(requests(method).back().value("path").toString().startsWith("/bv/bv.dll/" + userHandle + "/"));
         bool shown = false;
-        for (const QString& line : capture.texts(QtDebugMsg))
+        for (const QString& line : log.texts(eLogDebug))
             shown = shown || line.contains(QStringLiteral("/bv/bv.dll/*/") + QLatin1String(method).mid(1));
         EXPECT_TRUE(shown);
     }
     EXPECT_GT(requests("/JoinSession").size(), joins);
-    for (const QString& line : capture.texts(QtDebugMsg)) EXPECT_FALSE(line.contains(userHandle)) << qPrintable(line);
+    for (const Meshtide::Test::LoggerCapture::TEntry& entry : log.entries())
+        EXPECT_FALSE(entry.text.contains(userHandle)) << qPrintable(entry.text);
 }
 
 }  // namespace

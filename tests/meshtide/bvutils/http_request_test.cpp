@@ -7,7 +7,7 @@
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
-#include "tests/support/qt_message_capture.h"
+#include "tests/meshtide/support/logger_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -295,9 +295,9 @@ TEST_F(HttpLifecycle, SetUrlAcceptsHttpAndHttpsOnly) {
 
 TEST_F(HttpLifecycle, WithoutABackEndEveryOperationAnswersItsDefault) {
     THttpRequest request;
-    EXPECT_EQ(request.GetResponseTotalLength(), 0xFFFFFFFFul);
+    EXPECT_EQ(request.GetResponseTotalLength(), THttpRequest::kUnknownLength);
     EXPECT_EQ(request.GetResponseError(), 500);
-    EXPECT_EQ(request.GetResponseBytesReceived(), 0ul);
+    EXPECT_EQ(request.GetResponseBytesReceived(), 0);
     EXPECT_FALSE(request.SetUrl(QUrl("http://127.0.0.1/"), THttpRequest::eGet));
     EXPECT_FALSE(request.SubmitRequest(QString()));
     EXPECT_FALSE(request.IsBusy());
@@ -390,7 +390,7 @@ TEST_F(HttpHeadersOnTheWire, DebugLinesHoldNoSecret) {
                     {"fields", QJsonObject{{"Set-Cookie", "session=Cookie-from-server"}}}}}}}));
     ASSERT_TRUE(THttpRequest::fgAuthParamList.Add("127.0.0.1", "Files", "user", "Stored-basic-pw", false));
 
-    TestSupport::QtMessageCapture capture;
+    Meshtide::Test::LoggerCapture log;
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     // Challenged, answered from the stored credentials.
@@ -416,7 +416,7 @@ TEST_F(HttpHeadersOnTheWire, DebugLinesHoldNoSecret) {
     ASSERT_TRUE(send(request, "/bv/bv.dll/" + handle + "/@F/Put?t=s", [] {}));
     ASSERT_TRUE(send(request, "/bv/bv.dll/@F/Get?t=rsc", [] {}));
 
-    const QStringList debug = capture.texts(QtDebugMsg);
+    const QStringList debug = log.texts(eLogDebug);
     ASSERT_FALSE(debug.isEmpty());
     const QString all = debug.join('\n');
     EXPECT_TRUE(all.contains("THttpRequestQNetworkHelper::SubmitRequest("));

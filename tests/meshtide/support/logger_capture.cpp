@@ -45,6 +45,14 @@ QStringList LoggerCapture::texts(const QString& context) const {
     return result;
 }
 
+QStringList LoggerCapture::texts(ELogType type) const {
+    QStringList result;
+    for (const TEntry& entry : entries()) {
+        if (entry.type == type) result << entry.text;
+    }
+    return result;
+}
+
 bool LoggerCapture::contains(const QString& text) const {
     for (const TEntry& entry : entries()) {
         if (entry.text == text) return true;

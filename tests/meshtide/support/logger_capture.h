@@ -30,6 +30,8 @@ public:
     std::vector<TEntry> entries() const;
     // The texts of one context ("Transport", ...), in order.
     QStringList texts(const QString& context) const;
+    // The texts of one type (the HTTP back-ends trace as debug), in order.
+    QStringList texts(ELogType type) const;
     bool contains(const QString& text) const;
 
 private slots:

@@ -170,7 +170,7 @@ Corlen::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool 
     Corlen::Actions::Provider* provider =
         Corlen::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
     PONDREL_CONNECT_CHECK(
-        2, connect(provider,
+        3, connect(provider,
                    SIGNAL(actionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&)),
                    this, SLOT(onActionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&))));
     PONDREL_CONNECT_CHECK(
@@ -271,7 +271,7 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     else if (c && c->isTemporary() && c->canBeAdded())
         card->setAddMode(true);
     card->activate();
-    card->show();
+    card->showAndActivate();
 
     // A contact that is not stored has no id to find its card by.
     Corlen::Contacts::IContact* shown = card->getContact();

@@ -7,7 +7,6 @@
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
-#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -213,11 +212,6 @@ void SipSession::onLost() {
 
 void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
-    // What the service serves: audio calls, each in a window of its own.
-    if (Configuration::Config* config = session.getConfig()) {
-        config->setValue(Configuration::Config::AudioEnabled, true);
-        config->setValue(Configuration::Config::AudioCallWindowEnabled, true);
-    }
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
@@ -272,10 +266,12 @@ void SipSession::watch(Contacts::IContact& contact) {
         });
     m_Watches.insert(&contact, watch);
     Contacts::IContact* key = &contact;
-    connect(&contact, &QObject::destroyed, this, [this, watch, key]() {
-        m_Watches.remove(key);
-        watch->stop();
-        delete watch;
+    // The watch may be gone already: the sign-out releases every watch.
+    connect(&contact, &QObject::destroyed, this, [this, key]() {
+        SipService::PresenceWatch* watched = m_Watches.take(key);
+        if (!watched) return;
+        watched->stop();
+        delete watched;
     });
     if (!watch->start()) OVRA_WARN << "No presence subscription for " << uri;
 }

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QQmlComponent>
@@ -75,10 +76,10 @@ Window::Window(bool alwaysOnTop, bool keepDockMenuEntry, bool applicationShortcu
     setFlag(Qt::WindowMinimizeButtonHint);
     if (m_Context) m_Context->setContextObject(this);
 
-    PONDREL_CONNECT_CHECK(1, connect(this, SIGNAL(resizableChanged()), this, SLOT(setMinMaxSizes())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(resizableChanged()), this, SLOT(setMinMaxSizes())));
     if (QScreen* display = screen())
         PONDREL_CONNECT_CHECK(
-            2, connect(display, SIGNAL(geometryChanged(QRect)), this, SLOT(setMinMaxSizes())));
+            3, connect(display, SIGNAL(geometryChanged(QRect)), this, SLOT(setMinMaxSizes())));
     PONDREL_CONNECT_CHECK(
         3, connect(this, SIGNAL(sceneGraphError(QQuickWindow::SceneGraphError, QString)), this,
                    SLOT(onSceneGraphError(QQuickWindow::SceneGraphError, QString))));
@@ -275,7 +276,9 @@ bool Window::event(QEvent* event) {
         case QEvent::WindowStateChange: closeCurrentMenu(); break;
         case QEvent::FocusIn: updateMenuBarHandler(); break;
         case QEvent::FocusOut:
-            closeCurrentMenu();
+            // Without a window manager the keyboard goes to the opened menu
+            // itself: that is no reason to close it.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) closeCurrentMenu();
             updateMenuBarHandler();
             break;
         case QEvent::Close:

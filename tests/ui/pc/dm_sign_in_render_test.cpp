@@ -1,0 +1,303 @@
+// The whole program signs in through a device-management address on the
+// suite's Xvfb: the user types the document's URL, a user and the password;
+// the windows show what the document's services enable, and after a sign-in
+// to a document without them they are gone.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QGuiApplication>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppPresence.h>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/certificate_maker.h"
+#include "tests/support/document_server.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
+#include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/preferences_window.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_activation.h"
+#include "tests/ui/pc/support/xmpp_console_rows.h"
+#include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/session_debug_window.h"
+#include "ui/pc/tray.h"
+
+namespace {
+
+using PondrelTest::findItem;
+using TestSupport::spinUntil;
+using Utils::Settings::SettingsPageType;
+
+class DmSignInTest : public PondrelTest::StartedProgram {
+protected:
+    void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
+
+    void type(QQuickItem* field, const QString& text) {
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(app().getLoginWindow(), field, text));
+    }
+
+    // Types the address first: editing it empties the user name.
+    void signIn(const QString& address, const std::string& user, const std::string& password) {
+        QPointer<QML::LoginWindow> login = app().getLoginWindow();
+        ASSERT_TRUE(login);
+        login->showLoginDialog(false, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
+        QQuickItem* field = findItem(login->rootObject(), "teqaAddressField");
+        ASSERT_TRUE(field);
+        field->setProperty("text", QString());
+        type(field, address);
+        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
+        ASSERT_TRUE(username);
+        type(username->property("input").value<QQuickItem*>(), QString::fromStdString(user));
+        type(findItem(login->rootObject(), "passwordField"), QString::fromStdString(password));
+        EXPECT_EQ(login->getTeqaAddress(), address);
+        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
+            << app().getClient()->signinErrorText().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+    }
+
+    void signOut() {
+        app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
+        ASSERT_TRUE(spinUntil([&] {
+            return app().getClient()->getSession() == nullptr && app().getLoginWindow() &&
+                   app().getLoginWindow()->getLoginState() == QML::LoginWindow::SignedOut;
+        }, 15000));
+    }
+
+    // The preferences pages of the session, by type.
+    bool hasPage(SettingsPageType::Value type) {
+        Utils::Settings::SettingsModel* model = app().getSettingsModel();
+        return model && model->getPage(type);
+    }
+
+    bool trayOffersAvailability() {
+        Tray* tray = app().getTray();
+        if (!tray || !tray->menu()) return false;
+        for (QAction* action : tray->menu()->actions())
+            if (action->menu() && action->menu()->title().remove(QLatin1Char('&')) == QLatin1String("Availability"))
+                return true;
+        return false;
+    }
+
+    // The volume slider's loader made its slider.
+    bool volumeSliderShown() {
+        QQuickItem* slider = findItem(app().getMainWindow()->rootObject(), "volumeSlider");
+        return slider && slider->property("active").toBool() && slider->property("item").value<QQuickItem*>() &&
+               slider->isVisible();
+    }
+
+    // The Incoming Calls page with the texts of its items, rendered.
+    QStringList incomingCallsItems() {
+        Utils::Settings::SettingsModel* model = app().getSettingsModel();
+        Utils::Settings::SettingsPage* page = model ? model->getPage(SettingsPageType::IncomingCalls) : nullptr;
+        if (!page) return {};
+        QStringList texts;
+        for (const Utils::Settings::SettingsSection* section : page->sections())
+            for (const Utils::Settings::SettingsItem* item : section->items())
+                if (!item->getDescription().isEmpty()) texts << item->getDescription();
+        QTemporaryDir dir;
+        std::unique_ptr<QML::Window> window = PondrelTest::showPreferences(dir, *model, 520, 900);
+        EXPECT_TRUE(window);
+        if (!window || texts.isEmpty()) return texts;
+        app().openPreferences(SettingsPageType::IncomingCalls);
+        EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), texts.first()); }))
+            << texts.first().toStdString();
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/dm_sign_in_incoming_calls.png")));
+        return texts;
+    }
+
+    TestSupport::PortBlock ports;
+};
+
+TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    ASSERT_NE(ports.first(), 0);
+    // The program's application first: the server's sockets live on its loop.
+    ASSERT_TRUE(start());
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    documents.serve(QStringLiteral("/alice.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
+                                              R"(", "domain": ")" + kamailio.state.domain + R"("},
+                        "voiceMail": {"accessNumber": "*86"}},
+                      "features": {"CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
+                                   "CallForwardingBusyServiceEnabled": true}})"));
+    documents.serve(QStringLiteral("/directory-only.json"),
+                    QByteArray(R"({"version": 1, "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"}}})"));
+
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    app().getClient()->setSipTimings(timings);
+    app().getClient()->setSipLocalPort(ports.first());
+
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
+                                   kamailio.state.users.at(0).second));
+    EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
+    EXPECT_TRUE(trayOffersAvailability());
+    EXPECT_TRUE(volumeSliderShown());
+    // The call pages are there at the first sign-in already.
+    EXPECT_TRUE(hasPage(SettingsPageType::Media));
+    EXPECT_TRUE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_TRUE(hasPage(SettingsPageType::Voicemail));
+    const QStringList items = incomingCallsItems();
+    EXPECT_FALSE(items.isEmpty());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(app().getMainWindow()->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/dm_sign_in_main_window.png")));
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    EXPECT_EQ(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first + "@"), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/directory-only.json")),
+                                   kamailio.state.users.at(1).first, kamailio.state.users.at(1).second));
+    EXPECT_FALSE(trayOffersAvailability());
+    EXPECT_FALSE(volumeSliderShown());
+    EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
+    EXPECT_TRUE(incomingCallsItems().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The same with kamailio and prosody in the document: Bob, signed in
+// elsewhere and busy, is Alice's contact with his presence, and the support
+// chord opens the XMPP console, whose stanzas carry no password.
+TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
+    const QString bob = QString::fromStdString(kamailio.state.users.at(1).first);
+    const QString alicePassword = QString::fromStdString(kamailio.state.users.at(0).second);
+    const QString bobPassword = QString::fromStdString(kamailio.state.users.at(1).second);
+    QTemporaryDir folder;
+    TestSupport::CertificateMaker certificates(folder.filePath(QStringLiteral("certs")));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certs"))));
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Test CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}));
+    // The program's list of trusted certificates holds the CA (in the
+    // started program the process's default list).
+    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
+    PondrelTest::Prosody::Options options;
+    options.users = QStringList{alice, bob};
+    options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
+    options.rosters = {{alice, {bob}}, {bob, {alice}}};
+    options.certificate = certificates.path(QStringLiteral("server.pem"));
+    options.key = certificates.path(QStringLiteral("server.key"));
+    PondrelTest::Prosody prosody;
+    ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
+
+    ASSERT_TRUE(start());
+    // Bob is signed in on another device, busy.
+    QXmppClient bobsDevice;
+    QXmppConfiguration configuration;
+    configuration.setHost(QStringLiteral("127.0.0.1"));
+    configuration.setPort(prosody.port());
+    configuration.setDomain(QStringLiteral("localhost"));
+    configuration.setUser(bob);
+    configuration.setPassword(bobPassword);
+    configuration.setResource(QStringLiteral("desk"));
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    configuration.setCaCertificates(QSslCertificate::fromPath(certificates.caPath()));
+    QXmppPresence busy;
+    busy.setAvailableStatusType(QXmppPresence::DND);
+    busy.setStatusText(QStringLiteral("In a meeting"));
+    bobsDevice.connectToServer(configuration, busy);
+    ASSERT_TRUE(spinUntil([&] { return bobsDevice.isConnected(); }, 20000));
+
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/alice.json"),
+                    QStringLiteral(R"({"version": 1, "services": {)"
+                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                   R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
+                                   R"("features": {"XmppDebugConsoleEnabled": true}})")
+                        .arg(kamailio.state.sipPort)
+                        .arg(QString::fromStdString(kamailio.state.domain))
+                        .arg(prosody.port())
+                        .toUtf8());
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    app().getClient()->setSipTimings(timings);
+    app().getClient()->setSipLocalPort(ports.first());
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
+                                   alicePassword.toStdString()));
+
+    const QString bobJid = bob + QStringLiteral("@localhost");
+    auto bobsPresence = [&]() -> Corlen::Presence::PresenceData* {
+        Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
+        const Corlen::Contacts::ContactPtr contact =
+            session ? session->contactsManager()->getContactByJid(bobJid) : Corlen::Contacts::ContactPtr();
+        return contact ? contact->getPresenceData() : nullptr;
+    };
+    // What the core logged of its XMPP service, for a failure.
+    auto xmppLog = [&] {
+        std::string lines;
+        for (const std::string& line : m_Log.messages())
+            if (line.find("XMPP") != std::string::npos || line.find("QXmpp") != std::string::npos ||
+                line.find("oster") != std::string::npos)
+                lines += line + "\n";
+        return lines;
+    };
+    ASSERT_TRUE(spinUntil([&] { return bobsPresence() && bobsPresence()->internalPresence() == Corlen::Presence::BusyState; }, 20000))
+        << xmppLog();
+    EXPECT_EQ(bobsPresence()->statusText(), QStringLiteral("In a meeting"));
+    QML::MainWindow* window = app().getMainWindow();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
+
+    // The support chord, typed in the main window.
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QML::XmppDebugConsole* console = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::XmppDebugConsole*>(shown))
+                if (found->isVisible()) console = found;
+        return console != nullptr;
+    }, 10000));
+    ASSERT_TRUE(console->isReady());
+    // Bob steps away: the console shows the stanza.
+    QXmppPresence away;
+    away.setAvailableStatusType(QXmppPresence::Away);
+    bobsDevice.setClientPresence(away);
+    ASSERT_TRUE(spinUntil([&] { return !PondrelTest::consoleRows(*console).filter(QStringLiteral("<presence")).isEmpty(); }, 20000));
+    EXPECT_TRUE(spinUntil([&] { return bobsPresence()->internalPresence() == Corlen::Presence::AwayState; }, 20000));
+    for (const QString& row : PondrelTest::consoleRows(*console)) {
+        EXPECT_FALSE(row.contains(alicePassword)) << row.toStdString();
+        EXPECT_FALSE(row.contains(bobPassword)) << row.toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+    EXPECT_TRUE(console->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_console.png")));
+    bobsDevice.disconnectFromServer();
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+}  // namespace
