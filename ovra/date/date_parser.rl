@@ -1,6 +1,7 @@
 // The tolerant ISO 8601 reader of Date2: basic or extended date and time,
 // fraction digits skipped, an offset written with a colon.
 #include "ovra/core/log.h"
+#include "ovra/date/civil.h"
 #include "ovra/date/date.h"
 #include "ovra/string/bytes.h"
 
@@ -58,6 +59,13 @@ bool Date2::parseDate(const Bytes& input) {
     Date2 result;
     if (!result.setDate(year, month, day, hour, minute, second, -offset)) {
         OVRA_ERROR << "Failed to set this time: " << input;
+        return false;
+    }
+    // Fields that carry out of years 0 to 9999 (month 00 of year 0000) name
+    // an instant this reader could not read back from its own writing.
+    const int64_t civilYear = Dates::civilFromSeconds(result.Epoch()).year;
+    if (civilYear < 0 || civilYear > 9999) {
+        OVRA_ERROR << "Date outside the years 0 to 9999: " << input;
         return false;
     }
     *this = result;

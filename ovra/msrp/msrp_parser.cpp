@@ -399,13 +399,15 @@ void Parser::completeFrame(char flag, size_t contentEnd, bool missingCrLf, size_
     m_EndlineFlag = flagNumber(flag);
     // A range too short for the rest of the content is answered as refused.
     if (m_HasBody && !missingCrLf) rangeHolds(contentEnd - m_ContentStart);
-    if (!m_Message.isNull()) m_Message->chunkReceived(m_TransactionId);
+    // The chunk's last content goes to its message before the chunk is
+    // answered, however much of it came on earlier.
     if (m_HasBody) {
         if (missingCrLf)
             OVRA_WARN << "Working around missing CRLF bug, please read the RFC !!!";
         else
             deliver(m_ContentStart, contentEnd);
     }
+    if (!m_Message.isNull()) m_Message->chunkReceived(m_TransactionId);
     // The message may go with the frame: keep it for its last call.
     const MessageRef message = m_Message;
     if (!message.isNull()) {

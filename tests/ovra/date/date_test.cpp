@@ -500,6 +500,21 @@ TEST(Date2Parse, SameInstantWhateverTheTimeZone) {
     }
 }
 
+// Fields carry into the next unit, but not out of the years the reader
+// reads: what it writes of such an instant it could not read back.
+TEST(Date2Parse, FieldsCarryingOutOfTheYearsZeroTo9999AreRefused) {
+    for (const char* text : {"00000031T", "0000-00-31T00:00:00Z", "9999-12-31T24:00:00Z"}) {
+        LogCapture capture;
+        Date2 d;
+        ASSERT_TRUE(d.setDate(2001, 2, 3, 4, 5, 6, 0));
+        const int64_t before = d.Epoch();
+        EXPECT_FALSE(d.parseDate(Bytes(text))) << text;
+        EXPECT_EQ(d.Epoch(), before) << text;
+    }
+    Date2 d;
+    EXPECT_TRUE(d.parseDate(Bytes("0000-01-01T00:00:00Z")));
+}
+
 TEST(Date2Parse, FailuresLogAndKeepTheValue) {
     struct Case {
         const char* text;

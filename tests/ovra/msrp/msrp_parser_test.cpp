@@ -124,11 +124,17 @@ protected:
     Ovra::Test::EventsEnvironment environment;
 };
 
+std::string send(const std::string& tid, const std::string& content, const std::string& range,
+                 char flag);
+
 TEST_F(ParserTest, GivesTheSameEventsHoweverTheBytesAreCut) {
     const struct {
         const char* name;
         std::string stream;
     } streams[] = {
+        // Content long enough to go on before its end-line has come: still
+        // all of it before the chunk's answer.
+        {"long content", send("tx0001", std::string(5000, 'x'), "1-5000/5000", '$')},
         {"basic session", rfcBasicSession()},
         {"chunked message", rfcChunkedMessage()},
         {"CPIM payload", rfcCpimPayload()},
@@ -164,8 +170,9 @@ TEST_F(ParserTest, ReadsTheBasicSessionIntoItsCalls) {
               (std::vector<std::string>{
                   "get msrp://atlanta.example.com:7654/jshA7weztas;tcp "
                   "msrp://biloxi.example.com:12763/kjhd37s2s20w2a;tcp 87652491",
-                  "announce 87652491 text/plain total 25 modes 10", "chunk 87652491 a786hjs2",
-                  "content 87652491 1 Hey Bob, are you there?", "done 87652491",
+                  "announce 87652491 text/plain total 25 modes 10",
+                  "content 87652491 1 Hey Bob, are you there?", "chunk 87652491 a786hjs2",
+                  "done 87652491",
                   "status msrp://biloxi.example.com:12763/kjhd37s2s20w2a;tcp "
                   "msrp://atlanta.example.com:7654/jshA7weztas;tcp a786hjs2 200 "}));
     EXPECT_EQ(h.parser.bufferedBytes(), 0u);
@@ -178,9 +185,9 @@ TEST_F(ParserTest, BindsAMessageOnceAndKeepsItsFirstChunk) {
     EXPECT_EQ(h.events, (std::vector<std::string>{
                             std::string("get ") + kBob + " " + kAlice + " 4564dpwd",
                             "announce 4564dpwd text/plain total 8 modes 10",
-                            "chunk 4564dpwd dkei38sd", "content 4564dpwd 1 abcd",
+                            "content 4564dpwd 1 abcd", "chunk 4564dpwd dkei38sd",
                             std::string("get ") + kBob + " " + kAlice + " 4564dpwd",
-                            "chunk 4564dpwd satj28dk", "content 4564dpwd 5 EFGH", "done 4564dpwd",
+                            "content 4564dpwd 5 EFGH", "chunk 4564dpwd satj28dk", "done 4564dpwd",
                             // Queued: it arrives after what the same Consume called directly.
                             std::string("status ") + kAlice + " " + kBob + " dkei38sd 200 "}));
     const SmartPtr<RecordingMessage> m = h.messages["4564dpwd"];
@@ -318,8 +325,9 @@ TEST_F(ParserTest, CompletesAFrameWhoseEndlineEndsTheData) {
     ParserHarness h;
     const std::string frame = send("tx0003", "abc", "1-3/3", '+');
     ASSERT_TRUE(h.feed(frame));
-    EXPECT_EQ(h.events.back(), "content m001 1 abc");
-    EXPECT_EQ(h.events[h.events.size() - 2], "chunk m001 tx0003");
+    // The content reaches the message before its chunk is answered.
+    EXPECT_EQ(h.events.back(), "chunk m001 tx0003");
+    EXPECT_EQ(h.events[h.events.size() - 2], "content m001 1 abc");
     EXPECT_EQ(h.parser.bufferedBytes(), 0u);
 }
 
@@ -456,7 +464,7 @@ TEST_F(ParserTest, AcceptsAndRefusesByTheFrameSyntax) {
                    "-------abcd$"}),
          Accepted,
          {std::string("get ") + kAlice + " " + kBob + " m001",
-          "announce m001 text/plain total 0 modes 10", "chunk m001 abcd", "content m001 1 xy",
+          "announce m001 text/plain total 0 modes 10", "content m001 1 xy", "chunk m001 abcd",
           "done m001"}},
     };
     for (const auto& c : cases) {

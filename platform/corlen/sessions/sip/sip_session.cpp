@@ -406,6 +406,9 @@ void SipSession::finishSignOut() {
 }
 
 void SipSession::releaseLibrary() {
+    // The contacts outlive their watches now: they must not delete them again.
+    for (auto it = m_Watches.cbegin(); it != m_Watches.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_Publisher.reset();
