@@ -6,6 +6,8 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/configuration/contact_card_fields.h"
+#include "platform/corlen/contacts/stored_contacts.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/server_address.h"
@@ -47,7 +49,7 @@ Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, b
         });
 }
 
-Client::~Client() = default;
+Client::~Client() { closeStoredContacts(); }
 
 bool Client::Initialize(const QString& encryptedStorePath, const QString& storePath,
                         Ovra::Crypto::Blowfish* cipher) {
@@ -122,8 +124,7 @@ void Client::announce(SessionManagerBase* session, SessionManagerBase::State sta
 void Client::finishSignin(const QString& username) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
-    QDir dir;
-    emit ensureUserSettingsDirExists(dir, username);
+    m_UserFolder = userFolderOf(username);
     const SessionManagerBase::Error error =
         username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
     if (error != SessionManagerBase::NoError) {
@@ -137,8 +138,7 @@ void Client::startSipSignin(const QString& username, const QString& address,
                             const QString& password) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
-    QDir dir;
-    emit ensureUserSettingsDirExists(dir, username);
+    m_UserFolder = userFolderOf(username);
     const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
     if (!server.valid) {
         failSignin(SessionManagerBase::ConfigurationError);
@@ -181,7 +181,27 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
+QString Client::userFolderOf(const QString& username) {
+    QDir dir{QString()};
+    const QString unnamed = dir.path();
+    emit ensureUserSettingsDirExists(dir, username);
+    return dir.path() == unnamed ? QString() : dir.absolutePath();
+}
+
+void Client::openStoredContacts() {
+    closeStoredContacts();
+    Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
+    if (!contacts || m_UserFolder.isEmpty()) return;
+    m_StoredContacts = new Contacts::StoredContacts(contacts, m_UserFolder);
+}
+
+void Client::closeStoredContacts() {
+    delete m_StoredContacts;
+    m_StoredContacts = nullptr;
+}
+
 void Client::failSignin(SessionManagerBase::Error error) {
+    closeStoredContacts();
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
     if (!m_Session) return;
@@ -196,6 +216,8 @@ void Client::failSignin(SessionManagerBase::Error error) {
 
 void Client::openSession() {
     if (!m_Session) return;
+    if (m_Config) Configuration::offerContactCardFields(*m_Config);
+    openStoredContacts();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -217,6 +239,7 @@ void Client::signout() {
 
 void Client::finishSignout() {
     if (!m_Session) return;
+    closeStoredContacts();
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
     SessionManagerBase* closing = m_Session;

@@ -23,6 +23,9 @@ class Blowfish;
 
 namespace Corlen {
 class ConferenceRoomHelper;
+namespace Contacts {
+class StoredContacts;
+}
 namespace Configuration {
 class Config;
 }
@@ -157,6 +160,12 @@ private:
     // The user's choice of SRTP for calls over the SIP service.
     static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
     void finishSignout();
+    // The user's data folder as the program names it; empty when nobody
+    // names one (the list then lives in memory only).
+    QString userFolderOf(const QString& username);
+    // The session's list read from, and written to, the user's folder.
+    void openStoredContacts();
+    void closeStoredContacts();
 
     QPointer<QAction> m_SignOut;
     QPointer<QAction> m_Exit;
@@ -166,6 +175,9 @@ private:
     Ovra::Crypto::Blowfish* m_Cipher = nullptr;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
+    QString m_UserFolder;
+    // Owned; goes before its session, whose list it writes last.
+    Corlen::Contacts::StoredContacts* m_StoredContacts = nullptr;
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;
