@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -24,6 +26,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -31,6 +34,7 @@
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/folder_name.h"
 #include "ui/pc/Widgets/input_widget.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/contactcard.h"
@@ -216,6 +220,28 @@ TEST_F(ContactsProgramTest, NewContactShowsItsFieldsAndTheAddedContactStaysAfter
     EXPECT_EQ(bob->workPhone(), QStringLiteral("sip:bob@127.0.0.1"));
     EXPECT_TRUE(groupTitles().contains(QStringLiteral("Work (1)")))
         << qPrintable(groupTitles().join(QLatin1String(", ")));
+}
+
+// The user's stored list cannot be read: the program says so at sign-in,
+// keeps the file aside and starts an empty list.
+TEST_F(ContactsProgramTest, AnUnreadableListIsKeptAsideAndTheUserIsTold) {
+    ASSERT_TRUE(start());
+    const QString folder =
+        Corlen::Utils::Path::writableDataPath() + QLatin1Char('/') + Utils::safeFolderName(QStringLiteral("ann"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile list(QDir(folder).filePath(QStringLiteral("contacts.json")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("{\"format\": 1, \"contacts\": [{\"id\": 1, \"fie");
+    list.close();
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    ASSERT_NE(signInAndWait(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() == 1; }));
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Contact List Not Read"));
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("contacts.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(boxes().last().text.contains(aside.first())) << qPrintable(boxes().last().text);
+    EXPECT_TRUE(m_Log.contains("cannot be read"));
+    EXPECT_TRUE(app().getSessionManager()->contactsManager()->getContacts().isEmpty());
 }
 
 // Bob signs in with a core of his own and changes his availability.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/contacts_impl.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/contacts/stored_contacts.h"
@@ -229,6 +230,47 @@ TEST_F(StoredContactsTest, TwoUsersNeverSeeEachOthersContacts) {
     EXPECT_EQ(Session(folder("bob")).names(), QStringList{QStringLiteral("Alice")});
     // Only its user reads a list.
     EXPECT_EQ(QFile::permissions(listFile("alice")) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+// "Add to Contacts" on a directory hit lists a copy (the search deletes
+// its hits); on a caller or a history row, known by an address only, the
+// address becomes the contact's number.
+TEST_F(StoredContactsTest, ContactsAddedFromOutsideArePrefilledAndKept) {
+    int hitCopy = 0;
+    {
+        Session session(folder("alice"));
+        Corlen::Contacts::ContactsImpl search(nullptr);
+        IContact* hit = search.createContact(-1);
+        hit->setSearchResult(true);
+        hit->setDisplayName(QStringLiteral("Dora Directory"));
+        hit->setProperty("email", QStringLiteral("dora@example.test"));
+        hit->setMobilePhone(QStringLiteral("+46 70 555"));
+        search.addContact(hit, false, false);
+        session.contacts->addContact(hit, true, false);
+        IContact* listed = session.contacts->getContact(hit, 0);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_NE(listed, hit);
+        hitCopy = listed->getId();
+        search.removeAllContacts();
+
+        const QString address = QStringLiteral("sip:carol@127.0.0.1");
+        Corlen::Contacts::ContactPtr caller = session.contacts->getContactByAddress(address, true, 0);
+        ASSERT_TRUE(caller);
+        caller->setDisplayName(QStringLiteral("Carol"));
+        caller->setCallUri(address);
+        session.contacts->addContact(caller.data(), true, false);
+        EXPECT_FALSE(caller->isTemporary());
+        EXPECT_EQ(caller->workPhone(), address);
+        EXPECT_EQ(session.names(), (QStringList{QStringLiteral("Dora Directory"), QStringLiteral("Carol")}));
+    }
+    Session next(folder("alice"));
+    IContact* dora = next.contacts->getContactById(hitCopy);
+    ASSERT_NE(dora, nullptr);
+    EXPECT_EQ(dora->getDisplayName(), QStringLiteral("Dora Directory"));
+    EXPECT_EQ(dora->property("email").toString(), QStringLiteral("dora@example.test"));
+    EXPECT_EQ(dora->getCallUri(), QStringLiteral("+46 70 555"));
+    ASSERT_NE(next.find(QStringLiteral("Carol")), nullptr);
+    EXPECT_EQ(next.find(QStringLiteral("Carol"))->getCallUri(), QStringLiteral("sip:carol@127.0.0.1"));
 }
 
 TEST_F(StoredContactsTest, TheStoredFormReadsBackAsWritten) {
