@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 
+#include "fuzz/offscreen_gui_application.h"
 #include "fuzz/session_fuzz_input.h"
 
 namespace {
@@ -42,11 +42,10 @@ private:
     size_t fAt = 0;
 };
 
+// A status change of the local user makes the status actions, whose
+// shortcuts need a GUI application.
 TSessionMgr& Manager() {
-    static int argc = 1;
-    static char name[] = "meshtide_roster_events_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureOffscreenGuiApplication();
     static TSessionMgr* manager = new TSessionMgr();
     return *manager;
 }

@@ -18,6 +18,8 @@ class Count : public Ovra::Events::Object {
 public:
     void onRequest(SmartPtr<Ovra::Sip::RequestPtr>) { ++messages; }
     void onResponse(SmartPtr<Ovra::Sip::ResponsePtr>) { ++messages; }
+    void onBadRequest(SmartPtr<Ovra::Sip::RequestPtr>, Ovra::Bytes) { ++messages; }
+    void onBadResponse(SmartPtr<Ovra::Sip::ResponsePtr>, Ovra::Bytes) { ++messages; }
     int messages = 0;
 };
 
@@ -31,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Count count;
     Connect(parser.requestParsed, &count, &Count::onRequest);
     Connect(parser.responseParsed, &count, &Count::onResponse);
+    Connect(parser.requestNotValid, &count, &Count::onBadRequest);
+    Connect(parser.responseNotValid, &count, &Count::onBadResponse);
     const bool ok = parser.ConsumeDatagram(text);
     if (count.messages > 1 || (!ok && count.messages != 0)) std::abort();
 

@@ -1,7 +1,7 @@
 // The SIP message parser on any input, fed whole and then in chunks whose
 // sizes come from the input itself: no crash, no read outside the buffer, and
-// the same verdict and the same messages (as the writer writes them) either
-// way. Also one name-addr read by parseUriHeader, and the Refer-To target of
+// the same verdict and the same messages (as the writer writes them, or the
+// note of one not valid) either way. Also one name-addr read by parseUriHeader, and the Refer-To target of
 // every request read as a REFER of a call would be.
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,9 @@ public:
         if (reading.target.isNull() == (reading.status == 0)) std::abort();
     }
     void onResponse(SmartPtr<Ovra::Sip::ResponsePtr> r) { messages.push_back(Ovra::Sip::Writer(r).write(false)); }
+    // A message reported not valid counts by its note.
+    void onBadRequest(SmartPtr<Ovra::Sip::RequestPtr>, Ovra::Bytes note) { messages.push_back(note); }
+    void onBadResponse(SmartPtr<Ovra::Sip::ResponsePtr>, Ovra::Bytes note) { messages.push_back(note); }
     std::vector<Ovra::Bytes> messages;
 };
 
@@ -34,6 +37,8 @@ std::vector<Ovra::Bytes> parse(const Ovra::Bytes& text, size_t chunk, bool* ok) 
     Collect collect;
     Connect(parser.requestParsed, &collect, &Collect::onRequest);
     Connect(parser.responseParsed, &collect, &Collect::onResponse);
+    Connect(parser.requestNotValid, &collect, &Collect::onBadRequest);
+    Connect(parser.responseNotValid, &collect, &Collect::onBadResponse);
     *ok = true;
     for (size_t at = 0; at < text.Length() && *ok; at += chunk) {
         const size_t n = text.Length() - at < chunk ? text.Length() - at : chunk;

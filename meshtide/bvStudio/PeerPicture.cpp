@@ -36,6 +36,15 @@ bool TPeerPicture::isAcceptableScreenArea(qint64 left, qint64 top, qint64 width,
            qAbs(top) <= kReach;
 }
 
+bool TPeerPicture::isAcceptableScreenRect(const QRect& rect) {
+    return isAcceptableScreenArea(rect.left(), rect.top(), qint64(rect.right()) - rect.left() + 1,
+                                  qint64(rect.bottom()) - rect.top() + 1);
+}
+
+bool TPeerPicture::isAcceptableScreenRegion(const QRegion& region) {
+    return region.isEmpty() || isAcceptableScreenRect(region.boundingRect());
+}
+
 QImage TPeerPicture::decode(const QByteArray& bytes) { return decode(bytes, nullptr); }
 
 QImage TPeerPicture::decode(const QByteArray& bytes, const char* format) {

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QByteArray;
@@ -24,6 +26,11 @@ public:
     // A shared screen area: an acceptable size anywhere within a billion
     // pixels of the origin (screens left of or above the first are negative).
     static bool isAcceptableScreenArea(qint64 left, qint64 top, qint64 width, qint64 height);
+    // The same for a peer's rectangle as read, its sides taken from its
+    // edges in 64 bits: QRect's own width and height overflow for edges far
+    // apart. An empty region is acceptable, as it holds no area.
+    static bool isAcceptableScreenRect(const QRect& rect);
+    static bool isAcceptableScreenRegion(const QRegion& region);
     // point + plus - minus, computed without overflow, for places made of a
     // peer's coordinates; false when it lies farther from the origin than
     // a shared screen area may.

@@ -160,7 +160,7 @@ bool TRemoteControlData::grantsControlTo(quint32 sender) const {
 
 bool TRemoteControlData::send(const TRemoteControlEvent& event, ERemoteControlDest dest) {
     const int target = targetOf(dest);
-    if (target <= 0 || fPaused) return false;
+    if (!TSessionScope::IsParticipantID(target) || fPaused) return false;
     const TSessionScope scope = TSessionScope::FromFCID(target);
     const QString text = event.text();
     if (!event.binaryData().isEmpty())
@@ -228,7 +228,9 @@ bool TRemoteControlData::registerAsController() {
 bool TRemoteControlData::unregisterAsController() {
     if (fIsController) {
         emit controller(true, false);
-        deactivate(fClientId);
+        // The controller's servers capture its keys: every one stops, not
+        // only one named by the client's id, which a controller never has.
+        for (const QString& id : fServers.keys()) deactivate(id);
         fIsController = false;
     }
     return false;
@@ -284,8 +286,10 @@ void TRemoteControlData::onFloorHolder(TSessionUser user) {
     refreshParties();
     // The floor gone from the controller ends its grant.
     if (fClient && fSeenFloorHolder != fSeenController) fClient->releaseHeldInput();
-    if (user.GetGroupID() != currentGroupId()) return;
-    if (user.GetFCID() == ownId()) {
+    // A released floor names nobody: the controller has lost it all the same.
+    const bool released = user.IsEmpty();
+    if (!released && user.GetGroupID() != currentGroupId()) return;
+    if (!released && user.GetFCID() == ownId()) {
         if (floorHolderMayControl() && sharerId() != -1) registerAsController();
     } else if (fIsController) {
         unregisterAsController();
@@ -378,6 +382,9 @@ void TRemoteControlData::resume() {
     if (!data || !data->fPaused) return;
     if (data->fServer) data->fServer->resume();
     if (data->fClient) data->fClient->resume();
+    // A change applied while paused was never seen as one: the next local
+    // change is the user's own.
+    data->fIgnoreClipboardChange = false;
     data->fPaused = false;
 }
 

@@ -245,6 +245,10 @@ void TRemoteFrameBuffer::onShareCreated(QString shareID) {
     if (!source.contentId().isEmpty()) key = KeyOfContent(session->fGroupMgr->GetContent(source.contentId()));
     if (key != fContentKey) return;
     const QRegion region = source.screenRegion();
+    if (!TPeerPicture::isAcceptableScreenRegion(region)) {
+        qDebug("TRemoteFrameBuffer: share on a screen area no shared screen has refused");
+        return;
+    }
     {
         TMutexLocker lock(&fDataMutex);
         if (!acceptBackBufferSize(region.boundingRect().size(), "share")) return;
@@ -269,7 +273,9 @@ void TRemoteFrameBuffer::onShareImagesChanged(QString shareID, QList<int> indice
         TMutexLocker lock(&fDataMutex);
         if (shareID.isEmpty() || shareID != fCurrentShareId || fBackBuffer.isNull()) return;
         TSessionMgr* session = SharingSession();
-        const int rowWidth = session->GetShareScreenRegion(shareID).boundingRect().width();
+        const QRegion screen = session->GetShareScreenRegion(shareID);
+        if (!TPeerPicture::isAcceptableScreenRegion(screen)) return;
+        const int rowWidth = screen.boundingRect().width();
         const QSize block = session->GetShareBlockSize(shareID);
         if (block.width() <= 0) return;
         const int perRow = rowWidth / block.width() + (rowWidth % block.width() ? 1 : 0);
@@ -407,6 +413,10 @@ TRemoteFrameBuffer::EFrameType TRemoteFrameBuffer::handleShareMsg(TShareMsg& msg
         case TShareMsg::kShareMsgNone:
             return kFrameNone;
         case TShareMsg::kShareMsgGeometry:
+            if (!msg.fRect.isEmpty() && !TPeerPicture::isAcceptableScreenRect(msg.fRect)) {
+                qDebug("TRemoteFrameBuffer: share geometry on a screen area no shared screen has refused");
+                return kFrameNone;
+            }
             if (!acceptBackBufferSize(msg.fFrameSize, "share geometry")) return kFrameNone;
             fScreenRegion = QRegion(msg.fRect);
             result = kFrameGeometry;
@@ -484,6 +494,10 @@ void TRemoteFrameBuffer::drawZipBlocks(const QByteArray& body) {
 
 bool TRemoteFrameBuffer::handleMsg(TStudioMsg& msg) {
     if (msg.fId != fContentKey) return false;
+    if ((msg.fType == 1 || msg.fType == 5) && !TPeerPicture::isAcceptableScreenRegion(msg.fScreenRegion)) {
+        qDebug("TRemoteFrameBuffer::handleMsg: screen area no shared screen has refused");
+        return false;
+    }
     {
         TMutexLocker lock(&fDataMutex);
         if (msg.fType == 1 && msg.fSizeFlag != 0) acceptBackBufferSize(msg.fFrameSize, "frame");

@@ -3,6 +3,7 @@
 #include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/SharingContentMatch.h"
 #include "meshtide/bvStudio/SharingMgr_Share.h"
+#include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvutils/Logger.h"
@@ -35,8 +36,7 @@ bool codedImageInfo(TSharingMgr::TShareImage record, int version, bool delta, QB
 TSharingMgr::TSharingMgr(QObject* parent) : QObject(parent), sessionMgr(qobject_cast<TSessionMgr*>(parent)) {
     // sigUpdated reaches the frame buffers across threads.
     qRegisterMetaType<QList<QRect>>("QList<QRect>");
-    greyTable.reserve(256);
-    for (uint i = 0; i < 256; ++i) greyTable.append(0xFF000000u + i * 0x10000u + i * 0x100u + i);
+    greyTable = ::TShareImage::greyTable();
 }
 
 TSharingMgr::~TSharingMgr() = default;

@@ -5,10 +5,9 @@
 #include <QReadWriteLock>
 #include <QSharedData>
 
-#include <cstring>
-
 #include "meshtide/bvStudio/PeerPicture.h"
 #include "meshtide/bvStudio/ShareMessages.h"
+#include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
@@ -233,48 +232,17 @@ QList<QRect> TSharingMgr::TShareImage::calcDeltas(const QImage& newImage, QSize 
     TWriteLocker locker(&d->lock);
     const QImage& old = d->image;
     QList<QRect> result;
-    if (old.isNull() || newImage.isNull() || old.format() != newImage.format() || old.size() != newImage.size())
+    if (old.isNull() || newImage.isNull() || old.format() != newImage.format() || old.size() != newImage.size() ||
+        blockSize.width() <= 0 || blockSize.height() <= 0)
         return result;
     const int width = old.width();
     const int height = old.height();
-    const int bytesPerPixel = old.bytesPerLine() / width;
-    // Fewer bytes per line than pixels (1-bit pictures): no byte is a pixel.
-    if (bytesPerPixel == 0 || blockSize.width() <= 0 || blockSize.height() <= 0) return result;
-    const auto oldRow = [&](int y) { return old.constScanLine(y); };
-    const auto newRow = [&](int y) { return newImage.constScanLine(y); };
     for (int y = 0; y < height; y += blockSize.height()) {
-        const int y1 = y;
-        const int y2 = qMin(y + blockSize.height(), height) - 1;
         for (int x = 0; x < width; x += blockSize.width()) {
-            const int x1 = x;
-            const int x2 = qMin(x + blockSize.width(), width) - 1;
-            const int start = x1 * bytesPerPixel;
-            const int end = (x2 + 1) * bytesPerPixel;
-            const auto rowDiffers = [&](int row) {
-                return std::memcmp(oldRow(row) + start, newRow(row) + start, size_t(end - start)) != 0;
-            };
-            int top = y1;
-            while (top <= y2 && !rowDiffers(top)) ++top;
-            if (top > y2) continue;
-            int bottom = y2;
-            while (bottom > top && !rowDiffers(bottom)) --bottom;
-            int left = x2 * bytesPerPixel;
-            int right = start;
-            for (int row = top; row <= bottom; ++row) {
-                const uchar* a = oldRow(row);
-                const uchar* b = newRow(row);
-                for (int i = start; i < left; ++i)
-                    if (a[i] != b[i]) {
-                        left = i;
-                        break;
-                    }
-                for (int i = end - 1; i > right; --i)
-                    if (a[i] != b[i]) {
-                        right = i;
-                        break;
-                    }
-            }
-            result.append(QRect(QPoint(left / bytesPerPixel, top), QPoint(right / bytesPerPixel, bottom)));
+            const QRect block(QPoint(x, y), QPoint(qMin(x + blockSize.width(), width) - 1,
+                                                   qMin(y + blockSize.height(), height) - 1));
+            QRect changed;
+            if (::TShareImage::minimumBoundingRect(old, newImage, block, changed)) result.append(changed);
         }
     }
     return result;

@@ -449,10 +449,10 @@ void TAppShareMgr::OnDataFromChannel(uchar channel, QByteArray data) {
 TSessionConfig::EColorDepth TAppShareMgr::colorDepth() const {
     TSettings settings;
     settings.BeginGroup(TSettings::ksAppShare);
-    const int depth = settings.GetValue(TSettings::ksColorDepth, int(TSessionConfig::kColorDepth16Bit)).toInt();
+    const int depth = settings.GetValue(TSettings::ksColorDepth, int(TSessionConfig::kColorDepthPalette)).toInt();
     return depth >= TSessionConfig::kColorDepthPalette && depth <= TSessionConfig::kColorDepthFull
                ? TSessionConfig::EColorDepth(depth)
-               : TSessionConfig::kColorDepth16Bit;
+               : TSessionConfig::kColorDepthPalette;
 }
 
 bool TAppShareMgr::fullScreenOption() const {

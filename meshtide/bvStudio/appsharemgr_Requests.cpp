@@ -81,7 +81,7 @@ bool TAppShareMgr::sendCursor(TRemoteEventMsg* msg, TSessionScope scope) {
 // Never the local user: a remote stop it received makes it stop and send
 // one, which would come back to it as another remote stop, endlessly.
 TSessionScope TAppShareMgr::otherParticipantOrGroup(long id) const {
-    return id > 0 && id != SharingLocalUserId() ? TSessionScope::FromFCID(id) : currentGroupScope(kEverybodyElse);
+    return TSessionScope::IsParticipantID(id) && id != SharingLocalUserId() ? TSessionScope::FromFCID(id) : currentGroupScope(kEverybodyElse);
 }
 
 bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString& shareId, long subject,
@@ -95,7 +95,7 @@ bool TAppShareMgr::sendKind(int kind, const TSessionScope& scope, const QString&
 }
 
 void TAppShareMgr::requestShare(long target) {
-    if (target <= 0) return;
+    if (!TSessionScope::IsParticipantID(target)) return;
     TSessionMgr* session = SharingSession();
     if (!session->AddVariable(kSharingPendingRequest, QString::number(target), currentGroupScope(),
                               true))
@@ -121,7 +121,7 @@ void TAppShareMgr::requestAttendeeShare(TSessionScope requester, TSessionScope s
 }
 
 void TAppShareMgr::answerShareRequest(long requester, int mode) {
-    if (requester <= 0) return;
+    if (!TSessionScope::IsParticipantID(requester)) return;
     fShareMode = mode;
     // Answering with a kind is the user's choice to share in it.
     if (mode != 0) chooseShareMode(mode);
@@ -138,11 +138,11 @@ void TAppShareMgr::cancelShareRequest(long target) {
 }
 
 void TAppShareMgr::setupRemoteShare() {
-    if (fCurrentShare && fRequesterFCID > 0) sendKind(kRemoteSetup, TSessionScope::FromFCID(fRequesterFCID));
+    if (fCurrentShare && TSessionScope::IsParticipantID(fRequesterFCID)) sendKind(kRemoteSetup, TSessionScope::FromFCID(fRequesterFCID));
 }
 
 void TAppShareMgr::startRemoteShare() {
-    if (fCurrentShare && fRequesterFCID > 0)
+    if (fCurrentShare && TSessionScope::IsParticipantID(fRequesterFCID))
         sendKind(kRemoteStart, TSessionScope::FromFCID(fRequesterFCID), fShareId);
 }
 
@@ -190,12 +190,12 @@ void TAppShareMgr::voradav(long participant) {
 }
 
 void TAppShareMgr::requestVoradav(long participant) {
-    if (participant > 0)
+    if (TSessionScope::IsParticipantID(participant))
         sendKind(kGlimpseRequest, TSessionScope::FromFCID(participant), QString(), participant);
 }
 
 void TAppShareMgr::answerVoradavRequest(long requester, bool accepted) {
-    if (requester <= 0) return;
+    if (!TSessionScope::IsParticipantID(requester)) return;
     if (accepted)
         fAcceptedGlimpseRequesters.insert(requester);
     else
@@ -204,7 +204,7 @@ void TAppShareMgr::answerVoradavRequest(long requester, bool accepted) {
 }
 
 void TAppShareMgr::reglimpse(long participant) {
-    if (participant <= 0) return;
+    if (!TSessionScope::IsParticipantID(participant)) return;
     if (TAppShare* share = voradavShare(participant, SharingLocalUserId()))
         sendKind(kReglimpse, TSessionScope::FromFCID(participant), share->fShareID, participant);
 }

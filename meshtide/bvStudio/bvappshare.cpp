@@ -564,8 +564,8 @@ void TAppShare::onBaselineRequest(long) {
 }
 
 void TAppShare::onVoradavRequest(long fcid) {
-    // FromFCID refuses ids that are not positive.
-    if (fcid <= 0) {
+    // FromFCID refuses ids that name no participant.
+    if (!TSessionScope::IsParticipantID(fcid)) {
         qDebug("TAppShare::onVoradavRequest: no participant %ld to send to", fcid);
         return;
     }

@@ -78,6 +78,11 @@ void TLabel::paintCell(const QPixmap& picture, QPoint at) {
 }
 
 void TLabel::startGrid(const TStudioMsg& msg, int listCount) {
+    // A screen area past any shared screen drops the grid before its size is taken.
+    if (!TPeerPicture::isAcceptableScreenRegion(msg.fScreenRegion)) {
+        qDebug("TLabel: grid on a screen area no shared screen has refused");
+        return;
+    }
     const QRect screen = msg.fScreenRegion.boundingRect();
     QPoint moved;
     if (TPeerPicture::offsetPoint(screen.topLeft(), QPoint(), msg.fCellPosition, moved))

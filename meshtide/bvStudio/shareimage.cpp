@@ -22,13 +22,6 @@ constexpr int kZipLevel = 9;
 constexpr int kRunLength = 10;
 constexpr int kBusyPairs = 6;
 
-QVector<QRgb> greyTable() {
-    QVector<QRgb> table;
-    table.reserve(kMaxColours);
-    for (int i = 0; i < kMaxColours; ++i) table.append(qRgb(i, i, i));
-    return table;
-}
-
 // Grey flag, colours and pixels of the "ZIP!" body and the streamed image.
 void writeBody(QDataStream& stream, const QImage& image) {
     if (image.format() == QImage::Format_Indexed8) {
@@ -78,7 +71,7 @@ bool readBody(QDataStream& stream, QImage& picture) {
         qint8 grey = 0;
         stream >> grey;
         if (grey) {
-            picture.setColorTable(greyTable());
+            picture.setColorTable(TShareImage::greyTable());
         } else {
             qint16 count = 0;
             stream >> count;
@@ -176,7 +169,7 @@ QImage TShareImage::adjustImageQuality(QImage& image, TSessionConfig::EColorDept
     case TSessionConfig::kColorDepthPalette:
         return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     case TSessionConfig::kColorDepthGrey:
-        return image.convertToFormat(QImage::Format_Indexed8, greyTable(), Qt::ThresholdDither);
+        return image.convertToFormat(QImage::Format_Indexed8, TShareImage::greyTable(), Qt::ThresholdDither);
     case TSessionConfig::kColorDepth16Bit:
         return image.convertToFormat(QImage::Format_RGB16, Qt::ThresholdDither);
     default:
@@ -209,6 +202,13 @@ bool TShareImage::ShouldIUseJpeg(QImage& image) {
 
 // Rows compare as bytes, columns in the pictures' own pixel size (32-bit
 // words for the 32-bit formats capture uses).
+QVector<QRgb> TShareImage::greyTable() {
+    QVector<QRgb> table;
+    table.reserve(kMaxColours);
+    for (int i = 0; i < kMaxColours; ++i) table.append(qRgb(i, i, i));
+    return table;
+}
+
 bool TShareImage::minimumBoundingRect(const QImage& a, const QImage& b, const QRect& cell, QRect& out) {
     out = cell;
     if (a.isNull() || a.format() != b.format() || a.size() != b.size() || !a.rect().contains(cell) || cell.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QVector>
 #include <QtGlobal>
 
 #include "meshtide/bvsession/SessionConfig.h"
@@ -31,4 +32,6 @@ public:
     static QImage adjustImageQuality(QImage& image, TSessionConfig::EColorDepth depth);
     static bool ShouldIUseJpeg(QImage& image);
     static bool minimumBoundingRect(const QImage& a, const QImage& b, const QRect& cell, QRect& out);
+    // The 256 greys, black first, of 8-bit grey pictures.
+    static QVector<QRgb> greyTable();
 };

@@ -1,6 +1,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 
 #include "meshtide/bvsession/RosterRecords.h"
+#include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvutils/System.h"
@@ -44,7 +45,9 @@ TSessionUser TSessionGroupMgr::ValidUser(long userID) const {
 
 void TSessionGroupMgr::HandleAddUser(long userID, QString name, QString phone, long databaseID,
                                      unsigned short groupID, unsigned char roleFlags) {
-    if (!fGroups.contains(-1) || userID == 0) return;
+    // An id that names no participant would make messages meant for it reach
+    // a group, everyone or somebody else.
+    if (!fGroups.contains(-1) || !TSessionScope::IsParticipantID(userID)) return;
     const TSessionConfig::ERoles role = RoleFromFlags(roleFlags);
     const bool floorExcluded = FloorExcludedFromFlags(roleFlags);
     TSessionUser user = ValidUser(userID);

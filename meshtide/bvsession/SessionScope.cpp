@@ -36,8 +36,10 @@ TSessionScope::TSessionScope(TSessionMgr* mgr, QFlags<EUserScope> flags, int gro
     }
 }
 
+bool TSessionScope::IsParticipantID(long fcid) { return fcid > 0 && fcid <= long(~kUserScopeForm); }
+
 TSessionScope TSessionScope::FromFCID(long fcid) {
-    if (fcid <= 0) throw std::out_of_range("invalid floor control ID");
+    if (!IsParticipantID(fcid)) throw std::out_of_range("invalid floor control ID");
     return Param(quint32(fcid));
 }
 

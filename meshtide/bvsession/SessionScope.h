@@ -43,8 +43,12 @@ public:
     static const TSessionScope PVR;
     static const TSessionScope NDC;
 
+    // Whether an id can name one participant: 1..0x7FFFFFFF. Above that the
+    // parameter would carry scope bits or lose its high bits, and reach a
+    // group, everyone or somebody else.
+    static bool IsParticipantID(long fcid);
     // The scope of the one participant with this floor-control id; throws
-    // std::out_of_range "invalid floor control ID" for an id of 0 or less.
+    // std::out_of_range "invalid floor control ID" for any other id.
     static TSessionScope FromFCID(long fcid);
     // The scope of a parameter as received, bound to the manager.
     static TSessionScope FromScopeParam(quint32 param, TSessionMgr* manager);

@@ -179,6 +179,7 @@ bool TSessionTransport::SendData(uchar channel, QString name, QString text, TSes
 }
 
 bool TSessionTransport::SetChannelSourceValid(uchar channel, long fcid, bool valid) {
+    if (!TSessionScope::IsParticipantID(fcid)) return false;
     TMutexLocker lock(fChannelLock);
     TSessionMsg message(TSessionMsg::kCmd_SetChannelSourceValid, 128);
     message.AddParam(quint8(channel));

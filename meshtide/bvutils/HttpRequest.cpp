@@ -10,7 +10,6 @@ bool THttpRequest::fgIgnoreCertErrors = false;
 
 namespace {
 
-constexpr unsigned long kNoLength = 0xFFFFFFFFul;
 constexpr int kNoBackEndError = 500;
 
 }  // namespace
@@ -101,11 +100,11 @@ QString THttpRequest::GetResponseFileName() const {
     return fHelper ? fHelper->GetResponseFileName() : QString();
 }
 
-unsigned long THttpRequest::GetResponseTotalLength() const {
-    return fHelper ? fHelper->GetResponseTotalLength() : kNoLength;
+qint64 THttpRequest::GetResponseTotalLength() const {
+    return fHelper ? fHelper->GetResponseTotalLength() : kUnknownLength;
 }
 
-unsigned long THttpRequest::GetResponseBytesReceived() const {
+qint64 THttpRequest::GetResponseBytesReceived() const {
     return fHelper ? fHelper->GetResponseBytesReceived() : 0;
 }
 

@@ -66,8 +66,11 @@ public:
     QHttpResponseHeader GetResponseHeaders() const;
     QByteArray GetResponseData();
     QString GetResponseFileName() const;
-    unsigned long GetResponseTotalLength() const;
-    unsigned long GetResponseBytesReceived() const;
+    // The announced body length, kUnknownLength when none was (or no
+    // back-end answers); 0 only for a body announced empty.
+    static constexpr qint64 kUnknownLength = -1;
+    qint64 GetResponseTotalLength() const;
+    qint64 GetResponseBytesReceived() const;
     // The back-end's error code of the last request; 500 without a back-end.
     int GetResponseError() const;
     bool GetResponseSslErrors(QList<QSslError>& errors) const;
@@ -92,7 +95,8 @@ signals:
     void sigReadyRead(const QHttpResponseHeader& resp);
     void sigDone(bool error);
     void sigDataSendProgress(int done, int total);
-    void sigDataReadProgress(int done, int total);
+    // total is kUnknownLength while no length is announced.
+    void sigDataReadProgress(qint64 done, qint64 total);
 
 private:
     VHttpRequestHelper* fHelper = nullptr;

@@ -37,8 +37,9 @@ public:
     virtual void CancelRequest() = 0;
     virtual QHttpResponseHeader GetResponseHeaders() = 0;
     virtual QByteArray GetResponseData() = 0;
-    virtual unsigned long GetResponseTotalLength() const = 0;
-    virtual unsigned long GetResponseBytesReceived() const = 0;
+    // THttpRequest::kUnknownLength when no length was announced.
+    virtual qint64 GetResponseTotalLength() const = 0;
+    virtual qint64 GetResponseBytesReceived() const = 0;
     virtual QString GetResponseFileName() const = 0;
     virtual int GetResponseError() const = 0;
     virtual bool IsBusy() const = 0;

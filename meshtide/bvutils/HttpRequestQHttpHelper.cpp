@@ -4,6 +4,7 @@
 #include "meshtide/bvutils/HttpLogMasking.h"
 #include "meshtide/bvutils/HttpRequestAuthenticationHandler.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
+#include "meshtide/bvutils/HttpTrace.h"
 #include "meshtide/bvutils/WebServices.h"
 
 #include <QAuthenticator>
@@ -57,8 +58,6 @@ QString realmOf(const QAuthenticator* auth) {
 }
 
 }  // namespace
-
-#define HTTP_DEBUG() QMessageLogger(kSource, __LINE__, Q_FUNC_INFO).debug().noquote().nospace()
 
 THttpRequestQHttpHelper::THttpRequestQHttpHelper(THttpRequest* owner, QObject* parent)
     : VHttpRequestHelper(owner, parent) {}
@@ -165,10 +164,10 @@ bool THttpRequestQHttpHelper::SubmitRequest(QString responseFile) {
     // Only a POST carries a body here.
     if (fRequestType == THttpRequest::ePost) {
         if (fRequestDataFile.isOpen() && fRequestDataFile.isReadable()) {
-            fHeader.setContentLength(uint(fRequestDataFile.size()));
+            fHeader.setContentLength(fRequestDataFile.size());
             fRequestId = fHttp->request(fHeader, &fRequestDataFile, to);
         } else {
-            fHeader.setContentLength(uint(fRequestData.size()));
+            fHeader.setContentLength(fRequestData.size());
             fRequestId = fHttp->request(fHeader, fRequestData, to);
         }
     } else {
@@ -190,13 +189,11 @@ QByteArray THttpRequestQHttpHelper::GetResponseData() {
     return fHttp ? fHttp->readAll() : QByteArray();
 }
 
-unsigned long THttpRequestQHttpHelper::GetResponseTotalLength() const {
-    if (!fHttp) return 0;
-    const QHttpResponseHeader response = fHttp->lastResponse();
-    return response.hasContentLength() ? response.contentLength() : 0xFFFFFFFFul;
+qint64 THttpRequestQHttpHelper::GetResponseTotalLength() const {
+    return fHttp ? fHttp->lastResponse().contentLength() : THttpRequest::kUnknownLength;
 }
 
-unsigned long THttpRequestQHttpHelper::GetResponseBytesReceived() const {
+qint64 THttpRequestQHttpHelper::GetResponseBytesReceived() const {
     return fHttp ? fBytesReceived : 0;
 }
 
@@ -214,8 +211,8 @@ void THttpRequestQHttpHelper::OnReadyRead(const QHttpResponseHeader& resp) {
     if (Notifying()) emit Owner()->sigReadyRead(resp);
 }
 
-void THttpRequestQHttpHelper::OnDataReadProgress(int done, int total) {
-    fBytesReceived = quint32(done);
+void THttpRequestQHttpHelper::OnDataReadProgress(qint64 done, qint64 total) {
+    fBytesReceived = done;
     if (Notifying()) emit Owner()->sigDataReadProgress(done, total);
 }
 

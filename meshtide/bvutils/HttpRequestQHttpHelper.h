@@ -32,8 +32,8 @@ public:
     void CancelRequest() override;
     QHttpResponseHeader GetResponseHeaders() override;
     QByteArray GetResponseData() override;
-    unsigned long GetResponseTotalLength() const override;
-    unsigned long GetResponseBytesReceived() const override;
+    qint64 GetResponseTotalLength() const override;
+    qint64 GetResponseBytesReceived() const override;
     QString GetResponseFileName() const override;
     int GetResponseError() const override;
     bool IsBusy() const override;
@@ -46,7 +46,7 @@ private slots:
     void OnSslErrors(const QList<QSslError>& errors);
     void OnRequestDone(int id, bool error);
     void OnDataSendProgress(int done, int total);
-    void OnDataReadProgress(int done, int total);
+    void OnDataReadProgress(qint64 done, qint64 total);
 
 private:
     void AnswerPrompt(const QString& host, bool proxy, QAuthenticator* auth);
@@ -56,5 +56,5 @@ private:
     QTcpSocket* fSocket = nullptr;
     QHttpRequestHeader fHeader;
     int fRequestId = 0;
-    quint32 fBytesReceived = 0;
+    qint64 fBytesReceived = 0;
 };

@@ -3,6 +3,7 @@
 #include "meshtide/bvutils/CertificateDecision.h"
 #include "meshtide/bvutils/HttpLogMasking.h"
 #include "meshtide/bvutils/HttpRequestManager.h"
+#include "meshtide/bvutils/HttpTrace.h"
 #include "meshtide/bvutils/WebServices.h"
 #include "platform/mac/trust_store.h"
 
@@ -14,8 +15,6 @@ namespace {
 const char* const kSource = "meshtide/bvutils/HttpRequestQNetworkHelper";
 
 }  // namespace
-
-#define HTTP_DEBUG() QMessageLogger(kSource, __LINE__, Q_FUNC_INFO).debug().noquote().nospace()
 
 THttpRequestQNetworkHelper::THttpRequestQNetworkHelper(THttpRequest* owner, QObject* parent)
     : VHttpRequestHelper(owner, parent) {}
@@ -190,19 +189,20 @@ QByteArray THttpRequestQNetworkHelper::GetResponseData() {
     return fReply ? fReply->readAll() : QByteArray();
 }
 
-unsigned long THttpRequestQNetworkHelper::GetResponseTotalLength() const {
-    if (!fReply) return 0;
-    unsigned long length = 0xFFFFFFFFul;
-    if (fReply->hasRawHeader("Content-Length")) {
+qint64 THttpRequestQNetworkHelper::GetResponseTotalLength() const {
+    qint64 length = THttpRequest::kUnknownLength;
+    if (fReply && fReply->hasRawHeader("Content-Length")) {
         HTTP_DEBUG() << "THttpRequestQNetworkHelper::GetResponseTotalLength()--has content length";
-        length = fReply->rawHeader("Content-Length").toULong();
+        bool ok = false;
+        const qint64 announced = fReply->rawHeader("Content-Length").toLongLong(&ok);
+        if (ok && announced >= 0) length = announced;
     }
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::GetResponseTotalLength()--returning " << length;
     return length;
 }
 
-unsigned long THttpRequestQNetworkHelper::GetResponseBytesReceived() const {
-    const unsigned long received = fReply ? fBytesReceived : 0;
+qint64 THttpRequestQNetworkHelper::GetResponseBytesReceived() const {
+    const qint64 received = fReply ? fBytesReceived : 0;
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::GetResponseBytesReceived()--" << received;
     return received;
 }
@@ -230,8 +230,8 @@ void THttpRequestQNetworkHelper::OnReadyRead() {
 void THttpRequestQNetworkHelper::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal) {
     HTTP_DEBUG() << "THttpRequestQNetworkHelper::OnDownloadProgress()--received " << bytesReceived
                  << " of " << bytesTotal;
-    fBytesReceived = quint32(bytesReceived);
-    if (Notifying()) emit Owner()->sigDataReadProgress(int(bytesReceived), int(bytesTotal));
+    fBytesReceived = bytesReceived;
+    if (Notifying()) emit Owner()->sigDataReadProgress(bytesReceived, bytesTotal);
 }
 
 void THttpRequestQNetworkHelper::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal) {

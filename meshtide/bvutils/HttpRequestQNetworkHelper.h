@@ -29,8 +29,8 @@ public:
     void CancelRequest() override;
     QHttpResponseHeader GetResponseHeaders() override;
     QByteArray GetResponseData() override;
-    unsigned long GetResponseTotalLength() const override;
-    unsigned long GetResponseBytesReceived() const override;
+    qint64 GetResponseTotalLength() const override;
+    qint64 GetResponseBytesReceived() const override;
     QString GetResponseFileName() const override;
     int GetResponseError() const override;
     bool IsBusy() const override;
@@ -54,5 +54,5 @@ private:
     QNetworkRequest fRequest;
     QPointer<QNetworkReply> fReply;
     QHttpResponseHeader fResponseHeader;
-    quint32 fBytesReceived = 0;
+    qint64 fBytesReceived = 0;
 };

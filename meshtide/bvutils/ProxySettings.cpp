@@ -7,6 +7,7 @@
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 
@@ -16,7 +17,7 @@ bool TProxySettings::fgSkipDirect = false;
 bool TProxySettings::fgSkipAuto = false;
 QMap<long, long> TProxySettings::fgListOfSessionMgrIDs;
 QMutex TProxySettings::fgProxySettingsObjectListLock;
-QMap<long, TProxySettings*> TProxySettings::fgProxySettingsObjectList;
+std::map<long, std::unique_ptr<TProxySettings>> TProxySettings::fgProxySettingsObjectList;
 
 namespace {
 
@@ -60,9 +61,19 @@ void NormalisePacAddress(QString& address) {
 
 TProxySettings* TProxySettings::Get(long id) {
     TMutexLocker lock(&fgProxySettingsObjectListLock);
-    TProxySettings*& instance = fgProxySettingsObjectList[id];
-    if (!instance) instance = new TProxySettings(id);
-    return instance;
+    static const bool deletedWithTheApplication = (qAddPostRoutine(&TProxySettings::DeleteAll), true);
+    Q_UNUSED(deletedWithTheApplication);
+    std::unique_ptr<TProxySettings>& instance = fgProxySettingsObjectList[id];
+    if (!instance) instance.reset(new TProxySettings(id));
+    return instance.get();
+}
+
+void TProxySettings::DeleteAll() {
+    std::map<long, std::unique_ptr<TProxySettings>> instances;
+    {
+        TMutexLocker lock(&fgProxySettingsObjectListLock);
+        instances.swap(fgProxySettingsObjectList);
+    }
 }
 
 void TProxySettings::Initialize(long id) {

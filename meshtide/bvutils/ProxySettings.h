@@ -10,6 +10,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <map>
+#include <memory>
+
 class QEventLoop;
 class TPacFile;
 
@@ -145,10 +148,14 @@ private:
     mutable QMutex fPublishedLock;
     TRouteCopy fPublished;
 
+    // Deletes every instance; run as the application ends, while what they
+    // hold (a PAC script's engine, say) can still end, else at the process's end.
+    static void DeleteAll();
+
     // Guarded by a lock: the factory looks ids up on Qt's network threads
     // while a first Get of another id may insert.
     static QMutex fgProxySettingsObjectListLock;
-    static QMap<long, TProxySettings*> fgProxySettingsObjectList;
+    static std::map<long, std::unique_ptr<TProxySettings>> fgProxySettingsObjectList;
 };
 
 // The application proxy factory: Qt's URL queries for http and https are

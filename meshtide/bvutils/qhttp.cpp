@@ -1,6 +1,9 @@
 #include "meshtide/bvutils/qhttp.h"
+#include "meshtide/bvutils/qhttp_p.h"
 
 #include <QSet>
+
+#include <limits>
 
 class QHttpHeaderPrivate {
 public:
@@ -43,20 +46,19 @@ bool readHttpVersion(const QString& text, int& major, int& minor) {
     return true;
 }
 
-// Strictly digits, at most 4294967295.
-bool readUnsigned32(const QString& text, uint& result) {
+}  // namespace
+
+bool readHttpLength(const QByteArray& text, qint64& length) {
     if (text.isEmpty()) return false;
-    quint64 value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        value = value * 10 + quint64(c.unicode() - '0');
-        if (value > 0xFFFFFFFFu) return false;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10) return false;
+        value = value * 10 + (c - '0');
     }
-    result = uint(value);
+    length = value;
     return true;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -151,12 +153,12 @@ void QHttpHeader::removeAllValues(const QString& key) {
 
 bool QHttpHeader::hasContentLength() const { return hasKey(QStringLiteral("content-length")); }
 
-uint QHttpHeader::contentLength() const {
-    uint length = 0;
-    return readUnsigned32(value(QStringLiteral("content-length")), length) ? length : 0;
+qint64 QHttpHeader::contentLength() const {
+    qint64 length = -1;
+    return readHttpLength(value(QStringLiteral("content-length")).toLatin1(), length) ? length : -1;
 }
 
-void QHttpHeader::setContentLength(uint length) {
+void QHttpHeader::setContentLength(qint64 length) {
     setValue(QStringLiteral("content-length"), QString::number(length));
 }
 

@@ -58,9 +58,10 @@ public:
     void removeAllValues(const QString& key);
 
     bool hasContentLength() const;
-    // 0 when absent or not an unsigned 32-bit decimal number.
-    uint contentLength() const;
-    void setContentLength(uint length);
+    // -1 (unknown) when absent or not an unsigned decimal number that fits
+    // 63 bits; 0 only for a body announced empty.
+    qint64 contentLength() const;
+    void setContentLength(qint64 length);
     bool hasContentType() const;
     // The media type before any ";" parameters; null text when absent or empty.
     QString contentType() const;
@@ -270,7 +271,8 @@ signals:
     void responseHeaderReceived(const QHttpResponseHeader& resp);
     void readyRead(const QHttpResponseHeader& resp);
     void dataSendProgress(int done, int total);
-    void dataReadProgress(int done, int total);
+    // total is the announced length, -1 while it is unknown.
+    void dataReadProgress(qint64 done, qint64 total);
     void requestStarted(int id);
     void requestFinished(int id, bool error);
     void done(bool error);

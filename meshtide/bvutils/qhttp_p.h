@@ -15,6 +15,9 @@
 class QIODevice;
 class QTcpSocket;
 
+// A length field's value: decimal digits only, at most 2^63 - 1.
+MESHTIDE_INTERNAL bool readHttpLength(const QByteArray& text, qint64& length);
+
 // One queued operation of the client.
 class MESHTIDE_INTERNAL QHttpRequest {
 public:

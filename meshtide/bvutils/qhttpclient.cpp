@@ -58,13 +58,13 @@ void QHttpNormalRequest::start(QHttp* http) {
 
     if (fBodyIsBytes) {
         d->fBuffer = fBodyBytes;
-        d->fHeader.setContentLength(uint(fBodyBytes.size()));
+        d->fHeader.setContentLength(fBodyBytes.size());
         d->fPostDevice = nullptr;
     } else {
         d->fBuffer.clear();
         if (fBodyDevice && (fBodyDevice->isOpen() || fBodyDevice->open(QIODevice::ReadOnly))) {
             d->fPostDevice = fBodyDevice;
-            if (fBodyDevice->size() >= 0) d->fHeader.setContentLength(uint(fBodyDevice->size()));
+            if (fBodyDevice->size() >= 0) d->fHeader.setContentLength(fBodyDevice->size());
         } else {
             d->fPostDevice = nullptr;
         }

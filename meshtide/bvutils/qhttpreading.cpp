@@ -67,25 +67,13 @@ bool isFieldLine(const QByteArray& line) {
 }
 
 // Decimal digits only, within 63 bits.
-bool readLength(const QByteArray& text, qint64& length) {
-    if (text.isEmpty()) return false;
-    qint64 value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        if (value > (std::numeric_limits<qint64>::max() - (c - '0')) / 10) return false;
-        value = value * 10 + (c - '0');
-    }
-    length = value;
-    return true;
-}
-
 // Every Content-Length field, each possibly a list, must give one value.
 bool readContentLength(const QStringList& fields, qint64& length) {
     length = -1;
     for (const QString& field : fields) {
         for (const QByteArray& item : field.toLatin1().split(',')) {
             qint64 value = 0;
-            if (!readLength(item.trimmed(), value)) return false;
+            if (!readHttpLength(item.trimmed(), value)) return false;
             if (length >= 0 && value != length) return false;
             length = value;
         }
@@ -452,7 +440,8 @@ bool QHttpPrivate::deliver(const QByteArray& collected) {
         failDroppedBody();
         return false;
     }
-    const int length = int(qBound<qint64>(0, fContentLength, INT_MAX));
+    // -1 while no length is announced.
+    const qint64 total = fContentLength;
     if (fToDevice) {
         const qint64 written = fToDevice->write(collected);
         if (written != collected.size()) {
@@ -460,10 +449,10 @@ bool QHttpPrivate::deliver(const QByteArray& collected) {
         } else {
             fBytesDone += written;
         }
-        emit q->dataReadProgress(int(fBytesDone), length);
+        emit q->dataReadProgress(fBytesDone, total);
     } else {
         fReceiveBuffer.append(collected);
-        emit q->dataReadProgress(int(fBytesDone + fReceiveBuffer.size()), length);
+        emit q->dataReadProgress(fBytesDone + fReceiveBuffer.size(), total);
         emit q->readyRead(fResponse);
     }
     return fState != QHttp::Unconnected && fState != QHttp::Closing;

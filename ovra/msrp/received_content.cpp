@@ -46,6 +46,13 @@ bool ReceivedContent::place(int64_t first, const Bytes& piece) {
     return true;
 }
 
+// The pieces are disjoint and start at byte 1 or later: as many bytes as the
+// total, the last of them the total's, are exactly bytes 1 to the total.
+bool ReceivedContent::complete() const {
+    if (m_Held != m_Total) return false;
+    return m_Pieces.empty() || lastByteOf(*m_Pieces.rbegin()) == m_Total;
+}
+
 Bytes ReceivedContent::joined() const {
     Bytes content;
     for (const auto& piece : m_Pieces) content << piece.second;

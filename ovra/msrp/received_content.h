@@ -24,8 +24,9 @@ public:
 
     // Distinct bytes held.
     int64_t bytesHeld() const { return m_Held; }
-    // Every byte of the total is held (nothing, for a total of 0).
-    bool complete() const { return m_Held == m_Total; }
+    // Every byte from 1 to the total is held and none past it (nothing, for
+    // a total of 0).
+    bool complete() const;
     // The bytes held, in order of their numbers.
     Bytes joined() const;
 

@@ -3,6 +3,7 @@
 // nothing is ever read twice. A stop at the end of the text is an
 // incomplete description, a stop anywhere else is an error at that byte.
 
+#include <cstdint>
 #include <memory>
 
 #include "ovra/core/log.h"
@@ -146,11 +147,15 @@ private:
     Types::Media m_Media;
 };
 
+// A number past 64 bits is refused: no field holds it.
 bool Parser::number(uint64_t& value) {
     if (!is(kDigit)) return false;
     value = 0;
-    // Unsigned arithmetic keeps the low 64 bits of longer numbers.
-    while (is(kDigit)) value = value * 10 + (*m_P++ - '0');
+    while (is(kDigit)) {
+        const unsigned digit = static_cast<unsigned>(*m_P++ - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
     return true;
 }
 
@@ -166,15 +171,19 @@ bool Parser::time(uint64_t& value) {
     return m_P - start >= 10;
 }
 
+// The seconds of a typed time; false when they would not fit 64 bits.
 bool Parser::unit(uint64_t& value) {
     if (atEnd()) return true;
+    uint64_t seconds = 1;
     switch (*m_P) {
-    case 'd': value *= 86400; break;
-    case 'h': value *= 3600; break;
-    case 'm': value *= 60; break;
+    case 'd': seconds = 86400; break;
+    case 'h': seconds = 3600; break;
+    case 'm': seconds = 60; break;
     case 's': break;
     default: return true;
     }
+    if (value > UINT64_MAX / seconds) return false;
+    value *= seconds;
     ++m_P;
     return true;
 }
@@ -194,7 +203,7 @@ bool Parser::addressTypeAndAddress(AddrType::Type& type, Bytes& address) {
 
 bool Parser::versionLine() {
     uint64_t version;
-    if (!number(version) || !eol()) return false;
+    if (!number(version) || version > UINT8_MAX || !eol()) return false;
     m_Message->setVersion(static_cast<uint8_t>(version));
     return true;
 }

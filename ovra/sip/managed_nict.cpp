@@ -59,7 +59,14 @@ bool ManagedNICTPtr::Start() {
     Events::Connect(m_Nict->failed, this, &ManagedNICTPtr::cbFailed);
     Events::Connect(m_Nict->provisionalResponse, this, &ManagedNICTPtr::cbProvisional);
     Events::Connect(m_Nict->finalResponse, this, &ManagedNICTPtr::cbFinal);
+    Events::Connect(m_Nict->terminated, this, &ManagedNICTPtr::cbTerminated);
     return m_Nict->sendRequest(m_Request);
+}
+
+void ManagedNICTPtr::cbTerminated(SmartPtr<Transactions::BasePtr> transaction) {
+    if (m_Nict.isNull() || transaction.Raw() != m_Nict.Raw()) return;
+    m_Nict = nullptr;
+    failed(SmartPtr<ManagedNICTPtr>(this), Events::CallQueued);
 }
 
 void ManagedNICTPtr::cbProvisional(SmartPtr<NictPtr>, SmartPtr<ResponsePtr> response) {

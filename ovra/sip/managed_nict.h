@@ -14,6 +14,7 @@ class ResponsePtr;
 class StackPtr;
 
 namespace Transactions {
+class BasePtr;
 class NictPtr;
 }
 
@@ -49,6 +50,9 @@ public:
     void cbProvisional(SmartPtr<Transactions::NictPtr> transaction,
                        SmartPtr<ResponsePtr> response);
     void cbFinal(SmartPtr<Transactions::NictPtr> transaction, SmartPtr<ResponsePtr> response);
+    // The stack ended the transaction before its answer (the stack itself
+    // terminates): failed, so that no owner waits for timer F.
+    void cbTerminated(SmartPtr<Transactions::BasePtr> transaction);
     bool handleIntervalTooShort(const SmartPtr<ResponsePtr>& response);
 
     SmartPtr<StackPtr> m_Stack;

@@ -40,15 +40,15 @@ public:
 
     // In keep mode, the message parsed since the last Reset (else null).
     MessagePtr* keptMessage() const;
-    // The last problem noticed that did not stop the parse; empty when none.
+    // The first problem noticed that did not stop the parse; empty when none.
     const Bytes& validationNote() const { return m_ValidationNote; }
 
     // Emitted directly, from inside Consume; a slot must not feed or reset
     // this parser.
     Events::Signal1<Core::Refcounting::SmartPtr<RequestPtr> > requestParsed;
     Events::Signal1<Core::Refcounting::SmartPtr<ResponsePtr> > responseParsed;
-    // Declared for the transports' logging handlers; the parser delivers
-    // messages with a validation note through the two signals above.
+    // A whole message with a validation note, emitted with the note in place
+    // of the two signals above: the transports refuse it.
     Events::Signal2<Core::Refcounting::SmartPtr<RequestPtr>, Bytes> requestNotValid;
     Events::Signal2<Core::Refcounting::SmartPtr<ResponsePtr>, Bytes> responseNotValid;
     Events::Signal1<ParseError> parseFailed;
@@ -72,6 +72,9 @@ private:
     bool lowerEquals(long from, long to, const char* word) const;
     unsigned long long number(long from, long to) const;
     bool kindError();
+    void note(const char* problem);
+    unsigned long long inRange(unsigned long long value, unsigned long long maximum,
+                               const char* header);
     bool target(Target t);
     bool newRequest(long methodEnd);
     bool newResponse();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ovra/core/log.h"
+#include "ovra/date/date.h"
 #include "ovra/sip/escaping.h"
 #include "ovra/sip/sip_writer.h"
 #include "ovra/sip/uriheader.h"
@@ -77,6 +78,9 @@ namespace {
 constexpr long kMaxHeaderSection = 64 * 1024;
 constexpr long long kMaxContentLength = 16 * 1024 * 1024;
 constexpr int kStreamErrorContext = 30;
+// A CSeq number and delta-seconds fit 32 bits (RFC 3261).
+constexpr unsigned long long kMaxCSeq = 0xffffffffULL;
+constexpr unsigned long long kMaxDeltaSeconds = 0xffffffffULL;
 
 const Bytes kSip = Bytes::Use("sip", 3);
 const Bytes kSips = Bytes::Use("sips", 4);
@@ -206,6 +210,13 @@ inline const unsigned char* skip(const unsigned char* p, const unsigned char* pe
     return p;
 }
 
+// RFC 3261's Date: an RFC 1123 date, always in GMT.
+bool isSipDate(const Bytes& text) {
+    static const Bytes kGmt = Bytes::Use(" GMT", 4);
+    Date date;
+    return text.Length() > kGmt.Length() && text.endsWith(kGmt) && date.fromRFC2822(text);
+}
+
 // Most display names hold no escape: the text itself, without a rewrite.
 Bytes displayName(const Bytes& text) {
     if (text.isEmpty() || !std::memchr(text.Ptr(), '\\', text.Length())) return text;
@@ -322,17 +333,25 @@ Bytes displayName(const Bytes& text) {
     action method_end { if (!newRequest(AT(p))) fbreak; }
     # Headers have no place in a Request-URI and are never written there:
     # kept, the message would not read back the same.
-    action ruri_end { m_Uri->Headers() = ParamList(); m_Uri = nullptr; }
+    action ruri_end {
+        if (m_Uri->Headers().Count()) {
+            note("Headers in the Request-URI");
+            m_Uri->Headers() = ParamList();
+        }
+        m_Uri = nullptr;
+    }
     action status_start { if (!newResponse()) fbreak; m_Mark = AT(p); }
     action status_end {
         const unsigned short code = static_cast<unsigned short>(number(m_Mark, AT(p)));
         m_Response->setStatusCode(code);
-        if (code < 100) m_ValidationNote = "Illegal status code";
+        if (code < 100) note("Illegal status code");
     }
     action reason_start { m_Mark = AT(p); }
     action reason_end { m_Response->setReasonPhrase(decoded(m_Mark, AT(p))); }
 
-    sip_version = 'SIP'i '/' digit '.' digit;
+    action version_start { m_Mark = AT(p); }
+    action version_end { if (!lowerEquals(m_Mark, AT(p), "sip/2.0")) note("Unsupported SIP version"); }
+    sip_version = ( 'SIP'i '/' digit '.' digit ) >version_start %version_end;
     request_uri = sip_uri | tel_uri | other_uri;
     action call_request_uri { fcall request_uri_m; }
     request_line = token >method_start %method_end ' ' @call_request_uri ' ' @ruri_end sip_version CRLF;
@@ -361,11 +380,16 @@ Bytes displayName(const Bytes& text) {
     action value_end { endUriHeader(); }
 
     # A lone "*" is the wildcard Contact, never a display name.
-    display_tokens = ( ( token - '*' ) >display_start %display_end ) ( LWS token %display_end )* LWS;
+    # RFC 3261 lets "<" follow the last token without a blank.
+    display_tokens = ( ( token - '*' ) >display_start %display_end ) ( LWS token %display_end )* SWS;
     display_quoted = '"' @quote_open ( fast_qdtext | quoted_pair )* '"' @quote_close SWS;
     action call_bracket_uri { fcall bracket_uri_m; }
     name_addr = ( ( display_tokens | display_quoted ) %display_set )? '<' @call_bracket_uri '>';
-    addr_spec = plain_sip_uri | plain_tel_uri;
+    # Without brackets another scheme's URI ends where a header parameter or
+    # the next value would begin.
+    plain_other_uri = other_scheme >other_scheme_start %other_scheme_end ':'
+                      ( ( uric - [;,?] )+ ) >opaque_start %opaque_end;
+    addr_spec = plain_sip_uri | plain_tel_uri | plain_other_uri;
     # Blanks may end a value only after its closing bracket.
     name_addr_value = ( name_addr ( WSP* | hparams1 ) ) >value_new %value_end;
     address_value = ( name_addr ( WSP* | hparams1 ) | addr_spec hparams ) >value_new %value_end;
@@ -409,11 +433,11 @@ Bytes displayName(const Bytes& text) {
 
     action asterisk { m_Base->getContacts().setAsterisk(true); }
 
-    action cseq_number { m_Base->setCSeq(clamped<unsigned int>(number(m_Mark, AT(p)), UINT_MAX)); }
+    action cseq_number { m_Base->setCSeq(static_cast<unsigned int>(inRange(number(m_Mark, AT(p)), kMaxCSeq, "CSeq"))); }
     action cseq_method_start { m_Mark = AT(p); }
     action cseq_method_end { checkCSeqMethod(AT(p)); }
-    action rack_response { m_Request->getRAck().setResponseNumber(clamped<int>(number(m_Mark, AT(p)), INT_MAX)); }
-    action rack_cseq { m_Request->getRAck().setCSeqNumber(clamped<int>(number(m_Mark, AT(p)), INT_MAX)); }
+    action rack_response { m_Request->getRAck().setResponseNumber(static_cast<int>(inRange(number(m_Mark, AT(p)), INT_MAX, "RAck"))); }
+    action rack_cseq { m_Request->getRAck().setCSeqNumber(static_cast<int>(inRange(number(m_Mark, AT(p)), INT_MAX, "RAck"))); }
     action rack_method { m_Request->getRAck().setMethod(word(m_Mark, AT(p))); }
     action call_id_start { m_Mark = AT(p); }
     action call_id_end { m_Base->setCallId(text(m_Mark, AT(p))); }
@@ -600,7 +624,7 @@ Bytes displayName(const Bytes& text) {
     # rules: one set of states serves every header, so the code that runs
     # stays small.
     request_uri_m := request_uri ' ' @ret_hold;
-    bracket_uri_m := ( sip_uri | tel_uri ) '>' @ret_hold;
+    bracket_uri_m := ( sip_uri | tel_uri | other_uri ) '>' @ret_hold;
     # A host, left on the first byte that cannot go on with it.
     host_m := ( read_host >host_start %host_end ) $(host,1) . ( any >(host,0) @ret_hold );
     # A parameter after its ";"; what could still continue it wins over the
@@ -815,7 +839,13 @@ void Parser::completeMessage() {
     SmartPtr<RequestPtr> request(m_Request);
     SmartPtr<ResponsePtr> response(m_Response);
     clearBuild();
-    if (!request.isNull()) {
+    if (!m_ValidationNote.isEmpty()) {
+        OVRA_DEBUG << "Message not valid: " << m_ValidationNote;
+        if (!request.isNull())
+            requestNotValid(request, m_ValidationNote, Events::CallDirect);
+        else
+            responseNotValid(response, m_ValidationNote, Events::CallDirect);
+    } else if (!request.isNull()) {
         OVRA_TRACE << "Request parsed";
         requestParsed(request, Events::CallDirect);
     } else {
@@ -924,6 +954,21 @@ unsigned long long Parser::number(long from, long to) const {
         value = value * 10 + digit;
     }
     return value;
+}
+
+void Parser::note(const char* problem) {
+    if (m_ValidationNote.isEmpty()) m_ValidationNote = Bytes(problem);
+}
+
+// Past its field's range a number is no value at all: noted, and stored as 0.
+unsigned long long Parser::inRange(unsigned long long value, unsigned long long maximum,
+                                   const char* header) {
+    if (value <= maximum) return value;
+    if (m_ValidationNote.isEmpty()) {
+        m_ValidationNote = Bytes("Illegal ");
+        m_ValidationNote << header << " value";
+    }
+    return 0;
 }
 
 bool Parser::kindError() {
@@ -1081,10 +1126,8 @@ void Parser::setTransport(long end) {
         m_Via->setProtocol(Net::Protocol::TCP);
     else if (lowerEquals(m_Mark, end, "tls"))
         m_Via->setProtocol(Net::Protocol::TLS);
-    else {
-        m_Via->setTransport(text(m_Mark, end));
-        m_ValidationNote = "Illegal Transport value in Via header";
-    }
+    else
+        m_Via->setTransport(text(m_Mark, end));  // RFC 3261's other-transport
 }
 
 // "@" confirms the text before it as user (and password); what was read
@@ -1171,16 +1214,16 @@ bool Parser::storeNumber(long end) {
         m_ContentLengthSeen = true;
         break;
     case TMaxForwards:
-        m_Base->setMaxForwards(clamped<unsigned char>(value, 255));
+        m_Base->setMaxForwards(static_cast<unsigned char>(inRange(value, 255, "Max-Forwards")));
         break;
     case TExpires:
-        m_Base->setExpires(clamped<int>(value, INT_MAX));
+        m_Base->setExpires(clamped<int>(inRange(value, kMaxDeltaSeconds, "Expires"), INT_MAX));
         break;
     case TMinExpires:
-        m_Base->setMinExpires(clamped<int>(value, INT_MAX));
+        m_Base->setMinExpires(clamped<int>(inRange(value, kMaxDeltaSeconds, "Min-Expires"), INT_MAX));
         break;
     case TRSeq:
-        m_Response->setRSeq(clamped<int>(value, INT_MAX));
+        m_Response->setRSeq(static_cast<int>(inRange(value, INT_MAX, "RSeq")));
         break;
     case TSessionExpires:
         m_Base->getSessionExpires().setValue(clamped<long long>(value, LLONG_MAX));
@@ -1199,7 +1242,7 @@ void Parser::checkCSeqMethod(long end) {
     const Bytes& method = m_Base->getMethod();
     if (method.Length() != static_cast<unsigned long>(end - m_Mark) ||
         std::memcmp(method.Ptr(), m_Text + m_Mark, method.Length()) != 0)
-        m_ValidationNote = "Request-URI and CSeq methods do not match";
+        note("Request-URI and CSeq methods do not match");
 }
 
 // Values that are only complete when the next header line (or the empty
@@ -1263,6 +1306,8 @@ void Parser::flushPending() {
             OVRA_TRACE << "custom_header = " << Bytes("*", 1).repeated(static_cast<unsigned int>(value.Length()));
         else
             OVRA_TRACE << "custom_header = " << value;
+        if (name.caseInsensitiveAsciiCompare(Bytes::Use("Date", 4)) && !isSipDate(value))
+            note("Illegal Date value");
         m_Base->addCustomHeader(name, value);
         m_GenNameStart = m_GenNameEnd = m_GenValueStart = m_GenValueEnd = -1;
     }

@@ -33,6 +33,38 @@ SmartPtr<ResponsePtr> viaMismatchAnswer(const SmartPtr<RequestPtr>& request, con
     return response;
 }
 
+bool isKnownMethod(const Bytes& method) {
+    static const char* const kMethods[] = {"INVITE", "ACK",   "BYE",       "CANCEL", "OPTIONS",
+                                           "REGISTER", "PRACK", "UPDATE", "SUBSCRIBE", "NOTIFY",
+                                           "REFER", "MESSAGE", "INFO", "PUBLISH"};
+    for (const char* known : kMethods)
+        if (method == known) return true;
+    return false;
+}
+
+namespace {
+
+SmartPtr<ResponsePtr> answer(const SmartPtr<RequestPtr>& request, unsigned short status,
+                             const Bytes& reason) {
+    SmartPtr<ResponsePtr> response = request->generateResponse();
+    response->setStatusCode(status);
+    if (!response->getTo().isNull() && response->getTo()->Tag().isEmpty())
+        response->getTo()->generateTag();
+    response->setReasonPhrase(reason);
+    return response;
+}
+
+}  // namespace
+
+SmartPtr<ResponsePtr> refusal(const SmartPtr<RequestPtr>& request, const Bytes& note) {
+    if (request.isNull() || note.isEmpty() || request->getMethod() == "ACK")
+        return SmartPtr<ResponsePtr>();
+    OVRA_ERROR << "Refusing a request: " << note;
+    if (!isKnownMethod(request->getMethod())) return answer(request, 501, Bytes("Not Implemented"));
+    if (note == "Unsupported SIP version") return answer(request, 505, Bytes("Version Not Supported"));
+    return answer(request, 400, note);
+}
+
 bool hasExactlyOneVia(const ResponsePtr& response, const char* ending) {
     const unsigned int vias = response.getVias().Count();
     if (vias == 1) return true;

@@ -32,6 +32,16 @@ Core::Refcounting::SmartPtr<ResponsePtr> viaMismatchAnswer(
 // ending with ending) and false.
 bool hasExactlyOneVia(const ResponsePtr& response, const char* ending);
 
+// A method of RFC 3261 or of an extension the stack speaks (case-sensitive).
+bool isKnownMethod(const Bytes& method);
+
+// The answer to a request the parser noted as not valid, given before any
+// transaction sees it: 501 for a method the stack does not know, 505 for
+// another SIP version, else 400 with the note as its reason. Null without a
+// note, and for an ACK, which is never answered.
+Core::Refcounting::SmartPtr<ResponsePtr> refusal(
+    const Core::Refcounting::SmartPtr<RequestPtr>& request, const Bytes& note);
+
 // The "received" IP of the request's top Via; empty without one.
 Bytes receivedFrom(const RequestPtr& request);
 

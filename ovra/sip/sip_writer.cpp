@@ -57,14 +57,21 @@ bool isMaskedName(const Bytes& name) {
 
 // What in text from `from` on would spoil a header line: a CR or LF that does
 // not belong to a fold (CRLF followed by a blank or a tab) would end the
-// header, and a NUL byte is refused by the readers, ours included.
+// header, and a NUL byte is refused by the readers, ours included, except
+// escaped inside a quoted string, where RFC 3261's quoted-pair allows it.
 enum class Spoiler { None, LineBreak, Nul };
 
 Spoiler spoilerIn(const Bytes& text, unsigned long from, bool foldsAllowed) {
     const char* p = text.Ptr();
     const unsigned long n = text.Length();
+    bool quoted = false;
     for (unsigned long i = from; i < n; ++i) {
         const char c = p[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted && c == '\\' && i + 1 < n && p[i + 1] != '\r' && p[i + 1] != '\n') {
+            ++i;
+            continue;
+        }
         if (c == '\0') return Spoiler::Nul;
         if (c != '\r' && c != '\n') continue;
         if (foldsAllowed && c == '\r' && i + 2 < n && p[i + 1] == '\n' &&

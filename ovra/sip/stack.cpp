@@ -371,6 +371,9 @@ void StackPtr::answerUnclaimedRequest(const SmartPtr<RequestPtr>& request) {
     } else if (method == "CANCEL") {
         response->setStatusCode(481);
         response->setReasonPhrase(Bytes("Call Leg/Transaction Does Not Exist"));
+    } else if (!isKnownMethod(method)) {
+        response->setStatusCode(501);
+        response->setReasonPhrase(Bytes("Not Implemented"));
     } else {
         response->setStatusCode(480);
         response->setReasonPhrase(Bytes("No handlers installed"));

@@ -24,7 +24,10 @@ TransactionMatcher::TransactionMatcher(MessagePtr const* message) : m_IsResponse
     m_IsResponse = message->isResponse();
     m_Method = message->getMethod().toLower();
     const SmartPtr<Headers::ViaPtr>& top = *message->getVias().begin();
-    if (!top.isNull()) m_Branch = top.Raw()->Branch().toLower();
+    if (top.isNull()) return;
+    m_Branch = top.Raw()->Branch().toLower();
+    const SmartPtr<UriPtr>& sentBy = top.Raw()->getUri();
+    if (!sentBy.isNull()) m_SentBy << sentBy->Domain().toLower() << ':' << sentBy->Port();
 }
 
 TransactionMatcher::TransactionMatcher(const TransactionMatcher& other) = default;
@@ -33,6 +36,7 @@ TransactionMatcher& TransactionMatcher::operator=(const TransactionMatcher& othe
     if (this == &other) return *this;
     m_Branch = other.m_Branch;
     m_Method = other.m_Method;
+    m_SentBy = other.m_SentBy;
     m_IsResponse = other.m_IsResponse;
     return *this;
 }
@@ -42,6 +46,7 @@ bool TransactionMatcher::operator==(TransactionMatcher const& other) const {
         other.m_Method.isEmpty())
         return false;
     if (m_Branch != other.m_Branch) return false;
+    if (!m_IsResponse && !other.m_IsResponse && m_SentBy != other.m_SentBy) return false;
     if (m_Method == other.m_Method) return true;
     return m_Method == "invite" && !other.m_IsResponse &&
            (other.m_Method == "ack" || other.m_Method == "cancel");

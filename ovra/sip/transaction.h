@@ -15,9 +15,11 @@ class StackPtr;
 class TransactionObserver;
 
 // The key by which the stack finds the first-generation transaction of an
-// incoming message: lower-cased top-Via branch and method. Equality is not
-// symmetric: the transaction's key goes on the left, and an INVITE key
-// there also takes the ACK and CANCEL requests of its branch.
+// incoming message: lower-cased top-Via branch and method, and for two
+// requests also the top Via's sent-by (RFC 3261 17.2.3: another host may
+// reuse a branch). Equality is not symmetric: the transaction's key goes on
+// the left, and an INVITE key there also takes the ACK and CANCEL requests
+// of its branch.
 class TransactionMatcher {
 public:
     TransactionMatcher();
@@ -35,6 +37,7 @@ public:
 private:
     Bytes m_Branch;
     Bytes m_Method;
+    Bytes m_SentBy;
     bool m_IsResponse;
 };
 

@@ -42,6 +42,8 @@ TcpConnectionPtr::TcpConnectionPtr(unsigned int keepaliveSeconds, const Bytes& k
       m_KeepalivePayload(keepalivePayload) {
     Events::Connect(m_Parser.requestParsed, this, &TcpConnectionPtr::recRequest);
     Events::Connect(m_Parser.responseParsed, this, &TcpConnectionPtr::recResponse);
+    Events::Connect(m_Parser.requestNotValid, this, &TcpConnectionPtr::illegalRequest);
+    Events::Connect(m_Parser.responseNotValid, this, &TcpConnectionPtr::illegalResponse);
     Events::Connect(m_IdleTimer.TimeoutSignal(), this, &TcpConnectionPtr::cbIdleTimeout);
     Events::Connect(m_KeepaliveTimer.TimeoutSignal(), this, &TcpConnectionPtr::cbKeepaliveTimeout);
 }
@@ -213,6 +215,17 @@ void TcpConnectionPtr::recRequest(SmartPtr<RequestPtr> request) {
     error << remote.IP() << ':' << remote.getPort() << " but Via says UDP";
     SmartPtr<ResponsePtr> response = viaMismatchAnswer(request, error);
     transmitResponse(response);
+}
+
+// Answered here, before any transaction sees it.
+void TcpConnectionPtr::illegalRequest(SmartPtr<RequestPtr> request, Bytes note) {
+    OVRA_SIP_LOG(LevelInfo) << "Illegal request: " << note;
+    SmartPtr<ResponsePtr> refused = refusal(request, note);
+    if (!refused.isNull()) transmitResponse(refused);
+}
+
+void TcpConnectionPtr::illegalResponse(SmartPtr<ResponsePtr>, Bytes note) {
+    OVRA_SIP_LOG(LevelInfo) << "Illegal response: " << note;
 }
 
 void TcpConnectionPtr::recResponse(SmartPtr<ResponsePtr> response) {

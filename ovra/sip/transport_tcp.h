@@ -65,6 +65,8 @@ public:
     void Error(SmartPtr<Net::Tcp::SocketPtr> socket, int code);
     void recRequest(SmartPtr<RequestPtr> request);
     void recResponse(SmartPtr<ResponsePtr> response);
+    void illegalRequest(SmartPtr<RequestPtr> request, Bytes note);
+    void illegalResponse(SmartPtr<ResponsePtr> response, Bytes note);
     void cbIdleTimeout();
     void cbKeepaliveTimeout();
     bool transmitMessage(SmartPtr<MessagePtr> message);

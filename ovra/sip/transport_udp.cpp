@@ -121,12 +121,20 @@ void UdpTransport::recResponse(SmartPtr<ResponsePtr> response) {
     responseReceived(response, Events::CallDirect);
 }
 
-void UdpTransport::illegalRequest(SmartPtr<RequestPtr>, Bytes text) {
+// Answered here, before any transaction sees it.
+void UdpTransport::illegalRequest(SmartPtr<RequestPtr> request, Bytes text) {
     OVRA_SIP_LOG(LevelInfo) << "Illegal request: " << Writer::filter(text);
+    refuse(request, text);
 }
 
+// Dropped: no transaction may act on a response it cannot trust.
 void UdpTransport::illegalResponse(SmartPtr<ResponsePtr>, Bytes text) {
     OVRA_SIP_LOG(LevelInfo) << "Illegal response: " << Writer::filter(text);
+}
+
+void UdpTransport::refuse(const SmartPtr<RequestPtr>& request, const Bytes& note) {
+    SmartPtr<ResponsePtr> answer = refusal(request, note);
+    if (!answer.isNull()) transmitItem(Writer(answer), m_CurrentSource);
 }
 
 bool UdpTransport::transmitRequest(SmartPtr<RequestPtr>& request,

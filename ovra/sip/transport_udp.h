@@ -79,6 +79,7 @@ public:
 
 private:
     bool sendDatagram(const Net::Address& destination, const Bytes& wire);
+    void refuse(const SmartPtr<RequestPtr>& request, const Bytes& note);
 
     SmartPtr<Net::Udp::SocketPtr> m_Socket;
     Parser m_Parser;

@@ -32,6 +32,11 @@ bool lessTextNoCase(const Bytes& a, const Bytes& b) {
 
 bool isTel(const Bytes& scheme) { return scheme.caseInsensitiveAsciiCompare(Bytes("tel")); }
 
+bool isSipOrTel(const Bytes& scheme) {
+    return isTel(scheme) || scheme.caseInsensitiveAsciiCompare(Bytes("sip")) ||
+           scheme.caseInsensitiveAsciiCompare(Bytes("sips"));
+}
+
 bool needsBrackets(const Bytes& user) {
     const unsigned long n = user.Length();
     const char* p = user.Ptr();
@@ -103,6 +108,16 @@ Bytes UriPtr::toMaskedString(bool nameAddr) const { return text(nameAddr, true);
 
 Bytes UriPtr::text(bool nameAddr, bool masked) const {
     Bytes out;
+    // Another scheme as a peer wrote it; in brackets, where its ";" and ","
+    // cannot be taken for the header's.
+    const bool opaque = !m_Opaque.isEmpty() && !isSipOrTel(m_Prefix);
+    if (opaque) {
+        if (nameAddr && !m_DisplayName.isEmpty()) out << '"' << EncodeDisplayName(m_DisplayName) << "\" ";
+        if (nameAddr) out << '<';
+        out << m_Prefix << ':' << m_Opaque;
+        if (nameAddr) out << '>';
+        return out;
+    }
     bool brackets = false;
     if (nameAddr) {
         if (!m_DisplayName.isEmpty()) out << '"' << EncodeDisplayName(m_DisplayName) << "\" ";

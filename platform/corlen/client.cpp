@@ -1,14 +1,19 @@
 #include "platform/corlen/client.h"
 
 #include <QAction>
+#include <QMetaEnum>
 #include <QTimer>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/conference_room/conference_room.h"
+#include "platform/corlen/configuration/account_configuration.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/configuration/contact_card_fields.h"
 #include "platform/corlen/contacts/stored_contacts.h"
+#include "platform/corlen/dm_service/document_fetcher.h"
+#include "platform/corlen/dm_service/document_reader.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "platform/corlen/sessions/session_services.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -25,6 +30,43 @@ namespace {
 // The address of the local service: none, or the one earlier versions stored.
 bool isLocalAddress(const QString& address) {
     return address.isEmpty() || address == QLatin1String("local:");
+}
+
+QString transportName(SipService::Transport transport) {
+    switch (transport) {
+        case SipService::Transport::Tcp: return QStringLiteral("tcp");
+        case SipService::Transport::Tls: return QStringLiteral("tls");
+        case SipService::Transport::Udp: break;
+    }
+    return QStringLiteral("udp");
+}
+
+SipService::Transport transportOf(const QString& name) {
+    if (name == QLatin1String("tcp")) return SipService::Transport::Tcp;
+    if (name == QLatin1String("tls")) return SipService::Transport::Tls;
+    return SipService::Transport::Udp;
+}
+
+// What of the account this core signs in to: the document's other services
+// wait for their service in the core, their features reading false
+// meanwhile.
+DmService::AccountServices servedPart(const DmService::AccountServices& account) {
+    DmService::AccountServices served = account;
+    served.xmpp.reset();
+    served.conference.reset();
+    return served;
+}
+
+// A SIP server address stands for an account of that server alone.
+DmService::AccountServices sipOnlyAccount(const SipService::ServerAddress& server) {
+    DmService::AccountServices account;
+    account.version = DmService::DocumentReader::kVersion;
+    DmService::AccountServices::Sip sip;
+    sip.registrar = server.host;
+    sip.registrarPort = server.port;
+    sip.transport = transportName(server.transport);
+    account.sip = sip;
+    return account;
 }
 
 }  // namespace
@@ -112,7 +154,7 @@ void Client::signin(const Utils::Credentials::UserCredentials& credentials,
     }
     const QString password = platform.getPassword();
     QTimer::singleShot(0, this, [this, username, address, password]() {
-        startSipSignin(username, address, password);
+        startAccountSignin(username, address, password);
     });
 }
 
@@ -134,19 +176,86 @@ void Client::finishSignin(const QString& username) {
     openSession();
 }
 
-void Client::startSipSignin(const QString& username, const QString& address,
-                            const QString& password) {
+void Client::startAccountSignin(const QString& username, const QString& address,
+                                const QString& password) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
     m_UserFolder = userFolderOf(username);
-    const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
-    if (!server.valid) {
-        failSignin(SessionManagerBase::ConfigurationError);
+    if (SipService::ServerAddress::isSipAddress(address)) {
+        const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
+        if (!server.valid) {
+            failSignin(SessionManagerBase::ConfigurationError, server.error);
+            return;
+        }
+        applyAccount(sipOnlyAccount(server), username, password);
         return;
     }
+    announce(m_Session, SessionManagerBase::FetchingConfiguration);
+    auto* fetcher = new DmService::DocumentFetcher(m_Session);
+    m_Fetcher = fetcher;
+    connect(fetcher, &DmService::DocumentFetcher::finished, this,
+            [this, fetcher, username, password](const DmService::DocumentFetcher::Result& result) {
+                fetcher->deleteLater();
+                if (fetcher != m_Fetcher) return;
+                if (!result.ok()) {
+                    failSignin(SessionManagerBase::ConfigurationError, result.error);
+                    return;
+                }
+                onDocumentRead(result.document, username, password);
+            });
+    OVRA_INFO << "Fetching the device-management document " << address;
+    fetcher->fetch(QUrl(address));
+}
+
+void Client::onDocumentRead(const QByteArray& document, const QString& username, const QString& password) {
+    const DmService::DocumentReading reading = DmService::DocumentReader::read(document);
+    if (!reading.account) {
+        failSignin(SessionManagerBase::ConfigurationError,
+                   QStringLiteral("The device-management document is not usable: ") + reading.error);
+        return;
+    }
+    for (const QString& key : reading.ignoredKeys)
+        OVRA_WARN << "Ignoring the unknown key " << key << " of the device-management document";
+    announce(m_Session, SessionManagerBase::ApplyingConfiguration);
+    applyAccount(*reading.account, username, password);
+}
+
+void Client::applyAccount(const DmService::AccountServices& account, const QString& username,
+                          const QString& password) {
+    if (!m_Session) return;
+    const DmService::AccountServices served = servedPart(account);
+    const Configuration::AccountConfiguration::Outcome configuration =
+        Configuration::AccountConfiguration::build(served);
+    if (!configuration.ok) {
+        failSignin(SessionManagerBase::ConfigurationError,
+                   QStringLiteral("The device-management document is not usable: ") + configuration.error);
+        return;
+    }
+    for (const QString& note : configuration.notes) OVRA_WARN << "Feature " << note;
+    if (!m_ConfigBeforeAccount) m_ConfigBeforeAccount = Configuration::AccountConfiguration::snapshot(*m_Config);
+    Configuration::AccountConfiguration::apply(configuration, *m_Config);
+    m_Account = account;
+    Sessions::SessionServices::install(*m_Session, served, *m_Config, m_CredentialsManager, username,
+                                       password);
+    if (served.sip) {
+        startSip(*served.sip, username, password);
+        return;
+    }
+    openSession();
+}
+
+void Client::startSip(const DmService::AccountServices::Sip& sip, const QString& username,
+                      const QString& password) {
+    SipService::ServerAddress server;
+    server.valid = true;
+    server.transport = transportOf(sip.transport);
+    server.host = sip.proxy.isEmpty() ? sip.registrar : sip.proxy;
+    const quint16 port = sip.proxy.isEmpty() ? sip.registrarPort : sip.proxyPort;
+    server.port = port ? port : SipService::ServerAddress::defaultPort(server.transport);
     Sessions::Sip::SipSession::Account account;
     account.server = server;
-    account.user = SipService::SipUser::parse(username, server.host);
+    account.user = SipService::SipUser::parse(Sessions::SessionServices::userOf(sip.user, username),
+                                              sip.domain.isEmpty() ? sip.registrar : sip.domain);
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
@@ -160,7 +269,8 @@ void Client::startSipSignin(const QString& username, const QString& address,
         openSession();
         if (m_Session && m_SipSession) m_SipSession->attach(*m_Session);
     });
-    connect(m_SipSession, &Sessions::Sip::SipSession::failed, this, &Client::failSignin);
+    connect(m_SipSession, &Sessions::Sip::SipSession::failed, this,
+            qOverload<SessionManagerBase::Error>(&Client::failSignin));
     connect(m_SipSession, &Sessions::Sip::SipSession::reconnectingChanged, this, [this](bool on) {
         if (m_Session) m_Session->setReconnecting(on);
     });
@@ -200,10 +310,18 @@ void Client::closeStoredContacts() {
     m_StoredContacts = nullptr;
 }
 
+void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
+    OVRA_WARN << "Sign-in failed: " << reason;
+    failSignin(error);
+    m_SigninErrorText = reason;
+}
+
 void Client::failSignin(SessionManagerBase::Error error) {
     closeStoredContacts();
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    m_SigninErrorText = QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
+    restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
     m_Session = nullptr;
@@ -214,8 +332,16 @@ void Client::failSignin(SessionManagerBase::Error error) {
     failed->deleteLater();
 }
 
+void Client::restoreConfiguration() {
+    m_Account.reset();
+    if (!m_ConfigBeforeAccount) return;
+    Configuration::AccountConfiguration::restore(*m_ConfigBeforeAccount, *m_Config);
+    m_ConfigBeforeAccount.reset();
+}
+
 void Client::openSession() {
     if (!m_Session) return;
+    m_SigninErrorText.clear();
     if (m_Config) Configuration::offerContactCardFields(*m_Config);
     openStoredContacts();
     announce(m_Session, SessionManagerBase::Open);
@@ -244,6 +370,7 @@ void Client::finishSignout() {
     m_SipSession = nullptr;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
+    restoreConfiguration();
     closing->setState(SessionManagerBase::Closed);
     emit sessionClosed(*closing);
     emit sessionStateChange(closing, SessionManagerBase::Closed);

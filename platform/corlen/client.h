@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@ class Blowfish;
 }
 }  // namespace Ovra
 
+#include "platform/corlen/dm_service/account_services.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/timings.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
@@ -28,6 +30,9 @@ class StoredContacts;
 }
 namespace Configuration {
 class Config;
+}
+namespace DmService {
+class DocumentFetcher;
 }
 namespace MediaEngine {
 class MediaHandlerBase;
@@ -45,8 +50,12 @@ class CredentialsManager;
 
 // The core client, one per process. Its default service is local and
 // in-process: a sign-in opens a session at once unless a test scripted
-// another outcome. A SIP server address ("sip:HOST[:PORT][;transport=...]")
-// signs in to that server instead; any other address is refused.
+// another outcome. A device-management address (http:, https: or file:)
+// names the account's document: the client fetches it, fills the
+// configuration from it, builds the session's services and signs in to
+// them (docs/device-management.md). A SIP server address
+// ("sip:HOST[:PORT][;transport=...]") stands for an account of that SIP
+// server alone; any other address is refused.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +72,13 @@ public:
     Corlen::Configuration::Config* getConfig() const;
     Corlen::Utils::Credentials::CredentialsManager* getCredentialsManager() const;
     Corlen::Sessions::SessionManagerBase* getSession() const { return m_Session; }
+    // The services of the signed-in (or signing-in) account, all that its
+    // document names; null for the local service and before the document
+    // was read. Of them the core signs in to SIP and the directory today;
+    // the features of the others read false.
+    const Corlen::DmService::AccountServices* account() const {
+        return m_Account ? &*m_Account : nullptr;
+    }
     QString applicationDir() const { return m_ApplicationDir; }
 
     // The signed-in (or signing-in) user's stored credentials.
@@ -71,14 +87,20 @@ public:
     // Starts a sign-in with the platform entry of the credentials: state 1
     // at once, then on a later turn 3 and either 14 and sessionOpened(), or
     // 0 and sessionError(). The local service (an empty address, or
-    // "local:") opens a session for any non-empty user name; a SIP address
-    // opens it once the server registered the user. A meeting room whose
-    // helper has a valid calendar configuration gets a calendar manager.
+    // "local:") opens a session for any non-empty user name and leaves the
+    // configuration as it is. An account's address passes 5 (fetching its
+    // document) and 6 (applying it); the session opens once the
+    // configuration is filled, the services are handed to the session
+    // manager and, with SIP, the server registered the user. A document
+    // that cannot be fetched or read is a ConfigurationError and changes
+    // nothing. A meeting room whose helper has a valid calendar
+    // configuration gets a calendar manager.
     void signin(const Corlen::Utils::Credentials::UserCredentials& credentials,
                 const QString& teqaAddress, Ovra::Crypto::Blowfish* cipher,
                 Corlen::ConferenceRoomHelper* conferenceRoomHelper);
     // Closes the open session: startingLogout() and state 15 at once, then
     // on a later turn sessionClosed(), state 0, and the session is deleted.
+    // The configuration is put back as it was before the sign-in.
     // The Exit action signs out the same way and emits quit() once the
     // session has closed (at once without a session).
     void signout();
@@ -88,6 +110,8 @@ public:
     // The SIP service's times and the first local port it tries.
     void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
+    // Why the last sign-in failed, as logged; empty after a success.
+    QString signinErrorText() const { return m_SigninErrorText; }
     // How the SIP service's calls encrypt their media and which encodings
     // they offer.
     // The user setting "sip/srtpMode" (0 to 3), when present, wins over it.
@@ -154,9 +178,17 @@ private:
     void announce(Corlen::Sessions::SessionManagerBase* session,
                   Corlen::Sessions::SessionManagerBase::State state);
     void finishSignin(const QString& username);
-    void startSipSignin(const QString& username, const QString& address, const QString& password);
+    void startAccountSignin(const QString& username, const QString& address, const QString& password);
+    void onDocumentRead(const QByteArray& document, const QString& username, const QString& password);
+    void applyAccount(const Corlen::DmService::AccountServices& account, const QString& username,
+                      const QString& password);
+    void startSip(const Corlen::DmService::AccountServices::Sip& sip, const QString& username,
+                  const QString& password);
     void openSession();
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error);
+    void failSignin(Corlen::Sessions::SessionManagerBase::Error error, const QString& reason);
+    // Puts back the configuration an account's sign-in replaced.
+    void restoreConfiguration();
     // The user's choice of SRTP for calls over the SIP service.
     static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
     void finishSignout();
@@ -178,6 +210,11 @@ private:
     QString m_UserFolder;
     // Owned; goes before its session, whose list it writes last.
     Corlen::Contacts::StoredContacts* m_StoredContacts = nullptr;
+    QPointer<Corlen::DmService::DocumentFetcher> m_Fetcher;  // a child of the session
+    std::optional<Corlen::DmService::AccountServices> m_Account;
+    // What the configuration held before an account's sign-in replaced it.
+    std::optional<QHash<int, QVariant>> m_ConfigBeforeAccount;
+    QString m_SigninErrorText;
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;

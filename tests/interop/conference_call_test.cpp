@@ -345,9 +345,15 @@ TEST_F(ConferenceCallInterop, ReferQueuesGoOutOneAtATimeInTheCallsDialog) {
         EXPECT_EQ(str(r.message->getMethod()), "REFER");
     }
     // sipp logs what it sent and received in order: answer, then next REFER.
+    // A REFER seen again with the same CSeq is a retransmission (a slow 202
+    // under load), not a second REFER out.
     int outstanding = 0;
+    unsigned int lastReferCSeq = 0;
     for (const auto& m : messages) {
         if (m.received && m.method() == "REFER") {
+            const unsigned int referCSeq = m.message.isNull() ? 0 : m.message->getCSeq();
+            if (referCSeq != 0 && referCSeq == lastReferCSeq) continue;
+            lastReferCSeq = referCSeq;
             EXPECT_LE(++outstanding, 1) << m.text;
         } else if (!m.received && m.status() == 202) {
             outstanding = 0;

@@ -279,6 +279,59 @@ TEST_F(RegistrationTest, A494RestartsOnceThenEnds) {
     driver.stop();
 }
 
+// A registrar that answers with stale=true every time (RFC 7616's stale:
+// the last try answered another nonce): one stale retry in a row, so three
+// stale answers end the registration, as failed.
+Exchange staleChallenge(int status, int nonce) {
+    Exchange e;
+    e.status = status;
+    e.reason = status == 401 ? "Unauthorized" : "Proxy Authentication Required";
+    e.headers = {std::string(status == 401 ? "WWW-Authenticate" : "Proxy-Authenticate") +
+                 ": Digest realm=\"example.test\", nonce=\"stale-" + std::to_string(nonce) +
+                 "\", qop=\"auth\", stale=true"};
+    return e;
+}
+
+class StaleRegistrationTest : public RegistrationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StaleRegistrationTest, EndsWithinThreeRegisters) {
+    const int status = GetParam();
+    startDriver();
+    RegistrationRole role(driver);
+    ASSERT_TRUE(role.initialize());
+    Interop::SippSession session;
+    ASSERT_TRUE(session.start(registrar({staleChallenge(status, 1), staleChallenge(status, 2),
+                                         staleChallenge(status, 3)})));
+    spinFor(300);
+    ASSERT_TRUE(role.registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()));
+    ASSERT_TRUE(role.waitFor("ended " + std::to_string(status)));
+    expectPassed(session);
+    driver.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Challenges, StaleRegistrationTest, ::testing::Values(401, 407));
+
+// Registered, then every refresh is answered stale: after three stale
+// answers the refresh is given up and the binding removed.
+TEST_F(RegistrationTest, StaleAnswersToARefreshEndItWithinThreeRegisters) {
+    startDriver();
+    RegistrationRole role(driver);
+    ASSERT_TRUE(role.initialize());
+    Exchange first;
+    first.headers = {"Expires: 2"};
+    Exchange removal;
+    removal.present = {"\r\nExpires: 0\r\n"};
+    Interop::SippSession session;
+    ASSERT_TRUE(session.start(registrar({first, staleChallenge(401, 1), staleChallenge(401, 2),
+                                         staleChallenge(401, 3), removal})));
+    spinFor(300);
+    ASSERT_TRUE(role.registration->Register(SmartPtr<Ovra::Sip::UriHeaderPtr>()));
+    ASSERT_TRUE(role.waitFor("registered"));
+    ASSERT_TRUE(role.waitFor("ended 200", 8000));
+    expectPassed(session);
+    driver.stop();
+}
+
 TEST_F(RegistrationTest, A481ToARefreshEnds) {
     startDriver();
     RegistrationRole role(driver);

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/controllers/search/search_controller.h"
+#include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -20,6 +23,7 @@
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 
 namespace {
@@ -195,7 +199,7 @@ TEST_F(SipServiceTest, WrongPasswordAndDeadPortGiveTheirErrors) {
 }
 
 TEST_F(SipServiceTest, AddressesThatAreNoSipServerAreRefused) {
-    const std::vector<std::string> addresses{"https://dm.example", "sip:", "sip:carol@127.0.0.1",
+    const std::vector<std::string> addresses{"ftp://127.0.0.1/dm.json", "sip:", "sip:carol@127.0.0.1",
                                              "sip:127.0.0.1;transport=sctp", "sip:127.0.0.1:99999"};
     for (const std::string& typed : addresses) {
         SCOPED_TRACE(typed);
@@ -256,6 +260,101 @@ TEST_F(SipServiceTest, TlsToAServerWhoseCertificateIsNotTrustedIsRefused) {
                  password(3));
     ASSERT_TRUE(dave->waitError(20000));
     EXPECT_EQ(dave->errors, std::vector<Error>{SessionManagerBase::ConnectionFailed});
+}
+
+// Signing in through a device-management document: the configuration is
+// final when the session opens, the services are the session's, and
+// signing in to another account leaves nothing of the first.
+// A kamailio of the case's own, with users no other case signs in as.
+class DocumentSigninTest : public Interop::InteropTest {};
+
+TEST_F(DocumentSigninTest, ADocumentsAccountRegistersAndLeavesNothingBehind) {
+    using Config = Corlen::Configuration::Config;
+    QTemporaryDir settings;
+    for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
+        Corlen::Settings::setPath(type, settings.path());
+    Interop::OwnKamailio kamailio("sip_service.cfg", "0", {}, {"erin", "frank"});
+    ASSERT_TRUE(kamailio.state.loaded);
+    const Interop::KamailioState& state = kamailio.state;
+    for (const auto& account : state.users) addSecret(account.second);
+    auto user = [&](size_t i) { return state.users.at(i).first + "@" + state.domain; };
+    auto password = [&](size_t i) { return state.users.at(i).second; };
+    auto core = [&](int offset) { return std::make_unique<Core>(ports.port(offset), testTimings()); };
+    const std::string sipAddress = "sip:127.0.0.1:" + std::to_string(state.sipPort);
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    const std::string sip = R"({"registrar": "127.0.0.1:)" + std::to_string(state.sipPort) +
+                            R"(", "domain": ")" + state.domain + "\"}";
+    documents.serve(QStringLiteral("/alice.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": )" + sip +
+                                              R"(, "directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"},
+                        "voiceMail": {"accessNumber": "*86"}},
+                        "features": {"CallForwardingAlwaysServiceEnabled": true, "CallSettingsEnabled": true}})"));
+    documents.serve(QStringLiteral("/newer.json"), QByteArray(R"({"version": 2})"));
+
+    std::unique_ptr<Core> alice = core(0);
+    Config* config = alice->client.getConfig();
+    config->setValue(Config::StopAfterSignin, false);
+    std::vector<bool> audioWhenOpened;
+    QObject::connect(&alice->client, &Corlen::Client::sessionOpened, [&](SessionManagerBase&) {
+        audioWhenOpened.push_back(config->getValue(Config::AudioEnabled).toBool());
+    });
+    alice->signIn(documents.url(QStringLiteral("/alice.json")).toStdString(), state.users.at(0).first,
+                  password(0));
+    ASSERT_TRUE(alice->waitOpen()) << alice->client.signinErrorText().toStdString() << state.logTail();
+    EXPECT_EQ(alice->states, (std::vector<State>{State::DetectingProxy, State::Connecting,
+                                                 State::FetchingConfiguration, State::ApplyingConfiguration,
+                                                 State::Open}));
+    EXPECT_EQ(audioWhenOpened, std::vector<bool>{true});
+    EXPECT_NE(state.kamcmd({"ul.lookup", "location", user(0)}).find("Contact"), std::string::npos);
+    SessionManagerBase* session = alice->client.getSession();
+    ASSERT_NE(session->getSearchController(), nullptr);
+    ASSERT_NE(session->getCallSettingsHandler(), nullptr);
+    EXPECT_TRUE(session->getCallSettingsHandler()->isReady());
+    EXPECT_NE(session->getCallSettingsHandler()->getCallSettingsObject(
+                  Corlen::Services::CallSettingsObject::CallForwardingAlways),
+              nullptr);
+    EXPECT_EQ(session->getCallSettingsHandler()->getCallSettingsObject(
+                  Corlen::Services::CallSettingsObject::DoNotDisturb),
+              nullptr);
+    EXPECT_NE(session->getVoicemailSettingsHandler(), nullptr);
+    EXPECT_EQ(session->myroomController(), nullptr);
+    EXPECT_EQ(config->getValue(Config::VoiceMailNumber), QVariant(QStringLiteral("*86")));
+    EXPECT_EQ(config->getValue(Config::LdapDirectoryUrl), QVariant(QStringLiteral("ldap://127.0.0.1:1/")));
+    ASSERT_NE(alice->client.account(), nullptr);
+    ASSERT_TRUE(alice->client.account()->sip);
+    ASSERT_TRUE(alice->signOut());
+    EXPECT_EQ(state.kamcmd({"ul.lookup", "location", user(0)}).find("Contact"), std::string::npos);
+    EXPECT_EQ(alice->client.account(), nullptr);
+    EXPECT_FALSE(config->getValue(Config::AudioEnabled).isValid());
+    EXPECT_EQ(config->getValue(Config::StopAfterSignin), QVariant(false)) << "what was there before stays";
+
+    // A SIP address alone: calls, no directory, no call settings.
+    alice->signIn(sipAddress, user(1), password(1));
+    ASSERT_TRUE(alice->waitOpen()) << state.logTail();
+    EXPECT_EQ(config->getValue(Config::AudioEnabled), QVariant(true));
+    EXPECT_FALSE(config->getValue(Config::LdapDirectoryUrl).isValid());
+    EXPECT_EQ(alice->client.getSession()->getSearchController(), nullptr);
+    EXPECT_EQ(alice->client.getSession()->getCallSettingsHandler(), nullptr);
+    EXPECT_EQ(alice->client.getSession()->getVoicemailSettingsHandler(), nullptr);
+    ASSERT_TRUE(alice->signOut());
+
+    // The local service after them finds the configuration it had.
+    alice->signIn("", "local-user", "x");
+    ASSERT_TRUE(alice->waitOpen());
+    EXPECT_FALSE(config->getValue(Config::AudioEnabled).isValid());
+    ASSERT_TRUE(alice->signOut());
+
+    // A document of another version changes nothing and says why.
+    alice->errors.clear();
+    alice->signIn(documents.url(QStringLiteral("/newer.json")).toStdString(), state.users.at(0).first,
+                  password(0));
+    ASSERT_TRUE(alice->waitError());
+    EXPECT_EQ(alice->errors, std::vector<Error>{SessionManagerBase::ConfigurationError});
+    EXPECT_TRUE(alice->client.signinErrorText().contains(QStringLiteral("unknown version 2")))
+        << alice->client.signinErrorText().toStdString();
+    EXPECT_FALSE(config->getValue(Config::AudioEnabled).isValid());
+    EXPECT_EQ(alice->client.getSession(), nullptr);
 }
 
 // A kamailio of the case's own, since it is stopped under a signed-in core.

@@ -231,9 +231,14 @@ void Application::showSessionDebugWindow() {
         return;
     }
     if (!m_SessionDebugWindow) {
-        m_SessionDebugWindow = new QML::SessionDebugWindow(nullptr);
-        OVRA_ASSERT_RETURN(m_SessionDebugWindow->loadQML(
-            "qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml", true));
+        auto* window = new QML::SessionDebugWindow(nullptr);
+        if (!window->loadQML("qrc:/windows/SessionDebugWindow/SessionDebugWindow.qml", true)) {
+            OVRA_ERROR << "The session debug window's page did not load";
+            // Kept, it would be shown empty next time.
+            delete window;
+            return;
+        }
+        m_SessionDebugWindow = window;
     }
     m_SessionDebugWindow->setModel(m_SessionManager->getSessionModel());
     m_SessionDebugWindow->show();

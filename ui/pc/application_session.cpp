@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
 #include <QTranslator>
 
 #include "ovra/core/log.h"
@@ -225,8 +226,10 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
         PONDREL_CONNECT_CHECK(3, connect(m_PreferencesWatcher, SIGNAL(preferencesChanged()),
                                          listener, SLOT(preferencesChanged())));
 
+    // The action outlives the session: one connection, not one more per sign-in.
     PONDREL_CONNECT_CHECK(3, connect(m_MenuActionProvider->getAction(Providers::MenuAlwaysOnTop),
-                                     SIGNAL(triggered()), this, SLOT(cbAlwaysOnTop())));
+                                     SIGNAL(triggered()), this, SLOT(cbAlwaysOnTop()),
+                                     Qt::UniqueConnection));
 
     if (Utils::AggregationEnabler* callSettings = m_ProvidersFactory->getCallSettingsEnabler()) {
         for (Providers::MenuActionId id :
@@ -413,7 +416,7 @@ void Application::createAndShowMainWindow() {
     if (config && config->getValue(Config::StartMinimised).toBool())
         window->showMinimized();
     else
-        window->show();
+        window->showAndActivate();
 }
 
 void Application::updateSessionActions() {
@@ -472,12 +475,15 @@ void Application::cbSessionClosed(SessionManagerBase&) {
 
     // The notification manager must not keep the factory that goes now.
     if (m_NotificationManager) m_NotificationManager->setProviderFactory(nullptr);
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_ContactOnlinePlayer;
     m_ContactOnlinePlayer = nullptr;
+    // The debug key chords belong to the session; the next one makes its own.
+    qDeleteAll(findChildren<Utils::ShortcutHandler*>(QString(), Qt::FindDirectChildrenOnly));
     m_SessionManager = nullptr;
     delete m_MediaEngineConfigurator;
     m_MediaEngineConfigurator = nullptr;
@@ -488,6 +494,11 @@ void Application::cbSessionClosed(SessionManagerBase&) {
         m_LoginWindow->setPreferencesAction(
             m_MenuActionProvider->getAction(Providers::MenuPreferences));
         m_MenuActionProvider->resetApplicationMenubar(false);
+    } else if (m_RunMode == RunMode::ConferenceRoom) {
+        // Nobody is at the appliance to sign in: it comes back and signs in
+        // with the room's account again, once the core is done closing.
+        createAndShowConferenceRoomWindow();
+        QTimer::singleShot(0, this, [this] { signInWithRoomAccount(); });
     } else {
         m_LoginWindow = createLoginWindow();
         showLoginWindow(false);
@@ -504,10 +515,11 @@ Application::~Application() {
     for (const QPointer<QTranslator>& translator : m_Translators)
         removeTranslator(translator.data());
 
-    delete m_ProvidersFactory;
-    m_ProvidersFactory = nullptr;
+    // The communication windows use the factory's helpers up to their end.
     delete m_CommunicationsWindowManager;
     m_CommunicationsWindowManager = nullptr;
+    delete m_ProvidersFactory;
+    m_ProvidersFactory = nullptr;
     delete m_NotificationManager;
     m_NotificationManager = nullptr;
     delete m_Tray;

@@ -47,6 +47,14 @@ bool Authentication::consumeResponse(const SmartPtr<ResponsePtr>& response) {
     if (code == 407) return consumeChallenges(response, AuthProxy);
     for (auto it = m_ServerRealms.begin(); it != m_ServerRealms.end(); ++it) it.value() = 0;
     for (auto it = m_ProxyRealms.begin(); it != m_ProxyRealms.end(); ++it) it.value() = 0;
+    m_ServerAnswers.staleRetried = Container::Map<Bytes, bool>();
+    m_ProxyAnswers.staleRetried = Container::Map<Bytes, bool>();
+    return true;
+}
+
+bool Authentication::staleRetryAllowed(Answers& answers, const Bytes& realm, const Bytes& nonce) {
+    if (answers.staleRetried.Value(realm) || answers.nonces.Value(realm) == nonce) return false;
+    answers.staleRetried.Set(realm, true);
     return true;
 }
 
@@ -57,6 +65,7 @@ bool Authentication::consumeChallenges(const SmartPtr<ResponsePtr>& response, Au
     HeaderAdapter challenges(response.Raw(), server ? "www-authenticate" : "proxy-authenticate");
     if (challenges.count() == 0 || m_Stack.isNull()) return false;
     Container::Map<Bytes, unsigned int>& realms = server ? m_ServerRealms : m_ProxyRealms;
+    Answers& answers = server ? m_ServerAnswers : m_ProxyAnswers;
     for (int i = 0; i < challenges.count(); ++i) {
         Crypto::Auth::Challenge challenge;
         if (!challenge.Consume(challenges.getValue(i))) {
@@ -72,7 +81,12 @@ bool Authentication::consumeChallenges(const SmartPtr<ResponsePtr>& response, Au
         if (!realms.Contains(challenge.realm)) {
             if (server) OVRA_INFO << "Setting count to zero";
             realms.Set(challenge.realm, 0);
-        } else if (!challenge.stale) {
+        } else if (challenge.stale) {
+            if (!staleRetryAllowed(answers, challenge.realm, challenge.nonce)) {
+                OVRA_ERROR << "Stale challenge again for " << challenge.realm;
+                return false;
+            }
+        } else {
             unsigned int count = realms.Value(challenge.realm);
             if (server) {
                 OVRA_INFO << "Current value is " << count;
@@ -85,6 +99,7 @@ bool Authentication::consumeChallenges(const SmartPtr<ResponsePtr>& response, Au
             }
             if (server) realms.Set(challenge.realm, count + 1);
         }
+        answers.nonces.Set(challenge.realm, challenge.nonce);
         if (server) OVRA_INFO << "Added authentication state for realm " << challenge.realm;
     }
     return true;

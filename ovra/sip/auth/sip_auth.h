@@ -40,11 +40,24 @@ public:
     const Container::Map<Bytes, unsigned int>& proxyRealms() const { return m_ProxyRealms; }
 
 private:
+    // What this sender answered of one kind's realms: the nonce of its last
+    // answer, and whether a stale challenge was already retried since the
+    // last answer that was no challenge.
+    struct Answers {
+        Container::Map<Bytes, Bytes> nonces;
+        Container::Map<Bytes, bool> staleRetried;
+    };
+
     bool consumeChallenges(const SmartPtr<ResponsePtr>& response, AuthType kind);
+    // RFC 7616's stale: the last try answered another nonce correctly. Once
+    // only in a row; a second one, or one for the nonce just answered, ends it.
+    static bool staleRetryAllowed(Answers& answers, const Bytes& realm, const Bytes& nonce);
 
     SmartPtr<StackPtr> m_Stack;
     Container::Map<Bytes, unsigned int> m_ServerRealms;
     Container::Map<Bytes, unsigned int> m_ProxyRealms;
+    Answers m_ServerAnswers;
+    Answers m_ProxyAnswers;
 };
 
 }  // namespace Sip

@@ -12,12 +12,14 @@ BackOff::BackOff(int firstMs, int capMs, std::function<void()> step, QObject* pa
       m_DelayMs(m_FirstMs),
       m_Step(std::move(step)) {
     m_Timer.setSingleShot(true);
+    // Never early: a server's Retry-After is a lower bound.
+    m_Timer.setTimerType(Qt::PreciseTimer);
     connect(&m_Timer, &QTimer::timeout, this, [this] { m_Step(); });
 }
 
-void BackOff::schedule() {
+void BackOff::schedule(int atLeastMs) {
     if (m_Timer.isActive()) return;
-    m_Timer.start(m_DelayMs);
+    m_Timer.start(std::max(m_DelayMs, atLeastMs));
     m_DelayMs = std::min(m_CapMs, m_DelayMs * 2);
 }
 

@@ -15,8 +15,9 @@ class BackOff : public QObject {
 public:
     BackOff(int firstMs, int capMs, std::function<void()> step, QObject* parent = nullptr);
 
-    // Runs the step once the current delay has passed, then doubles it.
-    void schedule();
+    // Runs the step once the current delay, or atLeastMs when that is
+    // longer, has passed; then doubles the delay.
+    void schedule(int atLeastMs = 0);
     // Back to the first delay; a scheduled step is dropped.
     void reset();
     bool isScheduled() const { return m_Timer.isActive(); }

@@ -10,6 +10,31 @@
 namespace Corlen {
 namespace SipService {
 
+namespace {
+
+// A server's Retry-After on 503 and 500 (RFC 3261 21.5.4, 21.5.1): the
+// next try waits at least that long, an hour at most.
+constexpr long long kLongestRetryAfterSeconds = 3600;
+
+int retryAfterMs(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::ResponsePtr>& response) {
+    if (response.isNull()) return 0;
+    const unsigned short status = response->StatusCode();
+    if (status != 503 && status != 500) return 0;
+    const auto values = response->getCustomHeaderValue(Ovra::Bytes("Retry-After"));
+    if (values.isEmpty()) return 0;
+    const Ovra::Bytes& value = *values.begin();
+    long long seconds = 0;
+    unsigned long i = 0;
+    while (i < value.Length() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    for (; i < value.Length() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        seconds = seconds * 10 + (value[i] - '0');
+        if (seconds > kLongestRetryAfterSeconds) seconds = kLongestRetryAfterSeconds;
+    }
+    return static_cast<int>(seconds * 1000);
+}
+
+}  // namespace
+
 RegistrationKeeper::RegistrationKeeper(const SmartPtr<Ovra::Sip::StackPtr>& stack,
                                        unsigned int expiresSeconds, int retryFirstMs,
                                        int retryCapMs, Listener listener)
@@ -63,7 +88,7 @@ void RegistrationKeeper::onEnded(SmartPtr<RegistrationPtr> registration,
         return;
     }
     if (wasRegistered && m_Listener.lost) m_Listener.lost();
-    m_BackOff->schedule();
+    m_BackOff->schedule(retryAfterMs(response));
 }
 
 void RegistrationKeeper::stop(int waitMs) {

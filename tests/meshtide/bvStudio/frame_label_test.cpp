@@ -118,6 +118,26 @@ TEST_F(FrameLabelTest, ReplacementCellsNeedABaseAndAKnownCell) {
     saveArtifact("frame-label-replaced.png");
 }
 
+// Corners far apart, or far out, make sides and sums past int: the grid is
+// dropped before either is taken, and what was shown stays.
+TEST_F(FrameLabelTest, AGridOnAScreenAreaNoSharedScreenHasIsDropped) {
+    TStudioMsg base = Cell(1, 0, 0, QPoint(0, 0), Flat(40, 30, qRgb(255, 0, 0)));
+    fLabel->onNextFrame(&base);
+    QSignalSpy rects(fLabel.get(), &TLabel::sigRect);
+    const QRect areas[] = {
+        QRect(QPoint(-2000000000, 0), QPoint(2000000000, 99)),
+        QRect(QPoint(0, -2147483647 - 1), QPoint(159, 2147483647)),
+        QRect(QPoint(2147483000, 500), QPoint(2147483159, 599)),
+    };
+    for (const QRect& area : areas) {
+        TStudioMsg far = Cell(1, 0, 0, QPoint(-2147483000, 50), Flat(10, 10, qRgb(0, 0, 255)));
+        far.fScreenRegion = QRegion(area);
+        fLabel->onNextFrame(&far);
+    }
+    EXPECT_EQ(rects.size(), 0);
+    EXPECT_EQ(shown().pixel(5, 5), qRgb(255, 0, 0));
+}
+
 TEST_F(FrameLabelTest, TheCursorItemStaysWhileTheRemoteMachineIsNotActive) {
     TStudioMsg base = Cell(1, 0, 0, QPoint(0, 0), Flat(160, 100, qRgb(255, 255, 255)));
     fLabel->onNextFrame(&base);

@@ -22,7 +22,7 @@
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/input_recording_window.h"
 #include "tests/meshtide/support/second_participant_process.h"
-#include "tests/meshtide/support/xtest_input.h"
+#include "tests/support/xtest_input.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/private_x_server.h"

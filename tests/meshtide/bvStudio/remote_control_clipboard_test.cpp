@@ -145,6 +145,13 @@ TEST_F(RemoteControlClipboard, WhilePausedNothingLeavesAndReceivedChangesLand) {
     ASSERT_TRUE(sendToLee(kAnn, textEvent(QStringLiteral("from Ann"))));
     ASSERT_TRUE(
         spinUntil([&] { return QGuiApplication::clipboard()->text() == "from Ann"; }, 20000));
+
+    // Resumed, the first local change is sent.
+    D::resume();
+    xclipSet(QStringLiteral("after resuming"));
+    const auto received = receivedUntilMarker(kAnn);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].event.clipboardText(), "after resuming");
 }
 
 TEST_F(RemoteControlClipboard, TheCopyKeyCopiesTheViewedSharesPicture) {

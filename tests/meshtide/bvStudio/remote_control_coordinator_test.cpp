@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include "meshtide/bvStudio/MacHandler.h"
 #include "meshtide/bvStudio/RemoteControlClient.h"
 #include "meshtide/bvStudio/RemoteControlServer.h"
 #include "meshtide/bvsession/SessionScope.h"
@@ -128,6 +129,28 @@ TEST_F(RemoteControlCoordinator, TheSharerTakingTheFloorWithdrawsControl) {
     ASSERT_TRUE(spinUntil([&] { return controllee.size() == 2; }, 20000));
     EXPECT_EQ(controllee.at(1), (QVariantList{true, false}));
     ASSERT_TRUE(spinUntil([&] { return fData->controlleeId() == -1; }, 20000));
+}
+
+// The controller's key capture ends with its floor, whether another
+// participant takes it or it is released.
+TEST_F(RemoteControlCoordinator, LosingTheFloorEndsTheControllersCapture) {
+    allowFloorHolderToControl(true);
+    for (bool released : {false, true}) {
+        SCOPED_TRACE(released ? "released" : "taken by Ann");
+        giveFloor(kLee);
+        controlAnn();
+        fData->createServer(QStringLiteral("share1"));
+        fData->activate(QStringLiteral("share1"));
+        ASSERT_TRUE(TMacHandler::sHandlerActive);
+        if (released) {
+            seenBy(kLee, kLee).ReleaseFloor();
+        } else {
+            giveFloor(kAnn);
+        }
+        ASSERT_TRUE(spinUntil([&] { return !fData->amIControlling(); }, 20000));
+        EXPECT_FALSE(TMacHandler::sHandlerActive);
+        fData->destroyServer(QStringLiteral("share1"));
+    }
 }
 
 TEST_F(RemoteControlCoordinator, ControllerEntryPointsSendOnlyWhileControlling) {

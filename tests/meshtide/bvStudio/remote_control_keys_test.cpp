@@ -225,6 +225,15 @@ TEST_F(RemoteControlTypedKeysTest, TypedKeysLeaveAsKeyEvents) {
     fHandler->activate();
     Display* display = XOpenDisplay(fgServer->display().toLocal8Bit().constData());
     ASSERT_TRUE(display);
+    // Typed keys go where the X server has its focus, which follows Qt's own
+    // focus only once the server has handled the window's request.
+    const auto xFocus = [display] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    };
+    ASSERT_TRUE(spinUntil([&] { return xFocus() == Window(fWindow->winId()); }, 20000));
     for (const auto& [keysym, down] : {std::pair<KeySym, bool>{XK_Shift_L, true},
                                        {XK_b, true}, {XK_b, false}, {XK_Shift_L, false}})
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);

@@ -9,7 +9,7 @@
 #include "meshtide/bvStudio/RemoteControlClient.h"
 #include "tests/meshtide/bvStudio/remote_control_session_fixture.h"
 #include "tests/meshtide/support/input_recording_window.h"
-#include "tests/meshtide/support/xtest_input.h"
+#include "tests/support/xtest_input.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/qt_message_capture.h"

@@ -254,6 +254,26 @@ TEST_F(SharingSettings, SettingsRestoredAndStored) {
     EXPECT_TRUE(manager.throttlingAllowed() == (fSession->GetConfig().fShareThrottling != 2));
 }
 
+// Without a stored depth, or with one out of range, shares go as palette pictures.
+TEST_F(SharingSettings, ColourDepthReadsAsTheStoredValueOrPalette) {
+    TAppShareMgr& manager = make();
+    {
+        TSettings settings;
+        settings.BeginGroup(TSettings::ksAppShare);
+        settings.RemoveValue(TSettings::ksColorDepth);
+    }
+    EXPECT_EQ(manager.colorDepth(), TSessionConfig::kColorDepthPalette);
+    const struct {
+        int stored;
+        TSessionConfig::EColorDepth read;
+    } cases[] = {{1, TSessionConfig::kColorDepthGrey}, {3, TSessionConfig::kColorDepthFull},
+                 {7, TSessionConfig::kColorDepthPalette}, {-1, TSessionConfig::kColorDepthPalette}};
+    for (const auto& c : cases) {
+        store(TSettings::ksColorDepth, c.stored);
+        EXPECT_EQ(manager.colorDepth(), c.read) << c.stored;
+    }
+}
+
 TEST_F(SharingSettings, TheRequestMenuListsTheOthersByName) {
     options("1");
     TSessionGroupMgr* groups = fSession->fGroupMgr;

@@ -170,6 +170,24 @@ TEST_F(SharingRequestsTest, RequestsReachTheirPeers) {
     EXPECT_TRUE(pendingBecomes("none"));
 }
 
+// Ids past the participant range would be sent as a group's scope
+// (0x8000000F), everyone's (0xC000000F) or, cut to 32 bits, the peer's.
+TEST_F(SharingRequestsTest, RequestsForIdsThatNameNoParticipantAreNeverSent) {
+    for (long id : {0x8000000FL, 0xC000000FL, 0x100000000L + peer()}) {
+        SCOPED_TRACE(id);
+        fShares->requestShare(id);
+        fShares->answerShareRequest(id, 2);
+        fShares->requestVoradav(id);
+        fShares->answerVoradavRequest(id, true);
+    }
+    // The one request for the peer itself, after all of them.
+    fShares->requestVoradav(peer());
+    const QList<TStudioMsg> got = peerReceived(1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].fSubjectId, peer());
+    EXPECT_EQ(pending(), "none");
+}
+
 TEST_F(SharingRequestsTest, PauseAndResumeReachTheRequesterOfTheOwnShare) {
     ASSERT_TRUE(peerSends(7));
     fShares->answerShareRequest(peer(), 1);

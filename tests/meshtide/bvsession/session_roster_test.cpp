@@ -493,6 +493,18 @@ TEST_F(Roster, TheGroupManagerKeepsItsStandardGroupsAndStartsAgainAfterALeave) {
     EXPECT_EQ(groups->GetContent("c1").id(), "c1");
 }
 
+// The wire's 32-bit ids read as signed: 0x8000000F arrives as a negative id.
+TEST_F(Roster, JoinsOfIdsThatNameNoParticipantAreRefused) {
+    TSessionGroupMgr* groups = fManager.fGroupMgr;
+    for (long id : {0L, -5L, long(qint32(0x8000000Fu)), 0x8000000FL, 0xC000000FL, 0x100000008L}) {
+        fManager.OnUserJoined(id, 10, QStringLiteral("intruder"), QString(), QString(), 0, 0);
+        EXPECT_TRUE(groups->At(-1).GetUser(id).IsEmpty()) << id;
+    }
+    EXPECT_EQ(groups->At(-1).GetCount(TSessionGroup::kUserTypeAll), 0);
+    fManager.OnUserJoined(0x7FFFFFFFL, 10, QStringLiteral("last"), QString(), QString(), 0, 0);
+    EXPECT_FALSE(groups->At(-1).GetUser(0x7FFFFFFFL).IsEmpty());
+}
+
 TEST_F(Roster, AVideoOnlySessionIsAnAudioOneWhenTheLocalParticipantListensOnly) {
     TSessionMgr* process = new TSessionMgr(nullptr);
     TSessionMgr* previous = TSessionMgr::fgSession;

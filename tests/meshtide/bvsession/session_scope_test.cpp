@@ -59,8 +59,11 @@ TEST(SessionScopeEncoding, FlagsAndGroupsGiveTheirParameters) {
 TEST(SessionScopeEncoding, OnlyUnencodableGroupsAndIdsThrow) {
     for (int group : {4096, -3, -100})
         EXPECT_EQ(thrownBy([&] { TSessionScope(nullptr, flags(15), group); }), "invalid group ID") << group;
-    for (long fcid : {0L, -5L})
+    // Above the participant range an id would reach a group (0x8000000F),
+    // everyone (0xC000000F) or, cut to 32 bits, participant 8 (2^32 + 8).
+    for (long fcid : {0L, -5L, 0x80000000L, 0x8000000FL, 0xC000000FL, 0x100000008L})
         EXPECT_EQ(thrownBy([&] { TSessionScope::FromFCID(fcid); }), "invalid floor control ID") << fcid;
+    EXPECT_EQ(TSessionScope::FromFCID(0x7FFFFFFFL).GetScopeParam(), 0x7FFFFFFFu);
     EXPECT_TRUE(thrownBy([] { TSessionScope(nullptr, flags(-2), 4096); }).isEmpty());
     EXPECT_TRUE(thrownBy([] { TSessionScope(nullptr, flags(-1), 4096); }).isEmpty());
 }

@@ -213,16 +213,25 @@ TEST_P(Bundling, FollowsPriorityAndTheLimit) {
         ASSERT_TRUE(fTransport->SendSessionMsg(sized(64, item.second), TSessionMsg::EPriorities(item.first)));
     }
     ASSERT_TRUE(TestSupport::spinUntil([&] { return posts().size() >= before + size_t(c.posts.size()); }, 20000));
-    TestSupport::spinFor(int(3 * interval("SendQueueTimer")));
-    QList<TBody> bodies;
-    for (const TBody& body : bodiesAfterProbes()) {
-        TBody ours;
-        for (const auto& m : body) {
-            if (m.first == 64) ours << m;  // the UDP-available message may share a POST
+    const auto ourBodies = [this] {
+        QList<TBody> bodies;
+        for (const TBody& body : bodiesAfterProbes()) {
+            TBody ours;
+            for (const auto& m : body) {
+                if (m.first == 64) ours << m;  // the UDP-available message may share a POST
+            }
+            if (!ours.isEmpty()) bodies << ours;
         }
-        if (!ours.isEmpty()) bodies << ours;
-    }
-    EXPECT_EQ(bodies, c.posts);
+        return bodies;
+    };
+    const auto messages = [](const QList<TBody>& bodies) {
+        int count = 0;
+        for (const TBody& body : bodies) count += body.size();
+        return count;
+    };
+    // Until the server has logged every message queued.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return messages(ourBodies()) >= messages(c.posts); }, 20000));
+    EXPECT_EQ(ourBodies(), c.posts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,6 +347,8 @@ TEST_F(SendTest, APostFailingAgainAndAgainIsSentSixTimesMoreThenTheConnectionIsL
     ASSERT_TRUE(waitForConnection());
     ASSERT_TRUE(waitForLog("TSessionTransport::OnRetrySendTimer() send setup failed!!! (retries=0)"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fSignals.contains("lost"); }));
+    // The server logs each post as it reads it, which may be after the loss.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return posts().size() >= 7; }, 20000));
     EXPECT_EQ(TSessionTransport::fgSendRetryCount - before, 6);
     EXPECT_EQ(posts().size(), 7u);
     for (const QJsonObject& post : posts()) EXPECT_EQ(bodyOf(post), (TBody{{240, 130}}));
@@ -366,6 +377,7 @@ TEST_F(SendTest, AFourHundredOnAPollIsRetriedLikeAnyFailedPost) {
     ASSERT_TRUE(waitForLog("TSessionTransport::OnRetrySendTimer() send setup failed!!! (retries=0)"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fSignals.contains("lost"); }));
     EXPECT_FALSE(fLog.contains("TSessionTransport::OnSendDone(ERROR) polling timed out!!!"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return posts().size() >= 7; }, 20000));
     EXPECT_EQ(posts().size(), 7u);
 }
 

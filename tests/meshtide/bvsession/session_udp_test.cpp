@@ -198,7 +198,8 @@ TEST_F(UdpTest, ProbesLeaveEveryTimeoutForTheRetriesAndTheFourthFiringClosesTheS
     ASSERT_TRUE(TestSupport::spinUntil([&] { return fTransport->GetUdpProbeSockets().isEmpty(); }, 15000));
     EXPECT_EQ(fTransport->GetUdpProbeCount(), 0);
     EXPECT_EQ(fTransport->GetUdpSocket(0), nullptr);
-    TestSupport::spinFor(300);
+    // The server logs each probe as it reads it, which may be after the close.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return datagrams("in", "kCmd_UdpProbe").size() >= 3; }, 15000));
     const auto probes = datagrams("in", "kCmd_UdpProbe");
     ASSERT_EQ(probes.size(), 3u);
     for (const QJsonObject& probe : probes) {

@@ -3,12 +3,16 @@
 // must end its request with an error in bounded time and memory, and the
 // next request must succeed on a new connection.
 
+#include "meshtide/bvutils/HttpRequest.h"
 #include "meshtide/bvutils/Settings.h"
 #include "meshtide/bvutils/qhttp.h"
+#include "tests/meshtide/support/both_back_ends.h"
 #include "tests/meshtide/support/http_client_recorder.h"
+#include "tests/meshtide/support/logger_capture.h"
 #include "tests/meshtide/support/raw_http_peer.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/qt_message_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +444,75 @@ TEST_F(HostileServerTest, AConnectionThatNeverOpensTimesOut) {
     EXPECT_EQ(http->error(), QHttp::ConnectionRefused);
     EXPECT_EQ(http->errorString(), QStringLiteral("Connection refused (or timed out)"));
     ::close(listener);
+}
+
+// A body of 5 GB announced: its length is reported whole, not read as none
+// or cut to 32 bits, while its first bytes come (the rest is never sent).
+const QByteArray kPast32Bits = "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\n" + QByteArray(1000, 'x');
+constexpr qint64 kAnnounced = 5000000000LL;
+
+TEST_F(HostileServerTest, ALengthPast32BitsIsReportedWhole) {
+    ASSERT_TRUE(startWith(QJsonArray{silentAfter(kPast32Bits)}));
+    http->setHost(QStringLiteral("127.0.0.1"), peer.port());
+    http->get(QStringLiteral("/"));
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return !recorder->readProgress.isEmpty() && recorder->readProgress.last() == 1000; }));
+    EXPECT_EQ(http->lastResponse().contentLength(), kAnnounced);
+    EXPECT_EQ(recorder->readTotals.last(), kAnnounced);
+    http->abort();
+    ASSERT_TRUE(recorder->waitForDone(recorder->doneCount > 0 ? recorder->doneCount : 1, kBoundMs));
+    expectRecovery();
+}
+
+class HostileLengthOverBackEnds : public HostileServerTest, public Meshtide::Test::OverBothBackEnds {
+protected:
+    // Runs a request to the peer until its head came and, with the HTTP
+    // client, the first 1000 bytes of its body (the network back-end holds
+    // back progress that comes soon after the start).
+    void receiveTheHead() {
+        ASSERT_TRUE(peer.start(QJsonArray{silentAfter(kPast32Bits)}));
+        ASSERT_TRUE(request.Initialize(TWebAddress()));
+        QObject::connect(&request, &THttpRequest::sigDataReadProgress, [this](qint64 done, qint64 announced) {
+            received = done;
+            total = announced;
+        });
+        ASSERT_TRUE(
+            request.SetUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(peer.port())), THttpRequest::eGet));
+        ASSERT_TRUE(request.SubmitRequest(QString()));
+        ASSERT_TRUE(TestSupport::spinUntil(
+            [&] { return request.GetResponseTotalLength() != THttpRequest::kUnknownLength; }, 20000));
+        if (HttpClient()) ASSERT_TRUE(TestSupport::spinUntil([&] { return received == 1000; }, 20000));
+    }
+    void TearDown() override {
+        request.CancelRequest();
+        peer.release(QStringLiteral("go"));
+        HostileServerTest::TearDown();
+    }
+
+    THttpRequest request;
+    qint64 received = 0;
+    qint64 total = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, HostileLengthOverBackEnds, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
+
+TEST_P(HostileLengthOverBackEnds, TheRequestReportsALengthPast32BitsWhole) {
+    receiveTheHead();
+    EXPECT_EQ(request.GetResponseTotalLength(), kAnnounced);
+    if (received > 0) EXPECT_EQ(total, kAnnounced);
+}
+
+// The back-ends' traces are the library's log's to keep, never standard error's.
+TEST_P(HostileLengthOverBackEnds, TracesGoThroughTheLibrarysLog) {
+    Meshtide::Test::LoggerCapture log;
+    TestSupport::QtMessageCapture messages;
+    receiveTheHead();
+    const QString source = HttpClient() ? QStringLiteral("meshtide/bvutils/HttpRequestQHttpHelper")
+                                        : QStringLiteral("meshtide/bvutils/HttpRequestQNetworkHelper");
+    EXPECT_FALSE(log.texts(source).isEmpty());
+    for (const QString& text : messages.texts(QtDebugMsg))
+        EXPECT_FALSE(text.startsWith("THttpRequestQ")) << text.toStdString();
 }
 
 }  // namespace

@@ -458,7 +458,7 @@ TEST_F(HttpClientTest, BytesBeyondTheContentLengthStayForTheNextResponse) {
     EXPECT_FALSE(recorder.doneError) << http.errorString().toStdString();
     EXPECT_EQ(recorder.body, QByteArray("abcxyz"));
     ASSERT_EQ(recorder.heads.size(), 2);
-    EXPECT_EQ(recorder.heads.at(1).contentLength(), 3u);
+    EXPECT_EQ(recorder.heads.at(1).contentLength(), 3);
 }
 
 TEST_F(HttpClientTest, ALengthBodyArrivingInPiecesUnreadEndsAtItsLength) {

@@ -132,7 +132,7 @@ TEST(HeaderFields, KeysMatchInAnyCaseAndKeepTheirSpelling) {
     header.setValue(QStringLiteral("content-length"), QStringLiteral("7"));
     ASSERT_EQ(header.values().size(), 1);
     EXPECT_EQ(header.values().at(0).first, QStringLiteral("Content-Length"));
-    EXPECT_EQ(header.contentLength(), 7u);
+    EXPECT_EQ(header.contentLength(), 7);
 
     header.setContentType(QStringLiteral("text/plain"));
     EXPECT_EQ(header.values().at(1).first, QStringLiteral("content-type"));
@@ -159,7 +159,7 @@ TEST(HeaderFields, RepeatedKeysKeepTheirOrder) {
 
 struct TContentCase {
     const char* value;  // nullptr: no field
-    uint length;
+    qint64 length;
 };
 
 void PrintTo(const TContentCase& c, std::ostream* out) {
@@ -168,7 +168,7 @@ void PrintTo(const TContentCase& c, std::ostream* out) {
 
 class ContentLength : public ::testing::TestWithParam<TContentCase> {};
 
-TEST_P(ContentLength, IsAnUnsigned32BitDecimalOrZero) {
+TEST_P(ContentLength, IsAnUnsignedDecimalOrUnknown) {
     QHttpResponseHeader header(200);
     if (GetParam().value) header.addValue(QStringLiteral("Content-Length"), GetParam().value);
     EXPECT_EQ(header.contentLength(), GetParam().length) << GetParam().value;
@@ -177,10 +177,12 @@ TEST_P(ContentLength, IsAnUnsigned32BitDecimalOrZero) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentLength,
                          ::testing::Values(TContentCase{"12", 12}, TContentCase{"0", 0},
-                                           TContentCase{"4294967295", 4294967295u},
-                                           TContentCase{"4294967296", 0}, TContentCase{"-1", 0},
-                                           TContentCase{"12a", 0}, TContentCase{"", 0},
-                                           TContentCase{"+3", 0}, TContentCase{nullptr, 0}));
+                                           TContentCase{"4294967295", 4294967295LL},
+                                           TContentCase{"4294967296", 4294967296LL},
+                                           TContentCase{"9223372036854775807", 9223372036854775807LL},
+                                           TContentCase{"9223372036854775808", -1}, TContentCase{"-1", -1},
+                                           TContentCase{"12a", -1}, TContentCase{"", -1},
+                                           TContentCase{"+3", -1}, TContentCase{nullptr, -1}));
 
 TEST(HeaderFields, ContentTypeIsTheMediaTypeBeforeItsParameters) {
     QHttpResponseHeader header(200);

@@ -317,7 +317,7 @@ TEST_P(HttpSlowDownload, CancelDuringASlowDownloadEndsOnceAndLeavesNoFile) {
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     RequestProbe probe(request);
     bool cancelled = false;
-    QObject::connect(&request, &THttpRequest::sigDataReadProgress, [&](int done, int) {
+    QObject::connect(&request, &THttpRequest::sigDataReadProgress, [&](qint64 done, qint64) {
         if (done > 0 && !cancelled) {
             cancelled = true;
             request.CancelRequest();

@@ -295,9 +295,9 @@ TEST_F(HttpLifecycle, SetUrlAcceptsHttpAndHttpsOnly) {
 
 TEST_F(HttpLifecycle, WithoutABackEndEveryOperationAnswersItsDefault) {
     THttpRequest request;
-    EXPECT_EQ(request.GetResponseTotalLength(), 0xFFFFFFFFul);
+    EXPECT_EQ(request.GetResponseTotalLength(), THttpRequest::kUnknownLength);
     EXPECT_EQ(request.GetResponseError(), 500);
-    EXPECT_EQ(request.GetResponseBytesReceived(), 0ul);
+    EXPECT_EQ(request.GetResponseBytesReceived(), 0);
     EXPECT_FALSE(request.SetUrl(QUrl("http://127.0.0.1/"), THttpRequest::eGet));
     EXPECT_FALSE(request.SubmitRequest(QString()));
     EXPECT_FALSE(request.IsBusy());

@@ -34,6 +34,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -644,6 +646,20 @@ TEST_F(ProxySettingsTest, FirstGetsOfNewIdsFromSeveralThreadsAgreeOnOneInstanceP
     std::set<TProxySettings*> distinct;
     for (const auto& each : got) distinct.insert(each.load());
     EXPECT_EQ(distinct.size(), 4u);
+}
+
+// The instances are the process's own: they go at its end, so the leak
+// check needs no entry for them.
+TEST(ProxySettingsInstances, GoWhenTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TProxySettings* settings = TProxySettings::Get(4242);
+            settings->SetProxy(QStringLiteral("h:8080"), true);
+            QObject::connect(settings, &QObject::destroyed, [] { std::fputs("proxy settings freed\n", stderr); });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "proxy settings freed");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ bool FakeConferenceServer::start(const QJsonObject& scenario, const QString& bin
     m_process->start(kPython, {QStringLiteral(MESHTIDE_FAKE_SERVER), QStringLiteral("--bind"),
                                bindAddress, QStringLiteral("--scenario"), scenarioPath,
                                QStringLiteral("--log"), logPath(), QStringLiteral("--max-seconds"),
-                               QStringLiteral("600")});
+                               QString::number(m_maxSeconds)});
     const bool up = m_process->waitForStarted(kStartMs) &&
                     TestSupport::spinUntil(
                         [this] { return m_port != 0 || m_process->state() != QProcess::Running; },

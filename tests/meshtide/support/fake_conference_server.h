@@ -31,6 +31,8 @@ public:
     bool start(const QJsonObject& scenario = QJsonObject(),
                const QString& bindAddress = QStringLiteral("127.0.0.1"));
     void stop();
+    // How long the server lives at most (600 s unless set before start()).
+    void setMaxSeconds(int seconds) { m_maxSeconds = seconds; }
 
     quint16 port() const { return m_port; }
     // The session's UDP server, on the same loopback address.
@@ -61,6 +63,7 @@ private:
     std::vector<QJsonObject> m_events;
     quint16 m_port = 0;
     quint16 m_udpPort = 0;
+    int m_maxSeconds = 600;
 };
 
 }  // namespace Test

@@ -23,7 +23,10 @@ HttpClientRecorder::HttpClientRecorder(QHttp& http) : m_http(http) {
     connect(&http, &QHttp::dataSendProgress, this,
             [this](int done, int) { sendProgress << done; });
     connect(&http, &QHttp::dataReadProgress, this,
-            [this](int done, int) { readProgress << done; });
+            [this](qint64 done, qint64 total) {
+                readProgress << done;
+                readTotals << total;
+            });
     connect(&http, &QHttp::readyRead, this, [this](const QHttpResponseHeader&) {
         if (readBody) body += m_http.readAll();
     });

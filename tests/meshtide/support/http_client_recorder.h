@@ -23,7 +23,9 @@ public:
     QStringList events;
     QList<QHttpResponseHeader> heads;
     QList<int> sendProgress;
-    QList<int> readProgress;
+    QList<qint64> readProgress;
+    // The totals that came with them, -1 while unknown.
+    QList<qint64> readTotals;
     QByteArray body;
     int doneCount = 0;
     bool doneError = false;

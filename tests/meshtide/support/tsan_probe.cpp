@@ -10,6 +10,10 @@
 //                    helper, shared with a second thread (no race)
 //   wait             a value handed over through the helper's wait on a
 //                    QWaitCondition (no race)
+//   queued-destructor  a type of ours passed by a queued call, the signal
+//                    sync installed, whose destructor counts without a lock:
+//                    the sender's last copy and the receiver's, which Qt
+//                    destroys after the slot, race in our own code
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
 // (with halt_on_error) when it reported.
 
@@ -24,6 +28,7 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -150,6 +155,63 @@ int queued(int argc, char** argv) {
     return result == 0 && receiver.sum == long(kHandOvers) * (kHandOvers + 1) / 2 ? 0 : 1;
 }
 
+// Counted by its destructor, on whichever thread ends a copy.
+long gParcelsGone = 0;
+
+struct TProbeParcel {
+    TProbeParcel() = default;
+    TProbeParcel(const TProbeParcel&) = default;
+    TProbeParcel& operator=(const TProbeParcel&) = default;
+    ~TProbeParcel() { ++gParcelsGone; }
+    int value = 0;
+};
+
+class ParcelReceiver : public QObject {
+    Q_OBJECT
+
+public:
+    int taken = 0;
+
+public slots:
+    void take(const TProbeParcel&) {
+        if (++taken == kHandOvers) QCoreApplication::quit();
+    }
+};
+
+class ParcelSender : public QObject {
+    Q_OBJECT
+
+signals:
+    void handed(const TProbeParcel& parcel);
+};
+
+int queuedDestructor(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<TProbeParcel>("TProbeParcel");
+    ParcelReceiver receiver;
+    ParcelSender sender;
+    QObject::connect(&sender, &ParcelSender::handed, &receiver, &ParcelReceiver::take, Qt::QueuedConnection);
+    // Relaxed: tells the sender when to count without ordering anything.
+    static std::atomic<bool> received{false};
+    QThread* emitter = QThread::create([&sender] {
+        for (int i = 0; i < kHandOvers; ++i) {
+            TProbeParcel parcel;
+            parcel.value = i;
+            emit sender.handed(parcel);
+        }
+        // Once Qt has destroyed the receiver's argument copies, and with
+        // nothing ordering them before this count.
+        while (!received.load(std::memory_order_relaxed)) QThread::yieldCurrentThread();
+        TProbeParcel last;
+    });
+    emitter->start();
+    const int result = app.exec();
+    received.store(true, std::memory_order_relaxed);
+    emitter->wait();
+    delete emitter;
+    return result == 0 && gParcelsGone > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +221,10 @@ int main(int argc, char** argv) {
         return queued(argc, argv);
     }
     if (std::strcmp(mode, "queued-unsynced") == 0) return queued(argc, argv);
+    if (std::strcmp(mode, "queued-destructor") == 0) {
+        TestSupport::InstallQueuedSignalSync();
+        return queuedDestructor(argc, argv);
+    }
     if (std::strcmp(mode, "unlocked") == 0) return unlocked();
     if (std::strcmp(mode, "locked") == 0) return locked();
     if (std::strcmp(mode, "recursive") == 0) return recursive();

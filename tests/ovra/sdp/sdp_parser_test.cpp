@@ -59,7 +59,7 @@ const Case kCases[] = {
     {"name of one space", "v=0\r\no=u 1 2 IN IP4 1.2.3.4\r\ns= \r\n" + T, "", Accepted},
     {"empty name", "v=0\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=", "\r\n" + T, Refused},
     {"empty information", P + "i=", "\r\n" + T, Refused},
-    {"version 300", "v=300\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=x\r\n" + T, "", Accepted},
+    {"version 300", "v=300", "\r\no=u 1 2 IN IP4 1.2.3.4\r\ns=x\r\n" + T, Refused},
     {"zero port count", P + T + "m=audio 9/", "0 RTP/AVP 0\r\n", Refused},
     {"largest port and count", P + T + "m=audio 65535/65535 RTP/AVP 0\r\n", "", Accepted},
     {"port 65536", P + T + "m=audio 65536", " RTP/AVP 0\r\n", Refused},
@@ -145,15 +145,32 @@ std::unique_ptr<MessagePtr> parse(const std::string& s) {
 }
 
 TEST(SdpParser, StoresNumbersAsTheirFieldsHold) {
-    auto d = parse("v=300\r\no=u 18446744073709551617 2 XY ip6 ::1\r\ns=x\r\n" + T +
+    auto d = parse("v=255\r\no=u 18446744073709551615 2 XY ip6 ::1\r\ns=x\r\n" + T +
                    "m=audio 65535/2 RTP/AVP 0\r\n");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Version(), 44);
-    EXPECT_EQ(d->SessionId(), 1u);  // low 64 bits
+    EXPECT_EQ(d->Version(), 255);
+    EXPECT_EQ(d->SessionId(), 18446744073709551615u);
     EXPECT_EQ(d->AddressType(), AddrType::IP4);
     EXPECT_EQ(d->NetworkType(), NetType::IN);
     EXPECT_EQ(d->Medias()[0].Port(), 65535);
     EXPECT_EQ(d->Medias()[0].NumberOfPorts(), 2);
+}
+
+// A number past its field's range is refused, never wrapped into it.
+TEST(SdpParser, RefusesNumbersPastTheirField) {
+    const std::string S = "v=0\r\no=u 1 2 IN IP4 192.0.2.1\r\ns=x\r\n";
+    const std::string M = "m=audio 9 RTP/AVP 0\r\n";
+    for (const std::string& text :
+         {"v=256\r\no=u 1 2 IN IP4 192.0.2.1\r\ns=x\r\n" + T + M,
+          "v=0\r\no=u 18446744073709551616 2 IN IP4 192.0.2.1\r\ns=x\r\n" + T + M,
+          S + T + "m=audio 18446744073709551625 RTP/AVP 0\r\n",
+          S + T + "m=audio 9/18446744073709551617 RTP/AVP 0\r\n",
+          S + "t=99999999999999999999999 0\r\n" + M,
+          S + T + "r=213503982334602d 1h 0\r\n" + M,
+          S + "b=AS:18446744073709551616\r\n" + T + M}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse(text), nullptr);
+    }
 }
 
 TEST(SdpParser, StoresTimesInSeconds) {

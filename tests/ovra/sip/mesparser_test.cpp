@@ -47,6 +47,27 @@ public:
     std::vector<SmartPtr<MessagePtr>> messages;
 };
 
+// What the parser noted: for each message handed on, its note (empty), and
+// for each one reported not valid, the note it came with.
+class NoteSink : public Events::Object {
+public:
+    explicit NoteSink(Parser& parser) : m_Parser(parser) {
+        Connect(parser.requestParsed, this, &NoteSink::onRequest);
+        Connect(parser.responseParsed, this, &NoteSink::onResponse);
+        Connect(parser.requestNotValid, this, &NoteSink::onBadRequest);
+        Connect(parser.responseNotValid, this, &NoteSink::onBadResponse);
+    }
+    void onRequest(SmartPtr<RequestPtr>) { notes.push_back(str(m_Parser.validationNote())); }
+    void onResponse(SmartPtr<ResponsePtr>) { notes.push_back(str(m_Parser.validationNote())); }
+    void onBadRequest(SmartPtr<RequestPtr>, Bytes note) { notValid.push_back(str(note)); }
+    void onBadResponse(SmartPtr<ResponsePtr>, Bytes note) { notValid.push_back(str(note)); }
+    std::vector<std::string> notes;
+    std::vector<std::string> notValid;
+
+private:
+    Parser& m_Parser;
+};
+
 const std::string kSdp =
     "v=0\r\n"
     "o=alice 2890844526 2890844526 IN IP4 192.0.2.10\r\n"
@@ -235,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ContactWildcardWithParams", "Contact: *;expires=0\r\n", false},
         Case{"ContactWildcardInList", "Contact: <sip:a@h>, *\r\n", false},
         Case{"ContactTwoCommas", "Contact: <sip:a@h>,, <sip:b@h>\r\n", false},
-        Case{"ContactOtherScheme", "Contact: <http://h/>\r\n", false},
+        Case{"ContactOtherScheme", "Contact: <http://h/>\r\n", true},
         Case{"UserAgentEmpty", "User-Agent:\r\n", true},
         Case{"UserAgentBlankOnly", "User-Agent: \r\n", false},
         Case{"SubjectBlankOnly", "Subject: \r\n", true},
@@ -331,15 +352,29 @@ TEST(SipParserHeaders, CompactAndAnyCaseNamesSelectTheRecognisedHeader) {
     EXPECT_EQ(r->getCustomHeaderValue("to-be").Count(), 1u);
 }
 
-TEST(SipParserHeaders, NumbersAreClampedToTheirField) {
-    SmartPtr<RequestPtr> r = request("Max-Forwards: 256\r\nExpires: 99999999999\r\nCSeq: 99999999999 INVITE\r\n");
+// A number past its field's range is no value: the message is not valid.
+TEST(SipParserHeaders, NumbersPastTheirFieldAreNoted) {
+    const struct {
+        const char* line;
+        const char* note;
+    } cases[] = {
+        {"Max-Forwards: 256\r\n", "Illegal Max-Forwards value"},
+        {"Expires: 4294967296\r\n", "Illegal Expires value"},
+        {"CSeq: 4294967296 INVITE\r\n", "Illegal CSeq value"},
+        {"RAck: 1 99999999999 INVITE\r\n", "Illegal RAck value"},
+    };
+    for (const auto& c : cases) {
+        Parser parser;
+        NoteSink sink(parser);
+        ASSERT_TRUE(parser.Consume(bytes(std::string("INVITE sip:a@h SIP/2.0\r\n") + c.line + "\r\n")));
+        EXPECT_EQ(sink.notValid, std::vector<std::string>{c.note}) << c.line;
+        EXPECT_TRUE(sink.notes.empty()) << c.line;
+    }
+    SmartPtr<RequestPtr> r = request("Max-Forwards: 0255\r\nExpires: 4294967295\r\nCSeq: 4294967295 INVITE\r\n");
     ASSERT_FALSE(r.isNull());
     EXPECT_EQ(r->getMaxForwards(), 255);
     EXPECT_EQ(r->getExpires(), 2147483647);
     EXPECT_EQ(r->getCSeq(), 4294967295u);
-    r = request("Max-Forwards: 0070\r\n");
-    ASSERT_FALSE(r.isNull());
-    EXPECT_EQ(r->getMaxForwards(), 70);
 }
 
 TEST(SipParserHeaders, NameAddrValues) {
@@ -515,33 +550,27 @@ TEST(SipParserHeaders, RequestUriOfAnotherScheme) {
     EXPECT_EQ(r->getUri()->Port(), 8080);
 }
 
-TEST(SipParserHeaders, ValidationNotesDoNotStopTheMessage) {
+// A noted message is whole but reported not valid instead of handed on; a
+// transport the stack does not know is no fault (RFC 3261's other-transport).
+TEST(SipParserHeaders, ValidationNotesReportTheMessageNotValid) {
     Parser parser;
     Sink sink(parser);
+    NoteSink notes(parser);
     ASSERT_TRUE(parser.Consume(bytes("INVITE sip:a@h SIP/2.0\r\nCSeq: 1 BYE\r\n\r\n")));
-    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_TRUE(sink.requests.empty());
+    EXPECT_EQ(notes.notValid, std::vector<std::string>{"Request-URI and CSeq methods do not match"});
     EXPECT_EQ(str(parser.validationNote()), "Request-URI and CSeq methods do not match");
     parser.Reset();
     EXPECT_TRUE(parser.validationNote().isEmpty());
     ASSERT_TRUE(parser.Consume(bytes("SIP/2.0 099 x\r\nVia: SIP/2.0/SCTP h\r\n\r\n")));
+    EXPECT_TRUE(sink.responses.empty());
+    EXPECT_EQ(str(parser.validationNote()), "Illegal status code");
+    ASSERT_TRUE(parser.Consume(bytes("SIP/2.0 200 OK\r\nVia: SIP/2.0/SCTP h\r\n\r\n")));
     EXPECT_EQ(sink.responses.size(), 1u);
-    EXPECT_EQ(str(parser.validationNote()), "Illegal Transport value in Via header");
+    EXPECT_TRUE(parser.validationNote().isEmpty());
 }
 
 // The note seen while a message is delivered is that message's own.
-class NoteSink : public Events::Object {
-public:
-    explicit NoteSink(Parser& parser) : m_Parser(parser) {
-        Connect(parser.requestParsed, this, &NoteSink::onRequest);
-        Connect(parser.responseParsed, this, &NoteSink::onResponse);
-    }
-    void onRequest(SmartPtr<RequestPtr>) { notes.push_back(str(m_Parser.validationNote())); }
-    void onResponse(SmartPtr<ResponsePtr>) { notes.push_back(str(m_Parser.validationNote())); }
-    std::vector<std::string> notes;
-
-private:
-    Parser& m_Parser;
-};
 
 TEST(SipParserHeaders, ValidationNotesBelongToOneMessage) {
     const std::string noted = "INVITE sip:a@h SIP/2.0\r\nCSeq: 1 BYE\r\n\r\n";
@@ -552,11 +581,8 @@ TEST(SipParserHeaders, ValidationNotesBelongToOneMessage) {
     // One chunk each, then all in one chunk.
     for (const std::string& m : {noted, clean, transport, clean}) ASSERT_TRUE(parser.Consume(bytes(m)));
     ASSERT_TRUE(parser.Consume(bytes(noted + clean + "\r\n" + transport + clean)));
-    const std::vector<std::string> once = {"Request-URI and CSeq methods do not match", "",
-                                           "Illegal Transport value in Via header", ""};
-    std::vector<std::string> expected = once;
-    expected.insert(expected.end(), once.begin(), once.end());
-    EXPECT_EQ(sink.notes, expected);
+    EXPECT_EQ(sink.notes, std::vector<std::string>(6, ""));
+    EXPECT_EQ(sink.notValid, std::vector<std::string>(2, "Request-URI and CSeq methods do not match"));
     EXPECT_TRUE(parser.validationNote().isEmpty());
 }
 

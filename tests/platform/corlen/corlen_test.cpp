@@ -1,16 +1,20 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "ovra/crypto/blowfish/blowfish.h"
+#include "ovra/events/eventloop.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/client.h"
@@ -21,6 +25,8 @@
 #include "platform/corlen/utils/property_notifier.h"
 #include "platform/corlen/utils/settings_value_bool.h"
 #include "platform/corlen/utils/shared_pointer.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
 
 namespace {
 
@@ -471,6 +477,159 @@ TEST_F(CorlenTest, SignaturesTheProgramConnectsToExist) {
         const QByteArray normalized = QMetaObject::normalizedSignature(c.signature);
         const QMetaObject* meta = c.object->metaObject();
         EXPECT_GE(c.signal ? meta->indexOfSignal(normalized) : meta->indexOfMethod(normalized), 0);
+    }
+}
+
+// A registrar on loopback: it grants each REGISTER (for grantSeconds, or
+// the time asked) unless the next of its refusals says otherwise, grants
+// each publication, and never answers a PUBLISH that removes one.
+class ScriptedRegistrar : public QObject {
+public:
+    explicit ScriptedRegistrar(unsigned short port) {
+        m_Bound = m_Socket.bind(QHostAddress::LocalHost, port);
+        connect(&m_Socket, &QUdpSocket::readyRead, this, [this] { read(); });
+        m_Clock.start();
+    }
+    bool bound() const { return m_Bound; }
+    std::string grantSeconds;
+    // Status lines with their header lines, for the next REGISTERs.
+    std::vector<std::string> refusals;
+    std::vector<qint64> registerTimes;  // ms since the registrar began
+    int removals = 0;
+    int publications = 0;
+    int datagrams = 0;
+
+private:
+    static std::string header(const std::string& text, const std::string& name) {
+        const size_t at = text.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + name.size() + 4;
+        return text.substr(from, text.find("\r\n", from) - from);
+    }
+    void read() {
+        while (m_Socket.hasPendingDatagrams()) {
+            QByteArray data(static_cast<int>(m_Socket.pendingDatagramSize()), '\0');
+            QHostAddress from;
+            quint16 port = 0;
+            m_Socket.readDatagram(data.data(), data.size(), &from, &port);
+            ++datagrams;
+            const std::string text = data.toStdString();
+            const std::string method = text.substr(0, text.find(' '));
+            std::string extra;
+            std::string status = "200 OK\r\n";
+            if (method == "PUBLISH") {
+                if (header(text, "Expires") == "0") {
+                    ++removals;
+                    continue;
+                }
+                ++publications;
+                extra = "SIP-ETag: e" + std::to_string(publications) + "\r\nExpires: 3600\r\n";
+            } else if (method == "REGISTER") {
+                registerTimes.push_back(m_Clock.elapsed());
+                std::string expires = header(text, "Expires").empty() ? "3600" : header(text, "Expires");
+                if (!grantSeconds.empty() && expires != "0") expires = grantSeconds;
+                extra = "Contact: " + header(text, "Contact") + ";expires=" + expires + "\r\nExpires: " + expires + "\r\n";
+                if (!refusals.empty()) {
+                    status = refusals.front();
+                    refusals.erase(refusals.begin());
+                    extra.clear();
+                }
+            } else if (method == "ACK" || text.rfind("SIP/2.0", 0) == 0) {
+                continue;
+            }
+            const std::string answer = "SIP/2.0 " + status + "Via: " + header(text, "Via") +
+                                       "\r\nFrom: " + header(text, "From") + "\r\nTo: " + header(text, "To") +
+                                       ";tag=registrar\r\nCall-ID: " + header(text, "Call-ID") +
+                                       "\r\nCSeq: " + header(text, "CSeq") + "\r\n" + extra +
+                                       "Content-Length: 0\r\n\r\n";
+            m_Socket.writeDatagram(answer.data(), static_cast<qint64>(answer.size()), from, port);
+        }
+    }
+
+    QUdpSocket m_Socket;
+    QElapsedTimer m_Clock;
+    bool m_Bound = false;
+};
+
+// A signed-in client of the tests' SIP timings at the registrar of ports.
+class SipSignIn {
+public:
+    SipSignIn(const TestSupport::PortBlock& ports, const Corlen::SipService::Timings& timings)
+        : client(nullptr, nullptr, QString(), false) {
+        client.setCreateMediaEngine(false);
+        client.setSipTimings(timings);
+        client.setSipLocalPort(ports.first());
+        client.signin(platformCredentials(QStringLiteral("alice@example.test")),
+                      QStringLiteral("sip:127.0.0.1:%1").arg(ports.port(10)), nullptr, nullptr);
+    }
+    bool waitOpen() {
+        using State = Corlen::Sessions::SessionManagerBase::State;
+        return TestSupport::spinUntil(
+            [&] { return client.getSession() && client.getSession()->getState() == State::Open; }, 10000);
+    }
+
+    Corlen::Client client;
+};
+
+Corlen::SipService::Timings quickTimings() {
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    timings.t2Ms = 400;
+    timings.t4Ms = 500;
+    timings.retryFirstMs = 100;
+    timings.retryCapMs = 400;
+    timings.signOutWaitMs = 1000;
+    return timings;
+}
+
+// A removal of the publication that the server never answers holds neither
+// the sign-out nor the library past the sign-out's limit: the session closes
+// at the limit and the library's loop it started stops with it.
+TEST_F(CorlenTest, SignOutEndsAtItsLimitWhenTheServerNeverAnswersTheRemoval) {
+    TestSupport::PortBlock ports;
+    ASSERT_NE(0, ports.first());
+    ScriptedRegistrar registrar(ports.port(10));
+    ASSERT_TRUE(registrar.bound());
+    ASSERT_EQ(Ovra::Events::_globalEventloop, nullptr);
+    const Corlen::SipService::Timings timings = quickTimings();
+    SipSignIn signIn(ports, timings);
+    Corlen::Client& client = signIn.client;
+    ASSERT_TRUE(signIn.waitOpen());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return registrar.publications > 0; }, 5000));
+    EXPECT_NE(Ovra::Events::_globalEventloop, nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    client.signout();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return client.getSession() == nullptr; }, 10000));
+    EXPECT_LT(clock.elapsed(), timings.signOutWaitMs + 2000);
+    EXPECT_GE(registrar.removals, 1);
+    EXPECT_TRUE(TestSupport::spinUntil([] { return Ovra::Events::_globalEventloop == nullptr; }, 2000));
+    // Nothing of the session sends on: no retransmission of the removal.
+    const int sent = registrar.datagrams;
+    TestSupport::spinFor(300);
+    EXPECT_EQ(registrar.datagrams, sent);
+}
+
+// A refresh answered 503 or 500 with Retry-After: the next REGISTER waits
+// at least that long, however short the back-off's own delay.
+TEST_F(CorlenTest, ALostRegistrationWaitsTheServersRetryAfter) {
+    for (const char* status : {"503 Service Unavailable", "500 Server Internal Error"}) {
+        SCOPED_TRACE(status);
+        TestSupport::PortBlock ports;
+        ASSERT_NE(0, ports.first());
+        ScriptedRegistrar registrar(ports.port(10));
+        ASSERT_TRUE(registrar.bound());
+        registrar.grantSeconds = "2";
+        SipSignIn signIn(ports, quickTimings());
+        ASSERT_TRUE(signIn.waitOpen());
+        registrar.refusals = {std::string(status) + "\r\nRetry-After: 2\r\n"};
+        // The refresh (after half the 2 s), refused; then the new registration.
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return registrar.registerTimes.size() >= 3; }, 8000));
+        // A millisecond of the two clocks' rounding.
+        EXPECT_GE(registrar.registerTimes[2] - registrar.registerTimes[1], 1999);
+        signIn.client.signout();
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return signIn.client.getSession() == nullptr; }, 10000));
     }
 }
 

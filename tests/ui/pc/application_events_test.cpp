@@ -1,6 +1,10 @@
 #include <QAction>
+#include <QFile>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QUrlQuery>
@@ -26,6 +30,7 @@
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/external_service_verification.h"
+#include "ui/pc/Utils/shared_qml_engine.h"
 #include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
 #include "ui/pc/application.h"
@@ -112,6 +117,44 @@ TEST_F(ApplicationEventsTest, DebugWindowsShowTheSessionAndTheConsoleClosesAtSig
     EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
     emit app().getClient()->startingLogout();
     EXPECT_FALSE(console->isVisible());
+}
+
+// Sends the engine to another file in place of one page.
+class PageSwap : public QQmlAbstractUrlInterceptor {
+public:
+    PageSwap(const QString& page, const QUrl& instead) : m_Page(page), m_Instead(instead) {}
+    QUrl intercept(const QUrl& url, DataType) override {
+        return url.toString().endsWith(m_Page) ? m_Instead : url;
+    }
+
+private:
+    QString m_Page;
+    QUrl m_Instead;
+};
+
+TEST_F(ApplicationEventsTest, ASessionDebugPageThatFailsIsNotKeptForLater) {
+    ASSERT_NE(signInAndWait(), nullptr);
+    QQmlEngine* engine = Utils::SharedQmlEngineHelper::getSharedQmlEngine();
+    ASSERT_NE(engine, nullptr);
+    QTemporaryDir dir;
+    QFile broken(dir.filePath(QStringLiteral("Broken.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick 2.3\nItem { this is no QML }\n");
+    broken.close();
+    PageSwap swap(QStringLiteral("SessionDebugWindow.qml"), QUrl::fromLocalFile(broken.fileName()));
+    engine->setUrlInterceptor(&swap);
+    app().showSessionDebugWindow();
+    engine->setUrlInterceptor(nullptr);
+    EXPECT_TRUE(windowsOf<QML::SessionDebugWindow>().isEmpty());
+    EXPECT_TRUE(m_Log.contains("The session debug window's page did not load"));
+
+    // The next request loads the page afresh.
+    engine->clearComponentCache();
+    app().showSessionDebugWindow();
+    ASSERT_EQ(windowsOf<QML::SessionDebugWindow>().size(), 1);
+    QML::SessionDebugWindow* debug = windowsOf<QML::SessionDebugWindow>().first();
+    EXPECT_TRUE(debug->isVisible());
+    EXPECT_NE(debug->rootObject(), nullptr);
 }
 
 TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {

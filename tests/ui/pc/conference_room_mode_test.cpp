@@ -77,6 +77,23 @@ TEST_F(ConferenceRoomModeTest, StartUpShowsTheApplianceAndSignsInWithTheRoomAcco
     EXPECT_TRUE(TestSupport::spinUntil([&] { return guard.isNull(); }));
 }
 
+TEST_F(ConferenceRoomModeTest, AfterItsSessionClosesTheApplianceSignsInAgain) {
+    ASSERT_TRUE(startAsRoom(true));
+    ASSERT_TRUE(TestSupport::spinUntil([this] { return app().getSessionManager() != nullptr; }));
+    QPointer<QML::ConferenceRoomAppWindow> first(app().getConferenceRoomWindow());
+    app().getClient()->signout();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(app().getLoginWindow(), nullptr);
+    QML::ConferenceRoomAppWindow* again = app().getConferenceRoomWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    ASSERT_TRUE(TestSupport::spinUntil([this] { return app().getSessionManager() != nullptr; }));
+    EXPECT_EQ(app().getClient()->lastSigninCredentials().getCredentials(Platform).getUsername(),
+              QStringLiteral("boardroom"));
+    EXPECT_NE(again->actionsProvider(), nullptr);
+    EXPECT_EQ(app().getMainWindow(), nullptr);
+}
+
 TEST_F(ConferenceRoomModeTest, TheApplianceReadsTheRoomsConfiguration) {
     ASSERT_TRUE(startAsRoom(false));
     QML::ConferenceRoomAppWindow* window = app().getConferenceRoomWindow();

@@ -6,7 +6,9 @@
 #include <functional>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -18,6 +20,7 @@
 #include "platform/corlen/utils/path.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/window_activation.h"
@@ -28,6 +31,10 @@
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
+#include "ui/pc/Widgets/input_widget.h"
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -157,6 +164,74 @@ TEST_F(NewUserDisplayTest, TheAgreementAndTheLoginTakeTheKeyboard) {
     // The login window takes what is typed at once, then Return signs in.
     ASSERT_TRUE(signIn(QStringLiteral("alice")));
     EXPECT_TRUE(app().getMainWindow()->isVisible());
+}
+
+// The keyboard alone, on the X server as the user's keyboard gives it: each
+// window that opens for typing takes the keyboard itself (no window manager
+// hands it over), from the agreement through the login window to the main
+// window and its dialogs.
+TEST_F(NewUserDisplayTest, EachWindowThatOpensForTypingTakesTheKeyboard) {
+    const QString display = m_Display.display();
+    const auto keyboardGoesTo = [](QWindow* window) {
+        return TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; });
+    };
+    const auto press = [&display](unsigned long keysym) {
+        ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, keysym));
+    };
+    const auto type = [&display](const char* text) {
+        ASSERT_TRUE(TestSupport::typeTextThroughXTest(display, QString::fromLatin1(text)));
+    };
+    ASSERT_TRUE(start(false));
+    QPointer<QML::EulaDialog> eula = QML::EulaDialog::existingInstance();
+    ASSERT_TRUE(eula);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(eula.data()));
+    ASSERT_TRUE(keyboardGoesTo(eula));
+    press(XK_Return);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return eula->rootObject()->property("agreePresses").toInt() == 1; }));
+    press(XK_Return);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return eula.isNull(); }));
+
+    QML::LoginWindow* login = app().getLoginWindow();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+    ASSERT_TRUE(keyboardGoesTo(login));
+    type("alice");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return login->getUsername() == QStringLiteral("alice"); }))
+        << login->getUsername().toStdString();
+    press(XK_Tab);
+    type("pw");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return login->getPassword() == QStringLiteral("pw"); }))
+        << login->getPassword().toStdString();
+    press(XK_Return);
+    ASSERT_TRUE(TestSupport::spinUntil([this] { return app().getMainWindow() != nullptr; }));
+
+    QML::MainWindow* main = app().getMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(keyboardGoesTo(main));
+    // The page's own first focus is the contact list; the keys reach the
+    // window's search field once it has the focus.
+    EXPECT_TRUE(main->activeFocusItem());
+    QQuickItem* search = item(main, "searchField");
+    ASSERT_TRUE(search);
+    search->forceActiveFocus();
+    type("123");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return search->property("text").toString() == QStringLiteral("123"); }))
+        << search->property("text").toString().toStdString();
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(main, "displayAddGroup"));
+    Widgets::InputWidget* dialog = nullptr;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<Widgets::InputWidget*>(widget))
+                if (input->isVisible()) dialog = input;
+        return dialog != nullptr;
+    }));
+    ASSERT_TRUE(keyboardGoesTo(dialog->windowHandle()));
+    type("team");
+    QLineEdit* name = dialog->findChild<QLineEdit*>();
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return name->text() == QStringLiteral("team"); }))
+        << name->text().toStdString();
 }
 
 TEST_F(NewUserDisplayTest, SignOutIsOfferedOnlyWithASession) {

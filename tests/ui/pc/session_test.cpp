@@ -18,6 +18,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/receiver_count.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
@@ -30,6 +31,7 @@
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/contact_notification.h"
 #include "ui/pc/Utils/external_service_verification.h"
+#include "ui/pc/Utils/shortcut_handler.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/presence_request_dialog.h"
@@ -418,6 +420,23 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     const int loginActivations = app().getLoginWindow()->activationCount();
     emit connector->showClientWindowCommand();
     EXPECT_GT(app().getLoginWindow()->activationCount(), loginActivations);
+}
+
+TEST_F(SessionTest, EachSessionLeavesNoConnectionsOrKeyFiltersBehind) {
+    auto shortcutHandlers = [this] {
+        return app().findChildren<Utils::ShortcutHandler*>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    QAction* onTop = action(Providers::MenuAlwaysOnTop);
+    signInAndWait(QStringLiteral("kim"));
+    const int onTopReceivers = TestSupport::receiverCount(onTop, SIGNAL(triggered()));
+    EXPECT_EQ(shortcutHandlers(), 1);
+    for (int session = 0; session < 5; ++session) {
+        signOutAndWait();
+        EXPECT_EQ(shortcutHandlers(), 0);
+        signInAndWait(QStringLiteral("kim"));
+    }
+    EXPECT_EQ(TestSupport::receiverCount(onTop, SIGNAL(triggered())), onTopReceivers);
+    EXPECT_EQ(shortcutHandlers(), 1);
 }
 
 TEST_F(SessionTest, AForcedLogoutTearsDownTheWindowsAndAsksForSignOut) {

@@ -276,7 +276,7 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     else if (c && c->isTemporary() && c->canBeAdded())
         card->setAddMode(true);
     card->activate();
-    card->show();
+    card->showAndActivate();
 
     Corlen::Contacts::IContact* shown = card->getContact();
     if (keyed(shown)) m_ContactCards.insert(shown->getId(), card);

@@ -307,8 +307,10 @@ void CallSettingsToolbarHelper::rebuildVantrelAnywhereMenu() {
             entry->setIsChecked(location->getActive());
             entry->setData(QVariant::fromValue<QObject*>(location));
             PONDREL_CONNECT_CHECK(3, connect(entry, SIGNAL(triggered()), this, SLOT(vantrelAnywhereLocationClicked())));
+            // The locations outlive the entries: one connection for every rebuild.
             PONDREL_CONNECT_CHECK(3, connect(location, SIGNAL(locationChanged(Corlen::Controllers::TamsuLocation*)),
-                                             this, SLOT(vantrelAnywhereLocationChanged())));
+                                             this, SLOT(vantrelAnywhereLocationChanged()),
+                                             Qt::UniqueConnection));
         });
         addConfigureEntry(m_VantrelAnywhereItem, SLOT(vantrelAnywhereConfigureClicked()));
         setSubMenuText();

@@ -26,6 +26,13 @@ namespace {
 
 int g_StatusRetryDelayMs = 1000;
 
+// Nothing can be verified or updated without the service's address.
+bool addressMissing(const QString& url) {
+    if (!url.isEmpty()) return false;
+    OVRA_ERROR << "Cannot start external service verification, because the configured URL is empty";
+    return true;
+}
+
 const char* stateName(ExternalServiceVerification::State state) {
     return QMetaEnum::fromType<ExternalServiceVerification::State>().valueToKey(state);
 }
@@ -58,10 +65,7 @@ ExternalServiceVerification::~ExternalServiceVerification() {
 void ExternalServiceVerification::start() {
     ++m_Starts;
     OVRA_INFO << "Entering function";
-    if (m_Url.isEmpty()) {
-        OVRA_ERROR << "Cannot start external service verification, because the configured URL is empty";
-        return;
-    }
+    if (addressMissing(m_Url)) return;
     delete m_WaitingWindow.data();
     delete m_QuestionWindow.data();
     // A new exchange replaces one still running.
@@ -76,6 +80,7 @@ void ExternalServiceVerification::start() {
 
 void ExternalServiceVerification::update() {
     ++m_Updates;
+    if (addressMissing(m_Url)) return;
     if (m_QuestionWindow) {
         OVRA_ERROR << "Trying to update while still confirming";
         return;

@@ -307,13 +307,12 @@ void WindowManagerCallHelper::confirmIncomingCall(Corlen::MediaEngine::Call inco
         if (const CommunicationSession* session = m_Session->getCommsSessionController()->getSession(incoming))
             m_NotificationManager->closeCallNotificationIfActive(session);
     if (m_ConfirmationBox) {
-        // A second answer of the call asked about is the user's yes; an
-        // answer of another call leaves the first as it was and asks anew.
-        if (m_CallAwaitingConfirmation == incoming.data()) {
-            m_ConfirmationBox->emitMessageAccepted();
-            return;
-        }
-        abandonConfirmation();
+        // Answering again is the user's yes to the call asked about. Answering
+        // another call takes that yes first, so the first call is not left
+        // half answered, and then asks about the other one.
+        const bool sameCall = m_CallAwaitingConfirmation == incoming.data();
+        m_ConfirmationBox->emitMessageAccepted();
+        if (sameCall) return;
     }
     CallBasePtr* call = incoming.data();
     m_CallAwaitingConfirmation = call;
@@ -330,17 +329,10 @@ void WindowManagerCallHelper::confirmIncomingCall(Corlen::MediaEngine::Call inco
     PONDREL_CONNECT_CHECK(61, connect(box, SIGNAL(messageAccepted(bool)), this, SLOT(handleCallAccepted())));
     PONDREL_CONNECT_CHECK(62, connect(box, SIGNAL(messageRejected(bool)), call, SLOT(close())));
     PONDREL_CONNECT_CHECK(63, connect(call, SIGNAL(closed()), box, SLOT(close())));
-}
-
-void WindowManagerCallHelper::abandonConfirmation() {
-    Dialogs::MessageWindow* box = m_ConfirmationBox;
-    if (CallBasePtr* call = m_CallAwaitingConfirmation) {
-        disconnect(box, nullptr, call, nullptr);
-        disconnect(call, nullptr, box, nullptr);
-    }
-    disconnect(box, SIGNAL(messageAccepted(bool)), this, SLOT(handleCallAccepted()));
-    m_ConfirmationBox = nullptr;
-    box->close();
+    // A closed box is no longer open, though it lives on.
+    connect(box, &Dialogs::MessageWindow::closed, this, [this, box] {
+        if (m_ConfirmationBox == box) m_ConfirmationBox = nullptr;
+    });
 }
 
 void WindowManagerCallHelper::handleCallAccepted() {

@@ -109,9 +109,6 @@ protected slots:
 
 private:
     void connectControllers();
-    // Drops the open "Confirm Call" box's ties to its call, then closes it
-    // unanswered.
-    void abandonConfirmation();
     // Whether the session's window is wanted for a call of the session.
     bool windowWanted(const Corlen::Controllers::CommunicationSession* session) const;
     QML::CommunicationsWindow* windowOfCall(const Corlen::MediaEngine::Call& call) const;

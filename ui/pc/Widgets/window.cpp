@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -119,6 +120,11 @@ void Window::setResizable(bool on) {
         layout()->setSizeConstraint(on ? QLayout::SetDefaultConstraint : QLayout::SetFixedSize);
     setCanMaximize(on);
     repaint();
+}
+
+void Window::showEvent(QShowEvent* event) {
+    Utils::WidgetHelpInterface::showEvent(event);
+    if (!event->spontaneous()) activateWindow();
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every widget window is a dialog the user answers at once: it takes the
+    // keyboard itself, as no window manager may be there to give it.
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -7,7 +7,6 @@
 #include "ovra/events/eventloop.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriheader.h"
-#include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -56,6 +55,30 @@ bool watchable(const QString& uri) {
     return SipService::ServerAddress::isSipAddress(uri) && uri.contains('@');
 }
 
+// The library's loop runs on this thread's Qt loop. The first session that
+// needs it starts it when the host has not, and the last one to let go of
+// the library shuts what the sessions started down.
+int gLoopUsers = 0;
+bool gLoopStartedHere = false;
+
+void holdLoop() {
+    if (!Ovra::Events::_globalEventloop) {
+        Ovra::Events::Initialize();
+        gLoopStartedHere = true;
+    }
+    ++gLoopUsers;
+}
+
+void releaseLoop() {
+    if (--gLoopUsers > 0 || !gLoopStartedHere) return;
+    gLoopStartedHere = false;
+    // What the released objects queued (a transaction's failure that ends
+    // its owner) runs first: dropped, it would leave them holding each other.
+    while (Ovra::Events::_globalEventloop->ExecuteNextEvent()) {
+    }
+    Ovra::Events::Shutdown();
+}
+
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
@@ -72,14 +95,15 @@ SipSession::~SipSession() {
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
+    m_Stack = nullptr;
+    if (m_HoldsLoop) releaseLoop();
 }
 
 void SipSession::setResolver(Resolver lookup) { resolver() = std::move(lookup); }
 
 void SipSession::start() {
-    // The library's loop runs on this thread's Qt loop; the host may not
-    // have made it yet.
-    if (!Ovra::Events::_globalEventloop) Ovra::Events::Initialize();
+    if (!m_HoldsLoop) holdLoop();
+    m_HoldsLoop = true;
     const QString host = m_Account.server.host;
     if (!QHostAddress(host).isNull()) {
         startStack(host);
@@ -188,11 +212,6 @@ void SipSession::onLost() {
 
 void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
-    // What the service serves: audio calls, each in a window of its own.
-    if (Configuration::Config* config = session.getConfig()) {
-        config->setValue(Configuration::Config::AudioEnabled, true);
-        config->setValue(Configuration::Config::AudioCallWindowEnabled, true);
-    }
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
@@ -380,7 +399,24 @@ void SipSession::finishSignOut() {
     m_Calls = nullptr;
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
+    // Nothing outlives the sign-out: a removal still unanswered lets go of
+    // the stack now, not when its transaction gives up. Queued, as this may
+    // run inside the keeper's own callback.
+    QMetaObject::invokeMethod(this, [this] { releaseLibrary(); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);
+}
+
+void SipSession::releaseLibrary() {
+    // A contact destroyed later must not end its watch a second time.
+    for (auto it = m_Watches.cbegin(); it != m_Watches.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    qDeleteAll(m_Watches);
+    m_Watches.clear();
+    m_Publisher.reset();
+    m_Registration.reset();
+    m_Stack = nullptr;
+    if (m_HoldsLoop) releaseLoop();
+    m_HoldsLoop = false;
 }
 
 int SipSession::stateOf(Availability availability) {

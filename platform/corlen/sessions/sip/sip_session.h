@@ -105,6 +105,9 @@ private:
     void unwatch(Corlen::Contacts::IContact& contact);
     void maybeFinishSignOut();
     void finishSignOut();
+    // Drops every object of the library this session holds, then its use of
+    // the library's loop.
+    void releaseLibrary();
     // Shows the call in a communication session of its own, for as long as
     // it runs.
     void present(SipCall* call, bool incoming);
@@ -127,6 +130,7 @@ private:
     bool m_Withdrawn = false;
     bool m_Closed = false;
     bool m_SignOutFinished = false;
+    bool m_HoldsLoop = false;  // counted among the users of the library's loop
 };
 
 }  // namespace Sip

@@ -59,6 +59,7 @@ DEFAULT_SCENARIO = {
     "answers": [],                    # canned answers to the next requests to a path
     # Faults of the receive side.
     "withhold_command1": False,       # connections are never confirmed
+    "groups": {},                     # user id (as text) -> group 0..65535 it joins in
     "roster": False,                  # the participant-id list (40) after command 1, joins and leaves,
                                       # and the whiteboard: markup commands stamped, relayed and kept
     "markup_data_announced": False,   # shape data relayed to the others as one 103, kept for a 106
@@ -210,6 +211,9 @@ class Session:
             self.next_user += 1
             client = Client(user_id, "g%d-%s" % (user_id, secrets.token_hex(4)), query)
             self.clients[user_id] = client
+            group = scenario.get("groups", {}).get(str(user_id))
+            if group is not None:
+                self.roster_side.groups[user_id] = valid_group(group)
         lines = scenario.get("join_reply_lines")
         if lines is None:
             reply = {"Class": str(scenario.get("class", 12)), "User": str(user_id),
@@ -289,9 +293,9 @@ class Session:
 
     def participant(self, command, client):
         q = client.query
-        group, role = 0, client.role
+        group, role = self.roster_side.group_of(client), client.role
         if self.roster_on():
-            group, role = self.roster_side.group_of(client), roster_side.wire_role(client.role)
+            role = roster_side.wire_role(client.role)
         params = (sm.u32(client.user_id) + sm.u32(int(q.get("uid", "0") or 0) & 0xFFFFFFFF) +
                   sm.u16(group) + sm.u8(role) + sm.text(q.get("fn", "")) +
                   sm.text(q.get("dn", "")) + sm.text(q.get("ph", "")))
@@ -307,11 +311,13 @@ class Session:
             self.send(other, self.participant(sm.USER_JOINED_SESSION, newcomer))
             self.send(newcomer, self.participant(sm.USER_WAS_IN_SESSION, other))
 
-    def leave(self, client):
+    def leave(self, client, reason="leave"):
+        """reason: "leave" (its command 42), "dropped" (by the server)."""
         with self.lock:
             if client.left:
                 return
             client.left = True
+            self.server.output.event(event="left", client=client.user_id, reason=reason)
             client.outbox.put(None)
             for other in self.clients.values():
                 if not other.left:
@@ -341,14 +347,14 @@ class Session:
                 messages.append(message)
 
     # Scopes: bit 31 clear names one participant; set, the flags choose by
-    # role (1 self, 2 leaders, 4 assistants, 8 others), bit 30 all groups,
-    # every client being in the main group 0.
+    # role (1 self, 2 leaders, 4 assistants, 8 others) in the group of bits
+    # 4..29, or in all groups with bit 30.
 
     def in_scope(self, scope, client, sender):
         if not scope & 0x80000000:
             return client.user_id == scope
         group = (scope >> 4) & 0x3FFFFFF
-        if not scope & 0x40000000 and group != 0:
+        if not scope & 0x40000000 and group != self.roster_side.group_of(client):
             return False
         flags = scope & 0xF
         if client is sender and flags & 1:
@@ -437,6 +443,13 @@ class Session:
                 self.leave(sender)
         elif sm.CREATE_MARKUP <= command <= sm.REQUEST_MARKUP_DATA and self.server.scenario.get("roster"):
             self.whiteboard.handle(message, sender)
+
+    def move_to_group(self, client, group):
+        with self.lock:
+            self.roster_side.groups[client.user_id] = group
+            for other in list(self.clients.values()):
+                if not other.left:
+                    self.send(other, sm.build(roster_side.USER_GROUP_CHANGE, sm.u32(client.user_id) + sm.u16(group)))
 
     def broadcast(self, message):
         for client in list(self.clients.values()):
@@ -544,11 +557,11 @@ class SharingRelay:
 
     def to_group(self, message, sender):
         session = self.session
-        group = session.roster_side.group_of(sender) if sender and session.roster_on() else 0
+        group = session.roster_side.group_of(sender) if sender else 0
         for client in list(session.clients.values()):
             if client is sender or client.left:
                 continue
-            if (session.roster_side.group_of(client) if session.roster_on() else 0) == group:
+            if session.roster_side.group_of(client) == group:
                 session.send(client, message)
 
 
@@ -1141,11 +1154,18 @@ class App:
                 self.session.clients[int(command["client"])].outbox.put(
                     EndOfStream(bool(command.get("error"))))
             elif name == "drop":
+                # For real: the stream is reset, the others hear of the
+                # leave and the client's id and connection are no more, so
+                # the client must notice and join again.
                 client = self.session.clients.get(int(command["client"]))
                 if client:
                     with self.session.lock:
-                        client.stream_generation += 1
-                    client.outbox.put(sm.build(sm.KEEP_ALIVE))
+                        client.outbox.put(EndOfStream(True))
+                        self.session.leave(client, reason="dropped")
+            elif name == "group":
+                # Moves a client to a group, as the server's own 120 tells everyone.
+                self.session.move_to_group(self.session.clients[int(command["client"])],
+                                           valid_group(command["group"]))
             else:
                 raise ValueError("unknown command %r" % name)
             self.output.event(event="control", cmd=name, ok=True)
@@ -1174,6 +1194,13 @@ class App:
                 if command.get("encrypt") and self.session.cipher:
                     out = self.session.cipher.encrypt(message) or message
                 self.session.send(client, out, encrypt=False)
+
+
+def valid_group(group):
+    """A group id of the wire: 16 bits."""
+    if not isinstance(group, int) or isinstance(group, bool) or not 0 <= group <= 0xFFFF:
+        raise ValueError("group %r is not 0..65535" % (group,))
+    return group
 
 
 def encode_params(params):

@@ -52,6 +52,12 @@ def alive(pid):
         return False
 
 
+def logged(running):
+    """Every event the server has logged so far."""
+    with open(running.log, encoding="utf-8") as log:
+        return [json.loads(line) for line in log if line.strip()]
+
+
 class RunningServer:
     """The server as a child, with its events read into a queue."""
 
@@ -542,9 +548,93 @@ class ScriptedSession(unittest.TestCase):
             locked = ann.next_message()
             self.assertEqual(locked.hex(), "6c0000060d01")
             running.control(cmd="drop", client=ann.user_id)
-            running.next_event(lambda e: e.get("event") == "stream-closed")
+            # Logged before the command's acknowledgement, which control() waits for.
+            self.assertTrue(wait_until(lambda: any(e.get("event") == "stream-closed" for e in logged(running))))
         finally:
             running.stop()
+
+
+class LeavesDropsAndGroups(unittest.TestCase):
+    """What the server does to participants: their leaves logged, a drop
+    that ends the client for real, and the groups a test asks for."""
+
+    def joined(self, running, name):
+        client = FakeClient(running.port, name)
+        client.join()
+        client.connect()
+        return client
+
+    def next_of(self, client, command):
+        while True:
+            message = client.next_message()
+            if message[4] == command:
+                return message
+
+    def test_a_leave_is_logged(self):
+        running = RunningServer()
+        try:
+            ann, bob = self.joined(running, "ann"), self.joined(running, "bob")
+            bob.send(sm.build(sm.LEAVE_SESSION, sm.u32(bob.user_id)))
+            event = running.next_event(lambda e: e.get("event") == "left")
+            self.assertEqual((event["client"], event["reason"]), (bob.user_id, "leave"))
+            self.assertEqual(sm.Reader(self.next_of(ann, sm.USER_LEFT_SESSION)).u32(), bob.user_id)
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
+    def test_a_drop_ends_the_client_for_real(self):
+        running = RunningServer()
+        try:
+            ann, bob = self.joined(running, "ann"), self.joined(running, "bob")
+            running.control(cmd="drop", client=bob.user_id)
+            # Logged before the command's acknowledgement, which control() waits for.
+            self.assertTrue(wait_until(lambda: {"event": "left", "client": bob.user_id, "reason": "dropped"}
+                                       in logged(running)))
+            self.assertTrue(wait_until(lambda: {"client": bob.user_id, "ending": "error", "event": "stream-closed"}
+                                       in logged(running)))
+            self.assertEqual(sm.Reader(self.next_of(ann, sm.USER_LEFT_SESSION)).u32(), bob.user_id)
+            # Its stream cannot come back: it must join again.
+            query = urllib.parse.urlencode([("c", bob.reply["Class"]), ("guid", bob.reply["GUID"])])
+            response, _ = running.get(server.BASE + "r?" + query)
+            self.assertEqual(response.status, 404)
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
+    def test_clients_join_in_the_groups_asked_for(self):
+        running = RunningServer(scenario={"first_user": 34, "groups": {"35": 65535}})
+        try:
+            ann, bob = self.joined(running, "ann"), self.joined(running, "bob")
+            r = sm.Reader(self.next_of(ann, sm.USER_JOINED_SESSION))
+            user, _, group = r.u32(), r.u32(), r.u16()
+            self.assertEqual((user, group), (bob.user_id, 65535))
+            r = sm.Reader(self.next_of(bob, sm.USER_WAS_IN_SESSION))
+            user, _, group = r.u32(), r.u32(), r.u16()
+            self.assertEqual((user, group), (ann.user_id, 0))
+            # A move announced to everyone; a group past 16 bits refused.
+            running.control(cmd="group", client=ann.user_id, group=7)
+            r = sm.Reader(self.next_of(bob, roster_side.USER_GROUP_CHANGE))
+            self.assertEqual((r.u32(), r.u16()), (ann.user_id, 7))
+            running.process.stdin.write(json.dumps({"cmd": "group", "client": ann.user_id, "group": 65536}) + "\n")
+            running.process.stdin.flush()
+            event = running.next_event(lambda e: e.get("event") == "control")
+            self.assertFalse(event["ok"])
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
+    def test_scopes_reach_the_group_they_name(self):
+        app = server.App({"groups": {"35": 3}}, server.Output(None))
+        first, _ = app.session.join({})
+        second, _ = app.session.join({})
+        self.assertEqual((first.user_id, second.user_id), (34, 35))
+        group_three, main_group, all_groups = 0x8000003F, 0x8000000F, 0xC000000F
+        self.assertEqual([app.session.in_scope(group_three, c, None) for c in (first, second)], [False, True])
+        self.assertEqual([app.session.in_scope(main_group, c, None) for c in (first, second)], [True, False])
+        self.assertEqual([app.session.in_scope(all_groups, c, None) for c in (first, second)], [True, True])
 
 
 class ReceiveFaults(unittest.TestCase):

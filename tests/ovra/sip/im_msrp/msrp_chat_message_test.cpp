@@ -250,6 +250,12 @@ TEST_F(IncomingTest, PlacesEachChunkAtItsRangeAndCompletesWhenEveryByteArrived) 
         {"a stray chunk after the message was whole", 10,
          {{1, "Hello"}, {6, "World", true}, {8, "123456"}}, "HelloWorld"},
         {"an empty message", 0, {{1, "", true}}, ""},
+        // Under "*" the last chunk's end is the total: bytes past it, or a
+        // missing one, leave the message unfinished.
+        {"without a total, a byte missing and one past the end", 0, {{4, "d"}, {2, "b", true}},
+         nullptr},
+        {"without a total, a piece past the last chunk", 0,
+         {{1, "Hello"}, {8, "xyz"}, {6, "W", true}}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

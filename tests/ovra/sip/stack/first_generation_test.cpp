@@ -353,6 +353,28 @@ TEST_F(Routing, ExpiredInviteGets487ThenTheAckConfirmsAndT4Ends) {
     ASSERT_TRUE(spinUntil([&] { return stack->m_Transactions.isEmpty(); }, 2000));
 }
 
+// RFC 3261 17.2.3: another host that reuses a branch starts a transaction of
+// its own; only the same branch from the same sent-by is a retransmission.
+TEST_F(Routing, SameBranchFromAnotherSentByIsANewTransaction) {
+    SmartPtr<IST> first = inviteTransaction(request("INVITE", "z9hG4bKkdjuw"));
+    ASSERT_FALSE(first.isNull());
+    PeerRequest other = request("INVITE", "z9hG4bKkdjuw");
+    other.callId = "call-2@127.0.0.1";
+    std::string text = other.text();
+    const std::string sentBy = "127.0.0.1:" + std::to_string(serverPort()) + ";branch";
+    text.replace(text.find(sentBy), sentBy.size(), "192.0.2.7:5060;branch");
+    const SipTest::Listed before = SipTest::listedNow(*stack.Raw());
+    sendText(text);
+    SmartPtr<IST> second = SipTest::newestInviteTransaction(*stack.Raw(), before);
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(first.Raw(), second.Raw());
+    EXPECT_EQ(180, statusOf(next()));
+    // The first one's retransmission still finds it.
+    const SipTest::Listed now = SipTest::listedNow(*stack.Raw());
+    send(request("INVITE", "z9hG4bKkdjuw"));
+    EXPECT_TRUE(SipTest::newestInviteTransaction(*stack.Raw(), now, 300).isNull());
+}
+
 TEST(IstResponseTimer, FollowsTheInvitesExpires) {
     Ovra::Test::EventsEnvironment events;
     SmartPtr<Ovra::Sip::StackPtr> stack(new Ovra::Sip::StackPtr);
@@ -481,6 +503,9 @@ TEST_F(Routing, UnclaimedRequestsGetTheDefaultAnswers) {
         {"BYE", "remote-tag", 481, "Call does not exist", true},
         {"MESSAGE", "", 480, "No handlers installed", true},
         {"OPTIONS", "", 480, "No handlers installed", true},
+        // A method the stack does not know (methods are case-sensitive).
+        {"NEWMETHOD", "", 501, "Not Implemented", true},
+        {"options", "", 501, "Not Implemented", true},
         {"CANCEL", "", 481, "Call Leg/Transaction Does Not Exist", true},
         {"INVITE", "remote-tag", 481, "Call Leg/Transaction Does Not Exist", false},
         {"ACK", "remote-tag", 0, "", false},

@@ -3,6 +3,7 @@
 // requests and the re-INVITEs.
 
 #include "ovra/sip/sessions/incoming_refer.h"
+#include "tests/ovra/sip/stack/driven_clock.h"
 #include "tests/ovra/sip/stack/session_fixture.h"
 
 namespace {
@@ -425,40 +426,44 @@ TEST_F(Session, CloseWhileAnsweringReInviteDeclinesThenByes) {
 
 // Session timers --------------------------------------------------------------
 
+// On the driven clock: the copies' schedule is checked to the millisecond.
 TEST_F(Session, OkIsRepeatedUntilGivenUpWithABye) {
     stack->m_ServerSettings.setSipTimerT1(100);
     stack->m_ServerSettings.setSipTimerT2(400);
     incoming();
     settle(0);
-    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<double> copies;
+    DrivenClock driven;
+    std::vector<long long> copies;
+    long long byeAt = -1;
     std::string bye;
-    std::string text;
-    while (bye.empty() && clock.elapsed() < 9000 && server->receive(text, 9000)) {
-        if (statusOf(text) == 200)
-            copies.push_back(clock.elapsed());
-        else if (methodOf(text) == "BYE")
-            bye = text;
+    ASSERT_TRUE(session->sendReply(reply(200, "OK")));
+    for (long long ms = 0; ms <= 7000 && bye.empty(); ++ms) {
+        if (ms) driven.tick();
+        std::string text;
+        while (bye.empty() && server->receive(text, 0)) {
+            if (statusOf(text) == 200) {
+                copies.push_back(ms);
+            } else if (methodOf(text) == "BYE") {
+                bye = text;
+                byeAt = ms;
+            }
+        }
     }
     ASSERT_FALSE(bye.empty());
-    const double byeAt = clock.elapsed();
-    ASSERT_GE(copies.size(), 2u);
-    // After the first: 100, 300, 700, then every 400 up to 6300; given up at 6400.
-    std::vector<double> gaps{100, 200, 400};
-    for (double at = 1100; at <= 6300; at += 400) gaps.push_back(400);
-    const std::vector<double> later(copies.begin() + 1, copies.end());
-    const std::vector<std::string> problems =
-        TestSupport::scheduleProblems(copies[0], later, gaps, copies[0] + 6400);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_GE(byeAt - copies[0], 0.9 * 6400);
+    // 0, 100, 300, 700, then every 400 up to 6300; given up with the BYE at 6400.
+    std::vector<long long> expected{0, 100, 300, 700};
+    for (long long at = 1100; at <= 6300; at += 400) expected.push_back(at);
+    EXPECT_EQ(expected, copies);
+    EXPECT_EQ(6400, byeAt);
     // closed is queued: it is heard after the direct Finished.
     EXPECT_EQ((std::vector<std::string>{"state Sending200OK", "state Finished", "closed null"}), settle());
     answer(bye, 200, "OK");
+    settle(50);
     // 64 T1 after Finished the dialog leaves the stack.
+    for (int ms = 0; ms < 64 * 100 - 100; ++ms) driven.tick();
     EXPECT_EQ(1, stack->m_Dialogs.Count());
-    EXPECT_TRUE(spinUntil([&] { return stack->m_Dialogs.isEmpty(); }, 64 * 100 + 2000));
+    for (int ms = 0; ms < 200; ++ms) driven.tick();
+    EXPECT_TRUE(stack->m_Dialogs.isEmpty());
 }
 
 TEST_F(Session, AckAfterTheSecondCopyStopsTheCopies) {
@@ -851,7 +856,7 @@ TEST_F(Session, RefersWithoutExactlyOneSipTargetAreRefused) {
          "400 Exactly One Refer-To Needed"},
         {"not a URI", "Refer-To: <carol>\r\n", "400 Bad Refer-To"},
         {"a tel target", "Refer-To: <tel:+15551234>\r\n", "488 Not Acceptable Here"},
-        {"an http target", "Refer-To: <http://example.test/>\r\n", "400 Bad Refer-To"},
+        {"an http target", "Refer-To: <http://example.test/>\r\n", "488 Not Acceptable Here"},
     };
     unsigned int cseq = 2;
     for (const Case& c : cases) {

@@ -97,22 +97,40 @@ TEST_F(DigestAuthentication, RepeatedChallengesGiveUpPerKind) {
     }
 }
 
-TEST_F(DigestAuthentication, StaleChallengesDoNotCountAndOtherAnswersReArm) {
+// RFC 7616's stale: the last try answered another nonce. One such retry in a
+// row; a second stale answer, or one for the nonce just answered, ends it; a
+// final answer that is no challenge re-arms both the count and the retry.
+TEST_F(DigestAuthentication, AStaleChallengeIsRetriedOnceInARow) {
+    const auto stale = [](const std::string& nonce) {
+        return "Digest realm=\"example.test\", nonce=\"" + nonce + "\", qop=\"auth\", stale=true";
+    };
     for (unsigned short code : {401, 407}) {
         SCOPED_TRACE(code);
         Authentication a;
         a.Initialize(stack);
-        EXPECT_TRUE(a.consumeResponse(response(code, {challenge("example.test")})));
-        // Stale repeats never use up the realm.
-        for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(a.consumeResponse(response(code, {challenge("example.test", ", stale=true")})));
+        EXPECT_TRUE(a.consumeResponse(response(code, {stale("n1")})));  // nothing answered yet
+        EXPECT_TRUE(a.consumeResponse(response(code, {stale("n2")})));
+        EXPECT_FALSE(a.consumeResponse(response(code, {stale("n3")})));
+        EXPECT_TRUE(log.contains("Stale challenge again for example.test"));
         EXPECT_EQ(0u, (code == 401 ? a.serverRealms() : a.proxyRealms()).Value(Bytes("example.test")));
-        // Two counted failures, a 200, and the realm answers again.
-        EXPECT_TRUE(a.consumeResponse(response(code, {challenge("example.test")})));
-        a.consumeResponse(response(code, {challenge("example.test")}));
-        EXPECT_TRUE(a.consumeResponse(response(200)));
-        EXPECT_EQ(1u, (code == 401 ? a.serverRealms() : a.proxyRealms()).Count());
-        EXPECT_TRUE(a.consumeResponse(response(code, {challenge("example.test")})));
+
+        // Stale for the very nonce just answered is no stale nonce at all.
+        Authentication b;
+        b.Initialize(stack);
+        EXPECT_TRUE(b.consumeResponse(response(code, {stale("n1")})));
+        EXPECT_FALSE(b.consumeResponse(response(code, {stale("n1")})));
+
+        // Two counted failures, a 200, and the realm and its stale retry answer again.
+        Authentication c;
+        c.Initialize(stack);
+        EXPECT_TRUE(c.consumeResponse(response(code, {challenge("example.test")})));
+        EXPECT_TRUE(c.consumeResponse(response(code, {stale("n2")})));
+        EXPECT_TRUE(c.consumeResponse(response(code, {challenge("example.test")})));
+        c.consumeResponse(response(code, {challenge("example.test")}));
+        EXPECT_TRUE(c.consumeResponse(response(200)));
+        EXPECT_EQ(1u, (code == 401 ? c.serverRealms() : c.proxyRealms()).Count());
+        EXPECT_TRUE(c.consumeResponse(response(code, {stale("n4")})));
+        EXPECT_TRUE(c.consumeResponse(response(code, {challenge("example.test")})));
     }
 }
 

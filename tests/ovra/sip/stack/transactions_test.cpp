@@ -6,6 +6,7 @@
 
 #include "ovra/sip/transactions/trans_nict.h"
 #include "ovra/sip/transactions/trans_nist.h"
+#include "tests/ovra/sip/stack/driven_clock.h"
 #include "tests/ovra/sip/stack/stack_fixture.h"
 #include "tests/support/schedule_check.h"
 
@@ -391,32 +392,6 @@ protected:
     IctOutcomes ictOutcomes;
 };
 
-// The stack's timers run on a clock the test moves a millisecond at a time,
-// so the schedule is checked exactly however loaded the machine is.
-class DrivenClock {
-public:
-    DrivenClock() {
-        s_Now = Ovra::Events::TimeStamp(1000, 0);
-        Ovra::Events::setClockSource(&now);
-    }
-    ~DrivenClock() { Ovra::Events::setClockSource(nullptr); }
-    DrivenClock(const DrivenClock&) = delete;
-    DrivenClock& operator=(const DrivenClock&) = delete;
-
-    // On by a millisecond, then what fell due runs.
-    void tick() {
-        s_Now.AddInterval(0, 1);
-        Ovra::Events::_globalEventloop->ActivateElapsedTimers();
-        while (Ovra::Events::_globalEventloop->ExecuteNextEvent()) {
-        }
-    }
-
-private:
-    static Ovra::Events::TimeStamp now() { return s_Now; }
-    static Ovra::Events::TimeStamp s_Now;
-};
-
-Ovra::Events::TimeStamp DrivenClock::s_Now(1000, 0);
 
 TEST_F(InviteClient, RetransmitsWithoutCapThenFails) {
     DrivenClock driven;

@@ -2,6 +2,8 @@
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
@@ -117,6 +119,22 @@ TEST_F(DialpadButtonsModelTest, RowsComingAndGoingReorderTheButtons) {
     EXPECT_EQ(shown(), QList<int>({Action::VideoCall}));
     EXPECT_EQ(defaults(), QList<bool>({true}));
     m_Model.setSourceModel(&m_Provider);
+}
+
+TEST_F(DialpadButtonsModelTest, ACoreProviderThatDiesLeavesNoButtons) {
+    auto provider = std::make_unique<Corlen::Actions::Provider>();
+    provider->setActionSource(&m_Source);
+    offer({Action::Call, Action::VideoCall});
+    m_Model.setSourceModel(provider.get());
+    QAbstractItemModelTester tester(&m_Model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(m_Model.rowCount(), 2);
+    provider.reset();
+    EXPECT_EQ(m_Model.rowCount(), 0);
+    EXPECT_TRUE(m_Model.roleNames().values().contains("isDefaultAction"));
+    offer({Action::Call});
+    EXPECT_EQ(m_Model.rowCount(), 0);
+    m_Model.setSourceModel(&m_Provider);
+    EXPECT_EQ(shown(), QList<int>({Action::Call}));
 }
 
 }  // namespace

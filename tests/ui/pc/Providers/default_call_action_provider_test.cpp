@@ -128,8 +128,10 @@ TEST_F(SessionHelpersTest, ChoosingAKindInTheMenuStoresAndAnnouncesIt) {
 
 TEST_F(SessionHelpersTest, TheProfilePictureChoiceIsKeptForTheUser) {
     QList<QString> writes;
+    // The notifier outlives the case: the connection goes with this scope.
+    QObject scope;
     QObject::connect(Corlen::Settings::getNotifier(), &Corlen::SettingsNotifier::settingsChanged,
-                     [&writes](Corlen::Settings::SettingsType, QString key, QVariant) {
+                     &scope, [&writes](Corlen::Settings::SettingsType, QString key, QVariant) {
                          writes << key;
                      });
     Providers::ProfilePictureHelper helper;

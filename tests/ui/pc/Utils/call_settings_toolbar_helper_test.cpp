@@ -16,6 +16,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/receiver_count.h"
 #include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -270,6 +271,21 @@ TEST_F(CallSettingsMenuTest, AnywhereLocationsAndSimultaneousRingNumbersAreListe
     EXPECT_TRUE(ring->isChecked());
     subMenu(ring)->getItems().first()->trigger();
     EXPECT_TRUE(simRing->requests().contains("setActive(false)")) << simRing->requests().join(',').toStdString();
+}
+
+TEST_F(CallSettingsMenuTest, RebuildingTheLocationsKeepsOneConnectionPerLocation) {
+    enable({Config::VantrelAnywhereMenuEnabled});
+    auto* anywhere = session.getVantrelAnywhereController();
+    ASSERT_TRUE(anywhere);
+    Corlen::Controllers::TamsuLocation* home = anywhere->addListedLocation("+4930123", false, "Home");
+    const char* changed = SIGNAL(locationChanged(Corlen::Controllers::TamsuLocation*));
+    const int before = TestSupport::receiverCount(home, changed);
+    make();
+    services.announceReady();
+    const int built = TestSupport::receiverCount(home, changed);
+    EXPECT_EQ(built, before + 1);
+    for (int rebuild = 0; rebuild < 5; ++rebuild) emit anywhere->serviceStatusReady();
+    EXPECT_EQ(TestSupport::receiverCount(home, changed), built);
 }
 
 TEST_F(CallSettingsMenuTest, TheTooltipAndPropertiesFollowTheServices) {

@@ -141,12 +141,21 @@ protected:
     std::unique_ptr<QSignalSpy> failed;
 };
 
-TEST_F(VerificationTest, WithoutAnAddressNothingIsAsked) {
+TEST_F(VerificationTest, WithoutAnAddressNothingIsAskedOrSent) {
     helper = std::make_unique<ExternalServiceVerification>();
-    helper->start();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(log.contains("Cannot start external service verification, because the configured URL is empty"));
-    EXPECT_EQ(boxes.count(), 0);
+    QSignalSpy failures(helper.get(), SIGNAL(verificationFailed()));
+    const std::pair<const char*, void (ExternalServiceVerification::*)()> steps[] = {
+        {"start", &ExternalServiceVerification::start}, {"update", &ExternalServiceVerification::update}};
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        log.clear();
+        (helper.get()->*step)();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.contains("Cannot start external service verification, because the configured URL is empty"));
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(helper->state(), State::None);
+    }
+    EXPECT_EQ(failures.count(), 0);
 }
 
 TEST_F(VerificationTest, TheQuestionLeadsToTheSessionRequest) {

@@ -113,7 +113,8 @@ TEST_F(ImageProviderHelperTest, WithoutPreviewsTheirImagesStayEmpty) {
     m_Helper.addSessionImageProviders(&factory(false));
     EXPECT_NE(engine()->imageProvider("avatars"), nullptr);
     EXPECT_EQ(engine()->imageProvider("previews"), nullptr);
-    QQuickItem* preview = show(QStringLiteral("image://previews/sharepreview/s1/1"));
+    // An address no other case loads: Qt's image cache is the process's.
+    QQuickItem* preview = show(QStringLiteral("image://previews/sharepreview/s1/2"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->property("status").toInt(), 3);
     EXPECT_EQ(preview->width(), 0);

@@ -372,7 +372,8 @@ TEST_F(CallHelperTest, TheCallClosingClosesItsQuestion) {
     EXPECT_EQ(second->getCall()->confirmations(), 0);
 }
 
-TEST_F(CallHelperTest, AnsweringAnotherCallAsksAboutThatOneAndLeavesTheFirstAsItWas) {
+TEST_F(CallHelperTest, AnsweringAnotherCallConfirmsTheFirstThenAsksAboutThatOne) {
+    m_Config.setValue(Config::AudioCallWindowEnabled, true);
     make();
     CommunicationSession* active = incoming();
     CommunicationSession* first = incoming();
@@ -380,6 +381,7 @@ TEST_F(CallHelperTest, AnsweringAnotherCallAsksAboutThatOneAndLeavesTheFirstAsIt
     for (QDialogButtonBox::StandardButton answer : {QDialogButtonBox::Yes, QDialogButtonBox::No}) {
         SCOPED_TRACE(answer);
         const int boxes = m_Boxes.count();
+        const int firstConfirmations = first->getCall()->confirmations();
         const int secondConfirmations = second->getCall()->confirmations();
         const int secondCloses = second->getCall()->closes().size();
         m_Boxes.script({MessageBoxAnswerer::leaveOpen(), MessageBoxAnswerer::press(answer)});
@@ -387,8 +389,10 @@ TEST_F(CallHelperTest, AnsweringAnotherCallAsksAboutThatOneAndLeavesTheFirstAsIt
         confirm(second, active);
         ASSERT_EQ(m_Boxes.count(), boxes + 2);
         EXPECT_TRUE(TestSupport::spinUntil([&] { return openBoxes() == 0; }));
-        EXPECT_EQ(first->getCall()->confirmations(), 0);
+        // The first answer is resolved as a yes before the second is asked.
+        EXPECT_EQ(first->getCall()->confirmations(), firstConfirmations + 1);
         EXPECT_TRUE(first->getCall()->closes().isEmpty());
+        EXPECT_TRUE(windowOf(first)->isVisible());
         EXPECT_EQ(second->getCall()->confirmations(), secondConfirmations + (answer == QDialogButtonBox::Yes));
         EXPECT_EQ(second->getCall()->closes().size(), secondCloses + (answer == QDialogButtonBox::No));
     }

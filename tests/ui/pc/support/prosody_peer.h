@@ -73,6 +73,18 @@ public:
     }
     static QString password(const char* user) { return QStringLiteral("pw-") + QLatin1String(user); }
     quint16 port() const { return m_Process.port(); }
+    qint64 pid() const { return m_Process.pid(); }
+    // One more account on the host "localhost", with its own password
+    // (scripts/servers' users); prosody may run already.
+    bool registerUser(const QString& folder, const QString& user, const QString& password) {
+        QProcess registration;
+        registration.start(TestSupport::PeerProcess::findProgram(QStringLiteral("prosodyctl")),
+                           {QStringLiteral("--config"), folder + QStringLiteral("/prosody.cfg.lua"),
+                            QStringLiteral("register"), user, QStringLiteral("localhost"), password});
+        if (registration.waitForFinished(30000) && registration.exitCode() == 0) return true;
+        return fail(QStringLiteral("registering %1 failed: ").arg(user) +
+                    QString::fromLocal8Bit(registration.readAllStandardError()));
+    }
     QString error() const { return m_Error; }
 
 private:

@@ -226,11 +226,7 @@ MessageModel::MessageModel(Corlen::Models::ChatModel* chat, Corlen::Models::FTMo
     connect(chat, &QAbstractItemModel::modelReset, this, &MessageModel::onChatModelReset);
     connect(chat, &ChatModel::messageAdded, this, &MessageModel::onChatMessageAdded);
     forwardChanges(chat, [] { return 0; });
-    // The rows of a chat model that goes away vanish with it.
-    connect(chat, &QObject::destroyed, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    resetWhenDestroyed(chat);
 
     connect(m_InfoModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
             &MessageModel::onInfoModelRowsAboutToBeInserted);
@@ -255,6 +251,7 @@ MessageModel::MessageModel(Corlen::Models::ChatModel* chat, Corlen::Models::FTMo
         connect(m_FtModel, &QAbstractItemModel::rowsInserted, this,
                 &MessageModel::onFtModelRowsInserted);
         forwardChanges(m_FtModel, [this] { return ftOffset(); });
+        resetWhenDestroyed(m_FtModel);
         connect(m_FtModel, &QAbstractItemModel::modelAboutToBeReset, this,
                 &MessageModel::beginResetModel);
         connect(m_FtModel, &QAbstractItemModel::modelReset, this, &MessageModel::endResetModel);
@@ -275,6 +272,14 @@ void MessageModel::forwardChanges(QAbstractItemModel* source, std::function<int(
                 emit dataChanged(index(topLeft.row() + offset()),
                                  index(bottomRight.row() + offset()), roles);
             });
+}
+
+void MessageModel::resetWhenDestroyed(QAbstractItemModel* source) {
+    // The guarded pointer reads null already, so the rows are gone.
+    connect(source, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
 }
 
 int MessageModel::chatRows() const {
@@ -584,7 +589,7 @@ void MessageModel::openFileClicked(QVariant id) {
 }
 
 void MessageModel::showFileInFolderClicked(QVariant id) {
-    OVRA_DEBUG << "id: " << id.toString() << " model: " << static_cast<const void*>(m_FtModel);
+    OVRA_DEBUG << "id: " << id.toString() << " model: " << static_cast<const void*>(m_FtModel.data());
     if (!m_FtModel) return;
     const FTAdapter* ft = m_FtModel->getFt(id.toString());
     if (!ft) {

@@ -148,6 +148,8 @@ private:
     // Follows removals, resets and data changes of one source whose rows
     // start at offset() in this list.
     void forwardChanges(QAbstractItemModel* source, std::function<int()> offset);
+    // The rows of a source that goes away vanish with it.
+    void resetWhenDestroyed(QAbstractItemModel* source);
     QString senderText(const QModelIndex& source, bool fromFileTransfers) const;
     QString nameOf(const QString& contactId) const;
     QString replaceUrlsWithUids(QString& text, QHash<QString, QString>& links) const;
@@ -159,7 +161,7 @@ private:
 
     QPointer<Corlen::Models::ChatModel> m_ChatModel;
     ChatInfoModel* m_InfoModel;
-    Corlen::Models::FTModel* m_FtModel;
+    QPointer<Corlen::Models::FTModel> m_FtModel;
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> m_Contacts;
     Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> m_Smileys;
     bool m_Links;

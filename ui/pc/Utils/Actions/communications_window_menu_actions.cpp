@@ -227,6 +227,10 @@ QAction* CommunicationsWindowMenuActions::getActionByType(ActionType type) const
     return m_Actions.value(type, nullptr);
 }
 
+QObject* CommunicationsWindowMenuActions::action(int type) const {
+    return getActionByType(static_cast<ActionType>(type));
+}
+
 QString CommunicationsWindowMenuActions::enumToString(ActionType type) {
     static const QString pattern =
         QStringLiteral("%1::%2(%3)")

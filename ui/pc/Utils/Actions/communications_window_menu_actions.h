@@ -76,6 +76,9 @@ public:
 
     // Null for a type that was not created.
     QAction* getActionByType(ActionType type) const;
+    // The same for the window's call buttons, which follow and trigger the
+    // menus' actions.
+    Q_INVOKABLE QObject* action(int type) const;
     // "Utils::Actions::CommunicationsWindowMenuActions::ActionType(<key>)",
     // the number in place of a key the enum lacks.
     static QString enumToString(ActionType type);

@@ -75,7 +75,11 @@ void CommsParticipantsHandler::onRowsInserted(const QModelIndex&, int start, int
     for (int row = start; row <= end; ++row) {
         auto* participant = qobject_cast<CommsSessionParticipant*>(
             m_ParticipantsModel->index(row, 0).data(kParticipantRole).value<QObject*>());
-        OVRA_ASSERT_CONTINUE(participant);
+        if (!participant) {
+            OVRA_ASSERT_GUARD_LINE(participant, "failed. Continuing/breaking with failed assertion");
+            addPlaceholder(nullptr, row);
+            continue;
+        }
         if (!moveItemWithId(participant->getId(), row)) addItem(participant, row);
     }
 }
@@ -84,7 +88,8 @@ bool CommsParticipantsHandler::moveItemWithId(int participantId, int row) {
     for (int position = 0; position < m_Stores.size(); ++position) {
         Menu::MenuItem* menuItem = m_StoreToMenu.value(m_Stores.at(position));
         OVRA_ASSERT_CONTINUE(menuItem);
-        if (menuItem->property(kParticipantId).toInt() != participantId) continue;
+        const QVariant id = menuItem->property(kParticipantId);
+        if (!id.isValid() || id.toInt() != participantId) continue;
         const int toIndex = row;
         if (!(toIndex >= 0 && toIndex < m_Stores.size())) {
             OVRA_ASSERT_GUARD_LINE(toIndex >= 0 && toIndex < m_Stores.size(),
@@ -102,9 +107,13 @@ bool CommsParticipantsHandler::moveItemWithId(int participantId, int row) {
 }
 
 void CommsParticipantsHandler::addItem(CommsSessionParticipant* participant, int row) {
-    Corlen::Contacts::IContact* contact = participant->getContact();
-    OVRA_ASSERT_RETURN(contact);
     OVRA_ASSERT_RETURN(m_Menu);
+    Corlen::Contacts::IContact* contact = participant->getContact();
+    if (!contact) {
+        OVRA_ASSERT_GUARD_LINE(contact, "failed. Returning from failed assertion");
+        addPlaceholder(participant, row);
+        return;
+    }
     Corlen::Actions::Provider* provider =
         m_ProvidersFactory ? m_ProvidersFactory->createActionsProvider(participant, true) : nullptr;
     if (provider) provider->setActionSource(contact);
@@ -115,7 +124,6 @@ void CommsParticipantsHandler::addItem(CommsSessionParticipant* participant, int
                                               contact, store);
     Menu::MenuItem* entry = m_Menu->createItem(QString());
     entry->setProperty(kParticipantId, participant->getId());
-    m_StoreToMenu.insert(store, entry);
     if (contact->getId() != 0) {
         store->populateMenu(entry, m_Layout.getSubItems().first());
         // A protected slot of the handler: reached through its meta-object.
@@ -124,8 +132,28 @@ void CommsParticipantsHandler::addItem(CommsSessionParticipant* participant, int
     } else {
         entry->getAggregator()->setVisible(false, handler);
     }
+    insertEntry(store, entry, handler, row, contact->getDisplayName());
+}
+
+void CommsParticipantsHandler::addPlaceholder(CommsSessionParticipant* participant, int row) {
+    if (!m_Menu) return;
+    // Dies with its participant, as a store does; without one it lives until
+    // its row goes.
+    auto* placeholder = new QObject(participant ? static_cast<QObject*>(participant) : this);
+    PONDREL_CONNECT_CHECK(3, connect(placeholder, SIGNAL(destroyed(QObject*)), this,
+                                     SLOT(onStoreDestroyed(QObject*))));
+    Menu::MenuItem* entry = m_Menu->createItem(QString());
+    if (participant) entry->setProperty(kParticipantId, participant->getId());
+    entry->getAggregator()->setVisible(false, placeholder);
+    insertEntry(placeholder, entry, nullptr, row, QString());
+}
+
+void CommsParticipantsHandler::insertEntry(QObject* store, Menu::MenuItem* entry,
+                                           ContactActionsHandler* handler, int row,
+                                           const QString& name) {
     const int menuRow = row < m_Stores.size() ? toMenuModelIndex(row) : -1;
-    OVRA_INFO << "index: " << row << " / " << menuRow << " name: " << contact->getDisplayName();
+    OVRA_INFO << "index: " << row << " / " << menuRow << " name: " << name;
+    m_StoreToMenu.insert(store, entry);
     m_Menu->addMenuItem(entry, menuRow);
     m_Stores.insert(row, store);
     m_Handlers.insert(store, handler);

@@ -42,7 +42,9 @@ class MenuModel;
 // A communication's participants in its menu, row for row, each entry
 // opening the actions that apply to that participant; shown only while the
 // communication is a group one. Each participant has a store of its own
-// whose parent is the participant object, so the store goes with it.
+// whose parent is the participant object, so the store goes with it. A row
+// without a participant or a contact keeps a hidden placeholder entry (with
+// no actions handler), so positions stay those of the model's rows.
 class CommsParticipantsHandler : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +75,9 @@ public slots:
 
 private:
     void removePosition(int position);
+    void addPlaceholder(Corlen::Data::CommsSessionParticipant* participant, int row);
+    void insertEntry(QObject* store, Utils::Menu::MenuItem* entry,
+                     Utils::ContactActionsHandler* handler, int row, const QString& name);
 
     Utils::MenuBarLayout m_Layout;
     QPointer<Utils::Menu::MenuModel> m_Menu;

@@ -78,6 +78,7 @@ void GroupsHandler::onGroupRemoved(Corlen::Contacts::GroupPtr removed) {
     IGroup* group = removed.data();
     OVRA_ASSERT_RETURN(group);
     OVRA_DEBUG << "removed ( " << group << " ) with name: " << group->getName();
+    disconnect(group, SIGNAL(qValueChanged()), m_GroupQChangeTimer, SLOT(start()));
     updateThisAndNeighbourGroups({static_cast<int>(m_Groups.indexOf(group))}, true);
     m_Groups.removeAll(group);
 }

@@ -237,6 +237,7 @@ void CommunicationsWindow::createMenus() {
         m_MenuActions, m_ParticipantMenuActions, textFieldHandler, this);
     m_MenuBarHandler->createActions();
     setContextProperty(QStringLiteral("menuBarHandler"), m_MenuBarHandler);
+    setContextProperty(QStringLiteral("callActions"), m_MenuActions);
 }
 
 void CommunicationsWindow::connectCommSessionSignals() {

@@ -226,6 +226,8 @@ void LoginWindow::initLoginUser() {
 void LoginWindow::showLoginDialog(bool allowAutoSignIn, bool noRaise) {
     showNormal();
     if (!noRaise) raise();
+    // Typing goes to the form at once, also without a window manager.
+    requestActivate();
     if (m_CredentialsManager &&
         Corlen::Settings::getLoginUsername(m_CredentialsManager, false) == m_Username &&
         applicationFlag(kSavePassword))

@@ -671,7 +671,19 @@ void MainWindow::restoreGeometry() {
     const int w = applicationInt(kSizeW);
     const int h = applicationInt(kSizeH);
     OVRA_INFO << "x:" << x << ", y:" << y << ", w:" << w << ", h:" << h;
+    // A first start has no size stored: wide enough to show the whole menu
+    // bar, within the window's limits.
+    if (w <= 0 || h <= 0) resize(qBound(componentMinimumSize().width(), menuBarWidth(),
+                                        componentMaximumSize().width()),
+                                 height());
     Utils::WindowManager::positionSingleWindowUsingRect(this, QRect(x, y, w, h));
+}
+
+int MainWindow::menuBarWidth() const {
+    QVariant width;
+    if (QQuickItem* root = rootObject())
+        QMetaObject::invokeMethod(root, "menuBarWidth", Q_RETURN_ARG(QVariant, width));
+    return width.toInt();
 }
 
 void MainWindow::saveGeometry() const {

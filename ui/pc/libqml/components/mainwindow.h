@@ -389,6 +389,7 @@ private:
     void publishContextProperties();
     void restoreGeometry();
     void saveGeometry() const;
+    int menuBarWidth() const;
     // The session's configuration value; false (or invalid) without one.
     QVariant configValue(int attribute) const;
     bool configFlag(int attribute) const { return configValue(attribute).toBool(); }

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QQmlComponent>
@@ -275,7 +276,9 @@ bool Window::event(QEvent* event) {
         case QEvent::WindowStateChange: closeCurrentMenu(); break;
         case QEvent::FocusIn: updateMenuBarHandler(); break;
         case QEvent::FocusOut:
-            closeCurrentMenu();
+            // Without a window manager the keyboard goes to the opened menu
+            // itself: that is no reason to close it.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) closeCurrentMenu();
             updateMenuBarHandler();
             break;
         case QEvent::Close:

@@ -385,6 +385,54 @@ TEST_F(MessageModelTest, ViewsStayConsistentThroughEverySourceChange) {
     EXPECT_EQ(model->rowCount(), 2);
 }
 
+// Each core model the message model watches can die first, under a sorted
+// view and a view that reads every role; the model then shows what is left.
+TEST_F(MessageModelTest, ACoreModelThatDiesLeavesAConsistentModel) {
+    enum class Gone { Chat, Transfers, Participants };
+    for (Gone gone : {Gone::Chat, Gone::Transfers, Gone::Participants}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        auto chat = std::make_unique<Corlen::Models::ChatModel>();
+        auto transfers = std::make_unique<Corlen::Models::FTModel>();
+        auto participants = std::make_unique<Corlen::Models::CommsSessionParticipants>();
+        MessageModel model(chat.get(), transfers.get(), m_Contacts.get(), true, nullptr);
+        model.setParticipants(participants.get());
+        SortedMessageModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.setDynamicSortFilter(true);
+        sorted.sort(0);
+        QAbstractItemModelTester tester(&sorted, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        // A view reads the roles and rows again on every reset.
+        QObject::connect(&sorted, &QAbstractItemModel::modelReset, [&] {
+            const QHash<int, QByteArray> names = sorted.roleNames();
+            for (int row = 0; row < sorted.rowCount(); ++row)
+                for (int role : names.keys()) sorted.index(row, 0).data(role);
+        });
+        chat->addMessage(message(1, kAnna, "hello"));
+        transfers->addFt(transfer("t1", FTAdapter::Transferring));
+        const int rows = model.rowCount();
+        ASSERT_EQ(rows, 3);
+        switch (gone) {
+            case Gone::Chat: chat.reset(); break;
+            case Gone::Transfers: transfers.reset(); break;
+            case Gone::Participants: participants.reset(); break;
+        }
+        EXPECT_EQ(model.rowCount(), gone == Gone::Participants ? rows : rows - 1);
+        EXPECT_EQ(sorted.rowCount(), model.rowCount());
+        EXPECT_TRUE(sorted.roleNames().values().contains("itemType"));
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            for (int role : sorted.roleNames().keys()) sorted.index(row, 0).data(role);
+        // What is left still works.
+        if (chat) chat->addMessage(message(0, kAnna, "still here"));
+        if (transfers) transfers->addFt(transfer("t2", FTAdapter::Transferring));
+        if (participants) participants->rename(kAnna, QStringLiteral("Anna"));
+        EXPECT_EQ(sorted.rowCount(), model.rowCount());
+        model.deleteHistory();
+        model.lastVisibleDateChanged(QDateTime::currentDateTime());
+        EXPECT_EQ(model.getUnreadMessageCount(), chat ? chat->getUnreadMessageCount() : 0);
+        EXPECT_FALSE(model.shouldShowFtNotification() && !chat);
+    }
+}
+
 TEST_F(MessageModelTest, SortedViewPutsHistoryFirstThenUtcTime) {
     auto model = make();
     SortedMessageModel sorted;

@@ -412,6 +412,51 @@ TEST_F(CommsParticipantsTest, AParticipantTheCoreDeletesTakesItsStore) {
     EXPECT_EQ(ids().last(), 3);
 }
 
+// A middle row without a participant, or whose participant has no contact,
+// keeps its place, so later rows still find their own entries.
+TEST_F(CommsParticipantsTest, AMiddleRowWithoutAContactKeepsTheRowsInStep) {
+    struct Case {
+        const char* name;
+        bool withParticipant;
+    };
+    for (const Case& c : {Case{"no participant", false}, Case{"no contact", true}}) {
+        SCOPED_TRACE(c.name);
+        m_Participants.resetParticipants({});
+        m_Session->setGroup(true);
+        m_Participants.addParticipant(participant(1, QStringLiteral("Ann")));
+        CommsSessionParticipant* middle = nullptr;
+        if (c.withParticipant) {
+            middle = new CommsSessionParticipant(&m_Participants);
+            middle->setId(2);
+        }
+        m_Participants.addParticipant(middle);
+        m_Participants.addParticipant(participant(3, QStringLiteral("Cid")));
+        ASSERT_EQ(m_Section.getItems().size(), 3);
+        EXPECT_FALSE(shown(m_Section.getItems().at(1)));
+
+        // A row inserted after the middle one lands before Cid.
+        m_Participants.insertParticipant(2, participant(4, QStringLiteral("Dee")));
+        QStringList names;
+        for (const MenuItem* entry : m_Section.getItems())
+            if (shown(entry)) names << entry->getText();
+        EXPECT_EQ(names.join('|').toStdString(), "Ann|Dee|Cid");
+
+        // Removing the last row takes Cid's entry, not another's.
+        m_Participants.removeParticipants(3, 3);
+        names.clear();
+        for (const MenuItem* entry : m_Section.getItems())
+            if (shown(entry)) names << entry->getText();
+        EXPECT_EQ(names.join('|').toStdString(), "Ann|Dee");
+        EXPECT_EQ(m_Section.getItems().size(), 3);
+
+        // The middle row goes with its place.
+        m_Participants.removeParticipants(1, 1);
+        EXPECT_EQ(m_Section.getItems().size(), 2);
+        EXPECT_FALSE(m_Log.contains("m_Handlers.remove( store ) == 1 failed"));
+        EXPECT_FALSE(m_Log.contains("m_Stores.removeAll( store ) == 1 failed"));
+    }
+}
+
 }  // namespace
 
 namespace {

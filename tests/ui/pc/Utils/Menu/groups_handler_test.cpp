@@ -10,6 +10,7 @@
 #include "platform/corlen/contacts/igroup.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/receiver_count.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Utils/Menu/groups_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -172,6 +173,21 @@ TEST_F(GroupsHandlerTest, OneResortPerBurstOfOrderingChanges) {
     c->setPosition(5);
     QCoreApplication::processEvents();
     EXPECT_EQ(names(), QStringList({"C", "B", "A"}));
+}
+
+TEST_F(GroupsHandlerTest, ARemovedGroupNoLongerStartsAResort) {
+    IGroup* a = group(1, "A", 1);
+    group(2, "B", 2);
+    const int before = TestSupport::receiverCount(a, SIGNAL(qValueChanged()));
+    open();
+    EXPECT_EQ(TestSupport::receiverCount(a, SIGNAL(qValueChanged())), before + 1);
+    m_Contacts->removeGroup(1);
+    EXPECT_EQ(names(), QStringList({"B"}));
+    EXPECT_EQ(TestSupport::receiverCount(a, SIGNAL(qValueChanged())), before);
+    m_Log.clear();
+    a->setPosition(30);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_Log.contains("groups: "));
 }
 
 TEST_F(GroupsHandlerTest, MissingPiecesAreLoggedNotFatal) {

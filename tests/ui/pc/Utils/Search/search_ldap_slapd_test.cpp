@@ -1,9 +1,6 @@
 // The program's LDAP search kind against a real directory: slapd on
-// loopback, loaded with three people, searched through the stand-in's
-// search controller.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
+// loopback (the shared starter), loaded with three people, searched through
+// the stand-in's search controller.
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,95 +9,29 @@
 #include <memory>
 
 #include "platform/corlen/utils/credentials/credentials_manager.h"
-#include "tests/support/peer_process.h"
+#include "tests/support/slapd_peer.h"
 #include "tests/ui/pc/Utils/Search/search_fixture.h"
 #include "ui/pc/Utils/Search/search.h"
 
 namespace {
 
-using TestSupport::PeerProcess;
+using TestSupport::Slapd;
 using Utils::Search::Search;
 
-const QString kBaseDn = QStringLiteral("dc=example,dc=test");
-const QString kRootDn = QStringLiteral("cn=admin,dc=example,dc=test");
+const QString kBaseDn = QString::fromLatin1(Slapd::kBaseDn);
+const QString kRootDn = QString::fromLatin1(Slapd::kRootDn);
 constexpr int kWaitMs = 15000;
 
-// slapd from a configuration of the test's own, with one mdb database.
-class Slapd {
-public:
-    bool start(const QString& folder) {
-        m_RootPassword = QStringLiteral("root-%1").arg(PeerProcess::freeLoopbackPort());
-        const QString config = folder + QStringLiteral("/slapd.conf");
-        QDir(folder).mkpath(QStringLiteral("db"));
-        if (!write(config, QStringLiteral(
-                               "include /etc/ldap/schema/core.schema\n"
-                               "include /etc/ldap/schema/cosine.schema\n"
-                               "include /etc/ldap/schema/inetorgperson.schema\n"
-                               "pidfile %1/slapd.pid\n"
-                               "argsfile %1/slapd.args\n"
-                               "modulepath /usr/lib/ldap\n"
-                               "moduleload back_mdb\n"
-                               "database mdb\n"
-                               "suffix \"%2\"\n"
-                               "rootdn \"%3\"\n"
-                               "rootpw %4\n"
-                               "directory %1/db\n")
-                               .arg(folder, kBaseDn, kRootDn, m_RootPassword)))
-            return false;
-        const QString ldif = folder + QStringLiteral("/people.ldif");
-        if (!write(ldif, QStringLiteral(
-                             "dn: dc=example,dc=test\nobjectClass: dcObject\nobjectClass: organization\n"
-                             "o: Example\ndc: example\n\n"
-                             "dn: ou=people,dc=example,dc=test\nobjectClass: organizationalUnit\nou: people\n\n"
-                             "dn: uid=ann,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
-                             "uid: ann\ncn: Ann Example\ngivenName: Ann\nsn: Example\n"
-                             "displayName: Dr. Ann Example\nmail: ann@example.test\nl: London\n"
-                             "telephoneNumber: +44 20 7946 0001\n\n"
-                             "dn: uid=ben,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
-                             "uid: ben\ncn: Ben Sample\ngivenName: Ben\nsn: Sample\ndisplayName: Ben Sample\n\n"
-                             "dn: uid=cid,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
-                             "uid: cid\ncn: Cid Third\ngivenName: Cid\nsn: Third\n")))
-            return false;
-        const QString slapadd = PeerProcess::findProgram(QStringLiteral("slapadd"));
-        if (slapadd.isEmpty()) return fail(QStringLiteral("slapadd is missing: install the package slapd"));
-        QProcess load;
-        load.start(slapadd, {QStringLiteral("-f"), config, QStringLiteral("-l"), ldif});
-        if (!load.waitForFinished(30000) || load.exitCode() != 0)
-            return fail(QStringLiteral("slapadd failed: ") + QString::fromLocal8Bit(load.readAllStandardError()));
-
-        const quint16 port = PeerProcess::freeLoopbackPort();
-        PeerProcess::TLaunch launch;
-        launch.program = QStringLiteral("slapd");
-        launch.package = QStringLiteral("slapd");
-        launch.arguments = QStringList{QStringLiteral("-f"), config, QStringLiteral("-h"),
-                            QStringLiteral("ldap://127.0.0.1:%1/").arg(port), QStringLiteral("-d"),
-                            QStringLiteral("0")};
-        launch.folder = folder;
-        launch.port = port;
-        if (!m_Process.start(launch)) return fail(m_Process.error());
-        return true;
-    }
-    bool stop() { return m_Process.stop(); }
-    QString url() const { return QStringLiteral("ldap://127.0.0.1:%1/").arg(m_Process.port()); }
-    QString rootPassword() const { return m_RootPassword; }
-    QString error() const { return m_Error; }
-
-private:
-    bool write(const QString& path, const QString& text) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write ") + path);
-        file.write(text.toUtf8());
-        return true;
-    }
-    bool fail(const QString& reason) {
-        m_Error = reason;
-        return false;
-    }
-
-    PeerProcess m_Process{QStringLiteral("slapd")};
-    QString m_RootPassword;
-    QString m_Error;
-};
+// Three people, one with every field the search shows.
+const QString kPeople = QStringLiteral(
+    "dn: uid=ann,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+    "uid: ann\ncn: Ann Example\ngivenName: Ann\nsn: Example\n"
+    "displayName: Dr. Ann Example\nmail: ann@example.test\nl: London\n"
+    "telephoneNumber: +44 20 7946 0001\n\n"
+    "dn: uid=ben,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+    "uid: ben\ncn: Ben Sample\ngivenName: Ben\nsn: Sample\ndisplayName: Ben Sample\n\n"
+    "dn: uid=cid,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+    "uid: cid\ncn: Cid Third\ngivenName: Cid\nsn: Third\n");
 
 Corlen::Contacts::Properties::Key key(int number) {
     return static_cast<Corlen::Contacts::Properties::Key>(number);
@@ -141,6 +72,7 @@ protected:
     }
     QList<Corlen::Contacts::IContact*> hits() const { return search->getResults()->contacts(); }
     bool startDirectory() {
+        slapd.setPeople(kPeople);
         if (slapd.start(folder.path())) return true;
         ADD_FAILURE() << slapd.error().toStdString();
         return false;

@@ -172,8 +172,10 @@ TEST_F(ExtensionsPageTest, TheExtensionRulesAreStoredAsChosen) {
     EXPECT_FALSE(decline->isOn());
 
     int writes = 0;
+    // The notifier outlives the case: the connection goes with this scope.
+    QObject scope;
     QObject::connect(Corlen::Settings::getNotifier(), &Corlen::SettingsNotifier::settingsChanged,
-                     [&writes](Corlen::Settings::SettingsType, QString key, QVariant) {
+                     &scope, [&writes](Corlen::Settings::SettingsType, QString key, QVariant) {
                          writes += key == QLatin1String("settings/api_connection_accept_by_default");
                      });
     // The radio group unsets the other choice.

@@ -2,6 +2,7 @@
 // share with the settings store, the password change and the link.
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,29 @@ TEST_F(GeneralPageTest, LanguagesAreTheTranslatedOnesByNameAndShowTheStoredOne) 
         EXPECT_EQ(items.at(0)->getValues(), byName);
         EXPECT_EQ(items.at(0)->getValue(), c.shown);
     }
+}
+
+// Two pages open at once (login window and preferences): the language one
+// chooses stays chosen when the other page's drop-down re-reads its value.
+TEST_F(GeneralPageTest, TwoPagesAgreeOnTheLanguageOneOfThemChose) {
+    Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("settings/language/active"), "en");
+    GeneralPageHandler other(nullptr);
+    SettingsItem* chooser = content(SettingsSectionType::Language).at(0);
+    SettingsItem* follower = other.getSectionContent(SettingsSectionType::Language, nullptr, &m_Owner).at(0);
+    chooser->setValue(QStringLiteral("Deutsch"));
+    EXPECT_EQ(stored(Corlen::Settings::Application, "settings/language/active").toString(), "de");
+    // What the application does once the language is stored.
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("ui_de"), QStringLiteral(":/translations")));
+    for (int change = 0; change < 2; ++change) {
+        QCoreApplication::installTranslator(&german);
+        QCoreApplication::processEvents();
+        QCoreApplication::removeTranslator(&german);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(stored(Corlen::Settings::Application, "settings/language/active").toString(), "de");
+    EXPECT_EQ(follower->getValue(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(chooser->getValue(), QStringLiteral("Deutsch"));
 }
 
 TEST_F(GeneralPageTest, SignInAutomaticallyFollowsRememberPassword) {

@@ -102,6 +102,13 @@ TEST_F(IncomingCallsTest, BuildsOneItemPerServiceInThePagesOrder) {
 
 TEST_F(IncomingCallsTest, NoCallSettingsOrAnotherSectionGiveNothing) {
     {
+        // Without a session the guard names the session.
+        Ovra::Test::LogCapture log;
+        EXPECT_TRUE(handler.getSectionContent(SettingsSectionType::IncomingCalls, nullptr, &sectionParent).isEmpty());
+        EXPECT_TRUE(log.contains("session failed. Returning from failed assertion with static return value"));
+        EXPECT_FALSE(log.contains("getCallSettingsHandler()"));
+    }
+    {
         Ovra::Test::LogCapture log;
         Corlen::Sessions::SessionManagerBase bare(QStringLiteral("ann"), &config, nullptr);
         EXPECT_TRUE(handler.getSectionContent(SettingsSectionType::IncomingCalls, &bare, &sectionParent).isEmpty());

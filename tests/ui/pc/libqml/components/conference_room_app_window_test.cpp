@@ -130,6 +130,20 @@ TEST_F(ConferenceRoomTest, ThePointerHidesAfterTheDelayWithoutInput) {
     EXPECT_TRUE(TestSupport::spinUntil(pointerHidden));
 }
 
+TEST_F(ConferenceRoomTest, TheWindowTakesItsHiddenPointerWithIt) {
+    ASSERT_TRUE(TestSupport::spinUntil(pointerHidden));
+    delete m_Window.data();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Someone else's cursor set over a visible pointer stays.
+    m_Window = new ConferenceRoomAppWindow(true, true);
+    m_Window->cursorTimer()->stop();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    delete m_Window.data();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
 TEST_F(ConferenceRoomTest, SomeoneElsesCursorIsLeftAlone) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     wait(200);
@@ -505,6 +519,18 @@ TEST_F(LogUploadTest, TheScriptGetsItsArgumentsAndThePasswordOnItsInputOnly) {
     ASSERT_TRUE(description.open(QIODevice::ReadOnly));
     EXPECT_EQ(description.readAll(), QByteArray("second"));
     EXPECT_TRUE(finished());
+}
+
+TEST_F(LogUploadTest, TheUploadStartsWithoutHoldingTheWindow) {
+    script(QStringLiteral("exit 0"));
+    QSignalSpy states(m_Dialog.get(), SIGNAL(processStateChanged()));
+    m_Dialog->uploadLogs(QStringLiteral("x"));
+    // Starting only: that the script runs is learnt from the event loop.
+    EXPECT_TRUE(m_Dialog->isProcessRunning());
+    EXPECT_EQ(states.count(), 1);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(m_Dialog->state(), LogsUploaderDialog::Success);
+    EXPECT_EQ(read("pw"), QStringLiteral("s3cret\"pw\n"));
 }
 
 TEST_F(LogUploadTest, AMissingScriptIsLoggedAndLeavesNoResult) {

@@ -49,11 +49,18 @@ protected:
     // As the program starts: the style exists before the first window.
     bool startWithStyle() {
         create();
-        Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);
+        Corlen::Settings store(Corlen::Settings::Application);
+        store.setValue(QStringLiteral("eulaAccepted"), true);
+        if (m_SavedSize.isValid()) {
+            store.setValue(QStringLiteral("mainwindowsize/w"), m_SavedSize.width());
+            store.setValue(QStringLiteral("mainwindowsize/h"), m_SavedSize.height());
+        }
         m_Style = std::make_unique<QML::Style>();
         return app().initialize();
     }
     std::unique_ptr<QML::Style> m_Style;
+    // The main window's size as a previous run left it, when valid.
+    QSize m_SavedSize;
     // The program started with its style and signed in, its main window
     // shown.
     void openMainWindow() {
@@ -142,6 +149,53 @@ TEST_F(MainWindowRenderTest, ANewUserSeesTheMainWindowWithItsMenuBar) {
 
     saveGrab(window, "main-window");
 }
+
+// A first start opens the window wide enough for every menu title, each
+// drawn whole inside it; a later start takes the size the user left it at.
+struct StartSize {
+    const char* name;
+    QSize saved;
+};
+class MainWindowStartSizeTest : public MainWindowRenderTest,
+                                public ::testing::WithParamInterface<StartSize> {};
+
+TEST_P(MainWindowStartSizeTest, EveryMenuTitleShowsWhole) {
+    const StartSize& c = GetParam();
+    m_SavedSize = c.saved;
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    const QSize minimum = m_Window->componentMinimumSize();
+    if (c.saved.isValid()) {
+        EXPECT_EQ(m_Window->size(), c.saved);
+    } else {
+        EXPECT_GE(m_Window->width(), minimum.width());
+        EXPECT_LE(m_Window->width(), m_Window->componentMaximumSize().width());
+    }
+    EXPECT_EQ(m_Window->minimumSize(), minimum);
+    // Laid out at the window's size before titles are measured.
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Window->rootObject()->width() == m_Window->width(); }));
+    QSignalSpy swapped(m_Window, &QQuickWindow::frameSwapped);
+    m_Window->update();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return swapped.count() > 0; }));
+    int titles = 0;
+    for (QQuickItem* title : itemsNamed(m_Window->rootObject(), "menuTitle")) {
+        if (!title->isVisible()) continue;
+        ++titles;
+        QStringList texts;
+        collectShownTexts(title, &texts);
+        SCOPED_TRACE(texts.value(0).toStdString());
+        EXPECT_LE(title->mapToScene(QPointF(title->width(), 0)).x(), m_Window->width());
+        for (QQuickItem* text : title->childItems()) {
+            if (!text->property("text").isValid()) continue;
+            EXPECT_LE(text->mapToItem(title, QPointF(text->implicitWidth(), 0)).x(), title->width());
+        }
+    }
+    EXPECT_GE(titles, 5);
+    saveGrab(m_Window, c.saved.isValid() ? "main-window-saved-size" : "main-window-first-start");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, MainWindowStartSizeTest,
+                         ::testing::Values(StartSize{"FirstStart", QSize()}, StartSize{"SavedSize", QSize(330, 560)}),
+                         [](const ::testing::TestParamInfo<StartSize>& info) { return std::string(info.param.name); });
 
 // The page a new user meets, at the window's minimum size: the view buttons,
 // the search field, why the list is empty, the call buttons; then a group of

@@ -93,6 +93,9 @@ ConferenceRoomAppWindow::ConferenceRoomAppWindow(bool validConfiguration,
 }
 
 ConferenceRoomAppWindow::~ConferenceRoomAppWindow() {
+    // The blank pointer is the application's: it would stay on the windows
+    // that follow.
+    if (m_CursorHidden) restoreCursor();
     connectCursorRestore(false);
     delete m_ContactForDialpad.data();
     delete m_LogsUploaderDialog.data();
@@ -139,11 +142,13 @@ void ConferenceRoomAppWindow::hideCursor() {
     // Someone else's cursor (a busy one) stays.
     if (QGuiApplication::overrideCursor()) return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    m_CursorHidden = true;
     connectCursorRestore(true);
 }
 
 void ConferenceRoomAppWindow::restoreCursor() {
     QGuiApplication::restoreOverrideCursor();
+    m_CursorHidden = false;
     connectCursorRestore(false);
 }
 

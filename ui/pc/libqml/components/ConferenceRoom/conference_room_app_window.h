@@ -183,6 +183,8 @@ private:
     bool m_ValidConfiguration;
     QString m_AudioDeviceErrorMessage;
     QTimer* m_CursorTimer;
+    // Whether the blank pointer in place is this window's own.
+    bool m_CursorHidden = false;
     QPointer<CallDebugWindowBase> m_CallDebugWindow;
     Utils::ConferenceRoomSizeHelper* m_SizeHelper;
     QPointer<LogsUploaderDialog> m_LogsUploaderDialog;

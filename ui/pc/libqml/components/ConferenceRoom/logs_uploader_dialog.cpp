@@ -70,6 +70,12 @@ void LogsUploaderDialog::startProcess() {
     connect(&m_Process, &QProcess::errorOccurred, this, &LogsUploaderDialog::onProcessError);
     connect(&m_Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &LogsUploaderDialog::onProcessFinished);
+    // Started or not, the answer comes through the event loop: the window
+    // never waits for the script.
+    connect(&m_Process, &QProcess::started, this, [this] {
+        m_Process.write(password().toUtf8() + '\n');
+        m_Process.closeWriteChannel();
+    });
     // The password goes through the script's input, never its command line.
     m_Process.setInputChannelMode(QProcess::ManagedInputChannel);
     m_Process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -84,10 +90,6 @@ void LogsUploaderDialog::startProcess() {
                                 settings.value(QLatin1String(kUserKey)).toString()};
     OVRA_INFO << "Command: " << script << " " << arguments.join(QLatin1Char(' '));
     m_Process.start(script, arguments, QIODevice::ReadWrite);
-    if (m_Process.waitForStarted(5000)) {
-        m_Process.write(password().toUtf8() + '\n');
-        m_Process.closeWriteChannel();
-    }
 }
 
 void LogsUploaderDialog::onProcessError(QProcess::ProcessError error) {

@@ -310,10 +310,12 @@ K.Window {
                     radius: 3
                     color: active ? vorqStyle.mediumDivider : "transparent"
                     opacity: enabled ? 1.0 : 0.4
-                    Text {
+                    Image {
+                        objectName: "buttonImage"
                         anchors.centerIn: parent
-                        text: toolButton.actionId === 3 ? "\u2709" : toolButton.actionId === 7 ? "\u25a3" : "\u260e"
-                        color: vorqStyle.darkText
+                        sourceSize: Qt.size(16, 16)
+                        source: "qrc:/windows/CommunicationsWindow/CallViews/call_" + (toolButton.actionId === 3 ? "chat" : toolButton.actionId === 7 ? "share"
+                                             : toolButton.active ? "end" : "call") + ".svg"
                     }
                     // Messages that came while the chat was not active.
                     K.Badge {
@@ -365,6 +367,30 @@ K.Window {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Share.ShareButton { objectName: "shareButton" }
+            // The options menu's call actions (end, hold, transfer, add
+            // participants), one button each.
+            CallControlButton {
+                objectName: "endCallButton"
+                actionType: 0
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_end.svg"
+            }
+            CallControlButton {
+                objectName: "holdButton"
+                actionType: 2
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_hold.svg"
+            }
+            CallControlButton {
+                objectName: "transferButton"
+                actionType: 3
+                fixedToolTip: qsTr("Transfer Call")
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_transfer.svg"
+            }
+            CallControlButton {
+                objectName: "addParticipantButton"
+                actionType: 6
+                fixedToolTip: qsTr("Add Participants")
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_add_participant.svg"
+            }
             IconButton {
                 id: muteButton
                 objectName: "muteButton"
@@ -373,7 +399,7 @@ K.Window {
                 enabled: root.currentCall !== null && root.currentCall.state === Call.Active
                          && root.currentCall.enableSoundControls
                 active: muted
-                glyph: muted ? "\u2715" : "\u266a"
+                image: muted ? "qrc:/windows/CommunicationsWindow/CallViews/call_microphone_muted.svg" : "qrc:/windows/CommunicationsWindow/CallViews/call_microphone.svg"
                 toolTip: muted ? qsTr("Unmute Microphone") : qsTr("Mute Microphone")
                 onClicked: muted ? root.currentCall.unmuteMicrophone() : root.currentCall.muteMicrophone()
             }
@@ -391,7 +417,7 @@ K.Window {
                 // this button, the click must not open it again.
                 property double lastActivationChange: 0
                 active: dialpadVisible
-                glyph: "#"
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_dialpad.svg"
                 toolTip: qsTr("Dialpad")
                 onActiveChanged: lastActivationChange = Date.now()
                 onClicked: {
@@ -403,7 +429,7 @@ K.Window {
                 id: optionsButton
                 objectName: "optionsButton"
                 active: optionsMenuVisible
-                glyph: "\u22ef"
+                image: "qrc:/windows/CommunicationsWindow/CallViews/call_options.svg"
                 toolTip: qsTr("Options")
                 onClicked: rootWindow.showOptionsMenu()
             }

@@ -230,9 +230,13 @@ QString GeneralPageHandler::getErrorText(const SettingsItem& item, bool refresh)
 
 QString GeneralPageHandler::getText(const SettingsItem& item, bool refresh) const {
     switch (item.getTextId()) {
-    case Id::Languages:
-        if (m_Languages.contains(m_ActiveLanguage)) return m_ActiveLanguage;
+    case Id::Languages: {
+        // Re-read after a language change: another page may have chosen it,
+        // and answering with this page's older choice would choose back.
+        const QString active = refresh ? m_Languages.key(storedLanguageCode()) : m_ActiveLanguage;
+        if (m_Languages.contains(active)) return active;
         return m_Languages.isEmpty() ? QString() : m_Languages.firstKey();
+    }
     case Id::CurrentPassword:
         return m_CurrentPassword;
     case Id::NewPassword:

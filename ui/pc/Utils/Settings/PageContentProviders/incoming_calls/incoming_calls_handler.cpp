@@ -119,11 +119,7 @@ Service* IncomingCallsHandler::object(Service::Type type) const {
 QList<SettingsItem*> IncomingCallsHandler::getSectionContent(
     SettingsSectionType::Value section, const Corlen::Sessions::SessionManagerBase* session,
     QObject* parent) {
-    if (!session) {
-        OVRA_ASSERT_GUARD_LINE(session->getCallSettingsHandler(),
-                               "failed. Returning from failed assertion with static return value");
-        return {};
-    }
+    OVRA_ASSERT_RETURN_STATIC(session, QList<SettingsItem*>);
     OVRA_ASSERT_RETURN_STATIC(session->getCallSettingsHandler(), QList<SettingsItem*>);
     m_Session = session;
     m_SessionStateWatcher =

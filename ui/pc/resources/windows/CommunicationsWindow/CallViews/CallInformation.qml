@@ -13,7 +13,7 @@ Row {
     IconButton {
         objectName: "recordingMark"
         visible: info.call !== null && info.call.callRecordingState === Call.Recording
-        glyph: "\u25cf"
+        image: "qrc:/windows/CommunicationsWindow/CallViews/call_record.svg"
         toolTip: qsTr("This call is being recorded.")
         width: 18
     }

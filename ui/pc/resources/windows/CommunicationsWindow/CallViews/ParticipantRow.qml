@@ -186,7 +186,7 @@ Rectangle {
         IconButton {
             objectName: "muteParticipant"
             visible: controls.statusShown && row.inCall && row.canMute
-            glyph: row.muted ? "\u2715" : "\u266a"
+            image: row.muted ? "qrc:/windows/CommunicationsWindow/CallViews/call_microphone_muted.svg" : "qrc:/windows/CommunicationsWindow/CallViews/call_microphone.svg"
             toolTip: qsTr("%1 Participant").arg(row.muted ? qsTr("Unmute") : qsTr("Mute"))
             enabled: !row.muteWaiting
             onClicked: {
@@ -197,7 +197,7 @@ Rectangle {
         IconButton {
             objectName: "callStatus"
             visible: controls.statusShown && row.inCall && !row.canMute
-            glyph: row.muted ? "\u2715" : "\u260e"
+            image: row.muted ? "qrc:/windows/CommunicationsWindow/CallViews/call_microphone_muted.svg" : "qrc:/windows/CommunicationsWindow/CallViews/call_call.svg"
             toolTip: row.muted ? qsTr("Muted Participant") : qsTr("In Call")
             enabled: false
         }
@@ -218,14 +218,14 @@ Rectangle {
         IconButton {
             objectName: "shareStatus"
             visible: controls.statusShown && row.inShare
-            glyph: "\u25a3"
+            image: "qrc:/windows/CommunicationsWindow/CallViews/call_share.svg"
             toolTip: qsTr("In %1").arg(qsTr("Share"))
             enabled: false
         }
         IconButton {
             objectName: "chatStatus"
             visible: controls.statusShown && row.inChat && !row.inShare
-            glyph: "\u2709"
+            image: "qrc:/windows/CommunicationsWindow/CallViews/call_chat.svg"
             toolTip: qsTr("In %1").arg(qsTr("Chat"))
             enabled: false
         }
@@ -244,7 +244,7 @@ Rectangle {
         IconButton {
             objectName: "moreButton"
             visible: row.moreButton
-            glyph: "\u22ef"
+            image: "qrc:/windows/CommunicationsWindow/CallViews/call_more.svg"
             toolTip: qsTr("More")
             active: rootWindow.ownParticipantMenuVisible
             onClicked: rootWindow.showOwnParticipantPopupMenu()

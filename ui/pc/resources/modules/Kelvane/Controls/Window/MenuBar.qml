@@ -11,6 +11,17 @@ Rectangle {
     visible: height > 0
     color: vorqStyle.mediumBackground
 
+    // The width that shows every title whole, known as soon as the titles
+    // exist (the row lays them out only later).
+    function wholeWidth() {
+        var width = titles.anchors.leftMargin
+        for (var i = 0; i < entries.count; ++i) {
+            var entry = entries.itemAt(i)
+            if (entry && entry.visible) width += entry.width
+        }
+        return Math.ceil(width)
+    }
+
     Keys.onPressed: if (event.key === Qt.Key_Alt) { altPressed = true; event.accepted = false }
     Keys.onReleased: if (event.key === Qt.Key_Alt) { altPressed = false; event.accepted = false }
 
@@ -20,6 +31,7 @@ Rectangle {
         anchors.leftMargin: 4
         height: parent.height
         Repeater {
+            id: entries
             model: bar.menuModel
             delegate: Item {
                 id: entry

@@ -11,6 +11,8 @@ FocusScope {
     property int windowContext: typeof menuBarHandler !== "undefined" && menuBarHandler ? menuBarHandler.windowContext : 0
     readonly property bool hasMenuBar: Qt.platform.os !== "osx"
     property color color: vorqStyle.whiteBackground
+    // The width its menu bar needs to show every title whole.
+    function menuBarWidth() { return menuBarLoader.item ? menuBarLoader.item.wholeWidth() : 0 }
 
     Rectangle {
         anchors.fill: parent

@@ -10,6 +10,9 @@ namespace TestSupport {
 
 // Down and up; keysym as X names it (XK_z).
 bool typeKeyThroughXTest(const QString& display, unsigned long keysym);
+// Each character down and up: lower-case letters and digits, whose keysyms
+// are their own codes.
+bool typeTextThroughXTest(const QString& display, const QString& text);
 bool movePointerThroughXTest(const QString& display, QPoint to);
 
 }  // namespace TestSupport

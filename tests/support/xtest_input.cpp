@@ -1,4 +1,4 @@
-#include "tests/meshtide/support/xtest_input.h"
+#include "tests/support/xtest_input.h"
 
 #include <functional>
 
@@ -25,6 +25,14 @@ bool typeKeyThroughXTest(const QString& display, unsigned long keysym) {
     return onDisplay(display, [keysym](Display* x) {
         for (bool down : {true, false})
             XTestFakeKeyEvent(x, XKeysymToKeycode(x, keysym), down, CurrentTime);
+    });
+}
+
+bool typeTextThroughXTest(const QString& display, const QString& text) {
+    return onDisplay(display, [&text](Display* x) {
+        for (QChar c : text)
+            for (bool down : {true, false})
+                XTestFakeKeyEvent(x, XKeysymToKeycode(x, c.unicode()), down, CurrentTime);
     });
 }
 

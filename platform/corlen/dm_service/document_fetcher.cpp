@@ -1,0 +1,151 @@
+#include "platform/corlen/dm_service/document_fetcher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace Corlen {
+namespace DmService {
+
+namespace {
+
+QString shown(const QUrl& url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
+
+}  // namespace
+
+DocumentFetcher::DocumentFetcher(QObject* parent)
+    : QObject(parent), m_Network(new QNetworkAccessManager(this)), m_Deadline(new QTimer(this)) {
+    m_Deadline->setSingleShot(true);
+    connect(m_Deadline, &QTimer::timeout, this, [this]() {
+        finish(Failure::TooSlow, QStringLiteral("%1 did not answer within %2 s")
+                                     .arg(shown(m_Url))
+                                     .arg(m_Limits.timeoutMs / 1000.0));
+    });
+}
+
+DocumentFetcher::~DocumentFetcher() { cancel(); }
+
+void DocumentFetcher::fetch(const QUrl& url) {
+    cancel();
+    m_Running = true;
+    m_Url = url;
+    m_Body.clear();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file")) {
+        QMetaObject::invokeMethod(this, [this, url]() { readFile(url); }, Qt::QueuedConnection);
+        return;
+    }
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                finish(Failure::UnsupportedAddress,
+                       QStringLiteral("%1 is not an http:, https: or file: address").arg(shown(m_Url)));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    startHttp(url);
+}
+
+void DocumentFetcher::cancel() {
+    m_Running = false;
+    m_Deadline->stop();
+    if (m_Reply) {
+        m_Reply->disconnect(this);
+        m_Reply->abort();
+        m_Reply->deleteLater();
+    }
+    m_Reply = nullptr;
+}
+
+void DocumentFetcher::readFile(const QUrl& url) {
+    if (!m_Running || url != m_Url) return;
+    // Only a plain file: a pipe or a device would hold the sign-in up.
+    const QString path = url.toLocalFile();
+    if (!QFileInfo(path).isFile()) {
+        finish(Failure::Unreachable, QStringLiteral("%1 is not a file").arg(shown(url)));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        finish(Failure::Unreachable, QStringLiteral("%1 cannot be read: %2").arg(shown(url), file.errorString()));
+        return;
+    }
+    // Read one byte beyond the limit: a file that grows is caught too.
+    const QByteArray document = file.read(m_Limits.maxBytes + 1);
+    if (document.size() > m_Limits.maxBytes) {
+        finish(Failure::TooLarge,
+               QStringLiteral("%1 is larger than %2 bytes").arg(shown(url)).arg(m_Limits.maxBytes));
+        return;
+    }
+    finish(Failure::None, QString(), document);
+}
+
+void DocumentFetcher::startHttp(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_Limits.maxRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Accept", "application/json");
+    m_Reply = m_Network->get(request);
+    connect(m_Reply, &QNetworkReply::metaDataChanged, this, [this]() {
+        const QVariant length = m_Reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_Limits.maxBytes)
+            finish(Failure::TooLarge, QStringLiteral("%1 announces %2 bytes, more than %3")
+                                          .arg(shown(m_Url))
+                                          .arg(length.toLongLong())
+                                          .arg(m_Limits.maxBytes));
+    });
+    connect(m_Reply, &QNetworkReply::readyRead, this, &DocumentFetcher::onReadyRead);
+    connect(m_Reply, &QNetworkReply::finished, this, &DocumentFetcher::onReplyFinished);
+    m_Deadline->start(m_Limits.timeoutMs);
+}
+
+void DocumentFetcher::onReadyRead() {
+    if (!m_Reply) return;
+    // Only what the limit leaves room for, and one byte more to notice.
+    m_Body += m_Reply->read(m_Limits.maxBytes + 1 - m_Body.size());
+    if (m_Body.size() > m_Limits.maxBytes)
+        finish(Failure::TooLarge,
+               QStringLiteral("%1 is larger than %2 bytes").arg(shown(m_Url)).arg(m_Limits.maxBytes));
+}
+
+void DocumentFetcher::onReplyFinished() {
+    if (!m_Reply) return;
+    onReadyRead();
+    if (!m_Reply) return;
+    const QNetworkReply::NetworkError error = m_Reply->error();
+    const int status = m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (error == QNetworkReply::TooManyRedirectsError) {
+        finish(Failure::TooManyRedirects,
+               QStringLiteral("%1 redirects more than %2 times").arg(shown(m_Url)).arg(m_Limits.maxRedirects));
+    } else if (error == QNetworkReply::InsecureRedirectError) {
+        finish(Failure::Unreachable, QStringLiteral("%1 redirects to an address less safe").arg(shown(m_Url)));
+    } else if (status != 0 && status != 200) {
+        // A redirect the policy did not follow ends here too.
+        finish(Failure::Unreachable, QStringLiteral("%1 answered %2").arg(shown(m_Url)).arg(status));
+    } else if (error != QNetworkReply::NoError) {
+        finish(Failure::Unreachable,
+               QStringLiteral("%1 cannot be fetched: %2").arg(shown(m_Url), m_Reply->errorString()));
+    } else {
+        finish(Failure::None, QString(), m_Body);
+    }
+}
+
+void DocumentFetcher::finish(Failure failure, const QString& error, const QByteArray& document) {
+    if (!m_Running) return;
+    cancel();
+    Result result;
+    result.failure = failure;
+    result.error = error;
+    result.document = document;
+    emit finished(result);
+}
+
+}  // namespace DmService
+}  // namespace Corlen

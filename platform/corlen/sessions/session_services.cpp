@@ -1,0 +1,121 @@
+#include "platform/corlen/sessions/session_services.h"
+
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/controllers/search/search_controller.h"
+#include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/services/voicemail_settings_handler.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/credentials/credentials_manager.h"
+
+namespace Corlen {
+namespace Sessions {
+
+namespace {
+
+using Configuration::Config;
+using Services::CallSettingsObject;
+
+// RFC 4514: the characters a DN attribute value escapes.
+QString escapedDnValue(const QString& value) {
+    QString escaped;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const bool special = QStringLiteral(",+\"\\<>;=").contains(c) || c == QChar(0) ||
+                             (i == 0 && (c == '#' || c == ' ')) || (i == value.size() - 1 && c == ' ');
+        if (special) escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void installCallSettings(SessionManagerBase& session, const Config& config) {
+    static const struct {
+        Config::Attribute flag;
+        CallSettingsObject::Type type;
+    } kServices[] = {
+        {Config::DoNotDisturbServiceEnabled, CallSettingsObject::DoNotDisturb},
+        {Config::CallForwardingAlwaysServiceEnabled, CallSettingsObject::CallForwardingAlways},
+        {Config::CallForwardingBusyServiceEnabled, CallSettingsObject::CallForwardingBusy},
+        {Config::CallForwardingNotReachableServiceEnabled, CallSettingsObject::CallForwardingNotReachable},
+        {Config::CallForwardingNoAnswerServiceEnabled, CallSettingsObject::CallForwardingNoAnswer},
+        {Config::RemoteOfficeServiceEnabled, CallSettingsObject::RemoteOffice},
+        {Config::AnywhereServiceEnabled, CallSettingsObject::Anywhere},
+        {Config::SimultaneousRingServiceEnabled, CallSettingsObject::SimultaneousRing},
+        {Config::HideNumberServiceEnabled, CallSettingsObject::HideNumber},
+    };
+    auto* handler = new Services::CallSettingsHandler(&session);
+    for (const auto& service : kServices)
+        if (config.getValue(service.flag).toBool()) handler->addObject(service.type);
+    if (handler->objects().isEmpty()) {
+        delete handler;
+        return;
+    }
+    session.setCallSettingsHandler(handler);
+    handler->announceReady();
+}
+
+void installDirectory(SessionManagerBase& session, const DmService::AccountServices::Directory& directory,
+                      const Config& config, Utils::Credentials::CredentialsManager* credentials,
+                      const QString& typedUser, const QString& password) {
+    auto* search = new Controllers::Search::SearchController(&session);
+    search->setConfig(&config);
+    search->setCredentialsManager(credentials);
+    session.setSearchController(search);
+    const QString bindDn = SessionServices::directoryBindDn(directory, typedUser);
+    if (bindDn.isEmpty() || !credentials) return;
+    Utils::Credentials::UserCredentials user;
+    if (!credentials->getCurrentCredentials(user)) return;
+    Utils::Credentials::CredentialsData ldap = user.getCredentials(Utils::Credentials::Ldap);
+    if (ldap.getUsername() == bindDn && ldap.getPassword() == password) return;
+    ldap.setUsername(bindDn);
+    ldap.setPassword(password);
+    user.setCredentials(Utils::Credentials::Ldap, ldap);
+    credentials->updateCredentials(user);
+}
+
+// The user's own contact carries the availability the user chooses (the
+// one the presence services publish).
+void installOwnContact(SessionManagerBase& session, const QString& name) {
+    const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
+    if (!contacts || contacts->getOwnContact(0)) return;
+    auto* own = new Contacts::IContact(contacts.data());
+    own->setDisplayName(name);
+    own->setPresenceData(contacts->getPresenceData());
+    contacts->setOwnContact(own);
+}
+
+}  // namespace
+
+QString SessionServices::userOf(const QString& serviceUser, const QString& typed) {
+    return serviceUser.isEmpty() ? typed.trimmed() : serviceUser;
+}
+
+QString SessionServices::directoryBindDn(const DmService::AccountServices::Directory& directory,
+                                         const QString& typed) {
+    QString user = userOf(directory.user, typed);
+    // A typed "alice@example.test" binds as alice.
+    if (directory.user.isEmpty()) user = user.section(QLatin1Char('@'), 0, 0);
+    QString bindDn = directory.bindDn;
+    return bindDn.replace(QLatin1String("%u"), escapedDnValue(user));
+}
+
+void SessionServices::install(SessionManagerBase& session, const DmService::AccountServices& account,
+                              const Config& config, Utils::Credentials::CredentialsManager* credentials,
+                              const QString& typedUser, const QString& password) {
+    if (config.getValue(Config::PresenceEnabled).toBool())
+        installOwnContact(session, account.displayName.isEmpty() ? typedUser.trimmed() : account.displayName);
+    if (account.directory && config.getValue(Config::EnterpriseDirectoryEnabled).toBool())
+        installDirectory(session, *account.directory, config, credentials, typedUser, password);
+    installCallSettings(session, config);
+    if (config.getValue(Config::VoicemailEnabled).toBool())
+        session.setVoicemailSettingsHandler(new Services::VoicemailSettingsHandler(&session));
+    if (config.getValue(Config::MyRoomEnabled).toBool())
+        session.setMyRoomController(new MyRoom::MyRoomController(&session));
+    if (config.getValue(Config::TeamTelephonyEnabled).toBool()) session.setBlfHolder(new BlfHolder(&session));
+}
+
+}  // namespace Sessions
+}  // namespace Corlen

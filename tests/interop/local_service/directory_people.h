@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace LocalService {
+
+// A person of the sample directory: names in several scripts, with
+// numbers and addresses to search for.
+struct Person {
+    const char* uid;
+    const char* givenName;
+    const char* surname;
+    const char* mail;
+    const char* phone;
+    const char* city;
+};
+
+// A few dozen people of the sample directory.
+const QList<Person>& directoryPeople();
+
+// The directory entries of the people, and of each user (uid, name and
+// password, who may bind as "uid=USER,ou=people,dc=example,dc=test").
+QString directoryLdif(const QList<QPair<QString, QString>>& users);
+
+}  // namespace LocalService

@@ -1,0 +1,211 @@
+// pondrel_servers, what scripts/servers runs: a whole local service to sign
+// Pondrel in to, on 127.0.0.1 with free ports and generated configurations.
+// kamailio (registrar, proxy, presence, dialog events, message summary),
+// prosody (XMPP with multi-user chat and offline messages), slapd (the users
+// and a few dozen sample people) and the tests' conference server, each
+// started by the tests' own starter; users alice, bob and carol with one
+// generated password on all of them; one device-management document per
+// user served over HTTP on loopback. It prints what to type in the login
+// window and runs until SIGINT (Ctrl+C), SIGTERM or SIGHUP, then stops every
+// server by its process id.
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/interop/local_service/directory_people.h"
+#include "tests/interop/support/peers.h"
+#include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/support/document_server.h"
+#include "tests/support/slapd_peer.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+
+namespace {
+
+constexpr const char* kSipDomain = "example.test";
+constexpr const char* kXmppDomain = "localhost";
+constexpr int kConferenceLifetimeSeconds = 10 * 365 * 24 * 3600;
+
+int g_SignalPipe[2] = {-1, -1};
+
+void onSignal(int number) {
+    const char byte = char(number);
+    (void)!::write(g_SignalPipe[1], &byte, 1);
+}
+
+// The stop signals, delivered on the event loop through a socket pair.
+class StopSignals {
+public:
+    StopSignals() {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_SignalPipe) != 0) return;
+        m_Notifier = std::make_unique<QSocketNotifier>(g_SignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_Notifier.get(), &QSocketNotifier::activated, [this] {
+            char byte = 0;
+            if (::read(g_SignalPipe[0], &byte, 1) == 1) {
+                m_Received = byte;
+                QCoreApplication::quit();
+            }
+        });
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        for (int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
+    }
+    // The signal that asked to stop; 0 while none did.
+    int received() const { return m_Received; }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_Notifier;
+    int m_Received = 0;
+};
+
+void say(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray documentFor(const QString& user, const QStringList& others, quint16 sipPort, quint16 xmppPort,
+                       const QString& directoryUrl, const QString& conferenceUrl) {
+    QJsonObject services;
+    services.insert(QStringLiteral("sip"),
+                    QJsonObject{{QStringLiteral("registrar"), QStringLiteral("127.0.0.1:%1").arg(sipPort)},
+                                {QStringLiteral("transport"), QStringLiteral("udp")},
+                                {QStringLiteral("domain"), QLatin1String(kSipDomain)}});
+    services.insert(QStringLiteral("xmpp"),
+                    QJsonObject{{QStringLiteral("server"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("port"), xmppPort},
+                                {QStringLiteral("domain"), QLatin1String(kXmppDomain)},
+                                {QStringLiteral("conferenceDomain"),
+                                 QStringLiteral("conference.%1").arg(QLatin1String(kXmppDomain))}});
+    services.insert(
+        QStringLiteral("directory"),
+        QJsonObject{{QStringLiteral("uri"), directoryUrl},
+                    {QStringLiteral("base"), QLatin1String(TestSupport::Slapd::kPeopleDn)},
+                    {QStringLiteral("bindDn"),
+                     QStringLiteral("uid=%u,%1").arg(QLatin1String(TestSupport::Slapd::kPeopleDn))},
+                    {QStringLiteral("attributes"),
+                     QJsonObject{{QStringLiteral("displayName"), QStringLiteral("displayName")},
+                                 {QStringLiteral("email"), QStringLiteral("mail")},
+                                 {QStringLiteral("phone"), QStringLiteral("telephoneNumber")}}}});
+    services.insert(QStringLiteral("conference"),
+                    QJsonObject{{QStringLiteral("server"), conferenceUrl + '/'},
+                                {QStringLiteral("myRoomSession"), user + QStringLiteral("-room")}});
+    services.insert(QStringLiteral("voiceMail"),
+                    QJsonObject{{QStringLiteral("messageSummaryAccount"),
+                                 QStringLiteral("sip:%1@%2").arg(user, QLatin1String(kSipDomain))}});
+    QJsonArray monitored;
+    for (const QString& other : others) monitored << QStringLiteral("sip:%1@%2").arg(other, QLatin1String(kSipDomain));
+    // The call settings are kept by the core for the session.
+    const QJsonObject features{{QStringLiteral("CallSettingsEnabled"), true},
+                               {QStringLiteral("DoNotDisturbServiceEnabled"), true},
+                               {QStringLiteral("CallForwardingAlwaysServiceEnabled"), true},
+                               {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
+                               {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true}};
+    const QJsonObject document{{QStringLiteral("version"), 1},
+                               {QStringLiteral("displayName"), user},
+                               {QStringLiteral("services"), services},
+                               {QStringLiteral("monitoredUsers"), monitored},
+                               {QStringLiteral("features"), features}};
+    return QJsonDocument(document).toJson();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PONDREL_INTEROP_DIR"))
+        qputenv("PONDREL_INTEROP_DIR", PONDREL_INTEROP_SOURCE_DIR);
+    StopSignals stops;
+    QTemporaryDir run(QDir::tempPath() + QStringLiteral("/pondrel-servers-XXXXXX"));
+    if (!run.isValid()) {
+        say(QStringLiteral("FAILED: no run folder"));
+        return 1;
+    }
+    int status = 1;
+    // Each server goes with its object, by its process id; the last started
+    // is stopped first.
+    {
+        say(QStringLiteral("Starting kamailio, prosody, slapd and the conference server..."));
+        const std::vector<std::string> names{"alice", "bob", "carol"};
+        auto kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0",
+                                                               std::vector<std::string>{}, names);
+        QList<QPair<QString, QString>> users;
+        for (const auto& account : kamailio->state.users)
+            users << qMakePair(QString::fromStdString(account.first), QString::fromStdString(account.second));
+
+        PondrelTest::Prosody prosody;
+        TestSupport::Slapd slapd;
+        Meshtide::Test::FakeConferenceServer conference;
+        TestSupport::DocumentServer documents;
+        const QString xmppFolder = run.filePath(QStringLiteral("xmpp"));
+        const QString ldapFolder = run.filePath(QStringLiteral("ldap"));
+        QDir().mkpath(xmppFolder);
+        QDir().mkpath(ldapFolder);
+        QString failure;
+        if (!kamailio->state.loaded) {
+            failure = QStringLiteral("kamailio did not start");
+        } else if (!prosody.start(xmppFolder)) {
+            failure = QStringLiteral("prosody did not start: ") + prosody.error();
+        } else {
+            for (const auto& user : users)
+                if (failure.isEmpty() && !prosody.registerUser(xmppFolder, user.first, user.second))
+                    failure = prosody.error();
+        }
+        if (failure.isEmpty()) {
+            slapd.setPeople(LocalService::directoryLdif(users));
+            if (!slapd.start(ldapFolder)) failure = QStringLiteral("slapd did not start: ") + slapd.error();
+        }
+        conference.setMaxSeconds(kConferenceLifetimeSeconds);
+        if (failure.isEmpty() && !conference.start()) failure = QStringLiteral("the conference server did not start");
+        if (failure.isEmpty() && !documents.listen()) failure = QStringLiteral("no port for the documents");
+
+        if (!failure.isEmpty()) {
+            say(QStringLiteral("FAILED: ") + failure);
+        } else if (stops.received()) {
+            status = 0;
+        } else {
+            for (const auto& user : users) {
+                QStringList others;
+                for (const auto& other : users)
+                    if (other.first != user.first) others << other.first;
+                documents.serve(QStringLiteral("/%1.json").arg(user.first),
+                                documentFor(user.first, others, kamailio->state.sipPort, prosody.port(), slapd.url(),
+                                            conference.baseUrl()));
+            }
+            say(QString());
+            say(QStringLiteral("The local service is ready. In Pondrel's login window type a login URL, "
+                               "then its user and password:"));
+            for (const auto& user : users)
+                say(QStringLiteral("    login URL %1   user %2   password %3")
+                        .arg(documents.url(QStringLiteral("/%1.json").arg(user.first)), user.first, user.second));
+            say(QStringLiteral("process ids: kamailio=%1 prosody=%2 slapd=%3 conference=%4")
+                    .arg(kamailio->state.pid)
+                    .arg(prosody.pid())
+                    .arg(slapd.pid())
+                    .arg(conference.pid()));
+            say(QStringLiteral("Press Ctrl+C to stop every server."));
+            app.exec();
+            status = 0;
+        }
+        if (stops.received()) say(QStringLiteral("Stopping every server (signal %1)...").arg(stops.received()));
+        conference.stop();
+        if (slapd.pid() > 0 && !slapd.stop()) status = 1;
+        // prosody stops as its object goes, kamailio here.
+        kamailio.reset();
+    }
+    say(status == 0 ? QStringLiteral("Every server stopped.") : QStringLiteral("Stopped, with failures."));
+    return status;
+}

@@ -1,0 +1,136 @@
+// scripts/servers and its old name scripts/sip-server as a user runs them:
+// the script prints the login URLs, a core signs in as alice through one,
+// and whichever stop signal reaches the script, none of its servers is left.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cerrno>
+#include <map>
+#include <string>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/settings.h"
+#include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/interop/support/interop_test.h"
+#include "tests/support/event_loop_runner.h"
+
+namespace {
+
+using Corlen::Sessions::SessionManagerBase;
+using TestSupport::spinUntil;
+
+struct ScriptCase {
+    const char* script;
+    int signal;
+    bool signIn;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.script << " signal " << c.signal; }
+
+std::string nameOf(const ::testing::TestParamInfo<ScriptCase>& info) {
+    const std::string script = info.param.script;
+    const char* signal = info.param.signal == SIGTERM ? "Term" : info.param.signal == SIGHUP ? "Hup" : "Int";
+    return (script == "servers" ? std::string("Servers") : std::string("SipServer")) + signal;
+}
+
+bool gone(qint64 pid) { return ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
+bool groupGone(qint64 pid) { return ::killpg(pid_t(pid), 0) == -1 && errno == ESRCH; }
+
+class ServersScriptTest : public Interop::InteropTest, public ::testing::WithParamInterface<ScriptCase> {
+protected:
+    // Starts the script and reads what it prints until it is ready.
+    bool start() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PONDREL_SERVERS_PROGRAM"), QStringLiteral(PONDREL_SERVERS_PROGRAM));
+        script.setProcessEnvironment(environment);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&script, &QProcess::readyRead, [this] { output += script.readAll(); });
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(PONDREL_SOURCE_DIR "/scripts/") + QLatin1String(GetParam().script)});
+        const bool ready = spinUntil(
+            [this] { return output.contains("Press Ctrl+C") || script.state() == QProcess::NotRunning; }, 90000);
+        return ready && output.contains("Press Ctrl+C");
+    }
+
+    QString loginUrlOf(const QString& user, QString& password) const {
+        const QRegularExpression line(QStringLiteral("login URL (\\S+)   user %1   password (\\S+)").arg(user));
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(output));
+        password = match.captured(2);
+        return match.captured(1);
+    }
+
+    std::map<std::string, qint64> serverPids() const {
+        std::map<std::string, qint64> pids;
+        const QRegularExpression pair(QStringLiteral("(\\w+)=(\\d+)"));
+        const int at = output.indexOf("process ids:");
+        const QString line = QString::fromUtf8(output.mid(at, output.indexOf('\n', at) - at));
+        for (auto it = pair.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            pids[match.captured(1).toStdString()] = match.captured(2).toLongLong();
+        }
+        return pids;
+    }
+
+    void TearDown() override {
+        if (script.state() != QProcess::NotRunning) {
+            script.kill();
+            script.waitForFinished(5000);
+        }
+        Interop::InteropTest::TearDown();
+    }
+
+    QProcess script;
+    QByteArray output;
+};
+
+TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
+    ASSERT_TRUE(start()) << output.constData();
+    const std::map<std::string, qint64> pids = serverPids();
+    ASSERT_EQ(pids.size(), 4u) << output.constData();
+    for (const auto& [name, pid] : pids) EXPECT_FALSE(gone(pid)) << name << " is not running";
+
+    if (GetParam().signIn) {
+        QTemporaryDir settings;
+        for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
+            Corlen::Settings::setPath(type, settings.path());
+        QString password;
+        const QString url = loginUrlOf(QStringLiteral("alice"), password);
+        ASSERT_FALSE(url.isEmpty()) << output.constData();
+        addSecret(password.toStdString());
+        Corlen::Client core(nullptr, nullptr, QString(), false);
+        core.setSipLocalPort(ports.first());
+        Corlen::Utils::Credentials::UserCredentials credentials;
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform,
+                                   Corlen::Utils::Credentials::CredentialsData(QStringLiteral("alice"), password));
+        core.signin(credentials, url, nullptr, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return core.getSession() && core.getSession()->isOperating(); }, 20000))
+            << core.signinErrorText().toStdString() << output.constData();
+        ASSERT_NE(core.account(), nullptr);
+        EXPECT_TRUE(core.account()->sip && core.account()->xmpp && core.account()->directory &&
+                    core.account()->conference);
+        EXPECT_NE(core.getSession()->getSearchController(), nullptr);
+        core.signout();
+        ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
+    }
+
+    ASSERT_EQ(::kill(pid_t(script.processId()), GetParam().signal), 0);
+    ASSERT_TRUE(spinUntil([&] { return script.state() == QProcess::NotRunning; }, 60000)) << output.constData();
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("Every server stopped.")) << output.constData();
+    for (const auto& [name, pid] : pids) {
+        EXPECT_TRUE(gone(pid)) << name << " " << pid << " is still running";
+        EXPECT_TRUE(groupGone(pid)) << "a process of " << name << "'s group is still running";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServersScriptTest,
+                         ::testing::Values(ScriptCase{"servers", SIGTERM, true}, ScriptCase{"servers", SIGHUP, false},
+                                           ScriptCase{"servers", SIGINT, false},
+                                           ScriptCase{"sip-server", SIGTERM, false},
+                                           ScriptCase{"sip-server", SIGHUP, false}),
+                         nameOf);
+
+}  // namespace
