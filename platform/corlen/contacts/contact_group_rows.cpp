@@ -42,7 +42,11 @@ ContactGroupRows::ContactGroupRows(Contacts& contacts)
     m_Favourites->setFixed(true);
 }
 
-ContactGroupRows::~ContactGroupRows() = default;
+ContactGroupRows::~ContactGroupRows() {
+    // No row may name the Favorites group once it is gone.
+    clear(qobject_cast<QStandardItemModel*>(m_Contacts.getGroupsModel()));
+    clear(qobject_cast<QStandardItemModel*>(m_Contacts.getModel(Contacts::FavouritesModel)));
+}
 
 void ContactGroupRows::layOut() {
     auto* groupsModel = qobject_cast<QStandardItemModel*>(m_Contacts.getGroupsModel());

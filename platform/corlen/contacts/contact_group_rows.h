@@ -17,6 +17,7 @@ class IGroup;
 // user's list is empty; Favorites is the list's own, not one of the groups.
 class ContactGroupRows {
 public:
+    // The contacts object outlives the rows.
     explicit ContactGroupRows(Contacts& contacts);
     ~ContactGroupRows();
 
