@@ -220,6 +220,19 @@ TEST_F(ContactsProgramTest, NewContactShowsItsFieldsAndTheAddedContactStaysAfter
     EXPECT_EQ(bob->workPhone(), QStringLiteral("sip:bob@127.0.0.1"));
     EXPECT_TRUE(groupTitles().contains(QStringLiteral("Work (1)")))
         << qPrintable(groupTitles().join(QLatin1String(", ")));
+
+    // Another user of the machine signs in: none of Ann's contacts; Ann
+    // again: hers are back.
+    for (const char* user : {"bea", "ann"}) {
+        SCOPED_TRACE(user);
+        app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
+        ASSERT_TRUE(spinUntil([&] { return app().getClient()->getSession() == nullptr && app().getLoginWindow(); }));
+        emit app().getLoginWindow()->signin(QString::fromLatin1(user), QStringLiteral("pw"), QStringLiteral("local:"));
+        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() && app().getMainWindow()->isExposed(); }));
+        const bool ann = QLatin1String(user) == QLatin1String("ann");
+        EXPECT_EQ(spinUntil([&] { return listedRow(QStringLiteral("Bob Stone")) != nullptr; }, ann ? 5000 : 500), ann);
+        EXPECT_EQ(app().getSessionManager()->contactsManager()->getContacts().size(), ann ? 1 : 0);
+    }
 }
 
 // The user's stored list cannot be read: the program says so at sign-in,
