@@ -46,10 +46,10 @@ enum eAppShareType {
 // One application or desktop share. The capture thread reads the kind,
 // state, flags, mode, monitor and grab geometry while the main thread sets
 // them: those are atomics, the geometry a copy under a small lock of its own.
-// Completed with the outgoing share: built so far are the construction, the
-// life cycle, what the scraper reads, the coding of its reports into the
-// registry with their pacing, and the requests; the cursor snapshot, the
-// recording slots and the old message path come with it.
+// The share holds its life cycle, what the scraper reads, the coding of its
+// reports into the registry with their pacing, and the requests between
+// participants. A recorded share's cursor is not kept: recordCursor does
+// nothing.
 class TAppShare : public TBrevanData {
     Q_OBJECT
 
@@ -98,9 +98,9 @@ public:
     // limit, the throttle cap and the throttle mode.
     unsigned paceFor(unsigned bytes, bool startedWithNewBase) const;
 
-    // Asks the sharer for a new base image; without a known sharer only a
-    // debug line. The request channel comes with the sharing manager's
-    // channels: until then the requests are counted.
+    // Asks the sharer for a new base image over the request channel;
+    // without a known sharer only a debug line. Every ask is counted,
+    // whether it could be sent or not.
     void requestBaseline();
     int baselineRequests() const { return fBaselineRequests; }
     void handleRequestChannel(TStudioMsg* msg);

@@ -15,7 +15,7 @@ class TSessionMgr;
 // The roster of a collaboration session: its groups, participants and
 // content items, fed by the session manager's event slots on the manager's
 // thread (no lock). Its own signal always comes before the participant
-// object's. The content handlers are completed with the content events.
+// object's.
 class TSessionGroupMgr : public QObject {
     Q_OBJECT
 

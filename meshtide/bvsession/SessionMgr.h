@@ -448,7 +448,7 @@ public slots:
     void OnSessionLocked(bool isLocked);
     void OnDismissed();
 
-    // Completed with the roster, content, breakout and bridge slots.
+    // The roster, content, breakout and bridge events the transport decodes.
     void OnUserJoined(long userID, long userDatabaseID, QString userDisplayName, QString userName,
                       QString userPhone, ushort groupId, uchar roleFlags);
     // Kept outside the roster, in the seen list only.

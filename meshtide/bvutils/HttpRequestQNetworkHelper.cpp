@@ -5,7 +5,7 @@
 #include "meshtide/bvutils/HttpRequestManager.h"
 #include "meshtide/bvutils/HttpTrace.h"
 #include "meshtide/bvutils/WebServices.h"
-#include "platform/mac/trust_store.h"
+#include "trust/ca_list.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -134,7 +134,7 @@ QNetworkReply* THttpRequestQNetworkHelper::Send() {
     const QString url = HttpLogMasking::Url(Url());
     const bool withFile = fRequestDataFile.isOpen() && fRequestDataFile.isReadable();
     const char* how = withFile ? " with file" : " with data";
-    if (fRequest.url().scheme() == QLatin1String("https")) Mac::TrustStore::prepareRequest(fRequest);
+    if (fRequest.url().scheme() == QLatin1String("https")) Trust::CaList::prepareRequest(fRequest);
     auto body = [&](const char* verb) {
         HTTP_DEBUG() << "THttpRequestQNetworkHelper::SubmitRequest(" << file << ")--" << verb << " "
                      << url << how;

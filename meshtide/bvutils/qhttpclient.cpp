@@ -4,7 +4,7 @@
 #include "meshtide/bvutils/Timing.h"
 #include "meshtide/bvutils/qhttp_p.h"
 #include "meshtide/bvutils/qhttpauthenticator_p.h"
-#include "platform/mac/trust_store.h"
+#include "trust/ca_list.h"
 
 #include <QAtomicInt>
 #include <QMessageLogger>
@@ -418,7 +418,7 @@ void QHttpPrivate::slotSendRequest() {
     setState(QHttp::Connecting);
     fConnectTarget = connectionHost;
     if (sslSocket && fMode == QHttp::ConnectionModeHttps) {
-        Mac::TrustStore::prepareHandshake(*sslSocket);
+        Trust::CaList::prepareHandshake(*sslSocket);
         sslSocket->connectToHostEncrypted(fHostName, fPort);
     } else {
         fSocket->connectToHost(connectionHost, connectionPort);

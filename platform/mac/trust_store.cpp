@@ -1,16 +1,14 @@
 #include "platform/mac/trust_store.h"
 
 #include <QCoreApplication>
-#include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include "platform/mac/trust_settings.h"
+#include "trust/ca_list.h"
 
 namespace Mac {
 namespace {
@@ -22,21 +20,9 @@ QList<QSslCertificate> trustedList(TrustStore::SystemSource source) {
     return withoutDenied(certificates, certificatesInFolder(deniedCertificatesFolder()));
 }
 
-void makeDefault(const QList<QSslCertificate>& certificates) {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(certificates);
-    QSslConfiguration::setDefaultConfiguration(configuration);
-}
-
-// The state of the background load; the thread is joined at exit.
+// The background load's thread, joined at exit.
 struct Loader {
-    std::mutex mutex;
-    std::condition_variable done;
     std::thread thread;
-    bool started = false;
-    bool loading = false;
-    int waiting = 0;
-    QList<QSslCertificate> certificates;
 
     ~Loader() {
         if (thread.joinable()) thread.join();
@@ -57,17 +43,12 @@ void joinLoader() {
 
 void TrustStore::load() {
     waitUntilLoaded();
-    const QList<QSslCertificate> certificates = trustedList(nullptr);
-    makeDefault(certificates);
-    Loader& state = loader();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.certificates = certificates;
+    Trust::CaList::deliver(trustedList(nullptr));
 }
 
 void TrustStore::loadInBackground(SystemSource source) {
-    Loader& state = loader();
     waitUntilLoaded();
-    if (state.thread.joinable()) state.thread.join();
+    joinLoader();
     // The load ends before the process tears down what it uses: with the
     // application object, or at exit before OpenSSL's and Qt's TLS state,
     // which are set up here, before the exit handler is registered.
@@ -76,55 +57,10 @@ void TrustStore::loadInBackground(SystemSource source) {
     static const bool joinedAtExit = std::atexit(joinLoader) == 0;
     Q_UNUSED(joinedAtExit);
     qAddPostRoutine(joinLoader);
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.started = true;
-        state.loading = true;
-    }
-    state.thread = std::thread([&state, source] {
-        const QList<QSslCertificate> certificates = trustedList(source);
-        makeDefault(certificates);
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.certificates = certificates;
-        state.loading = false;
-        state.done.notify_all();
-    });
+    Trust::CaList::expect();
+    loader().thread = std::thread([source] { Trust::CaList::deliver(trustedList(source)); });
 }
 
-void TrustStore::waitUntilLoaded() {
-    Loader& state = loader();
-    std::unique_lock<std::mutex> lock(state.mutex);
-    if (!state.loading) return;
-    ++state.waiting;
-    state.done.wait(lock, [&state] { return !state.loading; });
-    --state.waiting;
-}
-
-namespace {
-
-// Gives the holder's configuration the loaded list once a background load
-// is done; nothing when none was started.
-template <typename Holder>
-void prepare(Holder& holder) {
-    TrustStore::waitUntilLoaded();
-    Loader& state = loader();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.started) return;
-    QSslConfiguration configuration = holder.sslConfiguration();
-    configuration.setCaCertificates(state.certificates);
-    holder.setSslConfiguration(configuration);
-}
-
-}  // namespace
-
-void TrustStore::prepareHandshake(QSslSocket& socket) { prepare(socket); }
-
-void TrustStore::prepareRequest(QNetworkRequest& request) { prepare(request); }
-
-int TrustStore::waitingCallers() {
-    Loader& state = loader();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.waiting;
-}
+void TrustStore::waitUntilLoaded() { Trust::CaList::waitUntilDelivered(); }
 
 }  // namespace Mac

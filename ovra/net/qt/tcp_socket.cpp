@@ -11,7 +11,7 @@
 #include "ovra/core/log.h"
 #include "ovra/core/logger/trace_scope.h"
 #include "ovra/core/memory.h"
-#include "platform/mac/trust_store.h"
+#include "trust/ca_list.h"
 
 OVRA_LOG_SOURCE("ovra/net/qt/tcp_socket")
 
@@ -171,7 +171,7 @@ bool SocketPtr::Connect(const Address& to) {
         const Ovra::Bytes host = to.getHost();
         // The numeric text is connected to as is; the host text is the name
         // the server certificate must carry.
-        Mac::TrustStore::prepareHandshake(*m_Socket);
+        Trust::CaList::prepareHandshake(*m_Socket);
         m_Socket->connectToHostEncrypted(
             QString::fromUtf8(ip.Ptr(), static_cast<int>(ip.Length())), to.getPort(),
             QString::fromUtf8(host.Ptr(), static_cast<int>(host.Length())), QIODevice::ReadWrite,

@@ -523,7 +523,7 @@ void SessionPtr::cbClosingTimer() {
     if (Unreference()) delete this;
 }
 
-// Session timers, in the least form the set-up needs.
+// The 200 OK of an accepted INVITE, sent again from T1 up to T2 until the ACK.
 
 void SessionPtr::start200OKRetransmissions() {
     if (m_Stack.isNull()) return;

@@ -75,8 +75,6 @@ public:
     bool sendUpdateReply(const SmartPtr<NIST>& nist, int code, const Bytes& reason, const Bytes& sdp);
     void cancelUpdate();
 
-    // Session timers; completed with the session refresh, reliable
-    // provisional responses and the 422 retry.
     // In-dialog usages: listed and connected, not started; they share the
     // dialog's CSeq space. createInfo is null outside Active.
     SmartPtr<Utils::ReferPtr> createRefer();

@@ -6,7 +6,7 @@ namespace Corlen {
 namespace Contacts {
 
 // The busy-lamp field of team telephony: the lines of the monitored team
-// members. Least form: completed with the team telephony window.
+// members.
 class BlfController : public QObject {
     Q_OBJECT
 public:

@@ -190,9 +190,16 @@ bool StoredContacts::flush() {
     return m_Store->write(snapshot());
 }
 
+void StoredContacts::keepChatContactsInRoster(bool roster) {
+    if (roster == m_RosterKeepsChatContacts) return;
+    m_RosterKeepsChatContacts = roster;
+    changed();
+}
+
 StoredList StoredContacts::snapshot() const {
     StoredList list;
     for (const IContact* contact : m_Contacts->getContacts()) {
+        if (m_RosterKeepsChatContacts && !contact->getJid().isEmpty()) continue;
         StoredContact stored;
         stored.id = contact->getId();
         for (const char* name : IContact::fieldPropertyNames()) {

@@ -35,6 +35,9 @@ public:
     QString setAsidePath() const;
     // Writes what waits now; false when the store refused it.
     bool flush();
+    // With an XMPP account the server's roster keeps the contacts that have
+    // a chat address: they are no longer written here.
+    void keepChatContactsInRoster(bool roster);
 
     // The address a contact is called and watched at: its primary number,
     // the first of work, extension, mobile and home that is set (a SIP
@@ -62,6 +65,7 @@ private:
     QTimer m_Pending;
     bool m_Reading = false;
     bool m_Dirty = false;
+    bool m_RosterKeepsChatContacts = false;
     int m_NextId = 1;
 };
 

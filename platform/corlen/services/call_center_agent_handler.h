@@ -42,11 +42,11 @@ private:
 class CallCenterAgentHandler : public QObject {
     Q_OBJECT
 public:
-    static constexpr QLatin1String sACDStateSignIn{"Sign-In"};
-    static constexpr QLatin1String sACDStateAvailable{"Available"};
-    static constexpr QLatin1String sACDStateUnavailable{"Unavailable"};
-    static constexpr QLatin1String sACDStateWrapUp{"Wrap-Up"};
-    static constexpr QLatin1String sACDStateSignOut{"Sign-Out"};
+    static inline const QLatin1String sACDStateSignIn{"Sign-In"};
+    static inline const QLatin1String sACDStateAvailable{"Available"};
+    static inline const QLatin1String sACDStateUnavailable{"Unavailable"};
+    static inline const QLatin1String sACDStateWrapUp{"Wrap-Up"};
+    static inline const QLatin1String sACDStateSignOut{"Sign-Out"};
 
     using QObject::QObject;
 

@@ -481,7 +481,9 @@ protected:
         ASSERT_TRUE(request.SubmitRequest(QString()));
         ASSERT_TRUE(TestSupport::spinUntil(
             [&] { return request.GetResponseTotalLength() != THttpRequest::kUnknownLength; }, 20000));
-        if (HttpClient()) ASSERT_TRUE(TestSupport::spinUntil([&] { return received == 1000; }, 20000));
+        if (HttpClient()) {
+            ASSERT_TRUE(TestSupport::spinUntil([&] { return received == 1000; }, 20000));
+        }
     }
     void TearDown() override {
         request.CancelRequest();
@@ -500,7 +502,9 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, HostileLengthOverBackEnds, Meshtide::Test::Bo
 TEST_P(HostileLengthOverBackEnds, TheRequestReportsALengthPast32BitsWhole) {
     receiveTheHead();
     EXPECT_EQ(request.GetResponseTotalLength(), kAnnounced);
-    if (received > 0) EXPECT_EQ(total, kAnnounced);
+    if (received > 0) {
+        EXPECT_EQ(total, kAnnounced);
+    }
 }
 
 // The back-ends' traces are the library's log's to keep, never standard error's.

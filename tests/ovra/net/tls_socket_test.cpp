@@ -3,20 +3,17 @@
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QDir>
-#include <QFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ovra/net/qt/tcp_socket.h"
-#include "platform/mac/trust_store.h"
 #include "tests/ovra/net/net_test.h"
 #include "tests/ovra/net/socket_recorder.h"
 #include "tests/support/tls_server.h"
+#include "trust/ca_list.h"
 
 namespace {
 
@@ -104,49 +101,41 @@ TEST_F(Tls, UntrustedIssuerFails) {
     EXPECT_TRUE(log.contains("SSL socket error(s): "));
 }
 
-// Start-up reads the trust store in the background. The system store held
-// back until a connection waits for it shows that the connection, made at
-// once, decides on the finished list: the trusted folder's CA verifies the
-// peer, and the same CA in the denied folder too is refused.
-QList<QSslCertificate> systemStoreHeldUntilAConnectionWaits() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Mac::TrustStore::waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    return {};
-}
-
-TEST_F(Tls, AConnectionMadeWhileTheStoreLoadsWaitsForIt) {
+// The program announces the CA list at start-up and delivers it once it has
+// read the desktop's store. A list delivered only once a connection waits
+// shows that the connection, made at once, decides on the delivered list:
+// with the peer's CA the peer is verified, without it refused.
+TEST_F(Tls, AConnectionMadeWhileTheListIsExpectedWaitsForIt) {
+    const QSslCertificate ca = QSslCertificate::fromPath(peer.caPath()).value(0);
+    ASSERT_FALSE(ca.isNull());
     const struct {
         const char* name;
-        bool denied;
+        QList<QSslCertificate> delivered;
         std::vector<std::string> events;
     } cases[] = {
-        {"trusted", false, {"connected"}},
-        {"trusted and denied", true, {"connect-failed", kHandshakeFailed}},
+        {"with the peer's CA", {ca}, {"connected"}},
+        {"without it", {}, {"connect-failed", kHandshakeFailed}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folders;
-        ASSERT_TRUE(QDir(folders.path()).mkdir("trusted") && QDir(folders.path()).mkdir("denied"));
-        ASSERT_TRUE(QFile::copy(peer.caPath(), folders.filePath("trusted/ca.pem")));
-        if (c.denied) {
-            ASSERT_TRUE(QFile::copy(peer.caPath(), folders.filePath("denied/ca.pem")));
-        }
-        qputenv("PONDREL_TRUSTED_CERTS_DIR", folders.filePath("trusted").toUtf8());
-        qputenv("PONDREL_DENIED_CERTS_DIR", folders.filePath("denied").toUtf8());
-        // Until the load ends the default list is one without the CA.
+        // Until the list comes the default list is one without the CA.
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates({});
         QSslConfiguration::setDefaultConfiguration(configuration);
 
-        Mac::TrustStore::loadInBackground(&systemStoreHeldUntilAConnectionWaits);
+        Trust::CaList::expect();
+        std::thread deliverer([&c] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (Trust::CaList::waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            Trust::CaList::deliver(c.delivered);
+        });
         rec.events.clear();
         SmartPtr<SocketPtr> s = connect(TlsServer::kServerName, false);
+        deliverer.join();
         EXPECT_EQ(rec.events, c.events);
         // The server takes one connection at a time.
         s->Close();
-        qunsetenv("PONDREL_TRUSTED_CERTS_DIR");
-        qunsetenv("PONDREL_DENIED_CERTS_DIR");
     }
 }
 

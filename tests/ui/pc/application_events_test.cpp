@@ -433,10 +433,10 @@ TEST_F(ApplicationEventsTest, SessionActionsReachTheFactoryAndTheMainWindow) {
     session->setMyRoomController(nullptr);
 
     // With the login window gone, preferences open in the main window.
-    const int before = app().getMainWindow()->calls().count(QStringLiteral("showSettings"));
+    app().getMainWindow()->showContactList();
     action(Providers::MenuPreferences)->trigger();
     if (!app().getLoginWindow()) {
-        EXPECT_EQ(app().getMainWindow()->calls().count(QStringLiteral("showSettings")), before + 1);
+        EXPECT_EQ(app().getMainWindow()->getActiveViewName(), QStringLiteral("settingsView"));
     }
 }
 

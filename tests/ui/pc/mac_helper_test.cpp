@@ -7,11 +7,15 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/mac/dock.h"
 #include "platform/mac/trust_store.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "trust/ca_list.h"
 #include "ui/pc/Utils/mac_helper.h"
 
 namespace {
@@ -91,10 +95,14 @@ protected:
     }
 
     // Connects and reports whether the handshake succeeded, with its errors.
-    // A bare Qt socket takes the default list as it is when it is made.
-    bool connectToServer(QList<QSslError::SslError>* errors) {
-        Mac::TrustStore::waitUntilLoaded();
+    // A bare Qt socket takes the default list as it is when it is made, so
+    // it waits for the load first; a socket of libovra's or libmeshtide's is
+    // made at once and prepared just before its handshake.
+    enum class Socket { Bare, OfTheLibraries };
+    bool connectToServer(QList<QSslError::SslError>* errors, Socket kind = Socket::Bare) {
+        if (kind == Socket::Bare) Mac::TrustStore::waitUntilLoaded();
         QSslSocket socket;
+        if (kind == Socket::OfTheLibraries) Trust::CaList::prepareHandshake(socket);
         bool encrypted = false;
         bool failed = false;
         QObject::connect(&socket, &QSslSocket::encrypted, [&] { encrypted = true; });
@@ -127,6 +135,29 @@ TEST_F(CertificateImportTest, WithoutTheCaTheIssuerIsUnknown) {
     EXPECT_FALSE(connectToServer(&errors));
     EXPECT_TRUE(errors.contains(QSslError::UnableToGetLocalIssuerCertificate));
     EXPECT_FALSE(errors.contains(QSslError::HostNameMismatch));
+}
+
+// The system store held back until a connection waits for it.
+QList<QSslCertificate> systemStoreHeldUntilAConnectionWaits() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Trust::CaList::waitingCallers() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return {};
+}
+
+// Start-up reads the store in the background: a connection of the libraries
+// made meanwhile decides on the finished list, where the trusted folder's CA
+// verifies the server and the same CA in the denied folder too is refused.
+TEST_F(CertificateImportTest, AConnectionMadeWhileTheStoreLoadsWaitsForTheFinishedList) {
+    place("trusted");
+    for (const bool denied : {false, true}) {
+        SCOPED_TRACE(denied ? "trusted and denied" : "trusted");
+        if (denied) place("denied");
+        Mac::TrustStore::loadInBackground(&systemStoreHeldUntilAConnectionWaits);
+        QList<QSslError::SslError> errors;
+        EXPECT_EQ(connectToServer(&errors, Socket::OfTheLibraries), !denied);
+        EXPECT_EQ(errors.contains(QSslError::UnableToGetLocalIssuerCertificate), denied);
+    }
 }
 
 TEST_F(CertificateImportTest, ADeniedCertificateIsNeverTrusted) {

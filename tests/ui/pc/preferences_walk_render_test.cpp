@@ -95,12 +95,12 @@ TEST_F(PreferencesWalkTest, EveryPageOpensThroughThePreferencesAction) {
     ASSERT_NE(mainWindow, nullptr);
     for (const auto& page : pages) {
         SCOPED_TRACE(page.title);
-        const auto settingsShown = [mainWindow] {
-            return mainWindow->calls().count(QStringLiteral("showSettings"));
-        };
-        const int shown = settingsShown();
+        // Each opening brings the main window's preferences view back.
+        mainWindow->showContactList();
+        ASSERT_EQ(mainWindow->getActiveViewName(), QStringLiteral("contactsView"));
         app().openPreferences(page.type);
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return settingsShown() == shown + 1; }));
+        ASSERT_TRUE(TestSupport::spinUntil(
+            [&] { return mainWindow->getActiveViewName() == QLatin1String("settingsView"); }));
         SettingsPage* opened = model->getPage(page.type);
         ASSERT_NE(opened, nullptr);
         ASSERT_FALSE(opened->sections().isEmpty());

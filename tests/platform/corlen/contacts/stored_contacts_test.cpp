@@ -273,6 +273,19 @@ TEST_F(StoredContactsTest, ContactsAddedFromOutsideArePrefilledAndKept) {
     EXPECT_EQ(next.find(QStringLiteral("Carol"))->getCallUri(), QStringLiteral("sip:carol@127.0.0.1"));
 }
 
+// With an XMPP account the roster is the home of contacts with a chat
+// address; the others stay in the user's store.
+TEST_F(StoredContactsTest, TheRosterKeepsContactsWithAChatAddress) {
+    {
+        Session session(folder("alice"));
+        session.stored->keepChatContactsInRoster(true);
+        IContact* bob = session.add(QStringLiteral("Bob"));
+        bob->setJid(QStringLiteral("bob@example.test"));
+        session.add(QStringLiteral("Carol"), QStringLiteral("1002"));
+    }
+    EXPECT_EQ(Session(folder("alice")).names(), QStringList{QStringLiteral("Carol")});
+}
+
 TEST_F(StoredContactsTest, TheStoredFormReadsBackAsWritten) {
     StoredList list;
     list.contacts.append({4, {{QStringLiteral("displayName"), QStringLiteral("Bob \"B\" Stone")},

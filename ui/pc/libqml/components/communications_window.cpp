@@ -139,7 +139,7 @@ CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManage
 
     if (const Corlen::Sessions::SubSession* xmpp = manager ? manager->getXmppSubSession() : nullptr)
         PONDREL_CONNECT_CHECK(
-            1, connect(xmpp,
+            3, connect(xmpp,
                        SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,
                                            Corlen::Sessions::SubSession::State)),
                        this, SIGNAL(xmppConnectedChanged())));
@@ -891,8 +891,6 @@ void CommunicationsWindow::contactNameOrPresenceChanged() {
     setTitle(title);
 }
 
-// Completed with the window's activation, content, pop-ups and sharing.
-
 // Activation.
 
 bool CommunicationsWindow::Activate() {
@@ -1272,7 +1270,6 @@ void CommunicationsWindow::triggerParticipantAction(QVariant participant, int ac
 
 void CommunicationsWindow::callClassificationsMenuTriggered(Utils::Menu::MenuItem* item) {
     if (!item) return;
-    m_ClassificationItems << item;
     const QString data = item->getData().toString();
     if (m_Session) m_Session->setCurrentCallSecurityClassification(data.isEmpty() ? item->getText() : data);
 }

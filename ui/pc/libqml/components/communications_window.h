@@ -177,8 +177,6 @@ public:
     // The session's contact when it is a contact of the core, else null.
     Corlen::Contacts::IContact* getContact() const;
     QAbstractItemModel* getParticipants() const;
-    // Control face: the entries callClassificationsMenuTriggered() was given.
-    QList<Utils::Menu::MenuItem*> classificationItems() const { return m_ClassificationItems; }
     Utils::Actions::ParticipantMenuActions* getParticipantActions() const;
     Utils::CommunicationSessionUiHelper* getCommsSessionUiHelper() const { return m_UiHelper; }
     Utils::MenuBarHandler* getMenuBarHandler() const { return m_MenuBarHandler; }
@@ -460,7 +458,6 @@ private:
     // The selector's number as it went into the suppression list.
     qint64 m_SuppressedSelectorId = -1;
     QPointer<QObject> m_CallDebugWindow;
-    QList<Utils::Menu::MenuItem*> m_ClassificationItems;
 };
 
 }  // namespace QML

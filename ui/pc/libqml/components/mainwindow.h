@@ -242,10 +242,6 @@ public:
     };
     static void setPointerAreaForTests(std::function<PointerArea()> seam);
 
-    // Control face: the view requests ("showSettings", "showHistory:<filter>",
-    // "setSearchFieldFocused"), in order.
-    QStringList calls() const { return m_Calls; }
-    void recordCall(const QString& call) { m_Calls << call; }
     void setContactSourceComposite(Corlen::Actions::ContactSourceComposite* source) {
         m_ContactSource = source;
     }
@@ -263,16 +259,17 @@ public slots:
     void setFilterForTimelineTab(int index);
     void deleteVoiceMails();
     void handleVoicemailDeleteKeyAction(int key);
-    // Views, search and selections.
-    void showRoomsList();
-    void showContactList();
-    void showEnterpriseDirectory();
-    void showHistory();
-    void showDialpad();
-    void showWebLinks();
-    void showSettings();
+    // Views, search and selections. The views the menus open are virtual,
+    // so that a double can stand in for the window.
+    virtual void showRoomsList();
+    virtual void showContactList();
+    virtual void showEnterpriseDirectory();
+    virtual void showHistory();
+    virtual void showDialpad();
+    virtual void showWebLinks();
+    virtual void showSettings();
     void setDefaultAction(Corlen::Actions::Action::Id action);
-    void setSearchFieldFocused();
+    virtual void setSearchFieldFocused();
     void clearSearchField();
     void clearAndFetchRooms();
     void commActionTriggered(Corlen::Actions::ActionData& data);
@@ -393,8 +390,6 @@ private:
     // The session's configuration value; false (or invalid) without one.
     QVariant configValue(int attribute) const;
     bool configFlag(int attribute) const { return configValue(attribute).toBool(); }
-    // The view requests are recorded in calls().
-    void record(const char* call, const QVariant& argument = QVariant());
     void setTimelineFilter(int filter);
     // Views: the page's "activeView" item shows the named view.
     void setActiveView(const QString& name);
@@ -482,7 +477,6 @@ private:
     Providers::MenuActionProvider* m_MenuActionProvider = nullptr;
     Corlen::Databases::Comms* m_Comms = nullptr;
     Corlen::Actions::Action::Id m_DefaultAction = Corlen::Actions::Action::None;
-    QStringList m_Calls;
 };
 
 }  // namespace QML

@@ -37,12 +37,6 @@ bool is(const QString& view, ViewIndex index) { return view == QLatin1String(kVi
 
 // --- views ---
 
-void MainWindow::record(const char* call, const QVariant& argument) {
-    QString text = QString::fromLatin1(call);
-    if (argument.isValid()) text += QLatin1Char(':') + argument.toString();
-    m_Calls << text;
-}
-
 void MainWindow::setActiveView(const QString& name) {
     QObject* root = rootObject();
     QQuickItem* item = root ? root->findChild<QQuickItem*>(QStringLiteral("activeView")) : nullptr;
@@ -57,37 +51,17 @@ void MainWindow::showView(int index) {
     setActiveView(QString::fromLatin1(kViewNames[index]));
 }
 
-// Each request is recorded in calls(), as the menus' tests read them.
-void MainWindow::showContactList() {
-    record("showContactList");
-    showView(Contacts);
-}
-void MainWindow::showRoomsList() {
-    record("showRoomsList");
-    showView(Rooms);
-}
-void MainWindow::showDialpad() {
-    record("showDialpad");
-    showView(Dialpad);
-}
-void MainWindow::showEnterpriseDirectory() {
-    record("showEnterpriseDirectory");
-    showView(Directory);
-}
-void MainWindow::showWebLinks() {
-    record("showWebLinks");
-    showView(WebLinks);
-}
-void MainWindow::showSettings() {
-    record("showSettings");
-    showView(Settings);
-}
+void MainWindow::showContactList() { showView(Contacts); }
+void MainWindow::showRoomsList() { showView(Rooms); }
+void MainWindow::showDialpad() { showView(Dialpad); }
+void MainWindow::showEnterpriseDirectory() { showView(Directory); }
+void MainWindow::showWebLinks() { showView(WebLinks); }
+void MainWindow::showSettings() { showView(Settings); }
 
 void MainWindow::showHistory() {
     // A history tab's button carries the filter it opens on.
     const QObject* from = sender();
     const QVariant filter = from ? from->property("timelineFilterType") : QVariant();
-    record("showHistory", filter.isValid() ? filter.toString() : QString());
     if (filter.isValid()) setTimelineFilter(filter.toInt());
     showView(History);
 }
@@ -215,7 +189,6 @@ void MainWindow::clearSearchField() {
 }
 
 void MainWindow::setSearchFieldFocused() {
-    record("setSearchFieldFocused");
     showView(Contacts);
     if (!QMetaObject::invokeMethod(rootObject(), "setSearchFieldFocused"))
         OVRA_ERROR << "QMetaObject::invokeMethod( rootObject(), \"setSearchFieldFocused\" ) failed";

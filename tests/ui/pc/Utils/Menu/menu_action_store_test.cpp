@@ -442,7 +442,7 @@ TEST_F(MenuActionStoreTest, ActionGroupsMakeTheirSectionHandlersOnTheModel) {
     MenuItem level(QStringLiteral("Secret"), nullptr);
     levels->addMenuItem(&level, -1);
     level.trigger();
-    EXPECT_EQ(window.classificationItems(), QList<MenuItem*>{&level});
+    EXPECT_EQ(comms.callClassifications(), QStringList{QStringLiteral("Secret")});
     levels->removeMenuItem(&level);
 
     MenuModel* current = sectionOf(MenuBar::ActionGroupId::ECurrentCommunications);
@@ -984,10 +984,38 @@ TEST_F(MenuActionStoreTest, MenuHandlerRowsEmitTheirSignals) {
 
 namespace {
 
-// A main window that records its coming forward among its view calls.
+// A main window that records its coming forward and the views it is asked
+// for, each shown as the window shows it; a history records the filter the
+// window took.
 class RecordingMainWindow : public QML::MainWindow {
 public:
-    void showAndActivate() override { recordCall(QStringLiteral("showAndActivate")); }
+    void showAndActivate() override { calls << QStringLiteral("showAndActivate"); }
+    void showContactList() override {
+        MainWindow::showContactList();
+        calls << QStringLiteral("showContactList");
+    }
+    void showEnterpriseDirectory() override {
+        MainWindow::showEnterpriseDirectory();
+        calls << QStringLiteral("showEnterpriseDirectory");
+    }
+    void showDialpad() override {
+        MainWindow::showDialpad();
+        calls << QStringLiteral("showDialpad");
+    }
+    void showWebLinks() override {
+        MainWindow::showWebLinks();
+        calls << QStringLiteral("showWebLinks");
+    }
+    void setSearchFieldFocused() override {
+        MainWindow::setSearchFieldFocused();
+        calls << QStringLiteral("setSearchFieldFocused");
+    }
+    void showHistory() override {
+        MainWindow::showHistory();
+        calls << QStringLiteral("showHistory:%1").arg(static_cast<int>(getTimelineFilterFlag()));
+    }
+
+    QStringList calls;
 };
 
 TEST_F(MenuActionStoreTest, MainWindowRowsComeForwardThenShowTheirView) {
@@ -1009,9 +1037,9 @@ TEST_F(MenuActionStoreTest, MainWindowRowsComeForwardThenShowTheirView) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const int before = window.calls().size();
+        const int before = window.calls.size();
         fill(*store, {actionItem(row.id)})->getItemAt(0)->trigger();
-        EXPECT_EQ(window.calls().mid(before).join(QLatin1Char(' ')).toStdString(),
+        EXPECT_EQ(window.calls.mid(before).join(QLatin1Char(' ')).toStdString(),
                   row.calls.join(QLatin1Char(' ')).toStdString());
     }
 }

@@ -29,6 +29,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -240,20 +241,18 @@ TEST_F(MainWindowTest, TheMenuHandlersSignalsReachTheirReceivers) {
     Utils::MenuHandler* handler = window->getMenuHandler();
     struct Case {
         const char* signal;
-        const char* call;  // the window's recorded call, or the timeline's
-        bool timeline;
+        const char* clearing;  // what the timeline was asked to clear
     };
     const Case cases[] = {
-        {"clearMissedHistory", "clearMissedHistory", true},
-        {"clearMissedChats", "clearMissedChatItems", true},
-        {"clearMissedCalls", "clearMissedCalls", true},
-        {"clearUnreadVoiceMails", "clearUnreadVoiceMails", true},
+        {"clearMissedHistory", "clearMissedHistory"},
+        {"clearMissedChats", "clearMissedChatItems"},
+        {"clearMissedCalls", "clearMissedCalls"},
+        {"clearUnreadVoiceMails", "clearUnreadVoiceMails"},
     };
     for (const Case& testCase : cases) {
         ASSERT_TRUE(QMetaObject::invokeMethod(handler, testCase.signal)) << testCase.signal;
-        const QStringList heard =
-            testCase.timeline ? window->getTimeline()->clearings() : window->calls();
-        EXPECT_EQ(heard.last(), QString::fromLatin1(testCase.call)) << testCase.signal;
+        EXPECT_EQ(window->getTimeline()->clearings().last(), QString::fromLatin1(testCase.clearing))
+            << testCase.signal;
     }
     ASSERT_TRUE(QMetaObject::invokeMethod(handler, "copyMyRoomInvitation"));
     EXPECT_NE(window->findChild<Utils::MyRoomHelper*>(), nullptr);
@@ -369,12 +368,21 @@ TEST_F(MainWindowTest, TheDirectoryGroupFollowsTheEnterpriseSearch) {
 }
 
 TEST_F(MainWindowTest, ARefusedConnectionIsLoggedAndConstructionGoesOn) {
-    // The stand-in's XMPP sub-session tells of no presence rules.
+    // A bare sub-session tells of no presence rules.
     withEveryPart();
     Ovra::Test::LogCapture log;
     QML::MainWindow* window = make();
     EXPECT_TRUE(log.contains("___connect4_check___ failed"));
     EXPECT_NE(window->getMenuBarHandler(), nullptr);
+    EXPECT_TRUE(window->activate());
+}
+
+TEST_F(MainWindowTest, TheXmppSubSessionsPresenceRulesConnect) {
+    withEveryPart();
+    m_Session->setSubSession(new Corlen::Sessions::XmppSession(QStringLiteral("xmpp"), m_Session.get()));
+    Ovra::Test::LogCapture log;
+    QML::MainWindow* window = make();
+    EXPECT_FALSE(log.contains("___connect4_check___ failed"));
     EXPECT_TRUE(window->activate());
 }
 
