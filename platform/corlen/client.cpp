@@ -9,6 +9,8 @@
 #include "platform/corlen/conference_room/conference_room.h"
 #include "platform/corlen/configuration/account_configuration.h"
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/configuration/contact_card_fields.h"
+#include "platform/corlen/contacts/stored_contacts.h"
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
 #include "platform/corlen/media_engine/sound_facility.h"
@@ -90,7 +92,7 @@ Client::Client(QAction* signOut, QAction* exit, const QString& applicationDir, b
         });
 }
 
-Client::~Client() = default;
+Client::~Client() { closeStoredContacts(); }
 
 bool Client::Initialize(const QString& encryptedStorePath, const QString& storePath,
                         Ovra::Crypto::Blowfish* cipher) {
@@ -165,8 +167,7 @@ void Client::announce(SessionManagerBase* session, SessionManagerBase::State sta
 void Client::finishSignin(const QString& username) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
-    QDir dir;
-    emit ensureUserSettingsDirExists(dir, username);
+    m_UserFolder = userFolderOf(username);
     const SessionManagerBase::Error error =
         username.isEmpty() ? SessionManagerBase::AuthenticationFailed : m_ScriptedError;
     if (error != SessionManagerBase::NoError) {
@@ -180,8 +181,7 @@ void Client::startAccountSignin(const QString& username, const QString& address,
                                 const QString& password) {
     if (!m_Session) return;
     announce(m_Session, SessionManagerBase::Connecting);
-    QDir dir;
-    emit ensureUserSettingsDirExists(dir, username);
+    m_UserFolder = userFolderOf(username);
     if (SipService::ServerAddress::isSipAddress(address)) {
         const SipService::ServerAddress server = SipService::ServerAddress::parse(address);
         if (!server.valid) {
@@ -301,6 +301,26 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
+QString Client::userFolderOf(const QString& username) {
+    QDir dir{QString()};
+    const QString unnamed = dir.path();
+    emit ensureUserSettingsDirExists(dir, username);
+    return dir.path() == unnamed ? QString() : dir.absolutePath();
+}
+
+void Client::openStoredContacts() {
+    closeStoredContacts();
+    Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
+    if (!contacts || m_UserFolder.isEmpty()) return;
+    m_StoredContacts = new Contacts::StoredContacts(contacts, m_UserFolder);
+    m_StoredContacts->keepChatContactsInRoster(m_XmppSession != nullptr);
+}
+
+void Client::closeStoredContacts() {
+    delete m_StoredContacts;
+    m_StoredContacts = nullptr;
+}
+
 void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QString& username,
                        const QString& password, bool alone) {
     if (!m_Session || m_XmppSession) return;
@@ -345,6 +365,7 @@ void Client::failSignin(SessionManagerBase::Error error) {
 void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
     OVRA_WARN << "Sign-in failed: " << reason;
     m_SigninErrorText = reason;
+    closeStoredContacts();
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
     if (m_XmppSession) m_XmppSession->deleteLater();
@@ -370,6 +391,8 @@ void Client::restoreConfiguration() {
 void Client::openSession() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Open) return;
     m_SigninErrorText.clear();
+    if (m_Config) Configuration::offerContactCardFields(*m_Config);
+    openStoredContacts();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -392,6 +415,7 @@ void Client::signout() {
 
 void Client::finishSignout() {
     if (!m_Session) return;
+    closeStoredContacts();
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
     if (m_XmppSession) m_XmppSession->deleteLater();

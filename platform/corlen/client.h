@@ -26,6 +26,9 @@ class Blowfish;
 
 namespace Corlen {
 class ConferenceRoomHelper;
+namespace Contacts {
+class StoredContacts;
+}
 namespace Configuration {
 class Config;
 }
@@ -200,6 +203,12 @@ private:
     // The user's choice of SRTP for calls over the SIP service.
     static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
     void finishSignout();
+    // The user's data folder as the program names it; empty when nobody
+    // names one (the list then lives in memory only).
+    QString userFolderOf(const QString& username);
+    // The session's list read from, and written to, the user's folder.
+    void openStoredContacts();
+    void closeStoredContacts();
 
     QPointer<QAction> m_SignOut;
     QPointer<QAction> m_Exit;
@@ -209,6 +218,9 @@ private:
     Ovra::Crypto::Blowfish* m_Cipher = nullptr;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
+    QString m_UserFolder;
+    // Owned; goes before its session, whose list it writes last.
+    Corlen::Contacts::StoredContacts* m_StoredContacts = nullptr;
     Corlen::Sessions::XmppSession* m_XmppSession = nullptr;   // owned, a child
     Corlen::XmppService::Timings m_XmppTimings;
     QPointer<Corlen::DmService::DocumentFetcher> m_Fetcher;  // a child of the session

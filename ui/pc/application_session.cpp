@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
@@ -6,6 +7,7 @@
 #include "ovra/core/log.h"
 #include "ovra/core/logger/trace_scope.h"
 #include "platform/corlen/teqa/teqa_credentials_control.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/configuration/config.h"
@@ -201,6 +203,14 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
             isWindowAlwaysOnTop());
         m_PresenceRequestDialog->setTransientParent(m_MainWindow);
     }
+    // A stored list that could not be read was kept aside, not lost.
+    if (contacts && !contacts->getSetAsideList().isEmpty())
+        Dialogs::MessageWindow::asynch_warning(
+            tr("Contact List Not Read"),
+            tr("Your contact list could not be read. It was kept as %1 and your contact list "
+               "starts empty.")
+                .arg(QDir::toNativeSeparators(contacts->getSetAsideList())),
+            isWindowAlwaysOnTop());
 
     Corlen::MyRoom::MyRoomController* myRoom = manager.myroomController();
     if (myRoom)

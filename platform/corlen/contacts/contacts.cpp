@@ -288,9 +288,35 @@ void Contacts::removeFavorite(int contactId) {
     if (IContact* contact = getContactById(contactId)) contact->setFavorite(false);
 }
 
+namespace {
+
+// A contact added from a call, a chat or history is known by its address
+// only: the address becomes its number, so the card shows it.
+void prefillNumber(IContact& contact) {
+    if (contact.getCallUri().isEmpty() || !contact.workPhone().isEmpty() ||
+        !contact.extensionNumber().isEmpty() || !contact.mobilePhone().isEmpty() ||
+        !contact.homePhone().isEmpty())
+        return;
+    contact.setWorkPhone(contact.getCallUri());
+}
+
+}  // namespace
+
 void Contacts::addContact(IContact* contact, bool, bool) {
     if (!contact) return;
     m_Requests << QStringLiteral("add %1").arg(contact->getId());
+    const bool outside = contact->isOutsideContact();
+    // A directory hit belongs to its search, which deletes it with the
+    // next search: the list keeps a copy of what it holds.
+    if (contact->isSearchResult() && !contact->isDeletable()) {
+        if (getContact(contact, 0)) return;
+        IContact* copy = createContact(-1);
+        copy->setProperties(contact->getProperties({}), QVariantMap());
+        copy->setCallUri(contact->getCallUri());
+        setStoredCounterpart(contact, copy);
+        contact = copy;
+    }
+    if (outside) prefillNumber(*contact);
     // A contact made by createContact() belongs to the store once listed.
     if (contact->isDeletable() && !contact->parent()) contact->setParent(this);
     contact->setTemporary(false);

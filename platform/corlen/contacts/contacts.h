@@ -107,7 +107,10 @@ public:
     // Sorts the names again by the current reading aid (furigana).
     void updateFuriganaSelected() { ++m_FuriganaUpdates; }
     // Sorts the names again by the primary sort field the user chose.
-    void updatePrimarySortField() { ++m_PrimarySortUpdates; }
+    void updatePrimarySortField() {
+        ++m_PrimarySortUpdates;
+        emit primarySortFieldChanged();
+    }
     // The filter of the groups model (bit 16 hides offline contacts).
     Corlen::Models::Groups* getGroupsFilter() const { return m_GroupsFilter; }
     // Makes a group of that name holding the contacts of the list given by
@@ -207,6 +210,10 @@ public:
                               Corlen::Contacts::IContact* stored);
     // How many contacts createContact() made.
     int createdContactCount() const { return m_Created; }
+    // Where the user's stored list went when it could not be read; empty
+    // while none was set aside.
+    QString getSetAsideList() const { return m_SetAsideList; }
+    void setSetAsideList(const QString& path) { m_SetAsideList = path; }
     void setReadOnly(bool readOnly) {
         if (readOnly == m_ReadOnly) return;
         m_ReadOnly = readOnly;
@@ -239,6 +246,7 @@ signals:
     void furiganaSelectedChanged();
     void readOnlyChanged(bool readOnly);
     void ownProfileChanged();
+    void primarySortFieldChanged();
 
 private:
     Corlen::Presence::PresenceData* m_PresenceData;
@@ -257,6 +265,7 @@ private:
     QList<QPair<QPointer<const QObject>, QPointer<Corlen::Contacts::IContact>>> m_Counterparts;
     int m_Created = 0;
     bool m_ReadOnly = false;
+    QString m_SetAsideList;
     ContactPtr m_OwnContact;
     ContactPtr temporaryFor(const QString& address) const;
 

@@ -66,6 +66,12 @@ void IContact::initializeFuriganaSelected(const QVariant& selection) {
 
 void IContact::updateFuriganaSelected() { ++gUpdateCount; }
 
+QList<const char*> IContact::fieldPropertyNames() {
+    QList<const char*> names;
+    for (const auto& field : kFieldProperties) names << field.property;
+    return names;
+}
+
 QVariant IContact::furiganaSelection() { return gSelection; }
 
 int IContact::furiganaInitializeCount() { return gInitializeCount; }

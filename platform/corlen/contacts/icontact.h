@@ -215,6 +215,10 @@ public:
     // "leave <id>").
     QStringList requests() const { return m_Requests; }
 
+    // The names of the contact properties that hold its fields (the card's
+    // and the directory's), as getProperties() reads them.
+    static QList<const char*> fieldPropertyNames();
+
     // The reading aid (furigana) the contacts' names are sorted by.
     static void initializeFuriganaSelected(const QVariant& selection);
     static void updateFuriganaSelected();

@@ -21,6 +21,9 @@ class IGroup : public Corlen::Actions::Source {
     // The group of the whole directory's results.
     Q_PROPERTY(bool isFullDir READ isFullDir CONSTANT)
     Q_PROPERTY(bool isFavoriteGroup READ isFavoriteGroup CONSTANT)
+    // What a drop on the group's header asks for.
+    Q_PROPERTY(int groupId READ getId CONSTANT)
+    Q_PROPERTY(bool fixed READ isFixed CONSTANT)
 public:
     // The reserved ids of the all-contacts ("My Contacts") and favourites groups.
     static constexpr int kMyContactsId = 16777203;

@@ -23,6 +23,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -36,54 +37,7 @@ namespace {
 using PondrelTest::findItem;
 using TestSupport::spinUntil;
 
-class SipSignInTest : public PondrelTest::StartedProgram {
-protected:
-    void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-
-    void type(QQuickItem* field, const std::string& text) {
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(PondrelTest::typeText(app().getLoginWindow(), field, QString::fromStdString(text)));
-    }
-    static void save(QQuickWindow* window, const char* name) {
-        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/%1").arg(name)));
-    }
-
-    // The program started and signed in as that account of the kamailio
-    // through the login window, its main window open.
-    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
-        ASSERT_TRUE(kamailio.state.loaded);
-        ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(start());
-        Corlen::SipService::Timings timings;
-        timings.t1Ms = 50;
-        app().getClient()->setSipTimings(timings);
-        app().getClient()->setSipLocalPort(ports.first());
-
-        QPointer<QML::LoginWindow> login = app().getLoginWindow();
-        ASSERT_TRUE(login);
-        login->showLoginDialog(false, false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
-        const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
-        type(findItem(login->rootObject(), "teqaAddressField"), address);
-        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
-        ASSERT_TRUE(username);
-        type(username->property("input").value<QQuickItem*>(), user);
-        type(findItem(login->rootObject(), "passwordField"), kamailio.state.users.at(account).second);
-        EXPECT_EQ(login->getTeqaAddress().toStdString(), address);
-        EXPECT_EQ(login->getUsername().toStdString(), user);
-        if (loginShot) save(login, loginShot);
-        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
-
-        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << kamailio.state.logTail();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
-        ASSERT_NE(app().getClient()->sipSession(), nullptr);
-    }
-
-    TestSupport::PortBlock ports;
-};
+using SipSignInTest = PondrelTest::SipProgram;
 
 TEST_F(SipSignInTest, TheUserTypesTheServerAddressAndTheMainWindowOpens) {
     Interop::OwnKamailio kamailio("sip_service.cfg");

@@ -251,7 +251,12 @@ void Factory::onCallSettingsServicesReady() {
 }
 
 void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
-    if (c) {
+    // Stored contacts and the user's own (id 0) have one card each; any
+    // other contact without an id gets a card of its own every time.
+    const auto keyed = [this](const Corlen::Contacts::IContact* contact) {
+        return contact && (contact->getId() != 0 || (m_Contacts && contact == m_Contacts->getOwnContact(0)));
+    };
+    if (keyed(c)) {
         const auto open = m_ContactCards.constFind(c->getId());
         if (open != m_ContactCards.constEnd()) {
             if (auto* card = qobject_cast<QML::ContactCard*>(open.value())) {
@@ -273,9 +278,8 @@ void Factory::showContactCard(Corlen::Contacts::IContact* c, bool edit) {
     card->activate();
     card->showAndActivate();
 
-    // A contact that is not stored has no id to find its card by.
     Corlen::Contacts::IContact* shown = card->getContact();
-    if (shown && shown->getId() != 0) m_ContactCards.insert(shown->getId(), card);
+    if (keyed(shown)) m_ContactCards.insert(shown->getId(), card);
     PONDREL_CONNECT_CHECK(
         3, connect(card, SIGNAL(destroyed(QObject*)), this, SLOT(contactCardClosed(QObject*))));
     auto* app = qobject_cast<Application*>(QCoreApplication::instance());

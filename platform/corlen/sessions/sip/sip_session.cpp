@@ -237,7 +237,7 @@ void SipSession::attach(SessionManagerBase& session) {
                 &SipSession::publishOwnPresence);
         publishOwnPresence();
     }
-    for (Contacts::IContact* contact : contacts->getContacts()) watch(*contact);
+    for (Contacts::IContact* contact : contacts->getContacts()) follow(*contact);
     // By signature: the source type is only declared.
     connect(contacts.data(),
             SIGNAL(contactAdded(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
@@ -279,9 +279,21 @@ void SipSession::watch(Contacts::IContact& contact) {
     if (!watch->start()) OVRA_WARN << "No presence subscription for " << uri;
 }
 
-void SipSession::onContactAdded(Contacts::IContact& contact) { watch(contact); }
+void SipSession::follow(Contacts::IContact& contact) {
+    Contacts::IContact* followed = &contact;
+    connect(followed, &Contacts::IContact::callUriChanged, this, [this, followed] {
+        unwatch(*followed);
+        watch(*followed);
+    });
+    watch(contact);
+}
 
-void SipSession::onContactRemoved(Contacts::IContact& contact) { unwatch(contact); }
+void SipSession::onContactAdded(Contacts::IContact& contact) { follow(contact); }
+
+void SipSession::onContactRemoved(Contacts::IContact& contact) {
+    disconnect(&contact, &Contacts::IContact::callUriChanged, this, nullptr);
+    unwatch(contact);
+}
 
 void SipSession::unwatch(Contacts::IContact& contact) {
     SipService::PresenceWatch* watch = m_Watches.take(&contact);

@@ -100,6 +100,8 @@ private:
     void onLost();
     void publishOwnPresence();
     void watch(Corlen::Contacts::IContact& contact);
+    // Watches the listed contact at its address, and again when it changes.
+    void follow(Corlen::Contacts::IContact& contact);
     void unwatch(Corlen::Contacts::IContact& contact);
     void maybeFinishSignOut();
     void finishSignOut();

@@ -284,6 +284,19 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(nullptr, false);
     EXPECT_EQ(openCards().size(), 3);
     EXPECT_EQ(m_Factory->contactCardIds(), QList<int>{7});
+
+    // The user's own contact has no id in the list, and still one card.
+    auto* own = new IContact(&contacts());
+    contacts().setOwnContact(own);
+    m_Factory->showContactCard(own, false);
+    m_Factory->showContactCard(own, true);
+    EXPECT_EQ(openCards().size(), 4);
+    EXPECT_EQ(m_Factory->contactCardIds(), (QList<int>{0, 7}));
+    // Another contact without an id is not taken for it.
+    IContact stranger;
+    stranger.setTemporary(true);
+    m_Factory->showContactCard(&stranger, false);
+    EXPECT_EQ(openCards().size(), 5);
 }
 
 TEST_F(FactoryTest, ATemporaryContactThatMayBeAddedOpensInAddMode) {

@@ -17,6 +17,7 @@
 #include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/contact_card_fields_model.h"
+#include "ui/pc/Models/contact_field_check.h"
 #include "ui/pc/Models/ringer_model.h"
 #include "ui/pc/Providers/provider_factory.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -396,7 +397,30 @@ void ContactCard::showMatchFoundDialog() {
                                      SLOT(matchFoundDialogAnswered(bool))));
 }
 
+QString ContactCard::fieldProblem() const {
+    QVariant values;
+    if (!rootObject() ||
+        !QMetaObject::invokeMethod(rootObject(), "fieldValues", Q_RETURN_ARG(QVariant, values)))
+        return QString();
+    for (const QVariant& entry : values.toList()) {
+        const QVariantMap field = entry.toMap();
+        const QString problem = Models::ContactFieldCheck::problemOf(
+            static_cast<FieldData::FieldType>(field.value(QStringLiteral("type")).toInt()),
+            field.value(QStringLiteral("value")).toString());
+        if (!problem.isEmpty()) return problem;
+    }
+    return QString();
+}
+
+bool ContactCard::refuseUnfitFields() {
+    const QString problem = fieldProblem();
+    if (problem.isEmpty()) return false;
+    showMessageBox(problem, tr("Invalid Contact Details"));
+    return true;
+}
+
 void ContactCard::addContact() {
+    if (refuseUnfitFields()) return;
     if (checkIfContactExists()) return;
     if (automaticSync()) {
         m_AddMode = false;
@@ -455,6 +479,8 @@ void ContactCard::deleteContact() {
 }
 
 void ContactCard::saveDetails() {
+    // What does not fit stays typed, unsaved, for the user to mend.
+    if (refuseUnfitFields()) return;
     invokePageFunction("saveDetails");
     setEditMode(false);
 }

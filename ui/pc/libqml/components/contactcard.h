@@ -148,6 +148,11 @@ private:
     void switchToContact(Corlen::Contacts::IContact* contact);
     void queueGroupingsChanged();
     void invokePageFunction(const char* function);
+    // The first typed value the card refuses, as the user is told; empty
+    // when every field fits.
+    QString fieldProblem() const;
+    // Tells the user of such a value; true when there was one.
+    bool refuseUnfitFields();
 
     Corlen::Utils::SharedPointer<Corlen::Contacts::IContact> m_Contact;
     // No handler is made for the card: published, it stays null.

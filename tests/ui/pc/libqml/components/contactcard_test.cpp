@@ -478,6 +478,67 @@ TEST_F(ContactCardTest, SaveWritesTheFieldsAndCancelReloadsAllButTheRoom) {
     EXPECT_EQ(alice->property("email").toString(), QStringLiteral("alice@example.test"));
 }
 
+TEST_F(ContactCardTest, NumbersAndIMAddressesThatDoNotFitAreRefusedWithTheirError) {
+    m_Config.setValue(Config::ImEnabled, false);
+    const struct {
+        FieldType field;
+        const char* value;
+        const char* error;  // null: added
+    } cases[] = {
+        {FieldData::WorkPhoneField, "+1 (555) 010-0200", nullptr},
+        {FieldData::WorkPhoneField, "sip:bob@127.0.0.1", nullptr},
+        {FieldData::MobilePhoneField, "sips:bob@example.test;transport=tls", nullptr},
+        {FieldData::ExtensionField, "12a4",
+         "Work Extension \"12a4\" is neither a phone number nor a SIP address (sip:user@host)."},
+        {FieldData::PersonalPhoneField, "sip:bob",
+         "Personal Phone \"sip:bob\" is neither a phone number nor a SIP address (sip:user@host)."},
+        {FieldData::JidField, "bob@example.test", nullptr},
+        {FieldData::JidField, "bob@example.test/desk",
+         "IM Address \"bob@example.test/desk\" is not an address of the form user@domain."},
+        {FieldData::JidField, "bob", "IM Address \"bob\" is not an address of the form user@domain."},
+        {FieldData::EmailField, "not checked", nullptr},
+    };
+    int boxes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        if (c.error) m_Boxes.script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+        QPointer<QML::ContactCard> card = open(nullptr, false);
+        IContact* contact = card->getContact();
+        type(card, FieldData::DisplayNameField, QStringLiteral("Bob"));
+        type(card, c.field, QString::fromLatin1(c.value));
+        // As the add button does: the page writes its fields, then adds.
+        ASSERT_TRUE(QMetaObject::invokeMethod(card->rootObject(), "saveDetails"));
+        card->addContact();
+        if (!c.error) {
+            EXPECT_TRUE(added(contact));
+            continue;
+        }
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == boxes + 1; }));
+        ++boxes;
+        EXPECT_EQ(m_Boxes.last().title, QStringLiteral("Invalid Contact Details"));
+        EXPECT_EQ(m_Boxes.last().text, QString::fromLatin1(c.error));
+        EXPECT_FALSE(added(contact));
+        ASSERT_FALSE(card.isNull());
+        EXPECT_EQ(card->getContact(), contact);
+    }
+
+    // Editing keeps the stored value until the typed one fits.
+    IContact* alice = stored(7, QStringLiteral("Alice"));
+    alice->setWorkPhone(QStringLiteral("100"));
+    QML::ContactCard* card = open(alice, false);
+    card->setEditMode(true);
+    m_Boxes.script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    type(card, FieldData::WorkPhoneField, QStringLiteral("call me"));
+    card->saveDetails();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == boxes + 1; }));
+    EXPECT_TRUE(card->editMode());
+    EXPECT_EQ(alice->workPhone(), QStringLiteral("100"));
+    type(card, FieldData::WorkPhoneField, QStringLiteral("200"));
+    card->saveDetails();
+    EXPECT_FALSE(card->editMode());
+    EXPECT_EQ(alice->workPhone(), QStringLiteral("200"));
+}
+
 TEST_F(ContactCardTest, TheFooterFollowsTheModes) {
     struct Case {
         const char* what;

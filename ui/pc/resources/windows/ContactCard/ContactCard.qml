@@ -34,6 +34,14 @@ K.Window {
         var rows = fieldRows()
         for (var i = 0; i < rows.length; ++i) rows[i].setFieldFromContact()
     }
+    // What every row holds now, by field type, for the card's checks.
+    function fieldValues() {
+        var rows = fieldRows()
+        var values = []
+        for (var i = 0; i < rows.length; ++i)
+            if (rows[i].editable) values.push({type: rows[i].type, value: rows[i].fieldValue})
+        return values
+    }
     function hasDetails() {
         var rows = fieldRows()
         for (var i = 0; i < rows.length; ++i)

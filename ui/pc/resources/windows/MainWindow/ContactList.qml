@@ -98,6 +98,18 @@ FocusScope {
             Item {
                 width: parent.width
                 height: 21
+                // Contacts dropped on a group of the user's join it.
+                DropArea {
+                    objectName: "groupDrop"
+                    anchors.fill: parent
+                    enabled: header.group !== null && !header.group.fixed && !header.group.isFavoriteGroup
+                             && !header.group.isFullDir
+                    keys: ["application/vorq.contact"]
+                    onDropped: {
+                        addContactsToGroupTriggered(header.group.groupId)
+                        drop.accept()
+                    }
+                }
                 Text {
                     id: arrow
                     objectName: "groupArrow"
@@ -230,6 +242,7 @@ FocusScope {
             }
             Image {
                 id: presenceIcon
+                objectName: "contactPresenceIcon"
                 anchors.left: picture.visible ? picture.right : parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
