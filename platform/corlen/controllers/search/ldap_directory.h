@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 
 #include "platform/corlen/controllers/search/search_controller.h"
 
@@ -9,8 +10,8 @@ namespace Corlen {
 namespace Controllers {
 namespace Search {
 
-// One query of a corporate LDAP directory, run to its end on the calling
-// thread with a connection of its own (the controller runs it on a worker).
+// One query of a corporate LDAP directory, run on the calling thread with a
+// connection of its own (the controller runs it on a worker).
 class LdapDirectory {
 public:
     struct Settings {
@@ -19,6 +20,7 @@ public:
         QString bindDn;  // empty: anonymous
         QString password;
         int timeLimitMs = 10000;
+        int sizeLimit = 100;  // entries at most, asked of the server and kept
     };
     struct Outcome {
         bool ok = false;
@@ -29,7 +31,8 @@ public:
 
     explicit LdapDirectory(const Settings& settings) : m_Settings(settings) {}
 
-    Outcome search(const QString& query) const;
+    // Ends early, abandoning the query, once cancelled reads true.
+    Outcome search(const QString& query, const std::atomic<bool>* cancelled = nullptr) const;
 
     // A password goes only over TLS or to this machine.
     static bool mayCarryPassword(const QString& url);

@@ -19,6 +19,8 @@ QList<ContactSearchResult> ContactSearchResult2::toResults(const QList<ContactSe
 }
 
 SearchController::~SearchController() {
+    for (const auto& search : qAsConst(m_Searches))
+        if (search) search->cancel();
     for (QThread* worker : qAsConst(m_Workers)) {
         worker->wait();
         delete worker;
@@ -52,6 +54,7 @@ ContactSearchResult2* SearchController::startSearch(SearchType type, const Conta
         return nullptr;
     }
     auto* search = new ContactSearchResult2(type, data, this);
+    m_Searches.removeAll(QPointer<ContactSearchResult2>());
     m_Searches << search;
     if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
         queryLdapDirectory(search);
@@ -69,6 +72,8 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     settings.url = ldapDirectoryUrl();
     settings.baseDn = m_Config->getValue(Configuration::Config::LdapDirectoryBaseDn).toString();
     settings.timeLimitMs = m_LdapTimeLimitMs;
+    const int limit = m_Config->getValue(Configuration::Config::EnterpriseDirectoryLimit).toInt();
+    if (limit > 0) settings.sizeLimit = limit;
     if (auto* credentials = qobject_cast<const Utils::Credentials::CredentialsManager*>(m_Credentials.data())) {
         const Utils::Credentials::CredentialsData ldap =
             credentials->getCurrentCredentials(Utils::Credentials::Ldap);
@@ -77,13 +82,17 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     }
     const QString query = search->data().text();
     const QPointer<ContactSearchResult2> target(search);
+    const std::shared_ptr<std::atomic<bool>> cancelled = search->cancelFlag();
     // The controller outlives its workers (its destructor waits for them), so
     // the answer is posted to it and delivered on its thread, to the result
     // object if that still exists.
-    QThread* worker = QThread::create([this, settings, query, target] {
-        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query);
+    QThread* worker = QThread::create([this, settings, query, target, cancelled] {
+        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
         QMetaObject::invokeMethod(this, [target, outcome] {
-            if (!target || target->isCancelled()) return;
+            if (!target) return;
+            // An answered or cancelled query has nothing more to say.
+            target->deleteLater();
+            if (target->isCancelled()) return;
             if (outcome.ok)
                 target->answerDone(outcome.hits);
             else
@@ -91,6 +100,10 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
         }, Qt::QueuedConnection);
     });
     m_Workers << worker;
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_Workers.removeOne(worker);
+        worker->deleteLater();
+    });
     worker->start();
 }
 
