@@ -29,6 +29,13 @@ LdapDirectory::Outcome failure(int code) {
     return outcome;
 }
 
+// A server that answers a StartTLS request with no (rather than a handshake
+// that fails) leaves the connection usable in the clear.
+bool serverDeclinedTls(int rc) {
+    return rc == LDAP_PROTOCOL_ERROR || rc == LDAP_UNAVAILABLE || rc == LDAP_UNWILLING_TO_PERFORM ||
+           rc == LDAP_OPERATIONS_ERROR;
+}
+
 // Where an entry's attribute goes in a hit: a field of its own, or the
 // additional data under the name the program reads.
 void takeAttribute(ContactSearchFields& hit, const QString& attribute, const QString& value) {
@@ -93,9 +100,22 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
     timeval limit{m_Settings.timeLimitMs / 1000, (m_Settings.timeLimitMs % 1000) * 1000};
     ldap_set_option(ld.get(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
     ldap_set_option(ld.get(), LDAP_OPT_TIMEOUT, &limit);
+    // The server's certificate is always verified, whatever ldap.conf says.
+    const int demand = LDAP_OPT_X_TLS_DEMAND;
+    ldap_set_option(ld.get(), LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
+    if (!m_Settings.caFile.isEmpty())
+        ldap_set_option(ld.get(), LDAP_OPT_X_TLS_CACERTFILE, m_Settings.caFile.toUtf8().constData());
+    const int server = 0;
+    ldap_set_option(ld.get(), LDAP_OPT_X_TLS_NEWCTX, &server);
 
-    if (!m_Settings.bindDn.isEmpty() || !m_Settings.password.isEmpty()) {
-        if (!mayCarryPassword(m_Settings.url)) return failure(LDAP_CONFIDENTIALITY_REQUIRED);
+    const bool binds = !m_Settings.bindDn.isEmpty() || !m_Settings.password.isEmpty();
+    if (binds && !mayCarryPassword(m_Settings.url)) return failure(LDAP_CONFIDENTIALITY_REQUIRED);
+    if (QUrl(m_Settings.url).scheme().compare(QLatin1String("ldap"), Qt::CaseInsensitive) == 0) {
+        rc = ldap_start_tls_s(ld.get(), nullptr, nullptr);
+        if (rc != LDAP_SUCCESS && !serverDeclinedTls(rc)) return failure(rc);
+    }
+
+    if (binds) {
         QByteArray password = m_Settings.password.toUtf8();
         berval credentials{ber_len_t(password.size()), password.data()};
         rc = ldap_sasl_bind_s(ld.get(), m_Settings.bindDn.toUtf8().constData(), LDAP_SASL_SIMPLE,

@@ -21,6 +21,9 @@ public:
         QString password;
         int timeLimitMs = 10000;
         int sizeLimit = 100;  // entries at most, asked of the server and kept
+        // The authorities a server's certificate must chain to (a PEM file);
+        // empty: the system's.
+        QString caFile;
     };
     struct Outcome {
         bool ok = false;
@@ -34,7 +37,9 @@ public:
     // Ends early, abandoning the query, once cancelled reads true.
     Outcome search(const QString& query, const std::atomic<bool>* cancelled = nullptr) const;
 
-    // A password goes only over TLS or to this machine.
+    // A password goes only over ldaps:// or to this machine. An ldap://
+    // query asks for StartTLS first and goes on in the clear only where the
+    // server declines it; a certificate that does not verify ends the query.
     static bool mayCarryPassword(const QString& url);
 
 private:

@@ -1,5 +1,8 @@
 #include "platform/corlen/controllers/search/search_controller.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include "platform/corlen/configuration/config.h"
@@ -74,6 +77,9 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     settings.timeLimitMs = m_LdapTimeLimitMs;
     const int limit = m_Config->getValue(Configuration::Config::EnterpriseDirectoryLimit).toInt();
     if (limit > 0) settings.sizeLimit = limit;
+    // The worker keeps the file it reads, should the list change meanwhile.
+    const std::shared_ptr<QTemporaryFile> authorities = trustedAuthorities();
+    if (authorities) settings.caFile = authorities->fileName();
     if (auto* credentials = qobject_cast<const Utils::Credentials::CredentialsManager*>(m_Credentials.data())) {
         const Utils::Credentials::CredentialsData ldap =
             credentials->getCurrentCredentials(Utils::Credentials::Ldap);
@@ -86,7 +92,7 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     // The controller outlives its workers (its destructor waits for them), so
     // the answer is posted to it and delivered on its thread, to the result
     // object if that still exists.
-    QThread* worker = QThread::create([this, settings, query, target, cancelled] {
+    QThread* worker = QThread::create([this, settings, query, target, cancelled, authorities] {
         const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
         QMetaObject::invokeMethod(this, [target, outcome] {
             if (!target) return;
@@ -105,6 +111,22 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
         worker->deleteLater();
     });
     worker->start();
+}
+
+// libldap reads authorities from a file: the program's (Qt's default list,
+// which the program fills) are written to one, again when they change.
+std::shared_ptr<QTemporaryFile> SearchController::trustedAuthorities() {
+    const QList<QSslCertificate> authorities = QSslConfiguration::defaultConfiguration().caCertificates();
+    if (authorities.isEmpty()) return nullptr;
+    if (!m_Authorities || m_AuthoritiesCount != authorities.size()) {
+        auto file = std::make_shared<QTemporaryFile>();
+        if (!file->open()) return nullptr;
+        for (const QSslCertificate& authority : authorities) file->write(authority.toPem());
+        file->flush();
+        m_Authorities = std::move(file);
+        m_AuthoritiesCount = authorities.size();
+    }
+    return m_Authorities;
 }
 
 void SearchController::enableAllKinds() {

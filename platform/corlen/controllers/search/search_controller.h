@@ -14,6 +14,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/search_type.h"
 
+class QTemporaryFile;
 class QThread;
 
 namespace Corlen {
@@ -237,6 +238,9 @@ private:
     // The configured LDAP directory's URL; empty when there is none.
     QString ldapDirectoryUrl() const;
     void queryLdapDirectory(ContactSearchResult2* search);
+    // A PEM file of the authorities TLS servers are verified against; null
+    // when there are none to hand over.
+    std::shared_ptr<QTemporaryFile> trustedAuthorities();
 
     QList<QPointer<ContactSyncResult>> m_Results;
     QHash<int, KindState> m_Kinds;
@@ -247,6 +251,8 @@ private:
     QPointer<const QObject> m_Credentials;
     int m_LdapTimeLimitMs = 10000;
     QList<QThread*> m_Workers;
+    std::shared_ptr<QTemporaryFile> m_Authorities;
+    int m_AuthoritiesCount = 0;
     int m_Cancels = 0;
     QList<QStringList> m_Terms;
     bool m_ContactSyncAvailable = true;

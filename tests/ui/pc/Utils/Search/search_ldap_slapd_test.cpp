@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/ui/pc/Utils/Search/search_fixture.h"
 #include "ui/pc/Utils/Search/search.h"
@@ -169,6 +170,44 @@ TEST_F(SearchLdapSlapdTest, ANewerSearchCancelsTheOlderOne) {
     ASSERT_EQ(hits().size(), 1);
     EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QStringLiteral("Ben"));
     EXPECT_TRUE(done.isEmpty());
+}
+
+// The directory refuses every operation in the clear: a search needs
+// StartTLS on ldap:// or ldaps://, both verified against the program's
+// authorities.
+TEST_F(SearchLdapSlapdTest, TlsToATrustedDirectoryFindsPeople) {
+    TestSupport::CertificateMaker certificates(folder.path());
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Directory CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("slapd"), QStringLiteral("127.0.0.1"),
+                                        {QStringLiteral("IP:127.0.0.1")}));
+    ASSERT_TRUE(certificates.trustCa());
+    slapd.setTls(certificates.path(QStringLiteral("slapd.pem")), certificates.path(QStringLiteral("slapd.key")), true);
+    ASSERT_TRUE(startDirectory());
+    for (const QString& url : {slapd.url(), slapd.ldapsUrl()}) {
+        SCOPED_TRACE(url.toStdString());
+        useDirectory(url);
+        ASSERT_TRUE(searchFor(QStringLiteral("Ann")));
+        EXPECT_EQ(hits().size(), 1);
+    }
+}
+
+TEST_F(SearchLdapSlapdTest, TlsToAnUntrustedDirectoryEndsInAnError) {
+    TestSupport::CertificateMaker certificates(folder.path());
+    ASSERT_TRUE(certificates.makeSelfSigned(QStringLiteral("slapd"), QStringLiteral("127.0.0.1"),
+                                            {QStringLiteral("IP:127.0.0.1")}));
+    slapd.setTls(certificates.path(QStringLiteral("slapd.pem")), certificates.path(QStringLiteral("slapd.key")), false);
+    ASSERT_TRUE(startDirectory());
+    for (const QString& url : {slapd.url(), slapd.ldapsUrl()}) {
+        SCOPED_TRACE(url.toStdString());
+        useDirectory(url);
+        bool failed = false;
+        search->search(QStringLiteral("Ann"));
+        QObject::connect(controller->searches().last(),
+                         &Corlen::Controllers::Search::ContactSearchResult2::searchError, [&] { failed = true; });
+        ASSERT_TRUE(TestSupport::spinUntil([this] { return !search->isSearching(); }, kWaitMs));
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(hits().isEmpty());
+    }
 }
 
 TEST_F(SearchLdapSlapdTest, ATypedFilterFragmentMatchesNothing) {
