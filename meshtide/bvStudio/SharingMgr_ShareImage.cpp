@@ -345,6 +345,9 @@ void TSharingMgr::TShareImage::applyDiff(TSharingMgr::TShareImage diff) {
     const TImpl& delta = *diff.d;
     const bool follows = quint32(delta.version) == quint32(d->version) + 1u || (delta.version == 1 && d->version == -1);
     if (d->image.isNull() || delta.image.isNull() || !d->rects.isEmpty() || delta.rects.isEmpty() || !follows) return;
+    // A palette picture (a share at palette depth) cannot be painted on; its
+    // colours convert exactly.
+    if (d->image.colorCount() > 0) d->image = d->image.convertToFormat(QImage::Format_RGB32);
     QPainter painter;
     if (!painter.begin(&d->image)) return;
     int stripLeft = 0;

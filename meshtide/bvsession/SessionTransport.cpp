@@ -265,6 +265,8 @@ void TSessionTransport::OnInitialDone(bool error) {
 void TSessionTransport::HandleJoinReply(const QByteArray& body) {
     TJoinReply reply;
     reply.Read(body, fServerVersion, [this](const QString& key) {
+        // Senders on other threads encrypt with the cipher under this lock.
+        TMutexLocker lock(fChannelLock);
         if (fCipher) fCipher->deleteLater();
         fCipher = new TAesCipher(this);
         if (fCipher->SetKey(key)) return true;

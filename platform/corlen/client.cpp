@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "ovra/core/log.h"
@@ -13,6 +14,7 @@
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/sessions/session_services.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "platform/corlen/settings.h"
@@ -46,11 +48,10 @@ SipService::Transport transportOf(const QString& name) {
 }
 
 // What of the account this core signs in to: the document's other services
-// wait for their service in the core, their features reading false
-// meanwhile.
+// (the collaboration server) wait for their service in the core, their
+// features reading false meanwhile.
 DmService::AccountServices servedPart(const DmService::AccountServices& account) {
     DmService::AccountServices served = account;
-    served.xmpp.reset();
     served.conference.reset();
     return served;
 }
@@ -192,6 +193,7 @@ void Client::startAccountSignin(const QString& username, const QString& address,
     }
     announce(m_Session, SessionManagerBase::FetchingConfiguration);
     auto* fetcher = new DmService::DocumentFetcher(m_Session);
+    fetcher->setCredentials(username, password);
     m_Fetcher = fetcher;
     connect(fetcher, &DmService::DocumentFetcher::finished, this,
             [this, fetcher, username, password](const DmService::DocumentFetcher::Result& result) {
@@ -203,8 +205,9 @@ void Client::startAccountSignin(const QString& username, const QString& address,
                 }
                 onDocumentRead(result.document, username, password);
             });
-    OVRA_INFO << "Fetching the device-management document " << address;
-    fetcher->fetch(QUrl(address));
+    const QUrl url(address);
+    OVRA_INFO << "Fetching the device-management document " << url.toDisplayString(QUrl::RemoveUserInfo);
+    fetcher->fetch(url);
 }
 
 void Client::onDocumentRead(const QByteArray& document, const QString& username, const QString& password) {
@@ -241,6 +244,11 @@ void Client::applyAccount(const DmService::AccountServices& account, const QStri
         startSip(*served.sip, username, password);
         return;
     }
+    // XMPP alone is the account's presence service: the session opens with it.
+    if (served.xmpp) {
+        startXmpp(*served.xmpp, username, password, true);
+        return;
+    }
     openSession();
 }
 
@@ -265,7 +273,9 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
         return;
     }
     m_SipSession = new Sessions::Sip::SipSession(account, m_SipTimings, this);
-    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this]() {
+    connect(m_SipSession, &Sessions::Sip::SipSession::opened, this, [this, username, password]() {
+        // The windows made at the opening find the XMPP sub-session.
+        if (m_Account && m_Account->xmpp) startXmpp(*m_Account->xmpp, username, password, false);
         openSession();
         if (m_Session && m_SipSession) m_SipSession->attach(*m_Session);
     });
@@ -291,16 +301,54 @@ void Client::applyUserSrtpSetting(Sessions::Sip::SipCall::MediaSettings& media) 
     media.srtpMode = mode;
 }
 
-void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
-    OVRA_WARN << "Sign-in failed: " << reason;
-    failSignin(error);
-    m_SigninErrorText = reason;
+void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QString& username,
+                       const QString& password, bool alone) {
+    if (!m_Session || m_XmppSession) return;
+    // The document's user part, else the typed name's local part, at the
+    // XMPP domain.
+    QString user = Sessions::SessionServices::userOf(xmpp.user, username);
+    user.remove(QRegularExpression(QStringLiteral("^(sips?|xmpp):")));
+    user = user.section(QLatin1Char('@'), 0, 0);
+    if (user.isEmpty()) {
+        if (alone) failSignin(SessionManagerBase::AuthenticationFailed);
+        return;
+    }
+    XmppService::Account account;
+    account.server.host = xmpp.server;
+    account.server.port = xmpp.port;
+    account.server.domain = xmpp.domain.isEmpty() ? xmpp.server : xmpp.domain;
+    account.user = user;
+    account.password = password;
+    m_XmppSession = new Sessions::XmppSession(QStringLiteral("XMPP"), this);
+    if (alone) {
+        announce(m_Session, SessionManagerBase::ConnectingXmpp);
+        connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);
+        connect(m_XmppSession, &Sessions::XmppSession::failed, this,
+                qOverload<SessionManagerBase::Error>(&Client::failSignin));
+        // The account's only service: its reconnection is the session's.
+        connect(m_XmppSession, &Sessions::SubSession::stateChanged, this,
+                [this](const Sessions::SubSession* subSession, Sessions::SubSession::State) {
+                    if (m_Session && m_Session->isOperating())
+                        m_Session->setReconnecting(subSession->reconnectionActive());
+                });
+    }
+    connect(m_XmppSession, &Sessions::XmppSession::rosterReceivedChanged, this,
+            &Client::xmppRosterReceivedChanged);
+    m_XmppSession->open(account, m_XmppTimings);
+    m_XmppSession->attach(*m_Session);
 }
 
 void Client::failSignin(SessionManagerBase::Error error) {
+    failSignin(error, QString::fromLatin1(QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error)));
+}
+
+void Client::failSignin(SessionManagerBase::Error error, const QString& reason) {
+    OVRA_WARN << "Sign-in failed: " << reason;
+    m_SigninErrorText = reason;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
-    m_SigninErrorText = QMetaEnum::fromType<SessionManagerBase::Error>().valueToKey(error);
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
     restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
@@ -320,7 +368,7 @@ void Client::restoreConfiguration() {
 }
 
 void Client::openSession() {
-    if (!m_Session) return;
+    if (!m_Session || m_Session->getState() == SessionManagerBase::Open) return;
     m_SigninErrorText.clear();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
@@ -332,6 +380,7 @@ void Client::signout() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
     announce(m_Session, SessionManagerBase::Closing);
+    if (m_XmppSession) m_XmppSession->close();
     if (m_SipSession) {
         connect(m_SipSession, &Sessions::Sip::SipSession::closed, this, &Client::finishSignout,
                 Qt::UniqueConnection);
@@ -345,6 +394,8 @@ void Client::finishSignout() {
     if (!m_Session) return;
     if (m_SipSession) m_SipSession->deleteLater();
     m_SipSession = nullptr;
+    if (m_XmppSession) m_XmppSession->deleteLater();
+    m_XmppSession = nullptr;
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     restoreConfiguration();

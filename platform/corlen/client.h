@@ -20,6 +20,7 @@ class Blowfish;
 #include "platform/corlen/dm_service/account_services.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
 #include "platform/corlen/sip_service/timings.h"
+#include "platform/corlen/xmpp_service/account.h"
 #include "platform/corlen/teqa/teqa_error_info.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 
@@ -38,6 +39,7 @@ namespace Sessions {
 namespace Sip {
 class SipSession;
 }
+class XmppSession;
 }  // namespace Sessions
 namespace Utils {
 namespace Credentials {
@@ -115,6 +117,10 @@ public:
     void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
     static constexpr const char* kSrtpModeKey = "sip/srtpMode";
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
+    // The XMPP service's times; the account's XMPP server comes from its
+    // document. The session's XMPP sub-session, while there is one.
+    void setXmppTimings(const Corlen::XmppService::Timings& timings) { m_XmppTimings = timings; }
+    Corlen::Sessions::XmppSession* xmppSession() const { return m_XmppSession; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
     void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
@@ -182,6 +188,11 @@ private:
     void startSip(const Corlen::DmService::AccountServices::Sip& sip, const QString& username,
                   const QString& password);
     void openSession();
+    // Connects the account's XMPP service for the session; alone (the
+    // account's only presence service), it opens the session once connected
+    // and fails the sign-in when refused.
+    void startXmpp(const Corlen::DmService::AccountServices::Xmpp& xmpp, const QString& username,
+                   const QString& password, bool alone);
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error);
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error, const QString& reason);
     // Puts back the configuration an account's sign-in replaced.
@@ -198,6 +209,8 @@ private:
     Ovra::Crypto::Blowfish* m_Cipher = nullptr;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Sessions::Sip::SipSession* m_SipSession = nullptr;  // owned, a child
+    Corlen::Sessions::XmppSession* m_XmppSession = nullptr;   // owned, a child
+    Corlen::XmppService::Timings m_XmppTimings;
     QPointer<Corlen::DmService::DocumentFetcher> m_Fetcher;  // a child of the session
     std::optional<Corlen::DmService::AccountServices> m_Account;
     // What the configuration held before an account's sign-in replaced it.

@@ -50,7 +50,10 @@ QtSingleApplication::QtSingleApplication(const QString& id, int& argc, char** ar
     m_Server->listen(m_ServerName);
 }
 
-QtSingleApplication::~QtSingleApplication() = default;
+// The server goes while the event loop it listens on still exists: as a
+// child it would go after it, and its socket's watch would stay behind in
+// the next application of the same process.
+QtSingleApplication::~QtSingleApplication() { delete m_Server; }
 
 bool QtSingleApplication::connectsToRunningInstance(int timeout) const {
     QLocalSocket socket;

@@ -10,7 +10,13 @@
 #include <map>
 #include <string>
 
+#include <QDir>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
@@ -44,6 +50,8 @@ protected:
     bool start() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PONDREL_SERVERS_PROGRAM"), QStringLiteral(PONDREL_SERVERS_PROGRAM));
+        // Where the script puts the CA of its XMPP server for the program.
+        environment.insert(QStringLiteral("PONDREL_TRUSTED_CERTS_DIR"), trusted.path());
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&script, &QProcess::readyRead, [this] { output += script.readAll(); });
@@ -81,6 +89,7 @@ protected:
         Interop::InteropTest::TearDown();
     }
 
+    QTemporaryDir trusted;
     QProcess script;
     QByteArray output;
 };
@@ -111,6 +120,27 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         EXPECT_TRUE(core.account()->sip && core.account()->xmpp && core.account()->directory &&
                     core.account()->conference);
         EXPECT_NE(core.getSession()->getSearchController(), nullptr);
+        // The XMPP server's certificate is trusted as the program trusts it,
+        // and the roster holds the other two.
+        const QList<QSslCertificate> ca =
+            QSslCertificate::fromPath(trusted.filePath(QStringLiteral("pondrel-local-service-ca.pem")));
+        EXPECT_EQ(ca.size(), 1);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(ca);
+        QSslConfiguration::setDefaultConfiguration(tls);
+        core.signout();
+        ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
+        core.signin(credentials, url, nullptr, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return core.getSession() && core.getSession()->isOperating(); }, 20000))
+            << core.signinErrorText().toStdString() << output.constData();
+        const Corlen::Sessions::SubSession* xmpp = core.getSession()->getXmppSubSession();
+        ASSERT_NE(xmpp, nullptr);
+        EXPECT_TRUE(spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 20000));
+        EXPECT_TRUE(spinUntil([&] {
+            const auto contacts = core.getSession()->contactsManager();
+            return contacts->getContactByJid(QStringLiteral("bob@localhost")) &&
+                   contacts->getContactByJid(QStringLiteral("carol@localhost"));
+        }, 20000));
         core.signout();
         ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
     }
@@ -120,6 +150,7 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
     EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(script.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("Every server stopped.")) << output.constData();
+    EXPECT_TRUE(QDir(trusted.path()).entryList(QDir::Files).isEmpty()) << "the CA stayed trusted";
     for (const auto& [name, pid] : pids) {
         EXPECT_TRUE(gone(pid)) << name << " " << pid << " is still running";
         EXPECT_TRUE(groupGone(pid)) << "a process of " << name << "'s group is still running";

@@ -20,11 +20,14 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/prosody_peer.h"
 
 namespace {
 
@@ -195,6 +198,64 @@ TEST_F(SipServiceTest, WrongPasswordAndDeadPortGiveTheirErrors) {
         EXPECT_EQ(carol->states,
                   (std::vector<State>{State::DetectingProxy, State::Connecting, State::Closed}));
         EXPECT_EQ(carol->client.getSession(), nullptr);
+    }
+}
+
+// With SIP and XMPP in the account's document SIP opens the session and
+// the XMPP sub-session follows; an XMPP refusal leaves SIP signed in.
+TEST_F(SipServiceTest, AnXmppServerBesideSipConnectsOrFailsAlone) {
+    QTemporaryDir folder;
+    TestSupport::CertificateMaker certificates(folder.filePath(QStringLiteral("certs")));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certs"))));
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Test CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}));
+    const QString carol = QString::fromStdString(state.users.at(2).first);
+    const QString dave = QString::fromStdString(state.users.at(3).first);
+    PondrelTest::Prosody::Options options;
+    options.users = QStringList{carol, dave};
+    options.passwords.insert(carol, QString::fromStdString(password(2)));
+    // Dave's XMPP account has a password of its own.
+    options.passwords.insert(dave, QStringLiteral("xmpp-") + QString::fromStdString(password(3)));
+    addSecret(options.passwords.value(dave).toStdString());
+    options.certificate = certificates.path(QStringLiteral("server.pem"));
+    options.key = certificates.path(QStringLiteral("server.key"));
+    PondrelTest::Prosody prosody;
+    ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
+    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/account.json"),
+                    QStringLiteral(R"({"version": 1, "services": {)"
+                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                   R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}}})")
+                        .arg(state.sipPort)
+                        .arg(QString::fromStdString(state.domain))
+                        .arg(prosody.port())
+                        .toUtf8());
+
+    using SubState = Corlen::Sessions::SubSession::State;
+    struct Case {
+        const char* name;
+        size_t user;
+        SubState xmpp;
+    };
+    const std::vector<Case> cases{{"one password for both", 2, SubState::Connected},
+                                  {"refused by the XMPP server", 3, SubState::Failed}};
+    int offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Core> core = this->core(offset);
+        offset += 4;
+        core->signIn(documents.url(QStringLiteral("/account.json")).toStdString(), state.users.at(c.user).first,
+                     password(c.user));
+        ASSERT_TRUE(core->waitOpen()) << core->client.signinErrorText().toStdString() << state.logTail();
+        const auto* xmpp = qobject_cast<const Corlen::Sessions::XmppSession*>(core->client.getSession()->getXmppSubSession());
+        ASSERT_NE(xmpp, nullptr);
+        EXPECT_TRUE(spinUntil([&] { return xmpp->getState() == c.xmpp; }, 15000)) << xmpp->getState();
+        EXPECT_TRUE(core->errors.empty());
+        EXPECT_TRUE(core->open());
+        EXPECT_EQ(core->client.getSession()->hasXmppError(), c.xmpp == SubState::Failed);
+        ASSERT_TRUE(core->signOut());
     }
 }
 

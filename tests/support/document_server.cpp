@@ -15,6 +15,7 @@ QByteArray reason(int status) {
         case 200: return "OK";
         case 301: return "Moved Permanently";
         case 302: return "Found";
+        case 401: return "Unauthorized";
         case 404: return "Not Found";
         default: return "Status";
     }
@@ -65,6 +66,10 @@ void DocumentServer::onReadable(QTcpSocket* socket) {
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = line.size() == 3 && line.at(0) == "GET" ? QString::fromLatin1(line.at(1)) : QString();
     m_Requests[path] += 1;
+    QByteArray authorization;
+    for (const QByteArray& header : request.left(request.indexOf("\r\n\r\n")).split('\n'))
+        if (header.toLower().startsWith("authorization:")) authorization = header.mid(14).trimmed();
+    m_Authorizations[path] << authorization;
     const auto found = m_Answers.constFind(path);
     Answer answer;
     if (found == m_Answers.constEnd()) {
@@ -74,13 +79,22 @@ void DocumentServer::onReadable(QTcpSocket* socket) {
     } else {
         answer = found.value();
     }
+    const bool challenged = !answer.authorization.isEmpty() && authorization != answer.authorization;
+    if (challenged) {
+        answer.status = 401;
+        answer.body = "who are you?\n";
+        answer.contentType = "text/plain";
+        answer.announcedLength = -1;
+    }
     if (answer.silent) return;
     QByteArray head = "HTTP/1.0 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " +
-            QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
-            "\r\n";
+    if (!answer.withoutLength)
+        head += "Content-Length: " +
+                QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
+                "\r\n";
     if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
+    if (challenged) head += "WWW-Authenticate: Basic realm=\"device management\"\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + answer.body);
     // An announced length longer than the body keeps the connection open.

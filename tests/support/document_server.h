@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -25,7 +26,11 @@ public:
         QByteArray contentType = "application/json";
         QByteArray location;  // for a redirect
         qint64 announcedLength = -1;  // -1: the body's
+        bool withoutLength = false;   // no Content-Length: the body ends with the connection
         bool silent = false;  // never answers
+        // When set, the Authorization header it needs ("Basic ..."): a
+        // request without it gets a 401 with a Basic challenge.
+        QByteArray authorization;
     };
 
     explicit DocumentServer(QObject* parent = nullptr);
@@ -40,6 +45,8 @@ public:
     void serve(const QString& path, const QByteArray& document);
     void serve(const QString& path, const Answer& answer);
     int requestCount(const QString& path) const { return m_Requests.value(path); }
+    // The Authorization headers the path's requests carried, in order.
+    QList<QByteArray> authorizations(const QString& path) const { return m_Authorizations.value(path); }
 
 private:
     void onReadable(QTcpSocket* socket);
@@ -47,6 +54,7 @@ private:
     QTcpServer* m_Server;
     QHash<QString, Answer> m_Answers;
     QHash<QString, int> m_Requests;
+    QHash<QString, QList<QByteArray>> m_Authorizations;
 };
 
 }  // namespace TestSupport

@@ -3,8 +3,10 @@
 #include <functional>
 
 // Last: Xlib's macros clash with Qt's names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace TestSupport {
 
@@ -30,9 +32,17 @@ bool typeKeyThroughXTest(const QString& display, unsigned long keysym) {
 
 bool typeTextThroughXTest(const QString& display, const QString& text) {
     return onDisplay(display, [&text](Display* x) {
-        for (QChar c : text)
-            for (bool down : {true, false})
-                XTestFakeKeyEvent(x, XKeysymToKeycode(x, c.unicode()), down, CurrentTime);
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        for (QChar c : text) {
+            const KeySym symbol = c.unicode();
+            const KeyCode key = XKeysymToKeycode(x, symbol);
+            // A character on its key's second level (":", "@") takes Shift.
+            const bool shifted = XkbKeycodeToKeysym(x, key, 0, 0) != symbol &&
+                                 XkbKeycodeToKeysym(x, key, 0, 1) == symbol;
+            if (shifted) XTestFakeKeyEvent(x, shift, True, CurrentTime);
+            for (bool down : {true, false}) XTestFakeKeyEvent(x, key, down, CurrentTime);
+            if (shifted) XTestFakeKeyEvent(x, shift, False, CurrentTime);
+        }
     });
 }
 

@@ -47,7 +47,7 @@ static void initializeResources() {
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(translations);
     Q_INIT_RESOURCE(icon);
-    Q_INIT_RESOURCE(page_icons);
+    Q_INIT_RESOURCE(images);
     Q_INIT_RESOURCE(sounds);
 }
 

@@ -252,7 +252,7 @@ void Application::showXmppDebugConsole() {
     if (!m_XmppDebugConsole) {
         m_XmppDebugConsole =
             new QML::XmppDebugConsole(m_SessionManager->getXmppSession()->getClient(), nullptr);
-        PONDREL_CONNECT_CHECK(1, connect(m_Client, SIGNAL(startingLogout()), m_XmppDebugConsole,
+        PONDREL_CONNECT_CHECK(4, connect(m_Client, SIGNAL(startingLogout()), m_XmppDebugConsole,
                                          SLOT(closeOnSignOut())));
     }
     m_XmppDebugConsole->show();

@@ -533,4 +533,7 @@ Application::~Application() {
 
     delete m_DefaultCallActionProvider;
     delete m_UrlHandler;
+    // What the windows above left to delete later (their QML contexts) goes
+    // while the application still delivers it.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -27,9 +27,9 @@ MediaEngineConfigurator::MediaEngineConfigurator(Preferences::Watcher& watcher,
                                                  Corlen::MediaEngine::IMediaHandlerVideo& video,
                                                  QObject* parent)
     : QObject(parent), m_Watcher(watcher), m_Audio(audio), m_Video(video) {
-    PONDREL_CONNECT_CHECK(1, connect(&m_Watcher, SIGNAL(preferencesChanged()), this,
+    PONDREL_CONNECT_CHECK(3, connect(&m_Watcher, SIGNAL(preferencesChanged()), this,
                                      SLOT(configChanged())));
-    PONDREL_CONNECT_CHECK(2, connect(&m_Watcher, SIGNAL(preferencesChanged()), &m_Video,
+    PONDREL_CONNECT_CHECK(4, connect(&m_Watcher, SIGNAL(preferencesChanged()), &m_Video,
                                      SIGNAL(preferencesChanged())));
     PONDREL_CONNECT_CHECK(
         3, connect(&m_Video, SIGNAL(cameraAdded(Corlen::MediaEngine::IMediaHandlerVideo::Camera)),

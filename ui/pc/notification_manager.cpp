@@ -21,9 +21,9 @@ bool isCentered(const QWindow* window) { return window->property("centered").toB
 
 NotificationManager::NotificationManager() : m_TimeLine(new QTimeLine(350, this)) {
     m_TimeLine->setEasingCurve(QEasingCurve::InCurve);  // the ease-in shape
-    PONDREL_CONNECT_CHECK(1, connect(m_TimeLine, &QTimeLine::frameChanged, this,
+    PONDREL_CONNECT_CHECK(3, connect(m_TimeLine, &QTimeLine::frameChanged, this,
                                      &NotificationManager::moveNotifications));
-    PONDREL_CONNECT_CHECK(2, connect(m_TimeLine, &QTimeLine::finished, this,
+    PONDREL_CONNECT_CHECK(3, connect(m_TimeLine, &QTimeLine::finished, this,
                                      &NotificationManager::repositionNotifications));
     // Any change of the screens' sizes or number re-lays out the stack.
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -68,18 +68,18 @@ QML::CommunicationNotification* NotificationManager::showNotification(
          {&N::chatNotificationAccepted, &N::callNotificationAccepted,
           &N::meshtideNotificationAccepted, &N::chatNotificationIgnored,
           &N::callNotificationIgnored, &N::meshtideNotificationIgnored})
-        PONDREL_CONNECT_CHECK(6, connect(window, signal, window, &QWindow::close));
+        PONDREL_CONNECT_CHECK(4, connect(window, signal, window, &QWindow::close));
     if (session)
-        PONDREL_CONNECT_CHECK(7, connect(session, &QObject::destroyed, window, &QWindow::close));
+        PONDREL_CONNECT_CHECK(4, connect(session, &QObject::destroyed, window, &QWindow::close));
 
     if (type == QML::CommunicationNotification::CallNotification)
         m_Notifications.prepend(window);
     else
         m_Notifications.append(window);
 
-    PONDREL_CONNECT_CHECK(8, connect(window, &QObject::destroyed, this,
+    PONDREL_CONNECT_CHECK(3, connect(window, &QObject::destroyed, this,
                                      &NotificationManager::closed));
-    PONDREL_CONNECT_CHECK(9, connect(window, &QWindow::heightChanged, this,
+    PONDREL_CONNECT_CHECK(5, connect(window, &QWindow::heightChanged, this,
                                      [this, window] { remember(window); }));
     remember(window);
     repositionNotifications();

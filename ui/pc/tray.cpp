@@ -24,7 +24,7 @@ Tray::Tray(QAction* first, QAction* second, QAction* third, QAction* fourth, QOb
     retranslate();
     m_Menu->setWindowOpacity(0.9);
     m_TrayIcon->setContextMenu(m_Menu);
-    PONDREL_CONNECT_CHECK(1, connect(m_TrayIcon, &QSystemTrayIcon::activated, this, &Tray::activated));
+    PONDREL_CONNECT_CHECK(3, connect(m_TrayIcon, &QSystemTrayIcon::activated, this, &Tray::activated));
     reloadIcon();
     m_TrayIcon->show();
 }

@@ -316,10 +316,16 @@ public:
     static int furiganaUpdateCount();
 
 public slots:
-    void subscribe() { m_Requests << QStringLiteral("subscribe"); }
+    void subscribe() {
+        m_Requests << QStringLiteral("subscribe");
+        emit subscribeRequested();
+    }
     // Makes a contact of the user's list of it (the core's refresh).
     void update() { m_Requests << QStringLiteral("update"); }
-    void unsubscribe() { m_Requests << QStringLiteral("unsubscribe"); }
+    void unsubscribe() {
+        m_Requests << QStringLiteral("unsubscribe");
+        emit unsubscribeRequested();
+    }
     void joinGroup(int groupId);
     void leaveGroup(int groupId);
 
@@ -364,6 +370,10 @@ signals:
     void searchHitStringChanged();
     // The core adds a contact to the user's list.
     void contactAdded();
+    // The user shares the own presence with the contact (a presence request
+    // accepted), or refuses to; the service that carries it answers.
+    void subscribeRequested();
+    void unsubscribeRequested();
 
 private:
     // Writes each keyed value into the field its key names.

@@ -1,11 +1,15 @@
 #include "platform/corlen/dm_service/document_fetcher.h"
 
+#include <QAuthenticator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include "trust/ca_list.h"
 
 namespace Corlen {
 namespace DmService {
@@ -19,6 +23,8 @@ QString shown(const QUrl& url) { return url.toDisplayString(QUrl::RemoveUserInfo
 DocumentFetcher::DocumentFetcher(QObject* parent)
     : QObject(parent), m_Network(new QNetworkAccessManager(this)), m_Deadline(new QTimer(this)) {
     m_Deadline->setSingleShot(true);
+    connect(m_Network, &QNetworkAccessManager::authenticationRequired, this,
+            &DocumentFetcher::onAuthenticationRequired);
     connect(m_Deadline, &QTimer::timeout, this, [this]() {
         finish(Failure::TooSlow, QStringLiteral("%1 did not answer within %2 s")
                                      .arg(shown(m_Url))
@@ -33,6 +39,7 @@ void DocumentFetcher::fetch(const QUrl& url) {
     m_Running = true;
     m_Url = url;
     m_Body.clear();
+    m_CredentialsGiven = false;
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file")) {
         QMetaObject::invokeMethod(this, [this, url]() { readFile(url); }, Qt::QueuedConnection);
@@ -66,7 +73,12 @@ void DocumentFetcher::readFile(const QUrl& url) {
     if (!m_Running || url != m_Url) return;
     // Only a plain file: a pipe or a device would hold the sign-in up.
     const QString path = url.toLocalFile();
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        finish(Failure::Unreachable, QStringLiteral("%1 cannot be read: there is no such file").arg(shown(url)));
+        return;
+    }
+    if (!info.isFile()) {
         finish(Failure::Unreachable, QStringLiteral("%1 is not a file").arg(shown(url)));
         return;
     }
@@ -92,6 +104,8 @@ void DocumentFetcher::startHttp(const QUrl& url) {
     request.setMaximumRedirectsAllowed(m_Limits.maxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
+    // The CA list every TLS connection of the program decides on.
+    if (url.scheme().toLower() == QLatin1String("https")) Trust::CaList::prepareRequest(request);
     m_Reply = m_Network->get(request);
     connect(m_Reply, &QNetworkReply::metaDataChanged, this, [this]() {
         const QVariant length = m_Reply->header(QNetworkRequest::ContentLengthHeader);
@@ -104,6 +118,17 @@ void DocumentFetcher::startHttp(const QUrl& url) {
     connect(m_Reply, &QNetworkReply::readyRead, this, &DocumentFetcher::onReadyRead);
     connect(m_Reply, &QNetworkReply::finished, this, &DocumentFetcher::onReplyFinished);
     m_Deadline->start(m_Limits.timeoutMs);
+}
+
+void DocumentFetcher::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator) {
+    // Left unanswered, the request ends in the server's 401.
+    if (reply != m_Reply || m_CredentialsGiven || m_User.isEmpty()) return;
+    const QUrl asked = reply->url();
+    const bool loopback = QHostAddress(asked.host()).isLoopback();
+    if (asked.scheme().toLower() != QLatin1String("https") && !loopback) return;
+    m_CredentialsGiven = true;
+    authenticator->setUser(m_User);
+    authenticator->setPassword(m_Password);
 }
 
 void DocumentFetcher::onReadyRead() {

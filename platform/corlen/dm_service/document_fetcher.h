@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -16,8 +17,8 @@ namespace DmService {
 // Fetches a device-management document from an http:, https: or file:
 // URL, bounded in size, time and redirects. HTTP goes through the
 // program's proxy settings (Qt's application proxy) and verifies TLS
-// against the program's default TLS configuration; no certificate error is
-// ever ignored. One fetch at a time; finished() reports it once.
+// against the CA list of the program's other connections (waiting for it
+// while it is read at start-up); no certificate error is ever ignored. One fetch at a time; finished() reports it once.
 class DocumentFetcher : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,13 @@ public:
     ~DocumentFetcher() override;
 
     void setLimits(const Limits& limits) { m_Limits = limits; }
+    // The account's user name and password, given once to a server that
+    // asks for them (HTTP authentication) over https: or to this machine,
+    // never in the clear over the network.
+    void setCredentials(const QString& user, const QString& password) {
+        m_User = user;
+        m_Password = password;
+    }
     const Limits& limits() const { return m_Limits; }
 
     // Starts the fetch; finished() follows on a later turn of the event loop.
@@ -59,6 +67,7 @@ private:
     void readFile(const QUrl& url);
     void startHttp(const QUrl& url);
     void onReadyRead();
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void onReplyFinished();
     void finish(Failure failure, const QString& error, const QByteArray& document = QByteArray());
 
@@ -68,6 +77,9 @@ private:
     QPointer<QNetworkReply> m_Reply;
     QByteArray m_Body;
     QUrl m_Url;
+    QString m_User;
+    QString m_Password;
+    bool m_CredentialsGiven = false;
     bool m_Running = false;
 };
 

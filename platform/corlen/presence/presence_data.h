@@ -91,6 +91,11 @@ public:
     QString getIdentity() const { return m_Identity; }
     void setIdentity(const QString& identity) { m_Identity = identity; }
     void setAvatar(const QPixmap& avatar) { m_Avatar = avatar.toImage(); }
+    // The same for a service, which may run without the GUI application.
+    void setAvatarImage(const QImage& avatar) {
+        m_Avatar = avatar;
+        emit detailsChanged();
+    }
     void setAvatarId(const QString& id) { setDetail(m_AvatarId, id); }
     void setLocation(const QString& location, const QDateTime& date) {
         m_Location = location;
@@ -107,6 +112,7 @@ public:
     void setLocation(const Corlen::Utils::Location::Info& info) {
         m_LocationInfo = info;
         ++m_LocationPublications;
+        emit locationInfoChanged();
     }
     int locationPublicationCount() const { return m_LocationPublications; }
     // How often the user's manual state was published, and whether the last
@@ -133,6 +139,8 @@ signals:
     void detailsChanged();
     void onlineChanged();
     void presenceStateChanged();
+    // The own location was published (setLocation with an Info).
+    void locationInfoChanged();
 
 private:
     void setDetail(QString& field, const QString& value) {

@@ -10,6 +10,7 @@
 // server by its process id.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,8 @@
 #include "tests/interop/local_service/directory_people.h"
 #include "tests/interop/support/peers.h"
 #include "tests/meshtide/support/fake_conference_server.h"
+#include "platform/mac/trust_settings.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -122,6 +125,47 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
     return QJsonDocument(document).toJson();
 }
 
+// Prosody with STARTTLS on a certificate of "localhost" that a CA of this
+// run signs, the users with their passwords and each other in their
+// rosters. The CA goes into the program's trusted folder (trustedCa names
+// the file, for its removal at the end); without the right to write there
+// the script says what to do. Empty, or why prosody did not start.
+QString startProsody(PondrelTest::Prosody& prosody, const QString& folder,
+                     const QList<QPair<QString, QString>>& users, QString& trustedCa) {
+    const QString certificates = folder + QStringLiteral("/certs");
+    QDir().mkpath(certificates);
+    TestSupport::CertificateMaker maker(certificates);
+    if (!maker.makeCa(QStringLiteral("Pondrel local service CA")) ||
+        !maker.makeServer(QStringLiteral("xmpp"), QLatin1String(kXmppDomain),
+                          {QStringLiteral("DNS:") + QLatin1String(kXmppDomain)}))
+        return QStringLiteral("no certificate for prosody: ") + maker.error();
+    PondrelTest::Prosody::Options options;
+    options.domain = QLatin1String(kXmppDomain);
+    options.users.clear();
+    for (const auto& user : users) {
+        options.users << user.first;
+        options.passwords.insert(user.first, user.second);
+        QStringList others;
+        for (const auto& other : users)
+            if (other.first != user.first) others << other.first;
+        options.rosters.insert(user.first, others);
+    }
+    options.certificate = maker.path(QStringLiteral("xmpp.pem"));
+    options.key = maker.path(QStringLiteral("xmpp.key"));
+    if (!prosody.start(folder, options)) return QStringLiteral("prosody did not start: ") + prosody.error();
+    const QString trusted = Mac::trustedCertificatesFolder();
+    const QString file = trusted + QStringLiteral("/pondrel-local-service-ca.pem");
+    QFile::remove(file);
+    if (QDir().mkpath(trusted) && QFile::copy(maker.caPath(), file)) {
+        trustedCa = file;
+    } else {
+        say(QStringLiteral("Note: %1 cannot be written; start Pondrel with PONDREL_TRUSTED_CERTS_DIR=%2 "
+                           "so that it trusts the XMPP server.")
+                .arg(trusted, certificates));
+    }
+    return QString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,18 +195,17 @@ int main(int argc, char** argv) {
         Meshtide::Test::FakeConferenceServer conference;
         TestSupport::DocumentServer documents;
         const QString xmppFolder = run.filePath(QStringLiteral("xmpp"));
+        // The CA of prosody's certificate, while it is in the program's
+        // trusted folder.
+        QString trustedCa;
         const QString ldapFolder = run.filePath(QStringLiteral("ldap"));
         QDir().mkpath(xmppFolder);
         QDir().mkpath(ldapFolder);
         QString failure;
         if (!kamailio->state.loaded) {
             failure = QStringLiteral("kamailio did not start");
-        } else if (!prosody.start(xmppFolder)) {
-            failure = QStringLiteral("prosody did not start: ") + prosody.error();
         } else {
-            for (const auto& user : users)
-                if (failure.isEmpty() && !prosody.registerUser(xmppFolder, user.first, user.second))
-                    failure = prosody.error();
+            failure = startProsody(prosody, xmppFolder, users, trustedCa);
         }
         if (failure.isEmpty()) {
             slapd.setPeople(LocalService::directoryLdif(users));
@@ -205,6 +248,7 @@ int main(int argc, char** argv) {
         if (slapd.pid() > 0 && !slapd.stop()) status = 1;
         // prosody stops as its object goes, kamailio here.
         kamailio.reset();
+        if (!trustedCa.isEmpty()) QFile::remove(trustedCa);
     }
     say(status == 0 ? QStringLiteral("Every server stopped.") : QStringLiteral("Stopped, with failures."));
     return status;

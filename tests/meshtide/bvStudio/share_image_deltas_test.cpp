@@ -165,6 +165,16 @@ TEST_F(ShareImageDeltas, DiffPaintsOnlyTheNextVersionOfABase) {
     }
 }
 
+TEST_F(ShareImageDeltas, DiffPaintsOntoAPaletteBase) {
+    // A share at palette depth arrives as an indexed picture.
+    const QImage blue = FlatFrame(200, 100, qRgb(0, 0, 255)).convertToFormat(QImage::Format_Indexed8);
+    ASSERT_GT(blue.colorCount(), 0);
+    TRecord base = Base(QStringLiteral("a.b.c"), 5, blue);
+    base.applyDiff(DiffOf(6));
+    EXPECT_TRUE(Painted(base));
+    EXPECT_EQ(base.version(), 6);
+}
+
 TEST_F(ShareImageDeltas, DeltaWithoutRectanglesIsABase) {
     TRecord record = Delta(QStringLiteral("a.b.c"), 2, FlatFrame(50, 50, qRgb(9, 9, 9)), {});
     const QList<TSessionMsg> parts = PartsOf(record);

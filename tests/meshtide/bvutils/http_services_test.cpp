@@ -18,7 +18,6 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/peer_recipes.h"
-#include "tests/support/qt_message_capture.h"
 #include "tests/support/shared_peer.h"
 
 #include <gtest/gtest.h>
@@ -313,7 +312,7 @@ protected:
 TEST_F(LoginTest, EqualNoncesSwitchCacheAvoidanceOnAndTheLoginCarriesTheDigest) {
     ASSERT_TRUE(server.start(scenario({{"authenticate", QJsonObject{{"repeat_nonce", "N1"}}}})));
     connectLogin();
-    TestSupport::QtMessageCapture capture;
+    LoggerCapture log;
     ASSERT_TRUE(login.Initialize(base(), TWebAddress()));
     ASSERT_TRUE(login.Login("u1", "pw1"));
     ASSERT_TRUE(waitFor(signals_, 1));
@@ -324,12 +323,12 @@ TEST_F(LoginTest, EqualNoncesSwitchCacheAvoidanceOnAndTheLoginCarriesTheDigest) 
     ASSERT_EQ(requestsTo("Login").size(), 1);
     EXPECT_EQ(login.SessionPrefix().left(1), QStringLiteral("S"));
 
-    // The Login URL as the request layer sent it.
+    // The Login URL as the request layer traced it to the library's log.
     bool seen = false;
-    for (const auto& message : capture.messages()) {
-        if (message.text.contains("/bv/bv.dll/Login")) seen = true;
-        EXPECT_FALSE(message.text.contains("pw1")) << qPrintable(message.text);
-        EXPECT_FALSE(message.text.contains("dJzEXDeyS5yJXa")) << qPrintable(message.text);
+    for (const auto& entry : log.entries()) {
+        if (entry.text.contains("/bv/bv.dll/Login")) seen = true;
+        EXPECT_FALSE(entry.text.contains("pw1")) << qPrintable(entry.text);
+        EXPECT_FALSE(entry.text.contains("dJzEXDeyS5yJXa")) << qPrintable(entry.text);
     }
     EXPECT_TRUE(seen);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
@@ -11,6 +14,7 @@
 
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -176,9 +180,11 @@ TEST(DmDocument, AnyWrongValueRefusesTheWholeDocument) {
 // Fetching: files and loopback HTTP.
 class DmFetch : public ::testing::Test {
 protected:
-    DocumentFetcher::Result fetch(const QUrl& url, const DocumentFetcher::Limits& limits = {}) {
+    DocumentFetcher::Result fetch(const QUrl& url, const DocumentFetcher::Limits& limits = {},
+                                  const QString& user = QString(), const QString& password = QString()) {
         DocumentFetcher fetcher;
         fetcher.setLimits(limits);
+        fetcher.setCredentials(user, password);
         std::optional<DocumentFetcher::Result> result;
         int reports = 0;
         QObject::connect(&fetcher, &DocumentFetcher::finished, [&](const DocumentFetcher::Result& r) {
@@ -238,6 +244,10 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
     TestSupport::DocumentServer::Answer big;
     big.body = QByteArray(2048, ' ');
     m_Server.serve(QStringLiteral("/big"), big);
+    TestSupport::DocumentServer::Answer unannounced;
+    unannounced.body = QByteArray(4096, ' ');
+    unannounced.withoutLength = true;
+    m_Server.serve(QStringLiteral("/unannounced"), unannounced);
     TestSupport::DocumentServer::Answer promised;
     promised.body = "{";
     promised.announcedLength = 100000000;
@@ -273,6 +283,7 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
     const std::vector<Case> cases{
         {"/nothing", Failure::Unreachable, "answered 404"},
         {"/big", Failure::TooLarge, "more than 1024"},
+        {"/unannounced", Failure::TooLarge, "larger than 1024 bytes"},
         {"/promised", Failure::TooLarge, "announces 100000000 bytes"},
         {"/silent", Failure::TooSlow, "did not answer within 0.5 s"},
         {"/a", Failure::TooManyRedirects, "redirects more than 3 times"},
@@ -303,6 +314,104 @@ TEST_F(DmFetch, UnreachableAndForeignAddressesAreToldApart) {
         EXPECT_EQ(foreign.failure, Failure::UnsupportedAddress);
         EXPECT_TRUE(foreign.error.contains(QStringLiteral("not an http:, https: or file: address")));
     }
+}
+
+// A server that asks who fetches gets the account's name and password
+// once; a wrong pair ends in its 401.
+TEST_F(DmFetch, AnswersTheServersChallengeOnceWithTheAccountsCredentials) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer guarded;
+    guarded.body = R"({"version": 1})";
+    guarded.authorization = "Basic " + QByteArray("alice:secret").toBase64();
+    m_Server.serve(QStringLiteral("/alice.json"), guarded);
+    const QUrl url(m_Server.url(QStringLiteral("/alice.json")));
+
+    const DocumentFetcher::Result ok = fetch(url, {}, QStringLiteral("alice"), QStringLiteral("secret"));
+    EXPECT_TRUE(ok.ok()) << ok.error.toStdString();
+    EXPECT_EQ(ok.document, guarded.body);
+
+    const DocumentFetcher::Result wrong = fetch(url, {}, QStringLiteral("alice"), QStringLiteral("guess"));
+    EXPECT_EQ(wrong.failure, Failure::Unreachable);
+    EXPECT_TRUE(wrong.error.contains(QStringLiteral("answered 401"))) << wrong.error.toStdString();
+    const DocumentFetcher::Result nobody = fetch(url);
+    EXPECT_TRUE(nobody.error.contains(QStringLiteral("answered 401"))) << nobody.error.toStdString();
+    // Asked, answered once each, never more.
+    EXPECT_EQ(m_Server.requestCount(QStringLiteral("/alice.json")), 5);
+}
+
+// Over plain HTTP to another machine the password stays here: the proxy
+// plays that machine.
+TEST_F(DmFetch, ThePasswordNeverCrossesTheNetworkInTheClear) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer guarded;
+    guarded.authorization = "Basic " + QByteArray("alice:secret").toBase64();
+    m_Server.serve(QStringLiteral("http://dm.example.test/alice.json"), guarded);
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_Server.port()));
+    const DocumentFetcher::Result result = fetch(QUrl(QStringLiteral("http://dm.example.test/alice.json")), {},
+                                                 QStringLiteral("alice"), QStringLiteral("secret"));
+    QNetworkProxy::setApplicationProxy(before);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("answered 401"))) << result.error.toStdString();
+    for (const QByteArray& sent : m_Server.authorizations(QStringLiteral("http://dm.example.test/alice.json")))
+        EXPECT_TRUE(sent.isEmpty()) << sent.constData();
+}
+
+// The program's proxy carries the fetch: the loopback server plays the
+// proxy, so the document's host is never looked up here.
+TEST_F(DmFetch, GoesThroughTheProgramsProxy) {
+    ASSERT_TRUE(m_Server.listen());
+    m_Server.serve(QStringLiteral("http://dm.example.test/alice.json"), QByteArray(R"({"version": 1})"));
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_Server.port()));
+    const DocumentFetcher::Result result = fetch(QUrl(QStringLiteral("http://dm.example.test/alice.json")));
+    QNetworkProxy::setApplicationProxy(before);
+    EXPECT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.document, QByteArray(R"({"version": 1})"));
+    EXPECT_EQ(m_Server.requestCount(QStringLiteral("http://dm.example.test/alice.json")), 1);
+}
+
+// openssl s_server answering from the folder's files over HTTPS with a server
+// certificate of the folder's CA: refused while the CA is not trusted,
+// fetched once it is.
+TEST_F(DmFetch, HttpsVerifiesTheServersCertificate) {
+    TestSupport::CertificateMaker certificates(m_Dir.path());
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Device Management Test CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("dm.example.test"),
+                                        {QStringLiteral("IP:127.0.0.1")}));
+    // With -HTTP the file is the whole answer, its length included.
+    QFile document(m_Dir.filePath(QStringLiteral("alice.json")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: 14\r\n\r\n"
+                   R"({"version": 1})");
+    document.close();
+    QProcess server;
+    QByteArray output;
+    server.setWorkingDirectory(m_Dir.path());
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&server, &QProcess::readyRead, [&] { output += server.readAll(); });
+    server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-HTTP"),
+                                             QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                                             QStringLiteral("-cert"), QStringLiteral("server.pem"),
+                                             QStringLiteral("-key"), QStringLiteral("server.key")});
+    ASSERT_TRUE(server.waitForStarted(10000)) << "openssl is missing (Debian package openssl)";
+    const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return (match = accept.match(QString::fromLatin1(output))).hasMatch(); },
+                                       15000))
+        << output.constData();
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/alice.json").arg(match.captured(1)));
+
+    const DocumentFetcher::Result untrusted = fetch(url);
+    EXPECT_EQ(untrusted.failure, Failure::Unreachable);
+    EXPECT_TRUE(untrusted.error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive)) << untrusted.error.toStdString();
+    EXPECT_TRUE(untrusted.document.isEmpty());
+
+    ASSERT_TRUE(certificates.trustCa());
+    const DocumentFetcher::Result trusted = fetch(url);
+    EXPECT_TRUE(trusted.ok()) << trusted.error.toStdString();
+    EXPECT_EQ(trusted.document, QByteArray(R"({"version": 1})"));
+    server.kill();
+    server.waitForFinished(5000);
 }
 
 }  // namespace

@@ -13,16 +13,29 @@
 
 #include <string>
 
+#include <QGuiApplication>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppPresence.h>
+
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_activation.h"
+#include "tests/ui/pc/support/xmpp_console_rows.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
@@ -31,6 +44,7 @@
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/session_debug_window.h"
 #include "ui/pc/tray.h"
 
 namespace {
@@ -75,6 +89,12 @@ protected:
             return app().getClient()->getSession() == nullptr && app().getLoginWindow() &&
                    app().getLoginWindow()->getLoginState() == QML::LoginWindow::SignedOut;
         }, 15000));
+    }
+
+    // The preferences pages of the session, by type.
+    bool hasPage(SettingsPageType::Value type) {
+        Utils::Settings::SettingsModel* model = app().getSettingsModel();
+        return model && model->getPage(type);
     }
 
     bool trayOffersAvailability() {
@@ -145,6 +165,10 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
     EXPECT_TRUE(trayOffersAvailability());
     EXPECT_TRUE(volumeSliderShown());
+    // The call pages are there at the first sign-in already.
+    EXPECT_TRUE(hasPage(SettingsPageType::Media));
+    EXPECT_TRUE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_TRUE(hasPage(SettingsPageType::Voicemail));
     const QStringList items = incomingCallsItems();
     EXPECT_FALSE(items.isEmpty());
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
@@ -156,7 +180,123 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
                                    kamailio.state.users.at(1).first, kamailio.state.users.at(1).second));
     EXPECT_FALSE(trayOffersAvailability());
     EXPECT_FALSE(volumeSliderShown());
+    EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
+    EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
     EXPECT_TRUE(incomingCallsItems().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The same with kamailio and prosody in the document: Bob, signed in
+// elsewhere and busy, is Alice's contact with his presence, and the support
+// chord opens the XMPP console, whose stanzas carry no password.
+TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
+    const QString bob = QString::fromStdString(kamailio.state.users.at(1).first);
+    const QString alicePassword = QString::fromStdString(kamailio.state.users.at(0).second);
+    const QString bobPassword = QString::fromStdString(kamailio.state.users.at(1).second);
+    QTemporaryDir folder;
+    TestSupport::CertificateMaker certificates(folder.filePath(QStringLiteral("certs")));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certs"))));
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Test CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}));
+    // The program's list of trusted certificates holds the CA (in the
+    // started program the process's default list).
+    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
+    PondrelTest::Prosody::Options options;
+    options.users = QStringList{alice, bob};
+    options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
+    options.rosters = {{alice, {bob}}, {bob, {alice}}};
+    options.certificate = certificates.path(QStringLiteral("server.pem"));
+    options.key = certificates.path(QStringLiteral("server.key"));
+    PondrelTest::Prosody prosody;
+    ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
+
+    ASSERT_TRUE(start());
+    // Bob is signed in on another device, busy.
+    QXmppClient bobsDevice;
+    QXmppConfiguration configuration;
+    configuration.setHost(QStringLiteral("127.0.0.1"));
+    configuration.setPort(prosody.port());
+    configuration.setDomain(QStringLiteral("localhost"));
+    configuration.setUser(bob);
+    configuration.setPassword(bobPassword);
+    configuration.setResource(QStringLiteral("desk"));
+    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+    configuration.setIgnoreSslErrors(false);
+    configuration.setCaCertificates(QSslCertificate::fromPath(certificates.caPath()));
+    QXmppPresence busy;
+    busy.setAvailableStatusType(QXmppPresence::DND);
+    busy.setStatusText(QStringLiteral("In a meeting"));
+    bobsDevice.connectToServer(configuration, busy);
+    ASSERT_TRUE(spinUntil([&] { return bobsDevice.isConnected(); }, 20000));
+
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/alice.json"),
+                    QStringLiteral(R"({"version": 1, "services": {)"
+                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                   R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
+                                   R"("features": {"XmppDebugConsoleEnabled": true}})")
+                        .arg(kamailio.state.sipPort)
+                        .arg(QString::fromStdString(kamailio.state.domain))
+                        .arg(prosody.port())
+                        .toUtf8());
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    app().getClient()->setSipTimings(timings);
+    app().getClient()->setSipLocalPort(ports.first());
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
+                                   alicePassword.toStdString()));
+
+    const QString bobJid = bob + QStringLiteral("@localhost");
+    auto bobsPresence = [&]() -> Corlen::Presence::PresenceData* {
+        Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
+        const Corlen::Contacts::ContactPtr contact =
+            session ? session->contactsManager()->getContactByJid(bobJid) : Corlen::Contacts::ContactPtr();
+        return contact ? contact->getPresenceData() : nullptr;
+    };
+    // What the core logged of its XMPP service, for a failure.
+    auto xmppLog = [&] {
+        std::string lines;
+        for (const std::string& line : m_Log.messages())
+            if (line.find("XMPP") != std::string::npos || line.find("QXmpp") != std::string::npos ||
+                line.find("oster") != std::string::npos)
+                lines += line + "\n";
+        return lines;
+    };
+    ASSERT_TRUE(spinUntil([&] { return bobsPresence() && bobsPresence()->internalPresence() == Corlen::Presence::BusyState; }, 20000))
+        << xmppLog();
+    EXPECT_EQ(bobsPresence()->statusText(), QStringLiteral("In a meeting"));
+    QML::MainWindow* window = app().getMainWindow();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
+
+    // The support chord, typed in the main window.
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QML::XmppDebugConsole* console = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::XmppDebugConsole*>(shown))
+                if (found->isVisible()) console = found;
+        return console != nullptr;
+    }, 10000));
+    ASSERT_TRUE(console->isReady());
+    // Bob steps away: the console shows the stanza.
+    QXmppPresence away;
+    away.setAvailableStatusType(QXmppPresence::Away);
+    bobsDevice.setClientPresence(away);
+    ASSERT_TRUE(spinUntil([&] { return !PondrelTest::consoleRows(*console).filter(QStringLiteral("<presence")).isEmpty(); }, 20000));
+    EXPECT_TRUE(spinUntil([&] { return bobsPresence()->internalPresence() == Corlen::Presence::AwayState; }, 20000));
+    for (const QString& row : PondrelTest::consoleRows(*console)) {
+        EXPECT_FALSE(row.contains(alicePassword)) << row.toStdString();
+        EXPECT_FALSE(row.contains(bobPassword)) << row.toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+    EXPECT_TRUE(console->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_console.png")));
+    bobsDevice.disconnectFromServer();
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 

@@ -96,6 +96,12 @@ protected:
     bool signIn(const QString& name) {
         QML::LoginWindow* login = shownLogin();
         if (!login) return false;
+        // A first start knows no server: the address of the program's own
+        // service, then on to the name.
+        if (login->getTeqaAddress().isEmpty()) {
+            typeText(login, QStringLiteral("local:"));
+            QTest::keyClick(login, Qt::Key_Tab);
+        }
         // A remembered name has the focus go to the password: back to the
         // name, and over it.
         if (!login->getUsername().isEmpty()) {
@@ -195,6 +201,11 @@ TEST_F(NewUserDisplayTest, EachWindowThatOpensForTypingTakesTheKeyboard) {
     ASSERT_TRUE(login);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
     ASSERT_TRUE(keyboardGoesTo(login));
+    // The address of the program's own service first, then the name.
+    type("local:");
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return login->getTeqaAddress() == QStringLiteral("local:"); }))
+        << login->getTeqaAddress().toStdString();
+    press(XK_Tab);
     type("alice");
     EXPECT_TRUE(TestSupport::spinUntil([&] { return login->getUsername() == QStringLiteral("alice"); }))
         << login->getUsername().toStdString();

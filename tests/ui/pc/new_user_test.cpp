@@ -54,10 +54,12 @@ TEST_F(NewUserTest, AgreesSignsInWithAnyNameAndSignsOutBackToTheForm) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return eula.isNull() && login->isVisible(); }));
     EXPECT_TRUE(Corlen::Settings(Corlen::Settings::Application).value(QStringLiteral("eulaAccepted")).toBool());
 
-    // The server field may stay empty: a user name and a password, then Return.
+    // The address of the program's own service, a user name and a password,
+    // then Return.
     QQuickItem* address = findItem(login->rootObject(), "teqaAddressField");
     EXPECT_TRUE(address->isVisible());
     EXPECT_TRUE(address->property("text").toString().isEmpty());
+    type(login, address, QStringLiteral("local:"));
     QList<State> states;
     QObject::connect(login.data(), &QML::LoginWindow::loginStateChanged,
                      [&states, &login] { states << login->getLoginState(); });

@@ -191,4 +191,33 @@ TEST_F(DesktopSchemeHandler, TheRegisteredEntryHandsAClickedLinkToTheRunningInst
     EXPECT_EQ(handler()->url(), kLink);
 }
 
+// The install writes the entry for its prefix; a prefix with a blank, as a
+// desktop that reads the entry's quotes (GLib's launcher) starts it.
+TEST_F(DesktopSchemeHandler, AnInstallPrefixWithABlankStillStartsTheProgram) {
+    const QString folder = m_Desktop.filePath(QStringLiteral("Program Files/bin"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/Pondrel");
+    ASSERT_TRUE(QFile::link(QStringLiteral(PONDREL_PROGRAM), program));
+    QString output;
+    ASSERT_EQ(run(QStringLiteral(PONDREL_CMAKE),
+                  {QStringLiteral("-DTEMPLATE=" PONDREL_DESKTOP_ENTRY),
+                   QStringLiteral("-DOUTPUT=") + applications() + QStringLiteral("/pondrel.desktop"),
+                   QStringLiteral("-DPROGRAM=") + program, QStringLiteral("-P"),
+                   QStringLiteral(PONDREL_DESKTOP_ENTRY_WRITER)},
+                  &output),
+              0)
+        << output.toStdString();
+    ASSERT_EQ(run("xdg-mime", {"default", "pondrel.desktop", "x-scheme-handler/vorq"}, &output), 0)
+        << "xdg-mime (Debian package xdg-utils): " << output.toStdString();
+
+    ASSERT_TRUE(start());
+    QStringList received;
+    QObject::connect(&app(), &QtSingleApplication::messageReceived,
+                     [&received](const QString& message) { received << message; });
+    ASSERT_EQ(run("gio", {"open", kLink}, &output), 0) << "gio (Debian package libglib2.0-bin): "
+                                                        << output.toStdString();
+    ASSERT_TRUE(TestSupport::spinUntil([&received] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received, QStringList{kLink});
+}
+
 }  // namespace

@@ -160,10 +160,10 @@ ErrorInfoModel::~ErrorInfoModel() {
 void ErrorInfoModel::connectCoreSignals() {
     if (!m_Manager) return;
     PONDREL_CONNECT_CHECK(
-        1, connect(m_Manager, &Corlen::Sessions::SessionManagerBase::subSessionStateChanged, this,
+        3, connect(m_Manager, &Corlen::Sessions::SessionManagerBase::subSessionStateChanged, this,
                    &ErrorInfoModel::updateSessionStatuses));
     PONDREL_CONNECT_CHECK(
-        2, connect(m_Manager, &Corlen::Sessions::SessionManagerBase::reconnectionStateChanged, this,
+        3, connect(m_Manager, &Corlen::Sessions::SessionManagerBase::reconnectionStateChanged, this,
                    &ErrorInfoModel::reconnectionStateChanged));
     if (auto* history = m_Manager->teqaCallHistoryController()) {
         PONDREL_CONNECT_CHECK(
@@ -181,19 +181,19 @@ void ErrorInfoModel::connectCoreSignals() {
     }
     if (auto* control = m_Manager->getPasswordExpiryNotifier()) {
         using Control = Corlen::Teqa::TeqaCredentialsControl;
-        PONDREL_CONNECT_CHECK(6, connect(this, &ErrorInfoModel::credentialUpdateSelected, control,
+        PONDREL_CONNECT_CHECK(4, connect(this, &ErrorInfoModel::credentialUpdateSelected, control,
                                          &Control::credentialsUpdateNeeded));
-        PONDREL_CONNECT_CHECK(7, connect(this, &ErrorInfoModel::pwdExpiryNotifyIgnored, control,
+        PONDREL_CONNECT_CHECK(4, connect(this, &ErrorInfoModel::pwdExpiryNotifyIgnored, control,
                                          &Control::storeNotificationCancelledTimeStamp));
-        PONDREL_CONNECT_CHECK(8, connect(control, &Control::notifyCredentialsExpiry, this,
+        PONDREL_CONNECT_CHECK(3, connect(control, &Control::notifyCredentialsExpiry, this,
                                          &ErrorInfoModel::notifyCredentialsExpiry));
-        PONDREL_CONNECT_CHECK(9, connect(control, SIGNAL(removeExpiryNotification()), this,
+        PONDREL_CONNECT_CHECK(3, connect(control, SIGNAL(removeExpiryNotification()), this,
                                          SLOT(removeCredentialsExpiryNotify())));
-        PONDREL_CONNECT_CHECK(10, connect(control, &Control::passwordChangeResult, this,
+        PONDREL_CONNECT_CHECK(3, connect(control, &Control::passwordChangeResult, this,
                                           &ErrorInfoModel::removeCredentialsExpiryNotify));
     }
     if (m_Enabler) {
-        PONDREL_CONNECT_CHECK(11, connect(m_Enabler, &Corlen::Actions::Enabler::enable, this,
+        PONDREL_CONNECT_CHECK(3, connect(m_Enabler, &Corlen::Actions::Enabler::enable, this,
                                           &ErrorInfoModel::meshtideAuthorizationChanged));
     }
 }

@@ -170,7 +170,7 @@ Corlen::Actions::Provider* Factory::createActionsProvider(QObject* parent, bool 
     Corlen::Actions::Provider* provider =
         Corlen::Actions::ActionsProviderFactory::createActionsProvider(parent, flag);
     PONDREL_CONNECT_CHECK(
-        2, connect(provider,
+        3, connect(provider,
                    SIGNAL(actionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&)),
                    this, SLOT(onActionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&))));
     PONDREL_CONNECT_CHECK(

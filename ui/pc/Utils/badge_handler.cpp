@@ -29,12 +29,12 @@ BadgeHandler::BadgeHandler(const Corlen::Models::Timeline* timeline,
                            QQmlImageProviderBase::ImageType type, QObject* parent)
     : QObject(parent), QQuickImageProvider(type) {
     if (timeline) {
-        PONDREL_CONNECT_CHECK(1, connect(timeline, SIGNAL(newCommsCountChanged()), this,
+        PONDREL_CONNECT_CHECK(3, connect(timeline, SIGNAL(newCommsCountChanged()), this,
                                          SLOT(communicationCountChanged())));
         m_CommunicationsCount = timeline->newCommsCount();
     }
     if (holder) {
-        PONDREL_CONNECT_CHECK(2, connect(holder, SIGNAL(messages(QVariant, QVariant)), this,
+        PONDREL_CONNECT_CHECK(3, connect(holder, SIGNAL(messages(QVariant, QVariant)), this,
                                          SLOT(onMessages(QVariant, QVariant))));
     }
     refreshBadge();

@@ -22,10 +22,10 @@ NotificationBase::NotificationBase(Corlen::Utils::SharedPointer<Corlen::Contacts
     if (!m_Contacts) return;
     m_Model = m_Contacts->getContactsModel(kContactList);
     if (!m_Model) return;
-    PONDREL_CONNECT_CHECK(1, connect(m_Model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
+    PONDREL_CONNECT_CHECK(3, connect(m_Model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
                                      this, SLOT(rowsInserted(const QModelIndex&, int, int))));
     PONDREL_CONNECT_CHECK(
-        2, connect(m_Model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex&, int, int)), this,
+        3, connect(m_Model, SIGNAL(rowsAboutToBeRemoved(const QModelIndex&, int, int)), this,
                    SLOT(rowsRemoved(const QModelIndex&, int, int))));
     PONDREL_CONNECT_CHECK(
         3, connect(m_Model, SIGNAL(dataChanged(const QModelIndex&, const QModelIndex&)), this,

@@ -14,10 +14,10 @@ namespace Preferences {
 // scheduled call runs once the changes of the current turn are all made.
 Watcher* Watcher::Instance(QObject* parent) {
     auto* watcher = new WatcherImpl(parent);
-    PONDREL_CONNECT_CHECK(1, connect(watcher, SIGNAL(scheduleChanged()), watcher,
+    PONDREL_CONNECT_CHECK(5, connect(watcher, SIGNAL(scheduleChanged()), watcher,
                                      SLOT(scheduledChange()), Qt::QueuedConnection));
     PONDREL_CONNECT_CHECK(
-        2, connect(Corlen::Settings::getNotifier(),
+        4, connect(Corlen::Settings::getNotifier(),
                    SIGNAL(settingsChanged(Corlen::Settings::SettingsType, QString, QVariant)),
                    watcher, SLOT(changed())));
     return watcher;

@@ -14,10 +14,10 @@ SelectionHandlerBase::SelectionHandlerBase(QAbstractItemModel* model,
                                            QItemSelectionModel* selectionModel, QObject* parent)
     : QObject(parent), m_Model(model), m_SelectionModel(selectionModel) {
     // Removed rows take the selection with them; the current row stays.
-    PONDREL_CONNECT_CHECK(1, connect(m_SelectionModel->model(),
+    PONDREL_CONNECT_CHECK(4, connect(m_SelectionModel->model(),
                                      SIGNAL(rowsAboutToBeRemoved(QModelIndex, int, int)),
                                      m_SelectionModel, SLOT(clearSelection())));
-    PONDREL_CONNECT_CHECK(2, connect(m_SelectionModel, SIGNAL(currentChanged(QModelIndex, QModelIndex)),
+    PONDREL_CONNECT_CHECK(3, connect(m_SelectionModel, SIGNAL(currentChanged(QModelIndex, QModelIndex)),
                                      this, SIGNAL(currentIndexChanged())));
 }
 

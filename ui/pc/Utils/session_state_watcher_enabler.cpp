@@ -27,7 +27,7 @@ SessionStateWatcherEnabler::SessionStateWatcherEnabler(
     : QObject(parent), m_Type(type) {
     if (manager) {
         PONDREL_CONNECT_CHECK(
-            1, QObject::connect(
+            3, QObject::connect(
                    manager,
                    SIGNAL(subSessionStateChanged(Corlen::Sessions::SessionManagerBase*,
                                                  const Corlen::Sessions::SubSession*,
@@ -37,7 +37,7 @@ SessionStateWatcherEnabler::SessionStateWatcherEnabler(
                                                  const Corlen::Sessions::SubSession*,
                                                  Corlen::Sessions::SubSession::State))));
         PONDREL_CONNECT_CHECK(
-            2, QObject::connect(
+            3, QObject::connect(
                    manager, SIGNAL(reconnectionStateChanged(Corlen::Sessions::SessionManagerBase*, bool)),
                    this, SLOT(cbReconnectionStateChanged(Corlen::Sessions::SessionManagerBase*, bool))));
     }

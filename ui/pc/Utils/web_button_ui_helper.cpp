@@ -25,7 +25,7 @@ WebButtonUiHelper::WebButtonUiHelper(Corlen::Services::WebButtonHandler* handler
                                      QObject* parent)
     : QObject(parent), m_Handler(handler) {
     if (m_Handler)
-        PONDREL_CONNECT_CHECK(1, connect(m_Handler, SIGNAL(loginTokenReceived(int, QString)), this,
+        PONDREL_CONNECT_CHECK(3, connect(m_Handler, SIGNAL(loginTokenReceived(int, QString)), this,
                                          SLOT(onLoginTokenReceived(int, QString))));
 }
 

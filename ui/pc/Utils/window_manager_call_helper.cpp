@@ -101,8 +101,8 @@ WindowManagerCallHelper::WindowManagerCallHelper(QObject* parent)
       m_RingbackStopAction(new QAction(this)) {
     m_IncomingCallPlayer->setLoops(-1);
     m_RingbackPlayer->setLoops(-1);
-    PONDREL_CONNECT_CHECK(1, connect(m_RingerStartAction, SIGNAL(triggered(bool)), m_IncomingCallPlayer, SLOT(play())));
-    PONDREL_CONNECT_CHECK(2, connect(m_RingerStopAction, SIGNAL(triggered(bool)), m_IncomingCallPlayer, SLOT(stop())));
+    PONDREL_CONNECT_CHECK(4, connect(m_RingerStartAction, SIGNAL(triggered(bool)), m_IncomingCallPlayer, SLOT(play())));
+    PONDREL_CONNECT_CHECK(4, connect(m_RingerStopAction, SIGNAL(triggered(bool)), m_IncomingCallPlayer, SLOT(stop())));
     PONDREL_CONNECT_CHECK(3, connect(m_RingbackStartAction, SIGNAL(triggered(bool)), m_RingbackPlayer, SLOT(play())));
     PONDREL_CONNECT_CHECK(4, connect(m_RingbackStopAction, SIGNAL(triggered(bool)), m_RingbackPlayer, SLOT(stop())));
     PONDREL_CONNECT_CHECK(5, connect(this, &WindowManagerCallHelper::preferencesChanged, m_IncomingCallPlayer,
@@ -131,46 +131,46 @@ void WindowManagerCallHelper::connectControllers() {
     if (!m_Session->isConferenceRoomMode()) {
         for (Corlen::MediaEngine::CallControllerBase* controller : {calls, teqaCalls}) {
             if (!controller) continue;
-            PONDREL_CONNECT_CHECK(6, connect(controller,
+            PONDREL_CONNECT_CHECK(3, connect(controller,
                                              SIGNAL(confirmIncomingCall(Corlen::MediaEngine::Call,
                                                                         Corlen::MediaEngine::Call)),
                                              this,
                                              SLOT(confirmIncomingCall(Corlen::MediaEngine::Call,
                                                                       Corlen::MediaEngine::Call))));
-            PONDREL_CONNECT_CHECK(7, connect(controller, SIGNAL(incomingCall(Corlen::MediaEngine::Call)), this,
+            PONDREL_CONNECT_CHECK(3, connect(controller, SIGNAL(incomingCall(Corlen::MediaEngine::Call)), this,
                                              SLOT(incomingCall(Corlen::MediaEngine::Call))));
         }
         if (calls) {
-            PONDREL_CONNECT_CHECK(8, connect(calls, SIGNAL(failedToStartVideo()), this, SLOT(failedToStartVideo()),
+            PONDREL_CONNECT_CHECK(5, connect(calls, SIGNAL(failedToStartVideo()), this, SLOT(failedToStartVideo()),
                                              Qt::QueuedConnection));
-            PONDREL_CONNECT_CHECK(9, connect(calls, SIGNAL(activeCalls(bool)), m_IncomingCallPlayer,
+            PONDREL_CONNECT_CHECK(5, connect(calls, SIGNAL(activeCalls(bool)), m_IncomingCallPlayer,
                                              SLOT(onPreferencesChanged(bool)), Qt::QueuedConnection));
-            PONDREL_CONNECT_CHECK(10, connect(calls, SIGNAL(addingParticipantCallToConferenceFailed(int, QString)),
+            PONDREL_CONNECT_CHECK(3, connect(calls, SIGNAL(addingParticipantCallToConferenceFailed(int, QString)),
                                               this, SLOT(handleSipCallError(int, QString))));
         }
         if (comms) {
-            PONDREL_CONNECT_CHECK(11, connect(comms, SIGNAL(emergencyCallNotification()), this,
+            PONDREL_CONNECT_CHECK(3, connect(comms, SIGNAL(emergencyCallNotification()), this,
                                               SLOT(emergencyCallNotification())));
             PONDREL_CONNECT_CHECK(
-                12, connect(comms, SIGNAL(callTransferred(Corlen::Controllers::CommunicationSession*)), this,
+                3, connect(comms, SIGNAL(callTransferred(Corlen::Controllers::CommunicationSession*)), this,
                             SLOT(callTransferredTo(Corlen::Controllers::CommunicationSession*))));
-            PONDREL_CONNECT_CHECK(13, connect(comms, SIGNAL(errorJoiningRoom(Corlen::Contacts::IContact*)), this,
+            PONDREL_CONNECT_CHECK(3, connect(comms, SIGNAL(errorJoiningRoom(Corlen::Contacts::IContact*)), this,
                                               SLOT(errorJoiningRoom(Corlen::Contacts::IContact*))));
         }
         if (teqaCalls)
             PONDREL_CONNECT_CHECK(
-                14, connect(teqaCalls, SIGNAL(requestTeqaCallErrorDialog(Corlen::Teqa::TeqaCallback::Error)), this,
+                3, connect(teqaCalls, SIGNAL(requestTeqaCallErrorDialog(Corlen::Teqa::TeqaCallback::Error)), this,
                             SLOT(handleTeqaCallError(Corlen::Teqa::TeqaCallback::Error))));
         if (audio)
-            PONDREL_CONNECT_CHECK(15, connect(audio, SIGNAL(audioOutputSampleRateNotSupported()), this,
+            PONDREL_CONNECT_CHECK(3, connect(audio, SIGNAL(audioOutputSampleRateNotSupported()), this,
                                               SLOT(onAudioOutputSampleRateNotSupported())));
     }
     if (calls)
         PONDREL_CONNECT_CHECK(
-            16, connect(calls, SIGNAL(audioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices)),
+            3, connect(calls, SIGNAL(audioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices)),
                         this, SLOT(onAudioDeviceError(Corlen::MediaEngine::IMediaHandlerAudio::AvailableAudioDevices))));
     if (audio)
-        PONDREL_CONNECT_CHECK(17, connect(audio, SIGNAL(audioDeviceError()), this, SLOT(onAudioDeviceError())));
+        PONDREL_CONNECT_CHECK(3, connect(audio, SIGNAL(audioDeviceError()), this, SLOT(onAudioDeviceError())));
 }
 
 // Sessions, calls and windows.
@@ -184,7 +184,7 @@ void WindowManagerCallHelper::connectSignals(CommunicationSession* session) {
                                              SLOT(ringing(Corlen::MediaEngine::Call)), unique));
     PONDREL_UNIQUE_CONNECT_CHECK(22, connect(session, SIGNAL(closed()), m_RingbackStopAction, SLOT(trigger()), unique));
     PONDREL_UNIQUE_CONNECT_CHECK(23, connect(session, SIGNAL(opened()), m_RingbackStopAction, SLOT(trigger()), unique));
-    PONDREL_CONNECT_CHECK(24, connect(session, SIGNAL(earlymediaReceived()), m_RingbackStopAction, SLOT(trigger())));
+    PONDREL_CONNECT_CHECK(4, connect(session, SIGNAL(earlymediaReceived()), m_RingbackStopAction, SLOT(trigger())));
     PONDREL_UNIQUE_CONNECT_CHECK(
         25, connect(session,
                     SIGNAL(callStateChanged(Corlen::MediaEngine::CallBasePtr*,
@@ -218,11 +218,11 @@ void WindowManagerCallHelper::showCallNotification(CommunicationSession* session
     QML::CommunicationNotification* toast =
         m_NotificationManager->showNotification(session, QML::CommunicationNotification::CallNotification);
     if (!toast) return;
-    PONDREL_CONNECT_CHECK(40, connect(call, SIGNAL(closed()), toast, SLOT(close())));
-    PONDREL_CONNECT_CHECK(41, connect(call, SIGNAL(opened()), toast, SIGNAL(callNotificationAccepted())));
+    PONDREL_CONNECT_CHECK(4, connect(call, SIGNAL(closed()), toast, SLOT(close())));
+    PONDREL_CONNECT_CHECK(4, connect(call, SIGNAL(opened()), toast, SIGNAL(callNotificationAccepted())));
     setCallerName(session);
-    PONDREL_CONNECT_CHECK(42, connect(toast, SIGNAL(callNotificationIgnored()), m_RingerStopAction, SLOT(trigger())));
-    PONDREL_CONNECT_CHECK(43, connect(toast, SIGNAL(callNotificationAccepted()), this, SLOT(notificationAccepted())));
+    PONDREL_CONNECT_CHECK(4, connect(toast, SIGNAL(callNotificationIgnored()), m_RingerStopAction, SLOT(trigger())));
+    PONDREL_CONNECT_CHECK(3, connect(toast, SIGNAL(callNotificationAccepted()), this, SLOT(notificationAccepted())));
     startIncomingRinger(call);
 }
 
@@ -325,10 +325,10 @@ void WindowManagerCallHelper::confirmIncomingCall(Corlen::MediaEngine::Call inco
         tr("Confirm Call"), tr("Answering a call will put ongoing call on hold. Continue?"), alwaysOnTop(),
         QDialogButtonBox::Yes | QDialogButtonBox::No, false, false);
     m_ConfirmationBox = box;
-    PONDREL_CONNECT_CHECK(60, connect(box, SIGNAL(messageAccepted(bool)), call, SLOT(cbCallConfirmed())));
-    PONDREL_CONNECT_CHECK(61, connect(box, SIGNAL(messageAccepted(bool)), this, SLOT(handleCallAccepted())));
-    PONDREL_CONNECT_CHECK(62, connect(box, SIGNAL(messageRejected(bool)), call, SLOT(close())));
-    PONDREL_CONNECT_CHECK(63, connect(call, SIGNAL(closed()), box, SLOT(close())));
+    PONDREL_CONNECT_CHECK(4, connect(box, SIGNAL(messageAccepted(bool)), call, SLOT(cbCallConfirmed())));
+    PONDREL_CONNECT_CHECK(3, connect(box, SIGNAL(messageAccepted(bool)), this, SLOT(handleCallAccepted())));
+    PONDREL_CONNECT_CHECK(4, connect(box, SIGNAL(messageRejected(bool)), call, SLOT(close())));
+    PONDREL_CONNECT_CHECK(4, connect(call, SIGNAL(closed()), box, SLOT(close())));
     // A closed box is no longer open, though it lives on.
     connect(box, &Dialogs::MessageWindow::closed, this, [this, box] {
         if (m_ConfirmationBox == box) m_ConfirmationBox = nullptr;
@@ -461,7 +461,7 @@ void WindowManagerCallHelper::onTransferFailed(Corlen::MediaEngine::Call call, i
     const char text[] =
         "There was an error while transferring your call. Please check the number and try again.";
     Dialogs::MessageWindow* box = showInformation(errorTitle("Error Transferring Call", text), errorText(text));
-    if (box && call) PONDREL_CONNECT_CHECK(70, connect(call.data(), SIGNAL(closed()), box, SLOT(close())));
+    if (box && call) PONDREL_CONNECT_CHECK(4, connect(call.data(), SIGNAL(closed()), box, SLOT(close())));
 }
 
 // Caller names.

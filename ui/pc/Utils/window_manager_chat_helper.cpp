@@ -72,9 +72,9 @@ bool WindowManagerChatHelper::Initialize(Corlen::Utils::SharedPointer<Corlen::Co
     m_Smileys = smileys;
     Corlen::Controllers::XmppChatController* xmpp = xmppController();
     if (!xmpp) return true;
-    PONDREL_CONNECT_CHECK(1, connect(this, SIGNAL(passwordEnterCanceled(const QString &)), xmpp,
+    PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(passwordEnterCanceled(const QString &)), xmpp,
                                      SLOT(passwordEnterCanceled(const QString &))));
-    PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(passwordEntered(const QString &, const QString &)), xmpp,
+    PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(passwordEntered(const QString &, const QString &)), xmpp,
                                      SLOT(passwordEntered(const QString &, const QString &))));
     PONDREL_CONNECT_CHECK(
         3, connect(xmpp,
@@ -85,9 +85,9 @@ bool WindowManagerChatHelper::Initialize(Corlen::Utils::SharedPointer<Corlen::Co
                                      SLOT(roomConfigured(const QString&, const QXmppDataForm &))));
     PONDREL_CONNECT_CHECK(5, connect(xmpp, SIGNAL(roomDestructionFailed(const QString&)), this,
                                      SLOT(roomDestructionFailed())));
-    PONDREL_CONNECT_CHECK(6, connect(xmpp, SIGNAL(roomConfigurationForbidden()), this,
+    PONDREL_CONNECT_CHECK(3, connect(xmpp, SIGNAL(roomConfigurationForbidden()), this,
                                      SLOT(roomConfigurationForbidden())));
-    PONDREL_CONNECT_CHECK(7, connect(xmpp, SIGNAL(memberListReceived( const QString&, const QStringList& )),
+    PONDREL_CONNECT_CHECK(3, connect(xmpp, SIGNAL(memberListReceived( const QString&, const QStringList& )),
                                      this, SLOT(onMemberListReceived(QString, QStringList))));
     return true;
 }
@@ -119,9 +119,9 @@ bool WindowManagerChatHelper::setChatInComWin(CommunicationSession* session, QML
     auto* model = new Models::Chat::MessageModel(chat->getChatModel(), fileTransfers, m_Contacts, !linksOff, window);
     model->setParticipants(session->getParticipants());
     model->setSmileys(m_Smileys);
-    PONDREL_CONNECT_CHECK(10, connect(chat, SIGNAL(typersChanged(QStringList)), model,
+    PONDREL_CONNECT_CHECK(4, connect(chat, SIGNAL(typersChanged(QStringList)), model,
                                       SLOT(typersChanged(QStringList))));
-    PONDREL_CONNECT_CHECK(11, connect(chat, SIGNAL(ftRejectedByExtension( )), model,
+    PONDREL_CONNECT_CHECK(4, connect(chat, SIGNAL(ftRejectedByExtension( )), model,
                                       SLOT(onFtRejectedByExtension( ))));
     window->setMessageModel(model);
     window->setSmileys(m_Smileys);
@@ -155,12 +155,12 @@ void WindowManagerChatHelper::showChatNotification(CommunicationSession* session
                               : CommunicationNotification::ChatNotification);
     if (!toast) return;
     m_MessagePlayer->play();
-    PONDREL_CONNECT_CHECK(20, connect(toast, SIGNAL(chatNotificationAccepted()), this,
+    PONDREL_CONNECT_CHECK(3, connect(toast, SIGNAL(chatNotificationAccepted()), this,
                                       SLOT(chatNotificationAccepted())));
-    PONDREL_CONNECT_CHECK(21, connect(toast, SIGNAL(chatNotificationIgnored()), session, SLOT(closeChat())));
-    PONDREL_CONNECT_CHECK(22, connect(window, SIGNAL(windowVisible(bool, const QML::CommunicationsWindow*)), toast,
+    PONDREL_CONNECT_CHECK(4, connect(toast, SIGNAL(chatNotificationIgnored()), session, SLOT(closeChat())));
+    PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(windowVisible(bool, const QML::CommunicationsWindow*)), toast,
                                       SLOT(close())));
-    PONDREL_CONNECT_CHECK(23, connect(chat, SIGNAL(closed(Corlen::Controllers::ChatInterface*)), toast,
+    PONDREL_CONNECT_CHECK(4, connect(chat, SIGNAL(closed(Corlen::Controllers::ChatInterface*)), toast,
                                       SLOT(close())));
     PONDREL_UNIQUE_CONNECT_CHECK(
         12, connect(chat,
@@ -187,10 +187,10 @@ void WindowManagerChatHelper::showGuestNotification(CommunicationSession* sessio
     toast->setGuestContact(guest);
     m_MessagePlayer->play();
     if (ChatInterface* chat = session->getChatInterface())
-        PONDREL_CONNECT_CHECK(30, connect(chat, SIGNAL(closed(Corlen::Controllers::ChatInterface*)), toast,
+        PONDREL_CONNECT_CHECK(4, connect(chat, SIGNAL(closed(Corlen::Controllers::ChatInterface*)), toast,
                                           SLOT(close())));
     if (window)
-        PONDREL_CONNECT_CHECK(31, connect(window, SIGNAL(windowVisible( bool, const QML::CommunicationsWindow* )),
+        PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(windowVisible( bool, const QML::CommunicationsWindow* )),
                                           toast, SLOT(close())));
 }
 
@@ -221,19 +221,19 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(QString roomJid, QXmppDataF
     auto* window = new Dialogs::ConfigureRoom(roomJid, configuration, createMode, history, m_Contacts, nullptr);
     if (const Corlen::Sessions::SubSession* xmpp = m_Session ? m_Session->getXmppSubSession() : nullptr)
         PONDREL_CONNECT_CHECK(
-            40, connect(xmpp,
+            4, connect(xmpp,
                         SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,Corlen::Sessions::SubSession::State)),
                         window,
                         SLOT(onXmppSessionStateChanged(const Corlen::Sessions::SubSession*,
                                                        Corlen::Sessions::SubSession::State))));
-    PONDREL_CONNECT_CHECK(41, connect(window, SIGNAL(roomConfigAccepted(const QString&, const QXmppDataForm &, bool)),
+    PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(roomConfigAccepted(const QString&, const QXmppDataForm &, bool)),
                                       this, SLOT(roomConfigAccepted(QString, QXmppDataForm, bool))));
-    PONDREL_CONNECT_CHECK(42, connect(window, SIGNAL(destroyed(QObject*)), this, SLOT(roomConfigDestroyed(QObject*))));
+    PONDREL_CONNECT_CHECK(3, connect(window, SIGNAL(destroyed(QObject*)), this, SLOT(roomConfigDestroyed(QObject*))));
     if (createMode) {
-        PONDREL_CONNECT_CHECK(43, connect(window, SIGNAL(roomConfigCanceled(const QString&)), chat, SLOT(close())));
+        PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(roomConfigCanceled(const QString&)), chat, SLOT(close())));
     } else if (Corlen::Controllers::XmppChatController* xmpp = xmppController()) {
         xmpp->requestRoomMembers(roomJid);
-        PONDREL_CONNECT_CHECK(44, connect(window, SIGNAL(removeParticipants(QString, QStringList)), xmpp,
+        PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(removeParticipants(QString, QStringList)), xmpp,
                                           SLOT(removeParticipantsFromChat(QString, QStringList))));
     }
     m_RoomConfigs.insert(roomJid, window);
@@ -272,7 +272,7 @@ void WindowManagerChatHelper::deleteRoom(const QString& roomJid, const QString& 
         return;
     }
     auto* dialog = new Dialogs::DeleteRoomDialog(roomJid, roomName, nullptr);
-    PONDREL_CONNECT_CHECK(50, connect(dialog, SIGNAL(accepted(QString)), xmpp, SLOT(destroyRoom(QString))));
+    PONDREL_CONNECT_CHECK(4, connect(dialog, SIGNAL(accepted(QString)), xmpp, SLOT(destroyRoom(QString))));
     dialog->show();
 }
 
@@ -285,9 +285,9 @@ void WindowManagerChatHelper::handleAuthFailError(QString roomJid,
         case PasswordRequired:
         case WrongPassword: {
             auto* dialog = new Widgets::Conference::XmppPasswordDialog(roomJid, error, nullptr);
-            PONDREL_CONNECT_CHECK(60, connect(dialog, SIGNAL(passwordEnterCanceled(const QString &)), this,
+            PONDREL_CONNECT_CHECK(3, connect(dialog, SIGNAL(passwordEnterCanceled(const QString &)), this,
                                               SIGNAL(passwordEnterCanceled(const QString &))));
-            PONDREL_CONNECT_CHECK(61, connect(dialog, SIGNAL(passwordEntered(const QString &, const QString &)), this,
+            PONDREL_CONNECT_CHECK(3, connect(dialog, SIGNAL(passwordEntered(const QString &, const QString &)), this,
                                               SIGNAL(passwordEntered(const QString &, const QString &))));
             dialog->show();
             return;
@@ -312,7 +312,7 @@ void WindowManagerChatHelper::handleAuthFailError(QString roomJid,
 }
 
 void WindowManagerChatHelper::closeWithHelper(Dialogs::MessageWindow* box) {
-    if (box) PONDREL_CONNECT_CHECK(70, connect(this, SIGNAL(destroyed()), box, SLOT(close())));
+    if (box) PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(destroyed()), box, SLOT(close())));
 }
 
 void WindowManagerChatHelper::roomDestructionFailed() {

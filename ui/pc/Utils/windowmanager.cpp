@@ -196,8 +196,8 @@ void WindowManager::makeWindowBlinkInTaskBar(QWindow*) {}
 
 void WindowManager::registerWindow(QWidget* widget) {
     if (!widget || !widget->isWindow()) return;
-    PONDREL_CONNECT_CHECK(1, connect(this, SIGNAL(hideWindows()), widget, SLOT(hide())));
-    PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(deleteWindows()), widget, SLOT(deleteLater())));
+    PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(hideWindows()), widget, SLOT(hide())));
+    PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(deleteWindows()), widget, SLOT(deleteLater())));
     PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(closeWindows()), widget, SLOT(close())));
 }
 

@@ -59,14 +59,15 @@ void Window::addWindowShortcuts() {
         auto* shortcut = new QShortcut(KeyboardShortcuts::getShortcut(entry.shortcut), this);
         shortcut->setContext(Qt::WindowShortcut);
         QAction* action = provider ? provider->getAction(entry.action) : nullptr;
-        // Without the action the window simply lacks that shortcut.
-        PONDREL_CONNECT_CHECK(
-            1, action && connect(shortcut, SIGNAL(activated()), action, SIGNAL(triggered())));
+        // Without the action the window simply lacks that shortcut: nothing
+        // failed, so nothing is logged.
+        if (!action) continue;
+        PONDREL_CONNECT_CHECK(4, connect(shortcut, SIGNAL(activated()), action, SIGNAL(triggered())));
     }
     auto* close = new QShortcut(KeyboardShortcuts::getShortcut(KeyboardShortcuts::sCloseWindow),
                                 this);
     close->setContext(Qt::WindowShortcut);
-    PONDREL_CONNECT_CHECK(2, connect(close, SIGNAL(activated()), this, SLOT(close())));
+    PONDREL_CONNECT_CHECK(3, connect(close, SIGNAL(activated()), this, SLOT(close())));
 }
 
 bool Window::handleClose() { return true; }

@@ -5,23 +5,19 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
 
 #include <cstdio>
+
+#include "ui/pc/tools/drawing_render.h"
 
 namespace {
 
 constexpr int kSizes[] = {256, 128, 64, 48, 32, 24, 16};
 
 QByteArray renderPng(QSvgRenderer& renderer, int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    painter.end();
+    const QImage image = renderDrawing(renderer, size);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,8 @@
 
 #include <QXmppElement.h>
 
+#include "platform/corlen/xmpp_service/vcards.h"
+
 namespace Corlen {
 namespace Services {
 namespace Xmpp {
@@ -25,6 +27,18 @@ void setVCardConferenceChat(QXmppVCardIq& vCard, const QString& field) {
     element.setValue(field);
     extensions << element;
     vCard.setExtensions(extensions);
+}
+
+void XmppContactDataService::requestVCard(const QString& address, bool force) {
+    m_Requests << address;
+    m_Forced << force;
+    if (m_Source) m_Source->request(address.section(QLatin1Char('/'), 0, 0), force);
+}
+
+void XmppContactDataService::setSource(XmppService::VCards* source) {
+    if (m_Source) disconnect(m_Source, nullptr, this, nullptr);
+    m_Source = source;
+    if (source) connect(source, &XmppService::VCards::received, this, &XmppContactDataService::vCardReceived);
 }
 
 }  // namespace Xmpp

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QXmppVCardIq.h>
 
 namespace Corlen {
+namespace XmppService {
+class VCards;
+}
 namespace Services {
 namespace Xmpp {
 
@@ -23,10 +27,11 @@ public:
     using QObject::QObject;
 
     // Asks for the vCard of the address; the answer comes as vCardReceived.
-    void requestVCard(const QString& address, bool force) {
-        m_Requests << address;
-        m_Forced << force;
-    }
+    // With force a vCard fetched before is fetched again.
+    void requestVCard(const QString& address, bool force);
+    // Where the vCards come from: the session's service; without one the
+    // requests are only recorded.
+    void setSource(Corlen::XmppService::VCards* source);
 
     // Control face: the requests made, in order, and their flags.
     QStringList requests() const { return m_Requests; }
@@ -41,6 +46,7 @@ signals:
 private:
     QStringList m_Requests;
     QList<bool> m_Forced;
+    QPointer<Corlen::XmppService::VCards> m_Source;
 };
 
 }  // namespace Xmpp

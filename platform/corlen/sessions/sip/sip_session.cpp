@@ -266,10 +266,12 @@ void SipSession::watch(Contacts::IContact& contact) {
         });
     m_Watches.insert(&contact, watch);
     Contacts::IContact* key = &contact;
-    connect(&contact, &QObject::destroyed, this, [this, watch, key]() {
-        m_Watches.remove(key);
-        watch->stop();
-        delete watch;
+    // The watch may be gone already: the sign-out releases every watch.
+    connect(&contact, &QObject::destroyed, this, [this, key]() {
+        SipService::PresenceWatch* watched = m_Watches.take(key);
+        if (!watched) return;
+        watched->stop();
+        delete watched;
     });
     if (!watch->start()) OVRA_WARN << "No presence subscription for " << uri;
 }

@@ -2,23 +2,50 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include "platform/corlen/services/xmpp/xmpp_contact_data_service.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/xmpp_service/account.h"
 
 namespace Corlen {
+namespace XmppService {
+class Connection;
+class RosterFeed;
+class VCards;
+}  // namespace XmppService
 namespace Sessions {
+namespace Xmpp {
+class RosterContacts;
+class Session;
+class XmppLocations;
+}  // namespace Xmpp
 
 // The session's XMPP service connection with the services that run over it.
+// Made for a test it is a bare sub-session; opened on an account it
+// connects, follows the connection's state (reconnecting is Connecting with
+// the reconnection active) and, attached to a session manager, brings the
+// roster, presence, vCards and locations into its contacts.
 class XmppSession : public SubSession {
     Q_OBJECT
 public:
-    explicit XmppSession(const QString& name, QObject* parent = nullptr)
-        : SubSession(name, parent, XMPP) {}
+    explicit XmppSession(const QString& name, QObject* parent = nullptr);
+    ~XmppSession() override;
 
     // Null until the connection has brought the service up.
     Corlen::Services::Xmpp::XmppContactDataService* getXmppContactDataService() const {
         return m_ContactDataService;
     }
+
+    // Connects the account; connected() or failed() follows.
+    void open(const Corlen::XmppService::Account& account, const Corlen::XmppService::Timings& timings);
+    // Hands the session its client and the contacts their roster and
+    // presence.
+    void attach(Corlen::Sessions::SessionManagerBase& session);
+    // Goes offline and closes the connection; Disconnected at once.
+    void close();
+    bool isRosterReceived() const;
+    Corlen::XmppService::Connection* connection() const { return m_Connection.get(); }
 
     // Control face.
     void setXmppContactDataService(Corlen::Services::Xmpp::XmppContactDataService* service) {
@@ -28,9 +55,24 @@ public:
 
 signals:
     void connected();
+    // The service offers presence rules (once connected).
+    void presenceRulesEnabled();
+    // The first connection failed: the sign-in's error.
+    void failed(Corlen::Sessions::SessionManagerBase::Error error);
+    void rosterReceivedChanged();
 
 private:
+    void followState();
+    void updateSessionStatus();
+
+    std::unique_ptr<Corlen::XmppService::Connection> m_Connection;
+    Corlen::XmppService::RosterFeed* m_Roster = nullptr;  // children
+    Corlen::XmppService::VCards* m_VCards = nullptr;
+    Xmpp::RosterContacts* m_Contacts = nullptr;
+    Xmpp::XmppLocations* m_Locations = nullptr;
+    Xmpp::Session* m_ClientHolder = nullptr;
     QPointer<Corlen::Services::Xmpp::XmppContactDataService> m_ContactDataService;
+    QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
 };
 
 }  // namespace Sessions

@@ -218,11 +218,12 @@ TEST_F(PlainWindowTest, TheCloseWindowShortcutClosesAndDeletes) {
     EXPECT_TRUE(deletedSoon(guard));
 }
 
-TEST_F(PlainWindowTest, WithoutProviderTheApplicationShortcutsAreLoggedAsFailed) {
+TEST_F(PlainWindowTest, WithoutProviderTheApplicationShortcutsStayUnconnectedAndUnlogged) {
     Widgets::Window window(nullptr, false, false);
-    // Made all the same, each unconnected.
+    // Made all the same, each unconnected; no connection was tried, so none
+    // failed.
     EXPECT_EQ(window.findChildren<QShortcut*>().size(), 4);
-    EXPECT_EQ(m_Log.count("___connect1_check___ failed"), 3u);
+    EXPECT_EQ(m_Log.count("_check___ failed"), 0u);
 }
 
 class PopupContentsTest : public PlainWindowTest {

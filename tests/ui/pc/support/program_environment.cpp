@@ -1,5 +1,10 @@
 #include "tests/ui/pc/support/program_environment.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 
@@ -47,8 +52,19 @@ ApplicationHolder::ApplicationHolder(const QList<QByteArray>& arguments)
     m_App = std::make_unique<Application>(m_Argc, m_Argv.data());
 }
 
-ApplicationHolder::~ApplicationHolder() = default;
+ApplicationHolder::~ApplicationHolder() { reset(); }
 
-void ApplicationHolder::reset() { m_App.reset(); }
+void ApplicationHolder::reset() {
+    if (!m_App) return;
+    // The platform's event loop is no child of the application: it would
+    // outlive it, still hooked into the thread's main loop, and a later case
+    // of the same process would run the timers and socket watches that
+    // objects deleted after the application left in it.
+    QPointer<QAbstractEventDispatcher> dispatcher = QAbstractEventDispatcher::instance();
+    // What the case left to delete later goes now, not lost with the queue.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_App.reset();
+    delete dispatcher.data();
+}
 
 }  // namespace PondrelTest

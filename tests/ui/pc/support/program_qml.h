@@ -12,7 +12,7 @@
 // Outside any namespace, as the resource initialiser must be.
 inline void pondrelTestAddProgramResources() {
     Q_INIT_RESOURCE(resources);
-    Q_INIT_RESOURCE(page_icons);
+    Q_INIT_RESOURCE(images);
 }
 
 namespace PondrelTest {

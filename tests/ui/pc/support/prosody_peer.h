@@ -1,12 +1,21 @@
 #pragma once
 
 // Prosody on 127.0.0.1 for the tests that need a real XMPP server: a
-// configuration of the test's own in its folder, a free port, the users
-// "one" and "two" (passwords from password()), the multi-user chat
-// component "conference.localhost", and the modules roster, saslauth,
-// disco and ping. Stopped by its process id when the object goes.
+// configuration of the test's own in its folder, a free port, users made
+// with prosodyctl (passwords from password()), the multi-user chat
+// component "conference.<domain>", and the modules roster, saslauth, disco
+// and ping. start(folder) runs the plain server the older cases use (users
+// "one" and "two" at "localhost", no TLS); start(folder, options) adds
+// STARTTLS with a certificate the caller made (then required, with no plain
+// text authentication before it), vCards, personal eventing, offline
+// messages and rosters filled before the start. Stopped by its process id
+// when the object goes; restart() stops it and starts it again on the same
+// port with the same data.
+#include <cctype>
+
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,48 +26,45 @@ namespace PondrelTest {
 
 class Prosody {
 public:
-    bool start(const QString& folder) {
-        const quint16 port = TestSupport::PeerProcess::freeLoopbackPort();
+    struct Options {
+        QString domain = QStringLiteral("localhost");
+        QStringList users{QStringLiteral("one"), QStringLiteral("two")};
+        // A user's own password; password(user) for the others.
+        QMap<QString, QString> passwords;
+        // PEM files of the server; empty: no TLS.
+        QString certificate;
+        QString key;
+        // Each user's roster before the start: the contacts, each with
+        // presence shared both ways.
+        QMap<QString, QStringList> rosters;
+        // 0: a free one.
+        quint16 port = 0;
+    };
+
+    bool start(const QString& folder) { return start(folder, Options()); }
+    bool start(const QString& folder, const Options& options) {
+        m_Options = options;
+        const quint16 port = options.port ? options.port : TestSupport::PeerProcess::freeLoopbackPort();
         const QString config = folder + QStringLiteral("/prosody.cfg.lua");
         QDir(folder).mkpath(QStringLiteral("data"));
         QDir(folder).mkpath(QStringLiteral("certs"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return fail("cannot write " + config);
-        file.write(QStringLiteral(
-                       "daemonize = false\n"
-                       "run_as_root = true\n"
-                       "pidfile = \"%1/prosody.pid\"\n"
-                       "data_path = \"%1/data\"\n"
-                       "certificates = \"%1/certs\"\n"
-                       "log = { info = \"%1/prosody.log\" }\n"
-                       "interfaces = { \"127.0.0.1\" }\n"
-                       "c2s_ports = { %2 }\n"
-                       "s2s_ports = { }\n"
-                       "component_ports = { }\n"
-                       "http_ports = { }\n"
-                       "https_ports = { }\n"
-                       "c2s_require_encryption = false\n"
-                       "allow_unencrypted_plain_auth = true\n"
-                       "authentication = \"internal_plain\"\n"
-                       "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\" }\n"
-                       "modules_disabled = { \"s2s\", \"tls\", \"http\" }\n"
-                       "VirtualHost \"localhost\"\n"
-                       "Component \"conference.localhost\" \"muc\"\n")
-                       .arg(folder)
-                       .arg(port)
-                       .toUtf8());
+        file.write(configuration(folder, port).toUtf8());
         file.close();
         const QString prosodyctl = TestSupport::PeerProcess::findProgram(QStringLiteral("prosodyctl"));
         if (prosodyctl.isEmpty()) return fail("prosodyctl is missing: install the package prosody");
-        for (const char* user : {"one", "two"}) {
+        for (const QString& user : options.users) {
             QProcess registration;
             registration.start(prosodyctl, {QStringLiteral("--config"), config,
-                                            QStringLiteral("register"), QString::fromLatin1(user),
-                                            QStringLiteral("localhost"), password(user)});
+                                            QStringLiteral("register"), user,
+                                            options.domain, options.passwords.value(user, password(user))});
             if (!registration.waitForFinished(30000) || registration.exitCode() != 0)
                 return fail(QStringLiteral("registering %1 failed: ").arg(user) +
                             QString::fromLocal8Bit(registration.readAllStandardError()));
         }
+        for (auto roster = options.rosters.constBegin(); roster != options.rosters.constEnd(); ++roster)
+            if (!writeRoster(folder, roster.key(), roster.value())) return fail("cannot write the roster of " + roster.key());
         TestSupport::PeerProcess::TLaunch launch;
         launch.program = QStringLiteral("prosody");
         launch.package = QStringLiteral("prosody");
@@ -68,30 +74,104 @@ public:
         launch.folder = folder;
         launch.port = port;
         launch.deadlineMs = 30000;
+        m_Launch = launch;
         if (!m_Process.start(launch)) return fail(m_Process.error());
         return true;
     }
-    static QString password(const char* user) { return QStringLiteral("pw-") + QLatin1String(user); }
+    // Stops the server and starts it again on its port, its data kept.
+    bool restart() {
+        if (!stop()) return fail(QStringLiteral("prosody did not stop"));
+        if (!m_Process.start(m_Launch)) return fail(m_Process.error());
+        return true;
+    }
+    bool stop() { return m_Process.stop(); }
+    static QString password(const char* user) { return password(QLatin1String(user)); }
+    static QString password(const QString& user) { return QStringLiteral("pw-") + user; }
     quint16 port() const { return m_Process.port(); }
+    QString domain() const { return m_Options.domain; }
     qint64 pid() const { return m_Process.pid(); }
-    // One more account on the host "localhost", with its own password
+    // One more account on the server's domain, with its own password
     // (scripts/servers' users); prosody may run already.
     bool registerUser(const QString& folder, const QString& user, const QString& password) {
         QProcess registration;
         registration.start(TestSupport::PeerProcess::findProgram(QStringLiteral("prosodyctl")),
                            {QStringLiteral("--config"), folder + QStringLiteral("/prosody.cfg.lua"),
-                            QStringLiteral("register"), user, QStringLiteral("localhost"), password});
+                            QStringLiteral("register"), user, m_Options.domain, password});
         if (registration.waitForFinished(30000) && registration.exitCode() == 0) return true;
         return fail(QStringLiteral("registering %1 failed: ").arg(user) +
                     QString::fromLocal8Bit(registration.readAllStandardError()));
     }
     QString error() const { return m_Error; }
+    QString log() const { return m_Process.log(); }
 
 private:
+    QString configuration(const QString& folder, quint16 port) const {
+        const bool tls = !m_Options.certificate.isEmpty();
+        QString text = QStringLiteral(
+                           "daemonize = false\n"
+                           "run_as_root = true\n"
+                           "pidfile = \"%1/prosody.pid\"\n"
+                           "data_path = \"%1/data\"\n"
+                           "certificates = \"%1/certs\"\n"
+                           "log = { info = \"%1/prosody.log\" }\n"
+                           "interfaces = { \"127.0.0.1\" }\n"
+                           "c2s_ports = { %2 }\n"
+                           "s2s_ports = { }\n"
+                           "component_ports = { }\n"
+                           "http_ports = { }\n"
+                           "https_ports = { }\n"
+                           "authentication = \"internal_plain\"\n")
+                           .arg(folder)
+                           .arg(port);
+        if (tls) {
+            text += QStringLiteral(
+                        "c2s_require_encryption = true\n"
+                        "allow_unencrypted_plain_auth = false\n"
+                        "ssl = { certificate = \"%1\"; key = \"%2\"; }\n"
+                        "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\","
+                        " \"vcard\", \"pep\", \"offline\" }\n"
+                        "modules_disabled = { \"s2s\", \"http\" }\n")
+                        .arg(m_Options.certificate, m_Options.key);
+        } else {
+            text += QStringLiteral(
+                "c2s_require_encryption = false\n"
+                "allow_unencrypted_plain_auth = true\n"
+                "modules_enabled = { \"roster\", \"saslauth\", \"disco\", \"ping\" }\n"
+                "modules_disabled = { \"s2s\", \"tls\", \"http\" }\n");
+        }
+        text += QStringLiteral("VirtualHost \"%1\"\nComponent \"conference.%1\" \"muc\"\n").arg(m_Options.domain);
+        return text;
+    }
+    // Prosody's own roster store: one Lua table a user, the contacts keyed
+    // by bare address, the roster's version under false.
+    bool writeRoster(const QString& folder, const QString& user, const QStringList& contacts) const {
+        const QString dir = folder + QStringLiteral("/data/") + storeName(m_Options.domain) + QStringLiteral("/roster");
+        QDir().mkpath(dir);
+        QFile file(dir + QLatin1Char('/') + storeName(user) + QStringLiteral(".dat"));
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        QString text = QStringLiteral("return {\n\t[false] = { [\"version\"] = 1; [\"pending\"] = {}; };\n");
+        for (const QString& contact : contacts)
+            text += QStringLiteral("\t[\"%1@%2\"] = { [\"subscription\"] = \"both\"; [\"groups\"] = {}; [\"name\"] = \"%1\"; };\n")
+                        .arg(contact, m_Options.domain);
+        text += QStringLiteral("};\n");
+        return file.write(text.toUtf8()) > 0;
+    }
+    // How prosody names a store file: every byte but letters and digits
+    // as %XX.
+    static QString storeName(const QString& name) {
+        QString encoded;
+        for (const char c : name.toUtf8()) {
+            if (std::isalnum(static_cast<unsigned char>(c))) encoded += QLatin1Char(c);
+            else encoded += QStringLiteral("%%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toLower();
+        }
+        return encoded;
+    }
     bool fail(const QString& reason) {
         m_Error = reason;
         return false;
     }
+    Options m_Options;
+    TestSupport::PeerProcess::TLaunch m_Launch;
     TestSupport::PeerProcess m_Process;
     QString m_Error;
 };

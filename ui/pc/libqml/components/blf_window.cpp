@@ -86,9 +86,9 @@ BlfWindow::BlfWindow(QAbstractItemModel* monitoredContacts, Corlen::Sessions::Se
     m_AlertHandler->initialize();
 
     if (Utils::WindowManagerCallHelper* callHelper = windowManager ? windowManager->getCallHelper() : nullptr) {
-        PONDREL_CONNECT_CHECK(1, connect(callHelper, SIGNAL(playingIncomingCallAlert()), m_AlertHandler,
+        PONDREL_CONNECT_CHECK(4, connect(callHelper, SIGNAL(playingIncomingCallAlert()), m_AlertHandler,
                                          SLOT(incomingCallRingerPlaying())));
-        PONDREL_CONNECT_CHECK(2, connect(callHelper, SIGNAL(stoppingIncomingCallAlert()), m_AlertHandler,
+        PONDREL_CONNECT_CHECK(4, connect(callHelper, SIGNAL(stoppingIncomingCallAlert()), m_AlertHandler,
                                          SLOT(incomingCallRingerStopped())));
     }
     PONDREL_CONNECT_CHECK(3, connect(m_AlertHandler, SIGNAL(blfAlert(bool)), this, SLOT(onAlertWindow(bool))));
@@ -101,13 +101,13 @@ BlfWindow::BlfWindow(QAbstractItemModel* monitoredContacts, Corlen::Sessions::Se
                                   watchScreen(screen);
                                   repositionOnDesktopResized();
                               }));
-        PONDREL_CONNECT_CHECK(6, connect(app, &QGuiApplication::screenRemoved, this,
+        PONDREL_CONNECT_CHECK(3, connect(app, &QGuiApplication::screenRemoved, this,
                                          &BlfWindow::repositionOnDesktopResized));
         for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
     }
     if (menuHandler)
         PONDREL_CONNECT_CHECK(
-            7, connect(menuHandler,
+            3, connect(menuHandler,
                        SIGNAL(menuActionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&)), this,
                        SLOT(onActionTriggered(Corlen::Actions::ActionData&, Corlen::Actions::Source&))));
 
@@ -122,22 +122,22 @@ BlfWindow::BlfWindow(QAbstractItemModel* monitoredContacts, Corlen::Sessions::Se
                                                             show, this);
     auto* onTopWatcher = new Corlen::Utils::SettingsValueBool(
         Corlen::Settings::User, QString::fromLatin1(kAlwaysOnTopSetting), onTop, this);
-    PONDREL_CONNECT_CHECK(8, connect(showWatcher, SIGNAL(valueChanged(bool)), this,
+    PONDREL_CONNECT_CHECK(3, connect(showWatcher, SIGNAL(valueChanged(bool)), this,
                                      SLOT(showWindowSettingChanged(bool))));
-    PONDREL_CONNECT_CHECK(9, connect(onTopWatcher, SIGNAL(valueChanged(bool)), this, SLOT(setAlwaysOnTop(bool))));
+    PONDREL_CONNECT_CHECK(3, connect(onTopWatcher, SIGNAL(valueChanged(bool)), this, SLOT(setAlwaysOnTop(bool))));
 
     // Direct, so that the window closes while the session still shuts down.
     if (sessionManager)
-        PONDREL_CONNECT_CHECK(10, connect(sessionManager, SIGNAL(aboutToShutdown()), this, SLOT(close()),
+        PONDREL_CONNECT_CHECK(5, connect(sessionManager, SIGNAL(aboutToShutdown()), this, SLOT(close()),
                                           Qt::DirectConnection));
 }
 
 BlfWindow::~BlfWindow() { delete m_CloseDialog.data(); }
 
 void BlfWindow::watchScreen(QScreen* screen) {
-    PONDREL_CONNECT_CHECK(11, connect(screen, &QScreen::geometryChanged, this,
+    PONDREL_CONNECT_CHECK(3, connect(screen, &QScreen::geometryChanged, this,
                                       &BlfWindow::repositionOnDesktopResized));
-    PONDREL_CONNECT_CHECK(12, connect(screen, &QScreen::availableGeometryChanged, this,
+    PONDREL_CONNECT_CHECK(3, connect(screen, &QScreen::availableGeometryChanged, this,
                                       &BlfWindow::repositionOnDesktopResized));
 }
 
@@ -269,7 +269,7 @@ bool BlfWindow::handleClose() {
         m_CloseDialog->activateWindow();
     } else {
         m_CloseDialog = new Dialogs::TeamTelephonyCloseDialog(userSetting(kAlwaysOnTopSetting));
-        PONDREL_CONNECT_CHECK(13, connect(m_CloseDialog.data(), SIGNAL(accepted()), this, SLOT(hideWindow())));
+        PONDREL_CONNECT_CHECK(3, connect(m_CloseDialog.data(), SIGNAL(accepted()), this, SLOT(hideWindow())));
         m_CloseDialog->show();
     }
     return false;

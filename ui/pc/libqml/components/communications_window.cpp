@@ -139,7 +139,7 @@ CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManage
 
     if (const Corlen::Sessions::SubSession* xmpp = manager ? manager->getXmppSubSession() : nullptr)
         PONDREL_CONNECT_CHECK(
-            1, connect(xmpp,
+            3, connect(xmpp,
                        SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,
                                            Corlen::Sessions::SubSession::State)),
                        this, SIGNAL(xmppConnectedChanged())));

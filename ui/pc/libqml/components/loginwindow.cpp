@@ -179,9 +179,8 @@ void LoginWindow::initTeqaAddress() {
 
 void LoginWindow::updateUserNames() {
     m_Usernames.clear();
-    // An empty address is the core's local service: its users are kept
-    // under the empty address too.
-    if (m_CredentialsManager) {
+    // The users of this server address only; without an address, none.
+    if (m_CredentialsManager && !m_TeqaAddress.isEmpty()) {
         for (const UserCredentials& user : m_CredentialsManager->getAllCredentials()) {
             const CredentialsData entry = user.getCredentials(Platform);
             if (entry.getDmUrl() != m_TeqaAddress) continue;

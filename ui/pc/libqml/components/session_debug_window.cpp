@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QXmppClient.h>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/xmpp_service/secret_mask.h"
 #include "ui/pc/libqml/components/xmpp_debug_stream.h"
 
 OVRA_LOG_SOURCE("ui/pc/libqml/components/session_debug_window")
@@ -51,21 +51,7 @@ XmppDebugConsole::XmppDebugConsole(QXmppClient* client, QWindow* parent)
 }
 
 QString XmppDebugConsole::maskSecrets(const QString& text) {
-    static const QRegularExpression sasl(
-        QStringLiteral("(<(auth|response)\\b[^>]*urn:ietf:params:xml:ns:xmpp-sasl[^>]*>)([^<]*)(</\\2>)"));
-    static const QRegularExpression password(QStringLiteral("(<password\\b[^>]*>)([^<]*)(</password>)"));
-    QString masked = text;
-    for (const QRegularExpression* secret : {&sasl, &password}) {
-        const int payload = secret == &sasl ? 3 : 2;
-        QRegularExpressionMatchIterator it = secret->globalMatch(masked);
-        QList<QRegularExpressionMatch> matches;
-        while (it.hasNext()) matches.prepend(it.next());
-        // From the end, so that earlier offsets stay right.
-        for (const QRegularExpressionMatch& match : matches)
-            masked.replace(match.capturedStart(payload), match.capturedLength(payload),
-                           QString(match.capturedLength(payload), QLatin1Char('*')));
-    }
-    return masked;
+    return Corlen::XmppService::maskStreamSecrets(text);
 }
 
 void XmppDebugConsole::handleTrafficUpdate(QXmppLogger::MessageType mestype, QString text) {

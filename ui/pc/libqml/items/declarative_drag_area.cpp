@@ -21,7 +21,7 @@ DeclarativeDragArea::DeclarativeDragArea(QQuickItem* parent) : QQuickItem(parent
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlag(ItemIsFocusScope);
     PONDREL_CONNECT_CHECK(
-        1, connect(this, SIGNAL(startDrag(const QString&, const QByteArray&, const QPixmap&)),
+        5, connect(this, SIGNAL(startDrag(const QString&, const QByteArray&, const QPixmap&)),
                    QCoreApplication::instance(),
                    SLOT(startDrag(const QString&, const QByteArray&, const QPixmap&)),
                    Qt::QueuedConnection));

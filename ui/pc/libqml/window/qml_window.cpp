@@ -76,10 +76,10 @@ Window::Window(bool alwaysOnTop, bool keepDockMenuEntry, bool applicationShortcu
     setFlag(Qt::WindowMinimizeButtonHint);
     if (m_Context) m_Context->setContextObject(this);
 
-    PONDREL_CONNECT_CHECK(1, connect(this, SIGNAL(resizableChanged()), this, SLOT(setMinMaxSizes())));
+    PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(resizableChanged()), this, SLOT(setMinMaxSizes())));
     if (QScreen* display = screen())
         PONDREL_CONNECT_CHECK(
-            2, connect(display, SIGNAL(geometryChanged(QRect)), this, SLOT(setMinMaxSizes())));
+            3, connect(display, SIGNAL(geometryChanged(QRect)), this, SLOT(setMinMaxSizes())));
     PONDREL_CONNECT_CHECK(
         3, connect(this, SIGNAL(sceneGraphError(QQuickWindow::SceneGraphError, QString)), this,
                    SLOT(onSceneGraphError(QQuickWindow::SceneGraphError, QString))));

@@ -65,12 +65,12 @@ protected:
     QPointer<QML::LoginWindow> m_Window;
 };
 
-TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
+TEST_F(LoginWindowRenderTest, ANewUserTypesAnAddressANameThenAPasswordAndNothingElse) {
     ASSERT_TRUE(Corlen::Settings::KDefaultDmUrl.isEmpty());  // the program's default
     QML::LoginWindow* window = shown();
     EXPECT_EQ(window->size(), QSize(285, 425));
 
-    // The server field is offered and may stay empty: the local service.
+    // The server field is offered, and the rest of the form waits for it.
     QQuickItem* address = item("teqaAddressField");
     EXPECT_TRUE(address->isVisible() && address->isEnabled());
     EXPECT_TRUE(inWindow(address));
@@ -81,7 +81,8 @@ TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_EQ(placeholder->property("text").toString(), QStringLiteral("Enter your username"));
     QQuickItem* username = item("usernameBox");
-    EXPECT_TRUE(username->isVisible() && username->isEnabled());
+    EXPECT_TRUE(username->isVisible());
+    EXPECT_FALSE(username->isEnabled());
     EXPECT_TRUE(inWindow(username));
     EXPECT_FALSE(item("passwordField")->isEnabled());
     EXPECT_FALSE(item("signInButton")->isEnabled());
@@ -97,6 +98,10 @@ TEST_F(LoginWindowRenderTest, ANewUserTypesANameThenAPasswordAndNothingElse) {
     // In the bottom row, below the form.
     EXPECT_GT(version->mapToScene(QPointF(0, 0)).y(), window->height() - 40);
 
+    // The address of the program's own service.
+    type(address, QStringLiteral("local:"));
+    EXPECT_EQ(window->getTeqaAddress(), QStringLiteral("local:"));
+    EXPECT_TRUE(username->isEnabled());
     type(username->property("input").value<QQuickItem*>(), QStringLiteral("alice"));
     EXPECT_EQ(window->getUsername(), QStringLiteral("alice"));
     EXPECT_FALSE(placeholder->isVisible());
@@ -163,6 +168,8 @@ TEST_F(LoginWindowRenderTest, JapaneseAndChineseNamesAreDrawn) {
     for (QFontDatabase::WritingSystem system : {QFontDatabase::Japanese, QFontDatabase::SimplifiedChinese})
         EXPECT_FALSE(QFontDatabase().families(system).isEmpty()) << "install fonts-wqy-microhei";
     QML::LoginWindow* window = shown();
+    // Names belong to an address; without one the box is greyed.
+    window->setTeqaAddress(QStringLiteral("local:"));
     QQuickItem* input = item("usernameBox")->property("input").value<QQuickItem*>();
     ASSERT_TRUE(input);
     for (const char* name : {"\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e",    // Japanese

@@ -180,15 +180,23 @@ TEST_F(LoginWindowTest, RememberedUsersAreThoseOfTheAddressDistinctAndSortedCase
 
 TEST_F(LoginWindowTest, WithoutABuiltInAddressTheFieldShowsTheStoredOne) {
     Corlen::Settings::KDefaultDmUrl.clear();
+    // A user stored without an address is offered for none.
+    store(QStringLiteral("nobody@x"), QStringLiteral("Nobody"), QString(), QStringLiteral("pw"));
     QML::LoginWindow* window = make();
     EXPECT_TRUE(window->getShowTeqaField());
     EXPECT_TRUE(window->getTeqaAddress().isEmpty());
     EXPECT_TRUE(window->getUsernames().isEmpty());
     EXPECT_TRUE(item("teqaAddressField")->isVisible());
-    // Without an address the core signs in to its local service: the user
-    // name is open, the password waits for it.
-    EXPECT_TRUE(item("usernameBox")->isEnabled());
+    // Without an address there is nobody to sign in as: the user name, the
+    // password and "Remember password" wait for one.
+    EXPECT_FALSE(item("usernameBox")->isEnabled());
     EXPECT_FALSE(item("passwordField")->isEnabled());
+    EXPECT_FALSE(item("rememberPasswordBox")->isEnabled());
+    item("teqaAddressField")->setProperty("text", QStringLiteral("local:"));
+    EXPECT_TRUE(item("usernameBox")->isEnabled());
+    item("teqaAddressField")->setProperty("text", QString());
+    EXPECT_FALSE(item("usernameBox")->isEnabled());
+    EXPECT_TRUE(window->getUsernames().isEmpty());
 
     setApp(QStringLiteral("defaults/dm_config_file"), kDm);
     delete m_Window.data();

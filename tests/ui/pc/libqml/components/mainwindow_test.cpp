@@ -29,6 +29,7 @@
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/myroom/guest_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -367,12 +368,21 @@ TEST_F(MainWindowTest, TheDirectoryGroupFollowsTheEnterpriseSearch) {
 }
 
 TEST_F(MainWindowTest, ARefusedConnectionIsLoggedAndConstructionGoesOn) {
-    // The stand-in's XMPP sub-session tells of no presence rules.
+    // A bare sub-session tells of no presence rules.
     withEveryPart();
     Ovra::Test::LogCapture log;
     QML::MainWindow* window = make();
     EXPECT_TRUE(log.contains("___connect4_check___ failed"));
     EXPECT_NE(window->getMenuBarHandler(), nullptr);
+    EXPECT_TRUE(window->activate());
+}
+
+TEST_F(MainWindowTest, TheXmppSubSessionsPresenceRulesConnect) {
+    withEveryPart();
+    m_Session->setSubSession(new Corlen::Sessions::XmppSession(QStringLiteral("xmpp"), m_Session.get()));
+    Ovra::Test::LogCapture log;
+    QML::MainWindow* window = make();
+    EXPECT_FALSE(log.contains("___connect4_check___ failed"));
     EXPECT_TRUE(window->activate());
 }
 

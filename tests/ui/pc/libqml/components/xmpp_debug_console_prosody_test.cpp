@@ -2,7 +2,6 @@
 // the sign-in's rows without its secrets, a ping sent by hand, a message
 // handed to the client as if received, and a script of both.
 #include <QFile>
-#include <QJSValue>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QXmppClient.h>
@@ -16,6 +15,7 @@
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/xmpp_console_rows.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
 
 namespace {
@@ -47,21 +47,7 @@ protected:
         m_Console.reset();
         m_Client.disconnectFromServer();
     }
-    // Every row of the list's model: the list itself only builds the rows in
-    // view, and it follows the newest.
-    QStringList rows() {
-        QStringList lines;
-        QObject* list = m_Console->rootObject()->findChild<QObject*>(QStringLiteral("trafficRows"));
-        if (!list) return lines;
-        QObject* model = list->property("model").value<QObject*>();
-        const int count = model ? model->property("count").toInt() : 0;
-        for (int index = 0; index < count; ++index) {
-            QJSValue row;
-            QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, row), Q_ARG(int, index));
-            lines << row.property(QStringLiteral("line")).toString();
-        }
-        return lines;
-    }
+    QStringList rows() { return PondrelTest::consoleRows(*m_Console); }
     bool anyRow(const QString& text) {
         for (const QString& row : rows())
             if (row.contains(text)) return true;

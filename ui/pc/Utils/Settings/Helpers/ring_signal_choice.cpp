@@ -45,9 +45,9 @@ SettingsItem* ringSignalRow(PageContentProvider* handler, SettingsItemTextId::Va
     auto* row = new SettingsItem(SettingsItemType::SideBySideItems, handler, rowId, parent);
     auto* list = new SettingsItem(SettingsItemType::DropDown, handler, listId, row);
     list->setWidthRatio(0.75);
-    PONDREL_CONNECT_CHECK(1, QObject::connect(handler, SIGNAL(ringSignalsChanged(QStringList)), list,
+    PONDREL_CONNECT_CHECK(4, QObject::connect(handler, SIGNAL(ringSignalsChanged(QStringList)), list,
                                               SIGNAL(valuesChanged(QStringList))));
-    PONDREL_CONNECT_CHECK(2, QObject::connect(handler, SIGNAL(ringSignalChanged(QString)), list,
+    PONDREL_CONNECT_CHECK(4, QObject::connect(handler, SIGNAL(ringSignalChanged(QString)), list,
                                               SIGNAL(valueChanged(QString))));
     PONDREL_CONNECT_CHECK(3, QObject::connect(handler, SIGNAL(openFileDialog(QString, QString, QStringList)), list,
                                               SIGNAL(openFileDialog(QString, QString, QStringList))));
@@ -57,7 +57,7 @@ SettingsItem* ringSignalRow(PageContentProvider* handler, SettingsItemTextId::Va
     auto* play = new SettingsItem(SettingsItemType::Button, handler, playId, row);
     play->setWidthRatio(0.25);
     PONDREL_CONNECT_CHECK(5, QObject::connect(play, SIGNAL(clicked()), handler, SLOT(playRingSignal())));
-    PONDREL_CONNECT_CHECK(6, QObject::connect(handler, SIGNAL(activeCalls(bool)), play, SLOT(setDisabled(bool))));
+    PONDREL_CONNECT_CHECK(4, QObject::connect(handler, SIGNAL(activeCalls(bool)), play, SLOT(setDisabled(bool))));
     row->addChildItem(play);
     return row;
 }

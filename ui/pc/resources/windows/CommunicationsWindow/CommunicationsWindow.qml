@@ -83,7 +83,8 @@ K.Window {
         } else {
             dialpad.sendDTMF(event.key)
         }
-        event.accepted = true
+        // Tab, no tone, still moves the focus through the window's buttons.
+        event.accepted = event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab
     }
 
     width: 640

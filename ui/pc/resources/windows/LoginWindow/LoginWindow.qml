@@ -18,9 +18,9 @@ K.Window {
     menuModel: handler ? handler.menuModel : null
     property int windowContext: handler ? handler.windowContext : 0
     readonly property int loginState: rootWindow.loginState
-    // The core signs in to its local service without an address, so an
-    // empty server field leaves the form open.
-    readonly property bool addressGiven: true
+    // The user names and passwords belong to a server address: without one
+    // there is nobody to sign in as.
+    readonly property bool addressGiven: !rootWindow.showTeqaField || rootWindow.teqaAddress !== ""
     readonly property QtObject textFieldHandler: typeof textFieldActionsHandler !== "undefined" ? textFieldActionsHandler : null
 
     function signIn() {
@@ -31,7 +31,9 @@ K.Window {
     // to the user name, or to the password when a name is already there.
     function focusFirstField() {
         if (!rootWindow.visible || !form.visible || rootWindow.settingsVisible) return
-        if (rootWindow.username === "" || !passwordField.enabled) {
+        if (!window.addressGiven) {
+            addressField.forceActiveFocus()
+        } else if (rootWindow.username === "" || !passwordField.enabled) {
             if (usernameBox.input) usernameBox.input.forceActiveFocus()
         } else {
             passwordField.forceActiveFocus()

@@ -255,9 +255,9 @@ QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessi
     delete m_RulesHandler.data();
     m_RulesHandler =
         new Corlen::Services::PresenceRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager), this);
-    PONDREL_CONNECT_CHECK(1, connect(m_RulesHandler, SIGNAL(transactionStateChanged()), this,
+    PONDREL_CONNECT_CHECK(3, connect(m_RulesHandler, SIGNAL(transactionStateChanged()), this,
                                      SLOT(presenceRulesTransactionStateChanged())));
-    PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(requestPresenceRules()), m_RulesHandler,
+    PONDREL_CONNECT_CHECK(5, connect(this, SIGNAL(requestPresenceRules()), m_RulesHandler,
                                      SLOT(requestPresenceRules()), Qt::QueuedConnection));
     m_RulesHandler->resetModel();
     m_RuleItems.clear();
@@ -295,7 +295,7 @@ QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessi
                 PONDREL_CONNECT_CHECK(5, connect(choice, SIGNAL(onChanged(bool)), number, SLOT(setEnabled(bool))));
             }
             choice->setOn(on);
-            PONDREL_CONNECT_CHECK(6, connect(choice, SIGNAL(onChanged(bool)), this, SLOT(presenceRuleChanged())));
+            PONDREL_CONNECT_CHECK(3, connect(choice, SIGNAL(onChanged(bool)), this, SLOT(presenceRuleChanged())));
             group->addChildItem(choice);
         }
         m_RulesColumn->addChildItem(group);
@@ -374,9 +374,9 @@ QList<SettingsItem*> ServicesPageHandler::queuesItems(const Corlen::Sessions::Se
     m_QueuesWatcher->connect(m_QueuesColumn.data());
     m_QueuesColumn->setWaiting(true);
     Agent* agent = m_CallCenterAgentHandler;
-    PONDREL_CONNECT_CHECK(1, connect(agent, SIGNAL(callCenterQueuesParsed(QList<Corlen::Services::CallCenterAgentQueue*>)),
+    PONDREL_CONNECT_CHECK(3, connect(agent, SIGNAL(callCenterQueuesParsed(QList<Corlen::Services::CallCenterAgentQueue*>)),
                                      this, SLOT(callCenterQueuesReceived(QList<Corlen::Services::CallCenterAgentQueue*>))));
-    PONDREL_CONNECT_CHECK(2, connect(agent, SIGNAL(callCenterAgentQueueNameReceived(QString, QString)), this,
+    PONDREL_CONNECT_CHECK(3, connect(agent, SIGNAL(callCenterAgentQueueNameReceived(QString, QString)), this,
                                      SLOT(callCenterQueueNameReceived(QString, QString))));
     PONDREL_CONNECT_CHECK(3, connect(agent, SIGNAL(allQueueNamesReceived()), this, SLOT(addCallCenterAgentItems())));
     PONDREL_CONNECT_CHECK(4, connect(agent, SIGNAL(callCenterAgentDataPublished(bool)), this,
@@ -430,10 +430,10 @@ void ServicesPageHandler::addCallCenterAgentItems() {
         }
         auto* states = new SettingsItem(SettingsItemType::DropDown, this, Id::QueuesStates, column);
         column->addChildItem(states);
-        PONDREL_CONNECT_CHECK(1, connect(states, SIGNAL(valueChanged(QString)), this, SLOT(queuesStateChanged())));
+        PONDREL_CONNECT_CHECK(3, connect(states, SIGNAL(valueChanged(QString)), this, SLOT(queuesStateChanged())));
         auto* status = new SettingsItem(SettingsItemType::Label, this, Id::QueuesStatusText, column);
         column->addChildItem(status);
-        PONDREL_CONNECT_CHECK(2, connect(this, SIGNAL(queuesStatusChanged(QString)), status,
+        PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(queuesStatusChanged(QString)), status,
                                          SIGNAL(descriptionChanged(QString))));
     }
     if (m_Queues.isEmpty()) {

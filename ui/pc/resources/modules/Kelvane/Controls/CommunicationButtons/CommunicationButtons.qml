@@ -11,6 +11,14 @@ Row {
     property QtObject provider
     spacing: 0
 
+    // The program's own image of a core action, for rows that name none.
+    function imageBaseOf(action) {
+        var names = {3: "chat", 4: "call", 5: "callfromphone", 6: "videocall", 7: "share", 8: "joinroom",
+                     9: "joinroom", 11: "email", 15: "profile"}
+        var name = action ? names[action.id] : undefined
+        return name ? "qrc:/windows/Communication/comm_" + name : ""
+    }
+
     Repeater {
         model: row.model
         delegate: Item {
@@ -22,7 +30,7 @@ Row {
             Button {
                 id: button
                 anchors.fill: parent
-                imageBase: model.imageBase ? model.imageBase : ""
+                imageBase: model.imageBase ? model.imageBase : row.imageBaseOf(cell.action)
                 enabled: cell.action ? cell.action.runnable : false
                 onClicked: if (cell.action) cell.action.trigger()
                 onHoveredChanged: {

@@ -22,8 +22,16 @@ Rectangle {
         return Math.ceil(width)
     }
 
-    Keys.onPressed: if (event.key === Qt.Key_Alt) { altPressed = true; event.accepted = false }
-    Keys.onReleased: if (event.key === Qt.Key_Alt) { altPressed = false; event.accepted = false }
+    // Only watched: every key goes on to the window's content (Tab too, which
+    // moves the focus).
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Alt) altPressed = true
+        event.accepted = false
+    }
+    Keys.onReleased: {
+        if (event.key === Qt.Key_Alt) altPressed = false
+        event.accepted = false
+    }
 
     Row {
         id: titles

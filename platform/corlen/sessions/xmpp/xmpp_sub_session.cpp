@@ -1,0 +1,112 @@
+#include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
+
+#include "ovra/core/log.h"
+#include "platform/corlen/utils/location.h"
+#include "platform/corlen/sessions/xmpp/roster_contacts.h"
+#include "platform/corlen/sessions/xmpp/xmpp_locations.h"
+#include "platform/corlen/sessions/xmpp/xmpp_session.h"
+#include "platform/corlen/xmpp_service/connection.h"
+#include "platform/corlen/xmpp_service/roster_feed.h"
+#include "platform/corlen/xmpp_service/vcards.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/xmpp")
+
+namespace Corlen {
+namespace Sessions {
+
+using XmppService::Connection;
+
+XmppSession::XmppSession(const QString& name, QObject* parent) : SubSession(name, parent, XMPP) {}
+
+XmppSession::~XmppSession() {
+    // What works on the client goes before it.
+    delete m_Contacts;
+    delete m_Locations;
+    delete m_Roster;
+    delete m_VCards;
+}
+
+void XmppSession::open(const XmppService::Account& account, const XmppService::Timings& timings) {
+    if (m_Connection) return;
+    m_Connection.reset(new Connection(account, timings));
+    m_Roster = new XmppService::RosterFeed(*m_Connection, this);
+    m_VCards = new XmppService::VCards(*m_Connection, this);
+    m_ClientHolder = new Xmpp::Session(m_Connection->client(), this);
+    m_ContactDataService = new Services::Xmpp::XmppContactDataService(this);
+    m_ContactDataService->setSource(m_VCards);
+    connect(m_Connection.get(), &Connection::stateChanged, this, &XmppSession::followState);
+    connect(m_Connection.get(), &Connection::failed, this, [this](Connection::Failure failure) {
+        emit failed(failure == Connection::Failure::Authentication ? SessionManagerBase::AuthenticationFailed
+                                                                    : SessionManagerBase::ConnectionFailed);
+    });
+    connect(m_Roster, &XmppService::RosterFeed::received, this, [this] {
+        updateSessionStatus();
+        emit rosterReceivedChanged();
+    });
+    setCurrentHost(m_Connection->host());
+    m_Connection->start();
+}
+
+void XmppSession::attach(SessionManagerBase& session) {
+    if (!m_Connection || m_Session) return;
+    m_Session = &session;
+    session.setXmppSession(m_ClientHolder);
+    session.setSubSession(this);
+    if (const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager()) {
+        m_Contacts = new Xmpp::RosterContacts(*contacts, *m_Connection, *m_Roster, *m_VCards, this);
+        m_Locations = new Xmpp::XmppLocations(*contacts, session.getLocationSource(), *m_Connection->geolocation(),
+                                              m_Connection->bareJid(), this);
+    }
+    updateSessionStatus();
+}
+
+void XmppSession::close() {
+    if (!m_Connection) return;
+    if (m_Contacts) m_Contacts->goOffline();
+    m_Connection->stop();
+}
+
+bool XmppSession::isRosterReceived() const { return m_Roster && m_Roster->isReceived(); }
+
+void XmppSession::followState() {
+    switch (m_Connection->state()) {
+    case Connection::State::Idle:
+        setState(Idle);
+        break;
+    case Connection::State::Connecting:
+        setState(Connecting);
+        break;
+    case Connection::State::Reconnecting:
+        setReconnectionActive(true);
+        setState(Connecting);
+        break;
+    case Connection::State::Connected:
+        setReconnectionActive(false);
+        setState(Connected);
+        m_VCards->requestOwn();
+        if (m_Locations) m_Locations->republish();
+        emit connected();
+        emit presenceRulesEnabled();
+        break;
+    case Connection::State::Disconnected:
+        setReconnectionActive(false);
+        setState(Disconnected);
+        setCurrentHost(QString());
+        break;
+    case Connection::State::Failed:
+        setReconnectionActive(false);
+        setState(Failed);
+        break;
+    }
+    updateSessionStatus();
+}
+
+void XmppSession::updateSessionStatus() {
+    if (!m_Session || !m_Connection) return;
+    const Connection::State state = m_Connection->state();
+    m_Session->setXmppStatus(true, state == Connection::State::Failed, state == Connection::State::Connected,
+                             isRosterReceived());
+}
+
+}  // namespace Sessions
+}  // namespace Corlen

@@ -1,0 +1,88 @@
+# Every image the windows and their helpers name, each from a drawing of
+# resources/icons/ (its black painted in the colour given): pondrel_image()
+# of CMakeLists.txt.
+
+# The preferences pages: on the dark bar, and as the active and the other
+# rows of the page list.
+foreach(page general media incomingcalls outgoingcalls voicemail services extensions advanced)
+  pondrel_image(windows/MainWindow/settings_${page}_normal.png settings/${page}.svg 20 "#FFFFFF")
+  pondrel_image(windows/MainWindow/settings_${page}_list_active.png settings/${page}.svg 20 "#D9A640")
+  pondrel_image(windows/MainWindow/settings_${page}_list_normal.png settings/${page}.svg 20 "#454545")
+endforeach()
+
+# The left pane's view buttons: plain, pointed at and chosen (the style's
+# medium text, dark text and active indicator).
+foreach(entry "contacts:main/contacts.svg" "ownroom:main/ownroom.svg" "history:main/history.svg"
+    "dialpad:main/dialpad.svg" "directory:main/directory.svg" "extapp:main/extapp.svg"
+    "callsettings:settings/general.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _button)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/MainWindow/lp_${_button}_normal.png ${_drawing} 20 "#868686")
+  pondrel_image(windows/MainWindow/lp_${_button}_hover.png ${_drawing} 20 "#454545")
+  pondrel_image(windows/MainWindow/lp_${_button}_active.png ${_drawing} 20 "#D9A640")
+endforeach()
+
+# History rows: a call's direction, a voice mail's medium and its options.
+pondrel_image(windows/MainWindow/History/history_outgoing_normal.png history/outgoing.svg 14 "#868686")
+pondrel_image(windows/MainWindow/History/history_incoming_normal.png history/incoming.svg 14 "#868686")
+pondrel_image(windows/MainWindow/History/history_missed_normal.png history/missed.svg 14 "#C62828")
+pondrel_image(windows/options_dotted_normal.png history/options.svg 14 "#868686")
+foreach(medium vm_audio vm_video vm_fax)
+  pondrel_image(windows/MainWindow/History/${medium}.png history/${medium}.svg 16 "#454545")
+endforeach()
+
+# Presence: a contact's small mark and the user's own larger one, in the
+# colour of the state (available green, away amber, busy red, offline grey)
+# with a mark of where the person is.
+set(_available "#3FA34D")
+set(_away "#E6A117")
+set(_busy "#D8453B")
+set(_offline "#9AA0A6")
+# pondrel_presence_images(<prefix> <size> "<name>:<drawing>:<colour>"...)
+function(pondrel_presence_images prefix size)
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 _name)
+    list(GET entry 1 _drawing)
+    list(GET entry 2 _colour)
+    pondrel_image(presence/${prefix}_${_name}.png presence/${_drawing}.svg ${size} "${_colour}")
+  endforeach()
+  set(_image_entries "${_image_entries}" PARENT_SCOPE)
+endfunction()
+pondrel_presence_images(presence 12
+  "pending:pending:${_offline}" "inactive:ring:${_offline}" "away:disc:${_away}"
+  "awayonmobile:mobile:${_away}" "offlineincall:call:${_offline}"
+  "present:disc:${_available}" "ondesk:desk:${_available}"
+  "onmobile:mobile:${_available}" "busy:disc:${_busy}" "inmeeting:meeting:${_busy}"
+  "incall:call:${_busy}" "dnd:dnd:${_busy}")
+pondrel_presence_images(ownpresence 16
+  "offline:ring:${_offline}" "away:disc:${_away}" "awayonmobile:mobile:${_away}"
+  "offlineincall:call:${_offline}" "online:disc:${_available}"
+  "onlineondesk:desk:${_available}" "onlineonmobile:mobile:${_available}"
+  "busy:disc:${_busy}" "busyinmeeting:meeting:${_busy}" "busyincall:call:${_busy}")
+
+# Pictures of rooms and groups, in the drawn avatars' grey.
+pondrel_image(presence/avatar_publicroom.png presence/avatar_publicroom.svg 24 "#000000")
+pondrel_image(presence/avatar_group_small.png presence/avatar_group.svg 24 "#000000")
+pondrel_image(presence/avatar_myroom_small.png presence/avatar_room.svg 24 "#000000")
+
+# Team telephony: a monitored line's state.
+foreach(entry "offline:${_offline}" "available:${_available}" "ringing:${_away}" "incall:${_busy}")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _name)
+  list(GET entry 1 _colour)
+  pondrel_image(windows/TeamTelephony/blf_${_name}.png presence/call.svg 16 "${_colour}")
+endforeach()
+
+# The communication buttons of the main window and the contact card, by
+# the core action they trigger: plain and pointed at.
+foreach(entry "chat:comm/chat.svg" "call:main/handset.svg" "callfromphone:comm/callfromphone.svg"
+    "videocall:comm/videocall.svg" "share:comm/share.svg" "joinroom:main/ownroom.svg"
+    "email:comm/email.svg" "profile:main/contacts.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _name)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/Communication/comm_${_name}_normal.png ${_drawing} 20 "#454545")
+  pondrel_image(windows/Communication/comm_${_name}_hover.png ${_drawing} 20 "#D9A640")
+endforeach()
