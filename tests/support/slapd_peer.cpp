@@ -21,19 +21,22 @@ bool Slapd::start(const QString& folder) {
     m_RootPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString config = folder + QStringLiteral("/slapd.conf");
     QDir(folder).mkpath(QStringLiteral("db"));
+    // TLS settings are global; the security rule below holds for the database.
     if (!write(config, QStringLiteral("include /etc/ldap/schema/core.schema\n"
                                       "include /etc/ldap/schema/cosine.schema\n"
                                       "include /etc/ldap/schema/inetorgperson.schema\n"
                                       "pidfile %1/slapd.pid\n"
-                                      "argsfile %1/slapd.args\n"
-                                      "modulepath /usr/lib/ldap\n"
-                                      "moduleload back_mdb\n"
-                                      "database mdb\n"
-                                      "suffix \"%2\"\n"
-                                      "rootdn \"%3\"\n"
-                                      "rootpw %4\n"
-                                      "directory %1/db\n")
-                               .arg(folder, QLatin1String(kBaseDn), QLatin1String(kRootDn), m_RootPassword)))
+                                      "argsfile %1/slapd.args\n").arg(folder) +
+                           tlsCertificates() +
+                           QStringLiteral("modulepath /usr/lib/ldap\n"
+                                          "moduleload back_mdb\n"
+                                          "database mdb\n"
+                                          "suffix \"%2\"\n"
+                                          "rootdn \"%3\"\n"
+                                          "rootpw %4\n"
+                                          "directory %1/db\n")
+                               .arg(folder, QLatin1String(kBaseDn), QLatin1String(kRootDn), m_RootPassword) +
+                           (m_TlsRequired ? QStringLiteral("security tls=1\n") : QString())))
         return false;
     const QString ldif = folder + QStringLiteral("/people.ldif");
     if (!write(ldif, QStringLiteral("dn: %1\nobjectClass: dcObject\nobjectClass: organization\n"
@@ -50,16 +53,26 @@ bool Slapd::start(const QString& folder) {
         return fail(QStringLiteral("slapadd failed: ") + QString::fromLocal8Bit(load.readAllStandardError()));
 
     const quint16 port = PeerProcess::freeLoopbackPort();
+    QString listeners = QStringLiteral("ldap://127.0.0.1:%1/").arg(port);
+    if (!m_Certificate.isEmpty()) {
+        m_LdapsPort = PeerProcess::freeLoopbackPort();
+        if (m_LdapsPort == port) m_LdapsPort = port + 1;
+        listeners += QStringLiteral(" ldaps://127.0.0.1:%1/").arg(m_LdapsPort);
+    }
     PeerProcess::TLaunch launch;
     launch.program = QStringLiteral("slapd");
     launch.package = QStringLiteral("slapd");
-    launch.arguments = QStringList{QStringLiteral("-f"), config, QStringLiteral("-h"),
-                                   QStringLiteral("ldap://127.0.0.1:%1/").arg(port), QStringLiteral("-d"),
-                                   QStringLiteral("0")};
+    launch.arguments = QStringList{QStringLiteral("-f"), config, QStringLiteral("-h"), listeners,
+                                   QStringLiteral("-d"), QStringLiteral("0")};
     launch.folder = folder;
     launch.port = port;
     if (!m_Process.start(launch)) return fail(m_Process.error());
     return true;
+}
+
+QString Slapd::tlsCertificates() const {
+    if (m_Certificate.isEmpty()) return QString();
+    return QStringLiteral("TLSCertificateFile %1\nTLSCertificateKeyFile %2\n").arg(m_Certificate, m_Key);
 }
 
 bool Slapd::write(const QString& path, const QString& text) {

@@ -19,10 +19,22 @@ public:
 
     // The entries loaded at start, after the base and the people's unit.
     void setPeople(const QString& ldif) { m_People = ldif; }
+    // Serves TLS with that certificate and key (PEM files): StartTLS on the
+    // ldap:// port, and ldaps:// on a port of its own. With required, every
+    // operation on a plain connection is refused.
+    void setTls(const QString& certificate, const QString& key, bool required) {
+        m_Certificate = certificate;
+        m_Key = key;
+        m_TlsRequired = required;
+    }
     bool start(const QString& folder);
     bool stop() { return m_Process.stop(); }
 
     QString url() const { return QStringLiteral("ldap://127.0.0.1:%1/").arg(m_Process.port()); }
+    // Empty without TLS.
+    QString ldapsUrl() const {
+        return m_LdapsPort ? QStringLiteral("ldaps://127.0.0.1:%1/").arg(m_LdapsPort) : QString();
+    }
     qint64 pid() const { return m_Process.pid(); }
     QString rootPassword() const { return m_RootPassword; }
     QString error() const { return m_Error; }
@@ -32,10 +44,15 @@ public:
 
 private:
     bool write(const QString& path, const QString& text);
+    QString tlsCertificates() const;
     bool fail(const QString& reason);
 
     PeerProcess m_Process{QStringLiteral("slapd")};
     QString m_People;
+    QString m_Certificate;
+    QString m_Key;
+    bool m_TlsRequired = false;
+    quint16 m_LdapsPort = 0;
     QString m_RootPassword;
     QString m_Error;
 };

@@ -39,43 +39,49 @@ enum Type {
     // The number a detached contact made for dialling carries.
     DialNumberProperty = 20,
 };
-// The contact fields an address can be taken from (None to Uri...), and the
-// keys of a contact's own fields as property maps and directory results
-// carry them; a number's key is its property type. Property maps are keyed
-// by it, hence the fixed underlying type.
+// The keys of a contact's fields, as property maps, directory hits and
+// synchronisations carry them: one numbering for the stand-in and its
+// callers, which also write some keys as plain numbers. A number's field
+// is the key its property type names for dialling (field 20 carries the
+// dial contact's number). None, Uri, PhoneNumber and MobileNumber name the
+// field an address is looked up by (getContactByAddress). Property maps
+// are keyed by it, hence the fixed underlying type.
 enum Key : int {
     None = 0,
     Uri = 1,
     PhoneNumber = 2,
     MobileNumber = 3,
-    WorkPhoneKey = WorkNumberProperty,
-    MobilePhoneKey = MobileNumberProperty,
-    PersonalPhoneKey = PersonalNumberProperty,
-    ExtensionKey = ExtensionProperty,
-    ConferenceNumberKey = ConferenceNumberProperty,
-    DisplayNameKey = 30,
-    FirstNameKey,
-    LastNameKey,
-    EmailKey,
-    ImAddressKey,
-    StreetKey,
-    CityKey,
-    PostalCodeKey,
-    CountryKey,
-    ConferencePin1Key,
-    ConferencePin2Key,
-    WebAddressKey,
-    CollabRoomKey,
-    TitleKey,
-    DepartmentKey,
-    HiraganaFirstNameKey,
-    HiraganaLastNameKey,
-    RegionKey,
-    LocationKey,
-    YahooIdKey,
-    PagerKey,
-    VtUserIdKey,
-    GroupIdKey,
+    DisplayNameKey = 1,
+    CallAddressKey = 2,
+    GroupIdKey = 4,
+    FirstNameKey = 5,
+    HiraganaFirstNameKey = 6,
+    LastNameKey = 7,
+    HiraganaLastNameKey = 8,
+    EmailKey = 9,
+    TitleKey = 10,
+    LocationKey = 11,
+    DepartmentKey = 12,
+    WebAddressKey = 13,
+    StreetKey = 14,
+    PostalCodeKey = 15,
+    CityKey = 17,
+    RegionKey = 18,
+    CountryKey = 19,
+    WorkPhoneKey = 20,
+    MobilePhoneKey = 21,
+    PersonalPhoneKey = 22,
+    ExtensionKey = 23,
+    PagerKey = 24,
+    ImAddressKey = 34,
+    YahooIdKey = 45,
+    VtUserIdKey = 47,
+    ConferenceNumberKey = 49,
+    ConferenceIdKey = 50,
+    ConferencePin1Key = 51,
+    BridgeIdKey = 52,
+    ConferencePin2Key = 53,
+    CollabRoomKey = 54,
 };
 }  // namespace Properties
 namespace Attributes {

@@ -43,10 +43,6 @@ const struct {
     {Properties::GroupIdKey, "groupID"},
 };
 
-// The keys a directory search writes a hit's name and chat address under.
-constexpr auto kDirectoryDisplayName = static_cast<Properties::Key>(1);
-constexpr auto kDirectoryJid = static_cast<Properties::Key>(34);
-
 const char* fieldProperty(Properties::Key key) {
     for (const auto& field : kFieldProperties)
         if (field.key == key) return field.property;
@@ -94,6 +90,10 @@ PropertyMap IContact::getProperties(const QList<Properties::Key>& keys) const {
 }
 
 void IContact::setProperties(const PropertyMap& properties, const QVariantMap&) {
+    applyFields(properties);
+}
+
+void IContact::applyFields(const PropertyMap& properties) {
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         if (const char* name = fieldProperty(it.key())) setProperty(name, it.value().toString());
 }
@@ -129,10 +129,8 @@ bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
         return false;
     }
     m_KeyedProperties = properties;
-    // The name and chat address a directory hit is shown and joined by.
-    if (properties.contains(kDirectoryDisplayName))
-        setDisplayName(properties.value(kDirectoryDisplayName).toString());
-    if (properties.contains(kDirectoryJid)) setJid(properties.value(kDirectoryJid).toString());
+    // A directory hit shows its fields on the card like any contact's.
+    applyFields(properties);
     return true;
 }
 

@@ -380,6 +380,8 @@ signals:
     void unsubscribeRequested();
 
 private:
+    // Writes each keyed value into the field its key names.
+    void applyFields(const PropertyMap& properties);
     void setText(QString& field, const QString& text, void (IContact::*changed)()) {
         if (text == field) return;
         field = text;

@@ -10,27 +10,41 @@ namespace {
 using Corlen::Controllers::Search::LdapDirectory;
 namespace LdapFilter = Corlen::Controllers::Search::LdapFilter;
 
-TEST(LdapFilterTest, EscapesWhatCouldChangeTheFilterAndKeepsTheWildcard) {
+TEST(LdapFilterTest, EscapesEverythingThatCouldChangeTheFilter) {
     const struct {
         QString text;
         const char* escaped;
     } cases[] = {
-        {QStringLiteral("x)(uid=*"), "x\\29\\28uid=*"},
-        {QStringLiteral("Ann*"), "Ann*"},
+        {QStringLiteral("x)(uid=*"), "x\\29\\28uid=\\2a"},
+        {QStringLiteral("Ann*"), "Ann\\2a"},
         {QStringLiteral("a\\b"), "a\\5cb"},
         {QString(QChar(0)) + QStringLiteral("z"), "\\00z"},
-        {QStringLiteral("Zoë*"), "Zoë*"},
+        {QStringLiteral("Zoë"), "Zoë"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.escaped);
-        EXPECT_EQ(LdapFilter::escapeKeepingWildcards(c.text), QString::fromUtf8(c.escaped));
+        EXPECT_EQ(LdapFilter::escapeValue(c.text), QString::fromUtf8(c.escaped));
     }
 }
 
+// Only the one "*" the program appends is a wildcard.
 TEST(LdapFilterTest, OneQueryCoversTheUsualPersonAttributes) {
-    EXPECT_EQ(LdapFilter::forQuery(QStringLiteral("a)*")),
-              QStringLiteral("(|(cn=a\\29*)(displayName=a\\29*)(givenName=a\\29*)(sn=a\\29*)"
-                             "(mail=a\\29*)(telephoneNumber=a\\29*))"));
+    const struct {
+        const char* query;
+        const char* value;
+    } cases[] = {
+        {"a)*", "a\\29*"},
+        {"*)(uid=*", "\\2a\\29\\28uid=*"},
+        {"a**", "a\\2a*"},
+        {"ann", "ann"},
+        {"*", "*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(LdapFilter::forQuery(QString::fromUtf8(c.query)),
+                  QStringLiteral("(|(cn=%1)(displayName=%1)(givenName=%1)(sn=%1)(mail=%1)(telephoneNumber=%1))")
+                      .arg(QString::fromUtf8(c.value)));
+    }
 }
 
 TEST(LdapDirectoryTest, APasswordGoesOnlyOverTlsOrToThisMachine) {

@@ -2,6 +2,7 @@
 
 #include <ldap.h>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QUrl>
 #include <memory>
@@ -26,6 +27,13 @@ LdapDirectory::Outcome failure(int code) {
     outcome.code = code;
     outcome.error = QString::fromUtf8(ldap_err2string(code));
     return outcome;
+}
+
+// A server that answers a StartTLS request with no (rather than a handshake
+// that fails) leaves the connection usable in the clear.
+bool serverDeclinedTls(int rc) {
+    return rc == LDAP_PROTOCOL_ERROR || rc == LDAP_UNAVAILABLE || rc == LDAP_UNWILLING_TO_PERFORM ||
+           rc == LDAP_OPERATIONS_ERROR;
 }
 
 // Where an entry's attribute goes in a hit: a field of its own, or the
@@ -80,7 +88,7 @@ bool LdapDirectory::mayCarryPassword(const QString& url) {
            QHostAddress(host).isLoopback();
 }
 
-LdapDirectory::Outcome LdapDirectory::search(const QString& query) const {
+LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::atomic<bool>* cancelled) const {
     LDAP* raw = nullptr;
     int rc = ldap_initialize(&raw, m_Settings.url.toUtf8().constData());
     if (rc != LDAP_SUCCESS) return failure(rc);
@@ -92,9 +100,22 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query) const {
     timeval limit{m_Settings.timeLimitMs / 1000, (m_Settings.timeLimitMs % 1000) * 1000};
     ldap_set_option(ld.get(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
     ldap_set_option(ld.get(), LDAP_OPT_TIMEOUT, &limit);
+    // The server's certificate is always verified, whatever ldap.conf says.
+    const int demand = LDAP_OPT_X_TLS_DEMAND;
+    ldap_set_option(ld.get(), LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
+    if (!m_Settings.caFile.isEmpty())
+        ldap_set_option(ld.get(), LDAP_OPT_X_TLS_CACERTFILE, m_Settings.caFile.toUtf8().constData());
+    const int server = 0;
+    ldap_set_option(ld.get(), LDAP_OPT_X_TLS_NEWCTX, &server);
 
-    if (!m_Settings.bindDn.isEmpty() || !m_Settings.password.isEmpty()) {
-        if (!mayCarryPassword(m_Settings.url)) return failure(LDAP_CONFIDENTIALITY_REQUIRED);
+    const bool binds = !m_Settings.bindDn.isEmpty() || !m_Settings.password.isEmpty();
+    if (binds && !mayCarryPassword(m_Settings.url)) return failure(LDAP_CONFIDENTIALITY_REQUIRED);
+    if (QUrl(m_Settings.url).scheme().compare(QLatin1String("ldap"), Qt::CaseInsensitive) == 0) {
+        rc = ldap_start_tls_s(ld.get(), nullptr, nullptr);
+        if (rc != LDAP_SUCCESS && !serverDeclinedTls(rc)) return failure(rc);
+    }
+
+    if (binds) {
         QByteArray password = m_Settings.password.toUtf8();
         berval credentials{ber_len_t(password.size()), password.data()};
         rc = ldap_sasl_bind_s(ld.get(), m_Settings.bindDn.toUtf8().constData(), LDAP_SASL_SIMPLE,
@@ -107,17 +128,44 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query) const {
         "displayName", "givenName", "sn",    "telephoneNumber", "mail",  "l",
         "st",          "postalCode", "street", "mobile",        "homePhone", "pager",
         "title",       "departmentNumber", nullptr};
+    const int sizeLimit = qMax(1, m_Settings.sizeLimit);
+    int messageId = 0;
+    rc = ldap_search_ext(ld.get(), m_Settings.baseDn.toUtf8().constData(), LDAP_SCOPE_SUBTREE,
+                         LdapFilter::forQuery(query).toUtf8().constData(), const_cast<char**>(attributes), 0,
+                         nullptr, nullptr, &limit, sizeLimit, &messageId);
+    if (rc != LDAP_SUCCESS) return failure(rc);
+
+    // Waits in short steps, so that a cancel is seen while the server is slow.
+    QElapsedTimer clock;
+    clock.start();
     LDAPMessage* rawResult = nullptr;
-    rc = ldap_search_ext_s(ld.get(), m_Settings.baseDn.toUtf8().constData(), LDAP_SCOPE_SUBTREE,
-                           LdapFilter::forQuery(query).toUtf8().constData(),
-                           const_cast<char**>(attributes), 0, nullptr, nullptr, &limit,
-                           LDAP_NO_LIMIT, &rawResult);
+    for (;;) {
+        if (cancelled && cancelled->load()) {
+            ldap_abandon_ext(ld.get(), messageId, nullptr, nullptr);
+            return failure(LDAP_USER_CANCELLED);
+        }
+        if (clock.elapsed() > m_Settings.timeLimitMs) {
+            ldap_abandon_ext(ld.get(), messageId, nullptr, nullptr);
+            return failure(LDAP_TIMEOUT);
+        }
+        timeval step{0, 100 * 1000};
+        rc = ldap_result(ld.get(), messageId, LDAP_MSG_ALL, &step, &rawResult);
+        if (rc < 0) {
+            int code = LDAP_SERVER_DOWN;
+            ldap_get_option(ld.get(), LDAP_OPT_RESULT_CODE, &code);
+            return failure(code);
+        }
+        if (rc > 0) break;
+    }
     const std::unique_ptr<LDAPMessage, FreeMessage> result(rawResult);
-    if (rc != LDAP_SUCCESS && rc != LDAP_SIZELIMIT_EXCEEDED) return failure(rc);
+    int code = LDAP_SUCCESS;
+    rc = ldap_parse_result(ld.get(), result.get(), &code, nullptr, nullptr, nullptr, nullptr, 0);
+    if (rc != LDAP_SUCCESS) return failure(rc);
+    if (code != LDAP_SUCCESS && code != LDAP_SIZELIMIT_EXCEEDED) return failure(code);
 
     Outcome outcome;
     outcome.ok = true;
-    for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry;
+    for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry && outcome.hits.size() < sizeLimit;
          entry = ldap_next_entry(ld.get(), entry))
         outcome.hits << readEntry(ld.get(), entry);
     return outcome;

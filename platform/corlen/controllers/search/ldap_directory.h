@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 
 #include "platform/corlen/controllers/search/search_controller.h"
 
@@ -9,8 +10,8 @@ namespace Corlen {
 namespace Controllers {
 namespace Search {
 
-// One query of a corporate LDAP directory, run to its end on the calling
-// thread with a connection of its own (the controller runs it on a worker).
+// One query of a corporate LDAP directory, run on the calling thread with a
+// connection of its own (the controller runs it on a worker).
 class LdapDirectory {
 public:
     struct Settings {
@@ -19,6 +20,10 @@ public:
         QString bindDn;  // empty: anonymous
         QString password;
         int timeLimitMs = 10000;
+        int sizeLimit = 100;  // entries at most, asked of the server and kept
+        // The authorities a server's certificate must chain to (a PEM file);
+        // empty: the system's.
+        QString caFile;
     };
     struct Outcome {
         bool ok = false;
@@ -29,9 +34,12 @@ public:
 
     explicit LdapDirectory(const Settings& settings) : m_Settings(settings) {}
 
-    Outcome search(const QString& query) const;
+    // Ends early, abandoning the query, once cancelled reads true.
+    Outcome search(const QString& query, const std::atomic<bool>* cancelled = nullptr) const;
 
-    // A password goes only over TLS or to this machine.
+    // A password goes only over ldaps:// or to this machine. An ldap://
+    // query asks for StartTLS first and goes on in the clear only where the
+    // server declines it; a certificate that does not verify ends the query.
     static bool mayCarryPassword(const QString& url);
 
 private:

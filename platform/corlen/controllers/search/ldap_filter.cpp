@@ -1,20 +1,19 @@
 #include "platform/corlen/controllers/search/ldap_filter.h"
 
-#include <QStringList>
-
 namespace Corlen {
 namespace Controllers {
 namespace Search {
 namespace LdapFilter {
 
-QString escapeKeepingWildcards(const QString& text) {
+QString escapeValue(const QString& text) {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case '\\': escaped += QLatin1String("\\5c"); break;
+            case '*': escaped += QLatin1String("\\2a"); break;
             case '(': escaped += QLatin1String("\\28"); break;
             case ')': escaped += QLatin1String("\\29"); break;
+            case '\\': escaped += QLatin1String("\\5c"); break;
             case 0: escaped += QLatin1String("\\00"); break;
             default: escaped += c;
         }
@@ -25,7 +24,9 @@ QString escapeKeepingWildcards(const QString& text) {
 QString forQuery(const QString& query) {
     static const char* const attributes[] = {"cn", "displayName", "givenName",
                                              "sn", "mail",        "telephoneNumber"};
-    const QString value = escapeKeepingWildcards(query);
+    const bool prefix = query.endsWith(QLatin1Char('*'));
+    const QString value = escapeValue(prefix ? query.chopped(1) : query) +
+                          (prefix ? QStringLiteral("*") : QString());
     QString filter = QStringLiteral("(|");
     for (const char* attribute : attributes)
         filter += QStringLiteral("(%1=%2)").arg(QLatin1String(attribute), value);

@@ -9,12 +9,13 @@ namespace Search {
 // The LDAP filter of a directory query.
 namespace LdapFilter {
 
-// The text as an assertion value: the backslash, "(", ")" and NUL written
-// as escapes, so that no text can change the filter's structure; "*" stays
-// the substring wildcard.
-QString escapeKeepingWildcards(const QString& text);
+// The text as an assertion value (RFC 4515): "*", "(", ")", the backslash
+// and NUL written as escapes, so that no text can change the filter.
+QString escapeValue(const QString& text);
 
-// One filter matching the query in any of the usual person attributes.
+// One filter matching the query in any of the usual person attributes. The
+// program asks for "text*": one trailing "*" makes it a match of values
+// starting with the text; every other character is matched as typed.
 QString forQuery(const QString& query);
 
 }  // namespace LdapFilter

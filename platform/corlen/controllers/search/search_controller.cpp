@@ -1,5 +1,8 @@
 #include "platform/corlen/controllers/search/search_controller.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include "platform/corlen/configuration/config.h"
@@ -19,6 +22,8 @@ QList<ContactSearchResult> ContactSearchResult2::toResults(const QList<ContactSe
 }
 
 SearchController::~SearchController() {
+    for (const auto& search : qAsConst(m_Searches))
+        if (search) search->cancel();
     for (QThread* worker : qAsConst(m_Workers)) {
         worker->wait();
         delete worker;
@@ -52,6 +57,7 @@ ContactSearchResult2* SearchController::startSearch(SearchType type, const Conta
         return nullptr;
     }
     auto* search = new ContactSearchResult2(type, data, this);
+    m_Searches.removeAll(QPointer<ContactSearchResult2>());
     m_Searches << search;
     if (type == Corlen::Contacts::Search::LdapSearch && !ldapDirectoryUrl().isEmpty())
         queryLdapDirectory(search);
@@ -69,6 +75,11 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     settings.url = ldapDirectoryUrl();
     settings.baseDn = m_Config->getValue(Configuration::Config::LdapDirectoryBaseDn).toString();
     settings.timeLimitMs = m_LdapTimeLimitMs;
+    const int limit = m_Config->getValue(Configuration::Config::EnterpriseDirectoryLimit).toInt();
+    if (limit > 0) settings.sizeLimit = limit;
+    // The worker keeps the file it reads, should the list change meanwhile.
+    const std::shared_ptr<QTemporaryFile> authorities = trustedAuthorities();
+    if (authorities) settings.caFile = authorities->fileName();
     if (auto* credentials = qobject_cast<const Utils::Credentials::CredentialsManager*>(m_Credentials.data())) {
         const Utils::Credentials::CredentialsData ldap =
             credentials->getCurrentCredentials(Utils::Credentials::Ldap);
@@ -77,13 +88,17 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     }
     const QString query = search->data().text();
     const QPointer<ContactSearchResult2> target(search);
+    const std::shared_ptr<std::atomic<bool>> cancelled = search->cancelFlag();
     // The controller outlives its workers (its destructor waits for them), so
     // the answer is posted to it and delivered on its thread, to the result
     // object if that still exists.
-    QThread* worker = QThread::create([this, settings, query, target] {
-        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query);
+    QThread* worker = QThread::create([this, settings, query, target, cancelled, authorities] {
+        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
         QMetaObject::invokeMethod(this, [target, outcome] {
-            if (!target || target->isCancelled()) return;
+            if (!target) return;
+            // An answered or cancelled query has nothing more to say.
+            target->deleteLater();
+            if (target->isCancelled()) return;
             if (outcome.ok)
                 target->answerDone(outcome.hits);
             else
@@ -91,7 +106,27 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
         }, Qt::QueuedConnection);
     });
     m_Workers << worker;
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_Workers.removeOne(worker);
+        worker->deleteLater();
+    });
     worker->start();
+}
+
+// libldap reads authorities from a file: the program's (Qt's default list,
+// which the program fills) are written to one, again when they change.
+std::shared_ptr<QTemporaryFile> SearchController::trustedAuthorities() {
+    const QList<QSslCertificate> authorities = QSslConfiguration::defaultConfiguration().caCertificates();
+    if (authorities.isEmpty()) return nullptr;
+    if (!m_Authorities || m_AuthoritiesCount != authorities.size()) {
+        auto file = std::make_shared<QTemporaryFile>();
+        if (!file->open()) return nullptr;
+        for (const QSslCertificate& authority : authorities) file->write(authority.toPem());
+        file->flush();
+        m_Authorities = std::move(file);
+        m_AuthoritiesCount = authorities.size();
+    }
+    return m_Authorities;
 }
 
 void SearchController::enableAllKinds() {

@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
+#include <memory>
 
 #include "ovra/core/refcount.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/search_type.h"
 
+class QTemporaryFile;
 class QThread;
 
 namespace Corlen {
@@ -124,8 +127,10 @@ public:
 
     Corlen::Contacts::Search::SearchType type() const { return m_Type; }
     ContactSearchData data() const { return m_Data; }
-    bool isCancelled() const { return m_Cancelled; }
-    void cancel() { m_Cancelled = true; }
+    bool isCancelled() const { return *m_Cancelled; }
+    void cancel() { *m_Cancelled = true; }
+    // The flag a worker answering this search reads, alive as long as it.
+    std::shared_ptr<std::atomic<bool>> cancelFlag() const { return m_Cancelled; }
 
     // Control face: the directory answers.
     void answerPartial(const QList<ContactSearchFields>& hits) { emit partialResult(toResults(hits)); }
@@ -142,18 +147,20 @@ signals:
 private:
     Corlen::Contacts::Search::SearchType m_Type;
     ContactSearchData m_Data;
-    bool m_Cancelled = false;
+    std::shared_ptr<std::atomic<bool>> m_Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The directory search of the session: directory synchronisation of
 // contacts and the searches of each directory kind. The LDAP kind asks the
-// directory the configuration names, on a worker thread; the other kinds
-// answer as the control face scripts them.
+// directory the configuration names, on a worker thread per search, at most
+// EnterpriseDirectoryLimit entries (100 when it is not set); a cancelled
+// search abandons its query. The other kinds answer as the control face
+// scripts them.
 class SearchController : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Waits for the directory queries still running.
+    // Cancels the directory queries still running and waits for them.
     ~SearchController() override;
 
     // Per directory kind; each is scriptable through the control face.
@@ -193,7 +200,8 @@ public:
     void setTotalAvailableRecords(Corlen::Contacts::Search::SearchType type, int count) {
         m_TotalRecords.insert(type, count);
     }
-    // The searches started, in order, the cancelled ones included.
+    // The searches started and still kept, in order, the cancelled ones
+    // included (an LDAP query goes once its worker has answered).
     QList<ContactSearchResult2*> searches() const;
     int cancelCount() const { return m_Cancels; }
 
@@ -230,6 +238,9 @@ private:
     // The configured LDAP directory's URL; empty when there is none.
     QString ldapDirectoryUrl() const;
     void queryLdapDirectory(ContactSearchResult2* search);
+    // A PEM file of the authorities TLS servers are verified against; null
+    // when there are none to hand over.
+    std::shared_ptr<QTemporaryFile> trustedAuthorities();
 
     QList<QPointer<ContactSyncResult>> m_Results;
     QHash<int, KindState> m_Kinds;
@@ -240,6 +251,8 @@ private:
     QPointer<const QObject> m_Credentials;
     int m_LdapTimeLimitMs = 10000;
     QList<QThread*> m_Workers;
+    std::shared_ptr<QTemporaryFile> m_Authorities;
+    int m_AuthoritiesCount = 0;
     int m_Cancels = 0;
     QList<QStringList> m_Terms;
     bool m_ContactSyncAvailable = true;

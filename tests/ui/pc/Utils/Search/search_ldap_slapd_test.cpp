@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/utils/credentials/credentials_manager.h"
+#include "tests/support/certificate_maker.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/ui/pc/Utils/Search/search_fixture.h"
 #include "ui/pc/Utils/Search/search.h"
@@ -31,7 +32,12 @@ const QString kPeople = QStringLiteral(
     "dn: uid=ben,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
     "uid: ben\ncn: Ben Sample\ngivenName: Ben\nsn: Sample\ndisplayName: Ben Sample\n\n"
     "dn: uid=cid,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
-    "uid: cid\ncn: Cid Third\ngivenName: Cid\nsn: Third\n");
+    "uid: cid\ncn: Cid Third\ngivenName: Cid\nsn: Third\n\n"
+    "dn: uid=odd,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+    "uid: odd\ncn: Odd One\ngivenName: Odd\nsn: *)(uid=odd\n\n"
+    "dn: uid=jose,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+    "uid: jose\ncn:: Sm9zw6kgw4FsdmFyZXo=\ngivenName:: Sm9zw6k=\nsn:: w4FsdmFyZXo=\n"
+    "mail: jose.alvarez@example.test\ntelephoneNumber: +34 91 555 0105\n");
 
 Corlen::Contacts::Properties::Key key(int number) {
     return static_cast<Corlen::Contacts::Properties::Key>(number);
@@ -71,8 +77,8 @@ protected:
         return TestSupport::spinUntil([this] { return !search->isSearching(); }, kWaitMs);
     }
     QList<Corlen::Contacts::IContact*> hits() const { return search->getResults()->contacts(); }
-    bool startDirectory() {
-        slapd.setPeople(kPeople);
+    bool startDirectory(const QString& people = kPeople) {
+        slapd.setPeople(people);
         if (slapd.start(folder.path())) return true;
         ADD_FAILURE() << slapd.error().toStdString();
         return false;
@@ -107,6 +113,101 @@ TEST_F(SearchLdapSlapdTest, FindsPeopleAndKeepsADisplayNameOnlyWhenItAddsToTheNa
     ASSERT_EQ(hits().size(), 1);
     EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QStringLiteral("Ben"));
     EXPECT_FALSE(hits().first()->getProperties().contains(key(1)));
+}
+
+TEST_F(SearchLdapSlapdTest, FindsAPersonByFirstNameLastNameNumberOrEmail) {
+    ASSERT_TRUE(startDirectory());
+    useDirectory(slapd.url());
+    const struct {
+        const char* text;
+        const char* firstName;
+    } cases[] = {
+        {"Ci", "Cid"},           {"Sampl", "Ben"},         {"Álv", "José"},         {"jos", "José"},
+        {"+34 91 555", "José"},  {"+4420 7946", "Ann"},    {"ann@example", "Ann"}, {"JOSE.ALVAREZ@", "José"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(searchFor(QString::fromUtf8(c.text)));
+        ASSERT_EQ(hits().size(), 1);
+        EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QString::fromUtf8(c.firstName));
+    }
+}
+
+// Typed filter syntax is matched as text: only the entry whose name holds it.
+TEST_F(SearchLdapSlapdTest, AnInjectionAttemptFindsOnlyLiteralMatches) {
+    ASSERT_TRUE(startDirectory());
+    useDirectory(slapd.url());
+    ASSERT_TRUE(searchFor(QStringLiteral("*)(uid=*")));
+    ASSERT_EQ(hits().size(), 1);
+    EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QStringLiteral("Odd"));
+}
+
+TEST_F(SearchLdapSlapdTest, NeverMoreHitsThanTheSizeLimit) {
+    QString people;
+    for (int i = 0; i < 8; ++i)
+        people += QStringLiteral("dn: uid=sam%1,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+                                 "uid: sam%1\ncn: Sam Number%1\ngivenName: Sam\nsn: Number%1\n\n")
+                      .arg(i);
+    ASSERT_TRUE(startDirectory(people));
+    useDirectory(slapd.url());
+    ASSERT_TRUE(searchFor(QStringLiteral("Sam")));
+    EXPECT_EQ(hits().size(), 8);
+    config.setValue(Corlen::Configuration::Config::EnterpriseDirectoryLimit, 3);
+    ASSERT_TRUE(searchFor(QStringLiteral("Sam")));
+    EXPECT_EQ(hits().size(), 3);
+}
+
+TEST_F(SearchLdapSlapdTest, ANewerSearchCancelsTheOlderOne) {
+    ASSERT_TRUE(startDirectory());
+    useDirectory(slapd.url());
+    QList<QString> done;
+    search->search(QStringLiteral("Ann"));
+    QObject::connect(controller->searches().last(), &Corlen::Controllers::Search::ContactSearchResult2::searchDone,
+                     [&] { done << QStringLiteral("Ann"); });
+    // As the manager does for every new text.
+    search->abort();
+    ASSERT_TRUE(searchFor(QStringLiteral("Ben")));
+    ASSERT_EQ(hits().size(), 1);
+    EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QStringLiteral("Ben"));
+    EXPECT_TRUE(done.isEmpty());
+}
+
+// The directory refuses every operation in the clear: a search needs
+// StartTLS on ldap:// or ldaps://, both verified against the program's
+// authorities.
+TEST_F(SearchLdapSlapdTest, TlsToATrustedDirectoryFindsPeople) {
+    TestSupport::CertificateMaker certificates(folder.path());
+    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Directory CA")));
+    ASSERT_TRUE(certificates.makeServer(QStringLiteral("slapd"), QStringLiteral("127.0.0.1"),
+                                        {QStringLiteral("IP:127.0.0.1")}));
+    ASSERT_TRUE(certificates.trustCa());
+    slapd.setTls(certificates.path(QStringLiteral("slapd.pem")), certificates.path(QStringLiteral("slapd.key")), true);
+    ASSERT_TRUE(startDirectory());
+    for (const QString& url : {slapd.url(), slapd.ldapsUrl()}) {
+        SCOPED_TRACE(url.toStdString());
+        useDirectory(url);
+        ASSERT_TRUE(searchFor(QStringLiteral("Ann")));
+        EXPECT_EQ(hits().size(), 1);
+    }
+}
+
+TEST_F(SearchLdapSlapdTest, TlsToAnUntrustedDirectoryEndsInAnError) {
+    TestSupport::CertificateMaker certificates(folder.path());
+    ASSERT_TRUE(certificates.makeSelfSigned(QStringLiteral("slapd"), QStringLiteral("127.0.0.1"),
+                                            {QStringLiteral("IP:127.0.0.1")}));
+    slapd.setTls(certificates.path(QStringLiteral("slapd.pem")), certificates.path(QStringLiteral("slapd.key")), false);
+    ASSERT_TRUE(startDirectory());
+    for (const QString& url : {slapd.url(), slapd.ldapsUrl()}) {
+        SCOPED_TRACE(url.toStdString());
+        useDirectory(url);
+        bool failed = false;
+        search->search(QStringLiteral("Ann"));
+        QObject::connect(controller->searches().last(),
+                         &Corlen::Controllers::Search::ContactSearchResult2::searchError, [&] { failed = true; });
+        ASSERT_TRUE(TestSupport::spinUntil([this] { return !search->isSearching(); }, kWaitMs));
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(hits().isEmpty());
+    }
 }
 
 TEST_F(SearchLdapSlapdTest, ATypedFilterFragmentMatchesNothing) {

@@ -343,6 +343,36 @@ TEST_F(SearchTest, MapsDirectoryFieldsLaterStepsReplacingEarlierOnes) {
     EXPECT_FALSE(properties.contains(key(14)));
 }
 
+// The card shows a contact's named fields, so a hit's keyed values must
+// land in them, under the same numbering the search writes.
+TEST_F(SearchTest, AHitsFieldsAreTheContactsOwnFields) {
+    ContactSearchFields hit = person("Ann", "Example");
+    hit.phone = QStringLiteral("+44 20 7946 0001");
+    hit.jid = QStringLiteral("ann@example.test");
+    hit.additionalData = {{"mail", "ann@example.test"}, {"streetaddress", "1 High St"}, {"l", "London"},
+                          {"title", "Dr"}, {"mobile", "+44 7700 900001"}};
+    auto search = shownSearch();
+    const Search::ContactSearchResult result(new Corlen::Controllers::Search::ContactSearchResultPtr(hit));
+    Corlen::Contacts::IContact* contact = search->handleContactResult(result);
+    ASSERT_NE(contact, nullptr);
+    const struct {
+        const char* field;
+        const char* expected;
+    } fields[] = {
+        {"firstName", "Ann"},        {"lastName", "Example"},         {"email", "ann@example.test"},
+        {"street", "1 High St"},     {"city", "London"},              {"title", "Dr"},
+        {"workPhone", "+44 20 7946 0001"}, {"mobilePhone", "+44 7700 900001"}, {"jid", "ann@example.test"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        EXPECT_EQ(contact->property(f.field).toString(), QString::fromUtf8(f.expected));
+    }
+    EXPECT_EQ(contact->getProperties(QList<Corlen::Contacts::Properties::Key>{
+                  Corlen::Contacts::Properties::EmailKey, Corlen::Contacts::Properties::StreetKey}),
+              (Corlen::Contacts::PropertyMap{{key(9), QStringLiteral("ann@example.test")},
+                                             {key(14), QStringLiteral("1 High St")}}));
+}
+
 TEST_F(SearchTest, EveryContactIsASearchResultWithTheSharedText) {
     Utils::Search::SearchManager::m_SearchText = QStringLiteral("an");
     auto search = shownSearch();
