@@ -25,6 +25,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
@@ -47,6 +48,7 @@
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
+#include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
 namespace {
@@ -58,6 +60,19 @@ using Utils::Settings::SettingsPageType;
 class DmSignInTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
+    void TearDown() override {
+        PondrelTest::StartedProgram::TearDown();
+        m_Style.reset();
+    }
+    // As the program starts: the style the windows draw with exists before
+    // the first window.
+    bool startWithStyle() {
+        create();
+        Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);
+        m_Style = std::make_unique<QML::Style>();
+        return app().initialize();
+    }
+    std::unique_ptr<QML::Style> m_Style;
 
     void type(QQuickItem* field, const QString& text) {
         ASSERT_TRUE(field);
@@ -294,7 +309,7 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     PondrelTest::Prosody prosody;
     ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
 
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(startWithStyle());
     // Bob is signed in on another device, busy.
     QXmppClient bobsDevice;
     QXmppConfiguration configuration;
