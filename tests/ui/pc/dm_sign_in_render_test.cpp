@@ -48,7 +48,6 @@
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
-#include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
 namespace {
@@ -60,19 +59,6 @@ using Utils::Settings::SettingsPageType;
 class DmSignInTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-    void TearDown() override {
-        PondrelTest::StartedProgram::TearDown();
-        m_Style.reset();
-    }
-    // As the program starts: the style the windows draw with exists before
-    // the first window.
-    bool startWithStyle() {
-        create();
-        Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);
-        m_Style = std::make_unique<QML::Style>();
-        return app().initialize();
-    }
-    std::unique_ptr<QML::Style> m_Style;
 
     void type(QQuickItem* field, const QString& text) {
         ASSERT_TRUE(field);

@@ -43,10 +43,6 @@ using PondrelTest::itemsNamed;
 class MainWindowRenderTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-    void TearDown() override {
-        PondrelTest::StartedProgram::TearDown();
-        m_Style.reset();
-    }
     // As the program starts: the style exists before the first window.
     bool startWithStyle() {
         create();
@@ -59,7 +55,6 @@ protected:
         m_Style = std::make_unique<QML::Style>();
         return app().initialize();
     }
-    std::unique_ptr<QML::Style> m_Style;
     // The main window's size as a previous run left it, when valid.
     QSize m_SavedSize;
     // The program started with its style and signed in, its main window
