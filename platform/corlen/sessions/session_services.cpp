@@ -92,6 +92,8 @@ void installOwnContact(SessionManagerBase& session, const QString& name) {
     own->setDisplayName(name);
     own->setPresenceData(contacts->getPresenceData());
     contacts->setOwnContact(own);
+    if (Controllers::IPresenceController* presence = session.getPresenceController())
+        presence->setOwnPresence(contacts->getPresenceData());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // the windows show what the document's services enable, and after a sign-in
 // to a document without them they are gone.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/settings.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
@@ -134,6 +137,85 @@ protected:
         return texts;
     }
 
+    // The own presence panel shows the user's picture, name, presence icon
+    // and text; its presence line opens the availability menu, the tray's
+    // one, and choosing "Busy" there sets the presence by hand: the panel's
+    // icon and text follow.
+    void chooseBusyInTheOwnPresencePanel(QML::MainWindow* window) {
+        auto* own = qobject_cast<Corlen::Contacts::IContact*>(window->getOwnContact());
+        ASSERT_TRUE(own);
+        Corlen::Presence::PresenceData* presence = own->getPresenceData();
+        ASSERT_TRUE(presence);
+        QQuickItem* panel = findItem(window->contentItem(), "ownPresence");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(spinUntil([panel] { return panel->isVisible() && panel->height() == 63; }));
+        QQuickItem* avatar = findItem(panel, "ownAvatar");
+        QQuickItem* icon = findItem(panel, "ownPresenceIcon");
+        QQuickItem* status = findItem(panel, "ownStatusText");
+        QQuickItem* line = findItem(panel, "ownPresenceLine");
+        ASSERT_TRUE(avatar && icon && status && line);
+        EXPECT_TRUE(spinUntil([&] {
+            return avatar->property("status").toInt() == 1 && icon->property("status").toInt() == 1;
+        }));
+        const QString name = own->property("name").toString();
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(findItem(panel, "ownName")->property("text").toString(), name);
+        EXPECT_EQ(avatar->size(), QSizeF(48, 48));
+        EXPECT_GT(icon->width(), 0);
+        EXPECT_LE(icon->height(), line->height());
+        EXPECT_FALSE(status->property("text").toString().isEmpty());
+        // Both texts have room beside the picture.
+        for (QQuickItem* text : {findItem(panel, "ownName"), status}) {
+            const QRectF place = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+            EXPECT_GE(text->width(), text->property("implicitWidth").toReal()) << text->width();
+            EXPECT_GE(place.left(), avatar->mapRectToScene(QRectF(0, 0, 48, 48)).right());
+            EXPECT_LE(place.right(), panel->mapRectToScene(QRectF(0, 0, panel->width(), 63)).right());
+        }
+        EXPECT_FALSE(icon->property("source").toString().endsWith("ownpresence_busy.png"));
+
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          line->mapToScene(QPointF(line->width() / 2, line->height() / 2)).toPoint());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QStringList entries;
+        QAction* busy = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            entries << action->text();
+            if (action->text() == QLatin1String("Busy")) busy = action;
+        }
+        EXPECT_EQ(entries.mid(0, 4), (QStringList{"Available", "Away", "Busy", "Offline"}));
+        // The same menu as the tray's availability entry.
+        ASSERT_TRUE(app().getTray());
+        bool inTray = false;
+        for (QAction* action : app().getTray()->menu()->actions()) inTray = inTray || action->menu() == menu;
+        EXPECT_TRUE(inTray);
+        ASSERT_TRUE(busy);
+        ASSERT_TRUE(spinUntil([busy] { return busy->isEnabled(); }, 10000));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(busy).center());
+
+        EXPECT_TRUE(spinUntil([&] { return presence->internalPresence() == 19; }));
+        EXPECT_TRUE(presence->isPresenceManual());
+        EXPECT_TRUE(spinUntil([&] {
+            return icon->property("source").toString().endsWith("ownpresence_busy.png") &&
+                   icon->property("status").toInt() == 1;
+        }));
+        EXPECT_EQ(status->property("text").toString(), "Manual Busy");
+        EXPECT_FALSE(menu->isVisible());
+        QQuickItem* shownName = findItem(panel, "ownName");
+        EXPECT_TRUE(shownName->isVisible() && shownName->opacity() > 0 && shownName->height() > 0)
+            << shownName->property("color").toString().toStdString() << " " << shownName->height() << " "
+            << shownName->x() << "," << shownName->y() << " " << shownName->parentItem()->height();
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(spinUntil([&swapped] { return swapped.count() > 0; }));
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_own_presence_busy.png")));
+    }
+
     TestSupport::PortBlock ports;
 };
 
@@ -226,7 +308,7 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     PondrelTest::Prosody prosody;
     ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
 
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(startWithStyle());
     // Bob is signed in on another device, busy.
     QXmppClient bobsDevice;
     QXmppConfiguration configuration;
@@ -285,6 +367,15 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     QML::MainWindow* window = app().getMainWindow();
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
+
+    // Alice sets herself busy from her own presence panel; Bob's device
+    // hears it.
+    QXmppPresence::AvailableStatusType alicesStatus = QXmppPresence::Online;
+    QObject::connect(&bobsDevice, &QXmppClient::presenceReceived, &bobsDevice, [&](const QXmppPresence& presence) {
+        if (presence.from().startsWith(alice + QLatin1Char('@'))) alicesStatus = presence.availableStatusType();
+    });
+    ASSERT_NO_FATAL_FAILURE(chooseBusyInTheOwnPresencePanel(window));
+    EXPECT_TRUE(spinUntil([&] { return alicesStatus == QXmppPresence::DND; }, 20000)) << xmppLog();
 
     // The support chord, typed in the main window.
     ASSERT_TRUE(PondrelTest::activateWindow(window));

@@ -77,6 +77,8 @@ RosterContacts::RosterContacts(Contacts::Contacts& contacts, XmppService::Connec
     connect(own, &Presence::PresenceData::internalPresenceChanged, this, &RosterContacts::sendOwnPresence);
     connect(own, &Presence::PresenceData::detailsChanged, this, &RosterContacts::sendOwnPresence);
     sendOwnPresence();
+    // Announced to the server, the own state is the user's to change.
+    own->setInitialPresenceReceived(true);
 }
 
 RosterContacts::~RosterContacts() {

@@ -24,6 +24,13 @@ bool StartedProgram::start(bool eulaAccepted, const QList<QByteArray>& arguments
     return app().initialize();
 }
 
+bool StartedProgram::startWithStyle() {
+    create();
+    Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);
+    m_Style = std::make_unique<QML::Style>();
+    return app().initialize();
+}
+
 Corlen::Sessions::SessionManagerBase* StartedProgram::signInAndWait() {
     // The address the core's local service answers to.
     emit app().getLoginWindow()->signin(QStringLiteral("ann"), QStringLiteral("pw"),

@@ -9,6 +9,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
+#include "ui/pc/libqml/style.h"
 
 class Application;
 
@@ -29,6 +30,9 @@ protected:
     // Creates the process object and runs initialize(), first accepting the
     // agreement when asked to.
     bool start(bool eulaAccepted = true, const QList<QByteArray>& arguments = {});
+    // As the program starts: the style the windows draw with is made before
+    // the first window, the agreement accepted.
+    bool startWithStyle();
     Application& app() { return **m_App; }
     MessageBoxAnswerer& boxes() { return *m_Boxes; }
     // Scripts answers for boxes that come before start() returns.
@@ -42,10 +46,12 @@ protected:
     std::unique_ptr<ApplicationHolder> m_App;
     std::unique_ptr<MessageBoxAnswerer> m_Boxes;
     QList<MessageBoxAnswerer::Answer> m_Early;
+    std::unique_ptr<QML::Style> m_Style;
 
     void TearDown() override {
         m_Boxes.reset();
         m_App.reset();
+        m_Style.reset();
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window as a new user meets it after signing in on the local
 // service, on the suite's Xvfb: its size, its in-window menu bar and its
 // first view; saved to the build's artifacts for a look, not compared.
+#include <QClipboard>
 #include <QDir>
 #include <QMap>
 #include <QGuiApplication>
@@ -42,10 +43,6 @@ using PondrelTest::itemsNamed;
 class MainWindowRenderTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-    void TearDown() override {
-        PondrelTest::StartedProgram::TearDown();
-        m_Style.reset();
-    }
     // As the program starts: the style exists before the first window.
     bool startWithStyle() {
         create();
@@ -58,7 +55,6 @@ protected:
         m_Style = std::make_unique<QML::Style>();
         return app().initialize();
     }
-    std::unique_ptr<QML::Style> m_Style;
     // The main window's size as a previous run left it, when valid.
     QSize m_SavedSize;
     // The program started with its style and signed in, its main window
@@ -298,6 +294,74 @@ TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
     ASSERT_TRUE(TestSupport::spinUntil([&] { return requests->size() == 2; }));
     EXPECT_EQ(requests->last().numbers, QStringList{"5550199"});
     EXPECT_TRUE(TestSupport::spinUntil([&] { return search->property("text").toString().isEmpty(); }));
+}
+
+// The dial pad's twelve keys, with their letters, in the phone's order and of
+// one size, between the field and the call buttons; clicking 1, 2, 3 types
+// "123", the keyboard goes on typing, and a pasted number keeps its digits.
+TEST_F(MainWindowRenderTest, TheDialPadsKeysTypeTheirDigitsIntoTheNumberField) {
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    QML::MainWindow* window = m_Window;
+    window->showDialpad();
+    QQuickItem* field = PondrelTest::findItem(window->contentItem(), "dialpadField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(TestSupport::spinUntil([field] { return field->isVisible() && field->width() > 0; }));
+    QList<QQuickItem*> keys;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        keys = itemsNamed(window->contentItem(), "dialpadKey");
+        return keys.size() == 12 && keys.first()->width() > 0;
+    }));
+
+    const QStringList labels = QString("1 2 3 4 5 6 7 8 9 * 0 #").split(' ');
+    const QStringList letters{"", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ", "", "+", ""};
+    QQuickItem* buttons = PondrelTest::findItem(window->contentItem(), "dialpadCallButtons");
+    ASSERT_TRUE(buttons);
+    const qreal fieldBottom = field->mapToScene(QPointF(0, field->height())).y();
+    const qreal buttonsTop = buttons->mapToScene(QPointF(0, 0)).y();
+    for (int i = 0; i < keys.size(); ++i) {
+        QQuickItem* key = keys.at(i);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(key->isVisible());
+        EXPECT_TRUE(key->isEnabled());
+        EXPECT_EQ(PondrelTest::findItem(key, "dialpadKeyLabel")->property("text").toString(), labels.at(i));
+        QQuickItem* keyLetters = PondrelTest::findItem(key, "dialpadKeyLetters");
+        EXPECT_EQ(keyLetters->isVisible(), !letters.at(i).isEmpty());
+        if (!letters.at(i).isEmpty()) {
+            EXPECT_EQ(keyLetters->property("text").toString(), letters.at(i));
+        }
+        EXPECT_EQ(key->size(), keys.first()->size());
+        EXPECT_GE(key->width(), 40);
+        EXPECT_GE(key->height(), 40);
+        const QRectF place = key->mapRectToScene(QRectF(0, 0, key->width(), key->height()));
+        EXPECT_GT(place.top(), fieldBottom);
+        EXPECT_LT(place.bottom(), buttonsTop);
+        EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(place));
+        // Three to a row, in reading order.
+        if (i % 3) {
+            EXPECT_GT(place.left(), keys.at(i - 1)->mapToScene(QPointF(keys.at(i - 1)->width(), 0)).x());
+        }
+        if (i >= 3) {
+            EXPECT_GT(place.top(), keys.at(i - 3)->mapToScene(QPointF(0, keys.at(i - 3)->height())).y());
+        }
+    }
+
+    for (int i : {0, 1, 2}) {
+        QQuickItem* key = keys.at(i);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          key->mapToScene(QPointF(key->width() / 2, key->height() / 2)).toPoint());
+    }
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return field->property("text").toString() == "123"; }));
+    EXPECT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_NumberSign, Qt::NoModifier);
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_4, Qt::NoModifier);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return field->property("text").toString() == "123#4"; }));
+    saveGrab(window, "main-window-dialpad-keys");
+
+    QMetaObject::invokeMethod(field, "selectAll");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Tel: +1 555-0100"));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return field->property("text").toString() == "+15550100"; }))
+        << field->property("text").toString().toStdString();
 }
 
 // The dial pad's call buttons, in the model's order: each shows its call

@@ -41,15 +41,8 @@ using PondrelTest::itemsNamed;
 class SignedInWindowsRenderTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-    void TearDown() override {
-        PondrelTest::StartedProgram::TearDown();
-        m_Style.reset();
-    }
     void signIn() {
-        create();
-        Corlen::Settings(Corlen::Settings::Application).setValue(QStringLiteral("eulaAccepted"), true);
-        m_Style = std::make_unique<QML::Style>();
-        ASSERT_TRUE(app().initialize());
+        ASSERT_TRUE(startWithStyle());
         ASSERT_TRUE(signInAndWait());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
     }
@@ -142,7 +135,6 @@ protected:
         return shownWindow<QML::CommunicationsWindow>();
     }
 
-    std::unique_ptr<QML::Style> m_Style;
     Corlen::Controllers::CommunicationSession* m_Session = nullptr;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_Call;
 };

@@ -2,7 +2,7 @@ import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 
-// The number field and the call buttons of the dial pad.
+// The number field, the twelve keys and the call buttons of the dial pad.
 FocusScope {
     id: dialpad
     readonly property alias field: number
@@ -25,6 +25,15 @@ FocusScope {
         if (current) current.trigger()
     }
 
+    // A key's character goes in at the cursor, in place of a selection.
+    function type(text) {
+        if (number.selectedText !== "") number.remove(number.selectionStart, number.selectionEnd)
+        number.insert(number.cursorPosition, text)
+        number.forceActiveFocus()
+    }
+
+    QmlClipboardAdapter { id: clipboard }
+
     Connections {
         target: rootWindow
         function onDialpadText(text) {
@@ -41,12 +50,32 @@ FocusScope {
         anchors.margins: 8
         height: 28
         focus: true
+        // Pasted text keeps only the number's dial characters.
+        handlingPaste: true
+        function handlePaste() {
+            var text = clipboard.getDialpadText(true, true)
+            if (text !== "") dialpad.type(text)
+        }
+        Keys.onPressed: {
+            if (event.matches(StandardKey.Paste)) {
+                handlePaste()
+                event.accepted = true
+            }
+        }
         Keys.onReturnPressed: dialpad.call(null)
         Keys.onEnterPressed: dialpad.call(null)
     }
+    K.DialpadKeys {
+        id: keys
+        objectName: "dialpadKeys"
+        anchors.top: number.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        onKeyClicked: function(label, value) { dialpad.type(label) }
+    }
     DialpadCallButtons {
         objectName: "dialpadCallButtons"
-        anchors.top: number.bottom
+        anchors.top: keys.bottom
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
         model: dialpadButtonsModel

@@ -74,7 +74,7 @@ K.Window {
         anchors.top: errorBanner.bottom
         anchors.bottom: leftPane.bottom
 
-        Item {
+        OwnPresence {
             id: ownPresence
             objectName: "ownPresence"
             anchors.left: parent.left
@@ -84,16 +84,7 @@ K.Window {
             visible: height > 0
             clip: true
             Behavior on height { NumberAnimation { duration: 300 } }
-            Text {
-                objectName: "ownName"
-                anchors.left: parent.left
-                anchors.leftMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: ownContact ? ownContact.name : ""
-                font.family: vorqStyle.fontFamily
-                font.pixelSize: 14
-                color: vorqStyle.darkText
-            }
+            contact: ownContact
         }
 
         ActiveCommunications {

@@ -46,40 +46,11 @@ Rectangle {
         color: vorqStyle.darkText
         text: pad.digits
     }
-    Grid {
+    K.DialpadKeys {
         anchors.top: display.bottom
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        columns: 3
-        spacing: 4
-        Repeater {
-            model: [["1", 1], ["2", 2], ["3", 3], ["4", 4], ["5", 5], ["6", 6], ["7", 7], ["8", 8],
-                    ["9", 9], ["*", 10], ["0", 0], ["#", 11]]
-            delegate: Rectangle {
-                objectName: "dialpadKey"
-                readonly property string label: modelData[0]
-                width: 52
-                height: 44
-                radius: 4
-                color: keyMouse.pressed ? vorqStyle.dialpadActiveButtonBackground
-                                        : keyMouse.containsMouse ? vorqStyle.dialpadHoverButtonBackground
-                                                                 : vorqStyle.dialpadPrimaryButton
-                K.TextLabel {
-                    anchors.centerIn: parent
-                    text: parent.label
-                    font.pixelSize: 18
-                    color: vorqStyle.darkText
-                }
-                MouseArea {
-                    id: keyMouse
-                    anchors.fill: parent
-                    acceptedButtons: Qt.LeftButton
-                    hoverEnabled: true
-                    onClicked: pad.sendDTMF(modelData[1])
-                    onDoubleClicked: pad.sendDTMF(modelData[1])
-                    onPressAndHold: pad.sendDTMF(modelData[1])
-                }
-            }
-        }
+        repeatOnHold: true
+        onKeyClicked: function(label, value) { pad.sendDTMF(value) }
     }
 }
