@@ -129,8 +129,14 @@ bool IContact::setProperties(const QMap<Properties::Key, QVariant>& properties,
         return false;
     }
     m_KeyedProperties = properties;
-    // A directory hit shows its fields on the card like any contact's.
+    // A directory hit shows its fields on the card like any contact's; one
+    // without a display name of its own is shown by its names.
     applyFields(properties);
+    if (!properties.contains(Properties::DisplayNameKey) && getDisplayName().isEmpty())
+        setDisplayName(QStringList{properties.value(Properties::FirstNameKey).toString(),
+                                   properties.value(Properties::LastNameKey).toString()}
+                           .join(QLatin1Char(' '))
+                           .trimmed());
     return true;
 }
 

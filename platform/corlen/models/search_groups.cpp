@@ -1,11 +1,31 @@
 #include "platform/corlen/models/search_groups.h"
 
 #include <QAbstractItemModel>
+#include <QConcatenateTablesProxyModel>
+#include <QSortFilterProxyModel>
 
 #include "platform/corlen/contacts/igroup.h"
 
 namespace Corlen {
 namespace Models {
+
+SearchGroups::SearchGroups(QObject* parent)
+    : QObject(parent), m_Rows(new QConcatenateTablesProxyModel(this)) {
+    connect(this, &SearchGroups::groupsChanged, this, &SearchGroups::updateRows);
+}
+
+QAbstractItemModel* SearchGroups::rowsModel() const { return m_Rows; }
+
+void SearchGroups::updateRows() {
+    for (QAbstractItemModel* source : qAsConst(m_RowSources)) m_Rows->removeSourceModel(source);
+    m_RowSources.clear();
+    for (const auto& group : qAsConst(m_Shown))
+        for (const Made& made : qAsConst(m_Made))
+            if (group && made.group == group && made.model && !m_RowSources.contains(made.rows)) {
+                m_Rows->addSourceModel(made.rows);
+                m_RowSources << made.rows;
+            }
+}
 
 SearchGroups::~SearchGroups() {
     for (const Made& made : qAsConst(m_Made)) delete made.group.data();
@@ -28,7 +48,9 @@ void SearchGroups::removeGroup(const Contacts::GroupPtr& group) {
 
 Contacts::GroupPtr SearchGroups::addSearchModel(QAbstractItemModel* model) {
     auto* group = new Contacts::IGroup(-1 - m_Made.size(), QString(), m_Made.size());
-    m_Made << Made{group, model};
+    auto* rows = new QSortFilterProxyModel(this);
+    rows->setSourceModel(model);
+    m_Made << Made{group, model, rows};
     addGroup(group);
     return group;
 }

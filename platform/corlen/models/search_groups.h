@@ -7,6 +7,8 @@
 #include "platform/corlen/contacts/contacts.h"
 
 class QAbstractItemModel;
+class QConcatenateTablesProxyModel;
+class QSortFilterProxyModel;
 
 namespace Corlen {
 namespace Models {
@@ -16,7 +18,7 @@ namespace Models {
 class SearchGroups : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SearchGroups(QObject* parent = nullptr);
     ~SearchGroups() override;
 
     bool hasGroup(const Corlen::Contacts::GroupPtr& group) const;
@@ -24,6 +26,11 @@ public:
     void removeGroup(const Corlen::Contacts::GroupPtr& group);
     // Makes a group that shows the model and adds it; the groups model keeps it.
     Corlen::Contacts::GroupPtr addSearchModel(QAbstractItemModel* model);
+    // The rows of the shown groups' models, one after the other in the
+    // order of the groups (rows of one column, the contact in "contact").
+    // Read only while the models live (the main window makes this groups
+    // model before its searches, so it goes first).
+    QAbstractItemModel* rowsModel() const;
 
     // Control face: the groups shown, in order, and the model of a group.
     QList<Corlen::Contacts::IGroup*> groups() const;
@@ -38,9 +45,15 @@ private:
     struct Made {
         QPointer<Corlen::Contacts::IGroup> group;
         QPointer<QAbstractItemModel> model;
+        // The model as m_Rows holds it.
+        QSortFilterProxyModel* rows;
     };
     QList<Made> m_Made;
     QList<QPointer<Corlen::Contacts::IGroup>> m_Shown;
+    QConcatenateTablesProxyModel* m_Rows;
+    // The models m_Rows holds now.
+    QList<QAbstractItemModel*> m_RowSources;
+    void updateRows();
 };
 
 }  // namespace Models

@@ -26,11 +26,13 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
+#include "tests/interop/local_service/directory_people.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
+#include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -405,3 +407,66 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contact-list row showing that name (its plain text), or null.
+QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
+    for (QQuickItem* row : PondrelTest::itemsNamed(root, "contactRow"))
+        if (row->isVisible() && row->property("plainName").toString() == name) return row;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
+    const QString password = QString::fromStdString(kamailio.state.users.at(0).second);
+    QTemporaryDir folder;
+    TestSupport::Slapd slapd;
+    slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
+    ASSERT_TRUE(slapd.start(folder.path())) << slapd.error().toStdString();
+
+    ASSERT_TRUE(start());
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/alice.json"),
+                    QStringLiteral(R"({"version": 1, "services": {)"
+                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                   R"("directory": {"uri": "%3", "base": "%4", "bindDn": "uid=%u,%4"}}})")
+                        .arg(kamailio.state.sipPort)
+                        .arg(QString::fromStdString(kamailio.state.domain), slapd.url(),
+                             QLatin1String(TestSupport::Slapd::kPeopleDn))
+                        .toUtf8());
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    app().getClient()->setSipTimings(timings);
+    app().getClient()->setSipLocalPort(ports.first());
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
+
+    QML::MainWindow* window = app().getMainWindow();
+    QQuickItem* field = findItem(window->rootObject(), "searchField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
+    const QString name = QStringLiteral("Grace Hill");
+    ASSERT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
+        << "rows: " << [&] {
+               QStringList names;
+               for (QQuickItem* shown : PondrelTest::itemsNamed(window->rootObject(), "contactRow"))
+                   names << shown->property("plainName").toString();
+               return names.join(QStringLiteral(", ")).toStdString();
+           }();
+    QQuickItem* row = contactRowNamed(window->rootObject(), name);
+    EXPECT_EQ(row->property("secondLine").toString(), QString());
+    auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
+    ASSERT_TRUE(contact);
+    EXPECT_TRUE(contact->isSearchResult());
+    EXPECT_EQ(contact->property("email").toString(), QStringLiteral("grace.hill@example.test"));
+    EXPECT_EQ(contact->property("workPhone").toString(), QStringLiteral("+61 2 5550 0104"));
+    EXPECT_TRUE(spinUntil([&] { return row->isVisible() && row->height() > 0 && row->y() >= 0; }));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_search_result.png")));
+}

@@ -288,9 +288,9 @@ void MainWindow::createContactModels() {
     Corlen::Contacts::GroupPtr myContacts = m_ContactsSearchGroups->addSearchModel(m_LocalSearchFilter);
     m_MyContactsGroup = myContacts.data();
     if (m_MyContactsGroup) m_MyContactsGroup->setName(tr("My Contacts"));
-    // The search groups are no item model of their own in the stand-in's
-    // sense; the proxy shows the filter they hold.
-    m_SearchResultsProxy = new Corlen::Models::ContactGroupSortProxy(m_LocalSearchFilter, this);
+    // The local matches, then each directory search's results.
+    m_SearchResultsProxy =
+        new Corlen::Models::ContactGroupSortProxy(m_ContactsSearchGroups->rowsModel(), this);
     m_SearchResultsProxy->sort(0, Qt::AscendingOrder);
     m_ContactGroupsProxy = new Corlen::Models::ContactGroupSortProxy(
         contacts ? contacts->getGroupsModel() : nullptr, this);

@@ -1,6 +1,7 @@
 // The main window's views, its search field and its selections, over the
 // stand-in's session with the window's own page.
 #include <QAction>
+#include <QConcatenateTablesProxyModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -83,7 +84,12 @@ protected:
     QAbstractItemModel* contactGroups() const {
         return sortedOver(m_Session->contactsManager()->getGroupsModel());
     }
-    QAbstractItemModel* searchResults() const { return sortedOver(localSearch()); }
+    // The one list over the search groups' rows (the local matches first).
+    QAbstractItemModel* searchResults() const {
+        for (auto* proxy : m_Window->findChildren<Corlen::Models::ContactGroupSortProxy*>())
+            if (qobject_cast<QConcatenateTablesProxyModel*>(proxy->sourceModel())) return proxy;
+        return nullptr;
+    }
     const QTimer* searchTimer() const { return &m_Window->getSearchTimer(); }
 };
 
