@@ -56,14 +56,14 @@ public:
         message = known.Raw();
     }
     void status(Parser::UriRef from, Parser::UriRef to, Bytes tid, int code, Bytes comment) {
-        events.push_back("status " + render(from) + " " + render(to) + " " + str(tid) + " " +
+        queued.push_back("status " + render(from) + " " + render(to) + " " + str(tid) + " " +
                          std::to_string(code) + " " + str(comment));
     }
     void announce(Parser::MessageRef m) {
         events.push_back("announce " + str(m->m_ContentType) + " " +
                          std::to_string(m->getTotalSize()));
     }
-    void error() { events.push_back("error"); }
+    void error() { queued.push_back("error"); }
 
     // Feeds one block and runs the signals it queued.
     void feed(const uint8_t* data, size_t size) {
@@ -80,6 +80,10 @@ public:
 
     Parser parser;
     std::vector<std::string> events;
+    // Statuses and errors are queued signals: they keep their own order, but
+    // where they fall among the direct calls depends on when the loop runs,
+    // so on the cutting.
+    std::vector<std::string> queued;
     std::map<std::string, Ovra::Core::Refcounting::SmartPtr<Message> > messages;
     bool dead = false;
 };
@@ -124,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (whole.dead != cut.dead) __builtin_trap();
     // Content open at the end may be cut short in one reading only.
-    if (!sameReading(whole.events, cut.events)) __builtin_trap();
+    if (!sameReading(whole.events, cut.events) || whole.queued != cut.queued) __builtin_trap();
     if (whole.dead && whole.parser.Consume(Bytes::Use("MSRP"))) __builtin_trap();
     return 0;
 }
