@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
@@ -291,7 +293,10 @@ TEST_F(FactoryTest, OneCardPerContactRaisedAgainAndForgottenWhenClosed) {
     m_Factory->showContactCard(own, false);
     m_Factory->showContactCard(own, true);
     EXPECT_EQ(openCards().size(), 4);
-    EXPECT_EQ(m_Factory->contactCardIds(), (QList<int>{0, 7}));
+    // In no particular order.
+    QList<int> ids = m_Factory->contactCardIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{0, 7}));
     // Another contact without an id is not taken for it.
     IContact stranger;
     stranger.setTemporary(true);
