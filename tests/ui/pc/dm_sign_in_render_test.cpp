@@ -175,13 +175,20 @@ protected:
         }
         EXPECT_FALSE(icon->property("source").toString().endsWith("ownpresence_busy.png"));
 
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          line->mapToScene(QPointF(line->width() / 2, line->height() / 2)).toPoint());
+        // Another case's window on the shared display may take the focus,
+        // and the menu with it, as it opens: it is opened again then.
         QMenu* menu = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }));
+        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+            ASSERT_TRUE(PondrelTest::activateWindow(window));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                              line->mapToScene(QPointF(line->width() / 2, line->height() / 2)).toPoint());
+            if (!spinUntil([&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                }, 5000))
+                menu = nullptr;
+        }
+        ASSERT_TRUE(menu) << "the availability menu did not open";
         QStringList entries;
         QAction* busy = nullptr;
         for (QAction* action : menu->actions()) {
