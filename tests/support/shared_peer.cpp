@@ -76,11 +76,22 @@ QString SharedPeer::CurrentExecutable() {
 
 bool SharedPeer::Launch(const QString& name, const QString& folder, int lifetimeSeconds,
                         PeerProcess& process, QString& error) {
-    PeerProcess::TLaunch launch;
-    if (!MakePeerLaunch(name, folder, PeerProcess::freeLoopbackPort(), launch, error)) return false;
-    launch.lifetimeSeconds = lifetimeSeconds;
-    if (process.start(launch)) return true;
-    error = process.error();
+    // A free port is only free when asked: on a busy machine another
+    // process's connection can take it before the peer binds it, so a peer
+    // that does not come up is tried again on a fresh port.
+    constexpr int kAttempts = 3;
+    QStringList failures;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        PeerProcess::TLaunch launch;
+        if (!MakePeerLaunch(name, folder, PeerProcess::freeLoopbackPort(), launch, error)) return false;
+        launch.lifetimeSeconds = lifetimeSeconds;
+        if (process.start(launch)) return true;
+        failures << QStringLiteral("attempt %1 on port %2: %3")
+                        .arg(attempt)
+                        .arg(launch.port)
+                        .arg(process.error());
+    }
+    error = failures.join(QLatin1Char('\n'));
     return false;
 }
 
