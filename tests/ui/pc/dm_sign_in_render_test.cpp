@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QUrl>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -31,6 +33,7 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/filled_image.h"
 #include "tests/support/port_block.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
@@ -57,6 +60,44 @@ namespace {
 using PondrelTest::findItem;
 using TestSupport::spinUntil;
 using Utils::Settings::SettingsPageType;
+
+// The visible contact-list row of the contact with that chat address, or null.
+QQuickItem* contactRowOf(QQuickItem* root, const QString& jid) {
+    for (QQuickItem* row : PondrelTest::itemsNamed(root, "contactRow")) {
+        auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
+        if (row->isVisible() && contact && contact->getJid() == jid) return row;
+    }
+    return nullptr;
+}
+
+// The texts of the main window's error banner.
+QStringList bannerTexts(QQuickItem* root) {
+    QStringList texts;
+    for (QQuickItem* text : PondrelTest::itemsNamed(root, "errorText"))
+        if (text->isVisible()) texts << text->property("text").toString();
+    return texts;
+}
+
+// The row's presence icon is drawn with the colours of that icon file: the
+// grab of its place shows the file's mean colour.
+void expectDrawnPresenceIcon(QQuickWindow* window, QQuickItem* row, const QString& iconFile) {
+    QQuickItem* icon = findItem(row, "contactPresenceIcon");
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(spinUntil([icon] { return icon->property("status").toInt() == 1; }));
+    const QString source = icon->property("source").toString();
+    EXPECT_TRUE(source.endsWith(iconFile)) << source.toStdString();
+    EXPECT_GT(icon->width(), 0);
+    EXPECT_GT(icon->height(), 0);
+    QImage file(QStringLiteral(":") + QUrl(source).path());
+    ASSERT_FALSE(file.isNull()) << source.toStdString();
+    const QColor expected = PondrelTest::meanOpaqueColour(file);
+    const QRect place = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toAlignedRect();
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(spinUntil([&swapped] { return swapped.count() > 0; }));
+    const QImage drawn = window->grabWindow().copy(place);
+    EXPECT_TRUE(PondrelTest::showsColour(drawn, expected)) << expected.name().toStdString();
+}
 
 class DmSignInTest : public PondrelTest::StartedProgram {
 protected:
@@ -258,6 +299,9 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
+    // Registered, and the account has no chat service: no banner.
+    EXPECT_TRUE(spinUntil([&] { return bannerTexts(app().getMainWindow()->rootObject()).isEmpty(); }))
+        << bannerTexts(app().getMainWindow()->rootObject()).join('|').toStdString();
     EXPECT_TRUE(trayOffersAvailability());
     EXPECT_TRUE(volumeSliderShown());
     // The call pages are there at the first sign-in already.
@@ -374,6 +418,16 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
         << xmppLog();
     EXPECT_EQ(bobsPresence()->statusText(), QStringLiteral("In a meeting"));
     QML::MainWindow* window = app().getMainWindow();
+    // The list draws Bob's row with his busy icon and its status line, and
+    // nothing says the chat service is down.
+    QQuickItem* bobsRow = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (bobsRow = contactRowOf(window->rootObject(), bobJid)) != nullptr; }, 10000))
+        << findItem(window->rootObject(), "contactListEmptyText")->property("text").toString().toStdString();
+    EXPECT_EQ(bobsRow->property("secondLine").toString(), QStringLiteral("In a meeting"));
+    ASSERT_NO_FATAL_FAILURE(expectDrawnPresenceIcon(window, bobsRow, QStringLiteral("presence_busy.png")));
+    EXPECT_FALSE(window->property("xmppError").toBool());
+    EXPECT_TRUE(spinUntil([&] { return bannerTexts(window->rootObject()).isEmpty(); }))
+        << bannerTexts(window->rootObject()).join('|').toStdString();
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
 

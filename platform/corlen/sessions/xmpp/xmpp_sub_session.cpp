@@ -69,6 +69,9 @@ void XmppSession::close() {
 bool XmppSession::isRosterReceived() const { return m_Roster && m_Roster->isReceived(); }
 
 void XmppSession::followState() {
+    // The session's view of the service first: whoever hears the new state
+    // reads it at once.
+    updateSessionStatus();
     switch (m_Connection->state()) {
     case Connection::State::Idle:
         setState(Idle);
@@ -98,7 +101,6 @@ void XmppSession::followState() {
         setState(Failed);
         break;
     }
-    updateSessionStatus();
 }
 
 void XmppSession::updateSessionStatus() {
