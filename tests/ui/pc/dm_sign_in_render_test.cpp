@@ -33,10 +33,11 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/ui/pc/support/filled_image.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/support/port_block.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -61,72 +62,14 @@ using PondrelTest::findItem;
 using TestSupport::spinUntil;
 using Utils::Settings::SettingsPageType;
 
-// The visible contact-list row of the contact with that chat address, or null.
-QQuickItem* contactRowOf(QQuickItem* root, const QString& jid) {
-    for (QQuickItem* row : PondrelTest::itemsNamed(root, "contactRow")) {
-        auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
-        if (row->isVisible() && contact && contact->getJid() == jid) return row;
-    }
-    return nullptr;
-}
-
-// The texts of the main window's error banner.
-QStringList bannerTexts(QQuickItem* root) {
-    QStringList texts;
-    for (QQuickItem* text : PondrelTest::itemsNamed(root, "errorText"))
-        if (text->isVisible()) texts << text->property("text").toString();
-    return texts;
-}
-
-// The row's presence icon is drawn with the colours of that icon file: the
-// grab of its place shows the file's mean colour.
-void expectDrawnPresenceIcon(QQuickWindow* window, QQuickItem* row, const QString& iconFile) {
-    QQuickItem* icon = findItem(row, "contactPresenceIcon");
-    ASSERT_TRUE(icon);
-    ASSERT_TRUE(spinUntil([icon] { return icon->property("status").toInt() == 1; }));
-    const QString source = icon->property("source").toString();
-    EXPECT_TRUE(source.endsWith(iconFile)) << source.toStdString();
-    EXPECT_GT(icon->width(), 0);
-    EXPECT_GT(icon->height(), 0);
-    QImage file(QStringLiteral(":") + QUrl(source).path());
-    ASSERT_FALSE(file.isNull()) << source.toStdString();
-    const QColor expected = PondrelTest::meanOpaqueColour(file);
-    const QRect place = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toAlignedRect();
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    EXPECT_TRUE(spinUntil([&swapped] { return swapped.count() > 0; }));
-    const QImage drawn = window->grabWindow().copy(place);
-    EXPECT_TRUE(PondrelTest::showsColour(drawn, expected)) << expected.name().toStdString();
-}
-
 class DmSignInTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
 
-    void type(QQuickItem* field, const QString& text) {
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(PondrelTest::typeText(app().getLoginWindow(), field, text));
-    }
-
-    // Types the address first: editing it empties the user name.
     void signIn(const QString& address, const std::string& user, const std::string& password) {
-        QPointer<QML::LoginWindow> login = app().getLoginWindow();
-        ASSERT_TRUE(login);
-        login->showLoginDialog(false, false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        QQuickItem* field = findItem(login->rootObject(), "teqaAddressField");
-        ASSERT_TRUE(field);
-        field->setProperty("text", QString());
-        type(field, address);
-        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
-        ASSERT_TRUE(username);
-        type(username->property("input").value<QQuickItem*>(), QString::fromStdString(user));
-        type(findItem(login->rootObject(), "passwordField"), QString::fromStdString(password));
-        EXPECT_EQ(login->getTeqaAddress(), address);
-        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
-        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << app().getClient()->signinErrorText().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+        const QString error = PondrelTest::signInThroughLoginWindow(app(), address, QString::fromStdString(user),
+                                                                    QString::fromStdString(password));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     void signOut() {
@@ -300,8 +243,8 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
                                    kamailio.state.users.at(0).second));
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
     // Registered, and the account has no chat service: no banner.
-    EXPECT_TRUE(spinUntil([&] { return bannerTexts(app().getMainWindow()->rootObject()).isEmpty(); }))
-        << bannerTexts(app().getMainWindow()->rootObject()).join('|').toStdString();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::bannerTexts(app().getMainWindow()->rootObject()).isEmpty(); }))
+        << PondrelTest::bannerTexts(app().getMainWindow()->rootObject()).join('|').toStdString();
     EXPECT_TRUE(trayOffersAvailability());
     EXPECT_TRUE(volumeSliderShown());
     // The call pages are there at the first sign-in already.
@@ -421,13 +364,13 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     // The list draws Bob's row with his busy icon and its status line, and
     // nothing says the chat service is down.
     QQuickItem* bobsRow = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (bobsRow = contactRowOf(window->rootObject(), bobJid)) != nullptr; }, 10000))
+    ASSERT_TRUE(spinUntil([&] { return (bobsRow = PondrelTest::contactRowOf(window->rootObject(), bobJid)) != nullptr; }, 10000))
         << findItem(window->rootObject(), "contactListEmptyText")->property("text").toString().toStdString();
     EXPECT_EQ(bobsRow->property("secondLine").toString(), QStringLiteral("In a meeting"));
-    ASSERT_NO_FATAL_FAILURE(expectDrawnPresenceIcon(window, bobsRow, QStringLiteral("presence_busy.png")));
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::expectDrawnPresenceIcon(window, bobsRow, QStringLiteral("presence_busy.png")));
     EXPECT_FALSE(window->property("xmppError").toBool());
-    EXPECT_TRUE(spinUntil([&] { return bannerTexts(window->rootObject()).isEmpty(); }))
-        << bannerTexts(window->rootObject()).join('|').toStdString();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::bannerTexts(window->rootObject()).isEmpty(); }))
+        << PondrelTest::bannerTexts(window->rootObject()).join('|').toStdString();
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
 
