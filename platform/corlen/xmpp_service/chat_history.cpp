@@ -17,8 +17,19 @@ namespace XmppService {
 
 namespace {
 
-// A conversation file is never larger than its kept messages can make it.
-constexpr qint64 kMaxFileBytes = qint64(ChatHistory::kMaxKept) * (ChatChannel::kMaxBodyChars * 6 + 512);
+// A conversation file is never larger than its kept messages can make it
+// (six bytes a character at most, and room for each message's fields).
+constexpr qint64 kMaxFileBytes = qint64(ChatHistory::kMaxKeptChars) * 6 + qint64(ChatHistory::kMaxKept) * 512;
+
+// The oldest messages go until the newest fit the store's bounds.
+void trim(QList<ChatMessage>& messages) {
+    qint64 chars = 0;
+    for (const ChatMessage& message : qAsConst(messages)) chars += message.text.size();
+    while (!messages.isEmpty() && (messages.size() > ChatHistory::kMaxKept || chars > ChatHistory::kMaxKeptChars)) {
+        chars -= messages.first().text.size();
+        messages.removeFirst();
+    }
+}
 
 QJsonObject toJson(const ChatMessage& message) {
     return QJsonObject{{QStringLiteral("id"), message.id},
@@ -57,7 +68,7 @@ bool ChatHistory::append(const ChatMessage& message) {
     if (contains(message)) return false;
     QList<ChatMessage>& messages = conversation(message.peer);
     messages.append(message);
-    while (messages.size() > kMaxKept) messages.removeFirst();
+    trim(messages);
     write(message.peer);
     return true;
 }
@@ -73,23 +84,28 @@ void ChatHistory::markDelivered(const QString& peer, const QString& id) {
     }
 }
 
-QList<ChatMessage> ChatHistory::read(const QString& peer) {
-    if (m_Folder.isEmpty()) return {};
-    QFile file(fileOf(peer));
-    if (!file.exists()) return {};
+QByteArray ChatHistory::encode(const QString& peer, const QList<ChatMessage>& messages) {
+    QJsonArray entries;
+    for (const ChatMessage& message : messages) entries.append(toJson(message));
+    const QJsonObject root{{QStringLiteral("peer"), peer}, {QStringLiteral("messages"), entries}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<ChatMessage>> ChatHistory::decode(const QByteArray& text, const QString& peer, QString* why) {
+    if (text.size() > kMaxFileBytes) {
+        if (why) *why = QStringLiteral("too large");
+        return std::nullopt;
+    }
     QJsonParseError error{};
-    QJsonDocument document;
-    if (file.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly))
-        document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     const QJsonObject root = document.object();
-    if (document.isNull() || root.value(QStringLiteral("peer")).toString() != peer) {
-        const QString aside = file.fileName() + QStringLiteral(".unreadable-") +
-                              QString::number(QDateTime::currentMSecsSinceEpoch());
-        OVRA_WARN << "The chat history " << file.fileName() << " cannot be read (" << error.errorString()
-                  << "); it is kept as " << aside << " and a new one begins";
-        QFile::rename(file.fileName(), aside);
-        return {};
+    if (document.isNull() || !document.isObject()) {
+        if (why) *why = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
+        return std::nullopt;
+    }
+    if (root.value(QStringLiteral("peer")).toString() != peer) {
+        if (why) *why = QStringLiteral("another conversation's");
+        return std::nullopt;
     }
     QList<ChatMessage> messages;
     for (const QJsonValue& value : root.value(QStringLiteral("messages")).toArray()) {
@@ -98,30 +114,48 @@ QList<ChatMessage> ChatHistory::read(const QString& peer) {
         message.id = entry.value(QStringLiteral("id")).toString();
         message.peer = peer;
         message.outgoing = entry.value(QStringLiteral("outgoing")).toBool();
-        message.text = entry.value(QStringLiteral("text")).toString().left(ChatChannel::kMaxBodyChars);
+        message.text = entry.value(QStringLiteral("text")).toString();
         message.time = QDateTime::fromString(entry.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
         message.delivered = entry.value(QStringLiteral("delivered")).toBool();
-        if (message.text.isEmpty() || !message.time.isValid()) continue;
+        // What this store never writes is left out.
+        message.time = message.time.toUTC();
+        if (message.text.isEmpty() || message.text.size() > ChatChannel::kMaxBodyChars || !message.time.isValid() ||
+            message.time.date().year() < 1 || message.time.date().year() > 9999)
+            continue;
         messages.append(message);
     }
-    while (messages.size() > kMaxKept) messages.removeFirst();
+    trim(messages);
     return messages;
+}
+
+QList<ChatMessage> ChatHistory::read(const QString& peer) {
+    if (m_Folder.isEmpty()) return {};
+    QFile file(fileOf(peer));
+    if (!file.exists()) return {};
+    QString why = QStringLiteral("it cannot be opened");
+    std::optional<QList<ChatMessage>> messages;
+    if (file.open(QIODevice::ReadOnly)) messages = decode(file.read(kMaxFileBytes + 1), peer, &why);
+    file.close();
+    if (messages) return *messages;
+    const QString aside =
+        file.fileName() + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    OVRA_WARN << "The chat history " << file.fileName() << " cannot be read (" << why << "); it is kept as "
+              << aside << " and a new one begins";
+    QFile::rename(file.fileName(), aside);
+    return {};
 }
 
 void ChatHistory::write(const QString& peer) {
     // Without a folder of the user's the history lives in memory only.
     if (m_Folder.isEmpty()) return;
     const QString key = peer.toLower();
-    QJsonArray entries;
-    for (const ChatMessage& message : m_Loaded.value(key)) entries.append(toJson(message));
-    const QJsonObject root{{QStringLiteral("peer"), key}, {QStringLiteral("messages"), entries}};
     if (!QDir().mkpath(m_Folder)) {
         OVRA_WARN << "Cannot make the chat history folder " << m_Folder;
         return;
     }
     QFile::setPermissions(m_Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(fileOf(key));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(encode(key, m_Loaded.value(key))) < 0 ||
         !file.commit())
         OVRA_WARN << "Cannot write the chat history " << file.fileName() << ": " << file.errorString();
     else
