@@ -237,6 +237,28 @@ TEST_F(XmppChatsProsodyTest, AlicesSecondDeviceSeesBothSides) {
     EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> From the desk"), QStringLiteral("< To both")}));
 }
 
+TEST_F(XmppChatsProsodyTest, AFreshMachineReadsTheRecentConversationFromTheArchive) {
+    auto bob = core();
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    {
+        auto alice = core(m_Data.filePath(QStringLiteral("desk")));
+        ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+        ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+        chatOf(*alice, kBob)->sendMessage(QStringLiteral("Asked at the desk"));
+        ASSERT_TRUE(spinUntil([&] { return chatOf(*bob, kAlice) != nullptr; }, kWaitMs));
+        chatOf(*bob, kAlice)->sendMessage(QStringLiteral("Answered"));
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+        ASSERT_TRUE(alice->signOut());
+    }
+    auto laptop = core(m_Data.filePath(QStringLiteral("laptop")));
+    ASSERT_TRUE(laptop->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return laptop->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*laptop, kBob));
+    ASSERT_TRUE(spinUntil([&] { return shown(*laptop, kBob).size() == 2; }, kWaitMs)) << joined(shown(*laptop, kBob));
+    EXPECT_EQ(shown(*laptop, kBob), (QStringList{QStringLiteral("> Asked at the desk"), QStringLiteral("< Answered")}));
+}
+
 // What another client sends that the core must bound or refuse, followed
 // by an ordinary message that must still arrive.
 struct Unusual {
