@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contact_actions.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
@@ -75,11 +76,7 @@ IContact* Contacts::createContact(int) {
     auto* contact = new IContact();
     contact->setDeletable(true);
     contact->setPresenceData(new Presence::PresenceData(contact));
-    using Actions::Action;
-    contact->setActions({Actions::ActionData(Action::Chat), Actions::ActionData(Action::Call),
-                         Actions::ActionData(Action::CallFromPhone),
-                         Actions::ActionData(Action::VideoCall),
-                         Actions::ActionData(Action::AddContact)});
+    contact->setActions(newContactActions());
     return contact;
 }
 

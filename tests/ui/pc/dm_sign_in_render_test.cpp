@@ -36,6 +36,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -424,49 +425,67 @@ QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The names of the shown contact-list rows, for a failure.
+std::string shownRows(QQuickItem* root) {
+    QStringList names;
+    for (QQuickItem* shown : PondrelTest::itemsNamed(root, "contactRow"))
+        if (shown->isVisible()) names << shown->property("plainName").toString();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+// Alice's account with SIP and the sample people's directory.
+class DirectorySearchTest : public DmSignInTest {
+protected:
+    void signInWithTheDirectory() {
+        ASSERT_TRUE(m_Kamailio.state.loaded);
+        const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
+        const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
+        m_Slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
+        ASSERT_TRUE(m_Slapd.start(m_Folder.path())) << m_Slapd.error().toStdString();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/alice.json"),
+                          QStringLiteral(R"({"version": 1, "services": {)"
+                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                         R"("directory": {"uri": "%3", "base": "%4", "bindDn": "uid=%u,%4"}}})")
+                              .arg(m_Kamailio.state.sipPort)
+                              .arg(QString::fromStdString(m_Kamailio.state.domain), m_Slapd.url(),
+                                   QLatin1String(TestSupport::Slapd::kPeopleDn))
+                              .toUtf8());
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+        ASSERT_NO_FATAL_FAILURE(
+            signIn(m_Documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
+    }
+
+    // Types the text into the main window's search field and waits for the
+    // row of that name.
+    QQuickItem* searchFor(const QString& text, const QString& name) {
+        QML::MainWindow* window = app().getMainWindow();
+        QQuickItem* field = findItem(window->rootObject(), "searchField");
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        EXPECT_TRUE(PondrelTest::typeText(window, field, text));
+        EXPECT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
+            << "rows: " << shownRows(window->rootObject());
+        return contactRowNamed(window->rootObject(), name);
+    }
+
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    QTemporaryDir m_Folder;
+    TestSupport::Slapd m_Slapd;
+    TestSupport::DocumentServer m_Documents;
+};
+
 }  // namespace
 
-TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
-    Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
-    const QString password = QString::fromStdString(kamailio.state.users.at(0).second);
-    QTemporaryDir folder;
-    TestSupport::Slapd slapd;
-    slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
-    ASSERT_TRUE(slapd.start(folder.path())) << slapd.error().toStdString();
-
-    ASSERT_TRUE(start());
-    TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/alice.json"),
-                    QStringLiteral(R"({"version": 1, "services": {)"
-                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                   R"("directory": {"uri": "%3", "base": "%4", "bindDn": "uid=%u,%4"}}})")
-                        .arg(kamailio.state.sipPort)
-                        .arg(QString::fromStdString(kamailio.state.domain), slapd.url(),
-                             QLatin1String(TestSupport::Slapd::kPeopleDn))
-                        .toUtf8());
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
-    ASSERT_NO_FATAL_FAILURE(
-        signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
-
+TEST_F(DirectorySearchTest, TypingANameListsThePersonFromTheDirectory) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
     QML::MainWindow* window = app().getMainWindow();
-    QQuickItem* field = findItem(window->rootObject(), "searchField");
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
-    const QString name = QStringLiteral("Grace Hill");
-    ASSERT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
-        << "rows: " << [&] {
-               QStringList names;
-               for (QQuickItem* shown : PondrelTest::itemsNamed(window->rootObject(), "contactRow"))
-                   names << shown->property("plainName").toString();
-               return names.join(QStringLiteral(", ")).toStdString();
-           }();
-    QQuickItem* row = contactRowNamed(window->rootObject(), name);
+    QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->property("secondLine").toString(), QString());
     auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
     ASSERT_TRUE(contact);
@@ -476,4 +495,55 @@ TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
     EXPECT_TRUE(spinUntil([&] { return row->isVisible() && row->height() > 0 && row->y() >= 0; }));
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_search_result.png")));
+}
+
+TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheContacts) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QML::MainWindow* window = app().getMainWindow();
+    const QString name = QStringLiteral("Grace Hill");
+    ASSERT_TRUE(searchFor(QStringLiteral("Grace"), name));
+    // From the search field, as the user steps into the results.
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Down);
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem* row = contactRowNamed(window->rootObject(), name);
+        return row && row->property("selected").toBool();
+    })) << "rows: " << shownRows(window->rootObject());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_selected.png")));
+
+    // The row's pop-up menu offers adding it.
+    QQuickItem* row = contactRowNamed(window->rootObject(), name);
+    const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QMenu* menu = PondrelTest::ShownPopup::menuOf(PondrelTest::ShownPopup::waitForNew(before));
+    ASSERT_TRUE(menu);
+    QAction* add = nullptr;
+    QStringList offered;
+    for (QAction* action : menu->actions()) {
+        offered << action->text();
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Add Contact")) add = action;
+    }
+    ASSERT_TRUE(add) << offered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_menu.png")));
+    add->trigger();
+    menu->close();
+
+    // With the field empty the list shows the user's contacts again: the
+    // person is one of them, with what the directory knew.
+    QQuickItem* clear = findItem(window->rootObject(), "searchClearButton");
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)).toPoint());
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem* listed = contactRowNamed(window->rootObject(), name);
+        auto* contact = listed ? listed->property("contact").value<Corlen::Contacts::IContact*>() : nullptr;
+        return contact && !contact->isSearchResult();
+    }, 10000)) << "rows: " << shownRows(window->rootObject());
+    auto* contact =
+        contactRowNamed(window->rootObject(), name)->property("contact").value<Corlen::Contacts::IContact*>();
+    EXPECT_EQ(contact->property("email").toString(), QStringLiteral("grace.hill@example.test"));
+    EXPECT_EQ(contact->property("workPhone").toString(), QStringLiteral("+61 2 5550 0104"));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_added.png")));
 }
