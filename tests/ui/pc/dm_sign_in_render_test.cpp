@@ -436,7 +436,8 @@ std::string shownRows(QQuickItem* root) {
 // Alice's account with SIP and the sample people's directory.
 class DirectorySearchTest : public DmSignInTest {
 protected:
-    void signInWithTheDirectory() {
+    // bindDn: as the document names it, %u the typed user, %4 the base.
+    void signInWithTheDirectory(const QString& bindDn = QStringLiteral("uid=%u,%4")) {
         ASSERT_TRUE(m_Kamailio.state.loaded);
         const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
         const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
@@ -445,9 +446,10 @@ protected:
         ASSERT_TRUE(start());
         ASSERT_TRUE(m_Documents.listen());
         m_Documents.serve(QStringLiteral("/alice.json"),
-                          QStringLiteral(R"({"version": 1, "services": {)"
-                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                         R"("directory": {"uri": "%3", "base": "%4", "bindDn": "uid=%u,%4"}}})")
+                          (QStringLiteral(R"({"version": 1, "services": {)"
+                                          R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                          R"("directory": {"uri": "%3", "base": "%4", "bindDn": ")") +
+                           bindDn + QStringLiteral(R"("}}})"))
                               .arg(m_Kamailio.state.sipPort)
                               .arg(QString::fromStdString(m_Kamailio.state.domain), m_Slapd.url(),
                                    QLatin1String(TestSupport::Slapd::kPeopleDn))
@@ -546,4 +548,27 @@ TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheCon
     EXPECT_EQ(contact->property("email").toString(), QStringLiteral("grace.hill@example.test"));
     EXPECT_EQ(contact->property("workPhone").toString(), QStringLiteral("+61 2 5550 0104"));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_added.png")));
+}
+
+TEST_F(DirectorySearchTest, ADirectoryThatRefusesTheLoginShowsItsErrorAboveTheList) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory(QStringLiteral("uid=nobody,%4")));
+    QML::MainWindow* window = app().getMainWindow();
+    QQuickItem* field = findItem(window->rootObject(), "searchField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
+    auto bannerTexts = [&] {
+        QStringList texts;
+        for (QQuickItem* row : PondrelTest::itemsNamed(window->rootObject(), "errorRow"))
+            if (row->isVisible()) texts << findItem(row, "errorText")->property("text").toString();
+        return texts;
+    };
+    ASSERT_TRUE(spinUntil([&] { return bannerTexts().contains(QStringLiteral("Corporate Directory (LDAP) Error")); },
+                          20000))
+        << bannerTexts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(findItem(window->rootObject(), "errorBanner")->height(), 0);
+    // The window still answers: the local search and the field go on.
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_EQ(contactRowNamed(window->rootObject(), QStringLiteral("Grace Hill")), nullptr);
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_banner.png")));
 }

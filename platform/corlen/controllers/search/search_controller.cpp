@@ -94,11 +94,12 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     // object if that still exists.
     QThread* worker = QThread::create([this, settings, query, target, cancelled, authorities] {
         const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
-        QMetaObject::invokeMethod(this, [target, outcome] {
+        QMetaObject::invokeMethod(this, [this, target, outcome] {
             if (!target) return;
             // An answered or cancelled query has nothing more to say.
             target->deleteLater();
             if (target->isCancelled()) return;
+            emit directoryAnswered(outcome.ok, outcome.code, outcome.error);
             if (outcome.ok)
                 target->answerDone(outcome.hits);
             else

@@ -233,6 +233,11 @@ public:
         return live;
     }
 
+signals:
+    // Each answered directory query: whether it ran, with the library's
+    // code and text when it did not. Cancelled queries say nothing.
+    void directoryAnswered(bool ok, int code, const QString& error);
+
 private:
     KindState kindState(Corlen::Contacts::Search::SearchType type) const;
     // The configured LDAP directory's URL; empty when there is none.
