@@ -70,6 +70,13 @@ void RosterFeed::add(const QString& jid, const QString& name, const QStringList&
     m_Roster->subscribe(jid);
 }
 
+void RosterFeed::update(const QString& jid, const QString& name, const QStringList& groups) {
+    if (!m_Roster || !m_Roster->getRosterBareJids().contains(jid)) return;
+    OVRA_INFO << "Updating roster contact " << jid << ": " << groups.size() << " groups";
+    // A roster set of a listed item changes it, its subscription untouched.
+    m_Roster->addItem(jid, name, QSet<QString>(groups.begin(), groups.end()));
+}
+
 void RosterFeed::remove(const QString& jid) {
     if (m_Roster) m_Roster->removeItem(jid);
 }

@@ -43,6 +43,8 @@ public:
     // Adds the contact and asks for its presence.
     void add(const QString& jid, const QString& name, const QStringList& groups = {});
     void remove(const QString& jid);
+    // Gives a listed contact that name and those groups.
+    void update(const QString& jid, const QString& name, const QStringList& groups);
     // Answers another's presence request; accepting also asks for theirs,
     // so both see each other.
     void accept(const QString& jid);
