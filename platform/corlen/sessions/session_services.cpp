@@ -91,6 +91,7 @@ void installDirectory(SessionManagerBase& session, const DmService::AccountServi
     auto* search = new Controllers::Search::SearchController(&session);
     search->setConfig(&config);
     search->setCredentialsManager(credentials);
+    search->setDirectoryAttributes(directory.attributes);
     session.setSearchController(search);
     tellDirectoryFailures(session, *search);
     const QString bindDn = SessionServices::directoryBindDn(directory, typedUser);

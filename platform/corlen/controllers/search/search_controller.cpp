@@ -75,6 +75,7 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     settings.url = ldapDirectoryUrl();
     settings.baseDn = m_Config->getValue(Configuration::Config::LdapDirectoryBaseDn).toString();
     settings.timeLimitMs = m_LdapTimeLimitMs;
+    settings.attributes = m_Attributes;
     const int limit = m_Config->getValue(Configuration::Config::EnterpriseDirectoryLimit).toInt();
     if (limit > 0) settings.sizeLimit = limit;
     // The worker keeps the file it reads, should the list change meanwhile.

@@ -194,6 +194,8 @@ public:
     void setConfig(const Corlen::Configuration::Config* config) { m_Config = config; }
     // Where the LDAP kind finds the directory credentials (anonymous without).
     void setCredentialsManager(const Corlen::Utils::Credentials::CredentialsManager* credentials);
+    // Field to attribute where the directory differs from the usual.
+    void setDirectoryAttributes(const QHash<QString, QString>& attributes) { m_Attributes = attributes; }
     // How long an LDAP query may take, connection included.
     void setLdapTimeLimitMs(int ms) { m_LdapTimeLimitMs = ms; }
     void answerNextStartWithNull() { m_NullStart = true; }
@@ -255,6 +257,7 @@ private:
     bool m_NullStart = false;
     QPointer<const QObject> m_Credentials;
     int m_LdapTimeLimitMs = 10000;
+    QHash<QString, QString> m_Attributes;
     QList<QThread*> m_Workers;
     std::shared_ptr<QTemporaryFile> m_Authorities;
     int m_AuthoritiesCount = 0;
