@@ -9,6 +9,7 @@
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/models/executive_contacts.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/presence/presence_data.h"
 
@@ -20,6 +21,7 @@ Contacts::Contacts(QObject* parent)
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
       m_Executives(new QStandardItemModel(this)),
+      m_SortedExecutives(new Models::ExecutiveContacts(m_Executives, this)),
       m_ContactsModel(new ContactsModel(this)),
       m_GroupsFilter(new Models::Groups(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
@@ -36,7 +38,7 @@ Contacts::~Contacts() = default;
 QAbstractItemModel* Contacts::getModel(int kind) const {
     switch (kind) {
         case FlatModel: return m_ContactsModel;
-        case ExecutivesModel: return m_Executives;
+        case ExecutivesModel: return m_SortedExecutives;
         case OnlineModel:
         case FavouritesModel:
         case MonitoredModel:
@@ -172,7 +174,7 @@ IContact* Contacts::getOwnContact(int account) const {
 }
 
 
-QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
+QAbstractItemModel* Contacts::getExecutivesModel() const { return m_SortedExecutives; }
 
 namespace {
 
