@@ -14,6 +14,10 @@ ExecutiveContacts::ExecutiveContacts(QAbstractItemModel* executives, QObject* pa
     sort(0);
 }
 
+QHash<int, QByteArray> ExecutiveContacts::roleNames() const {
+    return sourceModel() ? sourceModel()->roleNames() : QSortFilterProxyModel::roleNames();
+}
+
 bool ExecutiveContacts::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const auto* a = qobject_cast<const Contacts::IContact*>(left.data(Contacts::Contacts::ContactRole).value<QObject*>());
     const auto* b = qobject_cast<const Contacts::IContact*>(right.data(Contacts::Contacts::ContactRole).value<QObject*>());

@@ -13,6 +13,9 @@ class ExecutiveContacts : public QSortFilterProxyModel {
 public:
     ExecutiveContacts(QAbstractItemModel* executives, QObject* parent);
 
+    // The executives' own ("contact"), which the lists' delegates read.
+    QHash<int, QByteArray> roleNames() const override;
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
