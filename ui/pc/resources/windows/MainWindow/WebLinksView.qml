@@ -2,24 +2,29 @@ import QtQuick 2.5
 import Kelvane 2.0
 
 // The web link the user chose, shown in the window: the address the
-// web-link helper resolved. Links clicked in it open in the browser; a
-// page that does not load says so and loads again on a click.
+// web-link helper resolved (no web view until there is one). Links clicked
+// in it open in the browser; a page that does not load says so and loads
+// again on a click.
 Item {
     id: links
     readonly property string address: webButtonUiHelper ? webButtonUiHelper.url : ""
+    readonly property Item view: page.item
 
-    OutwardWebView {
-        id: view
-        objectName: "webLinksWebView"
+    Loader {
+        id: page
         anchors.fill: parent
-        visible: loaded && !failed
-        url: links.address
+        active: links.address !== ""
+        sourceComponent: OutwardWebView {
+            objectName: "webLinksWebView"
+            visible: loaded && !failed
+            url: links.address
+        }
     }
     Text {
         objectName: "webLinksFailure"
         anchors.centerIn: parent
         width: parent.width - 10
-        visible: view.failed
+        visible: links.view !== null && links.view.failed
         text: qsTr("Unable to load content") + languageChangeProperty
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
@@ -30,8 +35,8 @@ Item {
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton
             onClicked: {
-                view.failed = false
-                view.reload()
+                links.view.failed = false
+                links.view.reload()
             }
         }
     }
