@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -48,6 +49,7 @@
 #include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
@@ -462,6 +464,21 @@ protected:
             signIn(m_Documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
     }
 
+    // Right-clicks the row and answers the entry of its pop-up menu with
+    // that text (without "&"), null when the menu has none.
+    QAction* menuEntryOf(QQuickItem* row, const QString& text) {
+        QML::MainWindow* window = app().getMainWindow();
+        const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QMenu* menu = PondrelTest::ShownPopup::menuOf(PondrelTest::ShownPopup::waitForNew(before));
+        if (!menu) return nullptr;
+        m_Menu = menu;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == text) return action;
+        return nullptr;
+    }
+
     // Types the text into the main window's search field and waits for the
     // row of that name.
     QQuickItem* searchFor(const QString& text, const QString& name) {
@@ -476,6 +493,7 @@ protected:
     }
 
     Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    QPointer<QMenu> m_Menu;  // the last pop-up menuEntryOf() opened
     QTemporaryDir m_Folder;
     TestSupport::Slapd m_Slapd;
     TestSupport::DocumentServer m_Documents;
@@ -514,23 +532,19 @@ TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheCon
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_selected.png")));
 
     // The row's pop-up menu offers adding it.
-    QQuickItem* row = contactRowNamed(window->rootObject(), name);
-    const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
-    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
-                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-    QMenu* menu = PondrelTest::ShownPopup::menuOf(PondrelTest::ShownPopup::waitForNew(before));
-    ASSERT_TRUE(menu);
-    QAction* add = nullptr;
+    QAction* add = menuEntryOf(contactRowNamed(window->rootObject(), name), QStringLiteral("Add Contact"));
+    ASSERT_TRUE(m_Menu);
     QStringList offered;
-    for (QAction* action : menu->actions()) {
-        offered << action->text();
-        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Add Contact")) add = action;
-    }
-    ASSERT_TRUE(add) << offered.join(QStringLiteral(", ")).toStdString();
+    for (QAction* action : m_Menu->actions())
+        if (!action->isSeparator()) offered << action->text();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Chat"), QStringLiteral("Call"), QStringLiteral("Call from Phone"),
+                                    QStringLiteral("Video Call"), QStringLiteral("Add Contact"),
+                                    QStringLiteral("View Profile")}));
+    ASSERT_TRUE(add);
     EXPECT_TRUE(add->isEnabled());
-    EXPECT_TRUE(menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_menu.png")));
+    EXPECT_TRUE(m_Menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_menu.png")));
     add->trigger();
-    menu->close();
+    m_Menu->close();
 
     // With the field empty the list shows the user's contacts again: the
     // person is one of them, with what the directory knew.
@@ -571,4 +585,38 @@ TEST_F(DirectorySearchTest, ADirectoryThatRefusesTheLoginShowsItsErrorAboveTheLi
     EXPECT_EQ(contactRowNamed(window->rootObject(), QStringLiteral("Grace Hill")), nullptr);
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_banner.png")));
+}
+
+TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
+    ASSERT_TRUE(row);
+    QAction* profile = menuEntryOf(row, QStringLiteral("View Profile"));
+    ASSERT_TRUE(profile);
+    profile->trigger();
+    m_Menu->close();
+    QML::ContactCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::ContactCard*>(shown))
+                if (found->isVisible()) card = found;
+        return card != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    // The card's rows by label, as shown.
+    QMap<QString, QString> shown;
+    ASSERT_TRUE(spinUntil([&] {
+        shown.clear();
+        for (QQuickItem* field : PondrelTest::itemsNamed(card->contentItem(), "contactCardField"))
+            if (field->isVisible())
+                shown.insert(findItem(field, "fieldName")->property("text").toString(),
+                             findItem(field, "fieldText")->property("text").toString());
+        return shown.contains(QStringLiteral("Email Address"));
+    })) << QStringList(shown.keys()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("Email Address")), QStringLiteral("grace.hill@example.test"));
+    EXPECT_EQ(shown.value(QStringLiteral("First Name")), QStringLiteral("Grace"));
+    EXPECT_EQ(shown.value(QStringLiteral("Last Name")), QStringLiteral("Hill"));
+    EXPECT_EQ(shown.value(QStringLiteral("Work Phone")), QStringLiteral("+61 2 5550 0104"));
+    EXPECT_EQ(shown.value(QStringLiteral("City")), QStringLiteral("Sydney"));
+    EXPECT_TRUE(card->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_card.png")));
 }
