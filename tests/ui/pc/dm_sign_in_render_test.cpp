@@ -20,6 +20,7 @@
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
 #include <QXmppPresence.h>
+#include <QXmppRosterManager.h>
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -36,6 +37,7 @@
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/preferences_window.h"
+#include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -296,66 +298,86 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
 // The same with kamailio and prosody in the document: Bob, signed in
 // elsewhere and busy, is Alice's contact with his presence, and the support
 // chord opens the XMPP console, whose stanzas carry no password.
-TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
-    Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
-    const QString bob = QString::fromStdString(kamailio.state.users.at(1).first);
-    const QString alicePassword = QString::fromStdString(kamailio.state.users.at(0).second);
-    const QString bobPassword = QString::fromStdString(kamailio.state.users.at(1).second);
-    QTemporaryDir folder;
-    TestSupport::CertificateMaker certificates(folder.filePath(QStringLiteral("certs")));
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certs"))));
-    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Test CA")));
-    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}));
-    // The program's list of trusted certificates holds the CA (in the
-    // started program the process's default list).
-    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
-    PondrelTest::Prosody::Options options;
-    options.users = QStringList{alice, bob};
-    options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
-    options.rosters = {{alice, {bob}}, {bob, {alice}}};
-    options.certificate = certificates.path(QStringLiteral("server.pem"));
-    options.key = certificates.path(QStringLiteral("server.key"));
-    PondrelTest::Prosody prosody;
-    ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
+// Alice's account with kamailio and prosody (TLS with a CA of the case's
+// own), Bob signed in on another device.
+class XmppAccountTest : public DmSignInTest {
+protected:
+    // listed: Alice and Bob in each other's roster.
+    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence) {
+        ASSERT_TRUE(m_Kamailio.state.loaded);
+        ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
+        ASSERT_TRUE(m_Certificates.makeCa(QStringLiteral("Test CA")));
+        ASSERT_TRUE(m_Certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                              {QStringLiteral("DNS:localhost")}));
+        // The program's list of trusted certificates holds the CA (in the
+        // started program the process's default list).
+        ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
+        PondrelTest::Prosody::Options options;
+        options.users = QStringList{alice, bob};
+        options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
+        if (listed) options.rosters = {{alice, {bob}}, {bob, {alice}}};
+        options.certificate = m_Certificates.path(QStringLiteral("server.pem"));
+        options.key = m_Certificates.path(QStringLiteral("server.key"));
+        ASSERT_TRUE(m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options))
+            << m_Prosody.error().toStdString();
 
-    ASSERT_TRUE(startWithStyle());
-    // Bob is signed in on another device, busy.
-    QXmppClient bobsDevice;
-    QXmppConfiguration configuration;
-    configuration.setHost(QStringLiteral("127.0.0.1"));
-    configuration.setPort(prosody.port());
-    configuration.setDomain(QStringLiteral("localhost"));
-    configuration.setUser(bob);
-    configuration.setPassword(bobPassword);
-    configuration.setResource(QStringLiteral("desk"));
-    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    configuration.setIgnoreSslErrors(false);
-    configuration.setCaCertificates(QSslCertificate::fromPath(certificates.caPath()));
+        ASSERT_TRUE(startWithStyle());
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Prosody.port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(bob);
+        configuration.setPassword(bobPassword);
+        configuration.setResource(QStringLiteral("desk"));
+        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        configuration.setIgnoreSslErrors(false);
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates.caPath()));
+        m_BobsDevice.connectToServer(configuration, bobsPresence);
+        ASSERT_TRUE(spinUntil([&] { return m_BobsDevice.isConnected(); }, 20000));
+
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/alice.json"),
+                          QStringLiteral(R"({"version": 1, "services": {)"
+                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                         R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
+                                         R"("features": {"XmppDebugConsoleEnabled": true}})")
+                              .arg(m_Kamailio.state.sipPort)
+                              .arg(QString::fromStdString(m_Kamailio.state.domain))
+                              .arg(m_Prosody.port())
+                              .toUtf8());
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+        ASSERT_NO_FATAL_FAILURE(signIn(m_Documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
+                                       alicePassword.toStdString()));
+    }
+
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    const QString alice = user(0).first;
+    const QString bob = user(1).first;
+    const QString alicePassword = user(0).second;
+    const QString bobPassword = user(1).second;
+    QTemporaryDir m_Folder;
+    TestSupport::CertificateMaker m_Certificates{m_Folder.filePath(QStringLiteral("certs"))};
+    PondrelTest::Prosody m_Prosody;
+    QXmppClient m_BobsDevice;
+    TestSupport::DocumentServer m_Documents;
+
+private:
+    QPair<QString, QString> user(size_t index) const {
+        if (!m_Kamailio.state.loaded || m_Kamailio.state.users.size() <= index) return {};
+        return {QString::fromStdString(m_Kamailio.state.users.at(index).first),
+                QString::fromStdString(m_Kamailio.state.users.at(index).second)};
+    }
+};
+
+TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     QXmppPresence busy;
     busy.setAvailableStatusType(QXmppPresence::DND);
     busy.setStatusText(QStringLiteral("In a meeting"));
-    bobsDevice.connectToServer(configuration, busy);
-    ASSERT_TRUE(spinUntil([&] { return bobsDevice.isConnected(); }, 20000));
-
-    TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/alice.json"),
-                    QStringLiteral(R"({"version": 1, "services": {)"
-                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                   R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
-                                   R"("features": {"XmppDebugConsoleEnabled": true}})")
-                        .arg(kamailio.state.sipPort)
-                        .arg(QString::fromStdString(kamailio.state.domain))
-                        .arg(prosody.port())
-                        .toUtf8());
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
-    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
-                                   alicePassword.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(true, busy));
+    QXmppClient& bobsDevice = m_BobsDevice;
 
     const QString bobJid = bob + QStringLiteral("@localhost");
     auto bobsPresence = [&]() -> Corlen::Presence::PresenceData* {
@@ -619,4 +641,35 @@ TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
     EXPECT_EQ(shown.value(QStringLiteral("Work Phone")), QStringLiteral("+61 2 5550 0104"));
     EXPECT_EQ(shown.value(QStringLiteral("City")), QStringLiteral("Sydney"));
     EXPECT_TRUE(card->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_card.png")));
+}
+
+// A contact added with an IM address through New Contact is asked for its
+// presence: the other user's device hears the request.
+TEST_F(XmppAccountTest, AContactAddedWithAnImAddressAsksForItsPresence) {
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(false, QXmppPresence()));
+    QStringList asked;
+    QObject::connect(m_BobsDevice.findExtension<QXmppRosterManager>(), &QXmppRosterManager::subscriptionReceived,
+                     &m_BobsDevice, [&](const QString& from) { asked << from; });
+    const QString bobJid = bob + QStringLiteral("@localhost");
+    // Contacts > New Contact from the menu.
+    app().getMenuActionProvider()->getAction(Providers::MenuAddContact)->trigger();
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::fillAndAdd(
+        PondrelTest::waitForShownCard(), {{QStringLiteral("First Name"), QStringLiteral("Bob")},
+                                          {QStringLiteral("Display Name"), QStringLiteral("Bob Xmpp")},
+                                          {QStringLiteral("IM Address"), bobJid}}));
+    ASSERT_TRUE(spinUntil([&] { return !asked.isEmpty(); }, 20000)) << [&] {
+        std::string lines;
+        for (const std::string& line : m_Log.messages())
+            if (line.find("oster") != std::string::npos || line.find("ontact") != std::string::npos) lines += line + "\n";
+        return lines;
+    }();
+    EXPECT_EQ(asked, QStringList{alice + QStringLiteral("@localhost")});
+    // Alice's roster on the server names him as she typed him.
+    Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
+    ASSERT_TRUE(session);
+    const Corlen::Contacts::ContactPtr contact = session->contactsManager()->getContactByJid(bobJid);
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->getDisplayName(), QStringLiteral("Bob Xmpp"));
+    m_BobsDevice.disconnectFromServer();
+    ASSERT_NO_FATAL_FAILURE(signOut());
 }
