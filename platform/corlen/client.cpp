@@ -316,6 +316,14 @@ void Client::openStoredContacts() {
     m_StoredContacts->keepChatContactsInRoster(m_XmppSession != nullptr);
 }
 
+void Client::openHistory() {
+    // Where the program keeps the user's communication databases; without a
+    // folder the history lives in memory.
+    const QString folder = m_UserFolder.isEmpty() ? QString() : m_UserFolder + QLatin1Char('/');
+    m_Session->initCommsDb(folder.isEmpty() ? QString() : folder + QLatin1String(kEncryptedCommsFile),
+                           folder.isEmpty() ? QString() : folder + QLatin1String(kPlainCommsFile), QString());
+}
+
 void Client::closeStoredContacts() {
     delete m_StoredContacts;
     m_StoredContacts = nullptr;
@@ -393,6 +401,7 @@ void Client::openSession() {
     m_SigninErrorText.clear();
     if (m_Config) Configuration::offerContactCardFields(*m_Config);
     openStoredContacts();
+    openHistory();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }

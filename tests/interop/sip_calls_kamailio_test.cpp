@@ -4,6 +4,7 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
@@ -102,8 +104,16 @@ std::string heardText(const RecordedAudio& recording) {
 // communication sessions its controller announced, as the windows see them.
 class Core {
 public:
-    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media)
+    // With a data folder the core keeps the user's history there.
+    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media,
+         const QString& dataFolder = QString())
         : client(nullptr, nullptr, QString(), false), endpoints(std::make_shared<ToneEndpoints>(tone)) {
+        if (!dataFolder.isEmpty())
+            QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
+                             [dataFolder](QDir& dir, const QString&) {
+                                 QDir().mkpath(dataFolder);
+                                 dir.setPath(dataFolder);
+                             });
         client.setSipTimings(quickTimings());
         client.setSipLocalPort(localPort);
         client.setSipMediaSettings(media);
@@ -152,6 +162,10 @@ public:
         return client.getSession()->getCommsSessionController();
     }
     const RecordedAudio& heard() const { return *endpoints->recording(); }
+    QList<Corlen::Databases::Comms::Record> history() const {
+        Corlen::Databases::Comms* comms = client.getSession() ? client.getSession()->getCommsDb() : nullptr;
+        return comms ? comms->records() : QList<Corlen::Databases::Comms::Record>();
+    }
     // The call settings the core carries out itself, as an account with
     // these services has them.
     Corlen::Services::CallSettingsObject* callSetting(Corlen::Services::CallSettingsObject::Type type) {
@@ -203,9 +217,12 @@ protected:
     std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
     QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
 
-    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
-        alice.reset(new Core(ports.port(0), kAliceTone, media));
-        bob.reset(new Core(ports.port(4), kBobTone, media));
+    // The user's data folder, which lasts for the case.
+    QString home(size_t index) const { return m_Settings.filePath(QString::fromStdString(state.users.at(index).first)); }
+    // keepHistory: the cores keep their users' data in their folders.
+    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings(), bool keepHistory = false) {
+        alice.reset(new Core(ports.port(0), kAliceTone, media, keepHistory ? home(0) : QString()));
+        bob.reset(new Core(ports.port(4), kBobTone, media, keepHistory ? home(1) : QString()));
         ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
         ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
     }
@@ -373,6 +390,84 @@ TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
     // Text that names no one places nothing.
     EXPECT_EQ(alice->place(QStringLiteral("  ")), nullptr);
     EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
+}
+
+// Every way a call ends leaves its record at both ends, with the other
+// party, the direction, the outcome and how long they talked; Bob's missed
+// calls count until he has seen them, and his records are back when he
+// signs in again.
+TEST_F(SipCallsTest, EachCallLeavesItsRecordAtBothEnds) {
+    using Record = Corlen::Databases::Comms::Record;
+    using Outcome = Record::Outcome;
+    enum class Ending { BobAnswers, BobDeclines, AliceCancels, BobDoesNotDisturb };
+    const struct {
+        const char* name;
+        Ending ending;
+        Outcome atAlice;
+        Outcome atBob;
+        const char* aliceDetail;
+    } cases[] = {
+        {"answered", Ending::BobAnswers, Outcome::Answered, Outcome::Answered, ""},
+        {"declined", Ending::BobDeclines, Outcome::Unanswered, Outcome::Declined, nullptr},
+        {"missed", Ending::AliceCancels, Outcome::Unanswered, Outcome::Missed, ""},
+        {"do not disturb", Ending::BobDoesNotDisturb, Outcome::Unanswered, Outcome::Missed, "Busy Here (486)"},
+    };
+    signIn(SipCall::MediaSettings(), true);
+    Corlen::Services::CallSettingsObject* dnd = bob->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb);
+    int count = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        dnd->setActive(each.ending == Ending::BobDoesNotDisturb);
+        outgoing = alice->place(aor(1));
+        ASSERT_TRUE(outgoing);
+        if (each.ending != Ending::BobDoesNotDisturb) {
+            incoming = bob->nextOffered();
+            ASSERT_TRUE(incoming) << state.logTail();
+            ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        }
+        switch (each.ending) {
+            case Ending::BobAnswers:
+                incoming->accept();
+                ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+                ASSERT_TRUE(spinUntil([&] { return incoming->getTimer() >= QStringLiteral("00:01"); }, 5000));
+                outgoing->close();
+                break;
+            case Ending::BobDeclines: incoming->decline(); break;
+            case Ending::AliceCancels: outgoing->close(); break;
+            case Ending::BobDoesNotDisturb: break;
+        }
+        ++count;
+        ASSERT_TRUE(spinUntil([&] { return alice->history().size() == count && bob->history().size() == count; },
+                              10000))
+            << alice->history().size() << " at Alice's, " << bob->history().size() << " at Bob's";
+        const Record atAlice = alice->history().last();
+        const Record atBob = bob->history().last();
+        EXPECT_EQ(atAlice.kind, Record::Kind::Call);
+        EXPECT_EQ(atAlice.direction, Record::Direction::Outgoing);
+        EXPECT_EQ(atBob.direction, Record::Direction::Incoming);
+        EXPECT_EQ(atAlice.outcome, each.atAlice);
+        EXPECT_EQ(atBob.outcome, each.atBob);
+        EXPECT_EQ(atAlice.address, aor(1));
+        EXPECT_EQ(atBob.address, aor(0));
+        EXPECT_EQ(atBob.name, QString::fromStdString(state.users.at(0).first));
+        if (each.aliceDetail) {
+            EXPECT_EQ(atAlice.detail, QLatin1String(each.aliceDetail));
+        }
+        const bool talked = each.ending == Ending::BobAnswers;
+        EXPECT_EQ(atAlice.durationSeconds >= 1, talked) << atAlice.durationSeconds;
+        EXPECT_EQ(atBob.durationSeconds >= 1, talked) << atBob.durationSeconds;
+        EXPECT_LT(atBob.durationSeconds, 30);
+    }
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
+    EXPECT_EQ(alice->client.getSession()->getCommsDb()->unseenMissedCalls(), 0);
+
+    // Bob's core starts again: his history is back.
+    const QList<Record> before = bob->history();
+    bob.reset();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings(), home(1)));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    EXPECT_EQ(bob->history(), before);
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
 }
 
 // Bob's do not disturb refuses Alice's call busy without ringing at Bob's;

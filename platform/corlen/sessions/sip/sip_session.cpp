@@ -9,15 +9,19 @@
 #include "ovra/sip/uriheader.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/call_history_recorder.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
 #include "platform/corlen/sip_service/stack_setup.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip")
 
@@ -219,6 +223,10 @@ void SipSession::attach(SessionManagerBase& session) {
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // Read at each end: the program may open the history again.
+        new CallHistoryRecorder(*m_Calls, [this](const HistoryService::HistoryRecord& record) {
+            if (Databases::Comms* history = m_Session ? m_Session->getCommsDb() : nullptr) history->record(record);
+        }, m_Calls);
         // The Media page's devices are the system's, and its choice moves
         // the calls.
         MediaEngine::CallControllerBase* controller = session.getCallController();
@@ -366,18 +374,8 @@ void SipSession::present(SipCall* call, bool incoming) {
 // named as the call names the other party.
 Contacts::IContact* SipSession::partyOf(const SipCall& call) {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
-    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
-    if (!contacts || remote.isNull()) return nullptr;
-    const Ovra::Bytes address = remote->toString(false);
-    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
-    for (Contacts::IContact* contact : contacts->getContacts())
-        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
-    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
-    if (party && party->isTemporary()) {
-        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
-        party->setCallUri(uri);
-    }
-    return party.data();
+    if (!contacts) return nullptr;
+    return Contacts::partyContact(*contacts, UTQS(call.getRemoteUri(), false), call.getCallerName());
 }
 
 void SipSession::signOut() {
