@@ -2,7 +2,9 @@
 
 #include <QStandardItemModel>
 
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/timeline_filter.h"
@@ -117,8 +119,15 @@ void Timeline::addRecord(const Record& record) {
     entry->setMessage(record.kind == Record::Kind::Chat ? record.detail : record.address);
     // The name the other party gave, shown where no contact names it.
     entry->setParticipants(record.name.isEmpty() ? addressLine(record.address) : record.name);
-    if (auto* contacts = qobject_cast<Contacts::Contacts*>(m_Contacts.data()))
-        entry->setContact(Contacts::partyContact(*contacts, record.address, entry->participants()));
+    if (auto* contacts = qobject_cast<Contacts::Contacts*>(m_Contacts.data())) {
+        Contacts::IContact* contact = Contacts::partyContact(*contacts, record.address, entry->participants());
+        entry->setContact(contact);
+        // The row offers what its contact offers; a temporary contact of a
+        // call's party at least calling back.
+        QList<Actions::ActionData> actions = contact ? contact->getActions() : QList<Actions::ActionData>();
+        if (contact && actions.isEmpty() && entry->isCallEntry()) actions << Actions::ActionData(Actions::Action::Call);
+        entry->setActions(actions);
+    }
     addEntry(entry);
     countHistory();
 }

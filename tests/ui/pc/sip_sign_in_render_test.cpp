@@ -16,6 +16,7 @@
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/secret_check.h"
 #include "tests/support/event_loop_runner.h"
@@ -26,6 +27,7 @@
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -127,6 +129,101 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     std::vector<std::string> secrets;
     for (const auto& account : kamailio.state.users) secrets.push_back(account.second);
     Interop::expectNoSecrets(m_Log.messages(), secrets);
+}
+
+// Alice's core calls Bob's program and hangs up before he answers: the
+// history button shows the missed call's badge, the history lists the
+// call from Alice marked missed, a double click on the row calls her back,
+// and the badge goes once Bob has left the history he looked at.
+TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
+    using Corlen::MediaEngine::CallBasePtr;
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
+    const auto engine = std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440);
+    Corlen::Sessions::Sip::SipCalls* bobsCalls = app().getClient()->sipSession()->calls();
+    bobsCalls->audioEngine().setEndpoints(engine);
+
+    Corlen::Client alice(nullptr, nullptr, QString(), false);
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    alice.setSipTimings(timings);
+    alice.setSipLocalPort(ports.port(8));
+    Corlen::Utils::Credentials::CredentialsData data;
+    data.setUsername(QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
+    data.setPassword(QString::fromStdString(kamailio.state.users.at(0).second));
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
+    alice.signin(credentials, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort), nullptr, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return alice.getSession() && alice.getSession()->isOperating(); }, 15000))
+        << kamailio.state.logTail();
+    Corlen::Sessions::Sip::SipCalls* alicesCalls = alice.sipSession()->calls();
+    alicesCalls->audioEngine().setEndpoints(engine);
+
+    QPointer<CallBasePtr> missed = alicesCalls->placeCall(QString::fromStdString(kamailio.state.users.at(1).first));
+    ASSERT_TRUE(missed);
+    ASSERT_TRUE(spinUntil([&] { return !bobsCalls->calls().isEmpty(); }, 10000)) << kamailio.state.logTail();
+    ASSERT_TRUE(spinUntil([&] { return missed && missed->getCallState() == CallBasePtr::Ringing; }, 10000));
+    missed->close();
+    ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
+
+    QML::MainWindow* main = app().getMainWindow();
+    QQuickItem* historyButton = nullptr;
+    for (QQuickItem* button : PondrelTest::itemsNamed(main->contentItem(), "leftPaneButton"))
+        if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::HistoryButton) historyButton = button;
+    ASSERT_TRUE(historyButton);
+    QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(spinUntil([&] { return badge->isVisible(); }, 5000));
+    EXPECT_EQ(badge->property("shownText").toString(), QStringLiteral("1"));
+    // Drawn once it has faded in.
+    EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
+    save(main, "history_missed_call_badge.png");
+
+    const auto click = [main](QQuickItem* item, bool twice = false) {
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        if (twice) QTest::mouseDClick(main, Qt::LeftButton, Qt::NoModifier, centre);
+        else QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre);
+    };
+    click(historyButton);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            row = findItem(main->contentItem(), "historyRow");
+            return row && row->isVisible() && row->width() > 0;
+        },
+        5000));
+    EXPECT_EQ(PondrelTest::itemsNamed(main->contentItem(), "historyRow").size(), 1);
+    QQuickItem* title = findItem(row, "historyTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QString::fromStdString(kamailio.state.users.at(0).first));
+    EXPECT_TRUE(title->property("font").value<QFont>().bold()) << "the missed call is not shown as new";
+    const QColor missedColour = title->property("color").value<QColor>();
+    EXPECT_TRUE(missedColour.red() > 180 && missedColour.green() < 90) << qPrintable(missedColour.name());
+    EXPECT_EQ(findItem(row, "historyAddress")->property("text").toString(),
+              QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
+    EXPECT_TRUE(findItem(row, "historyStatus")->property("source").toString().contains("history_missed"))
+        << qPrintable(findItem(row, "historyStatus")->property("source").toString());
+    EXPECT_FALSE(findItem(main->contentItem(), "historyEmptyText")->isVisible());
+    save(main, "history_missed_call.png");
+
+    // Call Back: Alice's core is called.
+    const int alicesCallsBefore = alicesCalls->calls().size();
+    click(row, true);
+    ASSERT_TRUE(spinUntil([&] { return alicesCalls->calls().size() > alicesCallsBefore; }, 10000))
+        << kamailio.state.logTail();
+    QPointer<CallBasePtr> back = alicesCalls->calls().last();
+    EXPECT_TRUE(back->isIncoming());
+    EXPECT_EQ(back->getNumber(), QString::fromStdString(kamailio.state.users.at(1).first));
+    back->decline();
+    ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
+
+    // Leaving the history: the missed call is seen.
+    for (QQuickItem* button : PondrelTest::itemsNamed(main->contentItem(), "leftPaneButton"))
+        if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::ContactsButton) click(button);
+    EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
+
+    alice.signout();
+    EXPECT_TRUE(spinUntil([&] { return alice.getSession() == nullptr; }, 10000));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/databases/comms.h"
@@ -252,6 +253,10 @@ TEST_F(HistoryTest, RowsAreWithTheContactOfTheirAddress) {
     EXPECT_TRUE(temporary->isTemporary());
     EXPECT_EQ(temporary->getDisplayName(), QStringLiteral("<b>Zed</b>"));
     EXPECT_EQ(temporary->getCallUri(), QStringLiteral("sip:zed@x"));
+    // Call Back is the contact's call.
+    QList<int> offered;
+    for (const Corlen::Actions::ActionData& action : entryAt(model, 0)->getActions()) offered << action.getId();
+    EXPECT_TRUE(offered.contains(Corlen::Actions::Action::Call));
 }
 
 }  // namespace
