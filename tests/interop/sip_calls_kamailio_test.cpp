@@ -29,6 +29,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
@@ -533,6 +534,45 @@ TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
     aliceGetsBusy();
 }
 
+// Bob's account names his voice mail box: the summaries published for him
+// at kamailio reach his core through its message-summary subscription, and
+// the counts the windows show follow each NOTIFY.
+TEST_F(SipCallsTest, TheVoiceMailCountsFollowEachSummaryOfTheBox) {
+    const std::string box = "sip:" + user(1);
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/bob.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                              std::to_string(state.sipPort) + R"(", "domain": ")" + state.domain +
+                                              R"("}, "voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" +
+                                              box + R"("}}})"));
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    std::vector<std::pair<int, int>> reported;
+    QObject::connect(&bob->client, &Corlen::Client::sessionOpened, [&](SessionManagerBase& session) {
+        QObject::connect(session.getMwiHolder().data(), &Corlen::Sessions::Sip::Utils::MwiHolder::messages,
+                         [&](QVariant voice, QVariant video) { reported.emplace_back(voice.toInt(), video.toInt()); });
+    });
+    ASSERT_TRUE(bob->signIn(documents.url(QStringLiteral("/bob.json")).toStdString(), user(1),
+                            state.users.at(1).second))
+        << state.logTail();
+    const std::string& password = state.users.at(1).second;
+    const Interop::PublishAnswer first = Interop::publishMessageSummary(
+        state, state.users.at(1).first,
+        "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5 (1/0)\r\nVideo-Message: 1/0\r\n",
+        password);
+    ASSERT_EQ(first.exitCode, 0) << first.output << state.logTail();
+    ASSERT_FALSE(first.etag.empty()) << first.output;
+    const auto lastIs = [&](std::pair<int, int> counts) { return !reported.empty() && reported.back() == counts; };
+    EXPECT_TRUE(spinUntil([&] { return lastIs({3, 1}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        state, state.users.at(1).first, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", password, first.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return lastIs({0, 0}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
+}
+
 // Alice hides her number: Bob's core is offered a call from no one it can
 // name, and the call goes through.
 TEST_F(SipCallsTest, HideNumberShowsTheCalleeAnAnonymousCaller) {
@@ -596,7 +636,42 @@ TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
     EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Bob's history has the call he sent on.
+    ASSERT_EQ(bob->history().size(), 1);
+    EXPECT_EQ(bob->history().front().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    EXPECT_EQ(bob->history().front().address, aor(0));
     carolAnswersTheForwardedCall(atCarol);
+}
+
+// Bob forwards calls to Carol while he is busy: in a call with Alice, her
+// second call never rings at Bob's, her core follows the 302 to Carol,
+// Carol answers it, and Bob's first call goes on.
+TEST_F(SipCallsTest, ForwardingWhenBusySendsTheNextCallOnToTheTarget) {
+    signIn();
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingBusy);
+    answeredCall();
+
+    QPointer<SipCall> second = alice->place(aor(1));
+    ASSERT_TRUE(second);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang at Bob's";
+    EXPECT_TRUE(reaches(second, CallBasePtr::Ended));
+    EXPECT_TRUE(second->getErrorText().isEmpty()) << qPrintable(second->getErrorText());
+    ASSERT_EQ(alice->sessions.size(), 3u);
+    QPointer<SipCall> followed = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    atCarol->accept();
+    EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    ASSERT_FALSE(bob->history().isEmpty());
+    EXPECT_EQ(bob->history().last().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    followed->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
 // Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call

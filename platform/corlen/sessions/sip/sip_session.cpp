@@ -16,7 +16,9 @@
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/call_history_recorder.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -96,6 +98,7 @@ SipSession::~SipSession() {
     m_Calls = nullptr;
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -234,6 +237,7 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
     }
+    watchMessageWaiting();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -309,6 +313,18 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     disconnect(&contact, &QObject::destroyed, this, nullptr);
     watch->stop();
     delete watch;
+}
+
+void SipSession::watchMessageWaiting() {
+    if (m_Account.messageSummaryAccount.isEmpty() || m_Stack.isNull() || m_MessageWaiting) return;
+    QPointer<SessionManagerBase> session(m_Session);
+    m_MessageWaiting.reset(new SipService::MessageWaitingWatch(
+        m_Stack, m_Timings.retryFirstMs, m_Timings.retryCapMs,
+        [session](const SipService::MessageWaitingWatch::Counts& counts) {
+            if (Utils::MwiHolder* holder = session ? session->getMwiHolder().data() : nullptr)
+                holder->report(counts.newVoice, counts.newVideo);
+        }));
+    if (!m_MessageWaiting->start()) OVRA_WARN << "The message summary subscription did not start";
 }
 
 void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
@@ -389,6 +405,7 @@ void SipSession::signOut() {
     }
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    if (m_MessageWaiting) m_MessageWaiting->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -421,6 +438,7 @@ void SipSession::releaseLibrary() {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;
