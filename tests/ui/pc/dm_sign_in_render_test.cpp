@@ -42,6 +42,9 @@
 #include "tests/ui/pc/support/window_activation.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/call_settings_toolbar_helper.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/Settings/settings_page.h"
@@ -287,6 +290,61 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
     EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
     EXPECT_TRUE(incomingCallsItems().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The call-settings menu's Do Not Disturb switch turns the service on, and
+// the Incoming Calls page shows it on; switched off on the page, the menu's
+// entry is unchecked again.
+TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    ASSERT_NE(ports.first(), 0);
+    ASSERT_TRUE(start());
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    documents.serve(QStringLiteral("/dnd.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
+                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
+                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
+                                   "DoNotDisturbMenuEnabled": true}})"));
+    Corlen::SipService::Timings timings;
+    timings.t1Ms = 50;
+    app().getClient()->setSipTimings(timings);
+    app().getClient()->setSipLocalPort(ports.first());
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/dnd.json")), kamailio.state.users.at(0).first,
+                                   kamailio.state.users.at(0).second));
+
+    auto* helper = qobject_cast<Utils::CallSettingsToolbarHelper*>(app().getMainWindow()->getCallSettingsToolbarHelper());
+    ASSERT_TRUE(helper);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (Utils::Menu::MenuItem* each : helper->getMenuModel()->getItems())
+            if (each->getText() == QLatin1String("Do Not Disturb") && each->isVisible()) entry = each;
+        return entry != nullptr;
+    }, 5000));
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isChecked());
+    Utils::Settings::SettingsPage* page = app().getSettingsModel()->getPage(SettingsPageType::IncomingCalls);
+    ASSERT_TRUE(page);
+    Utils::Settings::SettingsItem* onPage = nullptr;
+    for (Utils::Settings::SettingsSection* section : page->sections())
+        for (Utils::Settings::SettingsItem* item : section->items())
+            if (item->getTextId() == Utils::Settings::SettingsItemTextId::DoNotDisturb) onPage = item;
+    ASSERT_TRUE(onPage);
+    EXPECT_FALSE(onPage->isOn());
+
+    entry->trigger();
+    EXPECT_TRUE(spinUntil([&] { return onPage->isOn(); }, 5000));
+    EXPECT_TRUE(helper->getDoNotDisturbActive());
+    EXPECT_TRUE(entry->isChecked());
+    const QStringList items = incomingCallsItems();
+    EXPECT_TRUE(items.contains(QStringLiteral("Do Not Disturb"))) << items.join('|').toStdString();
+
+    onPage->setOn(false);
+    EXPECT_TRUE(spinUntil([&] { return !entry->isChecked(); }, 5000));
+    EXPECT_FALSE(helper->getDoNotDisturbActive());
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
