@@ -228,6 +228,23 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_own_presence_busy.png")));
     }
 
+    // A document of the kamailio's SIP service, with more services beside
+    // it (JSON members, or empty) and the features.
+    static QByteArray sipAccount(const Interop::OwnKamailio& kamailio, const std::string& services,
+                                 const std::string& features) {
+        return QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                         std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
+                                         kamailio.state.domain + R"("})" + (services.empty() ? "" : ", " + services) +
+                                         R"(}, "features": {)" + features + "}}");
+    }
+    // The program's SIP service on the case's ports, with quick timers.
+    void useCasePorts() {
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+    }
+
     TestSupport::PortBlock ports;
 };
 
@@ -239,24 +256,15 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
     ASSERT_TRUE(documents.listen());
-    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
     documents.serve(QStringLiteral("/alice.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("},
-                        "voiceMail": {"accessNumber": "*86"}},
-                      "features": {"CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
-                                   "CallForwardingBusyServiceEnabled": true}})"));
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86"})",
+                               R"("CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
+                                  "CallForwardingBusyServiceEnabled": true)"));
     documents.serve(QStringLiteral("/dnd.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
-                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true}})"));
+                    sipAccount(kamailio, "", R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true)"));
     documents.serve(QStringLiteral("/directory-only.json"),
                     QByteArray(R"({"version": 1, "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"}}})"));
-
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
+    useCasePorts();
 
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
@@ -303,16 +311,11 @@ TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) 
     ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
     ASSERT_TRUE(documents.listen());
-    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
     documents.serve(QStringLiteral("/dnd.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
-                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
-                                   "DoNotDisturbMenuEnabled": true}})"));
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
+                    sipAccount(kamailio, "",
+                               R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
+                                  "DoNotDisturbMenuEnabled": true)"));
+    useCasePorts();
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/dnd.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
 
