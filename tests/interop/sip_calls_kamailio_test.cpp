@@ -861,12 +861,23 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Both keep the call they talked in as transferred.
+    using Outcome = Corlen::Databases::Comms::Record::Outcome;
+    ASSERT_TRUE(spinUntil([&] { return !alice->history().isEmpty() && !bob->history().isEmpty(); }, 5000));
+    EXPECT_EQ(alice->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().address, aor(0));
     // Bob now hears baresip, and the new call stays up.
     EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), baresipTone); }, 10000))
         << "Bob heard " << heardText(bob->heard());
     EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
     followed->close();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
+    // The call the transfer made is Bob's own, to baresip's account.
+    ASSERT_TRUE(spinUntil([&] { return bob->history().size() == 2; }, 5000));
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Answered);
+    EXPECT_EQ(bob->history().last().direction, Corlen::Databases::Comms::Record::Direction::Outgoing);
+    EXPECT_EQ(bob->history().last().address, aor(2));
 }
 
 }  // namespace

@@ -122,10 +122,11 @@ void Timeline::addRecord(const Record& record) {
     if (auto* contacts = qobject_cast<Contacts::Contacts*>(m_Contacts.data())) {
         Contacts::IContact* contact = Contacts::partyContact(*contacts, record.address, entry->participants());
         entry->setContact(contact);
-        // The row offers what its contact offers; a temporary contact of a
-        // call's party at least calling back.
+        // The row offers what its contact offers; with a temporary contact
+        // at least calling or chatting back.
         QList<Actions::ActionData> actions = contact ? contact->getActions() : QList<Actions::ActionData>();
-        if (contact && actions.isEmpty() && entry->isCallEntry()) actions << Actions::ActionData(Actions::Action::Call);
+        if (contact && actions.isEmpty())
+            actions << Actions::ActionData(entry->isCallEntry() ? Actions::Action::Call : Actions::Action::Chat);
         entry->setActions(actions);
     }
     addEntry(entry);

@@ -257,6 +257,16 @@ TEST_F(HistoryTest, RowsAreWithTheContactOfTheirAddress) {
     QList<int> offered;
     for (const Corlen::Actions::ActionData& action : entryAt(model, 0)->getActions()) offered << action.getId();
     EXPECT_TRUE(offered.contains(Corlen::Actions::Action::Call));
+    // A chat's row chats back.
+    Record chat;
+    chat.kind = Record::Kind::Chat;
+    chat.direction = Record::Direction::Incoming;
+    chat.address = QStringLiteral("xmpp:yan@x");
+    history->record(chat);
+    QList<int> chatOffers;
+    for (const Corlen::Actions::ActionData& action : entryAt(model, 0)->getActions()) chatOffers << action.getId();
+    EXPECT_EQ(chatOffers, QList<int>({Corlen::Actions::Action::Chat}));
+    EXPECT_EQ(entryAt(model, 0)->getType(), TimelineEntry::ChatEntry);
 }
 
 }  // namespace
