@@ -471,18 +471,12 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
-}  // namespace
-
-namespace {
-
 // The contact-list row showing that name (its plain text), or null.
 QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
     for (QQuickItem* row : PondrelTest::itemsNamed(root, "contactRow"))
         if (row->isVisible() && row->property("plainName").toString() == name) return row;
     return nullptr;
 }
-
-}  // namespace
 
 TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
@@ -535,3 +529,5 @@ TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_search_result.png")));
 }
+
+}  // namespace

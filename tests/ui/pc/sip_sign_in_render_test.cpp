@@ -16,13 +16,13 @@
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
-#include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/secret_check.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
@@ -131,39 +131,29 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     Interop::expectNoSecrets(m_Log.messages(), secrets);
 }
 
-// Alice's core calls Bob's program and hangs up before he answers: the
-// history button shows the missed call's badge, the history lists the
-// call from Alice marked missed, a double click on the row calls her back,
-// and the badge goes once Bob has left the history he looked at.
+// Alice's program calls Bob's and hangs up before he answers: the history
+// button shows the missed call's badge, the history lists the call from
+// Alice marked missed, a double click on the row calls her back, and the
+// badge goes once Bob has left the history he looked at.
 TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     using Corlen::MediaEngine::CallBasePtr;
     Interop::OwnKamailio kamailio("sip_service.cfg");
     ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
-    const auto engine = std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440);
     Corlen::Sessions::Sip::SipCalls* bobsCalls = app().getClient()->sipSession()->calls();
-    bobsCalls->audioEngine().setEndpoints(engine);
+    bobsCalls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(1000));
 
-    Corlen::Client alice(nullptr, nullptr, QString(), false);
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    alice.setSipTimings(timings);
-    alice.setSipLocalPort(ports.port(8));
-    Corlen::Utils::Credentials::CredentialsData data;
-    data.setUsername(QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
-    data.setPassword(QString::fromStdString(kamailio.state.users.at(0).second));
-    Corlen::Utils::Credentials::UserCredentials credentials;
-    credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
-    alice.signin(credentials, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort), nullptr, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return alice.getSession() && alice.getSession()->isOperating(); }, 15000))
-        << kamailio.state.logTail();
-    Corlen::Sessions::Sip::SipCalls* alicesCalls = alice.sipSession()->calls();
-    alicesCalls->audioEngine().setEndpoints(engine);
-
-    QPointer<CallBasePtr> missed = alicesCalls->placeCall(QString::fromStdString(kamailio.state.users.at(1).first));
-    ASSERT_TRUE(missed);
-    ASSERT_TRUE(spinUntil([&] { return !bobsCalls->calls().isEmpty(); }, 10000)) << kamailio.state.logTail();
-    ASSERT_TRUE(spinUntil([&] { return missed && missed->getCallState() == CallBasePtr::Ringing; }, 10000));
-    missed->close();
+    PondrelTest::PeerProgram alicesProgram;
+    const std::string& domain = kamailio.state.domain;
+    ASSERT_TRUE(alicesProgram.start(QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort),
+                                    QString::fromStdString(kamailio.state.users.at(0).first + "@" + domain),
+                                    QString::fromStdString(kamailio.state.users.at(0).second), QString()))
+        << alicesProgram.transcript().toStdString() << kamailio.state.logTail();
+    ASSERT_TRUE(alicesProgram.run(QString::fromStdString("call sip:" + kamailio.state.users.at(1).first + "@" + domain)))
+        << alicesProgram.transcript().toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        return !bobsCalls->calls().isEmpty() && bobsCalls->calls().front()->getCallState() == CallBasePtr::Incoming;
+    }, 10000)) << kamailio.state.logTail();
+    ASSERT_TRUE(alicesProgram.run(QStringLiteral("hangup"))) << alicesProgram.transcript().toStdString();
     ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
 
     QML::MainWindow* main = app().getMainWindow();
@@ -206,15 +196,12 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     EXPECT_FALSE(findItem(main->contentItem(), "historyEmptyText")->isVisible());
     save(main, "history_missed_call.png");
 
-    // Call Back: Alice's core is called.
-    const int alicesCallsBefore = alicesCalls->calls().size();
+    // Call Back: Alice's program rings; she turns it down.
     click(row, true);
-    ASSERT_TRUE(spinUntil([&] { return alicesCalls->calls().size() > alicesCallsBefore; }, 10000))
-        << kamailio.state.logTail();
-    QPointer<CallBasePtr> back = alicesCalls->calls().last();
-    EXPECT_TRUE(back->isIncoming());
-    EXPECT_EQ(back->getNumber(), QString::fromStdString(kamailio.state.users.at(1).first));
-    back->decline();
+    EXPECT_TRUE(alicesProgram.run(QStringLiteral("ringing"))) << alicesProgram.transcript().toStdString();
+    ASSERT_EQ(bobsCalls->calls().size(), 1);
+    EXPECT_EQ(bobsCalls->calls().front()->getNumber(), QString::fromStdString(kamailio.state.users.at(0).first));
+    EXPECT_TRUE(alicesProgram.run(QStringLiteral("decline"))) << alicesProgram.transcript().toStdString();
     ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
 
     // Leaving the history: the missed call is seen.
@@ -222,8 +209,7 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
         if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::ContactsButton) click(button);
     EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
 
-    alice.signout();
-    EXPECT_TRUE(spinUntil([&] { return alice.getSession() == nullptr; }, 10000));
+    EXPECT_TRUE(alicesProgram.quit()) << alicesProgram.transcript().toStdString();
 }
 
 }  // namespace
