@@ -33,6 +33,9 @@ void Comms::record(Record record) {
     if (record.id.isEmpty()) record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!record.start.isValid()) record.start = QDateTime::currentDateTimeUtc();
     record.start = record.start.toUTC();
+    // Names and texts come from the network: kept as long as the store keeps them.
+    for (QString* text : {&record.address, &record.name, &record.detail})
+        text->truncate(HistoryService::HistoryStore::kMaxTextLength);
     for (const Record& kept : qAsConst(m_Records))
         if (kept.id == record.id) return;
     m_Records << record;

@@ -32,7 +32,8 @@ public:
     // Oldest first.
     QList<Record> records() const { return m_Records; }
     // A communication that ended: it gets an id and a start when it has
-    // none, and is written at once.
+    // none, its texts are cut to the store's length, and it is written at
+    // once.
     void record(Record record);
     void remove(const QStringList& ids);
     void clear();

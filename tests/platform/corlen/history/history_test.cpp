@@ -116,8 +116,9 @@ TEST_F(HistoryTest, RemovalsClearingAndSeenMarksLast) {
     EXPECT_TRUE(open()->records().isEmpty());
 }
 
-// At most the limit: the oldest go first, and the timeline loses their rows.
-TEST_F(HistoryTest, TheOldestRecordsGoBeyondTheLimit) {
+// At most the limit: the oldest go first, and the timeline loses their rows;
+// texts are cut to the store's length.
+TEST_F(HistoryTest, TheOldestRecordsGoBeyondTheLimitAndLongTextsAreCut) {
     auto history = open();
     history->setMaxRecords(3);
     Timeline timeline(nullptr, history.get(), nullptr, nullptr, 0, false, nullptr);
@@ -128,6 +129,12 @@ TEST_F(HistoryTest, TheOldestRecordsGoBeyondTheLimit) {
     EXPECT_EQ(kept, QStringList({"sip:u3@x", "sip:u4@x", "sip:u5@x"}));
     EXPECT_EQ(timeline.getEntriesModel()->rowCount(), 3);
     EXPECT_EQ(open()->records().size(), 3);
+    // A caller's name is kept at the store's length.
+    Record talkative = call("sip:u6@x", Record::Direction::Incoming, Record::Outcome::Missed);
+    talkative.name = QString(HistoryStore::kMaxTextLength * 4, QLatin1Char('n'));
+    history->record(talkative);
+    EXPECT_EQ(history->records().last().name.size(), HistoryStore::kMaxTextLength);
+    EXPECT_EQ(open()->records().last().name.size(), HistoryStore::kMaxTextLength);
 }
 
 // What is not a history is renamed aside with a log line, and the history
