@@ -16,6 +16,7 @@
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/mac/dock.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/secret_check.h"
 #include "tests/support/event_loop_runner.h"
@@ -165,6 +166,8 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     ASSERT_TRUE(badge);
     ASSERT_TRUE(spinUntil([&] { return badge->isVisible(); }, 5000));
     EXPECT_EQ(badge->property("shownText").toString(), QStringLiteral("1"));
+    // The Dock's badge counts it too.
+    EXPECT_EQ(QtMac::badgeLabelText(), QStringLiteral("1"));
     // Drawn once it has faded in.
     EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
     save(main, "history_missed_call_badge.png");
@@ -208,6 +211,7 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     for (QQuickItem* button : PondrelTest::itemsNamed(main->contentItem(), "leftPaneButton"))
         if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::ContactsButton) click(button);
     EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
+    EXPECT_EQ(QtMac::badgeLabelText(), QString());
 
     EXPECT_TRUE(alicesProgram.quit()) << alicesProgram.transcript().toStdString();
 }
