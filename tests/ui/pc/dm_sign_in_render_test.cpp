@@ -38,6 +38,7 @@
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -45,6 +46,8 @@
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
+#include "platform/mac/dock.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
@@ -229,17 +232,24 @@ protected:
         app().getClient()->setSipLocalPort(ports.first());
     }
 
+    // The case's kamailio up, the program started (styled: drawn with the
+    // program's style) and the document server listening on its loop.
+    void startWithServers(const Interop::OwnKamailio& kamailio, TestSupport::DocumentServer& documents,
+                          bool styled = false) {
+        ASSERT_TRUE(kamailio.state.loaded);
+        ASSERT_NE(ports.first(), 0);
+        // The program's application first: the server's sockets live on its loop.
+        ASSERT_TRUE(styled ? startWithStyle() : start());
+        ASSERT_TRUE(documents.listen());
+    }
+
     TestSupport::PortBlock ports;
 };
 
 TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    ASSERT_NE(ports.first(), 0);
-    // The program's application first: the server's sockets live on its loop.
-    ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
     documents.serve(QStringLiteral("/alice.json"),
                     sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86"})",
                                R"("CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
@@ -293,11 +303,8 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
 // entry is unchecked again.
 TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    ASSERT_NE(ports.first(), 0);
-    ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
     documents.serve(QStringLiteral("/dnd.json"),
                     sipAccount(kamailio, "",
                                R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
@@ -335,6 +342,54 @@ TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) 
     onPage->setOn(false);
     EXPECT_TRUE(spinUntil([&] { return !entry->isChecked(); }, 5000));
     EXPECT_FALSE(helper->getDoNotDisturbActive());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The account names Alice's voice-mail box: what its message summary says
+// at kamailio shows in the history's voice-mail line, on the history
+// button's badge and on the Dock's.
+TEST_F(DmSignInTest, TheVoiceMailBoxsNewMessagesShowInTheHistoryAndTheBadges) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    TestSupport::DocumentServer documents;
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents, true));
+    const std::string& alice = kamailio.state.users.at(0).first;
+    const std::string box = "sip:" + alice + "@" + kamailio.state.domain;
+    documents.serve(QStringLiteral("/voicemail.json"),
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" + box + R"("})",
+                               R"("CallSettingsEnabled": true)"));
+    useCasePorts();
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(documents.url(QStringLiteral("/voicemail.json")), alice, kamailio.state.users.at(0).second));
+    const Interop::PublishAnswer published = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5\r\n",
+        kamailio.state.users.at(0).second);
+    ASSERT_EQ(published.exitCode, 0) << published.output << kamailio.state.logTail();
+
+    QML::MainWindow* main = app().getMainWindow();
+    QQuickItem* historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(historyButton);
+    QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(spinUntil([&] { return badge->isVisible() && badge->property("shownText").toString() == "3"; }, 10000))
+        << qPrintable(badge->property("shownText").toString()) << kamailio.state.logTail();
+    EXPECT_EQ(QtMac::badgeLabelText(), QStringLiteral("3"));
+    PondrelTest::clickCentre(main, historyButton);
+    QQuickItem* count = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        count = findItem(main->contentItem(), "voiceMailCount");
+        return count && count->isVisible() && count->property("text").toString() == QLatin1String("New messages: 3");
+    }, 5000)) << (count ? qPrintable(count->property("text").toString()) : "no voice-mail line");
+    EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/history_voice_mail_count.png")));
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", kamailio.state.users.at(0).second,
+        published.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return count && count->property("text").toString() == QLatin1String("No new messages"); },
+                          10000));
+    EXPECT_EQ(QtMac::badgeLabelText(), QString());
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
@@ -158,9 +159,7 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
 
     QML::MainWindow* main = app().getMainWindow();
-    QQuickItem* historyButton = nullptr;
-    for (QQuickItem* button : PondrelTest::itemsNamed(main->contentItem(), "leftPaneButton"))
-        if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::HistoryButton) historyButton = button;
+    QQuickItem* historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
     ASSERT_TRUE(historyButton);
     QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
     ASSERT_TRUE(badge);
@@ -172,12 +171,7 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
     save(main, "history_missed_call_badge.png");
 
-    const auto click = [main](QQuickItem* item, bool twice = false) {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        if (twice) QTest::mouseDClick(main, Qt::LeftButton, Qt::NoModifier, centre);
-        else QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre);
-    };
-    click(historyButton);
+    PondrelTest::clickCentre(main, historyButton);
     QQuickItem* row = nullptr;
     ASSERT_TRUE(spinUntil(
         [&] {
@@ -200,7 +194,7 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     save(main, "history_missed_call.png");
 
     // Call Back: Alice's program rings; she turns it down.
-    click(row, true);
+    PondrelTest::clickCentre(main, row, true);
     EXPECT_TRUE(alicesProgram.run(QStringLiteral("ringing"))) << alicesProgram.transcript().toStdString();
     ASSERT_EQ(bobsCalls->calls().size(), 1);
     EXPECT_EQ(bobsCalls->calls().front()->getNumber(), QString::fromStdString(kamailio.state.users.at(0).first));
@@ -208,8 +202,9 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
 
     // Leaving the history: the missed call is seen.
-    for (QQuickItem* button : PondrelTest::itemsNamed(main->contentItem(), "leftPaneButton"))
-        if (button->property("buttonType").toInt() == Models::LeftPaneButtonsModel::ContactsButton) click(button);
+    QQuickItem* contactsButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::ContactsButton);
+    ASSERT_TRUE(contactsButton);
+    PondrelTest::clickCentre(main, contactsButton);
     EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
     EXPECT_EQ(QtMac::badgeLabelText(), QString());
 
