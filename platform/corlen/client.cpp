@@ -267,6 +267,7 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
+    account.downloadFolder = m_DownloadFolder;
     applyUserSrtpSetting(account.media);
     if (!account.user.valid) {
         failSignin(SessionManagerBase::AuthenticationFailed);

@@ -1,7 +1,9 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QStandardPaths>
 
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
@@ -14,6 +16,7 @@
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -90,6 +93,7 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 SipSession::~SipSession() {
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_Publisher.reset();
@@ -158,6 +162,7 @@ void SipSession::startStack(const QString& ip) {
     m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
+    startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -167,6 +172,7 @@ void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
         delete m_Calls;
         m_Calls = nullptr;
+        dropFileTransfers();
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -226,6 +232,7 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
     }
+    if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -245,6 +252,21 @@ void SipSession::attach(SessionManagerBase& session) {
     connect(contacts.data(),
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+void SipSession::startFileTransfers() {
+    SipService::FileTransfers::Options options;
+    options.downloadFolder = m_Account.downloadFolder;
+    if (options.downloadFolder.isEmpty())
+        options.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(options.downloadFolder);
+    m_Files = new SipService::FileTransfers(m_Stack, options, this);
+    if (!m_Files->start()) OVRA_WARN << "No file transfers: no MSRP port";
+}
+
+void SipSession::dropFileTransfers() {
+    delete m_Files;
+    m_Files = nullptr;
 }
 
 void SipSession::publishOwnPresence() {
@@ -385,6 +407,7 @@ void SipSession::signOut() {
     m_SigningOut = true;
     if (m_Calls)
         for (SipCall* call : m_Calls->calls()) call->close();
+    if (m_Files) m_Files->hangUpAll();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
@@ -408,6 +431,7 @@ void SipSession::finishSignOut() {
     m_SignOutDeadline.stop();
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     // Nothing outlives the sign-out: a removal still unanswered lets go of

@@ -32,6 +32,7 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
+class FileTransfers;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -54,6 +55,8 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        // Where received files go; empty: the system's download folder.
+        QString downloadFolder;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -72,6 +75,8 @@ public:
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
+    // Files to and from SIP addresses; null before the stack started.
+    Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
     // Control face: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
@@ -99,6 +104,8 @@ private:
     void onRefused(int status);
     void onLost();
     void publishOwnPresence();
+    void startFileTransfers();
+    void dropFileTransfers();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -122,6 +129,7 @@ private:
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;
