@@ -99,8 +99,11 @@ void FtController::useService(SipService::FileTransfers* service) {
 
 void FtController::startFileTransfer(ChatInterface* chat, const QString& path) {
     m_Started << path;
+    if (m_Service) sendFile(peerOf(chat), path);
+}
+
+void FtController::sendFile(const QString& peer, const QString& path) {
     if (!m_Service) return;
-    const QString peer = peerOf(chat);
     if (peer.isEmpty()) {
         OVRA_WARN << "No SIP address to send " << path << " to";
         return;

@@ -353,6 +353,10 @@ public:
     // Control face: the files asked to be sent, in order.
     QStringList startedTransfers() const { return m_Started; }
 
+    // Offers the file at path to the SIP address, its row in that
+    // address's transfers.
+    void sendFile(const QString& peer, const QString& path);
+
 public slots:
     void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 

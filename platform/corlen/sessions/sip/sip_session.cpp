@@ -15,7 +15,9 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/party.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_chats.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
@@ -232,6 +234,8 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
     }
+    // The chats first: an offered file's window exists before its row.
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
     if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
@@ -346,6 +350,7 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
     const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
     if (controller) {
@@ -391,15 +396,8 @@ Contacts::IContact* SipSession::partyOf(const SipCall& call) {
     const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
     if (!contacts || remote.isNull()) return nullptr;
     const Ovra::Bytes address = remote->toString(false);
-    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
-    for (Contacts::IContact* contact : contacts->getContacts())
-        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
-    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
-    if (party && party->isTemporary()) {
-        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
-        party->setCallUri(uri);
-    }
-    return party.data();
+    return partyAt(contacts, QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length())),
+                   call.getCallerName());
 }
 
 void SipSession::signOut() {

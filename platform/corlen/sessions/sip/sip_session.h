@@ -41,6 +41,7 @@ namespace Sessions {
 namespace Sip {
 
 class SipCalls;
+class SipChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -130,6 +131,7 @@ private:
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
+    SipChats* m_Chats = nullptr;                           // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;

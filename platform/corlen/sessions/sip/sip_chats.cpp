@@ -1,0 +1,71 @@
+#include "platform/corlen/sessions/sip/sip_chats.h"
+
+#include <QUrl>
+
+#include "ovra/core/log.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/sip/party.h"
+#include "platform/corlen/sip_service/file_transfers.h"
+#include "platform/corlen/sip_service/incoming_file.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/sip_chats")
+
+namespace Corlen {
+namespace Sessions {
+namespace Sip {
+
+using Controllers::CommunicationSession;
+
+SipChats::SipChats(SessionManagerBase& session, SipService::FileTransfers* files, QObject* parent)
+    : QObject(parent), m_Session(&session) {
+    if (files) connect(files, &SipService::FileTransfers::offered, this, &SipChats::onOffered);
+}
+
+CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) {
+    if (!m_Session || peer.isEmpty()) return nullptr;
+    QPointer<CommunicationSession>& known = m_Chats[peer.toLower()];
+    if (known) return known;
+    Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();
+    auto* session = new CommunicationSession(comms);
+    Contacts::IContact* party = partyAt(m_Session->contactsManager().data(), peer, peer.mid(4));
+    auto* chat = new Controllers::ChatInterface(session);
+    chat->setParticipantAddresses({peer});
+    chat->setContactName(party ? party->getDisplayName() : peer);
+    chat->setChatModel(new Models::ChatModel(chat));
+    session->setChatInterface(chat);
+    if (party) session->setContact(party);
+    session->setState(CommunicationSession::Chat);
+    session->setChatActive(true);
+    carryDrops(session);
+    known = session;
+    if (comms) comms->announceSession(session, incoming);
+    return session;
+}
+
+void SipChats::carryDrops(CommunicationSession* session) {
+    QPointer<SessionManagerBase> manager(m_Session);
+    connect(session, &CommunicationSession::fileDropRequested, this, [manager, session](const QUrl& file) {
+        Controllers::FtController* ft = manager ? manager->getFtController() : nullptr;
+        if (!ft || !file.isLocalFile()) return;
+        const Contacts::IContact* party = session->getContact();
+        Controllers::ChatInterface* chat = session->getChatInterface();
+        if (chat && !chat->isMultiUserChat())
+            ft->startFileTransfer(chat, file.toLocalFile());
+        else if (party)
+            ft->sendFile(party->getCallUri(), file.toLocalFile());
+    });
+}
+
+void SipChats::onOffered(SipService::IncomingFile* file) {
+    if (!sessionWith(file->peer(), true)) OVRA_WARN << "A file offered without a sender";
+}
+
+}  // namespace Sip
+}  // namespace Sessions
+}  // namespace Corlen
