@@ -2,7 +2,6 @@
 // services at kamailio (templates/sip_service.cfg): the sender's chat asks
 // its file-transfer controller to send, the receiver's chat rows answer, and
 // what arrives is checked in the receiver's download folder.
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -26,21 +25,16 @@
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/file_digest.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 using Corlen::Data::FTAdapter;
 using Corlen::Sessions::SessionManagerBase;
+using TestSupport::sha1Of;
 using TestSupport::spinUntil;
 
-
-QByteArray sha1Of(const QString& path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return QByteArray();
-    return hash.result();
-}
 
 // Every entry of the folder, hidden ones too.
 QStringList entriesOf(const QString& folder) {

@@ -48,7 +48,16 @@ CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) 
     return session;
 }
 
+namespace {
+// The session action that sends files, as the windows number it.
+constexpr int kFileTransferAction = 10;
+}  // namespace
+
 void SipChats::carryDrops(CommunicationSession* session) {
+    // The window takes drops only while the session offers to send files.
+    QList<Actions::ActionData> actions = session->getActions();
+    actions << Actions::ActionData(kFileTransferAction);
+    session->setActions(actions);
     QPointer<SessionManagerBase> manager(m_Session);
     connect(session, &CommunicationSession::fileDropRequested, this, [manager, session](const QUrl& file) {
         Controllers::FtController* ft = manager ? manager->getFtController() : nullptr;

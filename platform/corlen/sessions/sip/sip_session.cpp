@@ -234,9 +234,9 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
     }
-    // The chats first: an offered file's window exists before its row.
-    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
+    // The row first: the chat's window and toast show the offer it holds.
     if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
