@@ -21,6 +21,8 @@
 #include "platform/corlen/models/roles.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sip_service/file_transfers.h"
 #include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
@@ -203,6 +205,17 @@ TEST_F(FilesThroughKamailio, ADeclinedFileEndsBothRowsAndLeavesNothing) {
     ASSERT_TRUE(rows.offered) << state.logTail();
     rows.offered->cancel();
     EXPECT_TRUE(reaches(rows.offered, FTAdapter::SCancelled, 5000));
+    EXPECT_TRUE(reaches(rows.sent, FTAdapter::SFailed, 15000)) << rows.sent->getState();
+    EXPECT_TRUE(entriesOf(bob->downloads.path()).isEmpty());
+}
+
+// A file past the receiver's cap is refused as it is offered.
+TEST_F(FilesThroughKamailio, AFilePastTheReceiversCapIsRefusedAtOnce) {
+    bob->client.sipSession()->fileTransfers()->setMaxReceiveSize(1000);
+    const Rows rows = offer(*alice, aliceAor(), *bob, bobAor(), makeFile("large.bin", 5000));
+    ASSERT_TRUE(rows.offered) << state.logTail();
+    EXPECT_EQ(FTAdapter::SCancelled, rows.offered->getState());
+    EXPECT_EQ(5000, rows.offered->getSize());
     EXPECT_TRUE(reaches(rows.sent, FTAdapter::SFailed, 15000)) << rows.sent->getState();
     EXPECT_TRUE(entriesOf(bob->downloads.path()).isEmpty());
 }
