@@ -68,7 +68,11 @@ void FileTransferBinding::update() {
     m_Row->setSize(qMax<qint64>(0, m_File->size()));
     m_Row->setBytesTransferred(m_File->bytesTransferred());
     if (!path.isEmpty()) m_Row->setLocalFilePath(path);
-    m_Row->setState(rowStateOf(*m_File));
+    const int state = rowStateOf(*m_File);
+    if (state == m_Row->getState()) return;
+    m_Row->setState(state);
+    // The chat tells of a received file that is not the one offered.
+    if (m_File->reason() == TransferFile::HashMismatch) m_Row->partial(FTAdapter::Corrupted);
 }
 
 }  // namespace Controllers

@@ -5,19 +5,24 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ovra/filetransfers/ft_interfaces.h"
 #include "ovra/sip/ft_msrp/msrp_ft_incoming.h"
+#include "platform/corlen/controllers/file_transfer_binding.h"
+#include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/sip_service/incoming_file.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/events_environment.h"
 
 namespace {
 
+using Corlen::Data::FTAdapter;
 using Corlen::SipService::IncomingFile;
 using Corlen::SipService::TransferFile;
 using Ovra::Core::Refcounting::SmartPtr;
@@ -51,6 +56,7 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
         Ending ending;
         TransferFile::State state;
         TransferFile::Reason reason;
+        int rowState;  // what the chat's row shows at the end
     };
     const std::string head = kFile.substr(0, 20), tail = kFile.substr(20);
     const int64_t size = static_cast<int64_t>(kFile.size());
@@ -59,21 +65,23 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
     for (int i = spelled.size() - 2; i > 0; i -= 2) spelled.insert(i, QLatin1Char(':'));
     const Case cases[] = {
         {"whole in two pieces", size, sha1Hex(kFile), 0, {{21, tail}, {1, head}}, LastChunk, TransferFile::Completed,
-         TransferFile::NoReason},
+         TransferFile::NoReason, FTAdapter::SSuccess},
         {"whole, the hash spelled with colons", size, spelled, 0, {{1, kFile}}, LastChunk, TransferFile::Completed,
-         TransferFile::NoReason},
+         TransferFile::NoReason, FTAdapter::SSuccess},
         {"whole without a hash", size, QString(), 0, {{1, kFile}}, LastChunk, TransferFile::Completed,
-         TransferFile::NoReason},
+         TransferFile::NoReason, FTAdapter::SSuccess},
         {"other bytes than the hash says", size, sha1Hex(kFile + "!"), 0, {{1, kFile}}, LastChunk,
-         TransferFile::Failed, TransferFile::HashMismatch},
+         TransferFile::Failed, TransferFile::HashMismatch, FTAdapter::SFailed},
         {"unknown size past the cap", -1, QString(), 30, {{1, head}, {21, tail}}, Silence, TransferFile::Failed,
-         TransferFile::TooLarge},
-        {"offered past the cap", size, QString(), 10, {}, Silence, TransferFile::Cancelled, TransferFile::TooLarge},
+         TransferFile::TooLarge, FTAdapter::SFailed},
+        {"offered past the cap", size, QString(), 10, {}, Silence, TransferFile::Cancelled, TransferFile::TooLarge,
+         FTAdapter::SCancelled},
         {"the peer fails midway", size, QString(), 0, {{1, head}}, PeerFails, TransferFile::Failed,
-         TransferFile::PeerFailed},
+         TransferFile::PeerFailed, FTAdapter::SFailed},
         {"the user cancels midway", size, QString(), 0, {{1, head}}, UserCancels, TransferFile::Cancelled,
-         TransferFile::NoReason},
-        {"the peer stalls", size, QString(), 0, {{1, head}}, Silence, TransferFile::Failed, TransferFile::Stalled},
+         TransferFile::NoReason, FTAdapter::SCancelled},
+        {"the peer stalls", size, QString(), 0, {{1, head}}, Silence, TransferFile::Failed, TransferFile::Stalled,
+         FTAdapter::SRemoteFailed},
     };
     Ovra::Test::EventsEnvironment environment;
     for (const Case& c : cases) {
@@ -90,16 +98,27 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
         limits.maxSize = c.cap;
         limits.stallMs = 200;
         IncomingFile file(transfer, QStringLiteral("sip:alice@example.test"), folder.path(), limits);
+        // The chat's row, as the controller makes it.
+        std::unique_ptr<FTAdapter> row(Corlen::Controllers::FileTransferBinding::rowFor(&file));
+        std::vector<int> partials;
+        QObject::connect(row.get(), &FTAdapter::transferPartial,
+                         [&](FTAdapter::PartialReason why) { partials.push_back(why); });
+        EXPECT_EQ(FTAdapter::Incoming, row->getDirection());
+        EXPECT_EQ(QStringLiteral("fox.txt"), row->getFileName());
         if (c.state == TransferFile::Cancelled && c.reason == TransferFile::TooLarge) {
             EXPECT_EQ(c.state, file.state());
             EXPECT_EQ(c.reason, file.reason());
+            EXPECT_EQ(c.rowState, row->getState());
             file.accept();
             EXPECT_EQ(c.state, file.state());
             EXPECT_TRUE(entriesOf(folder.path()).isEmpty());
             continue;
         }
-        file.accept();
+        EXPECT_EQ(FTAdapter::SAskingUser, row->getState());
+        // Accept on the row: into the download folder.
+        row->accept(QUrl());
         EXPECT_EQ(TransferFile::Accepting, file.state());
+        EXPECT_EQ(FTAdapter::SStarting, row->getState());
         const IncomingFile::TransferRef ref(transfer.Raw());
         transfer->sigOpened(ref, Ovra::Events::CallDirect);
         EXPECT_EQ(TransferFile::Transferring, file.state());
@@ -116,7 +135,7 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
             transfer->sigFailed(ref, Ovra::Filetransfers::FtFailed, Ovra::Events::CallDirect);
             break;
         case UserCancels:
-            file.cancel();
+            row->cancel();
             break;
         case Silence:
             spinUntil([&] { return file.isFinished(); }, 2000);
@@ -124,6 +143,9 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
         }
         EXPECT_EQ(c.state, file.state());
         EXPECT_EQ(c.reason, file.reason());
+        EXPECT_EQ(c.rowState, row->getState());
+        EXPECT_EQ(c.reason == TransferFile::HashMismatch ? std::vector<int>{FTAdapter::Corrupted} : std::vector<int>{},
+                  partials);
         if (c.state == TransferFile::Completed) {
             const QString path = QDir(folder.path()).filePath("fox.txt");
             EXPECT_EQ(path, file.localPath());
