@@ -132,6 +132,8 @@ private:
     SipCalls* m_Calls = nullptr;  // a child
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
+    // The registration's state as the session's SIP sub-session shows it.
+    Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;
