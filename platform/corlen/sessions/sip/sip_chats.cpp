@@ -22,9 +22,20 @@ namespace Sip {
 
 using Controllers::CommunicationSession;
 
+void SipFileChat::sendMessage(const QString&) {
+    OVRA_WARN << "Chat messages to a SIP address are not carried";
+    emit messageSendingFailed();
+}
+
 SipChats::SipChats(SessionManagerBase& session, SipService::FileTransfers* files, QObject* parent)
     : QObject(parent), m_Session(&session) {
     if (files) connect(files, &SipService::FileTransfers::offered, this, &SipChats::onOffered);
+    // Every chat and call, whichever service made it, sends files dropped on it.
+    if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
+        connect(comms, &Controllers::CommsSessionController::sessionCreated, this,
+                [this](CommunicationSession* created, bool) {
+                    if (created) carryDrops(created);
+                });
 }
 
 CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) {
@@ -32,9 +43,14 @@ CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) 
     QPointer<CommunicationSession>& known = m_Chats[peer.toLower()];
     if (known) return known;
     Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();
+    // A chat with the same user over another service shows the files too.
+    if (comms)
+        for (CommunicationSession* running : comms->commsList())
+            if (Controllers::FtController::peerOf(running->getChatInterface()).compare(peer, Qt::CaseInsensitive) == 0)
+                return running;
     auto* session = new CommunicationSession(comms);
     Contacts::IContact* party = partyAt(m_Session->contactsManager().data(), peer, peer.mid(4));
-    auto* chat = new Controllers::ChatInterface(session);
+    auto* chat = new SipFileChat(session);
     chat->setParticipantAddresses({peer});
     chat->setContactName(party ? party->getDisplayName() : peer);
     chat->setChatModel(new Models::ChatModel(chat));
@@ -54,6 +70,11 @@ constexpr int kFileTransferAction = 10;
 }  // namespace
 
 void SipChats::carryDrops(CommunicationSession* session) {
+    const Controllers::ChatInterface* chat = session->getChatInterface();
+    if (m_Carried.contains(session) || (chat && chat->isMultiUserChat()) || (!chat && !session->getContact()))
+        return;
+    m_Carried.insert(session);
+    connect(session, &QObject::destroyed, this, [this, session] { m_Carried.remove(session); });
     // The window takes drops only while the session offers to send files.
     QList<Actions::ActionData> actions = session->getActions();
     actions << Actions::ActionData(kFileTransferAction);

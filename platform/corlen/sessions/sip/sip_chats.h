@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+
+#include "platform/corlen/controllers/chat_interface.h"
 
 namespace Corlen {
 namespace Controllers {
@@ -17,10 +20,24 @@ namespace Sessions {
 class SessionManagerBase;
 namespace Sip {
 
+// The chat of a SIP address that offered a file: its window shows the
+// transfers. It carries no messages yet: one typed there is reported as not
+// sent rather than lost quietly.
+class SipFileChat : public Corlen::Controllers::ChatInterface {
+    Q_OBJECT
+public:
+    using ChatInterface::ChatInterface;
+
+public slots:
+    void sendMessage(const QString& text) override;
+};
+
 // The chats with SIP addresses, as the windows see them: one communication
 // session with a chat per address, made when a file is offered from there
-// or when the user asks for one, carrying the files dropped on it. Its
-// messages come with the MSRP chat; until then the chat shows the files.
+// unless a chat with that user runs already.
+// Files dropped on its chats' and the SIP calls' windows go to their party
+// over SIP; a one-to-one chat of another service is given the same when it
+// is announced.
 class SipChats : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +47,8 @@ public:
     // The chat session with that SIP address, made and announced on first
     // need; null without an address.
     Corlen::Controllers::CommunicationSession* sessionWith(const QString& peer, bool incoming);
-    // Files dropped on any of the session's windows go to its party.
+    // Files dropped on the session's window go to its party. Before the
+    // session is announced: its window reads the send-file action once.
     void carryDrops(Corlen::Controllers::CommunicationSession* session);
 
 private:
@@ -38,6 +56,7 @@ private:
 
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     QHash<QString, QPointer<Corlen::Controllers::CommunicationSession>> m_Chats;
+    QSet<const Corlen::Controllers::CommunicationSession*> m_Carried;
 };
 
 }  // namespace Sip
