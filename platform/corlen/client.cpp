@@ -268,6 +268,7 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
+    account.downloadFolder = m_DownloadFolder;
     applyUserSrtpSetting(account.media);
     if (m_Account && m_Account->voiceMail) account.messageSummaryAccount = m_Account->voiceMail->messageSummaryAccount;
     if (!account.user.valid) {

@@ -112,6 +112,8 @@ public:
     // The SIP service's times and the first local port it tries.
     void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
+    // Where files received over SIP go; empty: the system's download folder.
+    void setDownloadFolder(const QString& folder) { m_DownloadFolder = folder; }
     // Why the last sign-in failed, as logged; empty after a success.
     QString signinErrorText() const { return m_SigninErrorText; }
     // How the SIP service's calls encrypt their media and which encodings
@@ -235,6 +237,7 @@ private:
     QString m_SigninErrorText;
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
+    QString m_DownloadFolder;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;

@@ -31,6 +31,7 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/document_server.h"
@@ -49,25 +50,7 @@ using TestSupport::spinUntil;
 const double kAliceTone = 440;
 const double kBobTone = 1000;
 
-Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user, const std::string& password) {
-    Corlen::Utils::Credentials::CredentialsData data;
-    data.setUsername(QString::fromStdString(user));
-    data.setPassword(QString::fromStdString(password));
-    Corlen::Utils::Credentials::UserCredentials all;
-    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
-    return all;
-}
 
-Corlen::SipService::Timings quickTimings() {
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    timings.t2Ms = 400;
-    timings.t4Ms = 500;
-    timings.retryFirstMs = 200;
-    timings.retryCapMs = 1000;
-    timings.signOutWaitMs = 2000;
-    return timings;
-}
 
 bool hears(const RecordedAudio& recording, double tone) {
     const QVector<qint16> second = recording.last(1000);
@@ -115,7 +98,7 @@ public:
                                  QDir().mkpath(dataFolder);
                                  dir.setPath(dataFolder);
                              });
-        client.setSipTimings(quickTimings());
+        client.setSipTimings(Interop::quickCoreTimings());
         client.setSipLocalPort(localPort);
         client.setSipMediaSettings(media);
         QObject::connect(&client, &Corlen::Client::sessionOpened, [this](SessionManagerBase& session) {
@@ -135,7 +118,7 @@ public:
         }
     }
     bool signIn(const std::string& address, const std::string& user, const std::string& password) {
-        client.signin(credentials(user, password), QString::fromStdString(address), nullptr, nullptr);
+        client.signin(Interop::coreCredentials(user, password), QString::fromStdString(address), nullptr, nullptr);
         if (!spinUntil([&] { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; },
                        15000))
             return false;

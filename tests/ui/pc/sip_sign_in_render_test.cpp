@@ -81,15 +81,8 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     ASSERT_NO_FATAL_FAILURE(
         PondrelTest::dialFromDialpad(app().getMainWindow(), number, Corlen::Actions::Action::Call));
 
-    QPointer<QML::CommunicationsWindow> window;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            for (QWindow* shown : QGuiApplication::topLevelWindows())
-                if (auto* comms = qobject_cast<QML::CommunicationsWindow*>(shown))
-                    if (comms->isVisible()) window = comms;
-            return !window.isNull();
-        },
-        10000));
+    QPointer<QML::CommunicationsWindow> window = shownWindow<QML::CommunicationsWindow>(10000);
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     QPointer<CallBasePtr> call = app().getClient()->sipSession()->calls()->calls().value(0);
     ASSERT_TRUE(call);

@@ -1,7 +1,9 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QStandardPaths>
 
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
@@ -19,6 +21,9 @@
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/message_waiting_watch.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_chats.h"
+#include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -99,6 +104,7 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 SipSession::~SipSession() {
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_MessageWaiting.reset();
@@ -169,6 +175,7 @@ void SipSession::startStack(const QString& ip) {
     m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
+    startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -178,6 +185,7 @@ void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
         delete m_Calls;
         m_Calls = nullptr;
+        dropFileTransfers();
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -248,6 +256,9 @@ void SipSession::attach(SessionManagerBase& session) {
             audio->useEngine(&m_Calls->audioEngine());
     }
     watchMessageWaiting();
+    // The row first: the chat's window and toast show the offer it holds.
+    if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -267,6 +278,21 @@ void SipSession::attach(SessionManagerBase& session) {
     connect(contacts.data(),
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+void SipSession::startFileTransfers() {
+    SipService::FileTransfers::Options options;
+    options.downloadFolder = m_Account.downloadFolder;
+    if (options.downloadFolder.isEmpty())
+        options.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(options.downloadFolder);
+    m_Files = new SipService::FileTransfers(m_Stack, options, this);
+    if (!m_Files->start()) OVRA_WARN << "No file transfers: no MSRP port";
+}
+
+void SipSession::dropFileTransfers() {
+    delete m_Files;
+    m_Files = nullptr;
 }
 
 void SipSession::publishOwnPresence() {
@@ -358,6 +384,7 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
     const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
     if (controller) {
@@ -409,6 +436,7 @@ void SipSession::signOut() {
     m_SigningOut = true;
     if (m_Calls)
         for (SipCall* call : m_Calls->calls()) call->close();
+    if (m_Files) m_Files->hangUpAll();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
@@ -433,6 +461,7 @@ void SipSession::finishSignOut() {
     m_SignOutDeadline.stop();
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     m_SubSession->setState(SubSession::Disconnected);

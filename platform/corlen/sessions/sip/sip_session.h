@@ -33,6 +33,7 @@ class PresenceData;
 }
 namespace SipService {
 class MessageWaitingWatch;
+class FileTransfers;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -41,6 +42,7 @@ namespace Sessions {
 namespace Sip {
 
 class SipCalls;
+class SipChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -58,6 +60,8 @@ public:
         // The voice mail box whose message summary is followed; none: no
         // voice mail to follow.
         QString messageSummaryAccount;
+        // Where received files go; empty: the system's download folder.
+        QString downloadFolder;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -76,6 +80,8 @@ public:
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
+    // Files to and from SIP addresses; null before the stack started.
+    Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
     // Control face: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
@@ -105,6 +111,8 @@ private:
     void publishOwnPresence();
     // Follows the voice mail box's counts into the session's holder.
     void watchMessageWaiting();
+    void startFileTransfers();
+    void dropFileTransfers();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -129,6 +137,8 @@ private:
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
+    SipChats* m_Chats = nullptr;                           // a child
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;
