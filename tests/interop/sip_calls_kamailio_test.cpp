@@ -45,6 +45,7 @@ using TestSupport::spinUntil;
 
 const double kAliceTone = 440;
 const double kBobTone = 1000;
+const double kCarolTone = 600;
 
 Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user, const std::string& password) {
     Corlen::Utils::Credentials::CredentialsData data;
@@ -240,7 +241,7 @@ protected:
 
     // Carol's core beside Alice's and Bob's.
     void signInCarol() {
-        carol.reset(new Core(ports.port(7), kBobTone, SipCall::MediaSettings()));
+        carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
         ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
     }
     // Bob forwards to Carol with that service.
@@ -697,6 +698,61 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
     followed->close();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
+}
+
+// Alice talks with Bob and, Bob on hold, with Carol; she drops Bob's call on
+// Carol's, handing Bob to Carol attended: her REFER names Carol's call (Replaces), Bob's core calls Carol
+// with Replaces and Referred-By, Carol's core answers that call at once in
+// place of Alice's, and Bob and Carol hear each other while both of Alice's
+// calls are over.
+TEST_F(SipCallsTest, AttendedTransferReplacesAlicesCallWithCarolByBobs) {
+    signIn();
+    signInCarol();
+    answeredCall();
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+    QPointer<SipCall> consultation = alice->place(aor(2));
+    ASSERT_TRUE(consultation);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    atCarol->accept();
+    ASSERT_TRUE(reaches(consultation, CallBasePtr::Active)) << state.logTail();
+    keepKeys(consultation);
+    keepKeys(atCarol);
+
+    // As the windows ask for it when one call is dropped on the other.
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QSignalSpy finished(outgoing.data(), &SipCall::transferFinished);
+    alice->sessions.front()->setCallTransferAssociatedSession(alice->sessions.back(), true);
+    alice->sessions.front()->transferCall(QString());
+    ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2 && carol->sessions.size() == 2; }, 15000))
+        << state.logTail();
+    QPointer<SipCall> followed = qobject_cast<SipCall*>(bob->sessions.back()->getCall());
+    QPointer<SipCall> replacement = qobject_cast<SipCall*>(carol->sessions.back()->getCall());
+    ASSERT_TRUE(followed && replacement);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    EXPECT_TRUE(replacement->isIncoming());
+    EXPECT_EQ(replacement->getNumber(), QString::fromStdString(state.users.at(1).first));
+    EXPECT_EQ(replacement->referredBy(), aor(0));
+    // Carol's core answered by itself: nobody pressed a button there.
+    ASSERT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(replacement, CallBasePtr::Active)) << state.logTail();
+    keepKeys(followed);
+    keepKeys(replacement);
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(consultation, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    EXPECT_TRUE(atCarol->getErrorText().isEmpty()) << qPrintable(atCarol->getErrorText());
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_TRUE(finished.front().at(0).toBool());
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kCarolTone); }, 10000))
+        << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kBobTone); }, 10000))
+        << "Carol heard " << heardText(carol->heard());
+    followed->close();
+    EXPECT_TRUE(reaches(replacement, CallBasePtr::Ended));
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ public:
     bool setSessionExtraInfo(const TextList& info) override;
     TextList sessionExtraInfo() const override;
     void setAnonymousCall() override;
+    // The call to open takes another dialog's place (attended transfer,
+    // pick-up): its INVITE carries these Replaces and Referred-By values.
+    void setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy);
     bool isConference() const override;
     UriRef getConferenceInitiator() const override;
     UriRef getConferenceId() const override;
@@ -144,6 +147,8 @@ public:
     Bytes m_TransferIdTag;
     bool m_Outgoing;
     bool m_Anonymous;
+    Bytes m_Replaces;
+    SmartPtr<UriHeaderPtr> m_ReferredBy;
     SmartPtr<PendingData> m_PendingUpdate;
     bool m_SubscribeConferenceInfo;
     // While our own re-offer is under way, the state it was sent from (to

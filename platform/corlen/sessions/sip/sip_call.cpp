@@ -43,10 +43,14 @@ QList<CodecEntry> offeredCodecs(const QList<QByteArray>& wanted) {
     return picked;
 }
 
+Ovra::Sip::Dialogs::MediaSessionPtr* mediaSessionOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    return sip && !sip->m_Call.isNull() ? sip->m_Call->m_MediaSession.Raw() : nullptr;
+}
+
 // The part's whole media session goes, so that nothing holds the call.
 void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
-    if (sip && !sip->m_Call.isNull() && !sip->m_Call->m_MediaSession.isNull()) sip->m_Call->m_MediaSession->Reset();
+    if (Ovra::Sip::Dialogs::MediaSessionPtr* session = mediaSessionOf(call)) session->Reset();
 }
 
 // "mm:ss", with the hours in front once there are any.
@@ -111,6 +115,17 @@ void SipCall::release() {
     m_Stream->stop();
 }
 
+void SipCall::setReplacing(const QByteArray& replaces, const SmartPtr<Ovra::Sip::UriHeaderPtr>& referredBy) {
+    m_Replaces = replaces;
+    m_ReplacingReferrer = referredBy;
+}
+
+bool SipCall::offerReplaces(const OvraCall& offered, const SipCall* other) {
+    const Ovra::Sip::Dialogs::MediaSessionPtr* ours = mediaSessionOf(offered);
+    const Ovra::Sip::Dialogs::MediaSessionPtr* theirs = other ? mediaSessionOf(other->m_Call) : nullptr;
+    return ours && theirs && ours->m_ReplacedSession.Raw() == theirs;
+}
+
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const { return dialogOf(m_Call); }
 
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialogOf(const OvraCall& call) {
@@ -142,6 +157,9 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     }
     listen();
     if (anonymous) m_Call->setAnonymousCall();
+    if (!m_Replaces.isEmpty())
+        if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+            sip->setReplacing(Ovra::Bytes(m_Replaces.constData(), m_Replaces.size()), m_ReplacingReferrer);
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;
@@ -285,6 +303,11 @@ void SipCall::answer() {
     m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
 }
 
+void SipCall::acceptReplacement() {
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
 void SipCall::confirmCall() {
     CallBasePtr::confirmCall();
     if (m_Call.isNull() || getCallState() != Incoming) return;
@@ -312,6 +335,16 @@ void SipCall::sendDTMF(int tone) {
     // Without telephone events agreed there is no other way: libovra's call
     // sends no DTMF INFO.
     if (!m_Stream->isRunning() || !m_Stream->sendDtmf(tone)) OVRA_INFO << "No telephone events for the tone";
+}
+
+void SipCall::transferTo(SipCall* other) {
+    const SmartPtr<Ovra::Sip::UriPtr> target = other ? other->getRemoteUri() : SmartPtr<Ovra::Sip::UriPtr>();
+    CallBasePtr::transfer(target.isNull() ? QString() : text(target->toString(false)));
+    if (m_Call.isNull() || target.isNull() || other->m_Call.isNull() ||
+        m_Call->SendRefer(target, other->m_Call).isNull()) {
+        OVRA_WARN << "The attended transfer was not sent";
+        emit transferFinished(false, 0);
+    }
 }
 
 void SipCall::transfer(const QString& target) {

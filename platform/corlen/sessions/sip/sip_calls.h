@@ -15,7 +15,9 @@
 
 namespace Ovra {
 namespace Sip {
+class MessagePtr;
 class StackPtr;
+class UriHeaderPtr;
 class UriPtr;
 namespace Call {
 class CallerPtr;
@@ -80,7 +82,18 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
+    // What a call placed for a transfer carries: the dialog it replaces
+    // and who referred us.
+    struct Replacing {
+        QByteArray replaces;
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
+    };
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
+                     const Replacing& replacing = Replacing());
+    // An offered call that takes the place of one of ours (attended
+    // transfer, pick-up) is answered at once; false for any other call.
+    bool takeReplacement(const SipCall::OvraCall& call,
+                         const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& invite);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     // A call of ours answered 3xx: a new call to the target, as far as

@@ -346,6 +346,18 @@ void SipSession::present(SipCall* call, bool incoming) {
             emit guardedController->confirmIncomingCall(strongOf(handle),
                                                         active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
+    // A number is a blind transfer; none hands the call to the party of the
+    // associated session's call (attended).
+    connect(communication, &Controllers::CommunicationSession::callTransferRequested, call,
+            [this, communication, call](const QString& number) {
+                if (number.isEmpty()) {
+                    auto* other = qobject_cast<Controllers::CommunicationSession*>(
+                        communication->getCallTransferAssociatedSession());
+                    call->transferTo(other ? qobject_cast<SipCall*>(other->getCall()) : nullptr);
+                } else {
+                    call->transfer(m_Calls ? m_Calls->addressFor(number) : number);
+                }
+            });
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });
