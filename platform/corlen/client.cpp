@@ -267,6 +267,7 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
+    if (m_Account) account.monitoredUsers = m_Account->monitoredUsers;
     applyUserSrtpSetting(account.media);
     if (!account.user.valid) {
         failSignin(SessionManagerBase::AuthenticationFailed);

@@ -151,6 +151,14 @@ SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redire
     return call;
 }
 
+SipCall* SipCalls::pickUp(const QString& caller, const QByteArray& replaces) {
+    const SmartPtr<Ovra::Sip::UriPtr> remote = uriOf(caller);
+    if (remote.isNull() || replaces.isEmpty()) return nullptr;
+    Replacing replacing;
+    replacing.replaces = replaces;
+    return placeTo(remote, 0, replacing);
+}
+
 void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer) {
     OVRA_INFO << "Transferred to " << refer->getTarget()->toMaskedString(true);
     m_Refers.append(refer);

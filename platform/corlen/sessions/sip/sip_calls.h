@@ -54,6 +54,9 @@ public:
     // to a number or user name of the user's domain; null when the text
     // names no one. The call may end at once (see its errorText).
     SipCall* placeCall(const QString& address);
+    // Takes a call that rings elsewhere: a call to caller that replaces the
+    // ringing dialog (the Replaces value); null when caller names no one.
+    SipCall* pickUp(const QString& caller, const QByteArray& replaces);
     QList<SipCall*> calls() const;
     // A running call other than call that is active (not on hold); null
     // when there is none.

@@ -13,6 +13,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/monitored_lines.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
@@ -92,6 +93,7 @@ SipSession::~SipSession() {
     m_Calls = nullptr;
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -190,6 +192,7 @@ void SipSession::onRegistered() {
         watch->stop();
         watch->start();
     }
+    if (m_Lines) m_Lines->restart();
     if (m_Reconnecting) {
         m_Reconnecting = false;
         emit reconnectingChanged(false);
@@ -237,6 +240,9 @@ void SipSession::attach(SessionManagerBase& session) {
                 &SipSession::publishOwnPresence);
         publishOwnPresence();
     }
+    if (session.getBlfHolder() && !m_Account.monitoredUsers.isEmpty() && !m_Stack.isNull())
+        m_Lines.reset(new MonitoredLines(m_Stack, m_Timings, contacts.data(), session.getBlfHolder().data(),
+                                         m_Account.monitoredUsers));
     for (Contacts::IContact* contact : contacts->getContacts()) follow(*contact);
     // By signature: the source type is only declared.
     connect(contacts.data(),
@@ -309,7 +315,18 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
-        QString address = contact->getProperty(key).toString();
+        // A dial string is used once, as the call action it was set for.
+        const bool dialled = contact->isDialStringUsed();
+        contact->setDialStringUsed(false);
+        if (dialled && m_Lines && m_Session) {
+            if (const std::optional<Contacts::BlfController::Pickup> pickup =
+                    m_Lines->pickupFor(contact->getDialString(), m_Session->getCallPickupCode())) {
+                OVRA_INFO << "Picking up a monitored line's call";
+                m_Calls->pickUp(pickup->caller, pickup->dialog);
+                continue;
+            }
+        }
+        QString address = dialled ? contact->getDialString() : contact->getProperty(key).toString();
         if (address.isEmpty()) address = contact->getCallUri();
         if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
     }
@@ -403,6 +420,7 @@ void SipSession::signOut() {
     }
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    if (m_Lines) m_Lines->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -435,6 +453,7 @@ void SipSession::releaseLibrary() {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -39,6 +40,7 @@ class RegistrationKeeper;
 namespace Sessions {
 namespace Sip {
 
+class MonitoredLines;
 class SipCalls;
 
 // The session's connection to a SIP server: it registers the user, keeps the
@@ -54,6 +56,7 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        QStringList monitoredUsers;  // the team-telephony lines the user watches
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -122,6 +125,7 @@ private:
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    std::unique_ptr<MonitoredLines> m_Lines;
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;

@@ -41,9 +41,18 @@ protected:
     // The program started and signed in as that account of the kamailio
     // through the login window, its main window open.
     void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
+        signInAt(kamailio, "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort), account, loginShot);
+    }
+    // The same through another address the user types (a device-management
+    // document's, say).
+    void signInAt(const Interop::OwnKamailio& kamailio, const std::string& address, size_t account,
+                  const char* loginShot = nullptr) {
         ASSERT_TRUE(kamailio.state.loaded);
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(start());
+        // A case may have started the program already, to serve a document.
+        if (!m_App) {
+            ASSERT_TRUE(start());
+        }
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
@@ -53,7 +62,6 @@ protected:
         ASSERT_TRUE(login);
         login->showLoginDialog(false, false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
         const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
         type(findItem(login->rootObject(), "teqaAddressField"), address);
         QQuickItem* username = findItem(login->rootObject(), "usernameBox");
@@ -66,7 +74,7 @@ protected:
         QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
 
         ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << kamailio.state.logTail();
+            << app().getClient()->signinErrorText().toStdString() << kamailio.state.logTail();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
         ASSERT_NE(app().getClient()->sipSession(), nullptr);
     }
