@@ -78,6 +78,7 @@ public:
     void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
     void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
     void transferRequested(CallRef, IncomingRefer refer) { emit m_Call.transferRequested(refer); }
+    void dtmfInfo(CallRef, int tone) { emit m_Call.dtmfReceived(tone); }
 
 private:
     SipCall& m_Call;
@@ -142,6 +143,8 @@ void SipCall::listen() {
     Connect(m_Call->sigReferDone, m_Listener.get(), &Listener::referDone);
     Connect(m_Call->sigReferFailed, m_Listener.get(), &Listener::referFailed);
     Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
+    if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+        Connect(sip->sigDtmfInfoReceived, m_Listener.get(), &Listener::dtmfInfo);
 }
 
 bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
@@ -332,9 +335,10 @@ void SipCall::toggleHold() {
 
 void SipCall::sendDTMF(int tone) {
     CallBasePtr::sendDTMF(tone);
-    // Without telephone events agreed there is no other way: libovra's call
-    // sends no DTMF INFO.
-    if (!m_Stream->isRunning() || !m_Stream->sendDtmf(tone)) OVRA_INFO << "No telephone events for the tone";
+    if (m_Stream->isRunning() && m_Stream->sendDtmf(tone)) return;
+    // No telephone events agreed: the tone goes by INFO.
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+    if (!sip || !sip->SendDtmfInfo(tone)) OVRA_INFO << "The tone could not be sent";
 }
 
 void SipCall::transferTo(SipCall* other) {

@@ -114,7 +114,8 @@ public:
     static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
 signals:
-    // An RFC 4733 event from the far end, numbered as sendDTMF's tones.
+    // A tone from the far end (an RFC 4733 event, or an INFO when no
+    // telephone events were agreed), numbered as sendDTMF's tones.
     void dtmfReceived(int tone);
     // The far end's answer to a transfer: success or failure with its status.
     void transferFinished(bool succeeded, int status);
