@@ -1,5 +1,7 @@
 #include "platform/corlen/contacts/blf_controller.h"
 
+#include "platform/corlen/actions/action.h"
+
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/monitored_contacts_model.h"
 
@@ -21,6 +23,9 @@ BlfController::BlfController(Contacts* contacts, const QStringList& addresses, Q
         contact->setCallUri(address);
         contact->setTextAttribute(Attributes::BlfLineNumber, address);
         contact->setBlfState(IContact::BlfOffline);
+        // A line is called, and its ringing call answered (picked up).
+        contact->setActions({Actions::ActionData(Actions::Action::Call),
+                             Actions::ActionData(Actions::Action::AnswerCall)});
         contacts->setContactAddress(address, contact);
         contacts->monitoredContacts()->addContact(contact);
         m_Lines.insert(address, Line{contact, QString(), std::nullopt});

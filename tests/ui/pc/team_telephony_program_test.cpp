@@ -2,7 +2,8 @@
 // with an account that monitors Bob's line; the team-telephony window lists
 // the line, and while Alice calls Bob (two cores of their own beside the
 // program, at the same kamailio) the line shows "Ringing" with Alice as the
-// caller and blinks; once Alice gives up it is available again.
+// caller and blinks; its answer button picks the call up, and Bob's line is
+// available again.
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -80,7 +81,7 @@ protected:
     std::unique_ptr<Corlen::Client> bob;
 };
 
-TEST_F(TeamTelephonyProgramTest, TheMonitoredLineRingsAndBlinksWhileItsUserIsCalled) {
+TEST_F(TeamTelephonyProgramTest, TheMonitoredLineRingsBlinksAndIsPickedUp) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
     ASSERT_TRUE(kamailio.state.loaded);
     const std::string domain = kamailio.state.domain;
@@ -126,9 +127,24 @@ TEST_F(TeamTelephonyProgramTest, TheMonitoredLineRingsAndBlinksWhileItsUserIsCal
     EXPECT_EQ(tip, QStringLiteral("alice"));
     save(window, "team_telephony_ringing.png");
 
-    call->close();
+    // Carol clicks the line's answer button: her program calls Alice in
+    // place of Alice's ringing call to Bob.
+    QQuickItem* answer = findItem(line, "answerButton");
+    ASSERT_TRUE(answer && answer->isVisible());
+    const QPointF centre = answer->mapToScene(QPointF(answer->width() / 2, answer->height() / 2));
+    QTest::mouseClick(window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    Corlen::Sessions::Sip::SipCalls* calls = app().getClient()->sipSession()->calls();
+    ASSERT_TRUE(spinUntil([&] { return calls->calls().size() == 1; }, 10000)) << kamailio.state.logTail();
+    QPointer<CallBasePtr> picked = calls->calls().front();
+    EXPECT_TRUE(spinUntil([&] { return picked && picked->getCallState() == CallBasePtr::Active; }, 15000))
+        << kamailio.state.logTail();
+    EXPECT_EQ(picked->getNumber(), QStringLiteral("alice"));
+    // Alice's call to Bob gave way; Bob's line is free again.
+    EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, 10000));
     EXPECT_TRUE(spinUntil([&] { return rowText(line) == "bob (Available)"; }, 10000)) << rowText(line);
     EXPECT_FALSE(blink->property("running").toBool());
+    picked->close();
+    EXPECT_TRUE(spinUntil([&] { return !picked || picked->getCallState() == CallBasePtr::Ended; }, 10000));
 }
 
 }  // namespace
