@@ -126,6 +126,8 @@ private:
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
     std::unique_ptr<MonitoredLines> m_Lines;
+    // The registration's state as the session's SIP sub-session shows it.
+    Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;
