@@ -269,6 +269,7 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
     account.downloadFolder = m_DownloadFolder;
+    if (m_Account) account.monitoredUsers = m_Account->monitoredUsers;
     applyUserSrtpSetting(account.media);
     if (m_Account && m_Account->voiceMail) account.messageSummaryAccount = m_Account->voiceMail->messageSummaryAccount;
     if (!account.user.valid) {

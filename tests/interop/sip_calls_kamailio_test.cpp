@@ -17,6 +17,7 @@
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -49,6 +50,7 @@ using TestSupport::spinUntil;
 
 const double kAliceTone = 440;
 const double kBobTone = 1000;
+const double kCarolTone = 600;
 
 
 
@@ -141,6 +143,10 @@ public:
         const size_t seen = taken;
         if (!spinUntil([&] { return offered.size() > seen; }, ms)) return nullptr;
         return qobject_cast<SipCall*>(offered[taken++].data());
+    }
+    // The call of the session announced last.
+    SipCall* latestCall() const {
+        return sessions.empty() || !sessions.back() ? nullptr : qobject_cast<SipCall*>(sessions.back()->getCall());
     }
     Corlen::Controllers::CommsSessionController* comms() const {
         return client.getSession()->getCommsSessionController();
@@ -241,9 +247,42 @@ protected:
 
     // Carol's core beside Alice's and Bob's.
     void signInCarol() {
-        carol.reset(new Core(ports.port(7), kBobTone, SipCall::MediaSettings()));
+        carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
         ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
     }
+    // Carol's core signed in with an account that monitors Bob's line.
+    void signInCarolMonitoringBob() {
+        m_Documents.reset(new TestSupport::DocumentServer);
+        ASSERT_TRUE(m_Documents->listen());
+        m_Documents->serve(QStringLiteral("/carol.json"),
+                           QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                     std::to_string(state.sipPort) + R"(", "domain": ")" +
+                                                     state.domain + R"("}}, "monitoredUsers": [")" +
+                                                     aor(1).toStdString() + R"("]})"));
+        carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(carol->signIn(m_Documents->url(QStringLiteral("/carol.json")).toStdString(), user(2),
+                                  state.users.at(2).second))
+            << state.logTail();
+        auto holder = carol->client.getSession()->getBlfHolder();
+        ASSERT_TRUE(holder && holder->isControllerReady());
+        bobsLine = holder->blfController()->line(aor(1));
+        ASSERT_TRUE(bobsLine);
+    }
+    bool lineIs(Corlen::Contacts::IContact::BlfState state, int ms = 10000) {
+        return spinUntil([&] { return bobsLine && bobsLine->getBlfState() == state; }, ms);
+    }
+    // Carol picks Bob's ringing line up as the team-telephony window does:
+    // the line's number dialled by the call action.
+    void carolPicksUpBobsLine() {
+        Corlen::Sessions::SessionManagerBase* session = carol->client.getSession();
+        const QString dialString = bobsLine->getTextAttribute(Corlen::Contacts::Attributes::BlfLineNumber);
+        const Corlen::Contacts::ContactPtr target = session->contactsManager()->getContactByAddress(dialString, true, 0);
+        ASSERT_TRUE(target);
+        target->setDialString(dialString);
+        target->setDialStringUsed(true);
+        carol->comms()->createCall({target}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+    }
+
     // Bob forwards to Carol with that service.
     Corlen::Services::CallSettingsObject* bobForwardsToCarol(Corlen::Services::CallSettingsObject::Type type) {
         Corlen::Services::CallSettingsObject* forwarding = bob->callSetting(type);
@@ -255,7 +294,7 @@ protected:
     // who answers it (atCarol) and then hears Alice hang up.
     void carolAnswersTheForwardedCall(const QPointer<SipCall>& atCarol) {
         ASSERT_EQ(alice->sessions.size(), 2u);
-        QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        QPointer<SipCall> forwarded = alice->latestCall();
         ASSERT_TRUE(forwarded);
         EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
         atCarol->accept();
@@ -271,8 +310,10 @@ protected:
     QPointer<SipCall> incoming;
     std::unique_ptr<TestSupport::PeerProcess> baresip;
     QList<QByteArray> keys;
+    QPointer<Corlen::Contacts::IContact> bobsLine;
 
 private:
+    std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     QTemporaryDir m_Settings;
 };
 
@@ -827,7 +868,7 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     outgoing->transfer(aor(2));
     ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2; }, 15000))
         << state.logTail() << qPrintable(baresip->report());
-    QPointer<SipCall> followed = qobject_cast<SipCall*>(bob->sessions.back()->getCall());
+    QPointer<SipCall> followed = bob->latestCall();
     ASSERT_TRUE(followed);
     EXPECT_FALSE(followed->isIncoming());
     EXPECT_NE(followed.data(), incoming.data());
@@ -861,6 +902,122 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_EQ(bob->history().last().outcome, Outcome::Answered);
     EXPECT_EQ(bob->history().last().direction, Corlen::Databases::Comms::Record::Direction::Outgoing);
     EXPECT_EQ(bob->history().last().address, aor(2));
+}
+
+// Alice talks with Bob and, Bob on hold, with Carol; she drops Bob's call on
+// Carol's, handing Bob to Carol attended: her REFER names Carol's call (Replaces), Bob's core calls Carol
+// with Replaces and Referred-By, Carol's core answers that call at once in
+// place of Alice's, and Bob and Carol hear each other while both of Alice's
+// calls are over.
+TEST_F(SipCallsTest, AttendedTransferReplacesAlicesCallWithCarolByBobs) {
+    signIn();
+    signInCarol();
+    answeredCall();
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+    QPointer<SipCall> consultation = alice->place(aor(2));
+    ASSERT_TRUE(consultation);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    atCarol->accept();
+    ASSERT_TRUE(reaches(consultation, CallBasePtr::Active)) << state.logTail();
+    keepKeys(consultation);
+    keepKeys(atCarol);
+
+    // As the windows ask for it when one call is dropped on the other.
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QSignalSpy finished(outgoing.data(), &SipCall::transferFinished);
+    alice->sessions.front()->setCallTransferAssociatedSession(alice->sessions.back(), true);
+    alice->sessions.front()->transferCall(QString());
+    ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2 && carol->sessions.size() == 2; }, 15000))
+        << state.logTail();
+    QPointer<SipCall> followed = bob->latestCall();
+    QPointer<SipCall> replacement = carol->latestCall();
+    ASSERT_TRUE(followed && replacement);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    EXPECT_TRUE(replacement->isIncoming());
+    EXPECT_EQ(replacement->getNumber(), QString::fromStdString(state.users.at(1).first));
+    EXPECT_EQ(replacement->referredBy(), aor(0));
+    // Carol's core answered by itself: nobody pressed a button there.
+    ASSERT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(replacement, CallBasePtr::Active)) << state.logTail();
+    keepKeys(followed);
+    keepKeys(replacement);
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(consultation, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    EXPECT_TRUE(atCarol->getErrorText().isEmpty()) << qPrintable(atCarol->getErrorText());
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_TRUE(finished.front().at(0).toBool());
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kCarolTone); }, 10000))
+        << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kBobTone); }, 10000))
+        << "Carol heard " << heardText(carol->heard());
+    followed->close();
+    EXPECT_TRUE(reaches(replacement, CallBasePtr::Ended));
+}
+
+// Carol monitors Bob's line: idle, ringing with Alice as the caller while
+// Alice calls him, busy while they talk, idle again when they hang up.
+TEST_F(SipCallsTest, AMonitoredLineShowsIdleRingingWithTheCallerInACallAndIdleAgain) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    auto holder = carol->client.getSession()->getBlfHolder();
+    EXPECT_TRUE(holder->getBlfRemoteCallerName(bobsLine->getId()).isEmpty());
+
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(lineIs(Line::BlfIncomingCall)) << bobsLine->getBlfState() << state.logTail();
+    EXPECT_EQ(holder->getBlfRemoteCallerName(bobsLine->getId()), QString::fromStdString(state.users.at(0).first));
+    incoming->accept();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    keepKeys(outgoing);
+    keepKeys(incoming);
+    ASSERT_TRUE(lineIs(Line::BlfBusyInCall)) << bobsLine->getBlfState() << state.logTail();
+    EXPECT_TRUE(holder->getBlfRemoteCallerName(bobsLine->getId()).isEmpty());
+    outgoing->close();
+    EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+}
+
+// Alice calls Bob, whose line rings at Carol's; Carol picks it up: her core
+// calls Alice with Replaces naming Alice's ringing call, Alice's core takes
+// Carol's call in its place and cancels the one to Bob, and Alice and Carol
+// hear each other.
+TEST_F(SipCallsTest, PickingUpAMonitoredLineTakesTheCallerFromTheRingingLine) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << state.logTail();
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(lineIs(Line::BlfIncomingCall)) << state.logTail();
+
+    carolPicksUpBobsLine();
+    ASSERT_TRUE(spinUntil([&] { return carol->sessions.size() == 1 && alice->sessions.size() == 2; }, 15000))
+        << state.logTail();
+    QPointer<SipCall> picked = carol->latestCall();
+    QPointer<SipCall> atAlice = alice->latestCall();
+    ASSERT_TRUE(picked && atAlice);
+    EXPECT_EQ(picked->getNumber(), QString::fromStdString(state.users.at(0).first));
+    ASSERT_TRUE(reaches(picked, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(atAlice, CallBasePtr::Active)) << state.logTail();
+    keepKeys(picked);
+    keepKeys(atAlice);
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kAliceTone); }, 10000))
+        << "Carol heard " << heardText(carol->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kCarolTone); }, 10000))
+        << "Alice heard " << heardText(alice->heard());
+    picked->close();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
 }
 
 }  // namespace

@@ -488,6 +488,9 @@ class BlfHolder : public IServiceHolder {
 public:
     using IServiceHolder::IServiceHolder;
 
+    // The account monitors lines: a controller will come.
+    bool enabled() const override { return m_Enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
     Contacts::BlfController* blfController() const { return m_Controller; }
     bool isControllerReady() const { return m_Controller && m_Ready; }
     // Who calls the monitored line of that contact id; empty when unknown.
@@ -507,6 +510,7 @@ signals:
 
 private:
     QPointer<Contacts::BlfController> m_Controller;
+    bool m_Enabled = false;
     bool m_Ready = false;
     QHash<int, QString> m_RemoteCallers;
 };

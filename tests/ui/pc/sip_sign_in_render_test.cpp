@@ -25,12 +25,14 @@
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/peer_program.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -202,6 +204,26 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     EXPECT_EQ(QtMac::badgeLabelText(), QString());
 
     EXPECT_TRUE(alicesProgram.quit()) << alicesProgram.transcript().toStdString();
+}
+
+// The user dials a number nobody has: the server answers 404, and the
+// program says so in a box with the server's reason and status.
+TEST_F(SipSignInTest, ACallToNoOneShowsTheServersReasonInABox) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0));
+    boxes().script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    ASSERT_NO_FATAL_FAILURE(
+        PondrelTest::dialFromDialpad(app().getMainWindow(), QStringLiteral("4711"), Corlen::Actions::Action::Call));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << kamailio.state.logTail();
+    const PondrelTest::MessageBoxAnswerer::Seen& seen = boxes().seen().front();
+    EXPECT_EQ(seen.title, QStringLiteral("Call Failed"));
+    EXPECT_EQ(seen.text, QStringLiteral("Not Found (404)"));
+    EXPECT_EQ(seen.icon, QStyle::SP_MessageBoxWarning);
+    ASSERT_TRUE(seen.box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(seen.box.data()));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(seen.box->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/sip_call_not_found.png")));
+    seen.box->close();
 }
 
 }  // namespace

@@ -43,10 +43,14 @@ QList<CodecEntry> offeredCodecs(const QList<QByteArray>& wanted) {
     return picked;
 }
 
+Ovra::Sip::Dialogs::MediaSessionPtr* mediaSessionOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    return sip && !sip->m_Call.isNull() ? sip->m_Call->m_MediaSession.Raw() : nullptr;
+}
+
 // The part's whole media session goes, so that nothing holds the call.
 void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
-    if (sip && !sip->m_Call.isNull() && !sip->m_Call->m_MediaSession.isNull()) sip->m_Call->m_MediaSession->Reset();
+    if (Ovra::Sip::Dialogs::MediaSessionPtr* session = mediaSessionOf(call)) session->Reset();
 }
 
 // "mm:ss", with the hours in front once there are any.
@@ -74,6 +78,7 @@ public:
     void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
     void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
     void transferRequested(CallRef, IncomingRefer refer) { emit m_Call.transferRequested(refer); }
+    void dtmfInfo(CallRef, int tone) { emit m_Call.dtmfReceived(tone); }
 
 private:
     SipCall& m_Call;
@@ -111,6 +116,17 @@ void SipCall::release() {
     m_Stream->stop();
 }
 
+void SipCall::setReplacing(const QByteArray& replaces, const SmartPtr<Ovra::Sip::UriHeaderPtr>& referredBy) {
+    m_Replaces = replaces;
+    m_ReplacingReferrer = referredBy;
+}
+
+bool SipCall::offerReplaces(const OvraCall& offered, const SipCall* other) {
+    const Ovra::Sip::Dialogs::MediaSessionPtr* ours = mediaSessionOf(offered);
+    const Ovra::Sip::Dialogs::MediaSessionPtr* theirs = other ? mediaSessionOf(other->m_Call) : nullptr;
+    return ours && theirs && ours->m_ReplacedSession.Raw() == theirs;
+}
+
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const { return dialogOf(m_Call); }
 
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialogOf(const OvraCall& call) {
@@ -127,6 +143,8 @@ void SipCall::listen() {
     Connect(m_Call->sigReferDone, m_Listener.get(), &Listener::referDone);
     Connect(m_Call->sigReferFailed, m_Listener.get(), &Listener::referFailed);
     Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
+    if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+        Connect(sip->sigDtmfInfoReceived, m_Listener.get(), &Listener::dtmfInfo);
 }
 
 bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
@@ -142,6 +160,9 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     }
     listen();
     if (anonymous) m_Call->setAnonymousCall();
+    if (!m_Replaces.isEmpty())
+        if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+            sip->setReplacing(Ovra::Bytes(m_Replaces.constData(), m_Replaces.size()), m_ReplacingReferrer);
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;
@@ -290,6 +311,11 @@ void SipCall::answer() {
     m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
 }
 
+void SipCall::acceptReplacement() {
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+}
+
 void SipCall::confirmCall() {
     CallBasePtr::confirmCall();
     if (m_Call.isNull() || getCallState() != Incoming) return;
@@ -317,9 +343,20 @@ void SipCall::toggleHold() {
 
 void SipCall::sendDTMF(int tone) {
     CallBasePtr::sendDTMF(tone);
-    // Without telephone events agreed there is no other way: libovra's call
-    // sends no DTMF INFO.
-    if (!m_Stream->isRunning() || !m_Stream->sendDtmf(tone)) OVRA_INFO << "No telephone events for the tone";
+    if (m_Stream->isRunning() && m_Stream->sendDtmf(tone)) return;
+    // No telephone events agreed: the tone goes by INFO.
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+    if (!sip || !sip->SendDtmfInfo(tone)) OVRA_INFO << "The tone could not be sent";
+}
+
+void SipCall::transferTo(SipCall* other) {
+    const SmartPtr<Ovra::Sip::UriPtr> target = other ? other->getRemoteUri() : SmartPtr<Ovra::Sip::UriPtr>();
+    CallBasePtr::transfer(target.isNull() ? QString() : text(target->toString(false)));
+    if (m_Call.isNull() || target.isNull() || other->m_Call.isNull() ||
+        m_Call->SendRefer(target, other->m_Call).isNull()) {
+        OVRA_WARN << "The attended transfer was not sent";
+        emit transferFinished(false, 0);
+    }
 }
 
 void SipCall::transfer(const QString& target) {

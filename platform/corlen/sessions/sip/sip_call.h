@@ -16,8 +16,10 @@ namespace Ovra {
 namespace Sip {
 namespace Dialogs {
 class IncomingReferPtr;
+class MediaSessionPtr;
 class SessionPtr;
 }
+class UriHeaderPtr;
 }  // namespace Sip
 }  // namespace Ovra
 
@@ -68,6 +70,18 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Attended transfer: hands the far end of this call to the far end of
+    // other, whose call the new one replaces (REFER with Replaces).
+    void transferTo(SipCall* other);
+    // The call to place takes a dialog's place: its INVITE names that
+    // dialog (Replaces value) and who referred us (may be null).
+    void setReplacing(const QByteArray& replaces,
+                      const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr>& referredBy);
+    // Whether the offered call takes the place of other (an INVITE with
+    // Replaces naming other's dialog).
+    static bool offerReplaces(const OvraCall& offered, const SipCall* other);
+    // Answers an offered call that replaces one the user is in.
+    void acceptReplacement();
     // Answers once the user confirms: the other calls go on hold.
     void confirmCall() override;
     // Whether an answer waits for the user's confirmation (another call is
@@ -96,6 +110,10 @@ public:
     // The far end of an offered call object, as its INVITE names it; null
     // when it names none.
     static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remoteOf(const OvraCall& call);
+    // Who referred the far end to us (an offered call's Referred-By, RFC
+    // 3892); empty when no one did.
+    QString referredBy() const { return m_ReferredBy; }
+    void setReferredBy(const QString& referrer) { m_ReferredBy = referrer; }
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
@@ -103,7 +121,8 @@ public:
     static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
 signals:
-    // An RFC 4733 event from the far end, numbered as sendDTMF's tones.
+    // A tone from the far end (an RFC 4733 event, or an INFO when no
+    // telephone events were agreed), numbered as sendDTMF's tones.
     void dtmfReceived(int tone);
     // The far end's answer to a transfer: success or failure with its status.
     void transferFinished(bool succeeded, int status);
@@ -143,6 +162,9 @@ private:
     std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
     int m_EndStatus = 0;
     QString m_EndReason;
+    QString m_ReferredBy;
+    QByteArray m_Replaces;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> m_ReplacingReferrer;
     bool m_Ended = false;
     bool m_Opened = false;
     bool m_Declined = false;

@@ -8,6 +8,7 @@
 #include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/stack.h"
+#include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
@@ -33,7 +34,9 @@ SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
 class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
-    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>,
+                  SmartPtr<Ovra::Sip::MessagePtr> invite) {
+        if (m_Calls.takeReplacement(call, invite)) return;
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); });
@@ -141,9 +144,11 @@ SipCall* SipCalls::placeCall(const QString& typed) {
     return placeTo(remote);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing) {
     SipCall* call = add(false);
     if (redirects) m_Redirects.insert(call, redirects);
+    if (!replacing.replaces.isEmpty() || !replacing.referredBy.isNull())
+        call->setReplacing(replacing.replaces, replacing.referredBy);
     const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
                 IncomingCallRules::hidesNumber(settings));
@@ -152,10 +157,44 @@ SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redire
     return call;
 }
 
+SipCall* SipCalls::pickUp(const QString& caller, const QByteArray& replaces) {
+    const SmartPtr<Ovra::Sip::UriPtr> remote = uriOf(caller);
+    if (remote.isNull() || replaces.isEmpty()) return nullptr;
+    Replacing replacing;
+    replacing.replaces = replaces;
+    return placeTo(remote, 0, replacing);
+}
+
 void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer) {
     OVRA_INFO << "Transferred to " << refer->getTarget()->toMaskedString(true);
     m_Refers.append(refer);
-    new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
+    Replacing replacing;
+    replacing.replaces = QByteArray(refer->getReplaces().Ptr(), static_cast<int>(refer->getReplaces().Length()));
+    // The transferor refers us; without its own Referred-By, the party
+    // whose call is transferred is the one.
+    replacing.referredBy = refer->getReferredBy();
+    if (replacing.referredBy.isNull() && !transferred->getRemoteUri().isNull())
+        replacing.referredBy = new Ovra::Sip::UriHeaderPtr(transferred->getRemoteUri());
+    new TransferFollower(refer, transferred, placeTo(refer->getTarget(), 0, replacing), this);
+}
+
+bool SipCalls::takeReplacement(const SipCall::OvraCall& call, const SmartPtr<Ovra::Sip::MessagePtr>& invite) {
+    SipCall* replaced = nullptr;
+    for (SipCall* ours : calls())
+        if (SipCall::offerReplaces(call, ours)) replaced = ours;
+    // Not one of ours: an ordinary offered call, judged by the rules.
+    if (!replaced) return false;
+    SipCall* taken = add(true);
+    taken->take(call);
+    if (!invite.isNull() && !invite->getReferredBy().isNull() && !invite->getReferredBy()->getUri().isNull())
+        taken->setReferredBy(BTQS(invite->getReferredBy()->getUri()->toString(false)));
+    OVRA_INFO << "An incoming call takes the place of call " << replaced->getCallId();
+    keepDialogOf(taken);
+    emit callAdded(taken, true);
+    // The user is in that call already: the new one is answered at once,
+    // and libovra ends the replaced one when it is up.
+    taken->acceptReplacement();
+    return true;
 }
 
 void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& target) {

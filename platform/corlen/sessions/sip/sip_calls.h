@@ -15,7 +15,9 @@
 
 namespace Ovra {
 namespace Sip {
+class MessagePtr;
 class StackPtr;
+class UriHeaderPtr;
 class UriPtr;
 namespace Call {
 class CallerPtr;
@@ -52,6 +54,9 @@ public:
     // to a number or user name of the user's domain; null when the text
     // names no one. The call may end at once (see its errorText).
     SipCall* placeCall(const QString& address);
+    // Takes a call that rings elsewhere: a call to caller that replaces the
+    // ringing dialog (the Replaces value); null when caller names no one.
+    SipCall* pickUp(const QString& caller, const QByteArray& replaces);
     QList<SipCall*> calls() const;
     // A running call other than call that is active (not on hold); null
     // when there is none.
@@ -83,7 +88,18 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
+    // What a call placed for a transfer carries: the dialog it replaces
+    // and who referred us.
+    struct Replacing {
+        QByteArray replaces;
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
+    };
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
+                     const Replacing& replacing = Replacing());
+    // An offered call that takes the place of one of ours (attended
+    // transfer, pick-up) is answered at once; false for any other call.
+    bool takeReplacement(const SipCall::OvraCall& call,
+                         const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& invite);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     // A call of ours answered 3xx: a new call to the target, as far as

@@ -19,6 +19,7 @@
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/call_history_recorder.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
+#include "platform/corlen/sessions/sip/monitored_lines.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -108,6 +109,7 @@ SipSession::~SipSession() {
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_MessageWaiting.reset();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -212,6 +214,7 @@ void SipSession::onRegistered() {
         watch->stop();
         watch->start();
     }
+    if (m_Lines) m_Lines->restart();
     if (m_Reconnecting) {
         m_Reconnecting = false;
         emit reconnectingChanged(false);
@@ -270,6 +273,9 @@ void SipSession::attach(SessionManagerBase& session) {
                 &SipSession::publishOwnPresence);
         publishOwnPresence();
     }
+    if (session.getBlfHolder() && !m_Account.monitoredUsers.isEmpty() && !m_Stack.isNull())
+        m_Lines.reset(new MonitoredLines(m_Stack, m_Timings, contacts.data(), session.getBlfHolder().data(),
+                                         m_Account.monitoredUsers));
     for (Contacts::IContact* contact : contacts->getContacts()) follow(*contact);
     // By signature: the source type is only declared.
     connect(contacts.data(),
@@ -369,7 +375,18 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
-        QString address = contact->getProperty(key).toString();
+        // A dial string is used once, as the call action it was set for.
+        const bool dialled = contact->isDialStringUsed();
+        contact->setDialStringUsed(false);
+        if (dialled && m_Lines && m_Session) {
+            if (const std::optional<Contacts::BlfController::Pickup> pickup =
+                    m_Lines->pickupFor(contact->getDialString(), m_Session->getCallPickupCode())) {
+                OVRA_INFO << "Picking up a monitored line's call";
+                m_Calls->pickUp(pickup->caller, pickup->dialog);
+                continue;
+            }
+        }
+        QString address = dialled ? contact->getDialString() : contact->getProperty(key).toString();
         if (address.isEmpty()) address = contact->getCallUri();
         if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
     }
@@ -407,6 +424,18 @@ void SipSession::present(SipCall* call, bool incoming) {
             emit guardedController->confirmIncomingCall(strongOf(handle),
                                                         active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
+    // A number is a blind transfer; none hands the call to the party of the
+    // associated session's call (attended).
+    connect(communication, &Controllers::CommunicationSession::callTransferRequested, call,
+            [this, communication, call](const QString& number) {
+                if (number.isEmpty()) {
+                    auto* other = qobject_cast<Controllers::CommunicationSession*>(
+                        communication->getCallTransferAssociatedSession());
+                    call->transferTo(other ? qobject_cast<SipCall*>(other->getCall()) : nullptr);
+                } else {
+                    call->transfer(m_Calls ? m_Calls->addressFor(number) : number);
+                }
+            });
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });
@@ -444,6 +473,7 @@ void SipSession::signOut() {
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
     if (m_MessageWaiting) m_MessageWaiting->stop();
+    if (m_Lines) m_Lines->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -479,6 +509,7 @@ void SipSession::releaseLibrary() {
     qDeleteAll(m_Watches);
     m_Watches.clear();
     m_MessageWaiting.reset();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

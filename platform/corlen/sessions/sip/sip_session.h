@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -41,6 +42,7 @@ class RegistrationKeeper;
 namespace Sessions {
 namespace Sip {
 
+class MonitoredLines;
 class SipCalls;
 class SipChats;
 
@@ -62,6 +64,7 @@ public:
         QString messageSummaryAccount;
         // Where received files go; empty: the system's download folder.
         QString downloadFolder;
+        QStringList monitoredUsers;  // the team-telephony lines the user watches
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -139,6 +142,7 @@ private:
     SipCalls* m_Calls = nullptr;  // a child
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
+    std::unique_ptr<MonitoredLines> m_Lines;
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;

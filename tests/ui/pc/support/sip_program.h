@@ -44,9 +44,19 @@ protected:
     // the program's style.
     void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr,
                 bool styled = false) {
+        signInAt(kamailio, "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort), account, loginShot,
+                 styled);
+    }
+    // The same through another address the user types (a device-management
+    // document's, say).
+    void signInAt(const Interop::OwnKamailio& kamailio, const std::string& address, size_t account,
+                  const char* loginShot = nullptr, bool styled = false) {
         ASSERT_TRUE(kamailio.state.loaded);
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(styled ? startWithStyle() : start());
+        // A case may have started the program already, to serve a document.
+        if (!m_App) {
+            ASSERT_TRUE(styled ? startWithStyle() : start());
+        }
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
@@ -56,7 +66,6 @@ protected:
         ASSERT_TRUE(login);
         login->showLoginDialog(false, false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
         const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
         type(findItem(login->rootObject(), "teqaAddressField"), address);
         QQuickItem* username = findItem(login->rootObject(), "usernameBox");
@@ -69,7 +78,7 @@ protected:
         QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
 
         ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << kamailio.state.logTail();
+            << app().getClient()->signinErrorText().toStdString() << kamailio.state.logTail();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
         ASSERT_NE(app().getClient()->sipSession(), nullptr);
     }
