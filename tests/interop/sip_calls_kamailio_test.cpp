@@ -23,8 +23,13 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/video/camera_source.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
+#include "platform/corlen/media_engine/video/video_stream.h"
+#include "platform/corlen/media_engine/video_renderer.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -32,6 +37,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/picture_colour.h"
 
 namespace {
 
@@ -697,6 +703,188 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
     followed->close();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
+}
+
+// The video items of one side's call window: the renderers the window
+// hands the call, as the communication-session helper does.
+struct VideoItems {
+    explicit VideoItems(CallBasePtr& call)
+        : local(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)),
+          remote(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)) {
+        call.setLocalRenderer(QVariant::fromValue<QObject*>(local.get()));
+        call.setRemoteRenderer(QVariant::fromValue<QObject*>(remote.get()));
+    }
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> local;
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> remote;
+};
+
+const QColor kAliceCamera(Qt::red);
+const QColor kBobCamera(Qt::blue);
+
+bool shows(const Corlen::MediaEngine::IVideoRenderer& renderer, const QColor& colour, int ms = 15000) {
+    return spinUntil([&] { return TestSupport::showsColour(renderer.currentFrame(), colour); }, ms);
+}
+
+std::string shownText(const Corlen::MediaEngine::IVideoRenderer& renderer) {
+    const QImage frame = renderer.currentFrame();
+    return frame.isNull() ? std::string("nothing")
+                          : TestSupport::middleColour(frame).name().toStdString() + " at " +
+                                std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+}
+
+qint64 framesShownBy(const SipCall& call) {
+    return call.video() && call.video()->stream() ? call.video()->stream()->statistics().framesDecoded : 0;
+}
+
+class VideoCallsTest : public SipCallsTest {
+protected:
+    void signInWithCameras(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
+        signIn(media);
+        alice->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kAliceCamera.name().toLatin1()));
+        bob->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kBobCamera.name().toLatin1()));
+        for (Core* core : {alice.get(), bob.get()})
+            core->calls()->videoEngine().setLimits(Corlen::MediaEngine::Video::VideoLimits{QSize(320, 240), 15, 300});
+    }
+    // Alice video-calls Bob, who answers with video.
+    void answeredVideoCall() {
+        outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+        ASSERT_TRUE(outgoing);
+        EXPECT_EQ(outgoing->getType(), CallBasePtr::VideoCall);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        EXPECT_EQ(incoming->getType(), CallBasePtr::VideoCall);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Incoming);
+        aliceItems.reset(new VideoItems(*outgoing));
+        bobItems.reset(new VideoItems(*incoming));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        incoming->accept();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
+        keepKeys(outgoing);
+        keepKeys(incoming);
+    }
+    void expectEachSeesTheOther() {
+        EXPECT_TRUE(shows(*aliceItems->remote, kBobCamera)) << "Alice sees " << shownText(*aliceItems->remote);
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera)) << "Alice's preview " << shownText(*aliceItems->local);
+        EXPECT_TRUE(shows(*bobItems->local, kBobCamera)) << "Bob's preview " << shownText(*bobItems->local);
+    }
+    // No new picture of the peer reaches the call for a second.
+    static bool showsNoNewPictures(const SipCall& call) {
+        spinFor(400);
+        const qint64 before = framesShownBy(call);
+        spinFor(1000);
+        return framesShownBy(call) == before;
+    }
+
+    std::unique_ptr<VideoItems> aliceItems;
+    std::unique_ptr<VideoItems> bobItems;
+};
+
+// A video call as the windows see it, plain and over SRTP: each side's
+// remote item shows the other's camera and its own item its preview; hold
+// stops the pictures both ways, resume brings them back.
+TEST_F(VideoCallsTest, VideoCallShowsEachSidesCameraToTheOtherAndFollowsHold) {
+    ASSERT_TRUE(Corlen::MediaEngine::Video::VideoEngine::isAvailable())
+        << "install gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and gstreamer1.0-libav";
+    struct Case {
+        const char* label;
+        int srtpMode;
+    };
+    for (const Case& c : {Case{"plain RTP", 0}, Case{"SRTP", 3}}) {
+        SCOPED_TRACE(c.label);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        answeredVideoCall();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::Active);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+        expectEachSeesTheOther();
+        expectBothHearTheOther();
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::HeldLocal);
+        EXPECT_TRUE(spinUntil([&] { return incoming->getVideoState() == CallBasePtr::HeldRemote; }));
+        EXPECT_TRUE(showsNoNewPictures(*incoming));
+        EXPECT_TRUE(showsNoNewPictures(*outgoing));
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        const qint64 bobSaw = framesShownBy(*incoming);
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*incoming) > bobSaw + 5; }, 10000));
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        aliceItems.reset();
+        bobItems.reset();
+        alice.reset();
+        bob.reset();
+    }
+}
+
+// An audio call becomes a video call when Alice starts video and Bob
+// accepts it, and an audio call again when she stops it; Bob's refusal
+// keeps the call as it was.
+TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
+    signInWithCameras();
+    answeredCall();
+    aliceItems.reset(new VideoItems(*outgoing));
+    bobItems.reset(new VideoItems(*incoming));
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+
+    // Refused first: the call stays audio.
+    QSignalSpy asked(incoming.data(), &SipCall::videoRequested);
+    ASSERT_TRUE(outgoing->setVideo(true));
+    ASSERT_TRUE(asked.wait(10000)) << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::UpdatingVideo);
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    incoming->decline();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active &&
+                                       incoming->getVideoState() == CallBasePtr::NotInCall; }))
+        << state.logTail();
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+
+    // Accepted: pictures both ways, the sound goes on.
+    ASSERT_TRUE(spinUntil([&] { return outgoing->setVideo(true); })) << state.logTail();
+    ASSERT_TRUE(spinUntil([&] { return asked.count() == 2; }, 10000)) << state.logTail();
+    incoming->accept();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall &&
+                                       incoming->getType() == CallBasePtr::VideoCall; }))
+        << state.logTail();
+    expectEachSeesTheOther();
+    expectBothHearTheOther();
+
+    // Stopped: both calls are audio calls again and no picture comes.
+    ASSERT_TRUE(spinUntil([&] { return outgoing->setVideo(false); })) << state.logTail();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall &&
+                                       incoming->getType() == CallBasePtr::AudioCall; }))
+        << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::NotInCall);
+    EXPECT_FALSE(incoming->video()->stream()->isRunning());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    expectBothHearTheOther();
+}
+
+// Bob answers a video call with audio only: a call without pictures.
+TEST_F(VideoCallsTest, AnsweringAVideoCallWithAudioOnlyLeavesItAnAudioCall) {
+    signInWithCameras();
+    outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    incoming->acceptAudioOnly();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall; }));
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+    EXPECT_FALSE(outgoing->video()->stream()->isRunning());
+    expectBothHearTheOther();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
@@ -33,7 +34,8 @@ SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
 class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
-    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr> offer,
+                  SmartPtr<Ovra::Sip::MessagePtr>) {
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); });
@@ -50,7 +52,7 @@ public:
             return;
         }
         SipCall* taken = m_Calls.add(true);
-        taken->take(call);
+        taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
             for (SipCall* other : m_Calls.calls())
@@ -79,6 +81,7 @@ SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& do
     : QObject(parent),
       m_Domain(domain),
       m_Audio(new MediaEngine::Audio::AudioEngine),
+      m_Video(new MediaEngine::Video::VideoEngine),
       m_Caller(new Ovra::Sip::Call::CallerPtr),
       m_Listener(new Listener(*this)) {
     if (!m_Caller->Initialize(stack)) OVRA_WARN << "No caller on the stack";
@@ -125,22 +128,22 @@ QString SipCalls::addressFor(const QString& typed) const {
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }
 
-SipCall* SipCalls::placeCall(const QString& typed) {
+SipCall* SipCalls::placeCall(const QString& typed, bool video) {
     const QString address = addressFor(typed);
     const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
     if (remote.isNull()) {
         OVRA_WARN << "Not a callable address";
         return nullptr;
     }
-    return placeTo(remote);
+    return placeTo(remote, 0, video);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, bool video) {
     SipCall* call = add(false);
     if (redirects) m_Redirects.insert(call, redirects);
     const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
-                IncomingCallRules::hidesNumber(settings));
+                IncomingCallRules::hidesNumber(settings), video);
     keepDialogOf(call);
     emit callAdded(call, false);
     return call;
@@ -166,6 +169,7 @@ void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& 
 
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
+    call->useVideo(*m_Video);
     call->setIncoming(incoming);
     const MediaEngine::Call handle(call);
     m_Calls.append(handle);

@@ -34,6 +34,9 @@ namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
 }
+namespace Video {
+class VideoEngine;
+}
 }  // namespace MediaEngine
 namespace Sessions {
 namespace Sip {
@@ -50,8 +53,9 @@ public:
 
     // A call to a SIP address ("sip:bob@example.org", "bob@example.org") or
     // to a number or user name of the user's domain; null when the text
-    // names no one. The call may end at once (see its errorText).
-    SipCall* placeCall(const QString& address);
+    // names no one. The call may end at once (see its errorText). A video
+    // call offers video beside the audio.
+    SipCall* placeCall(const QString& address, bool video = false);
     QList<SipCall*> calls() const;
     // A running call other than call that is active (not on hold); null
     // when there is none.
@@ -60,6 +64,7 @@ public:
     // that ended.
     MediaEngine::Call handleOf(const SipCall* call) const;
     MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
+    MediaEngine::Video::VideoEngine& videoEngine() { return *m_Video; }
     // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
     QString addressFor(const QString& typed) const;
 
@@ -80,7 +85,8 @@ signals:
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
+                     bool video = false);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     // A call of ours answered 3xx: a new call to the target, as far as
@@ -91,6 +97,7 @@ private:
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
+    std::unique_ptr<MediaEngine::Video::VideoEngine> m_Video;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;

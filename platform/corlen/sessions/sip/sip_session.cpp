@@ -307,12 +307,30 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
                                  Actions::Action::Id action) {
     if (!m_Calls || m_SigningOut) return;
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
+    const bool video = action == Actions::Action::VideoCall;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
         QString address = contact->getProperty(key).toString();
         if (address.isEmpty()) address = contact->getCallUri();
-        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+        // Video for a contact already in a call adds or removes the call's video.
+        if (SipCall* running = video ? runningCallTo(address) : nullptr) {
+            if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";
+            continue;
+        }
+        if (!m_Calls->placeCall(address, video)) OVRA_WARN << "Nothing to call for the contact";
     }
+}
+
+SipCall* SipSession::runningCallTo(const QString& typed) const {
+    const QString address = m_Calls->addressFor(typed);
+    for (SipCall* call : m_Calls->calls()) {
+        const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call->getRemoteUri();
+        if (remote.isNull() || call->getCallState() == CallBasePtr::Ended) continue;
+        const Ovra::Bytes uri = remote->toString(false);
+        if (QString::fromUtf8(uri.Ptr(), static_cast<int>(uri.Length())).compare(address, Qt::CaseInsensitive) == 0)
+            return call;
+    }
+    return nullptr;
 }
 
 void SipSession::present(SipCall* call, bool incoming) {
@@ -323,6 +341,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCall(call);
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
+    // Video for the call: answering with it, adding and removing it.
+    communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
     // Weak: the handle lives in the windows and the engine's list only.
     const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
