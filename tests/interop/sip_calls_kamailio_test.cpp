@@ -887,4 +887,42 @@ TEST_F(VideoCallsTest, AnsweringAVideoCallWithAudioOnlyLeavesItAnAudioCall) {
     expectBothHearTheOther();
 }
 
+// Against another implementation: baresip 1.0 (vp8 and fakevideo, answering
+// by itself) takes Alice's video call, plain and over SRTP; Alice's remote
+// item shows baresip's pictures and her core sends it hers.
+TEST_F(VideoCallsTest, BaresipTakesAVideoCallAndItsPicturesReachAlice) {
+    struct Case {
+        const char* label;
+        int srtpMode;
+        std::vector<std::string> baresip;
+    };
+    const Case cases[] = {{"plain RTP", 0, {}}, {"SRTP", 3, {"--mediaenc", "srtp-mand"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startBaresip(c.baresip);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        outgoing = alice->keep(alice->calls()->placeCall(aor(2), true));
+        ASSERT_TRUE(outgoing);
+        aliceItems.reset(new VideoItems(*outgoing));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail() << qPrintable(baresip->report());
+        keepKeys(outgoing);
+        EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall; }));
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*outgoing) > 10; }, 15000)) << qPrintable(baresip->report());
+        const QImage picture = aliceItems->remote->currentFrame();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 0);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera));
+        EXPECT_TRUE(spinUntil([&] { return outgoing->video()->stream()->statistics().packetsSent > 30; }));
+        outgoing->close();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+        aliceItems.reset();
+        alice.reset();
+        bob.reset();
+        baresip->stop();
+        baresip.reset();
+    }
+}
+
 }  // namespace
