@@ -887,6 +887,36 @@ TEST_F(VideoCallsTest, AnsweringAVideoCallWithAudioOnlyLeavesItAnAudioCall) {
     expectBothHearTheOther();
 }
 
+// Bob has no camera (none plugged in, or his is busy): the call goes on,
+// Bob sees Alice, Alice gets no picture, and Bob's core reports that video
+// did not start, once.
+TEST_F(VideoCallsTest, AVideoCallWithoutACameraShowsThePeerAndReportsTheMissingCamera) {
+    signInWithCameras();
+    struct BusyCamera : Corlen::MediaEngine::Video::CameraSource {
+        GstElement* createSource(QString* error) override {
+            *error = QStringLiteral("the camera is busy");
+            return nullptr;
+        }
+    };
+    bob->calls()->videoEngine().setCameraSource(std::make_shared<BusyCamera>());
+    QSignalSpy failed(bob->client.getSession()->getCallController(),
+                      &Corlen::MediaEngine::CallControllerBase::failedToStartVideo);
+    answeredVideoCall();
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+    ASSERT_TRUE(spinUntil([&] { return failed.count() == 1; })) << state.logTail();
+    EXPECT_TRUE(bobItems->local->currentFrame().isNull());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+    // Hold and resume build the stream again; the report is not repeated.
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal));
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active));
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+    EXPECT_EQ(failed.count(), 1);
+    expectBothHearTheOther();
+}
+
 // Against another implementation: baresip 1.0 (vp8 and fakevideo, answering
 // by itself) takes Alice's video call, plain and over SRTP; Alice's remote
 // item shows baresip's pictures and her core sends it hers.

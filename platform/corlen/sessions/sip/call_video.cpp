@@ -36,7 +36,11 @@ CallVideo::CallVideo(VideoEngine& engine, CallBasePtr& call)
         if (m_Local) m_Local->setFrame(frame);
     });
     connect(m_Stream.get(), &VideoStream::started, this, [this](bool withCamera) {
-        if (!withCamera) emit noCamera();
+        if (withCamera || m_CameraMissed) return;
+        // Said once a call; the call goes on showing the peer.
+        m_CameraMissed = true;
+        OVRA_WARN << "The call's video has no camera";
+        emit noCamera();
     });
     connect(m_Stream.get(), &VideoStream::failed, this,
             [](const QString& why) { OVRA_WARN << "Call video failed: " << why; });

@@ -45,7 +45,8 @@ public:
     MediaEngine::Video::VideoStream* stream() const { return m_Stream.get(); }
 
 signals:
-    // Video was asked for but the call shows only the peer (no camera).
+    // Video was agreed but the call shows only the peer (no camera, or it
+    // is busy); once a call.
     void noCamera();
 
 private:
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<MediaEngine::Video::VideoStream> m_Stream;
     QPointer<MediaEngine::IVideoRenderer> m_Local;
     QPointer<MediaEngine::IVideoRenderer> m_Remote;
+    bool m_CameraMissed = false;
 };
 
 }  // namespace Sip

@@ -13,6 +13,7 @@
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
@@ -225,6 +226,9 @@ void SipSession::attach(SessionManagerBase& session) {
         if (auto* audio = qobject_cast<MediaEngine::MediaHandlerAudio*>(
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
+        if (auto* video = qobject_cast<MediaEngine::MediaHandlerVideo*>(
+                controller ? controller->GetMediaHandlerVideo() : nullptr))
+            video->useEngine(&m_Calls->videoEngine());
     }
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
@@ -366,6 +370,9 @@ void SipSession::present(SipCall* call, bool incoming) {
             emit guardedController->confirmIncomingCall(strongOf(handle),
                                                         active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
+    // A video call without a camera (none, or busy) shows the peer only.
+    if (call->video() && controller)
+        connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });
