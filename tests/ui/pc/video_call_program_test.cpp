@@ -2,7 +2,7 @@
 // Bob, each with a test pattern of its own colour as its camera: Alice
 // video-calls Bob from the dial pad, Bob answers with the toast's Video
 // button, and each call window shows the other's picture in its remote
-// video and its own in the preview. Bob's program is this test executable
+// video and its own in the preview, also full screen. Bob's program is this test executable
 // run again in the role of Bob, driving its own windows.
 #include <QDir>
 #include <QFile>
@@ -182,6 +182,22 @@ TEST_F(VideoCallProgramTest, AliceVideoCallsBobAndEachCallWindowShowsTheOther) {
     ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, kCallMs))
         << kamailio.state.logTail() << bobSaid.toStdString();
     ASSERT_NO_FATAL_FAILURE(expectCallWindowShows(kBobCamera, kAliceCamera, "video_call_alice.png"));
+
+    // A double click on the picture makes it full screen, and another
+    // brings the window back.
+    QPointer<QML::CommunicationsWindow> window = shownWindow<QML::CommunicationsWindow>();
+    ASSERT_TRUE(window);
+    QQuickItem* remoteVideo = findItem(window->rootObject(), "remoteVideo");
+    const QPoint middle = remoteVideo->mapToScene(QPointF(remoteVideo->width() / 2, remoteVideo->height() / 2)).toPoint();
+    QTest::mouseDClick(window.data(), Qt::LeftButton, Qt::NoModifier, middle);
+    // The suite's Xvfb runs no window manager, which would give the
+    // window the screen: the state is checked, and the picture goes on.
+    EXPECT_TRUE(spinUntil([&] { return window->visibility() == QWindow::FullScreen; }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return TestSupport::showsColour(pictureOf(window, remoteVideo), kBobCamera); }, kCallMs));
+    save(window, "video_call_alice_full_screen.png");
+    QTest::mouseDClick(window.data(), Qt::LeftButton, Qt::NoModifier,
+                       remoteVideo->mapToScene(QPointF(remoteVideo->width() / 2, remoteVideo->height() / 2)).toPoint());
+    EXPECT_TRUE(spinUntil([&] { return !window->isFullScreen(); }, 10000));
     EXPECT_TRUE(spinUntil([&] { return bobSaid.contains(kSawAlice); }, kCallMs)) << bobSaid.toStdString();
 
     call->close();
