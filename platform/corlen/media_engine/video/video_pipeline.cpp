@@ -22,6 +22,8 @@ namespace {
 
 const guint kJitterBufferMs = 100;
 const guint kPayloadMtu = 1200;
+// The peer's source, and the new one it may start with a new pipeline.
+const int kMaxSources = 4;
 // A key frame at least every two seconds, for peers that ask for none.
 const int kKeyFrameDistance = 60;
 
@@ -250,6 +252,8 @@ bool VideoPipeline::build(QString* error) {
     g.rtpbin = g.add("rtpbin");
     if (!g.rtpbin) return refuse(g.error);
     g_object_set(g.rtpbin, "latency", kJitterBufferMs, "drop-on-latency", TRUE, nullptr);
+    // A flood of made-up sources gets no jitter buffer of its own each.
+    setArg(g.rtpbin, "max-streams", QByteArray::number(kMaxSources));
     // Early feedback (RFC 4585) lets a lost picture be asked for at once.
     if (d.keyFrameRequests) setArg(g.rtpbin, "rtp-profile", d.isSecure() ? "savpf" : "avpf");
     g_signal_connect(g.rtpbin, "request-pt-map",
