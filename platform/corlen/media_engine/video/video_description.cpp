@@ -10,12 +10,13 @@ namespace {
 
 using Ovra::Sdp::Helpers::AVMedia;
 
-// Whether the line asks for picture-loss indications for the payload type.
-bool takesPictureLoss(const Ovra::Sdp::MessageSmartPtr& description, int payloadType) {
+// Whether the line takes that RTCP feedback ("nack pli") for the payload
+// type.
+bool takesFeedback(const Ovra::Sdp::MessageSmartPtr& description, int payloadType, const char* feedback) {
     const AVMedia line(description, Ovra::Sdp::Types::AV_Video, -1);
     for (unsigned char i = 0; i < line.Codecs(); ++i) {
         const Ovra::Sdp::Helpers::Codec codec = line.getCodec(i);
-        if (codec.ID() == payloadType) return codec.RtcpFbParamExists(Ovra::Bytes("nack pli"));
+        if (codec.ID() == payloadType) return codec.RtcpFbParamExists(Ovra::Bytes(feedback));
     }
     return false;
 }
@@ -31,8 +32,12 @@ std::optional<VideoDescription> agreedVideo(const Ovra::Sdp::MessageSmartPtr& ou
     if (!agreed) return std::nullopt;
     VideoDescription description;
     static_cast<Audio::StreamDescription&>(description) = *agreed;
-    description.keyFrameRequests = takesPictureLoss(ours, agreed->codec.receivePayloadType) &&
-                                   takesPictureLoss(theirs, agreed->codec.sendPayloadType);
+    const auto both = [&](const char* feedback) {
+        return takesFeedback(ours, agreed->codec.receivePayloadType, feedback) &&
+               takesFeedback(theirs, agreed->codec.sendPayloadType, feedback);
+    };
+    description.keyFrameRequests = both("nack pli");
+    description.fullIntraRequests = both("ccm fir");
     return description;
 }
 

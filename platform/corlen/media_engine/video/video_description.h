@@ -13,12 +13,16 @@ namespace Video {
 
 // The video media of a call as offer and answer agreed it, from our side:
 // the format, the peer's address, directions and SRTP keys as for audio,
-// and whether both sides take key-frame requests (RTCP PLI, RFC 4585).
+// and which key-frame requests both sides take: picture loss indications
+// (RTCP PLI, RFC 4585) and full intra requests (FIR, RFC 5104).
 struct VideoDescription : Audio::StreamDescription {
     bool keyFrameRequests = false;
+    bool fullIntraRequests = false;
 
+    bool asksForKeyFrames() const { return keyFrameRequests || fullIntraRequests; }
     bool needsNewPipeline(const VideoDescription& other) const {
-        return StreamDescription::needsNewPipeline(other) || keyFrameRequests != other.keyFrameRequests;
+        return StreamDescription::needsNewPipeline(other) || keyFrameRequests != other.keyFrameRequests ||
+               fullIntraRequests != other.fullIntraRequests;
     }
 };
 

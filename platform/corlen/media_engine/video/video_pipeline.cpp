@@ -4,6 +4,7 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/rtp/gstrtcpbuffer.h>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/media_engine/audio/bus_relay.h"
@@ -55,10 +56,40 @@ void configureEncoder(GstElement* encoder, const VideoCodecEntry& codec, const V
     }
 }
 
-GstCaps* rtpCaps(const Audio::AgreedFormat& format) {
-    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "clock-rate", G_TYPE_INT,
-                               format.clockRate, "encoding-name", G_TYPE_STRING, format.name.toUpper().constData(),
-                               "payload", G_TYPE_INT, format.receivePayloadType, nullptr);
+// The session sends only the key-frame requests these caps name.
+GstCaps* rtpCaps(const VideoDescription& d) {
+    GstCaps* caps = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "clock-rate", G_TYPE_INT,
+                                        d.codec.clockRate, "encoding-name", G_TYPE_STRING,
+                                        d.codec.name.toUpper().constData(), "payload", G_TYPE_INT,
+                                        d.codec.receivePayloadType, nullptr);
+    if (d.keyFrameRequests) gst_caps_set_simple(caps, "rtcp-fb-nack-pli", G_TYPE_BOOLEAN, TRUE, nullptr);
+    if (d.fullIntraRequests) gst_caps_set_simple(caps, "rtcp-fb-ccm-fir", G_TYPE_BOOLEAN, TRUE, nullptr);
+    return caps;
+}
+
+// Counts the key-frame requests among the RTCP packets that pass.
+GstPadProbeReturn countKeyFrameRequests(GstPad*, GstPadProbeInfo* info, gpointer counter) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstRTCPBuffer rtcp = GST_RTCP_BUFFER_INIT;
+    if (!buffer || !gst_rtcp_buffer_validate_reduced(buffer) || !gst_rtcp_buffer_map(buffer, GST_MAP_READ, &rtcp))
+        return GST_PAD_PROBE_OK;
+    GstRTCPPacket packet;
+    for (gboolean more = gst_rtcp_buffer_get_first_packet(&rtcp, &packet); more;
+         more = gst_rtcp_packet_move_to_next(&packet)) {
+        if (gst_rtcp_packet_get_type(&packet) != GST_RTCP_TYPE_PSFB) continue;
+        const GstRTCPFBType type = gst_rtcp_packet_fb_get_type(&packet);
+        if (type == GST_RTCP_PSFB_TYPE_PLI || type == GST_RTCP_PSFB_TYPE_FIR)
+            static_cast<std::atomic<qint64>*>(counter)->fetch_add(1);
+    }
+    gst_rtcp_buffer_unmap(&rtcp);
+    return GST_PAD_PROBE_OK;
+}
+
+void countKeyFrameRequestsOn(GstElement* element, const char* padName, std::atomic<qint64>& counter) {
+    GstPad* pad = gst_element_get_static_pad(element, padName);
+    if (!pad) return;
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countKeyFrameRequests, &counter, nullptr);
+    gst_object_unref(pad);
 }
 
 GstCaps* pictureCaps() { return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr); }
@@ -156,7 +187,7 @@ bool VideoPipeline::Graph::decodeInto(GstPad* pad) {
         return false;
     }
     if (hasProperty(depay, "wait-for-keyframe")) g_object_set(depay, "wait-for-keyframe", TRUE, nullptr);
-    if (description.keyFrameRequests && hasProperty(depay, "request-keyframe"))
+    if (description.asksForKeyFrames() && hasProperty(depay, "request-keyframe"))
         g_object_set(depay, "request-keyframe", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(pipeline), depay, decoder, convert, sink, nullptr);
     const bool linked = gst_element_link_many(depay, decoder, convert, sink, nullptr);
@@ -255,11 +286,11 @@ bool VideoPipeline::build(QString* error) {
     // A flood of made-up sources gets no jitter buffer of its own each.
     setArg(g.rtpbin, "max-streams", QByteArray::number(kMaxSources));
     // Early feedback (RFC 4585) lets a lost picture be asked for at once.
-    if (d.keyFrameRequests) setArg(g.rtpbin, "rtp-profile", d.isSecure() ? "savpf" : "avpf");
+    if (d.asksForKeyFrames()) setArg(g.rtpbin, "rtp-profile", d.isSecure() ? "savpf" : "avpf");
     g_signal_connect(g.rtpbin, "request-pt-map",
                      G_CALLBACK(+[](GstElement*, guint, guint pt, gpointer data) -> GstCaps* {
                          const VideoDescription& d = static_cast<Graph*>(data)->description;
-                         return int(pt) == d.codec.receivePayloadType ? rtpCaps(d.codec) : nullptr;
+                         return int(pt) == d.codec.receivePayloadType ? rtpCaps(d) : nullptr;
                      }),
                      &g);
     g_signal_connect(g.rtpbin, "pad-added",
@@ -314,6 +345,9 @@ bool VideoPipeline::build(QString* error) {
     if (!Audio::linkRtpTransport(g.pipeline, g.rtpbin, *m_Sockets, g.description, m_Counters->transport,
                                  &transportError))
         return refuse(transportError);
+    // Plain RTCP on the session's side of SRTP.
+    countKeyFrameRequestsOn(g.rtpbin, "send_rtcp_src_0", m_Counters->keyFrameRequestsSent);
+    countKeyFrameRequestsOn(g.rtpbin, "recv_rtcp_sink_0", m_Counters->keyFrameRequestsReceived);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(g.pipeline));
     GstElement* camera = g.camera;

@@ -28,6 +28,9 @@ struct VideoCounters {
     Audio::StreamCounters transport;
     std::atomic<qint64> framesDecoded{0};
     std::atomic<qint64> framesCaptured{0};
+    // RTCP picture loss indications and full intra requests.
+    std::atomic<qint64> keyFrameRequestsSent{0};
+    std::atomic<qint64> keyFrameRequestsReceived{0};
 };
 
 // Where a pipeline's pictures go: the peer's and our own camera's.

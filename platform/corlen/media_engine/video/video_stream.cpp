@@ -84,6 +84,8 @@ VideoStream::Statistics VideoStream::statistics() const {
     statistics.packetsReceived = m_Counters->transport.received;
     statistics.framesDecoded = m_Counters->framesDecoded;
     statistics.framesCaptured = m_Counters->framesCaptured;
+    statistics.keyFrameRequestsSent = m_Counters->keyFrameRequestsSent;
+    statistics.keyFrameRequestsReceived = m_Counters->keyFrameRequestsReceived;
     return statistics;
 }
 

@@ -52,6 +52,9 @@ public:
         qint64 packetsReceived = 0;
         qint64 framesDecoded = 0;
         qint64 framesCaptured = 0;
+        // RTCP picture loss indications and full intra requests.
+        qint64 keyFrameRequestsSent = 0;
+        qint64 keyFrameRequestsReceived = 0;
     };
     Statistics statistics() const;
 

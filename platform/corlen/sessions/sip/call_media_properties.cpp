@@ -111,8 +111,9 @@ QList<Codec> CallMediaProperties::ourVideoCodecs() const {
         codec.setName(bytesOf(entry.name));
         codec.setClockRate(MediaEngine::Video::VideoCodecCatalogue::kClockRate);
         if (!entry.fmtp.isEmpty()) codec.setParameters(bytesOf(entry.fmtp));
-        // A lost picture is asked for again (RFC 4585).
+        // A lost picture is asked for again (RFC 4585, RFC 5104).
         codec.addRtcpFbParam(Bytes("nack pli"));
+        codec.addRtcpFbParam(Bytes("ccm fir"));
         codecs << codec;
     }
     return codecs;

@@ -67,3 +67,26 @@ TEST(VideoAgreement, TakesThePeersFirstCommonFormatAndKeyFrameRequestsWhenBothAs
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VideoAgreement, FullIntraRequestsWhenBothLinesTakeThem) {
+    const std::string ours =
+        "m=video 4002 RTP/AVP 96\r\na=rtpmap:96 VP8/90000\r\na=rtcp-fb:96 nack pli\r\na=rtcp-fb:96 ccm fir\r\n";
+    const auto both = agreedVideo(sdp(kAudio + ours),
+                                  sdp(std::string(kAudio) +
+                                      "m=video 5002 RTP/AVP 100\r\na=rtpmap:100 VP8/90000\r\na=rtcp-fb:100 ccm fir\r\n"),
+                                  nullptr);
+    ASSERT_TRUE(both);
+    EXPECT_TRUE(both->fullIntraRequests);
+    EXPECT_FALSE(both->keyFrameRequests);
+    EXPECT_TRUE(both->asksForKeyFrames());
+    const auto theirsOnly = agreedVideo(
+        sdp(std::string(kAudio) + "m=video 4002 RTP/AVP 96\r\na=rtpmap:96 VP8/90000\r\n"),
+        sdp(std::string(kAudio) + "m=video 5002 RTP/AVP 96\r\na=rtpmap:96 VP8/90000\r\na=rtcp-fb:96 ccm fir\r\n"),
+        nullptr);
+    ASSERT_TRUE(theirsOnly);
+    EXPECT_FALSE(theirsOnly->asksForKeyFrames());
+}
+
+}  // namespace

@@ -122,6 +122,39 @@ TEST_F(VideoStreams, EachSideShowsTheOthersPictureInEveryFormat) {
     }
 }
 
+// Bob joins a picture already under way: with key-frame requests agreed he
+// asks for one and Alice's encoder sends it; without, none is asked for.
+TEST_F(VideoStreams, AReceiverThatJoinsLateAsksForAKeyFrameWhereAgreed) {
+    struct Case {
+        const char* name;
+        bool pictureLoss;
+        bool fullIntra;
+    };
+    for (const Case& c : {Case{"PLI", true, false}, Case{"FIR", false, true}, Case{"none", false, false}}) {
+        SCOPED_TRACE(c.name);
+        VideoDescription aliceSide = towards(bob, kVp8, c.pictureLoss);
+        VideoDescription bobSide = towards(alice, kVp8, c.pictureLoss);
+        aliceSide.fullIntraRequests = bobSide.fullIntraRequests = c.fullIntra;
+        const qint64 sentBefore = bob.stream->statistics().keyFrameRequestsSent;
+        const qint64 receivedBefore = alice.stream->statistics().keyFrameRequestsReceived;
+        const qint64 packetsBefore = alice.stream->statistics().packetsSent;
+        alice.stream->start(aliceSide);
+        ASSERT_TRUE(spinUntil([&] { return alice.stream->statistics().packetsSent > packetsBefore + 40; }, kFrameWaitMs));
+        bob.stream->start(bobSide);
+        EXPECT_TRUE(seesColour(bob, alice.colour()));
+        if (c.pictureLoss || c.fullIntra) {
+            EXPECT_TRUE(spinUntil(
+                [&] { return alice.stream->statistics().keyFrameRequestsReceived > receivedBefore; }, 5000));
+            EXPECT_GT(bob.stream->statistics().keyFrameRequestsSent, sentBefore);
+        } else {
+            EXPECT_EQ(bob.stream->statistics().keyFrameRequestsSent, sentBefore);
+        }
+        alice.stream->stop();
+        bob.stream->stop();
+        spinFor(200);
+    }
+}
+
 TEST_F(VideoStreams, HoldStopsBothDirectionsAndResumeBringsThemBack) {
     alice.stream->start(towards(bob, kVp8));
     bob.stream->start(towards(alice, kVp8));
