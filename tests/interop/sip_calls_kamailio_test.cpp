@@ -840,9 +840,17 @@ TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
 
     // Refused first: the call stays audio.
     QSignalSpy asked(incoming.data(), &SipCall::videoRequested);
+    ASSERT_EQ(bob->sessions.size(), 1u);
+    QSignalSpy windowAsked(bob->sessions.front().data(), &CommunicationSession::addVideoRequest);
+    QSignalSpy windowVideo(bob->sessions.front().data(), &CommunicationSession::videoStateChanged);
     ASSERT_TRUE(outgoing->setVideo(true));
     ASSERT_TRUE(asked.wait(10000)) << state.logTail();
     EXPECT_EQ(incoming->getVideoState(), CallBasePtr::UpdatingVideo);
+    // Bob's window is told, as the call helper brings it forward.
+    ASSERT_EQ(windowAsked.count(), 1);
+    EXPECT_EQ(windowAsked.at(0).at(0).value<Corlen::MediaEngine::Call>().data(), incoming.data());
+    ASSERT_GE(windowVideo.count(), 1);
+    EXPECT_EQ(windowVideo.last().at(0).value<CallBasePtr*>(), incoming.data());
     EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
     incoming->decline();
     ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active &&

@@ -370,6 +370,11 @@ void SipSession::present(SipCall* call, bool incoming) {
             emit guardedController->confirmIncomingCall(strongOf(handle),
                                                         active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
+    // The windows follow the call's video, and the far end's wish to add it.
+    connect(call, &CallBasePtr::videoStateChanged, communication,
+            [communication, call] { emit communication->videoStateChanged(call, call->getVideoState()); });
+    connect(call, &SipCall::videoRequested, communication,
+            [communication, handle] { emit communication->addVideoRequest(strongOf(handle)); });
     // A video call without a camera (none, or busy) shows the peer only.
     if (call->video() && controller)
         connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
