@@ -859,8 +859,14 @@ TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
     EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
     EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
 
-    // Accepted: pictures both ways, the sound goes on.
-    ASSERT_TRUE(spinUntil([&] { return outgoing->setVideo(true); })) << state.logTail();
+    // Accepted: pictures both ways, the sound goes on. Asked for as the
+    // window's "Add Video" asks: a video call to the contact in the call.
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    Corlen::Contacts::IContact* bobContact = alice->sessions.front()->getContact();
+    ASSERT_TRUE(bobContact);
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
     ASSERT_TRUE(spinUntil([&] { return asked.count() == 2; }, 10000)) << state.logTail();
     incoming->accept();
     ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall &&
@@ -869,8 +875,11 @@ TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
     expectEachSeesTheOther();
     expectBothHearTheOther();
 
-    // Stopped: both calls are audio calls again and no picture comes.
-    ASSERT_TRUE(spinUntil([&] { return outgoing->setVideo(false); })) << state.logTail();
+    // Stopped, the same way again: both calls are audio calls again and no
+    // picture comes.
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
     ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall &&
                                        incoming->getType() == CallBasePtr::AudioCall; }))
         << state.logTail();
@@ -878,6 +887,9 @@ TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
     EXPECT_FALSE(incoming->video()->stream()->isRunning());
     EXPECT_TRUE(showsNoNewPictures(*outgoing));
     expectBothHearTheOther();
+    // No second call was placed for it.
+    EXPECT_EQ(alice->sessions.size(), 1u);
+    EXPECT_EQ(alice->calls()->calls().size(), 1);
 }
 
 // Bob answers a video call with audio only: a call without pictures.

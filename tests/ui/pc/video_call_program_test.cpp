@@ -2,8 +2,9 @@
 // Bob, each with a test pattern of its own colour as its camera: Alice
 // video-calls Bob from the dial pad, Bob answers with the toast's Video
 // button, and each call window shows the other's picture in its remote
-// video and its own in the preview, also full screen. Bob's program is this test executable
-// run again in the role of Bob, driving its own windows.
+// video and its own in the preview, also full screen. Bob's program is
+// this test executable run again in the role of Bob, driving its own
+// windows.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -119,11 +120,7 @@ protected:
                 return video && video->isVisible();
             },
             kCallMs))
-            << "toast " << (toast ? "shown" : "none") << ", video button " << (video ? "hidden" : "none")
-            << ", video action " << (toast && toast->rootObject()->property("videoAction").value<QObject*>()
-                                         ? toast->rootObject()->property("videoAction").value<QObject*>()->property("runnable").toString().toStdString()
-                                         : std::string("none"))
-            << ", call type " << (toast && toast->rootObject()->property("call").value<QObject*>() ? toast->rootObject()->property("call").value<QObject*>()->property("type").toInt() : -1);
+            << "toast " << (toast ? "shown" : "none") << ", video button " << (video ? "hidden" : "none");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toast.data()));
         EXPECT_EQ(video->property("text").toString(), QStringLiteral("Video"));
         save(toast, "video_call_bob_toast.png");

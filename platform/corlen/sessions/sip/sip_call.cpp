@@ -351,7 +351,10 @@ void SipCall::confirmCall() {
 void SipCall::decline() {
     CallBasePtr::decline();
     // Declining added video keeps the call as it was.
-    if (m_VideoOffered) return answer(false);
+    if (m_VideoOffered) {
+        answer(false);
+        return;
+    }
     if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
 }
 
