@@ -26,7 +26,7 @@ IVideoRenderer* rendererOf(const QVariant& value) { return qobject_cast<IVideoRe
 }  // namespace
 
 CallVideo::CallVideo(VideoEngine& engine, CallBasePtr& call)
-    : m_Engine(engine), m_Call(call), m_Stream(new VideoStream(engine, QHostAddress::AnyIPv4)) {
+    : m_Call(call), m_Stream(new VideoStream(engine, QHostAddress::AnyIPv4)) {
     if (!m_Stream->isBound()) OVRA_WARN << "No video port for the call: " << m_Stream->bindError();
     connect(&call, &CallBasePtr::renderersChanged, this, &CallVideo::takeRenderers);
     connect(m_Stream.get(), &VideoStream::remoteFrame, this, [this](const QImage& frame) {

@@ -52,7 +52,6 @@ signals:
 private:
     void takeRenderers();
 
-    MediaEngine::Video::VideoEngine& m_Engine;
     MediaEngine::CallBasePtr& m_Call;
     std::unique_ptr<MediaEngine::Video::VideoStream> m_Stream;
     QPointer<MediaEngine::IVideoRenderer> m_Local;
