@@ -26,8 +26,13 @@
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/video/camera_source.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
+#include "platform/corlen/media_engine/video/video_stream.h"
+#include "platform/corlen/media_engine/video_renderer.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
@@ -37,6 +42,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/picture_colour.h"
 
 namespace {
 
@@ -1018,6 +1024,276 @@ TEST_F(SipCallsTest, PickingUpAMonitoredLineTakesTheCallerFromTheRingingLine) {
         << "Alice heard " << heardText(alice->heard());
     picked->close();
     EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+}
+
+// The video items of one side's call window: the renderers the window
+// hands the call, as the communication-session helper does.
+struct VideoItems {
+    explicit VideoItems(CallBasePtr& call)
+        : local(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)),
+          remote(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)) {
+        call.setLocalRenderer(QVariant::fromValue<QObject*>(local.get()));
+        call.setRemoteRenderer(QVariant::fromValue<QObject*>(remote.get()));
+    }
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> local;
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> remote;
+};
+
+const QColor kAliceCamera(Qt::red);
+const QColor kBobCamera(Qt::blue);
+
+bool shows(const Corlen::MediaEngine::IVideoRenderer& renderer, const QColor& colour, int ms = 15000) {
+    return spinUntil([&] { return TestSupport::showsColour(renderer.currentFrame(), colour); }, ms);
+}
+
+std::string shownText(const Corlen::MediaEngine::IVideoRenderer& renderer) {
+    const QImage frame = renderer.currentFrame();
+    return frame.isNull() ? std::string("nothing")
+                          : TestSupport::middleColour(frame).name().toStdString() + " at " +
+                                std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+}
+
+qint64 framesShownBy(const SipCall& call) {
+    return call.video() && call.video()->stream() ? call.video()->stream()->statistics().framesDecoded : 0;
+}
+
+class VideoCallsTest : public SipCallsTest {
+protected:
+    void signInWithCameras(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
+        signIn(media);
+        alice->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kAliceCamera.name().toLatin1()));
+        bob->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kBobCamera.name().toLatin1()));
+        for (Core* core : {alice.get(), bob.get()})
+            core->calls()->videoEngine().setLimits(Corlen::MediaEngine::Video::VideoLimits{QSize(320, 240), 15, 300});
+    }
+    // Alice video-calls Bob, who answers with video.
+    void answeredVideoCall() {
+        outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+        ASSERT_TRUE(outgoing);
+        EXPECT_EQ(outgoing->getType(), CallBasePtr::VideoCall);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        EXPECT_EQ(incoming->getType(), CallBasePtr::VideoCall);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Incoming);
+        aliceItems.reset(new VideoItems(*outgoing));
+        bobItems.reset(new VideoItems(*incoming));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        incoming->accept();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
+        keepKeys(outgoing);
+        keepKeys(incoming);
+    }
+    void expectEachSeesTheOther() {
+        EXPECT_TRUE(shows(*aliceItems->remote, kBobCamera)) << "Alice sees " << shownText(*aliceItems->remote);
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera)) << "Alice's preview " << shownText(*aliceItems->local);
+        EXPECT_TRUE(shows(*bobItems->local, kBobCamera)) << "Bob's preview " << shownText(*bobItems->local);
+    }
+    // No new picture of the peer reaches the call for a second.
+    static bool showsNoNewPictures(const SipCall& call) {
+        spinFor(400);
+        const qint64 before = framesShownBy(call);
+        spinFor(1000);
+        return framesShownBy(call) == before;
+    }
+
+    std::unique_ptr<VideoItems> aliceItems;
+    std::unique_ptr<VideoItems> bobItems;
+};
+
+// A video call as the windows see it, plain and over SRTP: each side's
+// remote item shows the other's camera and its own item its preview; hold
+// stops the pictures both ways, resume brings them back.
+TEST_F(VideoCallsTest, VideoCallShowsEachSidesCameraToTheOtherAndFollowsHold) {
+    ASSERT_TRUE(Corlen::MediaEngine::Video::VideoEngine::isAvailable())
+        << "install gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and gstreamer1.0-libav";
+    struct Case {
+        const char* label;
+        int srtpMode;
+    };
+    for (const Case& c : {Case{"plain RTP", 0}, Case{"SRTP", 3}}) {
+        SCOPED_TRACE(c.label);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        answeredVideoCall();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::Active);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+        expectEachSeesTheOther();
+        expectBothHearTheOther();
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::HeldLocal);
+        EXPECT_TRUE(spinUntil([&] { return incoming->getVideoState() == CallBasePtr::HeldRemote; }));
+        EXPECT_TRUE(showsNoNewPictures(*incoming));
+        EXPECT_TRUE(showsNoNewPictures(*outgoing));
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        const qint64 bobSaw = framesShownBy(*incoming);
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*incoming) > bobSaw + 5; }, 10000));
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        aliceItems.reset();
+        bobItems.reset();
+        alice.reset();
+        bob.reset();
+    }
+}
+
+// An audio call becomes a video call when Alice starts video and Bob
+// accepts it, and an audio call again when she stops it; Bob's refusal
+// keeps the call as it was.
+TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
+    signInWithCameras();
+    answeredCall();
+    aliceItems.reset(new VideoItems(*outgoing));
+    bobItems.reset(new VideoItems(*incoming));
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+
+    // Refused first: the call stays audio.
+    QSignalSpy asked(incoming.data(), &SipCall::videoRequested);
+    ASSERT_EQ(bob->sessions.size(), 1u);
+    QSignalSpy windowAsked(bob->sessions.front().data(), &CommunicationSession::addVideoRequest);
+    QSignalSpy windowVideo(bob->sessions.front().data(), &CommunicationSession::videoStateChanged);
+    ASSERT_TRUE(outgoing->setVideo(true));
+    ASSERT_TRUE(asked.wait(10000)) << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::UpdatingVideo);
+    // Bob's window is told, as the call helper brings it forward.
+    ASSERT_EQ(windowAsked.count(), 1);
+    EXPECT_EQ(windowAsked.at(0).at(0).value<Corlen::MediaEngine::Call>().data(), incoming.data());
+    ASSERT_GE(windowVideo.count(), 1);
+    EXPECT_EQ(windowVideo.last().at(0).value<CallBasePtr*>(), incoming.data());
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    incoming->decline();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active &&
+                                       incoming->getVideoState() == CallBasePtr::NotInCall; }))
+        << state.logTail();
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+
+    // Accepted: pictures both ways, the sound goes on. Asked for as the
+    // window's "Add Video" asks: a video call to the contact in the call.
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    Corlen::Contacts::IContact* bobContact = alice->sessions.front()->getContact();
+    ASSERT_TRUE(bobContact);
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
+    ASSERT_TRUE(spinUntil([&] { return asked.count() == 2; }, 10000)) << state.logTail();
+    incoming->accept();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall &&
+                                       incoming->getType() == CallBasePtr::VideoCall; }))
+        << state.logTail();
+    expectEachSeesTheOther();
+    expectBothHearTheOther();
+
+    // Stopped, the same way again: both calls are audio calls again and no
+    // picture comes.
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall &&
+                                       incoming->getType() == CallBasePtr::AudioCall; }))
+        << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::NotInCall);
+    EXPECT_FALSE(incoming->video()->stream()->isRunning());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    expectBothHearTheOther();
+    // No second call was placed for it.
+    EXPECT_EQ(alice->sessions.size(), 1u);
+    EXPECT_EQ(alice->calls()->calls().size(), 1);
+}
+
+// Bob answers a video call with audio only: a call without pictures.
+TEST_F(VideoCallsTest, AnsweringAVideoCallWithAudioOnlyLeavesItAnAudioCall) {
+    signInWithCameras();
+    outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    incoming->acceptAudioOnly();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall; }));
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+    EXPECT_FALSE(outgoing->video()->stream()->isRunning());
+    expectBothHearTheOther();
+}
+
+// Bob has no camera (none plugged in, or his is busy): the call goes on,
+// Bob sees Alice, Alice gets no picture, and Bob's core reports that video
+// did not start, once.
+TEST_F(VideoCallsTest, AVideoCallWithoutACameraShowsThePeerAndReportsTheMissingCamera) {
+    signInWithCameras();
+    struct BusyCamera : Corlen::MediaEngine::Video::CameraSource {
+        GstElement* createSource(QString* error) override {
+            *error = QStringLiteral("the camera is busy");
+            return nullptr;
+        }
+    };
+    bob->calls()->videoEngine().setCameraSource(std::make_shared<BusyCamera>());
+    QSignalSpy failed(bob->client.getSession()->getCallController(),
+                      &Corlen::MediaEngine::CallControllerBase::failedToStartVideo);
+    answeredVideoCall();
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+    ASSERT_TRUE(spinUntil([&] { return failed.count() == 1; })) << state.logTail();
+    EXPECT_TRUE(bobItems->local->currentFrame().isNull());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+    // Hold and resume build the stream again; the report is not repeated.
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal));
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active));
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+    EXPECT_EQ(failed.count(), 1);
+    expectBothHearTheOther();
+}
+
+// Against another implementation: baresip 1.0 (vp8 and fakevideo, answering
+// by itself) takes Alice's video call, plain and over SRTP; Alice's remote
+// item shows baresip's pictures and her core sends it hers.
+TEST_F(VideoCallsTest, BaresipTakesAVideoCallAndItsPicturesReachAlice) {
+    struct Case {
+        const char* label;
+        int srtpMode;
+        std::vector<std::string> baresip;
+    };
+    const Case cases[] = {{"plain RTP", 0, {}}, {"SRTP", 3, {"--mediaenc", "srtp-mand"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startBaresip(c.baresip);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        outgoing = alice->keep(alice->calls()->placeCall(aor(2), true));
+        ASSERT_TRUE(outgoing);
+        aliceItems.reset(new VideoItems(*outgoing));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail() << qPrintable(baresip->report());
+        keepKeys(outgoing);
+        EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall; }));
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*outgoing) > 10; }, 15000)) << qPrintable(baresip->report());
+        const QImage picture = aliceItems->remote->currentFrame();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 0);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera));
+        EXPECT_TRUE(spinUntil([&] { return outgoing->video()->stream()->statistics().packetsSent > 30; }));
+        outgoing->close();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+        aliceItems.reset();
+        alice.reset();
+        bob.reset();
+        baresip->stop();
+        baresip.reset();
+    }
 }
 
 }  // namespace

@@ -29,16 +29,21 @@ namespace Audio {
 class AudioEngine;
 class AudioStream;
 }  // namespace Audio
+namespace Video {
+class VideoEngine;
+}
 }  // namespace MediaEngine
 namespace Sessions {
 namespace Sip {
 
 class CallMediaProperties;
+class CallVideo;
 
-// One audio call through the SIP server: libovra's call object under the
-// call the windows drive, and the media engine's stream of its audio. The
-// call's states follow the call object's; the stream starts when offer and
-// answer agree and follows every new agreement (hold, resume).
+// One call through the SIP server: libovra's call object under the call the
+// windows drive, and the media engine's streams of its audio and, once
+// given a video engine, its video. The call's states follow the call
+// object's; the streams start when offer and answer agree and follow every
+// new agreement (hold, resume, video added or removed).
 class SipCall : public MediaEngine::CallBasePtr {
     Q_OBJECT
 public:
@@ -58,9 +63,17 @@ public:
     // ended, when libovra refuses. An anonymous call hides who calls (an
     // anonymous From and a Privacy header).
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
-               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false);
-    // Takes an offered call, which waits for accept() or decline().
-    void take(const OvraCall& offered);
+               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false,
+               bool video = false);
+    // Takes an offered call, which waits for accept() or decline(); an
+    // offer with video makes it a video call.
+    void take(const OvraCall& offered,
+              const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& offer = {});
+    // Calls carry video from now on, through engine.
+    void useVideo(MediaEngine::Video::VideoEngine& engine);
+    // Adds video to a running call, or removes it (a re-INVITE); false
+    // when the call cannot change now.
+    bool setVideo(bool on);
 
     using CallBasePtr::close;
     void close(int reason) override;
@@ -97,6 +110,8 @@ public:
     // Control face.
     OvraCall ovraCall() const { return m_Call; }
     MediaEngine::Audio::AudioStream* audioStream() const { return m_Stream.get(); }
+    // The call's video; null without a video engine.
+    CallVideo* video() const { return m_Video.get(); }
     // The stream's agreement in force; none before the answer.
     std::optional<MediaEngine::Audio::StreamDescription> agreedAudio() const { return m_Agreed; }
     // The final status that ended the call (0: none, or a BYE).
@@ -137,13 +152,18 @@ signals:
     void answerWaitsForConfirmation();
     // The answer is confirmed: the other calls are to go on hold.
     void answerConfirmed();
+    // The far end asks to add video to the running call; accept() takes
+    // it, acceptAudioOnly() or decline() keeps the call without.
+    void videoRequested();
 
 private:
     class Listener;
     friend class Listener;
     void listen();
     // Accepts an offered call, or asks for the confirmation first.
-    void answer();
+    void answer(bool withVideo);
+    void acceptOffer();
+    void onVideoOffered();
     void onState(Ovra::Call::call_state_t state, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                  const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
@@ -157,6 +177,7 @@ private:
 
     std::unique_ptr<MediaEngine::Audio::AudioStream> m_Stream;
     std::unique_ptr<CallMediaProperties> m_Properties;
+    std::unique_ptr<CallVideo> m_Video;
     std::unique_ptr<Listener> m_Listener;
     OvraCall m_Call;
     std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
@@ -169,6 +190,9 @@ private:
     bool m_Opened = false;
     bool m_Declined = false;
     bool m_Deflected = false;
+    // The far end's re-offer with video waits for the user.
+    bool m_VideoOffered = false;
+    bool m_AnswerWithVideo = false;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
     std::function<bool()> m_ConfirmationNeeded;

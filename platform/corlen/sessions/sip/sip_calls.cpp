@@ -11,6 +11,7 @@
 #include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
@@ -34,7 +35,7 @@ SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
 class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
-    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>,
+    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr> offer,
                   SmartPtr<Ovra::Sip::MessagePtr> invite) {
         if (m_Calls.takeReplacement(call, invite)) return;
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
@@ -59,7 +60,7 @@ public:
             return;
         }
         SipCall* taken = m_Calls.add(true);
-        taken->take(call);
+        taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
             for (SipCall* other : m_Calls.calls())
@@ -88,6 +89,7 @@ SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& do
     : QObject(parent),
       m_Domain(domain),
       m_Audio(new MediaEngine::Audio::AudioEngine),
+      m_Video(new MediaEngine::Video::VideoEngine),
       m_Caller(new Ovra::Sip::Call::CallerPtr),
       m_Listener(new Listener(*this)) {
     if (!m_Caller->Initialize(stack)) OVRA_WARN << "No caller on the stack";
@@ -134,24 +136,25 @@ QString SipCalls::addressFor(const QString& typed) const {
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }
 
-SipCall* SipCalls::placeCall(const QString& typed) {
+SipCall* SipCalls::placeCall(const QString& typed, bool video) {
     const QString address = addressFor(typed);
     const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
     if (remote.isNull()) {
         OVRA_WARN << "Not a callable address";
         return nullptr;
     }
-    return placeTo(remote);
+    return placeTo(remote, 0, Replacing(), video);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing,
+                           bool video) {
     SipCall* call = add(false);
     if (redirects) m_Redirects.insert(call, redirects);
     if (!replacing.replaces.isEmpty() || !replacing.referredBy.isNull())
         call->setReplacing(replacing.replaces, replacing.referredBy);
     const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
-                IncomingCallRules::hidesNumber(settings));
+                IncomingCallRules::hidesNumber(settings), video);
     keepDialogOf(call);
     emit callAdded(call, false);
     return call;
@@ -211,6 +214,7 @@ void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& 
 
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
+    call->useVideo(*m_Video);
     call->setIncoming(incoming);
     const MediaEngine::Call handle(call);
     m_Calls.append(handle);

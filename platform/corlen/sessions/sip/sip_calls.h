@@ -36,6 +36,9 @@ namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
 }
+namespace Video {
+class VideoEngine;
+}
 }  // namespace MediaEngine
 namespace Sessions {
 namespace Sip {
@@ -52,8 +55,9 @@ public:
 
     // A call to a SIP address ("sip:bob@example.org", "bob@example.org") or
     // to a number or user name of the user's domain; null when the text
-    // names no one. The call may end at once (see its errorText).
-    SipCall* placeCall(const QString& address);
+    // names no one. The call may end at once (see its errorText). A video
+    // call offers video beside the audio.
+    SipCall* placeCall(const QString& address, bool video = false);
     // Takes a call that rings elsewhere: a call to caller that replaces the
     // ringing dialog (the Replaces value); null when caller names no one.
     SipCall* pickUp(const QString& caller, const QByteArray& replaces);
@@ -65,6 +69,7 @@ public:
     // that ended.
     MediaEngine::Call handleOf(const SipCall* call) const;
     MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
+    MediaEngine::Video::VideoEngine& videoEngine() { return *m_Video; }
     // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
     QString addressFor(const QString& typed) const;
 
@@ -95,7 +100,7 @@ private:
         Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
     };
     SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
-                     const Replacing& replacing = Replacing());
+                     const Replacing& replacing = Replacing(), bool video = false);
     // An offered call that takes the place of one of ours (attended
     // transfer, pick-up) is answered at once; false for any other call.
     bool takeReplacement(const SipCall::OvraCall& call,
@@ -110,6 +115,7 @@ private:
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
+    std::unique_ptr<MediaEngine::Video::VideoEngine> m_Video;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;

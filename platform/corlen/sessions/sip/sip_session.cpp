@@ -20,6 +20,7 @@
 #include "platform/corlen/sessions/sip/call_history_recorder.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/monitored_lines.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -257,6 +258,9 @@ void SipSession::attach(SessionManagerBase& session) {
         if (auto* audio = qobject_cast<MediaEngine::MediaHandlerAudio*>(
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
+        if (auto* video = qobject_cast<MediaEngine::MediaHandlerVideo*>(
+                controller ? controller->GetMediaHandlerVideo() : nullptr))
+            video->useEngine(&m_Calls->videoEngine());
     }
     watchMessageWaiting();
     // The row first: the chat's window and toast show the offer it holds.
@@ -373,6 +377,7 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
                                  Actions::Action::Id action) {
     if (!m_Calls || m_SigningOut) return;
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
+    const bool video = action == Actions::Action::VideoCall;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
         // A dial string is used once, as the call action it was set for.
@@ -388,8 +393,25 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
         }
         QString address = dialled ? contact->getDialString() : contact->getProperty(key).toString();
         if (address.isEmpty()) address = contact->getCallUri();
-        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+        // Video for a contact already in a call adds or removes the call's video.
+        if (SipCall* running = video ? runningCallTo(address) : nullptr) {
+            if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";
+            continue;
+        }
+        if (!m_Calls->placeCall(address, video)) OVRA_WARN << "Nothing to call for the contact";
     }
+}
+
+SipCall* SipSession::runningCallTo(const QString& typed) const {
+    const QString address = m_Calls->addressFor(typed);
+    for (SipCall* call : m_Calls->calls()) {
+        const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call->getRemoteUri();
+        if (remote.isNull() || call->getCallState() == CallBasePtr::Ended) continue;
+        const Ovra::Bytes uri = remote->toString(false);
+        if (QString::fromUtf8(uri.Ptr(), static_cast<int>(uri.Length())).compare(address, Qt::CaseInsensitive) == 0)
+            return call;
+    }
+    return nullptr;
 }
 
 void SipSession::present(SipCall* call, bool incoming) {
@@ -400,6 +422,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCall(call);
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
+    // Video for the call: answering with it, adding and removing it.
+    communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
     if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
@@ -436,6 +460,14 @@ void SipSession::present(SipCall* call, bool incoming) {
                     call->transfer(m_Calls ? m_Calls->addressFor(number) : number);
                 }
             });
+    // The windows follow the call's video, and the far end's wish to add it.
+    connect(call, &CallBasePtr::videoStateChanged, communication,
+            [communication, call] { emit communication->videoStateChanged(call, call->getVideoState()); });
+    connect(call, &SipCall::videoRequested, communication,
+            [communication, handle] { emit communication->addVideoRequest(strongOf(handle)); });
+    // A video call without a camera (none, or busy) shows the peer only.
+    if (call->video() && controller)
+        connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });

@@ -129,6 +129,8 @@ private:
     // it runs.
     void present(SipCall* call, bool incoming);
     Corlen::Contacts::IContact* partyOf(const SipCall& call);
+    // The running call to the address typed; null when there is none.
+    SipCall* runningCallTo(const QString& typed) const;
 
     Account m_Account;
     Corlen::SipService::Timings m_Timings;
