@@ -79,6 +79,16 @@ void releaseLoop() {
     Ovra::Events::Shutdown();
 }
 
+// What a call to the contact dials: the field the action names, else the
+// contact's own address, else its first number (a directory's people come
+// with numbers only).
+QString callAddressOf(const Contacts::IContact& contact, Contacts::Properties::Key key) {
+    for (const QString& address : {contact.getProperty(key).toString(), contact.getCallUri(), contact.workPhone(),
+                                   contact.mobilePhone(), contact.homePhone()})
+        if (!address.trimmed().isEmpty()) return address;
+    return QString();
+}
+
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
@@ -319,9 +329,7 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
-        QString address = contact->getProperty(key).toString();
-        if (address.isEmpty()) address = contact->getCallUri();
-        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+        if (!m_Calls->placeCall(callAddressOf(*contact, key))) OVRA_WARN << "Nothing to call for the contact";
     }
 }
 
