@@ -159,10 +159,12 @@ void RosterContacts::onEntry(const XmppService::RosterEntry& entry) {
     IContact* contact = contactOf(key);
     const bool added = !contact;
     if (added) {
-        contact = new IContact(&m_Contacts);
+        // Made as every contact of the list is, with the contact's actions
+        // (chat, call ...) that its menus offer.
+        contact = m_Contacts.createContact(-1);
+        contact->setParent(&m_Contacts);
         contact->setId(nextId());
         contact->setJid(key);
-        contact->setPresenceData(new Presence::PresenceData(contact));
         contact->getPresenceData()->setIdentity(key);
         contact->getPresenceData()->setInternalPresence(Presence::OfflineState);
         contact->getPresenceData()->setOnline(false);
