@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,23 +369,37 @@ TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
     EXPECT_TRUE(alice->client.getSession()->getCallController()->getCalls().isEmpty());
 }
 
-// A call the windows ask for through the controller, to a contact's
-// address, reaches the contact's core.
+// A call the windows ask for through the controller reaches the contact's
+// core: at the contact's address, or at its number when it has only that
+// (a directory's result).
 TEST_F(SipCallsTest, ContactCallFromTheControllerReachesTheContact) {
+    using Contact = Corlen::Contacts::IContact;
+    const struct {
+        const char* reached;
+        std::function<void(Contact&, const QString& aor, const QString& number)> give;
+    } cases[] = {
+        {"its address", [](Contact& c, const QString& aor, const QString&) { c.setCallUri(aor); }},
+        {"its work number", [](Contact& c, const QString&, const QString& number) { c.setWorkPhone(number); }},
+        {"its mobile number", [](Contact& c, const QString&, const QString& number) { c.setMobilePhone(number); }},
+    };
     signIn();
-    auto* contact = new Corlen::Contacts::IContact(alice->client.getSession()->contactsManager().data());
-    contact->setCallUri(aor(1));
-    const Corlen::Contacts::ContactPtr shared(contact);
-    alice->comms()->createCall({shared}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
-    incoming = bob->nextOffered();
-    ASSERT_TRUE(incoming) << state.logTail();
-    ASSERT_EQ(alice->sessions.size(), 1u);
-    outgoing = qobject_cast<SipCall*>(alice->sessions.front()->getCall());
-    ASSERT_TRUE(outgoing);
-    incoming->accept();
-    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
-    outgoing->close();
-    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    const QString number = QString::fromStdString(state.users.at(1).first);
+    for (const auto& at : cases) {
+        SCOPED_TRACE(at.reached);
+        auto* contact = new Contact(alice->client.getSession()->contactsManager().data());
+        at.give(*contact, aor(1), number);
+        const Corlen::Contacts::ContactPtr shared(contact);
+        alice->comms()->createCall({shared}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_FALSE(alice->sessions.empty());
+        outgoing = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        ASSERT_TRUE(outgoing);
+        incoming->accept();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    }
 }
 
 // Calls that never become active: each ends on both sides with the state

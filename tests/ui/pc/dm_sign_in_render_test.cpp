@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
 #include <string>
 
 #include <QGuiApplication>
@@ -27,6 +29,8 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -43,8 +47,10 @@
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_popup.h"
+#include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -566,6 +572,24 @@ std::string shownRows(QQuickItem* root) {
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
+// Holds the process stopped (SIGSTOP) while it lives, so that it takes
+// connections and answers none; lets it go on when it goes.
+class ProcessPause {
+public:
+    explicit ProcessPause(qint64 pid) : m_Pid(pid > 0 ? pid_t(pid) : 0) {
+        if (m_Pid && ::kill(m_Pid, SIGSTOP) != 0) m_Pid = 0;
+    }
+    ~ProcessPause() {
+        if (m_Pid) ::kill(m_Pid, SIGCONT);
+    }
+    ProcessPause(const ProcessPause&) = delete;
+    ProcessPause& operator=(const ProcessPause&) = delete;
+    bool held() const { return m_Pid != 0; }
+
+private:
+    pid_t m_Pid;
+};
+
 // Alice's account with SIP and the sample people's directory.
 class DirectorySearchTest : public DmSignInTest {
 protected:
@@ -574,7 +598,10 @@ protected:
         ASSERT_TRUE(m_Kamailio.state.loaded);
         const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
         const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
-        m_Slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
+        QList<QPair<QString, QString>> users;
+        for (const auto& user : m_Kamailio.state.users)
+            users.append({QString::fromStdString(user.first), QString::fromStdString(user.second)});
+        m_Slapd.setPeople(LocalService::directoryLdif(users));
         ASSERT_TRUE(m_Slapd.start(m_Folder.path())) << m_Slapd.error().toStdString();
         ASSERT_TRUE(start());
         ASSERT_TRUE(m_Documents.listen());
@@ -712,6 +739,70 @@ TEST_F(DirectorySearchTest, ADirectoryThatRefusesTheLoginShowsItsErrorAboveTheLi
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_banner.png")));
 }
 
+// A paused directory does not answer in time: the banner shows; once it
+// answers again the next search lists its people and the banner goes.
+TEST_F(DirectorySearchTest, TheErrorBannerGoesWhenTheDirectoryAnswersAgain) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QML::MainWindow* window = app().getMainWindow();
+    auto bannerTexts = [&] { return PondrelTest::bannerTexts(window->rootObject()); };
+    const QString title = QStringLiteral("Corporate Directory (LDAP) Error");
+    {
+        const ProcessPause paused(m_Slapd.pid());
+        ASSERT_TRUE(paused.held());
+        QQuickItem* field = findItem(window->rootObject(), "searchField");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
+        ASSERT_TRUE(spinUntil([&] { return bannerTexts().contains(title); }, 30000))
+            << bannerTexts().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(contactRowNamed(window->rootObject(), QStringLiteral("Grace Hill")), nullptr);
+    }
+    QQuickItem* clear = findItem(window->rootObject(), "searchClearButton");
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)).toPoint());
+    ASSERT_TRUE(searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill")));
+    EXPECT_TRUE(spinUntil([&] { return !bannerTexts().contains(title); }, 10000))
+        << bannerTexts().join(QStringLiteral(", ")).toStdString();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_cleared.png")));
+}
+
+// Alice finds Bob in the directory and calls him from the result: his
+// phone (baresip, answering by itself, signed in as bob) takes the call.
+TEST_F(DirectorySearchTest, AliceFindsBobAndCallsHimFromTheResult) {
+    using Corlen::MediaEngine::CallBasePtr;
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startBaresipAccount(baresip, m_Kamailio.state, 1));
+    // No sound card on the suite's display.
+    app().getClient()->sipSession()->calls()->audioEngine().setEndpoints(
+        std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    const QString bob = QString::fromStdString(m_Kamailio.state.users.at(1).first);
+
+    QQuickItem* row = searchFor(QStringLiteral("Bob"), QStringLiteral("Bob Local"));
+    ASSERT_TRUE(row);
+    auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
+    ASSERT_TRUE(contact && contact->isSearchResult());
+    EXPECT_EQ(contact->property("workPhone").toString(), bob);
+    QAction* call = menuEntryOf(row, QStringLiteral("Call"));
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(call->isEnabled());
+    call->trigger();
+    m_Menu->close();
+
+    const PondrelTest::PlacedCall answered = PondrelTest::waitForAnsweredCall(
+        app(), [&] { return m_Kamailio.state.logTail() + baresip.report().toStdString(); });
+    ASSERT_TRUE(answered.call);
+    const QPointer<QML::CommunicationsWindow>& shown = answered.window;
+    QPointer<CallBasePtr> placed = answered.call;
+    EXPECT_TRUE(shown->title().contains(QStringLiteral("Bob")) || shown->title().contains(bob))
+        << qPrintable(shown->title());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(shown->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_call.png")));
+    placed->close();
+    EXPECT_TRUE(spinUntil([&] { return !placed || placed->getCallState() == CallBasePtr::Ended; }, 10000));
+}
+
 TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
     ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
     QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
@@ -720,14 +811,8 @@ TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
     ASSERT_TRUE(profile);
     profile->trigger();
     m_Menu->close();
-    QML::ContactCard* card = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (QWindow* shown : QGuiApplication::topLevelWindows())
-            if (auto* found = qobject_cast<QML::ContactCard*>(shown))
-                if (found->isVisible()) card = found;
-        return card != nullptr;
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QML::ContactCard* card = PondrelTest::waitForShownCard();
+    ASSERT_TRUE(card);
     // The card's rows by label, as shown.
     QMap<QString, QString> shown;
     ASSERT_TRUE(spinUntil([&] {

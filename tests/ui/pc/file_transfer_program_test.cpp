@@ -32,6 +32,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/file_digest.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -146,13 +147,13 @@ TEST_F(FileTransferProgram, AFileFromAliceArrivesWholeInBobsFolderAndOneHeDropsG
 
     // Bob's program tells of the offer with a chat toast; a click on it
     // opens the chat.
-    QPointer<QML::CommunicationNotification> toast = shownWindow<QML::CommunicationNotification>(15000);
+    QPointer<QML::CommunicationNotification> toast = PondrelTest::waitForShownWindow<QML::CommunicationNotification>(15000);
     ASSERT_TRUE(toast) << kamailio.state.logTail() << logAbout({"ransfer", "MSRP", "ession"});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(toast.data()));
     QQuickItem* body = findItem(toast->rootObject(), "toastBody");
     ASSERT_TRUE(body);
     click(toast, body);
-    QPointer<QML::CommunicationsWindow> window = shownWindow<QML::CommunicationsWindow>(10000);
+    QPointer<QML::CommunicationsWindow> window = PondrelTest::waitForShownWindow<QML::CommunicationsWindow>(10000);
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     QQuickItem* root = window->rootObject();

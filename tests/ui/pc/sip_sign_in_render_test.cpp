@@ -27,6 +27,7 @@
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -83,14 +84,11 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     ASSERT_NO_FATAL_FAILURE(
         PondrelTest::dialFromDialpad(app().getMainWindow(), number, Corlen::Actions::Action::Call));
 
-    QPointer<QML::CommunicationsWindow> window = shownWindow<QML::CommunicationsWindow>(10000);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    QPointer<CallBasePtr> call = app().getClient()->sipSession()->calls()->calls().value(0);
-    ASSERT_TRUE(call);
-    ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, 15000))
-        << kamailio.state.logTail() << qPrintable(baresip.report());
-    EXPECT_TRUE(call->getErrorText().isEmpty()) << qPrintable(call->getErrorText());
+    const PondrelTest::PlacedCall answered = PondrelTest::waitForAnsweredCall(
+        app(), [&] { return kamailio.state.logTail() + baresip.report().toStdString(); });
+    ASSERT_TRUE(answered.call);
+    const QPointer<QML::CommunicationsWindow>& window = answered.window;
+    QPointer<CallBasePtr> call = answered.call;
     EXPECT_EQ(call->getNumber(), number);
     EXPECT_TRUE(window->title().startsWith(number)) << qPrintable(window->title());
     EXPECT_GE(window->width(), window->componentMinimumSize().width());

@@ -92,6 +92,16 @@ void releaseLoop() {
     Ovra::Events::Shutdown();
 }
 
+// What a call to the contact dials: the field the action names, else the
+// contact's own address, else its first number (a directory's people come
+// with numbers only).
+QString callAddressOf(const Contacts::IContact& contact, Contacts::Properties::Key key) {
+    for (const QString& address : {contact.getProperty(key).toString(), contact.getCallUri(), contact.workPhone(),
+                                   contact.mobilePhone(), contact.homePhone()})
+        if (!address.trimmed().isEmpty()) return address;
+    return QString();
+}
+
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
@@ -391,8 +401,7 @@ void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Co
                 continue;
             }
         }
-        QString address = dialled ? contact->getDialString() : contact->getProperty(key).toString();
-        if (address.isEmpty()) address = contact->getCallUri();
+        const QString address = dialled ? contact->getDialString() : callAddressOf(*contact, key);
         // Video for a contact already in a call adds or removes the call's video.
         if (SipCall* running = video ? runningCallTo(address) : nullptr) {
             if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";

@@ -91,21 +91,6 @@ protected:
         ASSERT_NE(app().getClient()->sipSession(), nullptr);
     }
 
-    // The visible top-level window of that kind, once there is one.
-    template <class Window>
-    static QPointer<Window> shownWindow(int ms) {
-        QPointer<Window> window;
-        TestSupport::spinUntil(
-            [&] {
-                for (QWindow* shown : QGuiApplication::topLevelWindows())
-                    if (auto* found = qobject_cast<Window*>(shown))
-                        if (found->isVisible()) window = found;
-                return !window.isNull();
-            },
-            ms);
-        return window;
-    }
-
     TestSupport::PortBlock ports;
 };
 
