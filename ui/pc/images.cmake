@@ -104,3 +104,13 @@ foreach(_smiley IN LISTS _smileys)
   math(EXPR _smiley_number "${_smiley_number} + 1")
 endforeach()
 string(APPEND _image_entries "    <file alias=\"smileys/smileys.xml\">${_smiley_table}</file>\n")
+
+# The history tabs: plain, pointed at, and chosen (white on the active tab).
+foreach(entry "call:main/handset.svg" "chat:comm/chat.svg" "vm:history/vm_audio.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _tab)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_normal.png ${_drawing} 16 "#868686")
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_hover.png ${_drawing} 16 "#454545")
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_active.png ${_drawing} 16 "#FFFFFF")
+endforeach()
