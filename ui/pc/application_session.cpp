@@ -161,6 +161,8 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
             m_UserSettingsDir.absoluteFilePath(QLatin1String(Corlen::Client::kPlainCommsFile)), QString());
 
     m_Smileys = new Corlen::Models::SmileysPtr();
+    if (!m_Smileys->loadTable(QStringLiteral(":/smileys/smileys.xml")))
+        OVRA_WARN << "The smiley table could not be read";
 
     m_CommunicationsWindowManager =
         new Utils::CommunicationsWindowManager(m_NotificationManager, contacts, m_PreferencesWatcher);

@@ -86,3 +86,31 @@ foreach(entry "chat:comm/chat.svg" "call:main/handset.svg" "callfromphone:comm/c
   pondrel_image(windows/Communication/comm_${_name}_normal.png ${_drawing} 20 "#454545")
   pondrel_image(windows/Communication/comm_${_name}_hover.png ${_drawing} 20 "#D9A640")
 endforeach()
+
+# The chat's smileys, numbered in the order of their table, which goes into
+# the resources beside them.
+set(_smiley_table "${CMAKE_CURRENT_SOURCE_DIR}/resources/smileys/smileys.xml")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_smiley_table}")
+file(STRINGS "${_smiley_table}" _smileys REGEX "drawing=\"[a-z_]+\"")
+set(_smiley_number 0)
+# A ";" in a smiley's text splits its line: only the pieces naming a
+# drawing count, so each entry names its drawing first.
+foreach(_smiley IN LISTS _smileys)
+  if(NOT _smiley MATCHES "^ *<smiley drawing=")
+    continue()
+  endif()
+  string(REGEX REPLACE ".*drawing=\"([a-z_]+)\".*" "\\1" _drawing "${_smiley}")
+  pondrel_image(smileys/${_smiley_number}.png smileys/${_drawing}.svg 16 "#000000")
+  math(EXPR _smiley_number "${_smiley_number} + 1")
+endforeach()
+string(APPEND _image_entries "    <file alias=\"smileys/smileys.xml\">${_smiley_table}</file>\n")
+
+# The history tabs: plain, pointed at, and chosen (white on the active tab).
+foreach(entry "call:main/handset.svg" "chat:comm/chat.svg" "vm:history/vm_audio.svg")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _tab)
+  list(GET entry 1 _drawing)
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_normal.png ${_drawing} 16 "#868686")
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_hover.png ${_drawing} 16 "#454545")
+  pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_active.png ${_drawing} 16 "#FFFFFF")
+endforeach()

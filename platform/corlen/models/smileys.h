@@ -17,6 +17,10 @@ public:
 
     QStringList codes() const { return m_Codes; }
     void addCode(const QString& code) { m_Codes << code; }
+    // Appends the codes of a table file ("<smiley text=...>" elements, in
+    // the order that numbers their pictures); false, adding nothing, when
+    // the file cannot be read, is no such table or holds too many.
+    bool loadTable(const QString& path);
 
     // The text with each smiley code replaced by its identifier.
     QString replaceSmileysWithUid(QString text) const {
@@ -33,6 +37,9 @@ public:
                                      .arg(i));
         return text;
     }
+
+    // Identifiers are private-use characters: the table stays within them.
+    static constexpr int kMaxCodes = 0x1900;
 
 private:
     static QString uid(int index) { return QString(QChar(0xE000 + index)); }

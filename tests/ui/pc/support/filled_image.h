@@ -40,16 +40,22 @@ inline QColor meanOpaqueColour(const QImage& image) {
     return QColor(int(red / count), int(green / count), int(blue / count));
 }
 
-// Whether some pixel of the drawn image has nearly that colour.
-inline bool showsColour(const QImage& drawn, const QColor& colour, int tolerance = 40) {
+// How many pixels of the drawn image have nearly that colour.
+inline int pixelsOfColour(const QImage& drawn, const QColor& colour, int tolerance = 40) {
+    int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
             const QRgb pixel = drawn.pixel(x, y);
             if (std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
                     std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
-                return true;
+                ++count;
         }
-    return false;
+    return count;
+}
+
+// Whether some pixel of the drawn image has nearly that colour.
+inline bool showsColour(const QImage& drawn, const QColor& colour, int tolerance = 40) {
+    return pixelsOfColour(drawn, colour, tolerance) > 0;
 }
 
 }  // namespace PondrelTest

@@ -1,6 +1,9 @@
 // The login window's in-window menu bar as the program shows it on the
-// suite's Xvfb: its titles, and the entries of a menu opened from code.
+// suite's Xvfb: its titles, and the entries of a menu opened from code with
+// their keys shown whole.
 #include <QGuiApplication>
+#include <QImage>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -19,18 +22,34 @@ namespace {
 using PondrelTest::collectShownTexts;
 using PondrelTest::itemsNamed;
 
-// An entry's name, before the tab that leads to its key.
-QStringList names(const QStringList& entries) {
-    QStringList named;
-    for (const QString& entry : entries) named << entry.section(QLatin1Char('\t'), 0, 0);
-    return named;
+// The entries below `from` that show a key, with their places.
+void collectKeyedEntries(QQuickItem* from, QMap<QString, QRect>* keys) {
+    for (QQuickItem* child : from->childItems()) {
+        if (!child->isVisible()) continue;
+        const QString key = child->property("properties").toMap().value(QStringLiteral("shortcut")).toString();
+        if (!key.isEmpty())
+            keys->insert(child->property("text").toString().remove(QLatin1Char('&')) + QLatin1Char('\t') + key,
+                         child->mapRectToScene(QRectF(0, 0, child->width(), child->height())).toAlignedRect());
+        collectKeyedEntries(child, keys);
+    }
+}
+
+// The blank columns right of the row's last dark (text) pixel, inside the
+// frame: none where the text runs into the edge and is cut.
+int blankRightOfText(const QImage& grab, const QRect& row) {
+    const QRect inside = row.intersected(grab.rect().adjusted(0, 0, -2, 0));
+    for (int x = inside.right(); x >= inside.left(); --x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(grab.pixel(x, y)) < 110) return inside.right() - x;
+    return -1;
 }
 
 class MenuBarRenderTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
-    // Opens a title's menu and reads the popup it shows.
-    QStringList openedEntries(QQuickItem* title) {
+    // Opens a title's menu and reads the popup it shows: its texts, and of
+    // an entry with a key "name\tkey", which shows its key whole.
+    QStringList openedEntries(QQuickItem* title, QStringList* keyed = nullptr) {
         QObject* menu = nullptr;
         for (QObject* child : title->children())
             if (child->metaObject()->indexOfMethod("popup()") >= 0) menu = child;
@@ -48,6 +67,11 @@ protected:
         if (popup) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
             collectShownTexts(popup->contentItem(), &texts);
+            QMap<QString, QRect> keys;
+            collectKeyedEntries(popup->contentItem(), &keys);
+            const QImage grab = popup->grabWindow();
+            for (auto entry = keys.cbegin(); entry != keys.cend(); ++entry)
+                if (keyed && blankRightOfText(grab, entry.value()) >= 4) keyed->append(entry.key());
         }
         QMetaObject::invokeMethod(menu, "__dismissMenu");
         TestSupport::spinUntil([&] { return !popup || !popup->isVisible(); });
@@ -79,17 +103,22 @@ TEST_F(MenuBarRenderTest, TheLoginWindowShowsItsMenusAndTheirEntries) {
     EXPECT_EQ(shownTitles.join(QLatin1Char('|')).toStdString(), "File|Edit|Window|Help");
 
     ASSERT_TRUE(byTitle.contains("File"));
-    EXPECT_EQ(names(openedEntries(byTitle.value("File"))).join(QLatin1Char('|')).toStdString(),
+    QStringList keyed;
+    EXPECT_EQ(openedEntries(byTitle.value("File"), &keyed).join(QLatin1Char('|')).toStdString(),
               "About Pondrel|Sign In|Preferences...|Quit Pondrel");
+    const QString quitKey = Utils::KeyboardShortcuts::getShortcut(Utils::KeyboardShortcuts::sQuit)
+                                .toString(QKeySequence::NativeText);
+    EXPECT_EQ(keyed.join(QLatin1Char('|')), QStringLiteral("Quit Pondrel\t") + quitKey);
 
     ASSERT_TRUE(byTitle.contains("Window"));
     const QString minimizeKey =
         Utils::KeyboardShortcuts::getShortcut(Utils::KeyboardShortcuts::sMinimize)
             .toString(QKeySequence::NativeText);
     ASSERT_FALSE(minimizeKey.isEmpty());
-    const QStringList window = openedEntries(byTitle.value("Window"));
-    EXPECT_TRUE(window.contains(QStringLiteral("Minimize\t") + minimizeKey))
-        << window.join(QLatin1Char('|')).toStdString();
+    keyed.clear();
+    const QStringList window = openedEntries(byTitle.value("Window"), &keyed);
+    EXPECT_TRUE(window.contains(QStringLiteral("Minimize"))) << window.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(keyed.contains(QStringLiteral("Minimize\t") + minimizeKey)) << keyed.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Communication windows of a one-to-one session as they show on the
 // suite's Xvfb.
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/models/ft_model.h"
+#include "platform/corlen/models/smileys.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -79,6 +81,42 @@ protected:
         return *m_Window;
     }
 
+    // A chat over XMPP holding those messages from Ann, its window shown.
+    QML::CommunicationsWindow& showChat(const QStringList& texts,
+                                        Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys = {}) {
+        auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), &m_Session,
+                                                      Corlen::Sessions::SubSession::XMPP);
+        xmpp->setState(Corlen::Sessions::SubSession::Connected);
+        m_Manager.setSubSession(xmpp);
+        for (int i = 0; i < texts.size(); ++i) {
+            Corlen::Data::Message::Data message;
+            message.direction = 1;
+            message.timeStamp = QDateTime(QDate(2026, 12, 1), QTime(9, i));
+            message.text = texts.at(i);
+            message.sender = QStringLiteral("ann@example.org");
+            m_Messages.addMessage(message);
+        }
+        auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
+        chat->setChatModel(&m_Messages);
+        m_Session.setChatInterface(chat);
+        m_Session.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
+        m_Session.setState(CommunicationSession::Chat);
+        m_Session.setChatActive(true);
+
+        QML::CommunicationsWindow& window = make();
+        auto* model = new Models::Chat::MessageModel(&m_Messages, &m_Transfers, m_Manager.contactsManager(),
+                                                     false, nullptr);
+        model->setSmileys(smileys);
+        window.setMessageModel(model);
+        window.setSmileys(smileys);
+        EXPECT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"),
+                                   false));
+        window.resize(640, 480);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return window;
+    }
+
     const bool m_Display = TestSupport::UseSuiteDisplayForQuick();
     PondrelTest::ProgramQml m_Qml;
     QTemporaryDir m_Dir;
@@ -91,6 +129,8 @@ protected:
     Corlen::Contacts::IContact m_Own;
     std::unique_ptr<Providers::Factory> m_Factory;
     CommunicationSession m_Session;
+    Corlen::Models::ChatModel m_Messages;
+    Corlen::Models::FTModel m_Transfers;
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
 };
 
@@ -203,44 +243,16 @@ TEST_F(CommunicationsWindowRenderTest, AChatShowsItsMessagesTransferBannerAndInp
     m_Config.setValue(Config::OfflineMessageIndicatorEnabled, true);
     m_Factory = std::make_unique<Providers::Factory>(&m_Manager, m_Manager.contactsManager(), nullptr, nullptr);
     m_Session.getContact()->getPresenceData()->setOnline(false);
-    auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), &m_Session,
-                                                  Corlen::Sessions::SubSession::XMPP);
-    xmpp->setState(Corlen::Sessions::SubSession::Connected);
-    m_Manager.setSubSession(xmpp);
-    Corlen::Models::ChatModel messages;
-    Corlen::Models::FTModel transfers;
     const QStringList texts{QStringLiteral("Good morning"), QStringLiteral("Are you there?"),
                             QStringLiteral("Sending the report")};
-    for (int i = 0; i < texts.size(); ++i) {
-        Corlen::Data::Message::Data message;
-        message.direction = 1;
-        message.timeStamp = QDateTime(QDate(2026, 12, 1), QTime(9, i));
-        message.text = texts.at(i);
-        message.sender = QStringLiteral("ann@example.org");
-        messages.addMessage(message);
-    }
     auto* offered = new Corlen::Data::FTAdapter(QStringLiteral("ft1"));
     offered->setState(Corlen::Data::FTAdapter::SAskingUser);
     offered->setFileName(QStringLiteral("report.pdf"));
     offered->setSize(4096);
     offered->setTimeStamp(QDateTime(QDate(2026, 12, 1), QTime(9, 5)));
     offered->setPeerId(QStringLiteral("ann@example.org"));
-    transfers.addFt(offered);
-    auto* chat = new Corlen::Controllers::ChatInterface(&m_Session);
-    chat->setChatModel(&messages);
-    m_Session.setChatInterface(chat);
-    m_Session.setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat)});
-    m_Session.setState(CommunicationSession::Chat);
-    m_Session.setChatActive(true);
-
-    QML::CommunicationsWindow& window = make();
-    window.setMessageModel(
-        new Models::Chat::MessageModel(&messages, &transfers, m_Manager.contactsManager(), false, nullptr));
-    ASSERT_TRUE(window.loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml"),
-                               false));
-    window.resize(640, 480);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    m_Transfers.addFt(offered);
+    QML::CommunicationsWindow& window = showChat(texts);
     QQuickItem* root = window.rootObject();
     ASSERT_NE(root, nullptr);
     QList<QQuickItem*> shown;
@@ -358,3 +370,52 @@ TEST_F(CommunicationsWindowRenderTest, AVideoCallKeepsTheOwnPreviewInTheBottomRi
 }
 
 }  // namespace
+
+// The program's own table: a message holding every smiley's text shows each
+// one's drawn picture in its place, and the selector offers every text.
+TEST_F(CommunicationsWindowRenderTest, EverySmileyOfTheProgramsTableShowsItsPictureInAMessage) {
+    Ovra::Core::Refcounting::SmartPtr<Corlen::Models::SmileysPtr> smileys(new Corlen::Models::SmileysPtr);
+    ASSERT_TRUE(smileys->loadTable(QStringLiteral(":/smileys/smileys.xml")));
+    const QStringList codes = smileys->codes();
+    ASSERT_GE(codes.size(), 8);
+    const auto pixelsNear = [](const QImage& image, QRgb colour) {
+        return PondrelTest::pixelsOfColour(image, QColor(colour), 24);
+    };
+    // Each picture's centre colour, and how many of the pictures' pixels show it.
+    QHash<QRgb, int> expected;
+    for (int i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes.at(i).toStdString());
+        const QImage picture =
+            QImage(QStringLiteral(":/smileys/%1.png").arg(i)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(16, 16));
+        EXPECT_FALSE(PondrelTest::isOneColour(picture));
+        const QRgb centre = picture.pixel(8, 8);
+        ASSERT_EQ(qAlpha(centre), 255);
+        expected[centre] += pixelsNear(picture, centre);
+    }
+
+    QML::CommunicationsWindow& window = showChat({QStringLiteral("all: ") + codes.join(QLatin1Char(' '))}, smileys);
+    QQuickItem* root = window.rootObject();
+    ASSERT_NE(root, nullptr);
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return (text = PondrelTest::findItem(root, "messageText")) != nullptr; }));
+    const QString html = text->property("text").toString();
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"qrc:/smileys/%1.png\"").arg(i))) << html.toStdString();
+    EXPECT_EQ(PondrelTest::itemsNamed(root, "smileyItem").size(), codes.size());
+
+    const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+    QImage shown;
+    const auto showsEveryPicture = [&] {
+        shown = window.grabWindow().copy(area).convertToFormat(QImage::Format_ARGB32);
+        for (auto colour = expected.cbegin(); colour != expected.cend(); ++colour)
+            if (pixelsNear(shown, colour.key()) < colour.value() * 8 / 10) return false;
+        return true;
+    };
+    EXPECT_TRUE(TestSupport::spinUntil(showsEveryPicture));
+    for (auto colour = expected.cbegin(); colour != expected.cend(); ++colour)
+        EXPECT_GE(pixelsNear(shown, colour.key()), colour.value() * 8 / 10) << std::hex << colour.key();
+    checkAndSaveGrab(window, QStringLiteral("communications_window_smileys.png"));
+    window.close();
+    m_Window.reset();
+}

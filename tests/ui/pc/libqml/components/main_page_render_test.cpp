@@ -65,6 +65,36 @@ TEST_F(MainPageRenderTest, TheHistoryDrawsAMissedCallInRedAndTheTabsBadges) {
     EXPECT_FALSE(drawsColour(image, titles.at(1), m_Program->style->property("redText").value<QColor>()));
 }
 
+TEST_F(MainPageRenderTest, EachHistoryTabDrawsItsPictureInTheColourOfItsState) {
+    m_Config.setValue(Config::ChatEnabled, true);
+    m_Config.setValue(Config::VisualVoiceMailEnabled, true);
+    useTimelineTabs();
+    m_Buttons->setLastActiveView(Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(load());
+    for (int chosen : {0, 1, 2}) {
+        SCOPED_TRACE(chosen);
+        m_Window->set_timelinefilterflag(chosen);
+        const QList<QQuickItem*> tabs = items("historyTab");
+        ASSERT_EQ(tabs.size(), 3);
+        const QImage image = grab("main-page-history-tabs.png");
+        QStringList pictures;
+        for (QQuickItem* tab : tabs) {
+            const int type = tab->property("filterType").toInt();
+            SCOPED_TRACE(type);
+            QQuickItem* picture = PondrelTest::findItem(tab, "historyTabImage");
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible());
+            EXPECT_EQ(picture->property("status").toInt(), 1) << "the picture loaded";
+            EXPECT_EQ(picture->width(), 16);
+            pictures << picture->property("source").toString();
+            const QColor drawn = type == chosen ? QColor(Qt::white) : m_Program->style->property("mediumText").value<QColor>();
+            EXPECT_TRUE(drawsColour(image, picture, drawn));
+        }
+        pictures.removeDuplicates();
+        EXPECT_EQ(pictures.size(), 3) << "each tab its own picture";
+    }
+}
+
 TEST_F(MainPageRenderTest, ACallInProgressDrawsItsHeaderTimerAndHangUpButton) {
     auto* call = addCall(addSession(), Corlen::MediaEngine::CallBasePtr::Active);
     call->setTimer(QStringLiteral("02:15"));

@@ -88,8 +88,22 @@ FocusScope {
                 width: tabs.width / Math.max(1, tabRepeater.count)
                 height: 27
                 color: current ? vorqStyle.historyTabActive : mouse.containsMouse ? vorqStyle.historyTabHover : vorqStyle.historyTab
+                // The tab's picture for its state, its name where none exists.
+                readonly property string imageSource: {
+                    var base = model.display
+                    var wanted = base + (current ? "_active.png" : mouse.containsMouse ? "_hover.png" : "_normal.png")
+                    if (base !== "" && qmlHelper.checkResource(wanted)) return wanted
+                    return base !== "" && qmlHelper.checkResource(base + "_normal.png") ? base + "_normal.png" : ""
+                }
+                Image {
+                    objectName: "historyTabImage"
+                    anchors.centerIn: parent
+                    source: tab.imageSource
+                    visible: source !== ""
+                }
                 Text {
                     anchors.centerIn: parent
+                    visible: tab.imageSource === ""
                     text: tab.toolTipText
                     color: tab.current ? vorqStyle.whiteText : vorqStyle.mediumText
                     font.family: vorqStyle.fontFamily

@@ -31,9 +31,12 @@ Controls.Menu {
         property Component entry: Component {
             Controls.MenuItem {
                 property QtObject source
-                // The key as text only: the window's menu shortcuts handle it,
-                // a shortcut here would make every key ambiguous.
-                text: !source ? "" : source.shortcutText !== "" ? source.text + "\t" + source.shortcutText : source.text
+                // The key for the style's own column, which it measures, as
+                // text only: this shadows the item's key property, so no key
+                // is registered (the window's menu shortcuts handle them; a
+                // second one would make every key ambiguous).
+                property string shortcut: source ? source.shortcutText : ""
+                text: source ? source.text : ""
                 enabled: source ? source.enabled : false
                 visible: source ? source.visible : false
                 checkable: source ? source.checkable : false
