@@ -44,6 +44,7 @@
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/placed_call.h"
@@ -55,7 +56,12 @@
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
+#include "platform/mac/dock.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/call_settings_toolbar_helper.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/Settings/settings_page.h"
@@ -220,35 +226,50 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_own_presence_busy.png")));
     }
 
+    // A document of the kamailio's SIP service, with more services beside
+    // it (JSON members, or empty) and the features.
+    static QByteArray sipAccount(const Interop::OwnKamailio& kamailio, const std::string& services,
+                                 const std::string& features) {
+        return QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                         std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
+                                         kamailio.state.domain + R"("})" + (services.empty() ? "" : ", " + services) +
+                                         R"(}, "features": {)" + features + "}}");
+    }
+    // The program's SIP service on the case's ports, with quick timers.
+    void useCasePorts() {
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+    }
+
+    // The case's kamailio up, the program started (styled: drawn with the
+    // program's style) and the document server listening on its loop.
+    void startWithServers(const Interop::OwnKamailio& kamailio, TestSupport::DocumentServer& documents,
+                          bool styled = false) {
+        ASSERT_TRUE(kamailio.state.loaded);
+        ASSERT_NE(ports.first(), 0);
+        // The program's application first: the server's sockets live on its loop.
+        ASSERT_TRUE(styled ? startWithStyle() : start());
+        ASSERT_TRUE(documents.listen());
+    }
+
     TestSupport::PortBlock ports;
 };
 
 TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    ASSERT_NE(ports.first(), 0);
-    // The program's application first: the server's sockets live on its loop.
-    ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
     documents.serve(QStringLiteral("/alice.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("},
-                        "voiceMail": {"accessNumber": "*86"}},
-                      "features": {"CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
-                                   "CallForwardingBusyServiceEnabled": true}})"));
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86"})",
+                               R"("CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
+                                  "CallForwardingBusyServiceEnabled": true)"));
     documents.serve(QStringLiteral("/dnd.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
-                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true}})"));
+                    sipAccount(kamailio, "", R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true)"));
     documents.serve(QStringLiteral("/directory-only.json"),
                     QByteArray(R"({"version": 1, "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"}}})"));
-
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
+    useCasePorts();
 
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
@@ -285,6 +306,101 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
     EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
     EXPECT_TRUE(incomingCallsItems().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The call-settings menu's Do Not Disturb switch turns the service on, and
+// the Incoming Calls page shows it on; switched off on the page, the menu's
+// entry is unchecked again.
+TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    TestSupport::DocumentServer documents;
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
+    documents.serve(QStringLiteral("/dnd.json"),
+                    sipAccount(kamailio, "",
+                               R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
+                                  "DoNotDisturbMenuEnabled": true)"));
+    useCasePorts();
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/dnd.json")), kamailio.state.users.at(0).first,
+                                   kamailio.state.users.at(0).second));
+
+    auto* helper = qobject_cast<Utils::CallSettingsToolbarHelper*>(app().getMainWindow()->getCallSettingsToolbarHelper());
+    ASSERT_TRUE(helper);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (Utils::Menu::MenuItem* each : helper->getMenuModel()->getItems())
+            if (each->getText() == QLatin1String("Do Not Disturb") && each->isVisible()) entry = each;
+        return entry != nullptr;
+    }, 5000));
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isChecked());
+    Utils::Settings::SettingsPage* page = app().getSettingsModel()->getPage(SettingsPageType::IncomingCalls);
+    ASSERT_TRUE(page);
+    Utils::Settings::SettingsItem* onPage = nullptr;
+    for (Utils::Settings::SettingsSection* section : page->sections())
+        for (Utils::Settings::SettingsItem* item : section->items())
+            if (item->getTextId() == Utils::Settings::SettingsItemTextId::DoNotDisturb) onPage = item;
+    ASSERT_TRUE(onPage);
+    EXPECT_FALSE(onPage->isOn());
+
+    entry->trigger();
+    EXPECT_TRUE(spinUntil([&] { return onPage->isOn(); }, 5000));
+    EXPECT_TRUE(helper->getDoNotDisturbActive());
+    EXPECT_TRUE(entry->isChecked());
+    const QStringList items = incomingCallsItems();
+    EXPECT_TRUE(items.contains(QStringLiteral("Do Not Disturb"))) << items.join('|').toStdString();
+
+    onPage->setOn(false);
+    EXPECT_TRUE(spinUntil([&] { return !entry->isChecked(); }, 5000));
+    EXPECT_FALSE(helper->getDoNotDisturbActive());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The account names Alice's voice-mail box: what its message summary says
+// at kamailio shows in the history's voice-mail line, on the history
+// button's badge and on the Dock's.
+TEST_F(DmSignInTest, TheVoiceMailBoxsNewMessagesShowInTheHistoryAndTheBadges) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    TestSupport::DocumentServer documents;
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents, true));
+    const std::string& alice = kamailio.state.users.at(0).first;
+    const std::string box = "sip:" + alice + "@" + kamailio.state.domain;
+    documents.serve(QStringLiteral("/voicemail.json"),
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" + box + R"("})",
+                               R"("CallSettingsEnabled": true)"));
+    useCasePorts();
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(documents.url(QStringLiteral("/voicemail.json")), alice, kamailio.state.users.at(0).second));
+    const Interop::PublishAnswer published = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5\r\n",
+        kamailio.state.users.at(0).second);
+    ASSERT_EQ(published.exitCode, 0) << published.output << kamailio.state.logTail();
+
+    QML::MainWindow* main = app().getMainWindow();
+    QQuickItem* historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(historyButton);
+    QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(spinUntil([&] { return badge->isVisible() && badge->property("shownText").toString() == "3"; }, 10000))
+        << qPrintable(badge->property("shownText").toString()) << kamailio.state.logTail();
+    EXPECT_EQ(QtMac::badgeLabelText(), QStringLiteral("3"));
+    PondrelTest::clickCentre(main, historyButton);
+    QQuickItem* count = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        count = findItem(main->contentItem(), "voiceMailCount");
+        return count && count->isVisible() && count->property("text").toString() == QLatin1String("New messages: 3");
+    }, 5000)) << (count ? qPrintable(count->property("text").toString()) : "no voice-mail line");
+    EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/history_voice_mail_count.png")));
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", kamailio.state.users.at(0).second,
+        published.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return count && count->property("text").toString() == QLatin1String("No new messages"); },
+                          10000));
+    EXPECT_EQ(QtMac::badgeLabelText(), QString());
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
@@ -440,10 +556,6 @@ TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     bobsDevice.disconnectFromServer();
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
-
-}  // namespace
-
-namespace {
 
 // The contact-list row showing that name (its plain text), or null.
 QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
