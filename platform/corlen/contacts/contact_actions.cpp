@@ -1,5 +1,7 @@
 #include "platform/corlen/contacts/contact_actions.h"
 
+#include <algorithm>
+
 namespace Corlen {
 namespace Contacts {
 
@@ -11,8 +13,12 @@ QList<ActionData> newContactActions() {
             ActionData(Action::VideoCall), ActionData(Action::AddContact)};
 }
 
-QList<ActionData> directoryHitActions() {
+QList<ActionData> directoryHitActions(bool hasImAddress) {
     QList<ActionData> actions = newContactActions();
+    if (!hasImAddress)
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const ActionData& data) { return data.getId() == Action::Chat; }),
+                      actions.end());
     actions.append(ActionData(Action::ViewProfile));
     return actions;
 }

@@ -11,8 +11,9 @@ namespace Contacts {
 // What the core offers on a contact it makes: chatting, calling, a video
 // call and adding it to the user's list.
 QList<Actions::ActionData> newContactActions();
-// A directory hit offers those and its card.
-QList<Actions::ActionData> directoryHitActions();
+// A directory hit offers those and its card; chatting only when the
+// directory gave it an IM address.
+QList<Actions::ActionData> directoryHitActions(bool hasImAddress);
 
 }  // namespace Contacts
 }  // namespace Corlen

@@ -56,7 +56,10 @@ IContact* ContactsImpl::createContact(int id) {
     }
     auto* contact = new IContact;
     if (id >= 0) contact->setId(id);
-    contact->setActions(directoryHitActions());
+    contact->setActions(directoryHitActions(false));
+    // Chatting follows the hit's IM address, which its fields bring later.
+    connect(contact, &IContact::jidChanged, contact,
+            [contact] { contact->setActions(directoryHitActions(!contact->getJid().isEmpty())); });
     if (m_RefuseProperties) {
         m_RefuseProperties = false;
         contact->refuseProperties(true);

@@ -9,7 +9,8 @@ namespace LocalService {
 namespace {
 
 QString personEntry(const QString& uid, const QString& given, const QString& surname, const QString& mail,
-                    const QString& phone, const QString& city, const QString& password) {
+                    const QString& phone, const QString& city, const QString& password,
+                    const QString& imAddress = QString()) {
     using TestSupport::Slapd;
     QString entry = Slapd::attribute(QStringLiteral("dn"),
                                      QStringLiteral("uid=%1,%2").arg(uid, QLatin1String(Slapd::kPeopleDn)));
@@ -22,6 +23,8 @@ QString personEntry(const QString& uid, const QString& given, const QString& sur
     if (!mail.isEmpty()) entry += Slapd::attribute(QStringLiteral("mail"), mail);
     if (!phone.isEmpty()) entry += Slapd::attribute(QStringLiteral("telephoneNumber"), phone);
     if (!city.isEmpty()) entry += Slapd::attribute(QStringLiteral("l"), city);
+    if (!imAddress.isEmpty())
+        entry += Slapd::attribute(QStringLiteral("labeledURI"), QStringLiteral("xmpp:") + imAddress);
     if (!password.isEmpty()) entry += Slapd::attribute(QStringLiteral("userPassword"), password);
     return entry + '\n';
 }
@@ -67,7 +70,7 @@ const QList<Person>& directoryPeople() {
     return people;
 }
 
-QString directoryLdif(const QList<QPair<QString, QString>>& users) {
+QString directoryLdif(const QList<QPair<QString, QString>>& users, const QString& xmppDomain) {
     QString ldif;
     for (const auto& user : users) {
         QString name = user.first;
@@ -75,7 +78,7 @@ QString directoryLdif(const QList<QPair<QString, QString>>& users) {
         // The user's number is the SIP account's name: the SIP server routes
         // it to wherever the user signed in, so a search result can be called.
         ldif += personEntry(user.first, name, QStringLiteral("Local"), user.first + QStringLiteral("@example.test"),
-                            user.first, QString(), user.second);
+                            user.first, QString(), user.second, user.first + '@' + xmppDomain);
     }
     for (const Person& p : directoryPeople())
         ldif += personEntry(QString::fromUtf8(p.uid), QString::fromUtf8(p.givenName), QString::fromUtf8(p.surname),

@@ -20,8 +20,9 @@ struct Person {
 const QList<Person>& directoryPeople();
 
 // The directory entries of the people, and of each user (uid, name,
-// password, and the SIP account's name as the number; the user may bind as
+// password, the SIP account's name as the number and, as a labeledURI,
+// "xmpp:USER@XMPPDOMAIN"; the user may bind as
 // "uid=USER,ou=people,dc=example,dc=test").
-QString directoryLdif(const QList<QPair<QString, QString>>& users);
+QString directoryLdif(const QList<QPair<QString, QString>>& users, const QString& xmppDomain);
 
 }  // namespace LocalService

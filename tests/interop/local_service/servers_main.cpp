@@ -102,7 +102,8 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                     {QStringLiteral("attributes"),
                      QJsonObject{{QStringLiteral("displayName"), QStringLiteral("displayName")},
                                  {QStringLiteral("email"), QStringLiteral("mail")},
-                                 {QStringLiteral("phone"), QStringLiteral("telephoneNumber")}}}});
+                                 {QStringLiteral("phone"), QStringLiteral("telephoneNumber")},
+                                 {QStringLiteral("imAddress"), QStringLiteral("labeledURI")}}}});
     services.insert(QStringLiteral("conference"),
                     QJsonObject{{QStringLiteral("server"), conferenceUrl + '/'},
                                 {QStringLiteral("myRoomSession"), user + QStringLiteral("-room")}});
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
             failure = startProsody(prosody, xmppFolder, users, trustedCa);
         }
         if (failure.isEmpty()) {
-            slapd.setPeople(LocalService::directoryLdif(users));
+            slapd.setPeople(LocalService::directoryLdif(users, QLatin1String(kXmppDomain)));
             if (!slapd.start(ldapFolder)) failure = QStringLiteral("slapd did not start: ") + slapd.error();
         }
         conference.setMaxSeconds(kConferenceLifetimeSeconds);

@@ -1,7 +1,8 @@
-// The stand-in's LDAP queries on their own: the filter a text becomes and
-// where a password may go.
+// The stand-in's LDAP queries on their own: the filter a text becomes,
+// where a password may go and what a directory value gives as IM address.
 #include <gtest/gtest.h>
 
+#include "platform/corlen/controllers/search/directory_im_address.h"
 #include "platform/corlen/controllers/search/ldap_directory.h"
 #include "platform/corlen/controllers/search/ldap_filter.h"
 
@@ -71,6 +72,47 @@ TEST(LdapDirectoryTest, APasswordForAPlainRemoteDirectoryIsNeverSent) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_TRUE(outcome.hits.isEmpty());
+}
+
+// Only an XMPP address comes out of a directory value; anything else,
+// however it is dressed up, gives none.
+TEST(DirectoryImAddressTest, OnlyAWellFormedXmppAddressIsTaken) {
+    using Corlen::Controllers::Search::directoryImAddress;
+    const struct {
+        const char* value;
+        const char* address;
+    } cases[] = {
+        {"xmpp:bob@example.test", "bob@example.test"},
+        {"XMPP:bob@example.test Bob's chat", "bob@example.test"},
+        {"  xmpp:bob@example.test  ", "bob@example.test"},
+        {"bob@example.test", "bob@example.test"},
+        {"xmpp:bob@example.test/desk", "bob@example.test"},
+        {"xmpp:bob@example.test?message;body=hi", "bob@example.test"},
+        {"xmpp:bob@example.test#top", "bob@example.test"},
+        {"xmpp://alice@example.test/bob@example.test", "bob@example.test"},
+        {"xmpp:j%C3%BCrgen@example.test", "jürgen@example.test"},
+        {"xmpp:太郎@例え.テスト", "太郎@例え.テスト"},
+        {"https://example.test/~bob Bob's page", ""},
+        {"mailto:bob@example.test", ""},
+        {"sip:bob@example.test", ""},
+        {"xmpp:example.test", ""},
+        {"xmpp:@example.test", ""},
+        {"xmpp:bob@", ""},
+        {"xmpp:bob@evil@example.test", ""},
+        {"xmpp:bob%0A@example.test", ""},
+        {"xmpp:bo%20b@example.test", ""},
+        {"xmpp:bob@exa_mple.test", ""},
+        {"xmpp:bob@.example.test", ""},
+        {"xmpp:<bob>@example.test", ""},
+        {"xmpp://alice@example.test", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(directoryImAddress(QString::fromUtf8(c.value)), QString::fromUtf8(c.address));
+    }
+    EXPECT_EQ(directoryImAddress(QStringLiteral("xmpp:%1@example.test").arg(QString(1024, QLatin1Char('b')))),
+              QString());
 }
 
 }  // namespace

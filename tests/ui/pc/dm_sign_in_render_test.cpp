@@ -47,11 +47,14 @@
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/open_chat.h"
+#include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
+#include "tests/ui/pc/support/secure_prosody.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
@@ -67,6 +70,7 @@
 #include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -593,22 +597,27 @@ private:
 // Alice's account with SIP and the sample people's directory.
 class DirectorySearchTest : public DmSignInTest {
 protected:
-    // bindDn: as the document names it, %u the typed user, %4 the base.
-    void signInWithTheDirectory(const QString& bindDn = QStringLiteral("uid=%u,%4")) {
+    // bindDn: as the document names it, %u the typed user, %4 the base;
+    // xmppPort: the XMPP server on loopback the account also uses, if any.
+    void signInWithTheDirectory(const QString& bindDn = QStringLiteral("uid=%u,%4"), quint16 xmppPort = 0) {
         ASSERT_TRUE(m_Kamailio.state.loaded);
         const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
         const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
         QList<QPair<QString, QString>> users;
         for (const auto& user : m_Kamailio.state.users)
             users.append({QString::fromStdString(user.first), QString::fromStdString(user.second)});
-        m_Slapd.setPeople(LocalService::directoryLdif(users));
+        m_Slapd.setPeople(LocalService::directoryLdif(users, QStringLiteral("localhost")));
         ASSERT_TRUE(m_Slapd.start(m_Folder.path())) << m_Slapd.error().toStdString();
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(xmppPort ? startWithStyle() : start());
         ASSERT_TRUE(m_Documents.listen());
+        const QString xmpp =
+            xmppPort ? QStringLiteral(R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"},)")
+                           .arg(xmppPort)
+                     : QString();
         m_Documents.serve(QStringLiteral("/alice.json"),
                           (QStringLiteral(R"({"version": 1, "services": {)"
-                                          R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                          R"("directory": {"uri": "%3", "base": "%4", "bindDn": ")") +
+                                          R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)") +
+                           xmpp + QStringLiteral(R"("directory": {"uri": "%3", "base": "%4", "bindDn": ")") +
                            bindDn + QStringLiteral(R"("}}})"))
                               .arg(m_Kamailio.state.sipPort)
                               .arg(QString::fromStdString(m_Kamailio.state.domain), m_Slapd.url(),
@@ -694,7 +703,8 @@ TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheCon
     QStringList offered;
     for (QAction* action : m_Menu->actions())
         if (!action->isSeparator()) offered << action->text();
-    EXPECT_EQ(offered, QStringList({QStringLiteral("Chat"), QStringLiteral("Call"), QStringLiteral("Call from Phone"),
+    // Without an IM address in the directory there is no one to chat with.
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Call"), QStringLiteral("Call from Phone"),
                                     QStringLiteral("Video Call"), QStringLiteral("Add Contact"),
                                     QStringLiteral("View Profile")}));
     ASSERT_TRUE(add);
@@ -801,6 +811,53 @@ TEST_F(DirectorySearchTest, AliceFindsBobAndCallsHimFromTheResult) {
     EXPECT_TRUE(shown->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_call.png")));
     placed->close();
     EXPECT_TRUE(spinUntil([&] { return !placed || placed->getCallState() == CallBasePtr::Ended; }, 10000));
+}
+
+// Alice finds Bob in the directory, whose entry holds his XMPP address,
+// and chats with him from the result: his program shows her message.
+TEST_F(DirectorySearchTest, AliceFindsBobAndChatsWithHimFromTheResult) {
+    ASSERT_TRUE(m_Kamailio.state.loaded);
+    QMap<QString, QString> passwords;
+    for (const auto& user : m_Kamailio.state.users)
+        passwords.insert(QString::fromStdString(user.first), QString::fromStdString(user.second));
+    const QString bob = QString::fromStdString(m_Kamailio.state.users.at(1).first);
+    PondrelTest::SecureProsody xmpp;
+    const QString failure = xmpp.start(passwords);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory(QStringLiteral("uid=%u,%4"), xmpp.prosody().port()));
+    m_Documents.serve(QStringLiteral("/bob.json"), xmpp.document());
+    PondrelTest::PeerProgram bobsProgram;
+    ASSERT_TRUE(bobsProgram.start(m_Documents.url(QStringLiteral("/bob.json")), bob, passwords.value(bob),
+                                  xmpp.caPath()))
+        << bobsProgram.transcript().toStdString();
+
+    QQuickItem* row = searchFor(QStringLiteral("Bob"), QStringLiteral("Bob Local"));
+    ASSERT_TRUE(row);
+    auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
+    ASSERT_TRUE(contact && contact->isSearchResult());
+    EXPECT_EQ(contact->getJid(), bob + QStringLiteral("@localhost"));
+    QAction* chat = menuEntryOf(row, QStringLiteral("Chat"));
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(spinUntil([chat] { return chat->isEnabled(); }));
+    chat->trigger();
+    m_Menu->close();
+
+    const PondrelTest::OpenChat opened = PondrelTest::waitForOpenChat();
+    QML::CommunicationsWindow* window = opened.window;
+    QQuickItem* input = opened.input;
+    ASSERT_TRUE(input) << "no chat window with an open message field";
+    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Hello from the directory")));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return input->property("text").toString().isEmpty(); }));
+
+    ASSERT_TRUE(bobsProgram.run(QStringLiteral("toast Hello from the directory")))
+        << bobsProgram.transcript().toStdString();
+    ASSERT_TRUE(bobsProgram.run(QStringLiteral("shows Hello from the directory")))
+        << bobsProgram.transcript().toStdString();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_chat.png")));
+    EXPECT_TRUE(bobsProgram.quit()) << bobsProgram.transcript().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
 TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {

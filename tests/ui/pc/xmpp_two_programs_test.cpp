@@ -15,6 +15,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/open_chat.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/secure_prosody.h"
 #include "tests/ui/pc/support/started_program.h"
@@ -150,15 +151,10 @@ TEST_F(XmppTwoProgramsTest, AliceWritesBobReadsFromTheToastAndAnswers) {
     ASSERT_NO_FATAL_FAILURE(signInAlice());
     ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
     ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
-    QML::CommunicationsWindow* window = nullptr;
-    QQuickItem* input = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (QWindow* shown : QGuiApplication::topLevelWindows())
-            if (auto* found = qobject_cast<QML::CommunicationsWindow*>(shown))
-                if (found->isVisible()) window = found;
-        input = window ? PondrelTest::findItem(window->contentItem(), "messageInput") : nullptr;
-        return input && input->isVisible() && input->isEnabled();
-    }, 20000)) << "no chat window with an open message field";
+    const PondrelTest::OpenChat chat = PondrelTest::waitForOpenChat();
+    QML::CommunicationsWindow* window = chat.window;
+    QQuickItem* input = chat.input;
+    ASSERT_TRUE(input) << "no chat window with an open message field";
     ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Hello Bob")));
     QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
     EXPECT_TRUE(spinUntil([&] { return input->property("text").toString().isEmpty(); }));

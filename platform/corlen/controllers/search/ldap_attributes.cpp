@@ -1,5 +1,6 @@
 #include "platform/corlen/controllers/search/ldap_attributes.h"
 
+#include "platform/corlen/controllers/search/directory_im_address.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 
 namespace Corlen {
@@ -8,7 +9,7 @@ namespace Search {
 
 namespace {
 
-enum class Place { DisplayName, FirstName, LastName, Phone, Additional };
+enum class Place { DisplayName, FirstName, LastName, Phone, ImAddress, Additional };
 
 // additional: the key of the hit's additional data the program reads.
 const struct Field {
@@ -32,7 +33,14 @@ const struct Field {
     {"postalCode", "postalCode", Place::Additional, "postalcode", false},
     {"title", "title", Place::Additional, "title", false},
     {"department", "departmentNumber", Place::Additional, "department", false},
+    // inetOrgPerson has no IM attribute; a labeledURI holds an "xmpp:" URI.
+    {"imAddress", "labeledURI", Place::ImAddress, nullptr, false},
 };
+
+// Keeps the first value a field gets.
+void fill(QString& field, const QString& value) {
+    if (field.isEmpty()) field = value;
+}
 
 }  // namespace
 
@@ -60,16 +68,22 @@ QStringList LdapAttributes::searched() const {
 }
 
 void LdapAttributes::take(ContactSearchFields& hit, const QString& attribute, const QString& value) const {
-    // One attribute may hold several fields.
+    // One attribute may hold several fields, and several values: the first
+    // usable value of each field is kept.
     for (const auto& entry : m_Attributes) {
         if (entry.second.compare(attribute, Qt::CaseInsensitive) != 0) continue;
         const Field& field = kFields[entry.first];
         switch (field.place) {
-            case Place::DisplayName: hit.displayName = value; break;
-            case Place::FirstName: hit.firstName = value; break;
-            case Place::LastName: hit.lastName = value; break;
-            case Place::Phone: hit.phone = value; break;
-            case Place::Additional: hit.additionalData.insert(QString::fromLatin1(field.additional), value); break;
+            case Place::DisplayName: fill(hit.displayName, value); break;
+            case Place::FirstName: fill(hit.firstName, value); break;
+            case Place::LastName: fill(hit.lastName, value); break;
+            case Place::Phone: fill(hit.phone, value); break;
+            case Place::ImAddress: fill(hit.jid, directoryImAddress(value)); break;
+            case Place::Additional: {
+                const QString key = QString::fromLatin1(field.additional);
+                if (!hit.additionalData.contains(key)) hit.additionalData.insert(key, value);
+                break;
+            }
         }
     }
 }

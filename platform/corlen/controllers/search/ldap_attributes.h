@@ -13,8 +13,9 @@ struct ContactSearchFields;
 // Which directory attribute holds each field of a hit. The fields go by the
 // names the account's document uses ("displayName", "firstName",
 // "lastName", "phone", "email", "mobile", "homePhone", "pager", "street",
-// "city", "state", "postalCode", "title", "department"); each has the usual
-// inetOrgPerson attribute unless the document names another.
+// "city", "state", "postalCode", "title", "department", "imAddress"); each
+// has the usual inetOrgPerson attribute unless the document names another
+// ("labeledURI" for the IM address, read only as an XMPP address).
 class LdapAttributes {
 public:
     // overrides: field to attribute; unknown fields are left out.
@@ -25,7 +26,8 @@ public:
     // The attributes a typed text is looked for in: the names, the number
     // and the e-mail, and the entry's common name.
     QStringList searched() const;
-    // Puts one value of the entry's attribute where the hit keeps its field.
+    // Puts one value of the entry's attribute where the hit keeps its field,
+    // unless an earlier value filled it.
     void take(ContactSearchFields& hit, const QString& attribute, const QString& value) const;
 
 private:

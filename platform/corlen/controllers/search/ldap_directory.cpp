@@ -44,9 +44,9 @@ ContactSearchFields readEntry(LDAP* ld, LDAPMessage* entry, const LdapAttributes
     for (char* attribute = ldap_first_attribute(ld, entry, &ber); attribute;
          attribute = ldap_next_attribute(ld, entry, ber)) {
         if (berval** values = ldap_get_values_len(ld, entry, attribute)) {
-            if (values[0])
-                attributes.take(hit, QString::fromUtf8(attribute),
-                                QString::fromUtf8(values[0]->bv_val, int(values[0]->bv_len)));
+            const QString name = QString::fromUtf8(attribute);
+            for (berval** value = values; *value; ++value)
+                attributes.take(hit, name, QString::fromUtf8((*value)->bv_val, int((*value)->bv_len)));
             ldap_value_free_len(values);
         }
         ldap_memfree(attribute);

@@ -76,6 +76,13 @@ protected:
         if (!search->isSearching()) return false;
         return TestSupport::spinUntil([this] { return !search->isSearching(); }, kWaitMs);
     }
+    // Searches the text in the fixture's directory read through those
+    // attributes.
+    bool searchWithAttributes(const QHash<QString, QString>& attributes, const QString& text) {
+        controller->setDirectoryAttributes(attributes);
+        useDirectory(slapd.url());
+        return searchFor(text);
+    }
     QList<Corlen::Contacts::IContact*> hits() const { return search->getResults()->contacts(); }
     bool startDirectory(const QString& people = kPeople) {
         slapd.setPeople(people);
@@ -168,15 +175,50 @@ TEST_F(SearchLdapSlapdTest, TheDocumentsAttributeNamesAreWhereFieldsAreFoundAndR
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.text);
-        controller->setDirectoryAttributes(c.attributes);
-        useDirectory(slapd.url());
-        ASSERT_TRUE(searchFor(QString::fromUtf8(c.text)));
+        ASSERT_TRUE(searchWithAttributes(c.attributes, QString::fromUtf8(c.text)));
         ASSERT_EQ(hits().size(), c.found);
         if (!c.found) continue;
         const auto kim = hits().first()->getProperties();
         EXPECT_EQ(kim.value(key(1)).toString(), QString::fromUtf8(c.displayName));
         EXPECT_EQ(kim.value(key(20)).toString(), QString::fromUtf8(c.phone));
         EXPECT_EQ(kim.value(key(9)).toString(), QString::fromUtf8(c.email));
+    }
+}
+
+// The IM address comes from the first value of the entry's labeledURI that
+// is an XMPP address (or from the attribute the document names); a hit
+// without one offers no chat.
+TEST_F(SearchLdapSlapdTest, AnXmppLabeledUriIsTheHitsImAddressAndOffersAChat) {
+    ASSERT_TRUE(startDirectory(QStringLiteral(
+        "dn: uid=bob,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+        "uid: bob\ncn: Bob Local\ngivenName: Bob\nsn: Local\n"
+        "labeledURI: https://example.test/~bob Bob's page\nlabeledURI: xmpp:Bob@Example.test Chat\n"
+        "description: xmpp:robert@chat.example.test\n\n"
+        "dn: uid=eve,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+        "uid: eve\ncn: Eve Web\ngivenName: Eve\nsn: Web\nlabeledURI: https://example.test/~eve\n"
+        "description: xmpp:eve@evil@example.test\n")));
+    const struct {
+        const char* name;
+        QHash<QString, QString> attributes;
+        const char* text;
+        const char* address;
+    } cases[] = {
+        {"the usual", {}, "Bob", "bob@example.test"},
+        {"the usual", {}, "Eve", ""},
+        {"mapped", {{QStringLiteral("imAddress"), QStringLiteral("description")}}, "Bob", "robert@chat.example.test"},
+        {"mapped", {{QStringLiteral("imAddress"), QStringLiteral("description")}}, "Eve", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        ASSERT_TRUE(searchWithAttributes(c.attributes, QString::fromUtf8(c.text)));
+        ASSERT_EQ(hits().size(), 1);
+        Corlen::Contacts::IContact* hit = hits().first();
+        EXPECT_EQ(hit->getProperties().value(key(34)).toString(), QString::fromUtf8(c.address));
+        EXPECT_EQ(hit->getJid(), QString::fromUtf8(c.address));
+        bool chat = false;
+        for (const Corlen::Actions::ActionData& action : hit->getActions())
+            chat = chat || action.getId() == Corlen::Actions::Action::Chat;
+        EXPECT_EQ(chat, *c.address != '\0');
     }
 }
 
