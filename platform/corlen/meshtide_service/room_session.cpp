@@ -63,6 +63,7 @@ RoomSession::RoomSession(const Account& account, QObject* parent) : QObject(pare
 RoomSession::~RoomSession() {
     if (m_State == Joined || m_State == Joining || m_State == Leaving) manager()->Leave();
     disconnectManager();
+    if (s_Current == this) s_Current = nullptr;
 }
 
 TSessionMgr* RoomSession::manager() {

@@ -9,9 +9,9 @@
 
 #include "platform/corlen/meshtide_service/room_address.h"
 #include "platform/corlen/meshtide_service/room_session.h"
-#include "tests/meshtide/support/description_builder.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/second_participant_process.h"
+#include "tests/platform/corlen/other_participant.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 
@@ -101,16 +101,7 @@ protected:
     }
     // Bob's client in a process of its own, joined to the same server.
     bool bobJoins(Meshtide::Test::SecondParticipant& bob) {
-        Meshtide::Test::DescriptionBuilder builder;
-        const QString servers = QStringLiteral("Settings/Servers");
-        builder.set(servers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(fServer.port()))
-            .set(servers, "Secure", "")
-            .set(servers, "Content", "")
-            .set(servers, "RevoVarazu", "")
-            .set("Settings/Login", "Name", "bob")
-            .set("Settings/Login", "Password", "bob-secret");
-        const QString path = QDir(fFolder.path()).filePath("bob.qxj");
-        return builder.writeTo(path) && bob.start(path, {"Bob Example", 7}, {"viewer"});
+        return joinAsOtherParticipant(bob, fServer, fFolder.path(), "bob", "bob-secret", "Bob Example");
     }
 
     QTemporaryDir fFolder;
