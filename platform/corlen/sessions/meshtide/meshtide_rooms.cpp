@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
@@ -41,6 +42,11 @@ MeshtideRooms::~MeshtideRooms() { leaveAll(); }
 
 void MeshtideRooms::attach(SessionManagerBase& session) {
     m_Session = &session;
+    // What invitations to the own room carry as its collaboration address.
+    const RoomAddress own = RoomAddress::of(m_Account.server, m_Account.myRoom);
+    Contacts::Contacts* contacts = session.contactsManager().data();
+    if (own.valid && contacts && contacts->getOwnContact())
+        contacts->getOwnContact()->setDataValue(QStringLiteral("roomMeshtideAddress"), own.text());
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController()) {
         connect(comms, &Controllers::CommsSessionController::meshtideSessionRequested, this, &MeshtideRooms::openRoom);
         connect(comms, &Controllers::CommsSessionController::ownMeshtideSessionRequested, this,
