@@ -400,6 +400,8 @@ void Application::createAndShowMainWindow() {
                                              SLOT(startMyRoom(const QString&))));
             PONDREL_CONNECT_CHECK(3, connect(myRoom, SIGNAL(myRoomReady()), window,
                                              SLOT(myRoomReady())));
+            // Ready before the window came.
+            if (myRoom->isReady()) QMetaObject::invokeMethod(window, "myRoomReady");
         }
         Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> mwi =
             manager->getMwiHolder();

@@ -128,9 +128,14 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     communication->setOwnMyRoomSession(owner);
     communication->setSessionOwner(owner);
     communication->setUri(address.text());
+    communication->setGroup(true);
+    // The own room is titled as the user's.
+    Contacts::Contacts* contacts = m_Session->contactsManager().data();
+    if (owner && contacts && contacts->getOwnContact()) communication->setContact(contacts->getOwnContact().data());
     communication->setState(CommunicationSession::Meshtide | CommunicationSession::Group);
     // The window's close leaves the room.
     connect(communication, &CommunicationSession::meshtideClosed, m_Room.data(), &RoomSession::leave);
+    connect(communication, &CommunicationSession::closeRequested, m_Room.data(), &RoomSession::leave);
     m_Communication = communication;
     comms->announceSession(communication, false);
     m_Room->join();
