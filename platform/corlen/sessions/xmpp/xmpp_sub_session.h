@@ -10,6 +10,7 @@
 
 namespace Corlen {
 namespace XmppService {
+class ChatChannel;
 class Connection;
 class RosterFeed;
 class VCards;
@@ -17,6 +18,7 @@ class VCards;
 namespace Sessions {
 namespace Xmpp {
 class RosterContacts;
+class XmppChats;
 class Session;
 class XmppLocations;
 }  // namespace Xmpp
@@ -42,6 +44,9 @@ public:
     // Hands the session its client and the contacts their roster and
     // presence.
     void attach(Corlen::Sessions::SessionManagerBase& session);
+    // Where attach() keeps the one-to-one conversations; none: in memory.
+    void setHistoryFolder(const QString& folder) { m_HistoryFolder = folder; }
+    Xmpp::XmppChats* chats() const { return m_Chats; }
     // Goes offline and closes the connection; Disconnected at once.
     void close();
     bool isRosterReceived() const;
@@ -70,6 +75,9 @@ private:
     Corlen::XmppService::VCards* m_VCards = nullptr;
     Xmpp::RosterContacts* m_Contacts = nullptr;
     Xmpp::XmppLocations* m_Locations = nullptr;
+    Corlen::XmppService::ChatChannel* m_ChatChannel = nullptr;
+    Xmpp::XmppChats* m_Chats = nullptr;
+    QString m_HistoryFolder;
     Xmpp::Session* m_ClientHolder = nullptr;
     QPointer<Corlen::Services::Xmpp::XmppContactDataService> m_ContactDataService;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
