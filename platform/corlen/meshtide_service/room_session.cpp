@@ -95,6 +95,7 @@ bool RoomSession::join() {
     mgr->Config().fPassword = m_Account.password;
     s_Current = this;
     m_Error.clear();
+    m_Failure = NoFailure;
     connectManager();
     setState(Finding);
     OVRA_INFO << "Joining the collaboration room " << m_Account.room.text();
@@ -128,9 +129,10 @@ void RoomSession::setState(State state) {
     emit stateChanged(state);
 }
 
-void RoomSession::fail(const QString& reason) {
+void RoomSession::fail(const QString& reason, Failure failure) {
     OVRA_WARN << "Collaboration room " << m_Account.room.text() << ": " << reason;
     m_Error = reason;
+    m_Failure = failure;
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
     setState(Failed);
@@ -172,7 +174,7 @@ void RoomSession::step(State expected, bool ok, const char* refusal, State next,
                        const char* startFailure) {
     if (m_State != expected) return;
     if (!ok) {
-        fail(QString::fromLatin1(refusal));
+        fail(QString::fromLatin1(refusal), expected == LoggingIn ? LoginRefused : Unreachable);
         return;
     }
     setState(next);
@@ -200,7 +202,10 @@ void RoomSession::onEnded(State state) {
     if (s_Current == this) s_Current = nullptr;
     m_Participants.clear();
     emit participantsChanged();
-    if (state == Lost) m_Error = QStringLiteral("The connection to the conference server was lost");
+    if (state == Lost) {
+        m_Error = QStringLiteral("The connection to the conference server was lost");
+        m_Failure = Unreachable;
+    }
     setState(state);
 }
 

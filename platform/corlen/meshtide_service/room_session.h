@@ -21,6 +21,8 @@ class RoomSession : public QObject {
 public:
     enum State { Idle, Finding, LoggingIn, Joining, Joined, Leaving, Left, Failed, Lost };
     Q_ENUM(State)
+    // What a failed join ran into.
+    enum Failure { NoFailure, LoginRefused, Unreachable };
 
     struct Account {
         RoomAddress room;
@@ -54,6 +56,7 @@ public:
     QList<Participant> participants() const { return m_Participants; }
     // Why the last join or the session failed; empty otherwise.
     QString error() const { return m_Error; }
+    Failure failure() const { return m_Failure; }
     // The process's manager, made on first use.
     static TSessionMgr* manager();
     // Stops and deletes the process's manager, its transport thread with it,
@@ -68,7 +71,7 @@ signals:
 
 private:
     void setState(State state);
-    void fail(const QString& reason);
+    void fail(const QString& reason, Failure failure = Unreachable);
     void connectManager();
     void disconnectManager();
     void refreshParticipants();
@@ -84,6 +87,7 @@ private:
     Account m_Account;
     State m_State = Idle;
     QString m_Error;
+    Failure m_Failure = NoFailure;
     QList<Participant> m_Participants;
     QList<QMetaObject::Connection> m_Connections;
     // The room that holds the manager now, if any.

@@ -13,6 +13,7 @@
 
 #include "meshtide/bvsession/SessionMgr.h"
 #include "ovra/crypto/blowfish/blowfish.h"
+#include "platform/corlen/actions/meshtide_enabler.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -36,11 +37,13 @@ using TestSupport::spinUntil;
 class MeshtideRooms : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { TestSupport::EnsureGuiApplication(); }
+    // What the conference server takes from alice; she signs in with "secret".
+    virtual QString alicesConferencePassword() const { return QStringLiteral("secret"); }
 
     void SetUp() override {
         ASSERT_TRUE(m_Dir.isValid());
         ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", "secret"}, {"bob", "bob-secret"}}}, {"roster", true}}));
+            {"users", QJsonObject{{"alice", alicesConferencePassword()}, {"bob", "bob-secret"}}}, {"roster", true}}));
         for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
             Corlen::Settings::setPath(type, m_Dir.path());
         ASSERT_TRUE(m_Client.Initialize(m_Dir.filePath("credentials.enc"), m_Dir.filePath("credentials"), &m_Cipher));
@@ -170,9 +173,30 @@ TEST_F(MeshtideRooms, TheServerStoppedUnderTheSessionEndsItWithAnError) {
     m_Comms->createMeshtideSession({});
     ASSERT_EQ(m_Created.size(), 1);
     ASSERT_TRUE(spinUntil([&] { return joined(m_Created.at(0)); }, 20000));
+    Corlen::Actions::MeshtideEnabler* enabler = m_Client.getSession()->getMeshtideEnabler();
+    ASSERT_NE(enabler, nullptr);
+    EXPECT_FALSE(enabler->hasConnectionFailed());
     m_Server.stop();
     ASSERT_TRUE(spinUntil([&] { return m_Removed.size() == 1; }, 60000));
     EXPECT_EQ(m_Errors, 1);
+    EXPECT_TRUE(enabler->hasConnectionFailed());
+    EXPECT_FALSE(enabler->hasAuthorizationFailed());
+}
+
+// The conference server knows alice by another password.
+class MeshtideRoomsOtherPassword : public MeshtideRooms {
+protected:
+    QString alicesConferencePassword() const override { return QStringLiteral("another"); }
+};
+
+TEST_F(MeshtideRoomsOtherPassword, ARefusedLoginIsTheServicesCredentialError) {
+    m_Client.getSession()->myroomController()->startMyRoom(QString());
+    ASSERT_EQ(m_Created.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return m_Removed.size() == 1; }, 20000));
+    EXPECT_EQ(m_Errors, 1);
+    Corlen::Actions::MeshtideEnabler* enabler = m_Client.getSession()->getMeshtideEnabler();
+    EXPECT_TRUE(enabler->hasAuthorizationFailed());
+    EXPECT_FALSE(enabler->hasConnectionFailed());
 }
 
 TEST_F(MeshtideRooms, SigningOutLeavesTheRoom) {

@@ -163,7 +163,7 @@ TEST_F(MeshtideRoomProgram, AliceOpensHerRoomAndBobJoinsIt) {
     ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
 }
 
-TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindow) {
+TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsTheBanner) {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
     QPointer<QML::CommunicationsWindow> window;
@@ -171,6 +171,15 @@ TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindow) {
     ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 1; }, 20000));
     m_Server.stop();
     EXPECT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, 60000));
+    // The main window's banner says the service is gone.
+    QML::MainWindow* main = app().getMainWindow();
+    EXPECT_TRUE(spinUntil([&] {
+        return PondrelTest::visibleTexts(main->contentItem(), "errorText").contains("Desktop share unavailable");
+    }, 20000)) << qPrintable(PondrelTest::visibleTexts(main->contentItem(), "errorText").join(','));
+    QQuickItem* banner = PondrelTest::findItem(main->contentItem(), "errorBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(spinUntil([&] { return banner->height() >= 20; }, 5000)) << banner->height();
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_lost_banner.png")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/actions/meshtide_enabler.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -42,6 +43,8 @@ MeshtideRooms::~MeshtideRooms() { leaveAll(); }
 
 void MeshtideRooms::attach(SessionManagerBase& session) {
     m_Session = &session;
+    m_Enabler = new Actions::MeshtideEnabler(true, &session);
+    session.setMeshtideEnabler(m_Enabler);
     // What invitations to the own room carry as its collaboration address.
     const RoomAddress own = RoomAddress::of(m_Account.server, m_Account.myRoom);
     Contacts::Contacts* contacts = session.contactsManager().data();
@@ -143,6 +146,15 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
 
 void MeshtideRooms::onStateChanged(RoomSession::State state) {
     if (m_Share) m_Share->setState(shareStateOf(state));
+    if (m_Enabler && m_Room) {
+        // Each change goes to the banner only when it is one.
+        const bool refused = m_Room->failure() == RoomSession::LoginRefused;
+        const bool unreachable = m_Room->failure() == RoomSession::Unreachable;
+        if (state == RoomSession::Joined || state == RoomSession::Failed || state == RoomSession::Lost) {
+            if (m_Enabler->hasAuthorizationFailed() != refused) m_Enabler->setAuthorizationFailed(refused);
+            if (m_Enabler->hasConnectionFailed() != unreachable) m_Enabler->setConnectionFailed(unreachable);
+        }
+    }
     if (state == RoomSession::Failed || state == RoomSession::Lost) {
         Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr;
         if (comms) emit comms->errorJoiningRoom(nullptr);

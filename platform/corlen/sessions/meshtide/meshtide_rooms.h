@@ -7,6 +7,9 @@
 #include "platform/corlen/meshtide_service/room_session.h"
 
 namespace Corlen {
+namespace Actions {
+class MeshtideEnabler;
+}
 namespace Controllers {
 class CommunicationSession;
 }
@@ -60,6 +63,8 @@ private:
     QPointer<MeshtideService::RoomSession> m_Room;
     QPointer<Controllers::CommunicationSession> m_Communication;
     QPointer<Meshtide::MeshtideBase> m_Share;
+    // What the main window's banner tells of the service; the session's child.
+    QPointer<Actions::MeshtideEnabler> m_Enabler;
 };
 
 }  // namespace Sessions
