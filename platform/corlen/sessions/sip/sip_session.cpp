@@ -1,7 +1,9 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QStandardPaths>
 
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
@@ -9,15 +11,24 @@
 #include "ovra/sip/uriheader.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/call_history_recorder.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_chats.h"
+#include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
 #include "platform/corlen/sip_service/stack_setup.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip")
 
@@ -93,8 +104,10 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 SipSession::~SipSession() {
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -162,6 +175,7 @@ void SipSession::startStack(const QString& ip) {
     m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
+    startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -171,6 +185,7 @@ void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
         delete m_Calls;
         m_Calls = nullptr;
+        dropFileTransfers();
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -229,6 +244,10 @@ void SipSession::attach(SessionManagerBase& session) {
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // Read at each end: the program may open the history again.
+        new CallHistoryRecorder(*m_Calls, [this](const HistoryService::HistoryRecord& record) {
+            if (Databases::Comms* history = m_Session ? m_Session->getCommsDb() : nullptr) history->record(record);
+        }, m_Calls);
         // The Media page's devices are the system's, and its choice moves
         // the calls.
         MediaEngine::CallControllerBase* controller = session.getCallController();
@@ -236,6 +255,10 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
     }
+    watchMessageWaiting();
+    // The row first: the chat's window and toast show the offer it holds.
+    if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -255,6 +278,21 @@ void SipSession::attach(SessionManagerBase& session) {
     connect(contacts.data(),
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+void SipSession::startFileTransfers() {
+    SipService::FileTransfers::Options options;
+    options.downloadFolder = m_Account.downloadFolder;
+    if (options.downloadFolder.isEmpty())
+        options.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(options.downloadFolder);
+    m_Files = new SipService::FileTransfers(m_Stack, options, this);
+    if (!m_Files->start()) OVRA_WARN << "No file transfers: no MSRP port";
+}
+
+void SipSession::dropFileTransfers() {
+    delete m_Files;
+    m_Files = nullptr;
 }
 
 void SipSession::publishOwnPresence() {
@@ -313,6 +351,18 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     delete watch;
 }
 
+void SipSession::watchMessageWaiting() {
+    if (m_Account.messageSummaryAccount.isEmpty() || m_Stack.isNull() || m_MessageWaiting) return;
+    QPointer<SessionManagerBase> session(m_Session);
+    m_MessageWaiting.reset(new SipService::MessageWaitingWatch(
+        m_Stack, m_Timings.retryFirstMs, m_Timings.retryCapMs,
+        [session](const SipService::MessageWaitingWatch::Counts& counts) {
+            if (Utils::MwiHolder* holder = session ? session->getMwiHolder().data() : nullptr)
+                holder->report(counts.newVoice, counts.newVideo);
+        }));
+    if (!m_MessageWaiting->start()) OVRA_WARN << "The message summary subscription did not start";
+}
+
 void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
                                  Actions::Action::Id action) {
     if (!m_Calls || m_SigningOut) return;
@@ -334,6 +384,7 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
     const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
     if (controller) {
@@ -376,18 +427,8 @@ void SipSession::present(SipCall* call, bool incoming) {
 // named as the call names the other party.
 Contacts::IContact* SipSession::partyOf(const SipCall& call) {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
-    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
-    if (!contacts || remote.isNull()) return nullptr;
-    const Ovra::Bytes address = remote->toString(false);
-    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
-    for (Contacts::IContact* contact : contacts->getContacts())
-        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
-    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
-    if (party && party->isTemporary()) {
-        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
-        party->setCallUri(uri);
-    }
-    return party.data();
+    if (!contacts) return nullptr;
+    return Contacts::partyContact(*contacts, UTQS(call.getRemoteUri(), false), call.getCallerName());
 }
 
 void SipSession::signOut() {
@@ -395,12 +436,14 @@ void SipSession::signOut() {
     m_SigningOut = true;
     if (m_Calls)
         for (SipCall* call : m_Calls->calls()) call->close();
+    if (m_Files) m_Files->hangUpAll();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
     }
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    if (m_MessageWaiting) m_MessageWaiting->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -418,6 +461,7 @@ void SipSession::finishSignOut() {
     m_SignOutDeadline.stop();
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     m_SubSession->setState(SubSession::Disconnected);
@@ -434,6 +478,7 @@ void SipSession::releaseLibrary() {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

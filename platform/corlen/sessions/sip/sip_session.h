@@ -32,6 +32,8 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
+class MessageWaitingWatch;
+class FileTransfers;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -40,6 +42,7 @@ namespace Sessions {
 namespace Sip {
 
 class SipCalls;
+class SipChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -54,6 +57,11 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        // The voice mail box whose message summary is followed; none: no
+        // voice mail to follow.
+        QString messageSummaryAccount;
+        // Where received files go; empty: the system's download folder.
+        QString downloadFolder;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -72,6 +80,8 @@ public:
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
+    // Files to and from SIP addresses; null before the stack started.
+    Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
     // Control face: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
@@ -99,6 +109,10 @@ private:
     void onRefused(int status);
     void onLost();
     void publishOwnPresence();
+    // Follows the voice mail box's counts into the session's holder.
+    void watchMessageWaiting();
+    void startFileTransfers();
+    void dropFileTransfers();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -119,9 +133,12 @@ private:
     std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
+    std::unique_ptr<Corlen::SipService::MessageWaitingWatch> m_MessageWaiting;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
+    SipChats* m_Chats = nullptr;                           // a child
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,11 +40,13 @@ protected:
     }
 
     // The program started and signed in as that account of the kamailio
-    // through the login window, its main window open.
-    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
+    // through the login window, its main window open; styled, drawn with
+    // the program's style.
+    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr,
+                bool styled = false) {
         ASSERT_TRUE(kamailio.state.loaded);
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(styled ? startWithStyle() : start());
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
@@ -69,6 +72,21 @@ protected:
             << kamailio.state.logTail();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
         ASSERT_NE(app().getClient()->sipSession(), nullptr);
+    }
+
+    // The visible top-level window of that kind, once there is one.
+    template <class Window>
+    static QPointer<Window> shownWindow(int ms) {
+        QPointer<Window> window;
+        TestSupport::spinUntil(
+            [&] {
+                for (QWindow* shown : QGuiApplication::topLevelWindows())
+                    if (auto* found = qobject_cast<Window*>(shown))
+                        if (found->isVisible()) window = found;
+                return !window.isNull();
+            },
+            ms);
+        return window;
     }
 
     TestSupport::PortBlock ports;
