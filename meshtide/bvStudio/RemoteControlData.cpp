@@ -85,6 +85,11 @@ int TRemoteControlData::currentGroupId() const {
     return session().GetMe().GetGroupID();
 }
 
+std::optional<TSessionScope> TRemoteControlData::currentGroupScope(const char* operation) const {
+    return TSessionScope::ForGroup(&session(), TSessionScope::kUserScopeAll, currentGroupId(),
+                                   QStringLiteral("TRemoteControlData::") + QLatin1String(operation));
+}
+
 bool TRemoteControlData::inCurrentGroup(const TSessionVariable& var) const {
     return var.GetScope().GetGroupID() == currentGroupId();
 }
@@ -213,14 +218,15 @@ void TRemoteControlData::mouseDoubleClickEvent(QString id, Qt::MouseButton butto
 
 bool TRemoteControlData::registerAsController() {
     TSessionMgr& manager = session();
-    const TSessionScope scope(&manager, TSessionScope::kUserScopeAll, currentGroupId());
+    const std::optional<TSessionScope> scope = currentGroupScope("registerAsController()");
+    if (!scope) return false;
     if (fIsControllee) {
         // The sharer taking the floor withdraws control.
-        manager.SetVariable(kRemoteControlController, QStringLiteral("-1"), scope, true);
+        manager.SetVariable(kRemoteControlController, QStringLiteral("-1"), *scope, true);
         return false;
     }
     fIsController = true;
-    manager.SetVariable(kRemoteControlController, QString::number(ownId()), scope, true);
+    manager.SetVariable(kRemoteControlController, QString::number(ownId()), *scope, true);
     emit controller(true, true);
     return true;
 }
@@ -246,8 +252,9 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
         if (fClient) fClient->releaseHeldInput();
         return;
     }
-    const TSessionScope scope(&manager, TSessionScope::kUserScopeAll, currentGroupId());
-    manager.AddVariable(kRemoteControlControllee, QString::number(floorControlId), scope, true);
+    const std::optional<TSessionScope> scope = currentGroupScope("registerAsControllee()");
+    if (!scope) return;
+    manager.AddVariable(kRemoteControlControllee, QString::number(floorControlId), *scope, true);
     fIsControllee = true;
     emit controllee(floorControlId == ownId(), true);
 }

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionMgrVariableNotificationSink.h"
+#include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/BrevanData.h"
 
@@ -135,6 +137,8 @@ private:
     int idOf(const QString& variable) const;
     int ownId() const;
     int currentGroupId() const;
+    // None where the server moved us to a group no scope can name.
+    std::optional<TSessionScope> currentGroupScope(const char* operation) const;
     bool inCurrentGroup(const TSessionVariable& var) const;
     int targetOf(ERemoteControlDest dest) const;
     // The other party of the local role, from the three ids.

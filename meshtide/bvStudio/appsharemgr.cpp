@@ -37,7 +37,7 @@ constexpr int kViewedShareMode = 4;
 // The local user's display name as the main group holds it.
 QString localDisplayName() {
     TSessionMgr* session = SharingSession();
-    return session->fGroupMgr->At(0).GetUser(SharingLocalUserId()).GetName();
+    return session->fGroupMgr->At(-1).GetUser(SharingLocalUserId()).GetName();
 }
 
 QString sharingContentName() { return QStringLiteral("Sharing (%1)").arg(localDisplayName()); }
@@ -129,7 +129,10 @@ TAppShareMgr::~TAppShareMgr() {
 
 TSessionScope TAppShareMgr::currentGroupScope(int flags) const {
     TSessionMgr* session = SharingSession();
-    return TSessionScope(session, QFlags<TSessionScope::EUserScope>(flags), session->fGroupMgr->fCurrentGroupID);
+    // A group no scope can name keeps what would go to it on this client.
+    return TSessionScope::ForGroup(session, QFlags<TSessionScope::EUserScope>(flags), session->fGroupMgr->fCurrentGroupID,
+                                   QStringLiteral("TAppShareMgr::currentGroupScope()"))
+        .value_or(TSessionScope::Local);
 }
 
 // --- The registry --------------------------------------------------------------------
@@ -227,7 +230,9 @@ void TAppShareMgr::deleteAppShare(QString id) {
     if (share->fType == kAppShareOutgoing) {
         TSessionMgr* session = SharingSession();
         const int group = share->fGroupID == -3 ? session->fGroupMgr->fCurrentGroupID : share->fGroupID;
-        session->RemoveVariable(kSharingId, TSessionScope(session, QFlags<TSessionScope::EUserScope>(TSessionScope::kUserScopeAll), group));
+        if (const std::optional<TSessionScope> scope = TSessionScope::ForGroup(
+                session, TSessionScope::kUserScopeAll, group, QStringLiteral("TAppShareMgr::deleteAppShare()")))
+            session->RemoveVariable(kSharingId, *scope);
     }
     if (fRequesterId == SharingLocalUserId()) fRequesterId = -1;
     if (fCurrentShare == share) fCurrentShare.clear();

@@ -56,9 +56,12 @@ TAppShare::TAppShare(QString id, eAppShareType type, QWidget* parent)
     fBaselineQuality = config.fShareBaselineQuality;
     fDeltaQuality = config.fShareDeltaQuality;
     const int group = session->fGroupMgr->At(-3).GetID();
-    fGroupID = static_cast<qint16>(group);
-    // Everybody in the current group but the local user.
-    fDestination = TSessionScope(session, QFlags<TSessionScope::EUserScope>(14), group);
+    fGroupID = group;
+    // Everybody in the current group but the local user; nobody where no
+    // scope can name the group.
+    fDestination = TSessionScope::ForGroup(session, QFlags<TSessionScope::EUserScope>(14), group,
+                                           QStringLiteral("TAppShare::TAppShare()"))
+                       .value_or(TSessionScope::Local);
     setName(tr("Sharing"));
     fFrameBuffer = new TRemoteFrameBuffer(id, nullptr);
     if (fFrameBufferStarted) fFrameBuffer->start(QThread::InheritPriority);

@@ -127,7 +127,7 @@ public:
     QSize fDesktopSize{-1, -1};
     std::atomic<int> fMode{kModeDesktop};
     int fContextMode = 0;
-    qint16 fGroupID = -1;
+    int fGroupID = -1;
     quint16 fSnapFrameRate = 1;
     quint16 fKeyFrameRate = 60;
     quint16 fRecordFrameRate = 1;

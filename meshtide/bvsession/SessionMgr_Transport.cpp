@@ -8,6 +8,7 @@
 #include "meshtide/bvutils/Settings.h"
 
 #include <QMetaObject>
+#include <QStringList>
 
 namespace {
 
@@ -144,26 +145,23 @@ bool TSessionMgr_XportThread::JoinSession() {
     const QString host = config.fHttpServer.GetAddress(port);
     const QString serverText = port ? QStringLiteral("%1:%2").arg(host).arg(port) : host;
     TSettings settings;
-    QString client = QStringLiteral("%1,%2,%3,%4,%5,AccountHolder,%6,%7")
-                         .arg(settings.GetValue(TSettings::ksOemName).toString(), TSettings::ksCurrentVersion,
-                              config.fSessionName, config.fUserFullName)
-                         .arg(config.fSessionID)
-                         .arg(config.fUserID)
-                         .arg(serverText);
+    // Joined, never substituted: names may hold "%1".
+    QString client = QStringList{settings.GetValue(TSettings::ksOemName).toString(),
+                                 TSettings::ksCurrentVersion,
+                                 config.fSessionName,
+                                 config.fUserFullName,
+                                 QString::number(config.fSessionID),
+                                 QStringLiteral("AccountHolder"),
+                                 QString::number(config.fUserID),
+                                 serverText}
+                         .join(QLatin1Char(','));
     if (!config.fCustomerID.isEmpty()) client += QLatin1Char(',') + config.fCustomerID;
-
-    QList<TContentType> contentTypes;
-    QList<TAgendaItem> agendaItems;
-    config.GetContentTypes(contentTypes);
-    config.GetAgendaItems(agendaItems);
-    // The server's agenda events fill it again.
-    config.fAgendaItems.clear();
 
     return transport->Join(config.fUserName, QString::number(config.fUserID), config.fUserFullName,
                            config.fBridgeDialout, config.fUserEmail, manager->fLogin->SessionPrefix(),
                            QString::number(config.fSessionID), config.fSessionName,
                            static_cast<unsigned long>(config.fSessionID), client, config.fRole, manager->fJoinExtra,
-                           contentTypes, agendaItems, config.fRequireSecurity);
+                           joinContentTypes, joinAgendaItems, config.fRequireSecurity);
 }
 
 void TSessionMgr_XportThread::run() {
@@ -200,6 +198,10 @@ bool TSessionMgr::Join() {
     fJoined = false;
     fBridgeCaps = TCaps();
     fXportThread = new TSessionMgr_XportThread(this);
+    fConfig.GetContentTypes(fXportThread->joinContentTypes);
+    fConfig.GetAgendaItems(fXportThread->joinAgendaItems);
+    // The server's agenda events fill it again.
+    fConfig.fAgendaItems.clear();
     fXportThread->start(QThread::InheritPriority);
     return true;
 }

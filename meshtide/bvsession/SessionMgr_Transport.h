@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QThread>
+
+#include "meshtide/bvsession/ContentType.h"
 
 class TSessionMgr;
 class TSessionTransport;
@@ -25,6 +28,10 @@ public:
     // manager's transport lock.
     TSessionTransport* transport = nullptr;
     TSessionMgr* const manager;
+    // What the join announces, taken on the manager's thread before the
+    // thread starts: the manager's thread owns the configuration's lists.
+    QList<TContentType> joinContentTypes;
+    QList<TAgendaItem> joinAgendaItems;
 
 protected:
     void run() override;

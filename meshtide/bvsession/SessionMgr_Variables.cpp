@@ -6,7 +6,6 @@
 #include "meshtide/bvsession/SessionTransport.h"
 #include "meshtide/bvutils/Logger.h"
 
-#include <stdexcept>
 
 bool TSessionMgr::SetVariable(TSessionVariable const& var, bool flag) {
     return WithTransport(false, false, [&](TSessionTransport& t) { return t.SetVariable(var, flag); });
@@ -73,19 +72,11 @@ TSessionVariable TSessionMgr::GetVariable(QString name, TSessionScope scope) con
 }
 
 bool TSessionMgr::CurrentGroupScope(TSessionScope& scope, const char* operation, const QString& name) {
-    const int group = fGroupMgr->At(-3).GetID();
-    try {
-        scope = TSessionScope(this, TSessionScope::kUserScopeAll, group);
-        return true;
-    } catch (const std::out_of_range&) {
-        // A group a server moved us to that no scope can name.
-        TLogger::instance()->log(eLogError,
-                                 QStringLiteral("TSessionMgr::%1(%2) no scope for group %3")
-                                     .arg(QLatin1String(operation), name)
-                                     .arg(group),
-                                 QString(), QVariant());
-        return false;
-    }
+    const std::optional<TSessionScope> current =
+        TSessionScope::ForGroup(this, TSessionScope::kUserScopeAll, fGroupMgr->At(-3).GetID(),
+                                QStringLiteral("TSessionMgr::%1(%2)").arg(QLatin1String(operation), name));
+    if (current) scope = *current;
+    return bool(current);
 }
 
 TSessionVariable TSessionMgr::GetVariable(QString name) {

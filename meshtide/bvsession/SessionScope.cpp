@@ -4,6 +4,7 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "meshtide/bvsession/SessionUser.h"
+#include "meshtide/bvutils/Logger.h"
 
 #include <stdexcept>
 
@@ -29,11 +30,23 @@ TSessionScope::TSessionScope(TSessionMgr* mgr, QFlags<EUserScope> flags, int gro
         fLocal = -1;
     } else if (groupId == -1) {
         fParam = quint32(value) | kUserScopeForm | kAllGroups;
-    } else if (groupId >= 0 && groupId <= 4095) {
+    } else if (IsGroupID(groupId)) {
         fParam = quint32(value) | kUserScopeForm | (quint32(groupId) << 4);
     } else {
         throw std::out_of_range("invalid group ID");
     }
+}
+
+bool TSessionScope::IsGroupID(int groupId) { return groupId >= -1 && groupId <= 4095; }
+
+std::optional<TSessionScope> TSessionScope::ForGroup(TSessionMgr* mgr, QFlags<EUserScope> flags, int groupId,
+                                                     const QString& operation) {
+    const int value = int(flags);
+    if (value == kUserScopeLocal || value == kUserScopePVR || IsGroupID(groupId))
+        return TSessionScope(mgr, flags, groupId);
+    TLogger::instance()->log(eLogError, QStringLiteral("%1 no scope for group %2").arg(operation).arg(groupId),
+                             QString(), QVariant());
+    return std::nullopt;
 }
 
 bool TSessionScope::IsParticipantID(long fcid) { return fcid > 0 && fcid <= long(~kUserScopeForm); }

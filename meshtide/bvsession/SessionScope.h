@@ -2,7 +2,10 @@
 
 #include <QFlags>
 #include <QMetaType>
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 class TSessionGroup;
 class TSessionMgr;
@@ -50,6 +53,13 @@ public:
     // The scope of the one participant with this floor-control id; throws
     // std::out_of_range "invalid floor control ID" for any other id.
     static TSessionScope FromFCID(long fcid);
+    // Whether a scope can name the group: all groups (-1) or 0..4095. A
+    // server may move a participant to any 16-bit group id.
+    static bool IsGroupID(int groupId);
+    // The scope of the user classes in that group, or none (logged with the
+    // operation asking) where no scope can name the group.
+    static std::optional<TSessionScope> ForGroup(TSessionMgr* mgr, QFlags<EUserScope> flags, int groupId,
+                                                 const QString& operation);
     // The scope of a parameter as received, bound to the manager.
     static TSessionScope FromScopeParam(quint32 param, TSessionMgr* manager);
 

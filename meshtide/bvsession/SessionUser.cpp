@@ -343,7 +343,8 @@ bool TSessionUser::SendCaptionChunks(QString text, quint32 start, quint32 end, b
         sent = SendUserCommand(56, [&](TSessionMsg& msg) { return range(msg) && (bytes.isEmpty() || msg.AddParam(bytes)); });
         text.remove(0, size);
         if (advance) {
-            start += kCaptionChunk;
+            // The next chunk goes in right after the characters this one carried.
+            start += quint32(size);
             end = start;
         } else {
             start = end = kCaptionEnd;

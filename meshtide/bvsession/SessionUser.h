@@ -248,7 +248,8 @@ private:
     bool SendMediaBit(quint32 bit, bool on) { return SendMediaState(on ? bit : 0, on ? 0 : bit); }
     // Caption text in chunks of 4096 characters, each its own message with
     // the start and end that chunk's number gives.
-    // advance: each later chunk goes in at the previous start plus 4096;
+    // advance: each later chunk goes in at the previous start plus the
+    // characters the previous chunk carried (4096, or 4095 before a pair);
     // otherwise it is appended. An empty text is sent (as one message
     // without bytes) only with sendEmpty.
     bool SendCaptionChunks(QString text, quint32 start, quint32 end, bool advance, bool sendEmpty);

@@ -15,6 +15,7 @@
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
 #include "platform/corlen/media_engine/sound_facility.h"
+#include "platform/corlen/sessions/meshtide/meshtide_rooms.h"
 #include "platform/corlen/sessions/session_services.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
@@ -53,12 +54,6 @@ SipService::Transport transportOf(const QString& name) {
 // What of the account this core signs in to: the document's other services
 // (the collaboration server) wait for their service in the core, their
 // features reading false meanwhile.
-DmService::AccountServices servedPart(const DmService::AccountServices& account) {
-    DmService::AccountServices served = account;
-    served.conference.reset();
-    return served;
-}
-
 // A SIP server address stands for an account of that server alone.
 DmService::AccountServices sipOnlyAccount(const SipService::ServerAddress& server) {
     DmService::AccountServices account;
@@ -227,7 +222,7 @@ void Client::onDocumentRead(const QByteArray& document, const QString& username,
 void Client::applyAccount(const DmService::AccountServices& account, const QString& username,
                           const QString& password) {
     if (!m_Session) return;
-    const DmService::AccountServices served = servedPart(account);
+    const DmService::AccountServices& served = account;
     const Configuration::AccountConfiguration::Outcome configuration =
         Configuration::AccountConfiguration::build(served);
     if (!configuration.ok) {
@@ -241,6 +236,15 @@ void Client::applyAccount(const DmService::AccountServices& account, const QStri
     m_Account = account;
     Sessions::SessionServices::install(*m_Session, served, *m_Config, m_CredentialsManager, username,
                                        password);
+    if (served.conference) {
+        Sessions::MeshtideRooms::Account rooms;
+        rooms.server = served.conference->server;
+        rooms.myRoom = served.conference->myRoomSession;
+        rooms.user = Sessions::SessionServices::userOf(served.conference->user, username);
+        rooms.password = password;
+        rooms.fullName = served.displayName.isEmpty() ? username.trimmed() : served.displayName;
+        m_MeshtideRooms = new Sessions::MeshtideRooms(rooms, this);
+    }
     if (served.sip) {
         startSip(*served.sip, username, password);
         return;
@@ -392,6 +396,7 @@ void Client::failSignin(SessionManagerBase::Error error, const QString& reason) 
     m_SipSession = nullptr;
     if (m_XmppSession) m_XmppSession->deleteLater();
     m_XmppSession = nullptr;
+    closeMeshtideRooms();
     restoreConfiguration();
     if (!m_Session) return;
     SessionManagerBase* failed = m_Session;
@@ -401,6 +406,11 @@ void Client::failSignin(SessionManagerBase::Error error, const QString& reason) 
     announce(failed, SessionManagerBase::Closed);
     emit sessionError(failed, SessionManagerBase::Closed, error);
     failed->deleteLater();
+}
+
+void Client::closeMeshtideRooms() {
+    delete m_MeshtideRooms;
+    m_MeshtideRooms = nullptr;
 }
 
 void Client::restoreConfiguration() {
@@ -416,6 +426,7 @@ void Client::openSession() {
     if (m_Config) Configuration::offerContactCardFields(*m_Config);
     openStoredContacts();
     openHistory();
+    if (m_MeshtideRooms) m_MeshtideRooms->attach(*m_Session);
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }
@@ -426,6 +437,7 @@ void Client::signout() {
     if (!m_Session || m_Session->getState() == SessionManagerBase::Closing) return;
     emit startingLogout();
     announce(m_Session, SessionManagerBase::Closing);
+    if (m_MeshtideRooms) m_MeshtideRooms->leaveAll();
     if (m_XmppSession) m_XmppSession->close();
     if (m_SipSession) {
         connect(m_SipSession, &Sessions::Sip::SipSession::closed, this, &Client::finishSignout,
@@ -443,6 +455,7 @@ void Client::finishSignout() {
     m_SipSession = nullptr;
     if (m_XmppSession) m_XmppSession->deleteLater();
     m_XmppSession = nullptr;
+    closeMeshtideRooms();
     SessionManagerBase* closing = m_Session;
     m_Session = nullptr;
     restoreConfiguration();

@@ -43,6 +43,7 @@ namespace Sip {
 class SipSession;
 }
 class XmppSession;
+class MeshtideRooms;
 }  // namespace Sessions
 namespace Utils {
 namespace Credentials {
@@ -129,6 +130,8 @@ public:
     // document. The session's XMPP sub-session, while there is one.
     void setXmppTimings(const Corlen::XmppService::Timings& timings) { m_XmppTimings = timings; }
     Corlen::Sessions::XmppSession* xmppSession() const { return m_XmppSession; }
+    // The account's collaboration rooms, while signed in to a conference server.
+    Corlen::Sessions::MeshtideRooms* meshtideRooms() const { return m_MeshtideRooms; }
     void setInitializeResult(bool result) { m_InitializeResult = result; }
     // Whether Initialize makes the media engine (on by default).
     void setCreateMediaEngine(bool create) { m_CreateMediaEngine = create; }
@@ -205,6 +208,7 @@ private:
     void failSignin(Corlen::Sessions::SessionManagerBase::Error error, const QString& reason);
     // Puts back the configuration an account's sign-in replaced.
     void restoreConfiguration();
+    void closeMeshtideRooms();
     // The user's choice of SRTP for calls over the SIP service.
     static void applyUserSrtpSetting(Corlen::Sessions::Sip::SipCall::MediaSettings& media);
     void finishSignout();
@@ -229,6 +233,7 @@ private:
     // Owned; goes before its session, whose list it writes last.
     Corlen::Contacts::StoredContacts* m_StoredContacts = nullptr;
     Corlen::Sessions::XmppSession* m_XmppSession = nullptr;   // owned, a child
+    Corlen::Sessions::MeshtideRooms* m_MeshtideRooms = nullptr;  // owned, a child
     Corlen::XmppService::Timings m_XmppTimings;
     QPointer<Corlen::DmService::DocumentFetcher> m_Fetcher;  // a child of the session
     std::optional<Corlen::DmService::AccountServices> m_Account;

@@ -17,6 +17,9 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -98,7 +101,8 @@ protected:
 TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
     ASSERT_TRUE(start()) << output.constData();
     const std::map<std::string, qint64> pids = serverPids();
-    ASSERT_EQ(pids.size(), 4u) << output.constData();
+    // kamailio, prosody, slapd and a conference server for each user's room.
+    ASSERT_EQ(pids.size(), 6u) << output.constData();
     for (const auto& [name, pid] : pids) EXPECT_FALSE(gone(pid)) << name << " is not running";
 
     if (GetParam().signIn) {
@@ -139,6 +143,19 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(ca);
         QSslConfiguration::setDefaultConfiguration(tls);
+        // Invitations to her room carry its address; the rooms button opens it.
+        const Corlen::Contacts::ContactPtr own = core.getSession()->contactsManager()->getOwnContact();
+        ASSERT_TRUE(own);
+        EXPECT_TRUE(own->getDataValue(QStringLiteral("roomMeshtideAddress")).toString().endsWith("/alice-room"));
+        Corlen::Controllers::CommunicationSession* room = nullptr;
+        QObject::connect(core.getSession()->getCommsSessionController(),
+                         &Corlen::Controllers::CommsSessionController::sessionCreated,
+                         [&](Corlen::Controllers::CommunicationSession* session, bool) { room = session; });
+        ASSERT_NE(core.getSession()->myroomController(), nullptr);
+        core.getSession()->myroomController()->startMyRoom(QString());
+        ASSERT_NE(room, nullptr);
+        EXPECT_TRUE(room->isOwnMyRoomSession());
+        EXPECT_TRUE(spinUntil([&] { return room->getParticipants()->rowCount() == 1; }, 20000));
         core.signout();
         ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
         core.signin(credentials, url, nullptr, nullptr);

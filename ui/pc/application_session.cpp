@@ -403,6 +403,8 @@ void Application::createAndShowMainWindow() {
                                              SLOT(startMyRoom(const QString&))));
             PONDREL_CONNECT_CHECK(3, connect(myRoom, SIGNAL(myRoomReady()), window,
                                              SLOT(myRoomReady())));
+            // Ready before the window came.
+            if (myRoom->isReady()) QMetaObject::invokeMethod(window, "myRoomReady");
         }
         Corlen::Utils::SharedPointer<Corlen::Sessions::Sip::Utils::MwiHolder> mwi =
             manager->getMwiHolder();
@@ -455,9 +457,13 @@ void Application::startingLogout() {
 
 void Application::cbSessionClosed(SessionManagerBase&) {
     OVRA_INFO << "Session closed";
-    Utils::VorqUrlHandler* urlHandler = m_UrlHandler;
-    m_UrlHandler = nullptr;
-    delete urlHandler;
+    // A join still waiting goes on with the next session, or tells the user
+    // it failed; any other handler is done.
+    if (m_UrlHandler && !m_UrlHandler->isJoinWaiting()) {
+        Utils::VorqUrlHandler* urlHandler = m_UrlHandler;
+        m_UrlHandler = nullptr;
+        delete urlHandler;
+    }
     delete m_MainWindow.data();
     Utils::WebEngineInitHelper::webEngineUnInitialize();
     m_ImageProviderHelper->removeSessionImageProviders();

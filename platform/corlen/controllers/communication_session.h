@@ -257,7 +257,10 @@ public slots:
         m_AddedParticipants << addresses + QLatin1Char('|') + names;
     }
     // Ends the whole session: call, chat and share.
-    void close() { ++m_Closes; }
+    void close() {
+        ++m_Closes;
+        emit closeRequested();
+    }
     // Takes up the chat the other party started.
     void acceptChat() { ++m_ChatAccepts; }
     void closeChat();
@@ -331,6 +334,8 @@ signals:
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
+    // The window that showed the session closed it; its services end it.
+    void closeRequested();
     // The far end asks to add video to the call.
     void addVideoRequest(Corlen::MediaEngine::Call call);
     // The far end rings.

@@ -183,9 +183,12 @@ public slots:
     void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
         ++m_Requests;
         m_MyRoomSessions.append({call, chat, meshtide});
+        if (!meshtide.isEmpty()) emit meshtideSessionRequested(meshtide);
     }
+    // A collaboration with these participants, in the user's own room.
     void createMeshtideSession(const QStringList& addresses) {
         Q_UNUSED(addresses) ++m_Requests;
+        emit ownMeshtideSessionRequested();
     }
     void handleActivateSessionOfCall(Corlen::MediaEngine::Call call) {
         Q_UNUSED(call) ++m_Requests;
@@ -239,6 +242,10 @@ signals:
     void callTransferred(Corlen::Controllers::CommunicationSession* session);
     // The contact's room could not be joined.
     void errorJoiningRoom(Corlen::Contacts::IContact* contact);
+    // The collaboration service joins the room at that address, or the
+    // user's own room.
+    void meshtideSessionRequested(const QString& address);
+    void ownMeshtideSessionRequested();
 
 private:
     QString m_LastDialedNumber;
@@ -427,7 +434,10 @@ public:
     }
 
 public slots:
-    void startMyRoom(const QString& room) { m_Started << room; }
+    void startMyRoom(const QString& room) {
+        m_Started << room;
+        emit myRoomRequested(room);
+    }
     void preferencesChanged() {}
     // The guest join link: to the clipboard, or a new one.
     void copyInvitation() { ++m_InvitationCopies; }
@@ -435,6 +445,8 @@ public slots:
 
 signals:
     void myRoomReady();
+    // The collaboration service opens the room (empty: the user's own).
+    void myRoomRequested(const QString& room);
     void conferenceDataChanged(const QString& bridgeId, const QString& dialInNumber,
                                const QString& conferenceId, const QString& moderatorPin,
                                const QString& securityPin);

@@ -1,5 +1,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 
+#include "platform/corlen/actions/meshtide_enabler.h"
+
 #include "platform/corlen/controllers/call_services_controllers.h"
 #include "platform/corlen/conference_room/conference_room.h"
 
@@ -184,6 +186,12 @@ void SessionManagerBase::setReconnecting(bool reconnecting) {
     emit reconnectionStateChanged(this, reconnecting);
     if (!reconnecting) emit reconnectingFinished();
 }
+
+Actions::MeshtideEnabler* SessionManagerBase::getMeshtideEnabler() const {
+    return qobject_cast<Actions::MeshtideEnabler*>(m_MeshtideEnabler.data());
+}
+
+void SessionManagerBase::setMeshtideEnabler(Actions::MeshtideEnabler* enabler) { m_MeshtideEnabler = enabler; }
 
 void SessionManagerBase::setSubSession(SubSession* subSession) {
     if (!subSession) return;

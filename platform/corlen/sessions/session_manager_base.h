@@ -11,6 +11,9 @@
 #include "platform/corlen/utils/shared_pointer.h"
 
 namespace Corlen {
+namespace Actions {
+class MeshtideEnabler;
+}
 namespace Calendar {
 class CalendarManager;
 class ScreensaverHandler;
@@ -261,6 +264,9 @@ public:
     // The web-collaboration controller of the session's kind; null without
     // web collaboration.
     QObject* getMeshtideController() const { return m_MeshtideController; }
+    // Whether the collaboration service is reachable and took the login;
+    // null without one.
+    Corlen::Actions::MeshtideEnabler* getMeshtideEnabler() const;
     // The collaboration controller; null without collaboration.
     Corlen::Meshtide::MeshtideControllerBase* meshtideController() const;
     // The member that follows the preferences.
@@ -355,6 +361,7 @@ public:
         m_CommsSessionController = controller;
     }
     void setMeshtideController(QObject* controller) { m_MeshtideController = controller; }
+    void setMeshtideEnabler(Corlen::Actions::MeshtideEnabler* enabler);
     // Not owned.
     void setExecutiveHandler(Corlen::Controllers::ExecutiveHandler* handler);
     // Not owned.
@@ -480,6 +487,7 @@ private:
     QPointer<QObject> m_ScreensaverHandler;
     QPointer<QObject> m_PresenceOnDemandHandler;
     QPointer<QObject> m_MeshtideController;
+    QPointer<QObject> m_MeshtideEnabler;
     QPointer<QObject> m_ExecutiveHandler;
     QPointer<Corlen::Sessions::SubSession> m_SipSubSession;
     QPointer<Corlen::Sessions::SubSession> m_XmppSubSession;

@@ -2,7 +2,8 @@
 // Pondrel in to, on 127.0.0.1 with free ports and generated configurations.
 // kamailio (registrar, proxy, presence, dialog events, message summary),
 // prosody (XMPP with multi-user chat and offline messages), slapd (the users
-// and a few dozen sample people) and the tests' conference server, each
+// and a few dozen sample people) and the tests' conference server (one per
+// user, the user's own room, which the others join by its address), each
 // started by the tests' own starter; users alice, bob and carol with one
 // generated password on all of them; one device-management document per
 // user served over HTTP on loopback. It prints what to type in the login
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     // Each server goes with its object, by its process id; the last started
     // is stopped first.
     {
-        say(QStringLiteral("Starting kamailio, prosody, slapd and the conference server..."));
+        say(QStringLiteral("Starting kamailio, prosody, slapd and the conference servers..."));
         const std::vector<std::string> names{"alice", "bob", "carol"};
         auto kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0",
                                                                std::vector<std::string>{}, names);
@@ -198,7 +199,9 @@ int main(int argc, char** argv) {
 
         PondrelTest::Prosody prosody;
         TestSupport::Slapd slapd;
-        Meshtide::Test::FakeConferenceServer conference;
+        // One conference server per user: each holds one session, the
+        // user's own room; every user may log in to each.
+        std::vector<std::unique_ptr<Meshtide::Test::FakeConferenceServer>> rooms;
         TestSupport::DocumentServer documents;
         const QString xmppFolder = run.filePath(QStringLiteral("xmpp"));
         // The CA of prosody's certificate, while it is in the program's
@@ -217,8 +220,15 @@ int main(int argc, char** argv) {
             slapd.setPeople(LocalService::directoryLdif(users, QLatin1String(kXmppDomain)));
             if (!slapd.start(ldapFolder)) failure = QStringLiteral("slapd did not start: ") + slapd.error();
         }
-        conference.setMaxSeconds(kConferenceLifetimeSeconds);
-        if (failure.isEmpty() && !conference.start()) failure = QStringLiteral("the conference server did not start");
+        QJsonObject conferenceUsers;
+        for (const auto& user : users) conferenceUsers.insert(user.first, user.second);
+        for (int i = 0; failure.isEmpty() && i < users.size(); ++i) {
+            rooms.push_back(std::make_unique<Meshtide::Test::FakeConferenceServer>());
+            rooms.back()->setMaxSeconds(kConferenceLifetimeSeconds);
+            if (!rooms.back()->start(QJsonObject{{QStringLiteral("users"), conferenceUsers},
+                                                 {QStringLiteral("roster"), true}}))
+                failure = QStringLiteral("the conference server did not start");
+        }
         if (failure.isEmpty() && !documents.listen()) failure = QStringLiteral("no port for the documents");
 
         if (!failure.isEmpty()) {
@@ -226,13 +236,14 @@ int main(int argc, char** argv) {
         } else if (stops.received()) {
             status = 0;
         } else {
-            for (const auto& user : users) {
+            for (int i = 0; i < users.size(); ++i) {
+                const auto& user = users.at(i);
                 QStringList others;
                 for (const auto& other : users)
                     if (other.first != user.first) others << other.first;
                 documents.serve(QStringLiteral("/%1.json").arg(user.first),
                                 documentFor(user.first, others, kamailio->state.sipPort, prosody.port(), slapd.url(),
-                                            conference.baseUrl()));
+                                            rooms.at(size_t(i))->baseUrl()));
             }
             say(QString());
             say(QStringLiteral("The local service is ready. In Pondrel's login window type a login URL, "
@@ -240,17 +251,22 @@ int main(int argc, char** argv) {
             for (const auto& user : users)
                 say(QStringLiteral("    login URL %1   user %2   password %3")
                         .arg(documents.url(QStringLiteral("/%1.json").arg(user.first)), user.first, user.second));
-            say(QStringLiteral("process ids: kamailio=%1 prosody=%2 slapd=%3 conference=%4")
+            QStringList roomPids;
+            for (int i = 0; i < users.size(); ++i)
+                roomPids << QStringLiteral("%1_room=%2").arg(users.at(i).first).arg(rooms.at(size_t(i))->pid());
+            say(QStringLiteral("process ids: kamailio=%1 prosody=%2 slapd=%3 %4")
                     .arg(kamailio->state.pid)
                     .arg(prosody.pid())
                     .arg(slapd.pid())
-                    .arg(conference.pid()));
+                    .arg(roomPids.join(QLatin1Char(' '))));
+            for (int i = 0; i < users.size(); ++i)
+                say(QStringLiteral("    %1's room: %2/%1-room").arg(users.at(i).first, rooms.at(size_t(i))->baseUrl()));
             say(QStringLiteral("Press Ctrl+C to stop every server."));
             app.exec();
             status = 0;
         }
         if (stops.received()) say(QStringLiteral("Stopping every server (signal %1)...").arg(stops.received()));
-        conference.stop();
+        for (const auto& room : rooms) room->stop();
         if (slapd.pid() > 0 && !slapd.stop()) status = 1;
         // prosody stops as its object goes, kamailio here.
         kamailio.reset();

@@ -137,6 +137,12 @@ TEST_F(SharingManager, OwnSharingItemsAreNamedAfterTheLocalUser) {
     EXPECT_EQ(fSession->fGroupMgr->GetContent("other").name(), "item other");
 }
 
+TEST_F(SharingManager, OwnSharingItemsInABreakoutGroupAreNamedAfterTheLocalUserToo) {
+    fSession->fGroupMgr->HandleUserGroupChange(kMe, 2);
+    openContent("mine", TContentType::kTypeSharing, kMe, "x,12,-1,full,1");
+    EXPECT_EQ(fSession->fGroupMgr->GetContent("mine").name(), "Sharing (Lee Local)");
+}
+
 TEST_F(SharingManager, EndingAsATable) {
     QSignalSpy stop(&manager(), &TAppShareMgr::sigShareUIStop);
     QSignalSpy cleanup(&manager(), &TAppShareMgr::sigShareUICleanup);

@@ -617,17 +617,24 @@ TEST_F(SessionMgrDiscovery, ASiteProxyCarriesTheProbeAndSkipsTheDirectRouteForTh
 
 // --- A whole session ---------------------------------------------------------------
 
-using SessionMgrSession = SessionMgrSessionTest;
+class SessionMgrSession : public SessionMgrSessionTest {
+protected:
+    // Described, found and logged in, with a whiteboard agenda item the join
+    // is to announce.
+    void loggedInWithAnAgendaItem(DescriptionBuilder builder) {
+        ASSERT_TRUE(fHarness->describe(builder, fFolder.path()));
+        ASSERT_TRUE(fHarness->findServer());
+        ASSERT_TRUE(fHarness->login());
+        const TContentType whiteboard(TContentType::ETypes(7), "Whiteboard");
+        fManager->Config().fContentTypes << whiteboard;
+        fManager->Config().fAgendaItems << TAgendaItem(3, "Intro", whiteboard, QString(), true, false, {});
+    }
+};
 
 TEST_F(SessionMgrSession, TheJoinCarriesTheDescriptionsUserSessionRoleAndContents) {
     DescriptionBuilder builder = SessionHarness::webServerOnly();
     builder.set(kSession, "Leader", "2").set("Settings", "CustomerID", "42");
-    ASSERT_TRUE(fHarness->describe(builder, fFolder.path()));
-    ASSERT_TRUE(fHarness->findServer());
-    ASSERT_TRUE(fHarness->login());
-    const TContentType whiteboard(TContentType::ETypes(7), "Whiteboard");
-    fManager->Config().fContentTypes << whiteboard;
-    fManager->Config().fAgendaItems << TAgendaItem(3, "Intro", whiteboard, QString(), true, false, {});
+    ASSERT_NO_FATAL_FAILURE(loggedInWithAnAgendaItem(builder));
     ASSERT_TRUE(fHarness->join());
     const QJsonObject request = fHarness->joinRequest();
     EXPECT_EQ(queryValue(request, "dn"), "pat");
@@ -649,6 +656,49 @@ TEST_F(SessionMgrSession, TheJoinCarriesTheDescriptionsUserSessionRoleAndContent
     EXPECT_TRUE(agenda);
     EXPECT_TRUE(types);
     EXPECT_TRUE(fManager->GetConfig().fAgendaItems.isEmpty());
+}
+
+// A session name and a user name as the description gives them.
+struct JoinNames {
+    const char* name;
+    const char* session;
+    const char* user;
+};
+
+void PrintTo(const JoinNames& names, std::ostream* out) { *out << names.name; }
+
+class SessionMgrJoinNames : public SessionMgrSessionTest, public ::testing::WithParamInterface<JoinNames> {};
+
+TEST_P(SessionMgrJoinNames, TheJoinTextCarriesThemAsTheyAre) {
+    DescriptionBuilder builder = SessionHarness::webServerOnly();
+    builder.set(kSession, "FullName", GetParam().session).set("Settings/Login", "FullName", GetParam().user);
+    ASSERT_TRUE(fHarness->describe(builder, fFolder.path()));
+    ASSERT_TRUE(fHarness->findServer());
+    ASSERT_TRUE(fHarness->login());
+    ASSERT_TRUE(fHarness->join());
+    const QString client = queryValue(fHarness->joinRequest(), "d");
+    EXPECT_TRUE(client.contains(
+        QStringLiteral(",%1,%2,4711,AccountHolder,2,").arg(GetParam().session, GetParam().user)))
+        << qPrintable(client);
+    EXPECT_TRUE(client.endsWith(QStringLiteral(",127.0.0.1:%1").arg(fHarness->server().port())))
+        << qPrintable(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaceholderLike, SessionMgrJoinNames,
+                         ::testing::Values(JoinNames{"InTheSessionName", "Sales %1 review", "Pat Example"},
+                                           JoinNames{"InTheUserName", "Weekly review", "Pat %2 %7"},
+                                           JoinNames{"InBoth", "%3%4%5", "%6 %1"}),
+                         [](const ::testing::TestParamInfo<JoinNames>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionMgrSession, AnAgendaItemArrivingAsTheJoinStartsIsKept) {
+    ASSERT_NO_FATAL_FAILURE(loggedInWithAnAgendaItem(SessionHarness::webServerOnly()));
+    // The server's event comes in on this thread while the transport thread
+    // starts: the join announced the earlier item, the list keeps the new one.
+    ASSERT_TRUE(fManager->Join());
+    fManager->OnAgendaAdded(600, 99, 0, 7, "Theirs", "d", {}, {}, true, false);
+    ASSERT_TRUE(fHarness->waitForConnection());
+    ASSERT_EQ(fManager->GetConfig().fAgendaItems.size(), 1);
+    EXPECT_EQ(fManager->GetConfig().fAgendaItems.at(0).GetName(), "Theirs");
 }
 
 TEST_F(SessionMgrSession, ALeaveAfterTheConnectionEndsInOneLeaveAndAllowsANewJoin) {

@@ -345,6 +345,18 @@ TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
     EXPECT_EQ(sent[1].text.size(), 904);
 }
 
+TEST_F(Captions, AnEditCutBeforeAPairGoesOnRightAfterIt) {
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString text = QString(4095, 'a') + face + QString(10, 'b');
+    ASSERT_TRUE(fCaptioner.ModifyCaption(2, 5, text));
+    const QList<TChunk> sent = chunks();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].text, QString(4095, 'a'));
+    EXPECT_EQ(sent[1].text, face + QString(10, 'b'));
+    EXPECT_EQ(sent[1].start, 2u + 4095u) << "the next chunk starts where the cut one ended";
+    EXPECT_EQ(sent[1].end, sent[1].start);
+}
+
 TEST_F(Captions, TrimClearEmptyTextsAndARefusedSend) {
     ASSERT_TRUE(fCaptioner.TrimCaption(3));
     ASSERT_TRUE(fCaptioner.ClearCaption());

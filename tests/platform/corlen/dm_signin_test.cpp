@@ -91,11 +91,13 @@ TEST_F(DmSigninTest, ADirectoryAccountOpensWithItsServicesAndTheDirectorysLogin)
                                           State::ApplyingConfiguration, State::Open}));
     EXPECT_TRUE(directoryWhenOpened);
     EXPECT_TRUE(searchWhenOpened);
-    // The conference section is kept for its service, its features off
-    // meanwhile.
+    // The conference section gives the collaboration service and its
+    // features; without an own room there is no my room.
     ASSERT_NE(client.account(), nullptr);
     EXPECT_TRUE(client.account()->conference);
-    EXPECT_EQ(config->getValue(Config::WebCollaborationEnabled), QVariant(false));
+    EXPECT_EQ(config->getValue(Config::WebCollaborationEnabled), QVariant(true));
+    EXPECT_EQ(config->getValue(Config::MyRoomEnabled), QVariant(false));
+    EXPECT_NE(client.meshtideRooms(), nullptr);
     // No SIP or XMPP presence: no own contact to choose an availability for.
     EXPECT_EQ(client.getSession()->contactsManager()->getOwnContact(0), nullptr);
     // Call settings need a SIP account.

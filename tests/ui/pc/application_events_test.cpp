@@ -175,6 +175,31 @@ TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
     EXPECT_EQ(app().getUrlHandler()->url(), QStringLiteral("vorq:call?number=2"));
 }
 
+// A join that waits when the session closes is not dropped: it tells the
+// user it failed once its time is up.
+TEST_F(ApplicationEventsTest, AJoinWaitingAtSignOutStillTellsTheUserItFailed) {
+    SessionManagerBase* session = signInAndWait();
+    ASSERT_NE(session, nullptr);
+    // The chat service, still connecting: the room's join waits for it.
+    auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("XMPP"), session, Corlen::Sessions::SubSession::XMPP);
+    xmpp->setEnabled(true);
+    xmpp->setState(Corlen::Sessions::SubSession::Connecting);
+    session->setSubSession(xmpp);
+    app().handleVorqUrl(
+        Utils::VorqLink::write({QString(), QStringLiteral("room1@conf.example.com"), QString(), QString()}));
+    QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
+    ASSERT_TRUE(handler);
+    ASSERT_TRUE(handler->isJoinWaiting());
+    handler->setJoinTimeout(200);
+    handler->initialize(session);
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    app().getClient()->signout();
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getSessionManager() == nullptr; }, 20000));
+    EXPECT_EQ(app().getUrlHandler(), handler.data());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().count() == 1; }, 20000));
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Failed to Join Room"));
+}
+
 // The event's line shows the address without its user information; the
 // handler still gets the whole address.
 TEST_F(ApplicationEventsTest, ProductUrlEventsLogNoUserInformation) {

@@ -204,6 +204,8 @@ void CommunicationsWindowManager::sessionCreated(CommunicationSession* session, 
 }
 
 bool CommunicationsWindowManager::outgoingComesForward(const CommunicationSession* session) const {
+    // A collaboration the user opened is shown whatever the call windows' settings.
+    if (session->getState() & kMeshtide) return true;
     if (!configFlag(Config::AudioCallWindowEnabled)) {
         if (session->isOnlyAudioCall()) return false;
         if (!configFlag(Config::OutgoingCallWindowEnabled)) return false;
@@ -235,7 +237,8 @@ void CommunicationsWindowManager::createCommsWindow(CommunicationSession* sessio
     m_Windows.append(window);
     window->Activate();
     m_CallHelper->connectSignals(session);
-    if (session->getPyraHandler()) window->setParticipants(session->getParticipants());
+    if (session->getPyraHandler() || (session->getState() & kMeshtide))
+        window->setParticipants(session->getParticipants());
     if (Corlen::Controllers::ChatInterface* chat = session->getChatInterface()) {
         chat->setWindowPending(false);
         m_ChatHelper->setChatInComWin(session, window);

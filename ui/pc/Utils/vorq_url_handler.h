@@ -42,6 +42,8 @@ public:
     QString url() const { return m_Url; }
     int initializeCount() const { return m_Initialized; }
     int joinTimeout() const { return m_JoinTimer.interval(); }
+    // A join waits for what it needs, and will tell the user if it fails.
+    bool isJoinWaiting() const { return m_JoinTimer.isActive(); }
     // Test seam: a shorter join time-out.
     void setJoinTimeout(int ms) { m_JoinTimer.setInterval(ms); }
 

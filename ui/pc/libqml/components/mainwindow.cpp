@@ -450,7 +450,8 @@ void MainWindow::createBadgeHandler() {
 }
 
 void MainWindow::createErrorInfoModel() {
-    m_ErrorInfoModel = new Models::ErrorInfoModel(m_Session, nullptr, false, this);
+    m_ErrorInfoModel =
+        new Models::ErrorInfoModel(m_Session, m_Session ? m_Session->getMeshtideEnabler() : nullptr, false, this);
     PONDREL_CONNECT_CHECK(
         4, connect(m_ErrorInfoModel,
                    SIGNAL(settingsActivated(Utils::Settings::SettingsPageType::Value,

@@ -1,0 +1,215 @@
+#include "platform/corlen/sessions/meshtide/meshtide_rooms.h"
+
+#include <QTimer>
+
+#include "ovra/core/log.h"
+#include "platform/corlen/actions/meshtide_enabler.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/meshtide/meshtide_rooms")
+
+namespace Corlen {
+namespace Sessions {
+
+using MeshtideService::RoomAddress;
+using MeshtideService::RoomSession;
+using Controllers::CommunicationSession;
+
+namespace {
+
+Meshtide::MeshtideBase::State shareStateOf(RoomSession::State state) {
+    switch (state) {
+    case RoomSession::Finding:
+    case RoomSession::LoggingIn: return Meshtide::MeshtideBase::Login;
+    case RoomSession::Joining: return Meshtide::MeshtideBase::Joining;
+    case RoomSession::Joined: return Meshtide::MeshtideBase::Joined;
+    case RoomSession::Leaving: return Meshtide::MeshtideBase::Leaving;
+    case RoomSession::Failed:
+    case RoomSession::Lost: return Meshtide::MeshtideBase::Error;
+    default: return Meshtide::MeshtideBase::None;
+    }
+}
+
+}  // namespace
+
+MeshtideRooms::MeshtideRooms(const Account& account, QObject* parent) : QObject(parent), m_Account(account) {}
+
+MeshtideRooms::~MeshtideRooms() { leaveAll(); }
+
+void MeshtideRooms::attach(SessionManagerBase& session) {
+    m_Session = &session;
+    m_Enabler = new Actions::MeshtideEnabler(true, &session);
+    session.setMeshtideEnabler(m_Enabler);
+    // What invitations to the own room carry as its collaboration address.
+    const RoomAddress own = RoomAddress::of(m_Account.server, m_Account.myRoom);
+    Contacts::Contacts* contacts = session.contactsManager().data();
+    if (own.valid && contacts && contacts->getOwnContact())
+        contacts->getOwnContact()->setDataValue(QStringLiteral("roomMeshtideAddress"), own.text());
+    if (Controllers::CommsSessionController* comms = session.getCommsSessionController()) {
+        connect(comms, &Controllers::CommsSessionController::meshtideSessionRequested, this, &MeshtideRooms::openRoom);
+        connect(comms, &Controllers::CommsSessionController::ownMeshtideSessionRequested, this,
+                &MeshtideRooms::openOwnRoom);
+    }
+    if (MyRoom::MyRoomController* myRoom = session.myroomController()) {
+        connect(myRoom, &MyRoom::MyRoomController::myRoomRequested, this, [this](const QString& room) {
+            if (room.isEmpty())
+                openOwnRoom();
+            else
+                openRoom(room);
+        });
+        myRoom->emitMyRoomReady();
+    }
+}
+
+void MeshtideRooms::leaveAll() {
+    RoomSession* leaving = m_Room;
+    m_Room = nullptr;
+    end();
+    if (!leaving) return;
+    leaving->disconnect(this);
+    // The room outlives its owner until the server had its leave; the
+    // manager's thread goes with it.
+    leaving->setParent(nullptr);
+    auto finish = [leaving](RoomSession::State state) {
+        if (state != RoomSession::Left && state != RoomSession::Lost && state != RoomSession::Failed) return;
+        leaving->deleteLater();
+        QTimer::singleShot(0, &RoomSession::releaseManager);
+    };
+    connect(leaving, &RoomSession::stateChanged, leaving, finish);
+    leaving->leave();
+    finish(leaving->state());
+}
+
+void MeshtideRooms::openOwnRoom() {
+    if (m_Account.myRoom.isEmpty()) {
+        OVRA_WARN << "The account has no room of its own";
+        return;
+    }
+    open(RoomAddress::of(m_Account.server, m_Account.myRoom), true);
+}
+
+void MeshtideRooms::openRoom(const QString& address) {
+    const RoomAddress room = RoomAddress::parse(address);
+    const RoomAddress own = RoomAddress::of(m_Account.server, m_Account.myRoom);
+    open(room, own.valid && room.text() == own.text());
+}
+
+void MeshtideRooms::open(const RoomAddress& address, bool owner) {
+    Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr;
+    if (!comms) return;
+    if (!address.valid) {
+        OVRA_WARN << "Not joining the collaboration room: " << address.error;
+        emit comms->errorJoiningRoom(nullptr);
+        return;
+    }
+    if (m_Room && m_Room->account().room.text() == address.text()) return;
+    if (m_Room) {
+        OVRA_WARN << "Another collaboration session runs; " << address.text() << " waits for its end";
+        return;
+    }
+    RoomSession::Account account;
+    account.room = address;
+    account.user = m_Account.user;
+    account.password = m_Account.password;
+    account.fullName = m_Account.fullName;
+    account.owner = owner;
+    m_Room = new RoomSession(account, this);
+    connect(m_Room, &RoomSession::stateChanged, this, &MeshtideRooms::onStateChanged);
+    connect(m_Room, &RoomSession::participantsChanged, this, &MeshtideRooms::showParticipants);
+
+    auto* communication = new CommunicationSession(comms);
+    m_Share = new Meshtide::MeshtideBase(communication);
+    m_Share->setActive(true);
+    communication->setMeshtide(m_Share);
+    communication->setMeshtideActive(true);
+    communication->setMyRoomSession(true);
+    communication->setOwnMyRoomSession(owner);
+    communication->setSessionOwner(owner);
+    communication->setUri(address.text());
+    communication->setGroup(true);
+    // The own room is titled as the user's.
+    Contacts::Contacts* contacts = m_Session->contactsManager().data();
+    if (owner && contacts && contacts->getOwnContact()) communication->setContact(contacts->getOwnContact().data());
+    communication->setState(CommunicationSession::Meshtide | CommunicationSession::Group);
+    // The window's close leaves the room.
+    connect(communication, &CommunicationSession::meshtideClosed, m_Room.data(), &RoomSession::leave);
+    connect(communication, &CommunicationSession::closeRequested, m_Room.data(), &RoomSession::leave);
+    m_Communication = communication;
+    comms->announceSession(communication, false);
+    m_Room->join();
+}
+
+void MeshtideRooms::onStateChanged(RoomSession::State state) {
+    if (m_Share) m_Share->setState(shareStateOf(state));
+    if (m_Enabler && m_Room) {
+        // Each change goes to the banner only when it is one.
+        const bool refused = m_Room->failure() == RoomSession::LoginRefused;
+        const bool unreachable = m_Room->failure() == RoomSession::Unreachable;
+        if (state == RoomSession::Joined || state == RoomSession::Failed || state == RoomSession::Lost) {
+            if (m_Enabler->hasAuthorizationFailed() != refused) m_Enabler->setAuthorizationFailed(refused);
+            if (m_Enabler->hasConnectionFailed() != unreachable) m_Enabler->setConnectionFailed(unreachable);
+        }
+    }
+    if (state == RoomSession::Failed || state == RoomSession::Lost) {
+        Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr;
+        if (comms) emit comms->errorJoiningRoom(nullptr);
+        OVRA_WARN << "The collaboration room ended: " << (m_Room ? m_Room->error() : QString());
+    }
+    if (state == RoomSession::Left || state == RoomSession::Failed || state == RoomSession::Lost) end();
+}
+
+void MeshtideRooms::showParticipants() {
+    if (!m_Communication || !m_Room) return;
+    Models::CommsSessionParticipants* model = m_Communication->getParticipants();
+    QStringList before;
+    for (Data::CommsSessionParticipant* p : model->getParticipants())
+        if (p->getContact()) before << p->getContact()->getDisplayName();
+    QList<Data::CommsSessionParticipant*> now;
+    QStringList names;
+    for (const RoomSession::Participant& participant : m_Room->participants()) {
+        auto* contact = new Contacts::IContact(model);
+        contact->setDisplayName(participant.name);
+        auto* entry = new Data::CommsSessionParticipant(model);
+        entry->setId(int(participant.id));
+        entry->setContact(contact);
+        if (participant.self) entry->setOwnParticipant(true);
+        now << entry;
+        names << participant.name;
+    }
+    const QList<Data::CommsSessionParticipant*> old = model->getParticipants();
+    model->resetParticipants(now);
+    for (Data::CommsSessionParticipant* p : old) {
+        if (p->getContact()) p->getContact()->deleteLater();
+        p->deleteLater();
+    }
+    if (m_Share) {
+        for (const QString& name : names)
+            if (!before.contains(name)) emit m_Share->notifyUserJoined(name);
+        for (const QString& name : before)
+            if (!names.contains(name)) emit m_Share->notifyUserLeft(name);
+    }
+}
+
+void MeshtideRooms::end() {
+    if (m_Room) {
+        m_Room->disconnect(this);
+        m_Room->deleteLater();
+        m_Room = nullptr;
+        // Its transport thread ends with the manager.
+        QTimer::singleShot(0, &RoomSession::releaseManager);
+    }
+    if (!m_Communication) return;
+    CommunicationSession* ended = m_Communication;
+    m_Communication = nullptr;
+    if (Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr)
+        comms->endSession(ended);
+    ended->deleteLater();
+}
+
+}  // namespace Sessions
+}  // namespace Corlen

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "platform/corlen/meshtide_service/room_session.h"
+
+namespace Corlen {
+namespace Actions {
+class MeshtideEnabler;
+}
+namespace Controllers {
+class CommunicationSession;
+}
+namespace Meshtide {
+class MeshtideBase;
+}
+namespace Sessions {
+class SessionManagerBase;
+
+// The session's collaboration rooms: the user's own room (the rooms
+// button's my room, a collaboration started from a call) and the rooms of
+// links and invitations, each joined through the collaboration service and
+// shown as a communication session of the collaboration kind with the
+// room's participants. One room at a time; asking for the running one
+// again changes nothing.
+class MeshtideRooms : public QObject {
+    Q_OBJECT
+public:
+    struct Account {
+        QString server;     // the conference server of the account
+        QString myRoom;     // the user's own room on it; empty without one
+        QString user;
+        QString password;   // kept in memory only
+        QString fullName;
+    };
+
+    MeshtideRooms(const Account& account, QObject* parent = nullptr);
+    ~MeshtideRooms() override;
+
+    // Follows the session's requests for rooms.
+    void attach(SessionManagerBase& session);
+    // Leaves the running room (sign-out).
+    void leaveAll();
+
+    // The running room's communication session, or null.
+    Controllers::CommunicationSession* current() const { return m_Communication; }
+
+public slots:
+    void openOwnRoom();
+    // A room's address as a link's collaboration tag gives it.
+    void openRoom(const QString& address);
+
+private:
+    void open(const MeshtideService::RoomAddress& address, bool owner);
+    void onStateChanged(MeshtideService::RoomSession::State state);
+    void showParticipants();
+    void end();
+
+    Account m_Account;
+    QPointer<SessionManagerBase> m_Session;
+    QPointer<MeshtideService::RoomSession> m_Room;
+    QPointer<Controllers::CommunicationSession> m_Communication;
+    QPointer<Meshtide::MeshtideBase> m_Share;
+    // What the main window's banner tells of the service; the session's child.
+    QPointer<Actions::MeshtideEnabler> m_Enabler;
+};
+
+}  // namespace Sessions
+}  // namespace Corlen

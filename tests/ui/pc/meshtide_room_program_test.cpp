@@ -1,0 +1,185 @@
+// The whole program on the suite's Xvfb, signed in through a login document
+// that names prosody and the tests' conference server: alice clicks the rooms button,
+// her room's communication window lists her, bob (the second participant
+// program, another user's client) joins the room and the window lists both;
+// closing the window leaves the room; the server stopped under the room
+// ends it with the error the core reports.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "meshtide/bvsession/SessionMgr.h"
+#include "platform/corlen/client.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/meshtide/support/second_participant_process.h"
+#include "tests/platform/corlen/other_participant.h"
+#include "tests/support/certificate_maker.h"
+#include "tests/support/document_server.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/typing.h"
+#include "ui/pc/Utils/communications_window_manager.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using PondrelTest::itemsNamed;
+using TestSupport::spinUntil;
+
+class MeshtideRoomProgram : public PondrelTest::StartedProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        // The rooms button wants the chat service too: prosody with STARTTLS
+        // on a certificate of a CA the program trusts.
+        TestSupport::CertificateMaker certificates(m_Folder.filePath("certs"));
+        ASSERT_TRUE(QDir().mkpath(m_Folder.filePath("certs")));
+        ASSERT_TRUE(certificates.makeCa("Test CA"));
+        ASSERT_TRUE(certificates.makeServer("server", "localhost", {"DNS:localhost"}));
+        ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
+        PondrelTest::Prosody::Options options;
+        options.users = QStringList{"alice", "bob"};
+        options.passwords = {{"alice", "alice-secret"}, {"bob", "bob-secret"}};
+        options.certificate = certificates.path("server.pem");
+        options.key = certificates.path("server.key");
+        ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
+        // The program's application first: the servers' sockets live on its loop.
+        ASSERT_TRUE(startWithStyle());
+        ASSERT_TRUE(m_Server.start(QJsonObject{
+            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}}}, {"roster", true}}));
+        ASSERT_TRUE(m_Documents.listen());
+        const QJsonObject services{
+            {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
+            {"conference", QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "alice-room"}}}};
+        m_Documents.serve("/alice.json",
+                          QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Alice Example"}, {"services", services}})
+                              .toJson());
+    }
+    void TearDown() override {
+        if (app().getClient()->getSession()) {
+            app().getClient()->signout();
+            EXPECT_TRUE(spinUntil([&] { return app().getClient()->getSession() == nullptr; }, 20000));
+        }
+        EXPECT_TRUE(spinUntil([] { return TSessionMgr::fgSession == nullptr; }, 20000));
+        PondrelTest::StartedProgram::TearDown();
+    }
+
+    void type(QQuickItem* field, const QString& text) {
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(app().getLoginWindow(), field, text));
+    }
+    // As the user signs in: the document's address, then user and password.
+    void signIn() {
+        QPointer<QML::LoginWindow> login = app().getLoginWindow();
+        ASSERT_TRUE(login);
+        login->showLoginDialog(false, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
+        QQuickItem* field = PondrelTest::findItem(login->rootObject(), "teqaAddressField");
+        ASSERT_TRUE(field);
+        field->setProperty("text", QString());
+        type(field, m_Documents.url("/alice.json"));
+        QQuickItem* username = PondrelTest::findItem(login->rootObject(), "usernameBox");
+        ASSERT_TRUE(username);
+        type(username->property("input").value<QQuickItem*>(), "alice");
+        type(PondrelTest::findItem(login->rootObject(), "passwordField"), "alice-secret");
+        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
+            << app().getClient()->signinErrorText().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+    }
+    // Clicks the main window's rooms button, as the user opens the own room.
+    void clickRoomsButton() {
+        QML::MainWindow* main = app().getMainWindow();
+        QQuickItem* rooms = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QQuickItem* button : itemsNamed(main->contentItem(), "leftPaneButton"))
+                if (button->isVisible() && button->property("isRooms").toBool() && button->isEnabled()) rooms = button;
+            return rooms != nullptr;
+        }, 20000)) << "no enabled rooms button; my room ready " << main->property("myRoomReady").toBool()
+                   << ", chat connected " << main->property("xmppConnected").toBool();
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          rooms->mapToScene(QPointF(rooms->width() / 2, rooms->height() / 2)).toPoint());
+    }
+    QML::CommunicationsWindow* roomWindow() {
+        const QList<QML::CommunicationsWindow*> windows =
+            app().getCommunicationsWindowManager()->getCommunicationWindows();
+        return windows.isEmpty() ? nullptr : windows.first();
+    }
+    // The names the window's participant rows show.
+    static QStringList shownNames(QML::CommunicationsWindow* window) {
+        QStringList names;
+        for (QQuickItem* name : itemsNamed(window->contentItem(), "participantName"))
+            if (name->isVisible()) names << name->property("text").toString();
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir m_Folder;
+    PondrelTest::Prosody m_Prosody;
+    Meshtide::Test::FakeConferenceServer m_Server;
+    TestSupport::DocumentServer m_Documents;
+};
+
+TEST_F(MeshtideRoomProgram, AliceOpensHerRoomAndBobJoinsIt) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 20000))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_FALSE(window->title().isEmpty());
+
+    Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
+    ASSERT_TRUE(joinAsOtherParticipant(bob, m_Server, m_Environment.home(), "bob", "bob-secret", "Bob Example"));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Bob Example"}));
+    EXPECT_GE(window->width(), 300);
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_alice_and_bob.png")));
+
+    // Closing the window asks first, then leaves the room.
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QStringLiteral("End"))});
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() == 1; }, 20000));
+    EXPECT_EQ(boxes().last().title, "Ending Communication");
+    ASSERT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, 20000));
+    EXPECT_TRUE(m_Server.waitForEvent(
+        [](const QJsonObject& e) { return e.value("event").toString() == "left"; }, nullptr, 20000));
+    ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
+}
+
+TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsTheBanner) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 1; }, 20000));
+    m_Server.stop();
+    EXPECT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, 60000));
+    // The main window's banner says the service is gone.
+    QML::MainWindow* main = app().getMainWindow();
+    EXPECT_TRUE(spinUntil([&] {
+        return PondrelTest::visibleTexts(main->contentItem(), "errorText").contains("Desktop share unavailable");
+    }, 20000)) << qPrintable(PondrelTest::visibleTexts(main->contentItem(), "errorText").join(','));
+    QQuickItem* banner = PondrelTest::findItem(main->contentItem(), "errorBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(spinUntil([&] { return banner->height() >= 20; }, 5000)) << banner->height();
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_lost_banner.png")));
+}
+
+}  // namespace
