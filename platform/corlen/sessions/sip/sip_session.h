@@ -32,6 +32,7 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
+class ChatSessions;
 class FileTransfers;
 class PresencePublisher;
 class PresenceWatch;
@@ -42,6 +43,7 @@ namespace Sip {
 
 class SipCalls;
 class SipChats;
+class SipMessageChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -58,6 +60,8 @@ public:
         SipCall::MediaSettings media;
         // Where received files go; empty: the system's download folder.
         QString downloadFolder;
+        // Where the chats with SIP addresses are kept; empty: not kept.
+        QString historyFolder;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -132,6 +136,8 @@ private:
     SipCalls* m_Calls = nullptr;  // a child
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
+    Corlen::SipService::ChatSessions* m_Carrier = nullptr;  // a child
+    SipMessageChats* m_MessageChats = nullptr;             // a child, on m_Carrier
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;
