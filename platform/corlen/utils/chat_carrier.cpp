@@ -7,5 +7,7 @@ ChatCarrier::~ChatCarrier() = default;
 
 void ChatCarrier::leave(const QString&) {}
 
+void ChatCarrier::fetchArchive(const QString&, int) {}
+
 }  // namespace Chats
 }  // namespace Corlen

@@ -15,6 +15,8 @@ struct ChatMessage {
     QString text;
     QDateTime time;  // UTC
     bool delivered = false;
+    // Read back from the server's archive, not just arrived.
+    bool archived = false;
 };
 
 // What carries one-to-one conversations for a service: messages out and in,
@@ -34,6 +36,9 @@ public:
     // The user closed the conversation: a carrier with sessions ends its
     // session with the peer.
     virtual void leave(const QString& peer);
+    // Asks for the newest messages with the peer kept by the server; they
+    // come as received(), marked archived. Nothing where none are kept.
+    virtual void fetchArchive(const QString& peer, int count);
 
 signals:
     // A message of the conversation: from the peer, or one of the user's

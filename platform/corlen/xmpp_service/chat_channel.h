@@ -10,6 +10,7 @@
 #include "platform/corlen/utils/chat_carrier.h"
 
 class QXmppCarbonManager;
+class QXmppMamManager;
 class QXmppMessage;
 class QXmppMessageReceiptManager;
 
@@ -43,9 +44,12 @@ public:
     void setStrangers(Strangers strangers) { m_Strangers = strangers; }
     ChatMessage send(const QString& peer, const QString& text) override;
     void sendTyping(const QString& peer, bool typing) override;
+    // Asks the server's archive (XEP-0313); nothing where the server keeps
+    // no archive.
+    void fetchArchive(const QString& peer, int count) override;
 
 private:
-    void onMessage(const QXmppMessage& message, bool ownCopy);
+    void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);
     void flush();
     bool seen(const QString& peer, const QString& id);
     bool isKnown(const QString& peer) const;
@@ -54,6 +58,8 @@ private:
     RosterFeed& m_Roster;
     QXmppMessageReceiptManager* m_Receipts;  // the client's
     QXmppCarbonManager* m_Carbons;           // the client's
+    QXmppMamManager* m_Archive;              // the client's
+    QSet<QString> m_ArchiveQueries;
     Strangers m_Strangers = Strangers::Show;
     QList<QXmppMessage>* m_Waiting;
     // The latest messages taken, so a copy sent again after a resumed

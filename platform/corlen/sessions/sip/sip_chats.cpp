@@ -10,7 +10,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/sessions/session_manager_base.h"
-#include "platform/corlen/sessions/sip/party.h"
+#include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/incoming_file.h"
 
@@ -49,7 +49,8 @@ CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) 
             if (Controllers::FtController::peerOf(running->getChatInterface()).compare(peer, Qt::CaseInsensitive) == 0)
                 return running;
     auto* session = new CommunicationSession(comms);
-    Contacts::IContact* party = partyAt(m_Session->contactsManager().data(), peer, peer.mid(4));
+    Contacts::Contacts* contacts = m_Session->contactsManager().data();
+    Contacts::IContact* party = contacts ? Contacts::partyContact(*contacts, peer, peer.mid(4)) : nullptr;
     auto* chat = new SipFileChat(session);
     chat->setParticipantAddresses({peer});
     chat->setContactName(party ? party->getDisplayName() : peer);

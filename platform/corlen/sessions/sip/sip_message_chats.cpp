@@ -2,7 +2,7 @@
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
-#include "platform/corlen/sessions/sip/party.h"
+#include "platform/corlen/contacts/party_contact.h"
 
 namespace Corlen {
 namespace Sessions {
@@ -19,7 +19,8 @@ QString SipMessageChats::addressOf(const Contacts::IContact& contact) const {
 }
 
 Contacts::IContact* SipMessageChats::contactOf(const QString& peer) const {
-    return partyAt(session() ? session()->contactsManager().data() : nullptr, peer, peer.mid(4));
+    Contacts::Contacts* contacts = session() ? session()->contactsManager().data() : nullptr;
+    return contacts ? Contacts::partyContact(*contacts, peer, peer.mid(4)) : nullptr;
 }
 
 }  // namespace Sip

@@ -34,6 +34,7 @@ class PresenceData;
 namespace SipService {
 class ChatSessions;
 class FileTransfers;
+class MessageWaitingWatch;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -62,6 +63,9 @@ public:
         QString downloadFolder;
         // Where the chats with SIP addresses are kept; empty: not kept.
         QString historyFolder;
+        // The voice mail box whose message summary is followed; none: no
+        // voice mail to follow.
+        QString messageSummaryAccount;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -111,6 +115,8 @@ private:
     void publishOwnPresence();
     void startFileTransfers();
     void dropFileTransfers();
+    // Follows the voice mail box's counts into the session's holder.
+    void watchMessageWaiting();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
+    std::unique_ptr<Corlen::SipService::MessageWaitingWatch> m_MessageWaiting;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child

@@ -39,14 +39,14 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/%1").arg(name)));
     }
 
-    // The program started (with the style its windows draw with, when
-    // asked) and signed in as that account of the kamailio through the
-    // login window, its main window open.
+    // The program started and signed in as that account of the kamailio
+    // through the login window, its main window open; styled, drawn with
+    // the program's style.
     void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr,
-                bool withStyle = false) {
+                bool styled = false) {
         ASSERT_TRUE(kamailio.state.loaded);
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(withStyle ? startWithStyle() : start());
+        ASSERT_TRUE(styled ? startWithStyle() : start());
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
