@@ -2,6 +2,7 @@
 // services at kamailio (templates/sip_service.cfg): the contact's chat
 // opens an MSRP session, messages go both ways with typing and delivery
 // notices, and each side's chat and history show them.
+#include <QFile>
 #include <QSignalSpy>
 
 #include "platform/corlen/contacts/contacts.h"
@@ -130,6 +131,29 @@ TEST_F(ChatsThroughKamailio, AContactWithAChatAddressChatsOverSipWhenTheAccountH
     ASSERT_TRUE(spinUntil([&] { return shown(*bob, aliceAor()) == QStringList{QStringLiteral("< Over SIP")}; },
                           kWaitMs))
         << state.logTail();
+}
+
+TEST_F(ChatsThroughKamailio, AChatOpenedByAFileOfferCarriesMessagesInTheSameWindow) {
+    QFile source(data.filePath(QStringLiteral("note.txt")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("a small note");
+    source.close();
+    bob->files()->startFileTransfer(bob->chatWith(aliceAor()), source.fileName());
+    ASSERT_TRUE(bob->row(aliceAor()) && alice->row(bobAor())) << state.logTail();
+    ASSERT_EQ(chatsWith(*alice, bobAor()).size(), 1);
+
+    // Alice answers in the chat the offer opened; Bob's core opens his.
+    chatOf(*alice, bobAor())->sendMessage(QStringLiteral("Thanks, reading it"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, aliceAor()) == QStringList{QStringLiteral("< Thanks, reading it")}; },
+                          kWaitMs))
+        << state.logTail();
+    EXPECT_EQ(shown(*alice, bobAor()), QStringList{QStringLiteral("> Thanks, reading it")});
+    EXPECT_EQ(chatsWith(*alice, bobAor()).size(), 1);
+    // Declined, the offer ends on both sides; the chat goes on.
+    alice->row(bobAor())->cancel();
+    EXPECT_TRUE(spinUntil([&] { return bob->row(aliceAor())->getState() == Interop::FTAdapter::SFailed; }, kWaitMs));
+    chatOf(*bob, aliceAor())->sendMessage(QStringLiteral("Good"));
+    EXPECT_TRUE(spinUntil([&] { return shown(*alice, bobAor()).size() == 2; }, kWaitMs));
 }
 
 }  // namespace
