@@ -119,6 +119,7 @@ CommunicationSession* OneToOneChats::open(const QString& peer, bool incoming, co
         comms->endSession(closing);
         closing->deleteLater();
     });
+    emit opening(session);
     comms->announceSession(session, incoming);
     return session;
 }

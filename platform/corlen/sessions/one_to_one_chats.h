@@ -42,6 +42,11 @@ public:
     Corlen::Controllers::CommunicationSession* open(const QString& peer, bool incoming,
                                                     const Corlen::Chats::ChatMessage* first = nullptr);
 
+signals:
+    // A new chat session, about to be announced: what the windows read once
+    // is still to be added.
+    void opening(Corlen::Controllers::CommunicationSession* session);
+
 protected:
     // The contact's address on this carrier; empty when another carries
     // his chats.

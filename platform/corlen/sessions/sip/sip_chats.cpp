@@ -32,6 +32,8 @@ SipChats::SipChats(SessionManagerBase& session, SipService::FileTransfers* files
                    QObject* parent)
     : QObject(parent), m_Session(&session), m_Conversations(conversations) {
     if (files) connect(files, &SipService::FileTransfers::offered, this, &SipChats::onOffered);
+    // Its windows take drops from the start.
+    if (conversations) connect(conversations, &OneToOneChats::opening, this, &SipChats::carryDrops);
     // Every chat and call, whichever service made it, sends files dropped on it.
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::sessionCreated, this,
