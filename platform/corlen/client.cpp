@@ -31,6 +31,14 @@ using Sessions::SessionManagerBase;
 
 namespace {
 
+// The folder name of one account's stored chats: its address, with nothing
+// that could leave the chats folder.
+QString accountFolder(QString address) {
+    address.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9@._-]")), QStringLiteral("_"));
+    if (address.startsWith(QLatin1Char('.'))) address.prepend(QLatin1Char('_'));
+    return address;
+}
+
 // The address of the local service: none, or the one earlier versions stored.
 bool isLocalAddress(const QString& address) {
     return address.isEmpty() || address == QLatin1String("local:");
@@ -274,6 +282,8 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.media = m_SipMedia;
     account.downloadFolder = m_DownloadFolder;
     if (m_Account) account.monitoredUsers = m_Account->monitoredUsers;
+    if (!m_UserFolder.isEmpty() && account.user.valid)
+        account.historyFolder = m_UserFolder + QStringLiteral("/chats/") + accountFolder(account.user.addressOfRecord());
     applyUserSrtpSetting(account.media);
     if (m_Account && m_Account->voiceMail) account.messageSummaryAccount = m_Account->voiceMail->messageSummaryAccount;
     if (!account.user.valid) {
@@ -360,12 +370,8 @@ void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QStri
     account.resource = QStringLiteral("pondrel-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     m_XmppSession = new Sessions::XmppSession(QStringLiteral("XMPP"), this);
     // Each user's conversations in his own folder, each account's apart.
-    if (!m_UserFolder.isEmpty()) {
-        QString folder = account.bareJid();
-        folder.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9@._-]")), QStringLiteral("_"));
-        if (folder.startsWith(QLatin1Char('.'))) folder.prepend(QLatin1Char('_'));
-        m_XmppSession->setHistoryFolder(m_UserFolder + QStringLiteral("/chats/") + folder);
-    }
+    if (!m_UserFolder.isEmpty())
+        m_XmppSession->setHistoryFolder(m_UserFolder + QStringLiteral("/chats/") + accountFolder(account.bareJid()));
     if (alone) {
         announce(m_Session, SessionManagerBase::ConnectingXmpp);
         connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);

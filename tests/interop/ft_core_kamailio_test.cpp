@@ -23,7 +23,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/file_transfers.h"
-#include "tests/interop/support/core_sign_in.h"
+#include "tests/interop/support/kamailio_cores.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
@@ -33,6 +33,7 @@
 namespace {
 
 using Corlen::Data::FTAdapter;
+using Interop::Core;
 using Corlen::Sessions::SessionManagerBase;
 using TestSupport::sha1Of;
 using TestSupport::spinUntil;
@@ -43,81 +44,16 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// One core signed in at kamailio, its received files in a folder of its own.
-class Core {
-public:
-    explicit Core(unsigned short localPort) : client(nullptr, nullptr, QString(), false) {
-        Corlen::SipService::Timings timings = Interop::quickCoreTimings();
-        // An ended session lingers for 64 T1.
-        timings.t1Ms = 20;
-        client.setSipTimings(timings);
-        client.setSipLocalPort(localPort);
-        client.setDownloadFolder(downloads.path());
-    }
-    ~Core() {
-        if (client.getSession()) {
-            client.signout();
-            spinUntil([&] { return client.getSession() == nullptr; }, 5000);
-        }
-    }
-    bool signIn(const std::string& address, const std::string& user, const std::string& password) {
-        client.signin(Interop::coreCredentials(user, password), QString::fromStdString(address), nullptr, nullptr);
-        return spinUntil(
-            [&] { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; }, 15000);
-    }
-    Corlen::Controllers::FtController* files() const { return client.getSession()->getFtController(); }
-    // The chat with that SIP address, as a window holds it.
-    Corlen::Controllers::ChatInterface* chatWith(const QString& aor) {
-        auto* chat = new Corlen::Controllers::ChatInterface(&chats);
-        chat->setParticipantAddresses({aor});
-        return chat;
-    }
-    // The transfer rows with that address, as the chat view shows them.
-    Corlen::Models::FTModel* rowsWith(const QString& aor) { return files()->getCreateFTModel(aor); }
-    // The row of that number, once it is there.
-    FTAdapter* row(const QString& aor, int index = 0, int ms = 15000) {
-        Corlen::Models::FTModel* rows = rowsWith(aor);
-        if (!spinUntil([&] { return rows->rowCount() > index; }, ms)) return nullptr;
-        return rows->data(rows->index(index), Corlen::Models::Roles::TransferRole).value<FTAdapter*>();
-    }
-
-    QTemporaryDir downloads;
-    QObject chats;
-    Corlen::Client client;
-};
-
 bool reaches(FTAdapter* row, int state, int ms = 60000) {
     return row && spinUntil([&] { return row->getState() == state; }, ms);
 }
 
-class FilesThroughKamailio : public Interop::KamailioInteropTest {
+class FilesThroughKamailio : public Interop::CoresThroughKamailio {
 protected:
     void SetUp() override {
-        Interop::KamailioInteropTest::SetUp();
-        ASSERT_TRUE(settings.isValid());
         ASSERT_TRUE(sources.isValid());
-        for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application,
-                                                    Corlen::Settings::Proxy, Corlen::Settings::ConferenceRoom})
-            Corlen::Settings::setPath(type, settings.path());
-        alice.reset(new Core(ports.port(0)));
-        bob.reset(new Core(ports.port(4)));
-        ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
-        ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+        Interop::CoresThroughKamailio::SetUp();
     }
-    void TearDown() override {
-        // An ended session lingers for 64 T1 to take the peer's last
-        // retransmissions; the stack must not go before it.
-        EXPECT_TRUE(spinUntil([&] { return log.count("Session deleted") >= log.count("Session state changing from Start to"); },
-                              10000));
-        alice.reset();
-        bob.reset();
-        Interop::KamailioInteropTest::TearDown();
-    }
-    std::string address() const { return "sip:127.0.0.1:" + std::to_string(state.sipPort); }
-    std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
-    QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
-    QString aliceAor() const { return aor(0); }
-    QString bobAor() const { return aor(1); }
 
     // A file of random bytes under that name among the sources.
     QString makeFile(const QString& name, qint64 size) {
@@ -146,11 +82,7 @@ protected:
         return {from.row(toAor, sent), to.row(fromAor, offered)};
     }
 
-    Ovra::Test::LogCapture log;
-    QTemporaryDir settings;
     QTemporaryDir sources;
-    std::unique_ptr<Core> alice;
-    std::unique_ptr<Core> bob;
 };
 
 TEST_F(FilesThroughKamailio, TenMegabytesGoWholeEachWayWithTheirHash) {

@@ -52,6 +52,8 @@ public:
     // Listens for MSRP; false when no port was free.
     bool start();
     unsigned short msrpPort() const { return m_Port; }
+    // The MSRP stack the account's chats share; null before start().
+    const SmartPtr<Ovra::Msrp::StackPtr>& msrpStack() const { return m_Msrp; }
     QString downloadFolder() const { return m_Options.downloadFolder; }
     void setDownloadFolder(const QString& folder) { m_Options.downloadFolder = folder; }
     void setMaxReceiveSize(qint64 size) { m_Options.maxReceiveSize = size; }

@@ -29,7 +29,7 @@ QDateTime stampOf(const QXmppMessage& message) {
 }  // namespace
 
 ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* parent)
-    : QObject(parent),
+    : ChatCarrier(parent),
       m_Connection(connection),
       m_Roster(roster),
       m_Receipts(new QXmppMessageReceiptManager),

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/corlen/utils/chat_carrier.h"
+
 class QXmppCarbonManager;
 class QXmppMamManager;
 class QXmppMessage;
@@ -18,17 +20,7 @@ namespace XmppService {
 class Connection;
 class RosterFeed;
 
-// One message of a one-to-one conversation.
-struct ChatMessage {
-    QString id;
-    QString peer;  // the other party's bare address
-    bool outgoing = false;
-    QString text;
-    QDateTime time;  // UTC
-    bool delivered = false;
-    // Read back from the server's archive, not just arrived.
-    bool archived = false;
-};
+using ChatMessage = Corlen::Chats::ChatMessage;
 
 // The account's one-to-one messages over its connection: chat messages with
 // delivery receipts and chat states, copies of what the account's other
@@ -36,7 +28,7 @@ struct ChatMessage {
 // was away. A message written while the connection is down waits and goes
 // out once it is back. What a peer sends is bounded and checked before it
 // is believed.
-class ChatChannel : public QObject {
+class ChatChannel : public Corlen::Chats::ChatCarrier {
     Q_OBJECT
 public:
     // The longest body taken or sent, in characters.
@@ -50,23 +42,11 @@ public:
     ~ChatChannel() override;
 
     void setStrangers(Strangers strangers) { m_Strangers = strangers; }
-    // Sends (or queues) the text; the message as sent, with an empty id
-    // when it was refused.
-    ChatMessage send(const QString& peer, const QString& text);
-    // Tells the peer whether the user is writing to him.
-    void sendTyping(const QString& peer, bool typing);
-    // Asks the server's archive (XEP-0313) for the newest messages with the
-    // peer; they come as received(), marked archived. Nothing where the
-    // server keeps no archive.
-    void fetchArchive(const QString& peer, int count);
-
-signals:
-    // A message of the conversation: from the peer, or one of the user's
-    // own sent from another device.
-    void received(const Corlen::XmppService::ChatMessage& message);
-    void typingChanged(const QString& peer, bool typing);
-    // The peer's client confirmed the message.
-    void delivered(const QString& peer, const QString& id);
+    ChatMessage send(const QString& peer, const QString& text) override;
+    void sendTyping(const QString& peer, bool typing) override;
+    // Asks the server's archive (XEP-0313); nothing where the server keeps
+    // no archive.
+    void fetchArchive(const QString& peer, int count) override;
 
 private:
     void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);

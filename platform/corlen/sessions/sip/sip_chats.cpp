@@ -9,6 +9,7 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/sessions/one_to_one_chats.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/sip_service/file_transfers.h"
@@ -27,9 +28,12 @@ void SipFileChat::sendMessage(const QString&) {
     emit messageSendingFailed();
 }
 
-SipChats::SipChats(SessionManagerBase& session, SipService::FileTransfers* files, QObject* parent)
-    : QObject(parent), m_Session(&session) {
+SipChats::SipChats(SessionManagerBase& session, SipService::FileTransfers* files, OneToOneChats* conversations,
+                   QObject* parent)
+    : QObject(parent), m_Session(&session), m_Conversations(conversations) {
     if (files) connect(files, &SipService::FileTransfers::offered, this, &SipChats::onOffered);
+    // Its windows take drops from the start.
+    if (conversations) connect(conversations, &OneToOneChats::opening, this, &SipChats::carryDrops);
     // Every chat and call, whichever service made it, sends files dropped on it.
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::sessionCreated, this,
@@ -48,6 +52,7 @@ CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) 
         for (CommunicationSession* running : comms->commsList())
             if (Controllers::FtController::peerOf(running->getChatInterface()).compare(peer, Qt::CaseInsensitive) == 0)
                 return running;
+    if (m_Conversations) return known = m_Conversations->open(peer, incoming);
     auto* session = new CommunicationSession(comms);
     Contacts::Contacts* contacts = m_Session->contactsManager().data();
     Contacts::IContact* party = contacts ? Contacts::partyContact(*contacts, peer, peer.mid(4)) : nullptr;

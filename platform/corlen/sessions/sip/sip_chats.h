@@ -17,6 +17,7 @@ class FileTransfers;
 class IncomingFile;
 }  // namespace SipService
 namespace Sessions {
+class OneToOneChats;
 class SessionManagerBase;
 namespace Sip {
 
@@ -34,15 +35,17 @@ public slots:
 
 // The chats with SIP addresses, as the windows see them: one communication
 // session with a chat per address, made when a file is offered from there
-// unless a chat with that user runs already.
+// unless a chat with that user runs already; with messages, the address's
+// conversation.
 // Files dropped on its chats' and the SIP calls' windows go to their party
 // over SIP; a one-to-one chat of another service is given the same when it
 // is announced.
 class SipChats : public QObject {
     Q_OBJECT
 public:
+    // Without conversations, an offer's chat carries files only.
     SipChats(Corlen::Sessions::SessionManagerBase& session, Corlen::SipService::FileTransfers* files,
-             QObject* parent = nullptr);
+             Corlen::Sessions::OneToOneChats* conversations, QObject* parent = nullptr);
 
     // The chat session with that SIP address, made and announced on first
     // need; null without an address.
@@ -55,6 +58,7 @@ private:
     void onOffered(Corlen::SipService::IncomingFile* file);
 
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
+    QPointer<Corlen::Sessions::OneToOneChats> m_Conversations;
     QHash<QString, QPointer<Corlen::Controllers::CommunicationSession>> m_Chats;
     QSet<const Corlen::Controllers::CommunicationSession*> m_Carried;
 };

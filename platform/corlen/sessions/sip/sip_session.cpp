@@ -22,10 +22,11 @@
 #include "platform/corlen/sessions/sip/monitored_lines.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
-#include "platform/corlen/sip_service/message_waiting_watch.h"
-#include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_chats.h"
+#include "platform/corlen/sessions/sip/sip_message_chats.h"
+#include "platform/corlen/sip_service/chat_sessions.h"
 #include "platform/corlen/sip_service/file_transfers.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
@@ -272,10 +273,13 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerVideo() : nullptr))
             video->useEngine(&m_Calls->videoEngine());
     }
-    watchMessageWaiting();
     // The row first: the chat's window and toast show the offer it holds.
     if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
-    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
+    if (m_Carrier && !m_MessageChats)
+        m_MessageChats = new SipMessageChats(session, *m_Carrier, m_Account.historyFolder,
+                                             m_Account.user.addressOfRecord(), this);
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, m_MessageChats, this);
+    watchMessageWaiting();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -307,10 +311,19 @@ void SipSession::startFileTransfers() {
         options.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir().mkpath(options.downloadFolder);
     m_Files = new SipService::FileTransfers(m_Stack, options, this);
-    if (!m_Files->start()) OVRA_WARN << "No file transfers: no MSRP port";
+    if (!m_Files->start()) {
+        OVRA_WARN << "No file transfers and no chats: no MSRP port";
+        return;
+    }
+    m_Carrier = new SipService::ChatSessions(m_Stack, m_Files->msrpStack(), m_Account.user.addressOfRecord(), this);
 }
 
 void SipSession::dropFileTransfers() {
+    // The chats go before their carrier, and it before the MSRP stack.
+    delete m_MessageChats;
+    m_MessageChats = nullptr;
+    delete m_Carrier;
+    m_Carrier = nullptr;
     delete m_Files;
     m_Files = nullptr;
 }
@@ -507,6 +520,7 @@ void SipSession::signOut() {
     if (m_Calls)
         for (SipCall* call : m_Calls->calls()) call->close();
     if (m_Files) m_Files->hangUpAll();
+    if (m_Carrier) m_Carrier->closeAll();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;

@@ -33,8 +33,9 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
-class MessageWaitingWatch;
+class ChatSessions;
 class FileTransfers;
+class MessageWaitingWatch;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -45,6 +46,7 @@ namespace Sip {
 class MonitoredLines;
 class SipCalls;
 class SipChats;
+class SipMessageChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -59,11 +61,13 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        // Where received files go; empty: the system's download folder.
+        QString downloadFolder;
+        // Where the chats with SIP addresses are kept; empty: not kept.
+        QString historyFolder;
         // The voice mail box whose message summary is followed; none: no
         // voice mail to follow.
         QString messageSummaryAccount;
-        // Where received files go; empty: the system's download folder.
-        QString downloadFolder;
         QStringList monitoredUsers;  // the team-telephony lines the user watches
     };
     // Answers the host's IP text, empty when the name is unknown.
@@ -112,10 +116,10 @@ private:
     void onRefused(int status);
     void onLost();
     void publishOwnPresence();
-    // Follows the voice mail box's counts into the session's holder.
-    void watchMessageWaiting();
     void startFileTransfers();
     void dropFileTransfers();
+    // Follows the voice mail box's counts into the session's holder.
+    void watchMessageWaiting();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -145,6 +149,8 @@ private:
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
     std::unique_ptr<MonitoredLines> m_Lines;
+    Corlen::SipService::ChatSessions* m_Carrier = nullptr;  // a child
+    SipMessageChats* m_MessageChats = nullptr;             // a child, on m_Carrier
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;

@@ -22,12 +22,12 @@ Data::Message::Data rowOf(const ChatMessage& message, const QString& ownJid) {
 
 }  // namespace
 
-OneToOneChat::OneToOneChat(const QString& peer, const QString& ownJid, XmppService::ChatChannel& channel,
+OneToOneChat::OneToOneChat(const QString& peer, const QString& ownJid, Chats::ChatCarrier& carrier,
                            XmppService::ChatHistory& history, QObject* parent)
     : XmppChat(parent),
       m_Peer(peer),
       m_OwnJid(ownJid),
-      m_Channel(channel),
+      m_Carrier(carrier),
       m_History(history),
       m_Model(new Models::ChatModel(this)) {
     setChatType(OneToOne);
@@ -37,11 +37,11 @@ OneToOneChat::OneToOneChat(const QString& peer, const QString& ownJid, XmppServi
     for (const ChatMessage& message : m_History.messages(peer)) rows << rowOf(message, ownJid);
     m_Model->resetMessages(rows);
     setChatModel(m_Model);
-    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Channel.sendTyping(m_Peer, isTyping()); });
+    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Carrier.sendTyping(m_Peer, isTyping()); });
 }
 
 void OneToOneChat::sendMessage(const QString& text) {
-    const ChatMessage sent = m_Channel.send(m_Peer, text);
+    const ChatMessage sent = m_Carrier.send(m_Peer, text);
     if (sent.id.isEmpty()) {
         emit messageSendingFailed();
         return;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/utils/chat_carrier.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 
 namespace Corlen {
@@ -12,14 +13,14 @@ class ChatHistory;
 namespace Sessions {
 namespace Xmpp {
 
-// The conversation with one contact over the account's chat channel: its
+// The conversation with one contact over one carrier: its
 // model starts with the stored history, what the user sends goes out and
 // into the history, and what the peer sends, his typing and the receipts
 // come in through the chats that own it.
 class OneToOneChat : public Corlen::Controllers::XmppChat {
     Q_OBJECT
 public:
-    OneToOneChat(const QString& peer, const QString& ownJid, Corlen::XmppService::ChatChannel& channel,
+    OneToOneChat(const QString& peer, const QString& ownJid, Corlen::Chats::ChatCarrier& carrier,
                  Corlen::XmppService::ChatHistory& history, QObject* parent = nullptr);
 
     QString peer() const { return m_Peer; }
@@ -37,7 +38,7 @@ private:
 
     QString m_Peer;
     QString m_OwnJid;
-    Corlen::XmppService::ChatChannel& m_Channel;
+    Corlen::Chats::ChatCarrier& m_Carrier;
     Corlen::XmppService::ChatHistory& m_History;
     Corlen::Models::ChatModel* m_Model;  // a child
 };

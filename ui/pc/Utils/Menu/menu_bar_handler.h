@@ -151,8 +151,9 @@ protected:
     Corlen::Controllers::CommunicationSession* m_Session;
     QObject* m_Window;
     QList<Utils::MenuBar::Context::Value> m_LayoutContexts;
-    QHash<int, Utils::Menu::MenuItem*> m_MenuItems;
-    QHash<Providers::MenuActionId, Utils::Menu::MenuItem*> m_ProvidersMenuItems;
+    // Items live in their menus' models: one that went is null here.
+    QHash<int, QPointer<Utils::Menu::MenuItem>> m_MenuItems;
+    QHash<Providers::MenuActionId, QPointer<Utils::Menu::MenuItem>> m_ProvidersMenuItems;
     QHash<Utils::SessionStateWatcherEnabler::Type, Utils::SessionStateWatcherEnabler*>
         m_SessionStateWatchers;
 
