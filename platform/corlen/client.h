@@ -119,6 +119,9 @@ public:
     // The user setting "sip/srtpMode" (0 to 3), when present, wins over it.
     void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
     static constexpr const char* kSrtpModeKey = "sip/srtpMode";
+    // The communication databases in the user's data folder.
+    static constexpr const char* kEncryptedCommsFile = "comms_encrypted.db";
+    static constexpr const char* kPlainCommsFile = "comms.db";
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     // The XMPP service's times; the account's XMPP server comes from its
     // document. The session's XMPP sub-session, while there is one.
@@ -209,6 +212,8 @@ private:
     // The session's list read from, and written to, the user's folder.
     void openStoredContacts();
     void closeStoredContacts();
+    // The session's communication history from the user's folder.
+    void openHistory();
 
     QPointer<QAction> m_SignOut;
     QPointer<QAction> m_Exit;

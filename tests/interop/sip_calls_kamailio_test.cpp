@@ -4,6 +4,7 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
@@ -32,6 +34,7 @@
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
@@ -108,8 +111,16 @@ std::string heardText(const RecordedAudio& recording) {
 // communication sessions its controller announced, as the windows see them.
 class Core {
 public:
-    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media)
+    // With a data folder the core keeps the user's history there.
+    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media,
+         const QString& dataFolder = QString())
         : client(nullptr, nullptr, QString(), false), endpoints(std::make_shared<ToneEndpoints>(tone)) {
+        if (!dataFolder.isEmpty())
+            QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
+                             [dataFolder](QDir& dir, const QString&) {
+                                 QDir().mkpath(dataFolder);
+                                 dir.setPath(dataFolder);
+                             });
         client.setSipTimings(quickTimings());
         client.setSipLocalPort(localPort);
         client.setSipMediaSettings(media);
@@ -158,6 +169,10 @@ public:
         return client.getSession()->getCommsSessionController();
     }
     const RecordedAudio& heard() const { return *endpoints->recording(); }
+    QList<Corlen::Databases::Comms::Record> history() const {
+        Corlen::Databases::Comms* comms = client.getSession() ? client.getSession()->getCommsDb() : nullptr;
+        return comms ? comms->records() : QList<Corlen::Databases::Comms::Record>();
+    }
     // The call settings the core carries out itself, as an account with
     // these services has them.
     Corlen::Services::CallSettingsObject* callSetting(Corlen::Services::CallSettingsObject::Type type) {
@@ -209,9 +224,12 @@ protected:
     std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
     QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
 
-    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
-        alice.reset(new Core(ports.port(0), kAliceTone, media));
-        bob.reset(new Core(ports.port(4), kBobTone, media));
+    // The user's data folder, which lasts for the case.
+    QString home(size_t index) const { return m_Settings.filePath(QString::fromStdString(state.users.at(index).first)); }
+    // keepHistory: the cores keep their users' data in their folders.
+    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings(), bool keepHistory = false) {
+        alice.reset(new Core(ports.port(0), kAliceTone, media, keepHistory ? home(0) : QString()));
+        bob.reset(new Core(ports.port(4), kBobTone, media, keepHistory ? home(1) : QString()));
         ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
         ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
     }
@@ -381,6 +399,84 @@ TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
     EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
 }
 
+// Every way a call ends leaves its record at both ends, with the other
+// party, the direction, the outcome and how long they talked; Bob's missed
+// calls count until he has seen them, and his records are back when he
+// signs in again.
+TEST_F(SipCallsTest, EachCallLeavesItsRecordAtBothEnds) {
+    using Record = Corlen::Databases::Comms::Record;
+    using Outcome = Record::Outcome;
+    enum class Ending { BobAnswers, BobDeclines, AliceCancels, BobDoesNotDisturb };
+    const struct {
+        const char* name;
+        Ending ending;
+        Outcome atAlice;
+        Outcome atBob;
+        const char* aliceDetail;
+    } cases[] = {
+        {"answered", Ending::BobAnswers, Outcome::Answered, Outcome::Answered, ""},
+        {"declined", Ending::BobDeclines, Outcome::Unanswered, Outcome::Declined, nullptr},
+        {"missed", Ending::AliceCancels, Outcome::Unanswered, Outcome::Missed, ""},
+        {"do not disturb", Ending::BobDoesNotDisturb, Outcome::Unanswered, Outcome::Missed, "Busy Here (486)"},
+    };
+    signIn(SipCall::MediaSettings(), true);
+    Corlen::Services::CallSettingsObject* dnd = bob->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb);
+    int count = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        dnd->setActive(each.ending == Ending::BobDoesNotDisturb);
+        outgoing = alice->place(aor(1));
+        ASSERT_TRUE(outgoing);
+        if (each.ending != Ending::BobDoesNotDisturb) {
+            incoming = bob->nextOffered();
+            ASSERT_TRUE(incoming) << state.logTail();
+            ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        }
+        switch (each.ending) {
+            case Ending::BobAnswers:
+                incoming->accept();
+                ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+                ASSERT_TRUE(spinUntil([&] { return incoming->getTimer() >= QStringLiteral("00:01"); }, 5000));
+                outgoing->close();
+                break;
+            case Ending::BobDeclines: incoming->decline(); break;
+            case Ending::AliceCancels: outgoing->close(); break;
+            case Ending::BobDoesNotDisturb: break;
+        }
+        ++count;
+        ASSERT_TRUE(spinUntil([&] { return alice->history().size() == count && bob->history().size() == count; },
+                              10000))
+            << alice->history().size() << " at Alice's, " << bob->history().size() << " at Bob's";
+        const Record atAlice = alice->history().last();
+        const Record atBob = bob->history().last();
+        EXPECT_EQ(atAlice.kind, Record::Kind::Call);
+        EXPECT_EQ(atAlice.direction, Record::Direction::Outgoing);
+        EXPECT_EQ(atBob.direction, Record::Direction::Incoming);
+        EXPECT_EQ(atAlice.outcome, each.atAlice);
+        EXPECT_EQ(atBob.outcome, each.atBob);
+        EXPECT_EQ(atAlice.address, aor(1));
+        EXPECT_EQ(atBob.address, aor(0));
+        EXPECT_EQ(atBob.name, QString::fromStdString(state.users.at(0).first));
+        if (each.aliceDetail) {
+            EXPECT_EQ(atAlice.detail, QLatin1String(each.aliceDetail));
+        }
+        const bool talked = each.ending == Ending::BobAnswers;
+        EXPECT_EQ(atAlice.durationSeconds >= 1, talked) << atAlice.durationSeconds;
+        EXPECT_EQ(atBob.durationSeconds >= 1, talked) << atBob.durationSeconds;
+        EXPECT_LT(atBob.durationSeconds, 30);
+    }
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
+    EXPECT_EQ(alice->client.getSession()->getCommsDb()->unseenMissedCalls(), 0);
+
+    // Bob's core starts again: his history is back.
+    const QList<Record> before = bob->history();
+    bob.reset();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings(), home(1)));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    EXPECT_EQ(bob->history(), before);
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
+}
+
 // Bob's do not disturb refuses Alice's call busy without ringing at Bob's;
 // turned off again, her next call rings.
 TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {
@@ -442,6 +538,45 @@ TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
     ASSERT_TRUE(dnd) << state.logTail();
     EXPECT_TRUE(dnd->getActive());
     aliceGetsBusy();
+}
+
+// Bob's account names his voice mail box: the summaries published for him
+// at kamailio reach his core through its message-summary subscription, and
+// the counts the windows show follow each NOTIFY.
+TEST_F(SipCallsTest, TheVoiceMailCountsFollowEachSummaryOfTheBox) {
+    const std::string box = "sip:" + user(1);
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/bob.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                              std::to_string(state.sipPort) + R"(", "domain": ")" + state.domain +
+                                              R"("}, "voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" +
+                                              box + R"("}}})"));
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    std::vector<std::pair<int, int>> reported;
+    QObject::connect(&bob->client, &Corlen::Client::sessionOpened, [&](SessionManagerBase& session) {
+        QObject::connect(session.getMwiHolder().data(), &Corlen::Sessions::Sip::Utils::MwiHolder::messages,
+                         [&](QVariant voice, QVariant video) { reported.emplace_back(voice.toInt(), video.toInt()); });
+    });
+    ASSERT_TRUE(bob->signIn(documents.url(QStringLiteral("/bob.json")).toStdString(), user(1),
+                            state.users.at(1).second))
+        << state.logTail();
+    const std::string& password = state.users.at(1).second;
+    const Interop::PublishAnswer first = Interop::publishMessageSummary(
+        state, state.users.at(1).first,
+        "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5 (1/0)\r\nVideo-Message: 1/0\r\n",
+        password);
+    ASSERT_EQ(first.exitCode, 0) << first.output << state.logTail();
+    ASSERT_FALSE(first.etag.empty()) << first.output;
+    const auto lastIs = [&](std::pair<int, int> counts) { return !reported.empty() && reported.back() == counts; };
+    EXPECT_TRUE(spinUntil([&] { return lastIs({3, 1}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        state, state.users.at(1).first, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", password, first.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return lastIs({0, 0}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
 }
 
 // Alice hides her number: Bob's core is offered a call from no one it can
@@ -507,7 +642,42 @@ TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
     EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Bob's history has the call he sent on.
+    ASSERT_EQ(bob->history().size(), 1);
+    EXPECT_EQ(bob->history().front().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    EXPECT_EQ(bob->history().front().address, aor(0));
     carolAnswersTheForwardedCall(atCarol);
+}
+
+// Bob forwards calls to Carol while he is busy: in a call with Alice, her
+// second call never rings at Bob's, her core follows the 302 to Carol,
+// Carol answers it, and Bob's first call goes on.
+TEST_F(SipCallsTest, ForwardingWhenBusySendsTheNextCallOnToTheTarget) {
+    signIn();
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingBusy);
+    answeredCall();
+
+    QPointer<SipCall> second = alice->place(aor(1));
+    ASSERT_TRUE(second);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang at Bob's";
+    EXPECT_TRUE(reaches(second, CallBasePtr::Ended));
+    EXPECT_TRUE(second->getErrorText().isEmpty()) << qPrintable(second->getErrorText());
+    ASSERT_EQ(alice->sessions.size(), 3u);
+    QPointer<SipCall> followed = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    atCarol->accept();
+    EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    ASSERT_FALSE(bob->history().isEmpty());
+    EXPECT_EQ(bob->history().last().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    followed->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
 // Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call
@@ -697,12 +867,23 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Both keep the call they talked in as transferred.
+    using Outcome = Corlen::Databases::Comms::Record::Outcome;
+    ASSERT_TRUE(spinUntil([&] { return !alice->history().isEmpty() && !bob->history().isEmpty(); }, 5000));
+    EXPECT_EQ(alice->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().address, aor(0));
     // Bob now hears baresip, and the new call stays up.
     EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), baresipTone); }, 10000))
         << "Bob heard " << heardText(bob->heard());
     EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
     followed->close();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
+    // The call the transfer made is Bob's own, to baresip's account.
+    ASSERT_TRUE(spinUntil([&] { return bob->history().size() == 2; }, 5000));
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Answered);
+    EXPECT_EQ(bob->history().last().direction, Corlen::Databases::Comms::Record::Direction::Outgoing);
+    EXPECT_EQ(bob->history().last().address, aor(2));
 }
 
 // The video items of one side's call window: the renderers the window

@@ -201,13 +201,18 @@ void SipCall::take(const OvraCall& offered, const SdpRef& offer) {
 // The name the caller computed from the identities and the settings'
 // order; the user part when there is none.
 void SipCall::onRemoteNamed() {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
-    const SmartPtr<Ovra::Sip::UriPtr> remote = sip ? sip->m_RemoteUri : m_Call->getUri();
+    const SmartPtr<Ovra::Sip::UriPtr> remote = remoteOf(m_Call);
     if (remote.isNull()) return;
     setRemoteUri(remote);
     const QString number = text(remote->Username());
     const QString name = text(remote->DisplayName());
     setCaller(name.isEmpty() ? number : name, number);
+}
+
+SmartPtr<Ovra::Sip::UriPtr> SipCall::remoteOf(const OvraCall& call) {
+    if (call.isNull()) return SmartPtr<Ovra::Sip::UriPtr>();
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    return sip ? sip->m_RemoteUri : call->getUri();
 }
 
 void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, const SdpRef& ours) {
@@ -355,11 +360,14 @@ void SipCall::decline() {
         answer(false);
         return;
     }
-    if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    m_Declined = true;
+    if (!m_Call->Close(true)) end();
 }
 
 void SipCall::deflect(const SmartPtr<Ovra::Sip::UriPtr>& target) {
     if (m_Call.isNull() || target.isNull() || getCallState() != Incoming) return;
+    m_Deflected = true;
     if (!m_Call->Deflect(target)) end();
 }
 

@@ -104,6 +104,13 @@ public:
     int endStatus() const { return m_EndStatus; }
     // That status's reason phrase.
     QString endReason() const { return m_EndReason; }
+    // Whether the user turned the offered call down, or it was sent on
+    // (deflect()).
+    bool wasDeclined() const { return m_Declined; }
+    bool wasDeflected() const { return m_Deflected; }
+    // The far end of an offered call object, as its INVITE names it; null
+    // when it names none.
+    static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remoteOf(const OvraCall& call);
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
@@ -162,6 +169,8 @@ private:
     // The far end's re-offer with video waits for the user.
     bool m_VideoOffered = false;
     bool m_AnswerWithVideo = false;
+    bool m_Declined = false;
+    bool m_Deflected = false;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
     std::function<bool()> m_ConfirmationNeeded;

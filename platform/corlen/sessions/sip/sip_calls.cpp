@@ -40,15 +40,21 @@ public:
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); });
         // A refused call's dialog ends on its timer, or with the stack.
-        if (decision.kind != IncomingCallRules::Decision::Ring) m_Calls.keepDialog(SipCall::dialogOf(call));
-        if (decision.kind == IncomingCallRules::Decision::Busy) {
-            OVRA_INFO << "An incoming call refused busy";
-            call->Ignore();
-            return;
-        }
-        if (decision.kind == IncomingCallRules::Decision::Forward) {
-            OVRA_INFO << "Forwarding an incoming call";
-            call->Deflect(uriOf(decision.target));
+        if (decision.kind != IncomingCallRules::Decision::Ring) {
+            m_Calls.keepDialog(SipCall::dialogOf(call));
+            const SmartPtr<Ovra::Sip::UriPtr> caller = SipCall::remoteOf(call);
+            const bool forwarded = decision.kind == IncomingCallRules::Decision::Forward;
+            if (forwarded) {
+                OVRA_INFO << "Forwarding an incoming call";
+                call->Deflect(uriOf(decision.target));
+            } else {
+                OVRA_INFO << "An incoming call refused busy";
+                call->Ignore();
+            }
+            const QString name = caller.isNull()                      ? QString()
+                                 : caller->DisplayName().Length() > 0 ? BTQS(caller->DisplayName())
+                                                                      : BTQS(caller->Username());
+            emit m_Calls.callTurnedAway(UTQS(caller, false), name, forwarded);
             return;
         }
         SipCall* taken = m_Calls.add(true);

@@ -81,6 +81,9 @@ public:
 
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
+    // An offered call the user's settings answered without ringing: refused
+    // busy, or sent on (forwarded). address and name are the caller's.
+    void callTurnedAway(const QString& address, const QString& name, bool forwarded);
 
 private:
     class Listener;

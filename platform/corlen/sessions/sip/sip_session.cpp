@@ -9,16 +9,22 @@
 #include "ovra/sip/uriheader.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/call_history_recorder.h"
 #include "platform/corlen/sessions/sip/call_video.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
 #include "platform/corlen/sip_service/stack_setup.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip")
 
@@ -96,6 +102,7 @@ SipSession::~SipSession() {
     m_Calls = nullptr;
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -230,6 +237,10 @@ void SipSession::attach(SessionManagerBase& session) {
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // Read at each end: the program may open the history again.
+        new CallHistoryRecorder(*m_Calls, [this](const HistoryService::HistoryRecord& record) {
+            if (Databases::Comms* history = m_Session ? m_Session->getCommsDb() : nullptr) history->record(record);
+        }, m_Calls);
         // The Media page's devices are the system's, and its choice moves
         // the calls.
         MediaEngine::CallControllerBase* controller = session.getCallController();
@@ -240,6 +251,7 @@ void SipSession::attach(SessionManagerBase& session) {
                 controller ? controller->GetMediaHandlerVideo() : nullptr))
             video->useEngine(&m_Calls->videoEngine());
     }
+    watchMessageWaiting();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -315,6 +327,18 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     disconnect(&contact, &QObject::destroyed, this, nullptr);
     watch->stop();
     delete watch;
+}
+
+void SipSession::watchMessageWaiting() {
+    if (m_Account.messageSummaryAccount.isEmpty() || m_Stack.isNull() || m_MessageWaiting) return;
+    QPointer<SessionManagerBase> session(m_Session);
+    m_MessageWaiting.reset(new SipService::MessageWaitingWatch(
+        m_Stack, m_Timings.retryFirstMs, m_Timings.retryCapMs,
+        [session](const SipService::MessageWaitingWatch::Counts& counts) {
+            if (Utils::MwiHolder* holder = session ? session->getMwiHolder().data() : nullptr)
+                holder->report(counts.newVoice, counts.newVideo);
+        }));
+    if (!m_MessageWaiting->start()) OVRA_WARN << "The message summary subscription did not start";
 }
 
 void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
@@ -408,18 +432,8 @@ void SipSession::present(SipCall* call, bool incoming) {
 // named as the call names the other party.
 Contacts::IContact* SipSession::partyOf(const SipCall& call) {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
-    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
-    if (!contacts || remote.isNull()) return nullptr;
-    const Ovra::Bytes address = remote->toString(false);
-    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
-    for (Contacts::IContact* contact : contacts->getContacts())
-        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
-    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
-    if (party && party->isTemporary()) {
-        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
-        party->setCallUri(uri);
-    }
-    return party.data();
+    if (!contacts) return nullptr;
+    return Contacts::partyContact(*contacts, UTQS(call.getRemoteUri(), false), call.getCallerName());
 }
 
 void SipSession::signOut() {
@@ -433,6 +447,7 @@ void SipSession::signOut() {
     }
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    if (m_MessageWaiting) m_MessageWaiting->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -466,6 +481,7 @@ void SipSession::releaseLibrary() {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

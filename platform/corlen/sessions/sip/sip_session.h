@@ -32,6 +32,7 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
+class MessageWaitingWatch;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -54,6 +55,9 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        // The voice mail box whose message summary is followed; none: no
+        // voice mail to follow.
+        QString messageSummaryAccount;
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -99,6 +103,8 @@ private:
     void onRefused(int status);
     void onLost();
     void publishOwnPresence();
+    // Follows the voice mail box's counts into the session's holder.
+    void watchMessageWaiting();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
+    std::unique_ptr<Corlen::SipService::MessageWaitingWatch> m_MessageWaiting;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child

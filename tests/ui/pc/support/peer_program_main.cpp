@@ -2,11 +2,22 @@
 // the suite's display, signed in through its login window, then doing what
 // the case writes on its standard input, one command a line, and answering
 // each on its standard output ("ok COMMAND" or "error COMMAND: WHY").
-//   pondrel_peer_program ADDRESS USER PASSWORD [CA_FILE]
+//   pondrel_peer_program ADDRESS USER PASSWORD CA_FILE ARTIFACTS_DIR
 // Commands: "availability NAME" (the tray's availability entry of that
-// name), "quit" (signs out and ends).
+// name); "call ADDRESS" (a call to the SIP address, as a call action places
+// it); "hangup" (ends every call); "ringing" (waits until a call rings
+// here); "decline" (turns the ringing calls down); "toast TEXT" (waits for
+// a chat toast showing the text, saves xmpp_peer_USER_toast.png and clicks
+// it); "shows TEXT" (waits for a communication window showing the text and
+// saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
+// message field); "send" (Return there); "quit" (signs out and ends).
+// An empty CA_FILE trusts no further authority.
 #include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QSocketNotifier>
@@ -17,11 +28,19 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/program_environment.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/libqml/components/communication_notification.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
@@ -59,6 +78,89 @@ QString chooseAvailability(Application& app, const QString& name) {
     return QStringLiteral("no availability entry ") + name;
 }
 
+// The first visible top-level window of that kind that shows the text.
+template <typename Shown>
+Shown* windowShowing(const QString& text) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* found = qobject_cast<Shown*>(window);
+        if (!found || !found->isVisible() || !found->contentItem()) continue;
+        QStringList texts;
+        PondrelTest::collectShownTexts(found->contentItem(), &texts);
+        if (texts.join(QLatin1Char('\n')).contains(text)) return found;
+    }
+    return nullptr;
+}
+
+template <typename Shown>
+QString awaitShowing(const QString& text, Shown*& found) {
+    if (!TestSupport::spinUntil([&] { return (found = windowShowing<Shown>(text)) != nullptr; }, 20000))
+        return QStringLiteral("nothing shows ") + text;
+    return QString();
+}
+
+QString save(QQuickWindow* window, const QString& path) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    TestSupport::spinUntil([&swapped] { return swapped.count() > 0; });
+    QDir().mkpath(QFileInfo(path).path());
+    return window->grabWindow().save(path) ? QString() : QStringLiteral("cannot save ") + path;
+}
+
+// The visible communication window's message field.
+QQuickItem* messageInput(QQuickWindow** window) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        auto* found = qobject_cast<QML::CommunicationsWindow*>(shown);
+        QQuickItem* input = found && found->isVisible() ? PondrelTest::findItem(found->contentItem(), "messageInput") : nullptr;
+        if (input && input->isVisible() && input->isEnabled()) {
+            *window = found;
+            return input;
+        }
+    }
+    return nullptr;
+}
+
+Corlen::Sessions::Sip::SipCalls* sipCalls(Application& app) {
+    Corlen::Sessions::Sip::SipSession* sip = app.getClient()->sipSession();
+    return sip ? sip->calls() : nullptr;
+}
+
+QString placeCall(Application& app, const QString& address) {
+    Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app);
+    if (!calls) return QStringLiteral("no SIP service");
+    // No sound card on the suite's display: a tone and a recorder.
+    calls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    return calls->placeCall(address) ? QString() : QStringLiteral("nothing to call");
+}
+
+// Each call of the SIP service in that state, or each call when any.
+QList<Corlen::Sessions::Sip::SipCall*> callsIn(Application& app, int state = -1) {
+    QList<Corlen::Sessions::Sip::SipCall*> found;
+    if (Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app))
+        for (Corlen::Sessions::Sip::SipCall* call : calls->calls())
+            if (state < 0 || call->getCallState() == state) found << call;
+    return found;
+}
+
+QString hangUp(Application& app) {
+    for (Corlen::Sessions::Sip::SipCall* call : callsIn(app)) call->close();
+    return TestSupport::spinUntil([&] { return callsIn(app).isEmpty(); }, 10000) ? QString()
+                                                                                : QStringLiteral("a call goes on");
+}
+
+QString waitForRinging(Application& app) {
+    return TestSupport::spinUntil([&] { return !callsIn(app, Corlen::MediaEngine::CallBasePtr::Incoming).isEmpty(); },
+                                  15000)
+               ? QString()
+               : QStringLiteral("no call rings");
+}
+
+QString decline(Application& app) {
+    const QList<Corlen::Sessions::Sip::SipCall*> ringing = callsIn(app, Corlen::MediaEngine::CallBasePtr::Incoming);
+    if (ringing.isEmpty()) return QStringLiteral("no call rings");
+    for (Corlen::Sessions::Sip::SipCall* call : ringing) call->decline();
+    return QString();
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -69,14 +171,16 @@ QString signOut(Application& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fputs("usage: pondrel_peer_program ADDRESS USER PASSWORD [CA_FILE]\n", stderr);
+    if (argc < 6) {
+        std::fputs("usage: pondrel_peer_program ADDRESS USER PASSWORD CA_FILE ARTIFACTS_DIR\n", stderr);
         return 2;
     }
+    const QString user = QString::fromLocal8Bit(argv[2]);
+    const QString artifacts = QString::fromLocal8Bit(argv[5]);
     PondrelTest::ProgramEnvironment environment;
     PondrelTest::ApplicationHolder holder;
     Application& app = *holder;
-    if (argc > 4 && !trust(QString::fromLocal8Bit(argv[4]))) {
+    if (argc > 4 && argv[4][0] != '\0' && !trust(QString::fromLocal8Bit(argv[4]))) {
         say(QStringLiteral("error start: the CA file does not load"));
         return 1;
     }
@@ -97,6 +201,49 @@ int main(int argc, char** argv) {
 
     const QHash<QString, std::function<QString(const QString&)>> commands{
         {QStringLiteral("availability"), [&](const QString& name) { return chooseAvailability(app, name); }},
+        {QStringLiteral("toast"),
+         [&](const QString& text) {
+             QML::CommunicationNotification* toast = nullptr;
+             QString failure = awaitShowing(text, toast);
+             if (failure.isEmpty()) failure = save(toast, artifacts + QStringLiteral("/xmpp_peer_") + user + QStringLiteral("_toast.png"));
+             QQuickItem* body = toast ? PondrelTest::findItem(toast->contentItem(), "toastBody") : nullptr;
+             if (failure.isEmpty() && !body) failure = QStringLiteral("the toast has no body");
+             if (!failure.isEmpty()) return failure;
+             QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
+                               body->mapToScene(QPointF(body->width() / 2, body->height() / 2)).toPoint());
+             return QString();
+         }},
+        {QStringLiteral("shows"),
+         [&](const QString& text) {
+             QML::CommunicationsWindow* window = nullptr;
+             const QString failure = awaitShowing(text, window);
+             return failure.isEmpty() ? save(window, artifacts + QStringLiteral("/xmpp_peer_") + user + QStringLiteral("_chat.png"))
+                                      : failure;
+         }},
+        {QStringLiteral("type"),
+         [&](const QString& text) {
+             QQuickWindow* window = nullptr;
+             QQuickItem* input = nullptr;
+             if (!TestSupport::spinUntil([&] { return (input = messageInput(&window)) != nullptr; }, 20000))
+                 return QStringLiteral("no message field");
+             return PondrelTest::typeText(window, input, text) ? QString() : QStringLiteral("the text could not be typed");
+         }},
+        {QStringLiteral("send"),
+         [&](const QString&) {
+             QQuickWindow* window = nullptr;
+             QQuickItem* input = messageInput(&window);
+             if (!input) return QStringLiteral("no message field");
+             if (!PondrelTest::activateWindow(window)) return QStringLiteral("the window does not become active");
+             input->forceActiveFocus();
+             QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+             return TestSupport::spinUntil([input] { return input->property("text").toString().isEmpty(); })
+                        ? QString()
+                        : QStringLiteral("the message stays in the field");
+         }},
+        {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
+        {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
+        {QStringLiteral("ringing"), [&](const QString&) { return waitForRinging(app); }},
+        {QStringLiteral("decline"), [&](const QString&) { return decline(app); }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

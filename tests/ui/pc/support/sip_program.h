@@ -39,8 +39,10 @@ protected:
     }
 
     // The program started and signed in as that account of the kamailio
-    // through the login window, its main window open.
-    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
+    // through the login window, its main window open; styled, drawn with
+    // the program's style.
+    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr,
+                bool styled = false) {
         ASSERT_TRUE(kamailio.state.loaded);
         const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
         const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
@@ -52,7 +54,7 @@ protected:
     void signInAs(const std::string& address, const std::string& user, const std::string& password,
                   const char* loginShot = nullptr) {
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(styled ? startWithStyle() : start());
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
