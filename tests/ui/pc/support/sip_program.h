@@ -46,13 +46,13 @@ protected:
         ASSERT_TRUE(kamailio.state.loaded);
         const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
         const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
-        ASSERT_NO_FATAL_FAILURE(signInAs(address, user, kamailio.state.users.at(account).second, loginShot));
+        ASSERT_NO_FATAL_FAILURE(signInAs(address, user, kamailio.state.users.at(account).second, loginShot, styled));
         ASSERT_NE(app().getMainWindow(), nullptr) << kamailio.state.logTail();
     }
     // The same with the server's address, the user and the password as a
     // user types them.
     void signInAs(const std::string& address, const std::string& user, const std::string& password,
-                  const char* loginShot = nullptr) {
+                  const char* loginShot = nullptr, bool styled = false) {
         ASSERT_NE(ports.first(), 0);
         ASSERT_TRUE(styled ? startWithStyle() : start());
         Corlen::SipService::Timings timings;
