@@ -27,6 +27,9 @@ QList<QPointer<Contacts::IContact>> contactsOfSource(Source& source) {
         }
     } else if (auto* contact = qobject_cast<Contacts::IContact*>(&source)) {
         contacts << contact;
+    } else if (auto* session = qobject_cast<Controllers::CommunicationSession*>(&source)) {
+        // A call window's own actions are about the party of its session.
+        if (Contacts::IContact* party = session->getContact()) contacts << party;
     }
     return contacts;
 }

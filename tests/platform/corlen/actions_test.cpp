@@ -8,6 +8,7 @@
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/qt_message_capture.h"
@@ -265,6 +266,22 @@ TEST_F(CoreActionsTest, CallActionsBecomeCallRequestsOfTheSession) {
         EXPECT_EQ(requests.first().key, c.key);
         EXPECT_EQ(requests.first().action, c.data.getId());
     }
+
+    // A call window's own action is about the party of its session.
+    requests.clear();
+    Corlen::Controllers::CommunicationSession window;
+    Action partyless(ActionData(Action::VideoCall), &window);
+    QObject::connect(&partyless, &Action::triggered, provider, &Provider::actionTriggered);
+    partyless.trigger();
+    EXPECT_TRUE(requests.isEmpty());
+    window.setContact(&alice);
+    Action addVideo(ActionData(Action::VideoCall), &window);
+    QObject::connect(&addVideo, &Action::triggered, provider, &Provider::actionTriggered);
+    addVideo.trigger();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().contacts, 1);
+    EXPECT_EQ(requests.first().action, Action::VideoCall);
+    window.setContact(nullptr);
 
     // Nothing behind the source: no request.
     requests.clear();

@@ -2,9 +2,10 @@
 // Bob, each with a test pattern of its own colour as its camera: Alice
 // video-calls Bob from the dial pad, Bob answers with the toast's Video
 // button, and each call window shows the other's picture in its remote
-// video and its own in the preview, also full screen. Bob's program is
-// this test executable run again in the role of Bob, driving its own
-// windows.
+// video and its own in the preview, also full screen. Or Alice calls Bob
+// with audio only, adds video from her call window's toolbar, and Bob
+// accepts it in his call window. Bob's program is this test executable
+// run again in the role of Bob, driving its own windows.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -50,6 +51,7 @@ const char kPassword[] = "PONDREL_VIDEO_CASE_PASSWORD";
 // What Bob's run reports on its output, line by line.
 const char kSignedIn[] = "bob: signed in";
 const char kSawAlice[] = "bob: sees alice";
+const char kInCall[] = "bob: in the call";
 
 const QColor kAliceCamera(Qt::red);
 const QColor kBobCamera(Qt::blue);
@@ -70,8 +72,19 @@ QImage pictureOf(QQuickWindow* window, QQuickItem* item) {
     return grab.copy(area.toAlignedRect());
 }
 
+void clickOn(QQuickWindow* window, QQuickItem* item) {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
 class VideoCallProgramTest : public PondrelTest::SipProgram {
 protected:
+    ~VideoCallProgramTest() override {
+        // Bob's program killed when a case ends early.
+        if (m_Bob.state() == QProcess::NotRunning) return;
+        m_Bob.kill();
+        m_Bob.waitForFinished(5000);
+    }
     void startAs(const char* camera) {
         // The program's own way to a camera on a machine without one.
         qputenv(Corlen::MediaEngine::Video::VideoEngine::kTestCameraVariable, camera);
@@ -100,84 +113,143 @@ protected:
         calls()->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
     }
 
-    // Bob's run: signs in, answers the video call from its toast, sees
-    // Alice, and waits for her to hang up.
-    void runBob() {
+    // The incoming call's toast, once it shows that button with that text;
+    // saved as shot, then the button clicked.
+    void answerFromToast(const char* button, const char* text, const char* shot) {
+        QPointer<QML::CommunicationNotification> toast;
+        QQuickItem* found = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                toast = shownWindow<QML::CommunicationNotification>();
+                found = toast ? findItem(toast->rootObject(), button) : nullptr;
+                return found && found->isVisible();
+            },
+            kCallMs))
+            << "toast " << (toast ? "shown" : "none") << ", " << button << " " << (found ? "hidden" : "none");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast.data()));
+        EXPECT_EQ(found->property("text").toString(), QString::fromLatin1(text));
+        save(toast, shot);
+        clickOn(toast, found);
+    }
+    void say(const char* line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+    void signInAsBob() {
         startAs("blue");
         ASSERT_NO_FATAL_FAILURE(signInAs(qEnvironmentVariable(kServer).toStdString(),
                                          qEnvironmentVariable(kUser).toStdString(),
                                          qEnvironmentVariable(kPassword).toStdString()));
         quietAudio();
-        std::printf("%s\n", kSignedIn);
-        std::fflush(stdout);
+        say(kSignedIn);
+    }
+    // Alice signed in, and Bob's program, started for the case of that
+    // name, signed in too; what it says is collected in m_BobSaid.
+    void signInWithBob(const char* caseName) {
+        // Bob's account is a number, as a dial pad dials.
+        m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
+                                                            std::vector<std::string>{"alice", "2002"});
+        ASSERT_TRUE(m_Kamailio->state.loaded);
+        startAs("red");
+        ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        quietAudio();
+        // Bob's program: this case again, in Bob's role.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kRole, "bob");
+        environment.insert(kServer, QStringLiteral("sip:127.0.0.1:%1").arg(m_Kamailio->state.sipPort));
+        environment.insert(kUser, QString::fromStdString(m_Kamailio->state.users.at(1).first + "@" +
+                                                         m_Kamailio->state.domain));
+        environment.insert(kPassword, QString::fromStdString(m_Kamailio->state.users.at(1).second));
+        m_Bob.setProcessEnvironment(environment);
+        m_Bob.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_Bob, &QProcess::readyRead, [this] { m_BobSaid += m_Bob.readAll(); });
+        m_Bob.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=VideoCallProgramTest.%1").arg(QLatin1String(caseName))});
+        ASSERT_TRUE(m_Bob.waitForStarted());
+        ASSERT_TRUE(spinUntil([&] { return m_BobSaid.contains(kSignedIn); }, kCallMs)) << m_BobSaid.toStdString();
+    }
+    // Alice dials Bob from the dial pad with that call kind; the call once
+    // it runs.
+    void callBob(int actionId, QPointer<CallBasePtr>& call) {
+        ASSERT_NO_FATAL_FAILURE(PondrelTest::dialFromDialpad(
+            app().getMainWindow(), QString::fromStdString(m_Kamailio->state.users.at(1).first), actionId));
+        ASSERT_TRUE(spinUntil([&] { return (call = calls()->calls().value(0)) != nullptr; }, kCallMs));
+        ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, kCallMs))
+            << m_Kamailio->state.logTail() << m_BobSaid.toStdString();
+    }
+    // Alice's end: the call closed, and Bob's program gone without fault.
+    void hangUpAndLetBobGo(QPointer<CallBasePtr>& call) {
+        call->close();
+        EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, 10000));
+        ASSERT_TRUE(spinUntil([&] { return m_Bob.state() == QProcess::NotRunning; }, kCallMs))
+            << m_BobSaid.toStdString();
+        EXPECT_EQ(m_Bob.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_Bob.exitCode(), 0) << m_BobSaid.toStdString();
+    }
+    bool bobSays(const char* line) {
+        return spinUntil([&] { return m_BobSaid.contains(line); }, kCallMs);
+    }
 
-        QPointer<QML::CommunicationNotification> toast;
-        QQuickItem* video = nullptr;
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                toast = shownWindow<QML::CommunicationNotification>();
-                video = toast ? findItem(toast->rootObject(), "videoButton") : nullptr;
-                return video && video->isVisible();
-            },
-            kCallMs))
-            << "toast " << (toast ? "shown" : "none") << ", video button " << (video ? "hidden" : "none");
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast.data()));
-        EXPECT_EQ(video->property("text").toString(), QStringLiteral("Video"));
-        save(toast, "video_call_bob_toast.png");
-        QTest::mouseClick(toast.data(), Qt::LeftButton, Qt::NoModifier,
-                          video->mapToScene(QPointF(video->width() / 2, video->height() / 2)).toPoint());
+    // Bob's run: signs in, answers the video call from its toast, sees
+    // Alice, and waits for her to hang up.
+    void runBob() {
+        ASSERT_NO_FATAL_FAILURE(signInAsBob());
+        ASSERT_NO_FATAL_FAILURE(answerFromToast("videoButton", "Video", "video_call_bob_toast.png"));
         ASSERT_NO_FATAL_FAILURE(expectCallWindowShows(kAliceCamera, kBobCamera, "video_call_bob.png"));
         QPointer<CallBasePtr> call = calls()->calls().value(0);
         ASSERT_TRUE(call);
         EXPECT_EQ(call->getType(), CallBasePtr::VideoCall);
-        std::printf("%s\n", kSawAlice);
-        std::fflush(stdout);
+        say(kSawAlice);
         EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, kCallMs));
     }
+
+    // Bob's run: answers Alice's audio call, and when she adds video, his
+    // call window comes forward asking; he takes it there and sees her.
+    void runBobTakingAddedVideo() {
+        ASSERT_NO_FATAL_FAILURE(signInAsBob());
+        ASSERT_NO_FATAL_FAILURE(answerFromToast("audioButton", "Audio", "added_video_bob_toast.png"));
+        QPointer<CallBasePtr> call;
+        ASSERT_TRUE(spinUntil([&] { return (call = calls()->calls().value(0)) && call->getCallState() == CallBasePtr::Active; },
+                              kCallMs));
+        EXPECT_EQ(call->getType(), CallBasePtr::AudioCall);
+        say(kInCall);
+
+        QPointer<QML::CommunicationsWindow> window;
+        QQuickItem* buttons = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                window = shownWindow<QML::CommunicationsWindow>();
+                buttons = window ? findItem(window->rootObject(), "videoRequestButtons") : nullptr;
+                return buttons && buttons->isVisible();
+            },
+            kCallMs))
+            << "call window " << (window ? "shown" : "none") << ", video request " << (buttons ? "hidden" : "none")
+            << ", video state " << (call ? call->getVideoState() : -1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        QQuickItem* video = findItem(buttons, "videoButton");
+        ASSERT_TRUE(video && video->isVisible());
+        EXPECT_EQ(video->property("text").toString(), QStringLiteral("Video"));
+        EXPECT_TRUE(findItem(buttons, "declineButton")->isVisible());
+        save(window, "added_video_bob_asked.png");
+        clickOn(window, video);
+        ASSERT_NO_FATAL_FAILURE(expectCallWindowShows(kAliceCamera, kBobCamera, "added_video_bob.png"));
+        EXPECT_FALSE(buttons->isVisible());
+        say(kSawAlice);
+        EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, kCallMs));
+    }
+
+    std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
+    QProcess m_Bob;
+    QByteArray m_BobSaid;
 };
 
 TEST_F(VideoCallProgramTest, AliceVideoCallsBobAndEachCallWindowShowsTheOther) {
     if (qEnvironmentVariable(kRole) == QLatin1String("bob")) return runBob();
 
-    // Bob's account is a number, as a dial pad dials.
-    Interop::OwnKamailio kamailio("sip_service.cfg", "0", {}, {"alice", "2002"});
-    ASSERT_TRUE(kamailio.state.loaded);
-    startAs("red");
-    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0));
-    quietAudio();
-    // Bob's program: this case again, in Bob's role.
-    QProcess bob;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kRole, "bob");
-    environment.insert(kServer, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort));
-    environment.insert(kUser, QString::fromStdString(kamailio.state.users.at(1).first + "@" + kamailio.state.domain));
-    environment.insert(kPassword, QString::fromStdString(kamailio.state.users.at(1).second));
-    bob.setProcessEnvironment(environment);
-    bob.setProcessChannelMode(QProcess::MergedChannels);
-    QByteArray bobSaid;
-    QObject::connect(&bob, &QProcess::readyRead, [&] { bobSaid += bob.readAll(); });
-    bob.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-              {QStringLiteral("--gtest_filter=VideoCallProgramTest.AliceVideoCallsBobAndEachCallWindowShowsTheOther")});
-    ASSERT_TRUE(bob.waitForStarted());
-    struct Stop {
-        QProcess& process;
-        ~Stop() {
-            if (process.state() == QProcess::NotRunning) return;
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    } stop{bob};
-
-    ASSERT_TRUE(spinUntil([&] { return bobSaid.contains(kSignedIn); }, kCallMs)) << bobSaid.toStdString();
-
-    ASSERT_NO_FATAL_FAILURE(PondrelTest::dialFromDialpad(app().getMainWindow(),
-                                                         QString::fromStdString(kamailio.state.users.at(1).first),
-                                                         Corlen::Actions::Action::VideoCall));
+    ASSERT_NO_FATAL_FAILURE(signInWithBob("AliceVideoCallsBobAndEachCallWindowShowsTheOther"));
     QPointer<CallBasePtr> call;
-    ASSERT_TRUE(spinUntil([&] { return (call = calls()->calls().value(0)) != nullptr; }, kCallMs));
+    ASSERT_NO_FATAL_FAILURE(callBob(Corlen::Actions::Action::VideoCall, call));
     EXPECT_EQ(call->getType(), CallBasePtr::VideoCall);
-    ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, kCallMs))
-        << kamailio.state.logTail() << bobSaid.toStdString();
     ASSERT_NO_FATAL_FAILURE(expectCallWindowShows(kBobCamera, kAliceCamera, "video_call_alice.png"));
 
     // A double click on the picture makes it full screen, and another
@@ -195,13 +267,36 @@ TEST_F(VideoCallProgramTest, AliceVideoCallsBobAndEachCallWindowShowsTheOther) {
     QTest::mouseDClick(window.data(), Qt::LeftButton, Qt::NoModifier,
                        remoteVideo->mapToScene(QPointF(remoteVideo->width() / 2, remoteVideo->height() / 2)).toPoint());
     EXPECT_TRUE(spinUntil([&] { return !window->isFullScreen(); }, 10000));
-    EXPECT_TRUE(spinUntil([&] { return bobSaid.contains(kSawAlice); }, kCallMs)) << bobSaid.toStdString();
+    EXPECT_TRUE(bobSays(kSawAlice)) << m_BobSaid.toStdString();
+    hangUpAndLetBobGo(call);
+}
 
-    call->close();
-    EXPECT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return bob.state() == QProcess::NotRunning; }, kCallMs)) << bobSaid.toStdString();
-    EXPECT_EQ(bob.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(bob.exitCode(), 0) << bobSaid.toStdString();
+TEST_F(VideoCallProgramTest, AliceAddsVideoToAnAudioCallAndBobTakesItInHisCallWindow) {
+    if (qEnvironmentVariable(kRole) == QLatin1String("bob")) return runBobTakingAddedVideo();
+
+    ASSERT_NO_FATAL_FAILURE(signInWithBob("AliceAddsVideoToAnAudioCallAndBobTakesItInHisCallWindow"));
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(callBob(Corlen::Actions::Action::Call, call));
+    EXPECT_EQ(call->getType(), CallBasePtr::AudioCall);
+    ASSERT_TRUE(bobSays(kInCall)) << m_BobSaid.toStdString();
+
+    // The call window's video button adds video to the running call.
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = shownWindow<QML::CommunicationsWindow>()) != nullptr; }, kCallMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QQuickItem* videoButton = nullptr;
+    for (QQuickItem* button : PondrelTest::itemsNamed(window->rootObject(), "toolbarButton"))
+        if (button->property("actionId").toInt() == Corlen::Actions::Action::VideoCall) videoButton = button;
+    ASSERT_TRUE(videoButton);
+    ASSERT_TRUE(spinUntil([&] { return videoButton->isEnabled(); }, kCallMs));
+    clickOn(window, videoButton);
+
+    ASSERT_TRUE(spinUntil([&] { return call && call->getType() == CallBasePtr::VideoCall; }, kCallMs))
+        << m_BobSaid.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectCallWindowShows(kBobCamera, kAliceCamera, "added_video_alice.png"));
+    EXPECT_TRUE(bobSays(kSawAlice)) << m_BobSaid.toStdString();
+    EXPECT_EQ(call->getCallState(), CallBasePtr::Active);
+    hangUpAndLetBobGo(call);
 }
 
 }  // namespace

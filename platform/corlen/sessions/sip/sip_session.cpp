@@ -18,6 +18,7 @@
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/sip/call_history_recorder.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/monitored_lines.h"
 #include "platform/corlen/sessions/sip/call_video.h"

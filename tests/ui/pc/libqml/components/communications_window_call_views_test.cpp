@@ -161,6 +161,9 @@ TEST_F(CommunicationsWindowCallViewsTest, TheStripShowsTheFirstNotificationThatA
         {"waiting call answered by the user",
          [](const Scene& s) { s.call->setCallState(CallBasePtr::Incoming); },
          "answer", 40},
+        {"video asked for in a running call",
+         [](const Scene& s) { s.call->setVideoState(CallBasePtr::UpdatingVideo); },
+         "answer", 40},
         {"waiting call answered at once",
          [](const Scene& s) {
              s.call->setCallState(CallBasePtr::Incoming);
@@ -241,6 +244,37 @@ TEST_F(CommunicationsWindowCallViewsTest, TheStripsButtonsReachTheSessionAndTheW
     m_Session->setMeshtide(&sharing);
     emit m_Session->callViewDetailsChanged();
     EXPECT_EQ(shownStrip(), QString());
+}
+
+TEST_F(CommunicationsWindowCallViewsTest, AVideoRequestInARunningCallIsAcceptedOrDeclinedInTheStrip) {
+    m_Config.setValue(Config::VideoEnabled, true);
+    for (const char* button : {"videoButton", "declineButton"}) {
+        SCOPED_TRACE(button);
+        m_Window.reset();
+        delete m_Session.data();
+        m_Session = new CommunicationSession;
+        m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::VideoCall)});
+        CallBasePtr* call = giveCall();
+        m_Session->setState(CommunicationSession::Call);
+        shown();
+        call->setVideoState(CallBasePtr::UpdatingVideo);
+        ASSERT_EQ(shownStrip(), QStringLiteral("answer"));
+        QQuickItem* buttons = item("videoRequestButtons");
+        ASSERT_TRUE(buttons && buttons->isVisible());
+        // Audio only is what the call has already: no such button.
+        EXPECT_FALSE(findItem(buttons, "audioButton")->isVisible());
+        EXPECT_FALSE(item("answerButton")->isVisible());
+        QQuickItem* video = findItem(buttons, "videoButton");
+        ASSERT_TRUE(video->isVisible());
+        EXPECT_EQ(video->property("text").toString(), QStringLiteral("Video"));
+        QSignalSpy accepted(m_Window.get(), SIGNAL(callNotificationAccepted()));
+        QSignalSpy ignored(m_Window.get(), SIGNAL(callNotificationIgnored()));
+        click(findItem(buttons, button));
+        const bool withVideo = QLatin1String(button) == QLatin1String("videoButton");
+        EXPECT_EQ(call->answers(), QStringList(withVideo ? QStringLiteral("accept") : QStringLiteral("acceptAudioOnly")));
+        EXPECT_EQ(accepted.count(), withVideo ? 1 : 0);
+        EXPECT_EQ(ignored.count(), withVideo ? 0 : 1);
+    }
 }
 
 TEST_F(CommunicationsWindowCallViewsTest, AClickOnTheParticipantsWhileTheStripShowsClosesTheLists) {

@@ -433,6 +433,17 @@ namespace {
 // The frame loaded over the window, offscreen.
 class CommunicationsWindowFrameTest : public CommunicationsWindowTest {
 protected:
+    // The window of a running call whose session offers that one action;
+    // the footer's button for it.
+    QQuickItem* soleToolbarButtonInACall(Action::Id id, CallBasePtr*& call) {
+        m_Session->setActions({Corlen::Actions::ActionData(id)});
+        call = giveCall();
+        m_Session->setState(CommunicationSession::Call);
+        QQuickItem* root = frame();
+        QQuickItem* button = root ? PondrelTest::findItem(root, "toolbarButton") : nullptr;
+        EXPECT_NE(button, nullptr);
+        return button;
+    }
     // The dial pad's QML replaced by one that records the tones.
     void recordingDialpad() {
         const QString path = m_Dir.filePath(QStringLiteral("Recorder.qml"));
@@ -519,6 +530,22 @@ TEST_F(CommunicationsWindowFrameTest, TheFooterHasOneButtonPerSessionAction) {
     EXPECT_EQ(footer->height(), 35);
 }
 
+TEST_F(CommunicationsWindowFrameTest, TheVideoButtonOfARunningCallChangesItsVideoAndNeverEndsIt) {
+    m_Config.setValue(Config::VideoEnabled, true);
+    CallBasePtr* call = nullptr;
+    QQuickItem* button = soleToolbarButtonInACall(Action::VideoCall, call);
+    ASSERT_NE(button, nullptr);
+    QSignalSpy triggered(m_Window->getActionsProvider(), &Corlen::Actions::Provider::actionTriggered);
+    for (CallBasePtr::CallType type : {CallBasePtr::AudioCall, CallBasePtr::VideoCall}) {
+        SCOPED_TRACE(type);
+        call->setType(type);
+        EXPECT_EQ(button->property("active").toBool(), type == CallBasePtr::VideoCall);
+        ASSERT_TRUE(QMetaObject::invokeMethod(button, "run"));
+    }
+    EXPECT_EQ(triggered.count(), 2);
+    EXPECT_TRUE(call->closes().isEmpty());
+}
+
 TEST_F(CommunicationsWindowFrameTest, KeysOfACallGoToTheDialpadButAutoRepeats) {
     giveCall();
     m_Session->setState(CommunicationSession::Call);
@@ -535,12 +562,8 @@ TEST_F(CommunicationsWindowFrameTest, KeysOfACallGoToTheDialpadButAutoRepeats) {
 }
 
 TEST_F(CommunicationsWindowFrameTest, TheCallButtonRestsAfterACallEnds) {
-    m_Session->setActions({Corlen::Actions::ActionData(Action::Call)});
-    CallBasePtr* call = giveCall();
-    m_Session->setState(CommunicationSession::Call);
-    QQuickItem* root = frame();
-    ASSERT_NE(root, nullptr);
-    QQuickItem* button = PondrelTest::findItem(root, "toolbarButton");
+    CallBasePtr* call = nullptr;
+    QQuickItem* button = soleToolbarButtonInACall(Action::Call, call);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     // Timed from before the change, so the rest measured is never the shorter.

@@ -301,7 +301,11 @@ K.Window {
                     readonly property int actionId: action ? action.id : 0
                     // Chat 3, call 4, call from phone 5, video call 6, sharing 7.
                     readonly property bool isCallButton: actionId === 4 || actionId === 5 || actionId === 6
-                    readonly property bool active: isCallButton ? root.inCall
+                    // The video button's part is the call's video: in an
+                    // audio call it adds video, in a video call it removes
+                    // it (its action says which), and never ends the call.
+                    readonly property bool active: actionId === 6 ? root.inCall && root.video
+                                                   : isCallButton ? root.inCall
                                                    : actionId === 3 ? root.chat
                                                    : actionId === 7 ? root.meshtide : false
                     property bool coolingDown: false
@@ -333,7 +337,7 @@ K.Window {
                         onClicked: toolButton.run()
                     }
                     function run() {
-                        if (!active) { action.trigger(); return }
+                        if (!active || actionId === 6) { action.trigger(); return }
                         if (isCallButton && root.currentCall) root.currentCall.close()
                         else if (actionId === 3) session.closeChat()
                         else if (actionId === 7) session.closeMeshtide()

@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import "../../Notifications"
 
 // The top of the window: at most one notification, the first that
 // applies; nothing takes no height.
@@ -9,6 +10,9 @@ Item {
     objectName: "notifications"
     readonly property QtObject session: rootWindow ? rootWindow.session : null
     readonly property QtObject call: session ? session.call : null
+    // The far end asks to add video to the running call; the call waits
+    // for the user as a ringing one does.
+    readonly property bool videoRequested: call !== null && call.videoState === Call.UpdatingVideo
     readonly property QtObject sharing: session ? session.meshtide : null
     readonly property bool shareInvitation: (sharing !== null && (sharing.state === 1 || sharing.mismatchingTags))
                                             || (session !== null && session.orphanShareInvitation)
@@ -17,7 +21,8 @@ Item {
     readonly property string shown: {
         if (rootWindow.callTransferButtonVisible) return "transferButton"
         if (call !== null) {
-            if (call.state === Call.Incoming && call.answerAfterRemainingTime !== 0) return "answer"
+            if ((call.state === Call.Incoming || videoRequested) && call.answerAfterRemainingTime !== 0)
+                return "answer"
             if (rootWindow.callTransferVisible && call.videoState !== Call.Calling) return "transfer"
             if (rootWindow.callParkVisible) return "park"
             if (rootWindow.addParticipantsVisible && session.allowedToInvite) return "addParticipants"
@@ -76,6 +81,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
             spacing: 8
+            visible: !strip.videoRequested
             K.TextButton {
                 objectName: "answerButton"
                 text: qsTr("Answer")
@@ -86,6 +92,18 @@ Item {
                 text: qsTr("Ignore")
                 onClicked: rootWindow.callNotificationIgnored()
             }
+        }
+        // The toast's buttons: with video, or declining keeps the call as it was.
+        CallAnswerButtons {
+            objectName: "videoRequestButtons"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 8
+            visible: strip.videoRequested
+            call: strip.call
+            videoAction: actionsProvider ? actionsProvider.getActionById(6) : null
+            onAccepted: rootWindow.callNotificationAccepted()
+            onDeclined: rootWindow.callNotificationIgnored()
         }
     }
     TransferList {
