@@ -15,8 +15,12 @@ set(PONDREL_SANITIZER_ENV
 # name Qt's own functions only, and the first report ends the case. Qt's
 # own event dispatcher replaces GLib's there: GLib's wake-ups of Qt's threads
 # write to descriptors that Qt hands between threads behind its own locks.
+# GLib's slice allocator hands blocks between GStreamer's threads through
+# per-thread magazines under GLib's futex locks, which the sanitizer cannot
+# see; with plain malloc every block's hand-over is one it can.
 if(SANITIZE MATCHES "thread")
   list(APPEND PONDREL_SANITIZER_ENV
     "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1"
-    "QT_NO_GLIB=1")
+    "QT_NO_GLIB=1"
+    "G_SLICE=always-malloc")
 endif()

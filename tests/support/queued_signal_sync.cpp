@@ -21,6 +21,7 @@
 #include <cstring>
 #include <thread>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <sanitizer/tsan_interface.h>
@@ -198,6 +199,27 @@ bool eventDelivered(void**) {
 QSignalSpyCallbackSet gCallbacks{signalBegins, slotBegins, signalEnds, nullptr};
 
 }  // namespace
+
+// -- Functors queued by QMetaObject::invokeMethod ------------------------------
+// Qt makes a queued functor's event inside invokeMethodImpl, outside any
+// signal, on whatever thread asks (a worker's call into an object of the
+// main thread, say). Taken here in front of Qt's own and counted as an
+// emission, so that the delivery waits for it and acquires what it made.
+
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret) {
+    using Real = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+    static const Real real = reinterpret_cast<Real>(
+        dlvsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv",
+               "Qt_5"));
+    __tsan_acquire(&gSync);
+    __tsan_release(&gSync);
+    emissionBegins();
+    const bool invoked = real(object, slot, type, ret);
+    __tsan_release(&gSync);
+    emissionEnds();
+    return invoked;
+}
 
 namespace TestSupport {
 

@@ -340,28 +340,27 @@ TEST_F(SessionMgrConnection, TheQueriesAnswerFromTheConnectedTransport) {
     EXPECT_FALSE(fManager->CheckServerVersion(TFileVersion(13, 0, 0, 0)));
     EXPECT_EQ(fManager->GetCookie(), 12);
 
-    const int sends = TSessionTransport::fgSendRetryCount;
-    const int receives = TSessionTransport::fgReceiveRetryCount;
-    const QDateTime last = TSessionTransport::fgLastRetryTime;
-    {
-        TMutexLocker lock(fManager->fXportMutex);
-        TSessionTransport::fgSendRetryCount = 0;
-        TSessionTransport::fgReceiveRetryCount = 0;
-    }
+    // Every transport thread counts under the statistics lock, so the case
+    // sets and restores the figures under it too.
+    struct TRetries {
+        int sends;
+        int receives;
+        QDateTime last;
+    };
+    const auto swapRetries = [](const TRetries& next) {
+        TMutexLocker statistics(TSessionTransport::RetryStatisticsLock());
+        const TRetries previous{TSessionTransport::fgSendRetryCount, TSessionTransport::fgReceiveRetryCount,
+                                TSessionTransport::fgLastRetryTime};
+        TSessionTransport::fgSendRetryCount = next.sends;
+        TSessionTransport::fgReceiveRetryCount = next.receives;
+        TSessionTransport::fgLastRetryTime = next.last;
+        return previous;
+    };
+    const TRetries saved = swapRetries({0, 0, QDateTime()});
     EXPECT_EQ(fManager->GetConnectionHealth(), "OK");
-    {
-        TMutexLocker lock(fManager->fXportMutex);
-        TSessionTransport::fgSendRetryCount = 3;
-        TSessionTransport::fgReceiveRetryCount = 1;
-        TSessionTransport::fgLastRetryTime = QDateTime(QDate(2026, 1, 2), QTime(9, 5));
-    }
+    swapRetries({3, 1, QDateTime(QDate(2026, 1, 2), QTime(9, 5))});
     EXPECT_EQ(fManager->GetConnectionHealth(), "0/3,1,09:05");
-    {
-        TMutexLocker lock(fManager->fXportMutex);
-        TSessionTransport::fgSendRetryCount = sends;
-        TSessionTransport::fgReceiveRetryCount = receives;
-        TSessionTransport::fgLastRetryTime = last;
-    }
+    swapRetries(saved);
 }
 
 TEST_F(SessionMgrConnection, ACompatibilityModeConnectionIsPolled) {

@@ -25,6 +25,9 @@ LoggerCapture::~LoggerCapture() {
     for (int type = 0; type < kTypes; ++type) {
         TLogger::instance()->enableType(ELogType(type), m_previous[size_t(type)]);
     }
+    // An entry that another thread was recording as the connection went is
+    // finished before the entries go.
+    TMutexLocker lock(&m_lock);
 }
 
 void LoggerCapture::onLogEvent(ELogType type, const QString& context, const QString& msg) {

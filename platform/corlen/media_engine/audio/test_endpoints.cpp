@@ -1,6 +1,6 @@
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -58,30 +58,30 @@ GstFlowReturn takeSample(GstAppSink* sink, gpointer data) {
 void RecordedAudio::append(const qint16* samples, int count) {
     qint16 peak = 0;
     for (int i = 0; i < count; ++i) peak = std::max<qint16>(peak, static_cast<qint16>(std::min(32767, std::abs(int(samples[i])))));
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     m_Chunks.push_back(Chunk{Clock::now(), m_Samples.size(), peak});
     m_Samples.append(QVector<qint16>(samples, samples + count));
 }
 
 void RecordedAudio::clear() {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     m_Samples.clear();
     m_Chunks.clear();
 }
 
 qint64 RecordedAudio::sampleCount() const {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     return m_Samples.size();
 }
 
 QVector<qint16> RecordedAudio::last(int ms) const {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     const int count = std::min(m_Samples.size(), kRate / 1000 * ms);
     return m_Samples.mid(m_Samples.size() - count);
 }
 
 RecordedAudio::Clock::time_point RecordedAudio::firstLoudAfter(Clock::time_point since, int threshold) const {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     for (const Chunk& chunk : m_Chunks)
         if (chunk.at >= since && chunk.peak > threshold) return chunk.at;
     return Clock::time_point();
@@ -118,7 +118,7 @@ GstElement* ToneEndpoints::createSource(QString* error) {
         return nullptr;
     }
     GstElement* tone = gst_bin_get_by_name(GST_BIN(bin), "tone");
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     g_object_set(tone, "freq", m_Frequency, "volume", m_Volume, nullptr);
     m_Sources.push_back(tone);
     return bin;
@@ -151,12 +151,12 @@ RecordedAudio::Clock::time_point ToneEndpoints::startTone() {
 void ToneEndpoints::silenceTone() { setVolume(0); }
 
 int ToneEndpoints::sourcesMade() const {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     return static_cast<int>(m_Sources.size());
 }
 
 void ToneEndpoints::setVolume(double volume) {
-    QMutexLocker locker(&m_Lock);
+    std::lock_guard<std::mutex> locker(m_Lock);
     m_Volume = volume;
     for (GstElement* source : m_Sources) g_object_set(source, "volume", volume, nullptr);
 }

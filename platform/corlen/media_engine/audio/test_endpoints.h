@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QVector>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/corlen/media_engine/audio/endpoints.h"
@@ -35,7 +35,8 @@ private:
         qint64 first;
         qint16 peak;
     };
-    mutable QMutex m_Lock;
+    // A pthread lock, which the thread checker sees, unlike QMutex.
+    mutable std::mutex m_Lock;
     QVector<qint16> m_Samples;
     std::vector<Chunk> m_Chunks;
 };
@@ -70,7 +71,7 @@ private:
     double m_Frequency;
     double m_Volume;
     std::shared_ptr<RecordedAudio> m_Recording;
-    mutable QMutex m_Lock;
+    mutable std::mutex m_Lock;
     std::vector<GstElement*> m_Sources;
 };
 
