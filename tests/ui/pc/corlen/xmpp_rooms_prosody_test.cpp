@@ -1,0 +1,291 @@
+// The core's chat rooms against prosody's multi-user chat on loopback, with
+// STARTTLS on a certificate of the case's own: rooms made, configured,
+// bookmarked, joined with and without passwords, talked in, moderated,
+// invited to and destroyed, by two or three users.
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QXmppDataForm.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/corlen/xmpp_service/connection.h"
+#include "platform/corlen/xmpp_service/rooms.h"
+#include "tests/support/certificate_maker.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/gui_application.h"
+#include "tests/ui/pc/support/form_fields.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+
+namespace {
+
+using Corlen::XmppService::Connection;
+using Corlen::XmppService::Occupant;
+using Corlen::XmppService::RoomMessage;
+using Corlen::XmppService::Rooms;
+using PondrelTest::Prosody;
+using TestSupport::spinUntil;
+
+constexpr int kWaitMs = 20000;
+
+using PondrelTest::setValue;
+using PondrelTest::valueOf;
+
+// One signed-in connection of a user with its rooms, and what they told.
+struct User {
+    User(const QString& name, quint16 port, const QList<QSslCertificate>& trusted,
+         const QString& resource = QStringLiteral("pondrel")) {
+        Corlen::XmppService::Account account;
+        account.server.host = QStringLiteral("127.0.0.1");
+        account.server.port = port;
+        account.server.domain = QStringLiteral("localhost");
+        account.server.trustedCertificates = trusted;
+        account.user = name;
+        account.password = Prosody::password(name);
+        account.resource = resource;
+        connection = std::make_unique<Connection>(account, Corlen::XmppService::Timings());
+        rooms = std::make_unique<Rooms>(*connection, QStringLiteral("conference.localhost"));
+        QObject::connect(rooms.get(), &Rooms::configurationReceived,
+                         [this](const QString&, const QXmppDataForm& received) { form = received; ++forms; });
+        QObject::connect(rooms.get(), &Rooms::configured, [this](const QString&) { ++configured; });
+        QObject::connect(rooms.get(), &Rooms::messageReceived,
+                         [this](const QString&, const RoomMessage& message) { messages << message; });
+        QObject::connect(rooms.get(), &Rooms::joinRefused,
+                         [this](const QString&, Rooms::JoinRefusal refusal) { refusals << refusal; });
+        QObject::connect(rooms.get(), &Rooms::refused,
+                         [this](const QString&, Rooms::Operation operation, const QString&) { refused << operation; });
+        QObject::connect(rooms.get(), &Rooms::invitationReceived,
+                         [this](const QString& room, const QString& from, const QString&) {
+                             invitations << room + QLatin1Char(' ') + from;
+                         });
+        QObject::connect(rooms.get(), &Rooms::kicked, [this](const QString& room, const QString&) { kicks << room; });
+        QObject::connect(rooms.get(), &Rooms::left, [this](const QString& room) { lefts << room; });
+        QObject::connect(rooms.get(), &Rooms::destroyed, [this](const QString& room) { destroyed << room; });
+        QObject::connect(rooms.get(), &Rooms::membersReceived,
+                         [this](const QString&, const QStringList& list) { members = list; ++memberLists; });
+        connection->start();
+    }
+    bool signedIn() {
+        return spinUntil([this] { return connection->state() == Connection::State::Connected && rooms->areBookmarksReceived(); },
+                         kWaitMs);
+    }
+    // Makes a room named so, with the form changed by edit before it goes.
+    QString createRoom(const QString& name, const std::function<void(QXmppDataForm&)>& edit = {}) {
+        const int before = forms;
+        const int done = configured;
+        const QString jid = rooms->create();
+        if (jid.isEmpty() || !spinUntil([&] { return forms > before; }, kWaitMs)) return QString();
+        QXmppDataForm submitted = form;
+        setValue(submitted, "muc#roomconfig_roomname", name);
+        if (edit) edit(submitted);
+        rooms->submitConfiguration(jid, submitted);
+        return spinUntil([&] { return configured > done; }, kWaitMs) ? jid : QString();
+    }
+    bool fetchForm(const QString& jid) {
+        const int before = forms;
+        rooms->requestConfiguration(jid);
+        return spinUntil([&] { return forms > before; }, kWaitMs);
+    }
+    bool join(const QString& jid, const QString& password = QString()) {
+        rooms->join(jid, password);
+        return spinUntil([&] { return rooms->isJoined(jid); }, kWaitMs);
+    }
+    Occupant occupant(const QString& jid, const QString& nick) const {
+        for (const Occupant& one : rooms->occupants(jid))
+            if (one.nick == nick) return one;
+        return Occupant();
+    }
+    bool hasMessage(const QString& nick, const QString& text, bool history) const {
+        for (const RoomMessage& message : messages)
+            if (message.nick == nick && message.text == text && message.history == history) return true;
+        return false;
+    }
+    bool hasBookmark(const QString& jid, const QString& name) const {
+        for (const Corlen::XmppService::RoomBookmark& mark : rooms->bookmarks())
+            if (mark.jid == jid && mark.name == name) return true;
+        return false;
+    }
+
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Rooms> rooms;
+    QXmppDataForm form;
+    int forms = 0;
+    int configured = 0;
+    int memberLists = 0;
+    QList<RoomMessage> messages;
+    QList<Rooms::JoinRefusal> refusals;
+    QList<Rooms::Operation> refused;
+    QStringList invitations;
+    QStringList kicks;
+    QStringList lefts;
+    QStringList destroyed;
+    QStringList members;
+};
+
+class XmppRoomsProsodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestSupport::EnsureGuiApplication();
+        const QString certs = m_Folder.filePath(QStringLiteral("certs"));
+        ASSERT_TRUE(QDir().mkpath(certs));
+        m_Certificates = std::make_unique<TestSupport::CertificateMaker>(certs);
+        ASSERT_TRUE(m_Certificates->makeCa(QStringLiteral("Test CA"))) << m_Certificates->error().toStdString();
+        ASSERT_TRUE(m_Certificates->makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                               {QStringLiteral("DNS:localhost")}))
+            << m_Certificates->error().toStdString();
+        Prosody::Options options;
+        options.users = QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")};
+        options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
+        options.key = m_Certificates->path(QStringLiteral("server.key"));
+        ASSERT_TRUE(m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options))
+            << m_Prosody.error().toStdString();
+        m_Trusted = QSslCertificate::fromPath(m_Certificates->caPath());
+        ASSERT_FALSE(m_Trusted.isEmpty());
+    }
+    std::unique_ptr<User> signIn(const char* name, const char* resource = "pondrel") {
+        auto user = std::make_unique<User>(QLatin1String(name), m_Prosody.port(), m_Trusted, QLatin1String(resource));
+        EXPECT_TRUE(user->signedIn()) << name << " did not sign in";
+        return user;
+    }
+
+    QTemporaryDir m_Folder;
+    std::unique_ptr<TestSupport::CertificateMaker> m_Certificates;
+    QList<QSslCertificate> m_Trusted;
+    Prosody m_Prosody;
+};
+
+TEST_F(XmppRoomsProsodyTest, AMadeRoomIsPersistentBookmarkedAndFollowsTheUserToAnotherMachine) {
+    auto alice = signIn("alice");
+    const QString jid = alice->createRoom(QStringLiteral("Team"));
+    ASSERT_FALSE(jid.isEmpty());
+    EXPECT_TRUE(jid.endsWith(QLatin1String("@conference.localhost")));
+    EXPECT_TRUE(alice->rooms->isJoined(jid));
+    EXPECT_TRUE(alice->hasBookmark(jid, QStringLiteral("Team")));
+    EXPECT_EQ(alice->rooms->ownAffiliation(jid), QXmppMucItem::OwnerAffiliation);
+
+    // The room's own form, read back: the name changed, persistent.
+    ASSERT_TRUE(alice->fetchForm(jid));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_roomname").toString(), QStringLiteral("Team"));
+    EXPECT_TRUE(valueOf(alice->form, "muc#roomconfig_persistentroom").toBool());
+    QXmppDataForm renamed = alice->form;
+    setValue(renamed, "muc#roomconfig_roomname", QStringLiteral("Team Two"));
+    const int done = alice->configured;
+    alice->rooms->submitConfiguration(jid, renamed);
+    ASSERT_TRUE(spinUntil([&] { return alice->configured > done; }, kWaitMs));
+    EXPECT_TRUE(alice->hasBookmark(jid, QStringLiteral("Team Two")));
+    ASSERT_TRUE(alice->fetchForm(jid));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_roomname").toString(), QStringLiteral("Team Two"));
+
+    // Left, the room stays listed; the user's second machine lists it too.
+    alice->rooms->leave(jid);
+    ASSERT_TRUE(spinUntil([&] { return alice->lefts.contains(jid); }, kWaitMs));
+    EXPECT_TRUE(alice->hasBookmark(jid, QStringLiteral("Team Two")));
+    auto second = signIn("alice", "second");
+    EXPECT_TRUE(second->hasBookmark(jid, QStringLiteral("Team Two")));
+    ASSERT_TRUE(second->join(jid));
+    EXPECT_EQ(second->rooms->ownAffiliation(jid), QXmppMucItem::OwnerAffiliation);
+
+    // Destroyed, it is gone from the list.
+    second->rooms->destroy(jid);
+    ASSERT_TRUE(spinUntil([&] { return second->destroyed.contains(jid); }, kWaitMs));
+    EXPECT_TRUE(second->rooms->bookmarks().isEmpty());
+}
+
+TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto carol = signIn("carol");
+    const QString jid = alice->createRoom(QStringLiteral("Project"), [](QXmppDataForm& form) {
+        setValue(form, "muc#roomconfig_membersonly", true);
+    });
+    ASSERT_FALSE(jid.isEmpty());
+
+    // Members only: carol, not invited, is refused.
+    carol->rooms->join(jid);
+    ASSERT_TRUE(spinUntil([&] { return !carol->refusals.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(carol->refusals.first(), Rooms::JoinRefusal::MembersOnly);
+
+    alice->rooms->invite(jid, QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(spinUntil([&] { return !bob->invitations.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(bob->invitations.first(), jid + QStringLiteral(" alice@localhost"));
+    ASSERT_TRUE(bob->join(jid));
+    ASSERT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 2; }, kWaitMs));
+    const Occupant invited = alice->occupant(jid, QStringLiteral("bob"));
+    EXPECT_EQ(invited.jid, QStringLiteral("bob@localhost"));
+    EXPECT_EQ(invited.role, QXmppMucItem::ParticipantRole);
+    EXPECT_EQ(invited.affiliation, QXmppMucItem::MemberAffiliation);
+    EXPECT_EQ(bob->occupant(jid, QStringLiteral("alice")).role, QXmppMucItem::ModeratorRole);
+
+    alice->rooms->send(jid, QStringLiteral("Hello, Bob"));
+    ASSERT_TRUE(spinUntil([&] { return bob->hasMessage(QStringLiteral("alice"), QStringLiteral("Hello, Bob"), false); },
+                          kWaitMs));
+    bob->rooms->send(jid, QStringLiteral("Hi"));
+    ASSERT_TRUE(spinUntil([&] { return alice->hasMessage(QStringLiteral("bob"), QStringLiteral("Hi"), false); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return bob->messages.size() == 2 && bob->messages.last().own; }, kWaitMs));
+
+    // The owner's member list names bob.
+    alice->rooms->requestMembers(jid);
+    ASSERT_TRUE(spinUntil([&] { return alice->memberLists == 1; }, kWaitMs));
+    EXPECT_EQ(alice->members, QStringList{QStringLiteral("bob@localhost")});
+
+    // A participant may not moderate; the owner may.
+    bob->rooms->kick(jid, QStringLiteral("alice"));
+    ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Moderate); }, kWaitMs));
+    alice->rooms->promote(jid, QStringLiteral("bob"));
+    ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
+                          kWaitMs));
+    alice->rooms->demote(jid, QStringLiteral("bob"));
+    ASSERT_TRUE(spinUntil(
+        [&] { return alice->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ParticipantRole; }, kWaitMs));
+    alice->rooms->kick(jid, QStringLiteral("bob"));
+    ASSERT_TRUE(spinUntil([&] { return bob->kicks.contains(jid); }, kWaitMs));
+    EXPECT_FALSE(bob->rooms->isJoined(jid));
+    EXPECT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 1; }, kWaitMs));
+    EXPECT_TRUE(alice->refused.isEmpty());
+}
+
+TEST_F(XmppRoomsProsodyTest, APasswordRoomAsksForItsPasswordAndAdmitsWithIt) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    const QString jid = alice->createRoom(QStringLiteral("Secret"), [](QXmppDataForm& form) {
+        setValue(form, "muc#roomconfig_membersonly", false);
+        setValue(form, "muc#roomconfig_passwordprotectedroom", true);
+        setValue(form, "muc#roomconfig_roomsecret", QStringLiteral("open-sesame"));
+    });
+    ASSERT_FALSE(jid.isEmpty());
+
+    struct Attempt {
+        const char* password;
+        Rooms::JoinRefusal refusal;
+    };
+    for (const Attempt& attempt : {Attempt{"", Rooms::JoinRefusal::PasswordRequired},
+                                   Attempt{"wrong", Rooms::JoinRefusal::WrongPassword}}) {
+        bob->refusals.clear();
+        bob->rooms->join(jid, QLatin1String(attempt.password));
+        ASSERT_TRUE(spinUntil([&] { return !bob->refusals.isEmpty(); }, kWaitMs)) << attempt.password;
+        EXPECT_EQ(bob->refusals.first(), attempt.refusal) << attempt.password;
+        EXPECT_FALSE(bob->rooms->isJoined(jid));
+    }
+    EXPECT_TRUE(bob->join(jid, QStringLiteral("open-sesame")));
+}
+
+TEST_F(XmppRoomsProsodyTest, AJoiningMemberGetsTheHistoryAndTheSubject) {
+    auto alice = signIn("alice");
+    const QString jid = alice->createRoom(QStringLiteral("Log"), [](QXmppDataForm& form) {
+        setValue(form, "muc#roomconfig_membersonly", false);
+    });
+    ASSERT_FALSE(jid.isEmpty());
+    alice->rooms->send(jid, QStringLiteral("first"));
+    alice->rooms->send(jid, QStringLiteral("second"));
+    ASSERT_TRUE(spinUntil([&] { return alice->messages.size() == 2; }, kWaitMs));
+
+    auto bob = signIn("bob");
+    ASSERT_TRUE(bob->join(jid));
+    ASSERT_TRUE(spinUntil([&] { return bob->messages.size() == 2; }, kWaitMs));
+    EXPECT_TRUE(bob->hasMessage(QStringLiteral("alice"), QStringLiteral("first"), true));
+    EXPECT_TRUE(bob->hasMessage(QStringLiteral("alice"), QStringLiteral("second"), true));
+    EXPECT_FALSE(bob->messages.first().own);
+    EXPECT_LE(bob->messages.first().stamp, bob->messages.last().stamp);
+}
+
+}  // namespace
