@@ -252,11 +252,18 @@ public slots:
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
         m_AddedParticipants << addresses + QLatin1Char('|') + names;
+        emit participantsAdded(addresses, names);
     }
     // Ends the whole session: call, chat and share.
-    void close() { ++m_Closes; }
+    void close() {
+        ++m_Closes;
+        emit closeRequested();
+    }
     // Takes up the chat the other party started.
-    void acceptChat() { ++m_ChatAccepts; }
+    void acceptChat() {
+        ++m_ChatAccepts;
+        emit chatAcceptRequested();
+    }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -326,6 +333,11 @@ signals:
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
+    // What the service behind the session carries out: close(),
+    // acceptChat() and addParticipants() were asked for.
+    void closeRequested();
+    void chatAcceptRequested();
+    void participantsAdded(const QString& addresses, const QString& names);
     // The far end asks to add video to the call.
     void addVideoRequest(Corlen::MediaEngine::Call call);
     // The far end rings.

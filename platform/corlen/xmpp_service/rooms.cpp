@@ -198,21 +198,32 @@ void Rooms::send(const QString& roomJid, const QString& text) {
     room->sendMessage(text);
 }
 
-void Rooms::kick(const QString& roomJid, const QString& nick) { setRole(roomJid, nick, QXmppMucItem::NoRole); }
-
-void Rooms::promote(const QString& roomJid, const QString& nick) {
-    setRole(roomJid, nick, QXmppMucItem::ModeratorRole);
-}
-
-void Rooms::demote(const QString& roomJid, const QString& nick) {
-    setRole(roomJid, nick, QXmppMucItem::ParticipantRole);
-}
-
-void Rooms::setRole(const QString& roomJid, const QString& nick, QXmppMucItem::Role role) {
+void Rooms::kick(const QString& roomJid, const QString& who) {
     QXmppMucItem item;
-    item.setNick(nick);
-    item.setRole(role);
+    item.setNick(who.contains(QLatin1Char('@')) ? nickOf(roomJid, who) : who);
+    item.setRole(QXmppMucItem::NoRole);
     sendAdmin(roomJid, {item}, Operation::Moderate);
+}
+
+void Rooms::promote(const QString& roomJid, const QString& bareJid) {
+    setAffiliation(roomJid, bareJid, QXmppMucItem::AdminAffiliation);
+}
+
+void Rooms::demote(const QString& roomJid, const QString& bareJid) {
+    setAffiliation(roomJid, bareJid, QXmppMucItem::MemberAffiliation);
+}
+
+void Rooms::setAffiliation(const QString& roomJid, const QString& bareJid, QXmppMucItem::Affiliation affiliation) {
+    QXmppMucItem item;
+    item.setJid(QXmppUtils::jidToBareJid(bareJid).toLower());
+    item.setAffiliation(affiliation);
+    sendAdmin(roomJid, {item}, Operation::Moderate);
+}
+
+QString Rooms::nickOf(const QString& roomJid, const QString& bareJid) const {
+    for (const Occupant& occupant : occupants(roomJid))
+        if (occupant.jid == QXmppUtils::jidToBareJid(bareJid).toLower()) return occupant.nick;
+    return QString();
 }
 
 void Rooms::invite(const QString& roomJid, const QString& bareJid) {

@@ -87,10 +87,13 @@ public:
     QXmppMucItem::Affiliation ownAffiliation(const QString& roomJid) const;
 
     void send(const QString& roomJid, const QString& text);
-    // Moderation of an occupant by nickname.
-    void kick(const QString& roomJid, const QString& nick);
-    void promote(const QString& roomJid, const QString& nick);
-    void demote(const QString& roomJid, const QString& nick);
+    // Sends an occupant, by nickname or real address, out of the room.
+    void kick(const QString& roomJid, const QString& who);
+    // Makes a member a moderator (an admin of the room), and back.
+    void promote(const QString& roomJid, const QString& bareJid);
+    void demote(const QString& roomJid, const QString& bareJid);
+    // The nickname of the occupant with that real address; empty without.
+    QString nickOf(const QString& roomJid, const QString& bareJid) const;
     // Members-only rooms admit the invited as members first.
     void invite(const QString& roomJid, const QString& bareJid);
     // Destroys a room the user owns and forgets its bookmark.
@@ -134,7 +137,7 @@ private:
     void onJoinRefused(QXmppMucRoom* room, QXmppStanza::Error::Condition condition);
     void onMessage(QXmppMucRoom* room, const QXmppMessage& message);
     void onIq(const QXmppIq& iq);
-    void setRole(const QString& roomJid, const QString& nick, QXmppMucItem::Role role);
+    void setAffiliation(const QString& roomJid, const QString& bareJid, QXmppMucItem::Affiliation affiliation);
     void sendAdmin(const QString& roomJid, const QList<QXmppMucItem>& items, Operation operation,
                    std::function<void()> done = {});
     // Sends the request and waits for its answer: done on success,

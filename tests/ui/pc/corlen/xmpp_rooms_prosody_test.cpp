@@ -231,13 +231,17 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
     // A participant may not moderate; the owner may.
     bob->rooms->kick(jid, QStringLiteral("alice"));
     ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Moderate); }, kWaitMs));
-    alice->rooms->promote(jid, QStringLiteral("bob"));
+    alice->rooms->promote(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
                           kWaitMs));
-    alice->rooms->demote(jid, QStringLiteral("bob"));
+    EXPECT_TRUE(spinUntil(
+        [&] { return alice->occupant(jid, QStringLiteral("bob")).affiliation == QXmppMucItem::AdminAffiliation; },
+        kWaitMs));
+    alice->rooms->demote(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil(
         [&] { return alice->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ParticipantRole; }, kWaitMs));
-    alice->rooms->kick(jid, QStringLiteral("bob"));
+    EXPECT_EQ(alice->occupant(jid, QStringLiteral("bob")).affiliation, QXmppMucItem::MemberAffiliation);
+    alice->rooms->kick(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->kicks.contains(jid); }, kWaitMs));
     EXPECT_FALSE(bob->rooms->isJoined(jid));
     EXPECT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 1; }, kWaitMs));
