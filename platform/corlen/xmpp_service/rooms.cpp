@@ -142,6 +142,7 @@ void Rooms::leave(const QString& roomJid) {
     const QString jid = key(roomJid);
     m_Wanted.remove(jid);
     m_Creating.remove(jid);
+    OVRA_INFO << "Leaving room " << jid;
     if (QXmppMucRoom* room = roomOf(jid)) {
         if (room->isJoined()) room->leave();
         else emit left(jid);
@@ -372,9 +373,10 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
         if (isBookmarked(jid)) bookmark(jid, roomName);
         emit nameChanged(jid, roomName);
     });
+    // The room tells of a participant who left before it forgets him.
     for (auto changed : {&QXmppMucRoom::participantAdded, &QXmppMucRoom::participantChanged,
                          &QXmppMucRoom::participantRemoved})
-        connect(room, changed, this, [this, jid] { emit occupantsChanged(jid); });
+        connect(room, changed, this, [this, jid] { emit occupantsChanged(jid); }, Qt::QueuedConnection);
     connect(room, &QXmppMucRoom::configurationReceived, this, [this, jid](const QXmppDataForm& form) {
         m_Pending.remove(m_ConfigurationGets.take(jid));
         emit configurationReceived(jid, form);

@@ -83,7 +83,8 @@ void RoomChat::onMessage(const QString& roomJid, const XmppService::RoomMessage&
     const QString real = m_Participants.contains(message.nick) && m_Participants.value(message.nick)->getContact()
                              ? m_Participants.value(message.nick)->getContact()->getJid()
                              : QString();
-    data.sender = real.isEmpty() ? m_Jid + QLatin1Char('/') + message.nick : real;
+    // A room that hides real addresses names its occupants by nickname.
+    data.sender = real.isEmpty() ? message.nick : real;
     if (m_Messages->rowCount() >= kMaxMessages) m_Messages->removeMessage(0);
     m_Messages->addMessage(data);
     if (!message.own && !message.history) m_Messages->setLastMessageReceived(message.stamp);

@@ -4,6 +4,7 @@
 #include <QXmppDataForm.h>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_error.h"
@@ -49,7 +50,7 @@ Controllers::ChatError::ChatRoomJoinError joinErrorOf(Rooms::JoinRefusal refusal
 }  // namespace
 
 RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
-    : QObject(parent), m_Session(session), m_Rooms(rooms), m_Model(new Models::ChatRoomsModel(rooms, this)) {
+    : QObject(parent), m_Session(&session), m_Rooms(rooms), m_Model(new Models::ChatRoomsModel(rooms, this)) {
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController()) {
         connect(comms, &Controllers::CommsSessionController::groupChatRequested, this,
                 [this](const QString& roomJid, Controllers::ChatType::Value type) {
@@ -78,8 +79,8 @@ RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
     connect(&rooms, &Rooms::destroyed, this, &RoomChats::end);
     connect(&rooms, &Rooms::invitationReceived, this,
             [this](const QString& roomJid, const QString& inviter, const QString& reason) {
-                if (chatOf(roomJid)) return;
-                const Contacts::Contacts* contacts = m_Session.contactsManager().data();
+                if (chatOf(roomJid) || !m_Session) return;
+                const Contacts::Contacts* contacts = m_Session->contactsManager().data();
                 const Contacts::IContact* contact = contacts ? contacts->getContactByJid(inviter).data() : nullptr;
                 const QString who = contact && !contact->getDisplayName().isEmpty() ? contact->getDisplayName() : inviter;
                 make(roomJid, true, reason.isEmpty() ? who : who + QStringLiteral(": ") + reason);
@@ -87,7 +88,8 @@ RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
 }
 
 RoomChats::~RoomChats() {
-    if (Controllers::XmppChatController* xmpp = m_Session.xmppChatController()) {
+    if (!m_Session) return;
+    if (Controllers::XmppChatController* xmpp = m_Session->xmppChatController()) {
         xmpp->setRoomChats(nullptr);
         xmpp->getChatRoomsFilter()->setSourceModel(nullptr);
     }
@@ -99,6 +101,7 @@ RoomChat* RoomChats::chatOf(const QString& roomJid) const {
 }
 
 void RoomChats::create() {
+    if (!m_Session) return;
     const QString jid = m_Rooms.create();
     if (jid.isEmpty()) {
         OVRA_WARN << "No room made: no conference service or no connection";
@@ -109,6 +112,7 @@ void RoomChats::create() {
 
 void RoomChats::open(const QString& roomJid) {
     const QString jid = roomJid.toLower();
+    if (!m_Session) return;
     if (!chatOf(jid)) make(jid, false);
     m_Rooms.join(jid);
 }
@@ -144,7 +148,8 @@ void RoomChats::invite(const QString& roomJid, const QStringList& jids) {
 }
 
 void RoomChats::inviteContacts(const QString& roomJid, const QString& contactIds) {
-    const Contacts::Contacts* contacts = m_Session.contactsManager().data();
+    if (!m_Session) return;
+    const Contacts::Contacts* contacts = m_Session->contactsManager().data();
     QStringList jids;
     for (const QString& id : contactIds.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (const Contacts::IContact* contact = contacts ? contacts->getContactById(id.toInt()) : nullptr)
@@ -154,12 +159,17 @@ void RoomChats::inviteContacts(const QString& roomJid, const QString& contactIds
 
 RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& reason) {
     auto* session = new CommunicationSession(this);
-    auto* chat = new RoomChat(roomJid, m_Rooms, m_Session.contactsManager(), *session);
+    auto* chat = new RoomChat(roomJid, m_Rooms, m_Session->contactsManager(), *session);
     session->setChatInterface(chat);
     session->setJid(roomJid);
     session->setGroup(true);
     session->setChatActive(true);
     session->setState(CommunicationSession::Chat | CommunicationSession::Group);
+    // The room's window writes into the chat while the session offers it.
+    session->setActions({Actions::ActionData(Actions::Action::Chat)});
+    auto* actions = new Actions::Provider(m_Session->getConfig(), session);
+    actions->setActionSource(session);
+    session->setActionsProvider(actions);
     // Asked for by the user, its window comes forward.
     chat->setUserCreatedRoom(!incoming);
     chat->setReasonText(reason);
@@ -179,7 +189,7 @@ RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& 
     });
     connect(session, &CommunicationSession::participantsAdded, this,
             [this, roomJid](const QString& ids, const QString&) { inviteContacts(roomJid, ids); });
-    if (Controllers::CommsSessionController* comms = m_Session.getCommsSessionController())
+    if (Controllers::CommsSessionController* comms = m_Session->getCommsSessionController())
         comms->announceSession(session, incoming);
     return chat;
 }
@@ -187,7 +197,8 @@ RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& 
 void RoomChats::end(const QString& roomJid) {
     CommunicationSession* session = m_Sessions.take(roomJid);
     if (!session) return;
-    if (Controllers::CommsSessionController* comms = m_Session.getCommsSessionController()) comms->endSession(session);
+    if (Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr)
+        comms->endSession(session);
     session->deleteLater();
 }
 
@@ -201,7 +212,7 @@ void RoomChats::onJoinRefused(const QString& roomJid, int refusal) {
 }
 
 void RoomChats::onRefused(const QString& roomJid, int operation) {
-    Controllers::XmppChatController* xmpp = m_Session.xmppChatController();
+    Controllers::XmppChatController* xmpp = m_Session ? m_Session->xmppChatController() : nullptr;
     switch (static_cast<Rooms::Operation>(operation)) {
     case Rooms::Operation::Configure:
         if (xmpp) emit xmpp->roomConfigurationForbidden();
@@ -219,7 +230,7 @@ void RoomChats::onRefused(const QString& roomJid, int operation) {
 }
 
 void RoomChats::onConfigurationReceived(const QString& roomJid, const QXmppDataForm& form) {
-    if (Controllers::XmppChatController* xmpp = m_Session.xmppChatController())
+    if (Controllers::XmppChatController* xmpp = m_Session ? m_Session->xmppChatController() : nullptr)
         emit xmpp->xmppRoomConfigReceived(roomJid, form, chatOf(roomJid));
 }
 

@@ -67,7 +67,8 @@ private:
     void onRefused(const QString& roomJid, int operation);
     void onConfigurationReceived(const QString& roomJid, const QXmppDataForm& form);
 
-    Corlen::Sessions::SessionManagerBase& m_Session;
+    // The session may go first, its sub-sessions after it.
+    QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::XmppService::Rooms& m_Rooms;
     Corlen::Models::ChatRoomsModel* m_Model;  // a child
     // By room address; the sessions are children.

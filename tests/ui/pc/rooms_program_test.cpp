@@ -1,0 +1,299 @@
+// Chat rooms in the whole program on the suite's Xvfb, signed in through a
+// device-management document to prosody with its multi-user chat: Bob
+// (signed in with a core of his own) makes a room and invites Alice; her
+// program shows the invitation, takes her in, keeps the room in its rooms
+// view, joins it again from the room's menu, and her room window lists
+// them both and carries their messages.
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmppDataForm.h>
+#include <gtest/gtest.h>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/active_comms.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/support/certificate_maker.h"
+#include "tests/support/document_server.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
+#include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/form_fields.h"
+#include "tests/ui/pc/support/preferences_window.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+#include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/started_program.h"
+#include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/communication_notification.h"
+#include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/libqml/components/loginwindow.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using Corlen::Controllers::CommunicationSession;
+using PondrelTest::findItem;
+using PondrelTest::Prosody;
+using TestSupport::spinUntil;
+
+constexpr int kWaitMs = 20000;
+
+class RoomsProgramTest : public PondrelTest::StartedProgram {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
+        m_Certificates = std::make_unique<TestSupport::CertificateMaker>(m_Folder.filePath(QStringLiteral("certs")));
+        ASSERT_TRUE(m_Certificates->makeCa(QStringLiteral("Test CA")));
+        ASSERT_TRUE(m_Certificates->makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                               {QStringLiteral("DNS:localhost")}));
+        ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
+        ASSERT_TRUE(m_Kamailio.state.loaded);
+        for (const auto& user : m_Kamailio.state.users)
+            m_Passwords.insert(QString::fromStdString(user.first), QString::fromStdString(user.second));
+        Prosody::Options options;
+        options.users = QStringList{QStringLiteral("alice"), QStringLiteral("bob")};
+        options.passwords = {{QStringLiteral("alice"), m_Passwords.value(QStringLiteral("alice"))},
+                             {QStringLiteral("bob"), m_Passwords.value(QStringLiteral("bob"))}};
+        options.rosters = {{QStringLiteral("alice"), {QStringLiteral("bob")}},
+                           {QStringLiteral("bob"), {QStringLiteral("alice")}}};
+        options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
+        options.key = m_Certificates->path(QStringLiteral("server.key"));
+        ASSERT_TRUE(m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options))
+            << m_Prosody.error().toStdString();
+    }
+    // The account's document, served once the program runs (the server
+    // needs its event loop).
+    void serveDocument() {
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/rooms.json"),
+                          QStringLiteral(R"({"version": 1, "services": {)"
+                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                         R"("xmpp": {"server": "127.0.0.1", "port": %3,)"
+                                         R"( "domain": "localhost", "conferenceDomain": "conference.localhost"}}})")
+                              .arg(m_Kamailio.state.sipPort)
+                              .arg(QString::fromStdString(m_Kamailio.state.domain))
+                              .arg(m_Prosody.port())
+                              .toUtf8());
+    }
+    void TearDown() override {
+        if (m_Bob && m_Bob->getSession()) {
+            m_Bob->signout();
+            spinUntil([&] { return m_Bob->getSession() == nullptr; }, kWaitMs);
+        }
+        m_Bob.reset();
+        PondrelTest::StartedProgram::TearDown();
+    }
+
+    QString document() const { return m_Documents.url(QStringLiteral("/rooms.json")); }
+
+    // Bob, signed in with a core of his own.
+    bool signInBob() {
+        m_Bob = std::make_unique<Corlen::Client>(nullptr, nullptr, QString(), false);
+        m_Bob->setSipLocalPort(m_Ports.port(1));
+        Corlen::Utils::Credentials::CredentialsData data;
+        data.setUsername(QStringLiteral("bob"));
+        data.setPassword(m_Passwords.value(QStringLiteral("bob")));
+        Corlen::Utils::Credentials::UserCredentials credentials;
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
+        m_Bob->signin(credentials, document(), nullptr, nullptr);
+        return spinUntil([&] {
+            const Corlen::Sessions::SessionManagerBase* session = m_Bob->getSession();
+            const Corlen::Sessions::SubSession* xmpp = session ? session->getXmppSubSession() : nullptr;
+            return session && session->getState() == Corlen::Sessions::SessionManagerBase::Open && xmpp &&
+                   xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+        }, kWaitMs);
+    }
+
+    // Signs Alice in through the login window.
+    void signInAlice() {
+        app().getClient()->setSipLocalPort(m_Ports.first());
+        QML::LoginWindow* login = app().getLoginWindow();
+        ASSERT_TRUE(login);
+        login->showLoginDialog(false, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+        QQuickItem* address = findItem(login->rootObject(), "teqaAddressField");
+        ASSERT_TRUE(address);
+        address->setProperty("text", QString());
+        ASSERT_TRUE(PondrelTest::typeText(login, address, document()));
+        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
+        ASSERT_TRUE(username);
+        ASSERT_TRUE(PondrelTest::typeText(login, username->property("input").value<QQuickItem*>(), QStringLiteral("alice")));
+        ASSERT_TRUE(PondrelTest::typeText(login, findItem(login->rootObject(), "passwordField"),
+                                          m_Passwords.value(QStringLiteral("alice"))));
+        QTest::keyClick(static_cast<QWindow*>(login), Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, kWaitMs))
+            << app().getClient()->signinErrorText().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+        const Corlen::Sessions::SubSession* xmpp = app().getSessionManager()->getXmppSubSession();
+        ASSERT_TRUE(xmpp);
+        ASSERT_TRUE(spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, kWaitMs));
+    }
+
+    QQuickItem* roomRow(const QString& name) {
+        for (QQuickItem* row : PondrelTest::itemsNamed(app().getMainWindow()->rootObject(), "roomRow"))
+            if (row->isVisible() && row->property("roomName").toString() == name) return row;
+        return nullptr;
+    }
+
+    QML::CommunicationsWindow* roomWindow() {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::CommunicationsWindow*>(window))
+                if (found->isVisible()) return found;
+        return nullptr;
+    }
+
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    TestSupport::PortBlock m_Ports;
+    QMap<QString, QString> m_Passwords;
+    QTemporaryDir m_Folder;
+    std::unique_ptr<TestSupport::CertificateMaker> m_Certificates;
+    Prosody m_Prosody;
+    TestSupport::DocumentServer m_Documents;  // made before the process object, listening after
+    std::unique_ptr<Corlen::Client> m_Bob;
+};
+
+TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk) {
+    ASSERT_TRUE(startWithStyle());
+    ASSERT_NO_FATAL_FAILURE(serveDocument());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(signInBob()) << m_Bob->signinErrorText().toStdString();
+    QML::MainWindow* main = app().getMainWindow();
+
+    // Bob makes a room and names it in its form.
+    Corlen::Sessions::SessionManagerBase* bobs = m_Bob->getSession();
+    Corlen::Controllers::XmppChatController* bobsRooms = bobs->xmppChatController();
+    QString roomJid;
+    QPointer<Corlen::Controllers::XmppChat> bobsChat;
+    QObject::connect(bobsRooms, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, bobsRooms,
+                     [&](const QString& jid, const QXmppDataForm& form, Corlen::Controllers::XmppChat* chat) {
+                         roomJid = jid;
+                         bobsChat = chat;
+                         QXmppDataForm named = form;
+                         PondrelTest::setValue(named, "muc#roomconfig_roomname", QStringLiteral("Design Review"));
+                         bobsRooms->roomConfigured(jid, named);
+                     });
+    bobs->getCommsSessionController()->createChat();
+    ASSERT_TRUE(spinUntil([&] { return bobsChat && bobsChat->getState() == 0; }, kWaitMs));
+    ASSERT_TRUE(roomJid.endsWith(QLatin1String("@conference.localhost"))) << roomJid.toStdString();
+
+    // He drops Alice on its window: her program shows the invitation, and
+    // choosing it takes her in.
+    CommunicationSession* bobsSession = nullptr;
+    for (CommunicationSession* session : bobs->getCommsSessionController()->commsList())
+        if (session->getChatInterface() == bobsChat) bobsSession = session;
+    ASSERT_TRUE(bobsSession);
+    const Corlen::Contacts::ContactPtr alice = bobs->contactsManager()->getContactByJid(QStringLiteral("alice@localhost"));
+    ASSERT_TRUE(alice);
+    bobsSession->addParticipants(QString::number(alice->getId()), QStringLiteral("xmpp:alice@localhost"));
+    QML::CommunicationNotification* toast = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::CommunicationNotification*>(window))
+                if (found->isVisible()) toast = found;
+        return toast != nullptr;
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    QQuickItem* header = findItem(toast->rootObject(), "header");
+    ASSERT_TRUE(header);
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(toast->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_invitation.png")));
+    QQuickItem* message = findItem(toast->rootObject(), "message");
+    ASSERT_TRUE(message);
+    QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
+                      message->mapToScene(QPointF(message->width() / 2, message->height() / 2)).toPoint());
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+
+    // Closed, the room stays in her rooms view.
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 1; }, kWaitMs));
+    QQuickItem* roomsButton = nullptr;
+    for (QQuickItem* button : PondrelTest::itemsNamed(main->rootObject(), "leftPaneButton"))
+        if (button->property("isRooms").toBool()) roomsButton = button;
+    ASSERT_TRUE(roomsButton);
+    ASSERT_TRUE(spinUntil([&] { return roomsButton->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PondrelTest::activateWindow(main));
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                      roomsButton->mapToScene(QPointF(roomsButton->width() / 2, roomsButton->height() / 2)).toPoint());
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = roomRow(QStringLiteral("Design Review"))) != nullptr; }, kWaitMs));
+    EXPECT_EQ(row->property("roomJid").toString(), roomJid);
+    EXPECT_FALSE(findItem(row, "roomJoined")->isVisible());
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/rooms_view.png")));
+
+    // Join Room from the room's menu opens its window with both in it.
+    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                          kWaitMs));
+    QStringList entries;
+    QAction* join = nullptr;
+    for (QAction* action : menu->actions()) {
+        entries << action->text();
+        if (action->text() == QLatin1String("Join Room")) join = action;
+    }
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Join Room"), QStringLiteral("Edit Room"), QString(),
+                                    QStringLiteral("Delete Room")}));
+    ASSERT_TRUE(join);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(join).center());
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
+    QStringList names;
+    for (int i = 0; i < 2; ++i) names << session->getParticipants()->index(i).data(Qt::DisplayRole).toString();
+    names.sort();
+    const Corlen::Contacts::ContactPtr bob =
+        app().getSessionManager()->contactsManager()->getContactByJid(QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("alice"), bob->getDisplayName()}));
+    EXPECT_TRUE(findItem(row, "roomJoined")->isVisible());
+
+    // Alice types into the room window; Bob's core has it, and his answer
+    // shows in her window.
+    QQuickItem* input = findItem(window->rootObject(), "messageInput");
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Shall we start?")));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    ASSERT_TRUE(bobsChat && bobsChat->getChatModel());
+    ASSERT_TRUE(spinUntil([&] { return bobsChat->getChatModel()->getLastMessage() == QLatin1String("Shall we start?"); },
+                          kWaitMs));
+    // As his chat view sends it: by the slot's name.
+    ASSERT_TRUE(QMetaObject::invokeMethod(bobsChat.data(), "sendMessage", Q_ARG(QString, QStringLiteral("Yes, go ahead"))));
+    Corlen::Models::ChatModel* alicesMessages = session->getChatInterface()->getChatModel();
+    ASSERT_TRUE(spinUntil([&] { return alicesMessages->getLastMessage() == QLatin1String("Yes, go ahead"); }, kWaitMs));
+    EXPECT_EQ(alicesMessages->getMessages().last().direction, 1);
+    // Both messages are drawn, each once, with who wrote it.
+    auto shown = [&](const QString& text) {
+        int rows = 0;
+        for (QQuickItem* item : PondrelTest::itemsNamed(window->rootObject(), "messageText"))
+            if (item->isVisible() && item->width() > 0 && item->property("text").toString().contains(text)) ++rows;
+        return rows;
+    };
+    EXPECT_TRUE(spinUntil([&] { return shown(QStringLiteral("Yes, go ahead")) == 1; }, kWaitMs));
+    EXPECT_EQ(shown(QStringLiteral("Shall we start?")), 1);
+    EXPECT_TRUE(PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_window.png")));
+}
+
+}  // namespace
