@@ -5,6 +5,8 @@
 #include <QXmppBookmarkManager.h>
 #include <QXmppBookmarkSet.h>
 #include <QXmppClient.h>
+#include <QXmppDiscoveryIq.h>
+#include <QXmppDiscoveryManager.h>
 #include <QXmppDataForm.h>
 #include <QXmppElement.h>
 #include <QXmppMessage.h>
@@ -69,11 +71,14 @@ Rooms::Rooms(Connection& connection, const QString& conferenceDomain, QObject* p
     QXmppClient* client = m_Connection.client();
     client->addExtension(m_Muc);
     client->addExtension(m_Bookmarks);
-    connect(m_Muc, &QXmppMucManager::invitationReceived, this,
-            [this](const QString& roomJid, const QString& inviter, const QString& reason) {
-                if (isJoined(roomJid)) return;
-                emit invitationReceived(key(roomJid), QXmppUtils::jidToBareJid(inviter), reason);
-            });
+    connect(m_Muc, &QXmppMucManager::invitationReceived, this, &Rooms::onInvitation);
+    if (auto* discovery = client->findExtension<QXmppDiscoveryManager>())
+        connect(discovery, &QXmppDiscoveryManager::infoReceived, this, [this](const QXmppDiscoveryIq& iq) {
+            const Invitation invitation = m_Invitations.take(iq.id());
+            if (invitation.room.isEmpty()) return;
+            const QString roomName = iq.identities().isEmpty() ? QString() : iq.identities().first().name();
+            emit invitationReceived(invitation.room, invitation.inviter, invitation.reason, roomName);
+        });
     connect(m_Bookmarks, &QXmppBookmarkManager::bookmarksReceived, this, [this](const QXmppBookmarkSet& set) {
         QList<QXmppBookmarkConference> conferences = set.conferences();
         // What the user did before the server's list came goes on top of it.
@@ -418,7 +423,27 @@ void Rooms::onMessage(QXmppMucRoom* room, const QXmppMessage& message) {
     emit messageReceived(key(room->jid()), received);
 }
 
+void Rooms::onInvitation(const QString& roomJid, const QString& inviter, const QString& reason) {
+    const QString jid = key(roomJid);
+    if (jid.isEmpty() || isJoined(jid)) return;
+    const Invitation invitation{jid, QXmppUtils::jidToBareJid(inviter).toLower(), reason};
+    // The invitation names no room: the room tells its name first.
+    auto* discovery = m_Connection.client()->findExtension<QXmppDiscoveryManager>();
+    const QString id = discovery ? discovery->requestInfo(jid) : QString();
+    if (id.isEmpty()) {
+        emit invitationReceived(invitation.room, invitation.inviter, invitation.reason, QString());
+        return;
+    }
+    if (m_Invitations.size() >= kMaxPending) m_Invitations.erase(m_Invitations.begin());
+    m_Invitations.insert(id, invitation);
+}
+
 void Rooms::onIq(const QXmppIq& iq) {
+    if (iq.type() == QXmppIq::Error && m_Invitations.contains(iq.id())) {
+        const Invitation invitation = m_Invitations.take(iq.id());
+        emit invitationReceived(invitation.room, invitation.inviter, invitation.reason, QString());
+        return;
+    }
     const auto found = m_Pending.find(iq.id());
     if (found == m_Pending.end()) return;
     const Pending pending = found.value();

@@ -121,10 +121,17 @@ signals:
     void configurationReceived(const QString& roomJid, const QXmppDataForm& form);
     void configured(const QString& roomJid);
     void membersReceived(const QString& roomJid, const QStringList& bareJids);
-    void invitationReceived(const QString& roomJid, const QString& inviter, const QString& reason);
+    // roomName: what the room calls itself; empty when it does not say.
+    void invitationReceived(const QString& roomJid, const QString& inviter, const QString& reason,
+                            const QString& roomName);
     void refused(const QString& roomJid, Corlen::XmppService::Rooms::Operation operation, const QString& reason);
 
 private:
+    struct Invitation {
+        QString room;
+        QString inviter;
+        QString reason;
+    };
     struct Pending {
         QString room;
         Operation operation;
@@ -137,6 +144,7 @@ private:
     void onJoinRefused(QXmppMucRoom* room, QXmppStanza::Error::Condition condition);
     void onMessage(QXmppMucRoom* room, const QXmppMessage& message);
     void onIq(const QXmppIq& iq);
+    void onInvitation(const QString& roomJid, const QString& inviter, const QString& reason);
     void setAffiliation(const QString& roomJid, const QString& bareJid, QXmppMucItem::Affiliation affiliation);
     void sendAdmin(const QString& roomJid, const QList<QXmppMucItem>& items, Operation operation,
                    std::function<void()> done = {});
@@ -164,6 +172,7 @@ private:
     QSet<QString> m_MemberFetches;
     QHash<QString, QString> m_ConfigurationGets;  // request id by room
     QHash<QString, Pending> m_Pending;  // by request id
+    QHash<QString, Invitation> m_Invitations;  // by the room name's request id
 };
 
 }  // namespace XmppService

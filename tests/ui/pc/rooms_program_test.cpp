@@ -6,7 +6,10 @@
 // them both and carries their messages.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -144,6 +148,102 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, kWaitMs));
     }
 
+    void signInBoth() {
+        ASSERT_TRUE(startWithStyle());
+        ASSERT_NO_FATAL_FAILURE(serveDocument());
+        ASSERT_NO_FATAL_FAILURE(signInAlice());
+        ASSERT_TRUE(signInBob()) << m_Bob->signinErrorText().toStdString();
+    }
+
+    // Bob makes a room and fills in its form: the name and what edit sets.
+    void bobMakesRoom(const QString& name, const std::function<void(QXmppDataForm&)>& edit = {}) {
+        Corlen::Sessions::SessionManagerBase* bobs = m_Bob->getSession();
+        Corlen::Controllers::XmppChatController* rooms = bobs->xmppChatController();
+        QObject::connect(rooms, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, rooms,
+                         [=](const QString& jid, const QXmppDataForm& form, Corlen::Controllers::XmppChat* chat) {
+                             m_RoomJid = jid;
+                             m_RoomName = name;
+                             m_BobsChat = chat;
+                             QXmppDataForm filled = form;
+                             PondrelTest::setValue(filled, "muc#roomconfig_roomname", name);
+                             if (edit) edit(filled);
+                             rooms->roomConfigured(jid, filled);
+                         });
+        bobs->getCommsSessionController()->createChat();
+        ASSERT_TRUE(spinUntil([&] { return m_BobsChat && m_BobsChat->getState() == 0; }, kWaitMs));
+        ASSERT_TRUE(m_RoomJid.endsWith(QLatin1String("@conference.localhost"))) << m_RoomJid.toStdString();
+        for (CommunicationSession* session : bobs->getCommsSessionController()->commsList())
+            if (session->getChatInterface() == m_BobsChat) m_BobsSession = session;
+        ASSERT_TRUE(m_BobsSession);
+    }
+
+    // Bob drops Alice on his room's window; her program shows the
+    // invitation (saved to the file), and she clicks it.
+    void bobInvitesAlice(const char* screenshot) {
+        const Corlen::Contacts::ContactPtr alice =
+            m_Bob->getSession()->contactsManager()->getContactByJid(QStringLiteral("alice@localhost"));
+        ASSERT_TRUE(alice);
+        m_BobsSession->addParticipants(QString::number(alice->getId()), QStringLiteral("xmpp:alice@localhost"));
+        QML::CommunicationNotification* toast = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (auto* found = qobject_cast<QML::CommunicationNotification*>(window))
+                    if (found->isVisible()) toast = found;
+            return toast != nullptr;
+        }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+        QQuickItem* message = findItem(toast->rootObject(), "message");
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(spinUntil([&] { return message->property("text").toString().contains(QLatin1String("bob")); }))
+            << message->property("text").toString().toStdString();
+        QQuickItem* header = findItem(toast->rootObject(), "header");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->property("text").toString(), QStringLiteral("Group Chat (%1)").arg(m_RoomName));
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        EXPECT_TRUE(toast->grabWindow().save(QString::fromUtf8(screenshot)));
+        QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
+                          message->mapToScene(QPointF(message->width() / 2, message->height() / 2)).toPoint());
+    }
+
+    // Shows the rooms view with its button and waits for the room's row.
+    QQuickItem* listedRoom(const QString& name) {
+        QML::MainWindow* main = app().getMainWindow();
+        QQuickItem* roomsButton = nullptr;
+        for (QQuickItem* button : PondrelTest::itemsNamed(main->rootObject(), "leftPaneButton"))
+            if (button->property("isRooms").toBool()) roomsButton = button;
+        EXPECT_TRUE(roomsButton);
+        if (!roomsButton) return nullptr;
+        EXPECT_TRUE(spinUntil([&] { return roomsButton->isEnabled(); }, kWaitMs));
+        EXPECT_TRUE(PondrelTest::activateWindow(main));
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                          roomsButton->mapToScene(QPointF(roomsButton->width() / 2, roomsButton->height() / 2)).toPoint());
+        QQuickItem* row = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (row = roomRow(name)) != nullptr; }, kWaitMs)) << name.toStdString();
+        return row;
+    }
+
+    // Opens the row's menu with the right button and chooses the entry.
+    void chooseFromRoomMenu(QQuickItem* row, const QString& entry) {
+        ASSERT_TRUE(row);
+        QML::MainWindow* main = app().getMainWindow();
+        ASSERT_TRUE(PondrelTest::activateWindow(main));
+        QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                              kWaitMs));
+        QStringList entries;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            entries << action->text();
+            if (action->text() == entry) chosen = action;
+        }
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("Join Room"), QStringLiteral("Edit Room"), QString(),
+                                        QStringLiteral("Delete Room")}));
+        ASSERT_TRUE(chosen);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    }
+
     QQuickItem* roomRow(const QString& name) {
         for (QQuickItem* row : PondrelTest::itemsNamed(app().getMainWindow()->rootObject(), "roomRow"))
             if (row->isVisible() && row->property("roomName").toString() == name) return row;
@@ -165,95 +265,41 @@ protected:
     Prosody m_Prosody;
     TestSupport::DocumentServer m_Documents;  // made before the process object, listening after
     std::unique_ptr<Corlen::Client> m_Bob;
+    // Bob's room.
+    QString m_RoomJid;
+    QString m_RoomName;
+    QPointer<Corlen::Controllers::XmppChat> m_BobsChat;
+    QPointer<CommunicationSession> m_BobsSession;
 };
 
 TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk) {
-    ASSERT_TRUE(startWithStyle());
-    ASSERT_NO_FATAL_FAILURE(serveDocument());
-    ASSERT_NO_FATAL_FAILURE(signInAlice());
-    ASSERT_TRUE(signInBob()) << m_Bob->signinErrorText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
     QML::MainWindow* main = app().getMainWindow();
-
-    // Bob makes a room and names it in its form.
-    Corlen::Sessions::SessionManagerBase* bobs = m_Bob->getSession();
-    Corlen::Controllers::XmppChatController* bobsRooms = bobs->xmppChatController();
-    QString roomJid;
-    QPointer<Corlen::Controllers::XmppChat> bobsChat;
-    QObject::connect(bobsRooms, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, bobsRooms,
-                     [&](const QString& jid, const QXmppDataForm& form, Corlen::Controllers::XmppChat* chat) {
-                         roomJid = jid;
-                         bobsChat = chat;
-                         QXmppDataForm named = form;
-                         PondrelTest::setValue(named, "muc#roomconfig_roomname", QStringLiteral("Design Review"));
-                         bobsRooms->roomConfigured(jid, named);
-                     });
-    bobs->getCommsSessionController()->createChat();
-    ASSERT_TRUE(spinUntil([&] { return bobsChat && bobsChat->getState() == 0; }, kWaitMs));
-    ASSERT_TRUE(roomJid.endsWith(QLatin1String("@conference.localhost"))) << roomJid.toStdString();
+    ASSERT_NO_FATAL_FAILURE(bobMakesRoom(QStringLiteral("Design Review")));
 
     // He drops Alice on its window: her program shows the invitation, and
     // choosing it takes her in.
-    CommunicationSession* bobsSession = nullptr;
-    for (CommunicationSession* session : bobs->getCommsSessionController()->commsList())
-        if (session->getChatInterface() == bobsChat) bobsSession = session;
-    ASSERT_TRUE(bobsSession);
-    const Corlen::Contacts::ContactPtr alice = bobs->contactsManager()->getContactByJid(QStringLiteral("alice@localhost"));
-    ASSERT_TRUE(alice);
-    bobsSession->addParticipants(QString::number(alice->getId()), QStringLiteral("xmpp:alice@localhost"));
-    QML::CommunicationNotification* toast = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* found = qobject_cast<QML::CommunicationNotification*>(window))
-                if (found->isVisible()) toast = found;
-        return toast != nullptr;
-    }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
-    QQuickItem* header = findItem(toast->rootObject(), "header");
-    ASSERT_TRUE(header);
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    EXPECT_TRUE(toast->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_invitation.png")));
-    QQuickItem* message = findItem(toast->rootObject(), "message");
-    ASSERT_TRUE(message);
-    QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
-                      message->mapToScene(QPointF(message->width() / 2, message->height() / 2)).toPoint());
+    ASSERT_NO_FATAL_FAILURE(bobInvitesAlice(PONDREL_ARTIFACTS_DIR "/room_invitation.png"));
     QML::CommunicationsWindow* window = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
-    ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return m_BobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+    CommunicationSession* bobsSession = m_BobsSession;
+    QPointer<Corlen::Controllers::XmppChat> bobsChat = m_BobsChat;
+    const QString roomJid = m_RoomJid;
 
     // Closed, the room stays in her rooms view.
     window->close();
     ASSERT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, kWaitMs));
     ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 1; }, kWaitMs));
-    QQuickItem* roomsButton = nullptr;
-    for (QQuickItem* button : PondrelTest::itemsNamed(main->rootObject(), "leftPaneButton"))
-        if (button->property("isRooms").toBool()) roomsButton = button;
-    ASSERT_TRUE(roomsButton);
-    ASSERT_TRUE(spinUntil([&] { return roomsButton->isEnabled(); }, kWaitMs));
-    ASSERT_TRUE(PondrelTest::activateWindow(main));
-    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
-                      roomsButton->mapToScene(QPointF(roomsButton->width() / 2, roomsButton->height() / 2)).toPoint());
     QQuickItem* row = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (row = roomRow(QStringLiteral("Design Review"))) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(row = listedRoom(QStringLiteral("Design Review")));
     EXPECT_EQ(row->property("roomJid").toString(), roomJid);
     EXPECT_FALSE(findItem(row, "roomJoined")->isVisible());
+    EXPECT_EQ(findItem(row, "roomName")->property("text").toString(), QStringLiteral("Design Review"));
     EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/rooms_view.png")));
 
     // Join Room from the room's menu opens its window with both in it.
-    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
-                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          kWaitMs));
-    QStringList entries;
-    QAction* join = nullptr;
-    for (QAction* action : menu->actions()) {
-        entries << action->text();
-        if (action->text() == QLatin1String("Join Room")) join = action;
-    }
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Join Room"), QStringLiteral("Edit Room"), QString(),
-                                    QStringLiteral("Delete Room")}));
-    ASSERT_TRUE(join);
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(join).center());
+    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(row, QStringLiteral("Join Room")));
     ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
     CommunicationSession* session = window->getSession();
     ASSERT_TRUE(session);
@@ -294,6 +340,47 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     EXPECT_TRUE(PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_window.png")));
+}
+
+TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsIt) {
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
+    ASSERT_NO_FATAL_FAILURE(bobMakesRoom(QStringLiteral("Budget"), [](QXmppDataForm& form) {
+        PondrelTest::setValue(form, "muc#roomconfig_membersonly", false);
+        PondrelTest::setValue(form, "muc#roomconfig_passwordprotectedroom", true);
+        PondrelTest::setValue(form, "muc#roomconfig_roomsecret", QStringLiteral("open-sesame"));
+    }));
+
+    // The invitation carries no password: the room asks for it.
+    ASSERT_NO_FATAL_FAILURE(bobInvitesAlice(PONDREL_ARTIFACTS_DIR "/room_password_invitation.png"));
+    Widgets::Conference::XmppPasswordDialog* prompt = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Widgets::Conference::XmppPasswordDialog*>(widget))
+                if (found->isVisible()) prompt = found;
+        return prompt != nullptr;
+    }, kWaitMs));
+    auto* error = prompt->findChild<QLabel*>(QStringLiteral("errorLabel"));
+    auto* password = prompt->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    auto* ok = prompt->findChild<QPushButton*>(QStringLiteral("okButton"));
+    ASSERT_TRUE(error && password && ok);
+    EXPECT_EQ(error->text(), QStringLiteral("A password is required to enter this room"));
+    EXPECT_FALSE(ok->isEnabled());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(prompt->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_password.png")));
+    QTest::keyClicks(password, QStringLiteral("open-sesame"));
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return m_BobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return roomWindow() != nullptr; }, kWaitMs));
+
+    // Editing another's room shows the server's refusal.
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    const int before = boxes().count();
+    QQuickItem* row = nullptr;
+    ASSERT_NO_FATAL_FAILURE(row = listedRoom(QStringLiteral("Budget")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(row, QStringLiteral("Edit Room")));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > before; }, kWaitMs));
+    EXPECT_EQ(boxes().last().text, QStringLiteral("You are not the owner of this room. Only the owner can edit the room."));
 }
 
 }  // namespace

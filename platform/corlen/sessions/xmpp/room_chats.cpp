@@ -78,12 +78,12 @@ RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
     });
     connect(&rooms, &Rooms::destroyed, this, &RoomChats::end);
     connect(&rooms, &Rooms::invitationReceived, this,
-            [this](const QString& roomJid, const QString& inviter, const QString& reason) {
+            [this](const QString& roomJid, const QString& inviter, const QString& reason, const QString& roomName) {
                 if (chatOf(roomJid) || !m_Session) return;
                 const Contacts::Contacts* contacts = m_Session->contactsManager().data();
                 const Contacts::IContact* contact = contacts ? contacts->getContactByJid(inviter).data() : nullptr;
                 const QString who = contact && !contact->getDisplayName().isEmpty() ? contact->getDisplayName() : inviter;
-                make(roomJid, true, reason.isEmpty() ? who : who + QStringLiteral(": ") + reason);
+                make(roomJid, true, reason.isEmpty() ? who : who + QStringLiteral(": ") + reason, roomName);
             });
 }
 
@@ -157,7 +157,7 @@ void RoomChats::inviteContacts(const QString& roomJid, const QString& contactIds
     invite(roomJid, jids);
 }
 
-RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& reason) {
+RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& reason, const QString& roomName) {
     auto* session = new CommunicationSession(this);
     auto* chat = new RoomChat(roomJid, m_Rooms, m_Session->contactsManager(), *session);
     session->setChatInterface(chat);
@@ -173,6 +173,7 @@ RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& 
     // Asked for by the user, its window comes forward.
     chat->setUserCreatedRoom(!incoming);
     chat->setReasonText(reason);
+    if (!roomName.isEmpty()) chat->setContactName(roomName);
     chat->setTimeStamp(QDateTime::currentDateTime());
     m_Sessions.insert(roomJid, session);
     connect(session, &CommunicationSession::closeRequested, this, [this, roomJid, chat] {

@@ -61,7 +61,10 @@ public:
     void inviteContacts(const QString& roomJid, const QString& contactIds);
 
 private:
-    RoomChat* make(const QString& roomJid, bool incoming, const QString& reason = QString());
+    // reason: what an invitation's notification says; roomName: the name
+    // when the room's own is not known yet.
+    RoomChat* make(const QString& roomJid, bool incoming, const QString& reason = QString(),
+                   const QString& roomName = QString());
     void end(const QString& roomJid);
     void onJoinRefused(const QString& roomJid, int refusal);
     void onRefused(const QString& roomJid, int operation);

@@ -55,8 +55,8 @@ struct User {
         QObject::connect(rooms.get(), &Rooms::refused,
                          [this](const QString&, Rooms::Operation operation, const QString&) { refused << operation; });
         QObject::connect(rooms.get(), &Rooms::invitationReceived,
-                         [this](const QString& room, const QString& from, const QString&) {
-                             invitations << room + QLatin1Char(' ') + from;
+                         [this](const QString& room, const QString& from, const QString&, const QString& name) {
+                             invitations << room + QLatin1Char(' ') + from + QLatin1Char(' ') + name;
                          });
         QObject::connect(rooms.get(), &Rooms::kicked, [this](const QString& room, const QString&) { kicks << room; });
         QObject::connect(rooms.get(), &Rooms::left, [this](const QString& room) { lefts << room; });
@@ -207,7 +207,7 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
 
     alice->rooms->invite(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return !bob->invitations.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(bob->invitations.first(), jid + QStringLiteral(" alice@localhost"));
+    EXPECT_EQ(bob->invitations.first(), jid + QStringLiteral(" alice@localhost Project"));
     ASSERT_TRUE(bob->join(jid));
     ASSERT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 2; }, kWaitMs));
     const Occupant invited = alice->occupant(jid, QStringLiteral("bob"));
