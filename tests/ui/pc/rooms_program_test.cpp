@@ -312,6 +312,9 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     ASSERT_TRUE(bob);
     EXPECT_EQ(names, (QStringList{QStringLiteral("alice"), bob->getDisplayName()}));
     EXPECT_TRUE(findItem(row, "roomJoined")->isVisible());
+    // Without a subject the window goes by the room's name.
+    EXPECT_TRUE(spinUntil([&] { return window->title().startsWith(QLatin1String("Design Review")); }, kWaitMs))
+        << window->title().toStdString();
 
     // Alice types into the room window; Bob's core has it, and his answer
     // shows in her window.

@@ -45,13 +45,14 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
     setChatType(Room);
     setChatModel(m_Messages);
     setContactName(rooms.name(roomJid));
-    setSubject(rooms.subject(roomJid));
+    updateTitle();
     connect(&rooms, &Rooms::messageReceived, this, &RoomChat::onMessage);
     connect(&rooms, &Rooms::occupantsChanged, this, &RoomChat::onOccupants);
-    connect(&rooms, &Rooms::subjectChanged, this, [this](const QString& jid, const QString& subject) {
-        if (jid != m_Jid) return;
-        setSubject(subject);
-        emit subjectChanged();
+    connect(&rooms, &Rooms::subjectChanged, this, [this](const QString& jid) {
+        if (jid == m_Jid) updateTitle();
+    });
+    connect(&rooms, &Rooms::nameChanged, this, [this](const QString& jid) {
+        if (jid == m_Jid) updateTitle();
     });
     connect(&rooms, &Rooms::kicked, this, [this](const QString& jid, const QString& reason) {
         if (jid == m_Jid) emit kicked(reason);
@@ -60,6 +61,15 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
         if (jid == m_Jid && operation == Rooms::Operation::Send) emit messageSendingFailed();
     });
     onOccupants(roomJid);
+}
+
+void RoomChat::updateTitle() {
+    // The window's title; a room without a subject goes by its name.
+    const QString subject = m_Rooms.subject(m_Jid);
+    const QString title = subject.isEmpty() ? m_Rooms.name(m_Jid) : subject;
+    if (title.isEmpty() || title == getSubject()) return;
+    setSubject(title);
+    emit subjectChanged();
 }
 
 void RoomChat::sendMessage(const QString& text) {

@@ -51,6 +51,7 @@ private:
     void onMessage(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
     void onOccupants(const QString& roomJid);
     Corlen::Contacts::IContact* contactFor(const QString& jid, const QString& nick);
+    void updateTitle();
 
     const QString m_Jid;
     Corlen::XmppService::Rooms& m_Rooms;

@@ -29,6 +29,9 @@ namespace {
 
 // The chat's state while its room is being made.
 constexpr int kRoomBeingCreated = 4;
+// Invitations not yet answered, each with its notification; more are
+// dropped, so that others cannot pile them up.
+constexpr int kMaxOpenInvitations = 16;
 
 Controllers::ChatError::ChatRoomJoinError joinErrorOf(Rooms::JoinRefusal refusal) {
     using namespace Controllers::ChatError;
@@ -77,9 +80,15 @@ RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
         if (RoomChat* chat = chatOf(roomJid)) chat->setState(0);
     });
     connect(&rooms, &Rooms::destroyed, this, &RoomChats::end);
+    connect(&rooms, &Rooms::joined, this, [this](const QString& roomJid) { m_Invited.remove(roomJid); });
     connect(&rooms, &Rooms::invitationReceived, this,
             [this](const QString& roomJid, const QString& inviter, const QString& reason, const QString& roomName) {
                 if (chatOf(roomJid) || !m_Session) return;
+                if (m_Invited.size() >= kMaxOpenInvitations) {
+                    OVRA_WARN << "Invitation to " << roomJid << " dropped: too many unanswered";
+                    return;
+                }
+                m_Invited.insert(roomJid);
                 const Contacts::Contacts* contacts = m_Session->contactsManager().data();
                 const Contacts::IContact* contact = contacts ? contacts->getContactByJid(inviter).data() : nullptr;
                 const QString who = contact && !contact->getDisplayName().isEmpty() ? contact->getDisplayName() : inviter;
@@ -196,6 +205,7 @@ RoomChat* RoomChats::make(const QString& roomJid, bool incoming, const QString& 
 }
 
 void RoomChats::end(const QString& roomJid) {
+    m_Invited.remove(roomJid);
     CommunicationSession* session = m_Sessions.take(roomJid);
     if (!session) return;
     if (Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,7 @@ private:
     Corlen::Models::ChatRoomsModel* m_Model;  // a child
     // By room address; the sessions are children.
     QHash<QString, QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;
+    QSet<QString> m_Invited;
 };
 
 }  // namespace Xmpp

@@ -9,10 +9,17 @@
 
 #include <memory>
 
+#include "platform/corlen/client.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/xmpp_service/connection.h"
 #include "platform/corlen/xmpp_service/rooms.h"
 #include "tests/support/certificate_maker.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/gui_application.h"
 #include "tests/ui/pc/support/form_fields.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -290,6 +297,71 @@ TEST_F(XmppRoomsProsodyTest, AJoiningMemberGetsTheHistoryAndTheSubject) {
     EXPECT_TRUE(bob->hasMessage(QStringLiteral("alice"), QStringLiteral("second"), true));
     EXPECT_FALSE(bob->messages.first().own);
     EXPECT_LE(bob->messages.first().stamp, bob->messages.last().stamp);
+}
+
+// A core signed in through a document of the XMPP server with its
+// conference service, as the program signs in.
+class Core {
+public:
+    Core() : client(nullptr, nullptr, QString(), false) {}
+    ~Core() {
+        if (!client.getSession()) return;
+        client.signout();
+        spinUntil([&] { return client.getSession() == nullptr; }, kWaitMs);
+    }
+    bool signIn(const QString& document, const QString& user) {
+        Corlen::Utils::Credentials::CredentialsData data;
+        data.setUsername(user);
+        data.setPassword(Prosody::password(user));
+        Corlen::Utils::Credentials::UserCredentials credentials;
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform, data);
+        client.signin(credentials, document, nullptr, nullptr);
+        return spinUntil([&] {
+            const Corlen::Sessions::SessionManagerBase* session = client.getSession();
+            const Corlen::Sessions::SubSession* xmpp = session ? session->getXmppSubSession() : nullptr;
+            return session && session->getState() == Corlen::Sessions::SessionManagerBase::Open && xmpp &&
+                   xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+        }, kWaitMs);
+    }
+    Corlen::Controllers::CommsSessionController* comms() const {
+        return client.getSession()->getCommsSessionController();
+    }
+
+    Corlen::Client client;
+};
+
+TEST_F(XmppRoomsProsodyTest, UnansweredInvitationsAreHeldToSixteen) {
+    ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/rooms.json"),
+                    QStringLiteral(R"({"version": 1, "services": {"xmpp": {"server": "127.0.0.1", "port": %1,)"
+                                   R"( "domain": "localhost", "conferenceDomain": "conference.localhost"}}})")
+                        .arg(m_Prosody.port())
+                        .toUtf8());
+    Ovra::Test::LogCapture log;
+    Core alice;
+    ASSERT_TRUE(alice.signIn(documents.url(QStringLiteral("/rooms.json")), QStringLiteral("alice")));
+    int invitations = 0;
+    QObject::connect(alice.comms(), &Corlen::Controllers::CommsSessionController::sessionCreated, alice.comms(),
+                     [&](Corlen::Controllers::CommunicationSession*, bool incoming) { invitations += incoming; });
+
+    // Carol asks her into twenty rooms; the last four are dropped.
+    auto carol = signIn("carol");
+    for (int i = 0; i < 20; ++i) {
+        const QString jid = carol->createRoom(QStringLiteral("Room %1").arg(i));
+        ASSERT_FALSE(jid.isEmpty());
+        carol->rooms->invite(jid, QStringLiteral("alice@localhost"));
+    }
+    auto dropped = [&] {
+        int lines = 0;
+        for (const std::string& line : log.messages())
+            lines += line.find("dropped: too many unanswered") != std::string::npos;
+        return lines;
+    };
+    ASSERT_TRUE(spinUntil([&] { return dropped() == 4; }, kWaitMs)) << invitations;
+    EXPECT_EQ(invitations, 16);
+    EXPECT_EQ(alice.comms()->commsList().size(), 16);
 }
 
 }  // namespace
