@@ -40,6 +40,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -222,9 +223,11 @@ protected:
         return row;
     }
 
-    // Opens the row's menu with the right button and chooses the entry.
-    void chooseFromRoomMenu(QQuickItem* row, const QString& entry) {
-        ASSERT_TRUE(row);
+    // Opens the listed room's menu with the right button and chooses the
+    // entry. (The list's rows are made again when the rooms change.)
+    void chooseFromRoomMenu(const QString& room, const QString& entry) {
+        QQuickItem* row = roomRow(room);
+        ASSERT_TRUE(row) << room.toStdString();
         QML::MainWindow* main = app().getMainWindow();
         ASSERT_TRUE(PondrelTest::activateWindow(main));
         QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier,
@@ -299,7 +302,7 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/rooms_view.png")));
 
     // Join Room from the room's menu opens its window with both in it.
-    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(row, QStringLiteral("Join Room")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(QStringLiteral("Design Review"), QStringLiteral("Join Room")));
     ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
     CommunicationSession* session = window->getSession();
     ASSERT_TRUE(session);
@@ -311,7 +314,10 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
         app().getSessionManager()->contactsManager()->getContactByJid(QStringLiteral("bob@localhost"));
     ASSERT_TRUE(bob);
     EXPECT_EQ(names, (QStringList{QStringLiteral("alice"), bob->getDisplayName()}));
-    EXPECT_TRUE(findItem(row, "roomJoined")->isVisible());
+    EXPECT_TRUE(spinUntil([&] {
+        QQuickItem* joined = roomRow(QStringLiteral("Design Review"));
+        return joined && findItem(joined, "roomJoined")->isVisible();
+    }, kWaitMs));
     // Without a subject the window goes by the room's name.
     EXPECT_TRUE(spinUntil([&] { return window->title().startsWith(QLatin1String("Design Review")); }, kWaitMs))
         << window->title().toStdString();
@@ -345,7 +351,7 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_window.png")));
 }
 
-TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsIt) {
+TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDeletesIt) {
     ASSERT_NO_FATAL_FAILURE(signInBoth());
     ASSERT_NO_FATAL_FAILURE(bobMakesRoom(QStringLiteral("Budget"), [](QXmppDataForm& form) {
         PondrelTest::setValue(form, "muc#roomconfig_membersonly", false);
@@ -379,11 +385,29 @@ TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsIt) 
     // Editing another's room shows the server's refusal.
     boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     const int before = boxes().count();
-    QQuickItem* row = nullptr;
-    ASSERT_NO_FATAL_FAILURE(row = listedRoom(QStringLiteral("Budget")));
-    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(row, QStringLiteral("Edit Room")));
+    ASSERT_TRUE(listedRoom(QStringLiteral("Budget")));
+    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(QStringLiteral("Budget"), QStringLiteral("Edit Room")));
     ASSERT_TRUE(spinUntil([&] { return boxes().count() > before; }, kWaitMs));
     EXPECT_EQ(boxes().last().text, QStringLiteral("You are not the owner of this room. Only the owner can edit the room."));
+
+    // So does deleting it, once confirmed.
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    const int edited = boxes().count();
+    ASSERT_NO_FATAL_FAILURE(chooseFromRoomMenu(QStringLiteral("Budget"), QStringLiteral("Delete Room")));
+    Dialogs::DeleteRoomDialog* confirmation = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Dialogs::DeleteRoomDialog*>(widget))
+                if (found->isVisible()) confirmation = found;
+        return confirmation != nullptr;
+    }, kWaitMs));
+    auto* yes = confirmation->findChild<QPushButton*>(QStringLiteral("yesButton"));
+    ASSERT_TRUE(yes);
+    QTest::mouseClick(yes, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > edited; }, kWaitMs));
+    EXPECT_EQ(boxes().last().text,
+              QStringLiteral("You are not the owner of this room. Only the owner can delete the room."));
+    EXPECT_TRUE(roomRow(QStringLiteral("Budget")));
 }
 
 }  // namespace

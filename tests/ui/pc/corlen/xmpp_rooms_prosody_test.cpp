@@ -299,6 +299,28 @@ TEST_F(XmppRoomsProsodyTest, AJoiningMemberGetsTheHistoryAndTheSubject) {
     EXPECT_LE(bob->messages.first().stamp, bob->messages.last().stamp);
 }
 
+TEST_F(XmppRoomsProsodyTest, ACancelledFormLeavesAnEditedRoomAsItWasAndANewOneUnmade) {
+    auto alice = signIn("alice");
+    const QString kept = alice->createRoom(QStringLiteral("Kept"));
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_TRUE(alice->fetchForm(kept));
+    alice->rooms->cancelConfiguration(kept);
+    ASSERT_TRUE(alice->fetchForm(kept));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_roomname").toString(), QStringLiteral("Kept"));
+    EXPECT_TRUE(alice->rooms->isJoined(kept));
+
+    const int before = alice->forms;
+    const QString unmade = alice->rooms->create();
+    ASSERT_TRUE(spinUntil([&] { return alice->forms > before; }, kWaitMs));
+    EXPECT_TRUE(alice->rooms->isBeingCreated(unmade));
+    alice->rooms->cancelConfiguration(unmade);
+    ASSERT_TRUE(spinUntil([&] { return alice->lefts.contains(unmade); }, kWaitMs));
+    EXPECT_FALSE(alice->rooms->isBeingCreated(unmade));
+    EXPECT_EQ(alice->rooms->bookmarks().size(), 1);
+    EXPECT_TRUE(alice->hasBookmark(kept, QStringLiteral("Kept")));
+    EXPECT_TRUE(alice->refused.isEmpty());
+}
+
 // A core signed in through a document of the XMPP server with its
 // conference service, as the program signs in.
 class Core {
