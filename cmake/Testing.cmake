@@ -2,6 +2,10 @@
 # A fourth argument runs every case through that launcher.
 function(pondrel_gtest_executable name sources libs)
   add_executable(${name} ${sources})
+  # Test files of one executable compile in batches: each batch parses the
+  # test framework's and Qt's headers and emits their instantiations once.
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ${PONDREL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_warnings(${name})
   if(SANITIZE MATCHES "thread")

@@ -4,6 +4,7 @@
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUuid>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/conference_room/conference_room.h"
@@ -339,7 +340,17 @@ void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QStri
     account.server.domain = xmpp.domain.isEmpty() ? xmpp.server : xmpp.domain;
     account.user = user;
     account.password = password;
+    // A resource of this sign-in's own: the account's other devices stay
+    // connected beside it.
+    account.resource = QStringLiteral("pondrel-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     m_XmppSession = new Sessions::XmppSession(QStringLiteral("XMPP"), this);
+    // Each user's conversations in his own folder, each account's apart.
+    if (!m_UserFolder.isEmpty()) {
+        QString folder = account.bareJid();
+        folder.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9@._-]")), QStringLiteral("_"));
+        if (folder.startsWith(QLatin1Char('.'))) folder.prepend(QLatin1Char('_'));
+        m_XmppSession->setHistoryFolder(m_UserFolder + QStringLiteral("/chats/") + folder);
+    }
     if (alone) {
         announce(m_Session, SessionManagerBase::ConnectingXmpp);
         connect(m_XmppSession, &Sessions::XmppSession::connected, this, &Client::openSession);

@@ -30,7 +30,8 @@ CallRequester::CallRequester(Sessions::SessionManagerBase* session, QObject* par
 
 void CallRequester::run(ActionData& data, Source& source) {
     // A run that waits for the user's word is not a call yet.
-    if (!Action::isCallAction(data.getId()) || data.awaitsConfirmation()) return;
+    const bool chat = data.getId() == Action::Chat;
+    if ((!chat && !Action::isCallAction(data.getId())) || data.awaitsConfirmation()) return;
     Controllers::CommsSessionController* comms =
         m_Session ? m_Session->getCommsSessionController() : nullptr;
     if (!comms) return;
@@ -38,7 +39,10 @@ void CallRequester::run(ActionData& data, Source& source) {
     for (const QPointer<Contacts::IContact>& contact : contactsOfSource(source))
         if (contact) contacts << Contacts::ContactPtr(contact.data());
     if (contacts.isEmpty()) return;
-    comms->createCall(contacts, keyFor(data, contacts), Action::Id(data.getId()));
+    if (chat)
+        comms->createChat(contacts, contacts.size() > 1);
+    else
+        comms->createCall(contacts, keyFor(data, contacts), Action::Id(data.getId()));
 }
 
 }  // namespace Actions

@@ -12,8 +12,9 @@ namespace Actions {
 class ActionData;
 class Source;
 
-// Runs the call actions of the providers it watches: the contacts behind the
-// action's source become one call request of the session's controller.
+// Runs the call and chat actions of the providers it watches: the contacts
+// behind the action's source become one call or chat request of the
+// session's controller.
 class CallRequester : public QObject {
     Q_OBJECT
 public:

@@ -148,7 +148,8 @@ public:
     void announceClosed() { emit closed(this); }
 
 public slots:
-    void sendMessage(const QString& text) { m_Sent << text; }
+    // A chat over a service sends it; the bare chat records it.
+    virtual void sendMessage(const QString& text) { m_Sent << text; }
     void requestRoomConfiguration() { ++m_ConfigurationRequests; }
     // Ends the chat.
     void close() { ++m_Closes; }

@@ -176,6 +176,7 @@ public slots:
     void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
         ++m_Requests;
         if (group) m_GroupChatSizes << contacts.size();
+        emit chatRequested(contacts, group);
     }
     void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
         Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
@@ -231,6 +232,8 @@ signals:
     void checkShareAutoAccept(Corlen::Controllers::CommunicationSession* session, bool& allowAutoAccept);
     void sessionModified(Corlen::Controllers::CommunicationSession* session);
     // A call was asked for; the signed-in service places it.
+    // A chat was asked for; the signed-in chat service opens it.
+    void chatRequested(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group);
     void callRequested(const QList<Corlen::Contacts::ContactPtr>& contacts,
                        Corlen::Contacts::Properties::Key key, Corlen::Actions::Action::Id action);
     // An emergency number was dialled, which the service cannot call.

@@ -50,6 +50,14 @@ protected:
     TScraperThread& scraper();
     void setTick(quint64 tick) { sTick = tick; }
 
+    // For a case whose observer captures its locals: the scraper thread
+    // calls the observer until it stops, so the guard, made after the
+    // locals, stops the thread before they go.
+    struct StopsScraperFirst {
+        ScraperTest* test;
+        ~StopsScraperFirst() { test->fScraper.reset(); }
+    };
+
     QList<TSeenReport> reports() const;
     QList<TSeenReport> reportsOf(const TAppShare* share) const;
     // Spins until the share got count reports in all.

@@ -283,6 +283,7 @@ TEST_F(ScraperTest, WakeUpDuringACycleIsServedByTheNext) {
         if (report.fClient->fShare == glimpse && report.screen(report.fRect).pixel(5, 5) == ScreenPattern(0, 5, 5))
             captured = true;
     });
+    const StopsScraperFirst stopsFirst{this};
     scraper().addClient(holder);
     scraper().addClient(glimpse);
     ASSERT_FALSE(scraper().timerActive());
@@ -317,6 +318,7 @@ TEST_F(ScraperTest, MainThreadChangesWhileCyclesRun) {
         if (report.fClient->fShare == removed.load()) ++afterRemoval;
         ++seen;
     });
+    const StopsScraperFirst stopsFirst{this};
     TAppShare* steady = regionShare("s", QRegion(0, 0, 100, 100));
     scraper().addClient(steady);
     for (int round = 0; round < 30; ++round) {
@@ -357,6 +359,7 @@ TEST_F(ScraperTest, DestroyedDuringACycleEndsAfterIt) {
         inCycle = true;
         while (!deleting) QThread::yieldCurrentThread();
     });
+    const StopsScraperFirst stopsFirst{this};
     scraper().addClient(share);
     scraper().scrapeNow(share, true);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return inCycle.load(); }));
@@ -373,6 +376,7 @@ TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
     SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
     std::atomic<int> reports{0};
     TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    const StopsScraperFirst stopsFirst{this};
     for (int round = 0; round < 10; ++round) {
         TAppShare* share = regionShare(QStringLiteral("c%1").arg(round), QRegion(0, 0, 60, 40));
         fShares.removeOne(share);

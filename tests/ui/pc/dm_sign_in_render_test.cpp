@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QUrl>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -31,9 +33,11 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/support/port_block.h"
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
+#include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -62,30 +66,10 @@ class DmSignInTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override { ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick()); }
 
-    void type(QQuickItem* field, const QString& text) {
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(PondrelTest::typeText(app().getLoginWindow(), field, text));
-    }
-
-    // Types the address first: editing it empties the user name.
     void signIn(const QString& address, const std::string& user, const std::string& password) {
-        QPointer<QML::LoginWindow> login = app().getLoginWindow();
-        ASSERT_TRUE(login);
-        login->showLoginDialog(false, false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        QQuickItem* field = findItem(login->rootObject(), "teqaAddressField");
-        ASSERT_TRUE(field);
-        field->setProperty("text", QString());
-        type(field, address);
-        QQuickItem* username = findItem(login->rootObject(), "usernameBox");
-        ASSERT_TRUE(username);
-        type(username->property("input").value<QQuickItem*>(), QString::fromStdString(user));
-        type(findItem(login->rootObject(), "passwordField"), QString::fromStdString(password));
-        EXPECT_EQ(login->getTeqaAddress(), address);
-        QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
-        ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << app().getClient()->signinErrorText().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+        const QString error = PondrelTest::signInThroughLoginWindow(app(), address, QString::fromStdString(user),
+                                                                    QString::fromStdString(password));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     void signOut() {
@@ -258,6 +242,9 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
     EXPECT_NE(kamailio.state.kamcmd({"ul.dump"}).find(kamailio.state.users.at(0).first), std::string::npos);
+    // Registered, and the account has no chat service: no banner.
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::bannerTexts(app().getMainWindow()->rootObject()).isEmpty(); }))
+        << PondrelTest::bannerTexts(app().getMainWindow()->rootObject()).join('|').toStdString();
     EXPECT_TRUE(trayOffersAvailability());
     EXPECT_TRUE(volumeSliderShown());
     // The call pages are there at the first sign-in already.
@@ -374,6 +361,16 @@ TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
         << xmppLog();
     EXPECT_EQ(bobsPresence()->statusText(), QStringLiteral("In a meeting"));
     QML::MainWindow* window = app().getMainWindow();
+    // The list draws Bob's row with his busy icon and its status line, and
+    // nothing says the chat service is down.
+    QQuickItem* bobsRow = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (bobsRow = PondrelTest::contactRowOf(window->rootObject(), bobJid)) != nullptr; }, 10000))
+        << findItem(window->rootObject(), "contactListEmptyText")->property("text").toString().toStdString();
+    EXPECT_EQ(bobsRow->property("secondLine").toString(), QStringLiteral("In a meeting"));
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::expectDrawnPresenceIcon(window, bobsRow, QStringLiteral("presence_busy.png")));
+    EXPECT_FALSE(window->property("xmppError").toBool());
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::bannerTexts(window->rootObject()).isEmpty(); }))
+        << PondrelTest::bannerTexts(window->rootObject()).join('|').toStdString();
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
 

@@ -82,7 +82,10 @@ void releaseLoop() {
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
-    : QObject(parent), m_Account(std::move(account)), m_Timings(timings) {
+    : QObject(parent),
+      m_Account(std::move(account)),
+      m_Timings(timings),
+      m_SubSession(new SubSession(QStringLiteral("SIP"), this, SubSession::SIP)) {
     m_SignOutDeadline.setSingleShot(true);
     connect(&m_SignOutDeadline, &QTimer::timeout, this, &SipSession::finishSignOut);
 }
@@ -102,6 +105,7 @@ SipSession::~SipSession() {
 void SipSession::setResolver(Resolver lookup) { resolver() = std::move(lookup); }
 
 void SipSession::start() {
+    m_SubSession->setState(SubSession::Connecting);
     if (!m_HoldsLoop) holdLoop();
     m_HoldsLoop = true;
     const QString host = m_Account.server.host;
@@ -172,10 +176,13 @@ void SipSession::fail(Error error) {
         m_Stack->Terminate();
         m_Closed = true;
     }
+    m_SubSession->setState(SubSession::Failed);
     emit failed(error);
 }
 
 void SipSession::onRegistered() {
+    m_SubSession->setReconnectionActive(false);
+    m_SubSession->setState(SubSession::Connected);
     if (!m_Opened) {
         m_Opened = true;
         OVRA_INFO << "Registered";
@@ -210,11 +217,14 @@ void SipSession::onLost() {
     OVRA_WARN << "Registration lost; registering again";
     if (m_Reconnecting) return;
     m_Reconnecting = true;
+    m_SubSession->setReconnectionActive(true);
+    m_SubSession->setState(SubSession::Connecting);
     emit reconnectingChanged(true);
 }
 
 void SipSession::attach(SessionManagerBase& session) {
     m_Session = &session;
+    session.setSubSession(m_SubSession);
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
@@ -410,6 +420,7 @@ void SipSession::finishSignOut() {
     m_Calls = nullptr;
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
+    m_SubSession->setState(SubSession::Disconnected);
     // Nothing outlives the sign-out: a removal still unanswered lets go of
     // the stack now, not when its transaction gives up. Queued, as this may
     // run inside the keeper's own callback.

@@ -122,6 +122,8 @@ private:
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    // The registration's state as the session's SIP sub-session shows it.
+    Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;
     bool m_Opened = false;
     bool m_Reconnecting = false;

@@ -42,7 +42,7 @@ public:
     Corlen::Controllers::CommunicationSession& session() const { return m_Session; }
 
 public slots:
-    void sendMessage(const QString& text);
+    void sendMessage(const QString& text) override;
     void requestRoomConfiguration();
     // Leaves the room.
     void close();

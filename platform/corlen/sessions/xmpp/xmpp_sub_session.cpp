@@ -4,8 +4,10 @@
 #include "platform/corlen/utils/location.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
+#include "platform/corlen/sessions/xmpp/xmpp_chats.h"
 #include "platform/corlen/sessions/xmpp/xmpp_locations.h"
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
+#include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/connection.h"
 #include "platform/corlen/xmpp_service/rooms.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
@@ -23,6 +25,8 @@ XmppSession::XmppSession(const QString& name, QObject* parent) : SubSession(name
 XmppSession::~XmppSession() {
     // What works on the client goes before it.
     delete m_RoomChats;
+    delete m_Chats;
+    delete m_ChatChannel;
     delete m_Contacts;
     delete m_Locations;
     delete m_Rooms;
@@ -37,6 +41,7 @@ void XmppSession::open(const XmppService::Account& account, const XmppService::T
     m_Roster = new XmppService::RosterFeed(*m_Connection, this);
     m_Rooms = new XmppService::Rooms(*m_Connection, conferenceDomain, this);
     m_VCards = new XmppService::VCards(*m_Connection, this);
+    m_ChatChannel = new XmppService::ChatChannel(*m_Connection, *m_Roster, this);
     m_ClientHolder = new Xmpp::Session(m_Connection->client(), this);
     m_ContactDataService = new Services::Xmpp::XmppContactDataService(this);
     m_ContactDataService->setSource(m_VCards);
@@ -64,6 +69,7 @@ void XmppSession::attach(SessionManagerBase& session) {
                                               m_Connection->bareJid(), this);
     }
     m_RoomChats = new Xmpp::RoomChats(session, *m_Rooms, this);
+    m_Chats = new Xmpp::XmppChats(session, *m_ChatChannel, m_HistoryFolder, m_Connection->bareJid(), this);
     updateSessionStatus();
 }
 
@@ -76,6 +82,9 @@ void XmppSession::close() {
 bool XmppSession::isRosterReceived() const { return m_Roster && m_Roster->isReceived(); }
 
 void XmppSession::followState() {
+    // The session's view of the service first: whoever hears the new state
+    // reads it at once.
+    updateSessionStatus();
     switch (m_Connection->state()) {
     case Connection::State::Idle:
         setState(Idle);
@@ -105,7 +114,6 @@ void XmppSession::followState() {
         setState(Failed);
         break;
     }
-    updateSessionStatus();
 }
 
 void XmppSession::updateSessionStatus() {

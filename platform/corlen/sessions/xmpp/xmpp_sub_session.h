@@ -10,6 +10,7 @@
 
 namespace Corlen {
 namespace XmppService {
+class ChatChannel;
 class Connection;
 class RosterFeed;
 class Rooms;
@@ -19,6 +20,7 @@ namespace Sessions {
 namespace Xmpp {
 class RosterContacts;
 class RoomChats;
+class XmppChats;
 class Session;
 class XmppLocations;
 }  // namespace Xmpp
@@ -46,6 +48,9 @@ public:
     // Hands the session its client and the contacts their roster and
     // presence.
     void attach(Corlen::Sessions::SessionManagerBase& session);
+    // Where attach() keeps the one-to-one conversations; none: in memory.
+    void setHistoryFolder(const QString& folder) { m_HistoryFolder = folder; }
+    Xmpp::XmppChats* chats() const { return m_Chats; }
     // Goes offline and closes the connection; Disconnected at once.
     void close();
     bool isRosterReceived() const;
@@ -78,6 +83,9 @@ private:
     Xmpp::RoomChats* m_RoomChats = nullptr;
     Xmpp::RosterContacts* m_Contacts = nullptr;
     Xmpp::XmppLocations* m_Locations = nullptr;
+    Corlen::XmppService::ChatChannel* m_ChatChannel = nullptr;
+    Xmpp::XmppChats* m_Chats = nullptr;
+    QString m_HistoryFolder;
     Xmpp::Session* m_ClientHolder = nullptr;
     QPointer<Corlen::Services::Xmpp::XmppContactDataService> m_ContactDataService;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;

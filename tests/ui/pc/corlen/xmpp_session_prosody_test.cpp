@@ -34,6 +34,7 @@
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/corlen/prosody_core.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -45,67 +46,10 @@ namespace {
 
 using Corlen::Sessions::SessionManagerBase;
 using Corlen::Sessions::SubSession;
+using PondrelTest::Core;
+using PondrelTest::kWaitMs;
 using PondrelTest::Prosody;
 using TestSupport::spinUntil;
-
-constexpr int kWaitMs = 20000;
-
-Corlen::Utils::Credentials::UserCredentials credentials(const QString& user, const QString& password) {
-    Corlen::Utils::Credentials::CredentialsData data;
-    data.setUsername(user);
-    data.setPassword(password);
-    Corlen::Utils::Credentials::UserCredentials all;
-    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
-    return all;
-}
-
-// One core as the program drives it, signed in to the local service with
-// the XMPP server as its presence service.
-class Core {
-public:
-    // Signs in through the account's device-management document.
-    explicit Core(const QString& document) : client(nullptr, nullptr, QString(), false), document(document) {
-        Corlen::XmppService::Timings timings;
-        timings.retryFirstMs = 100;
-        timings.retryCapMs = 400;
-        client.setXmppTimings(timings);
-        QObject::connect(&client, &Corlen::Client::sessionError,
-                         [this](SessionManagerBase*, SessionManagerBase::State, SessionManagerBase::Error error) {
-                             errors.push_back(error);
-                         });
-    }
-    ~Core() {
-        if (client.getSession()) signOut();
-    }
-    void signIn(const QString& user, const QString& password) {
-        client.signin(credentials(user, password), document, nullptr, nullptr);
-    }
-    bool open() const { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; }
-    bool signInAndWait(const QString& user) {
-        signIn(user, Prosody::password(user));
-        return spinUntil([&] { return open() || !errors.empty(); }, kWaitMs) && open();
-    }
-    bool signOut() {
-        client.signout();
-        return spinUntil([&] { return client.getSession() == nullptr; }, kWaitMs);
-    }
-    Corlen::Contacts::Contacts* contacts() const { return client.getSession()->contactsManager().data(); }
-    Corlen::Contacts::IContact* contact(const QString& jid) const {
-        return client.getSession() ? contacts()->getContactByJid(jid).data() : nullptr;
-    }
-    int presenceOf(const QString& jid) const {
-        Corlen::Contacts::IContact* found = contact(jid);
-        return found && found->getPresenceData() ? found->getPresenceData()->internalPresence() : -1;
-    }
-    const Corlen::Sessions::XmppSession* xmpp() const {
-        return qobject_cast<const Corlen::Sessions::XmppSession*>(client.getSession()->getXmppSubSession());
-    }
-    QXmppClient* xmppClient() const { return client.getSession()->getXmppSession()->getClient(); }
-
-    Corlen::Client client;
-    QString document;
-    std::vector<SessionManagerBase::Error> errors;
-};
 
 class XmppSessionProsodyTest : public ::testing::Test {
 protected:

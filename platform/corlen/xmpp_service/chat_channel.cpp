@@ -1,0 +1,146 @@
+#include "platform/corlen/xmpp_service/chat_channel.h"
+
+#include <QXmppCarbonManager.h>
+#include <QXmppClient.h>
+#include <QXmppMessage.h>
+#include <QXmppMessageReceiptManager.h>
+#include <QXmppUtils.h>
+
+#include "ovra/core/log.h"
+#include "platform/corlen/xmpp_service/connection.h"
+#include "platform/corlen/xmpp_service/roster_feed.h"
+
+OVRA_LOG_SOURCE("corlen/xmpp_service/chat_channel")
+
+namespace Corlen {
+namespace XmppService {
+
+namespace {
+
+constexpr int kMaxSeen = 1000;
+
+QDateTime stampOf(const QXmppMessage& message) {
+    const QDateTime stamp = message.stamp();
+    return stamp.isValid() ? stamp.toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+}  // namespace
+
+ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* parent)
+    : QObject(parent),
+      m_Connection(connection),
+      m_Roster(roster),
+      m_Receipts(new QXmppMessageReceiptManager),
+      m_Carbons(new QXmppCarbonManager),
+      m_Waiting(new QList<QXmppMessage>) {
+    QXmppClient* client = connection.client();
+    client->addExtension(m_Receipts);
+    client->addExtension(m_Carbons);
+    connect(client, &QXmppClient::messageReceived, this, [this](const QXmppMessage& message) {
+        onMessage(message, false);
+    });
+    connect(m_Carbons, &QXmppCarbonManager::messageReceived, this, [this](const QXmppMessage& message) {
+        onMessage(message, false);
+    });
+    connect(m_Carbons, &QXmppCarbonManager::messageSent, this, [this](const QXmppMessage& message) {
+        onMessage(message, true);
+    });
+    connect(m_Receipts, &QXmppMessageReceiptManager::messageDelivered, this,
+            [this](const QString& jid, const QString& id) { emit delivered(QXmppUtils::jidToBareJid(jid), id); });
+    connect(&connection, &Connection::stateChanged, this, [this](Connection::State state) {
+        if (state != Connection::State::Connected) return;
+        m_Carbons->setCarbonsEnabled(true);
+        flush();
+    });
+}
+
+ChatChannel::~ChatChannel() { delete m_Waiting; }
+
+ChatMessage ChatChannel::send(const QString& peer, const QString& text) {
+    ChatMessage sent;
+    if (peer.isEmpty() || text.isEmpty()) return sent;
+    if (text.size() > kMaxBodyChars) {
+        OVRA_WARN << "Not sending a message of " << text.size() << " characters to " << peer;
+        return sent;
+    }
+    if (m_Waiting->size() >= kMaxWaiting) {
+        OVRA_WARN << "Not sending to " << peer << ": " << kMaxWaiting << " messages wait already";
+        return sent;
+    }
+    QXmppMessage message(QString(), peer, text);
+    message.setType(QXmppMessage::Chat);
+    message.setReceiptRequested(true);
+    message.setState(QXmppMessage::Active);
+    message.setId(QXmppUtils::generateStanzaHash(16));
+    sent.id = message.id();
+    sent.peer = peer;
+    sent.outgoing = true;
+    sent.text = text;
+    sent.time = QDateTime::currentDateTimeUtc();
+    m_Waiting->append(message);
+    flush();
+    return sent;
+}
+
+void ChatChannel::sendTyping(const QString& peer, bool typing) {
+    if (m_Connection.state() != Connection::State::Connected || peer.isEmpty()) return;
+    QXmppMessage message(QString(), peer);
+    message.setType(QXmppMessage::Chat);
+    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    m_Connection.client()->sendPacket(message);
+}
+
+void ChatChannel::flush() {
+    if (m_Connection.state() != Connection::State::Connected) return;
+    while (!m_Waiting->isEmpty()) {
+        if (!m_Connection.client()->sendPacket(m_Waiting->first())) return;
+        m_Waiting->removeFirst();
+    }
+}
+
+bool ChatChannel::seen(const QString& peer, const QString& id) {
+    if (id.isEmpty()) return false;
+    const QString key = peer + QLatin1Char('/') + id;
+    if (m_Seen.contains(key)) return true;
+    m_Seen.append(key);
+    if (m_Seen.size() > kMaxSeen) m_Seen.removeFirst();
+    return false;
+}
+
+bool ChatChannel::isKnown(const QString& peer) const {
+    for (const RosterEntry& entry : m_Roster.entries())
+        if (entry.jid.compare(peer, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy) {
+    if (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal) return;
+    // A copy of the user's own message names the peer as its receiver.
+    const QString peer = QXmppUtils::jidToBareJid(ownCopy ? message.to() : message.from());
+    if (peer.isEmpty() || peer == m_Connection.bareJid()) return;
+    if (!ownCopy && !isKnown(peer) && m_Strangers == Strangers::Drop) {
+        OVRA_INFO << "Dropping a message from " << peer << ", who is not a contact";
+        return;
+    }
+    if (!ownCopy && message.state() != QXmppMessage::None)
+        emit typingChanged(peer, message.state() == QXmppMessage::Composing);
+    if (message.body().isEmpty()) return;
+    if (message.body().size() > kMaxBodyChars) {
+        OVRA_WARN << "Refusing a message of " << message.body().size() << " characters from " << peer;
+        return;
+    }
+    if (seen(peer, message.id())) {
+        OVRA_DEBUG << "Message " << message.id() << " of " << peer << " arrived again";
+        return;
+    }
+    ChatMessage taken;
+    taken.id = message.id();
+    taken.peer = peer;
+    taken.outgoing = ownCopy;
+    taken.text = message.body();
+    taken.time = stampOf(message);
+    emit received(taken);
+}
+
+}  // namespace XmppService
+}  // namespace Corlen

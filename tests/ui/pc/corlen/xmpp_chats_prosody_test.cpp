@@ -1,0 +1,282 @@
+// One-to-one chats of the core over prosody on loopback with STARTTLS:
+// two cores (or three, with a second device of Alice's) talk both ways with
+// typing and receipts, a message waits on the server for an offline
+// contact, the history lasts over a new sign-in, a message written while
+// the server is away goes out once it is back, and what a stranger or a
+// broken client sends is handled.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppMessage.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/chat_model.h"
+#include "platform/corlen/xmpp_service/chat_channel.h"
+#include "platform/corlen/xmpp_service/chat_history.h"
+#include "tests/support/document_server.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/log_capture.h"
+#include "tests/ui/pc/corlen/prosody_core.h"
+#include "tests/ui/pc/support/program_qml.h"
+#include "tests/ui/pc/support/secure_prosody.h"
+
+namespace {
+
+using Corlen::Controllers::ChatInterface;
+using Corlen::Controllers::CommunicationSession;
+using PondrelTest::Core;
+using PondrelTest::kWaitMs;
+using PondrelTest::Prosody;
+using TestSupport::spinUntil;
+
+const QString kAlice = QStringLiteral("alice@localhost");
+const QString kBob = QStringLiteral("bob@localhost");
+
+// The core's chat session with that peer, or null.
+CommunicationSession* chatWith(Core& core, const QString& peer) {
+    if (!core.client.getSession()) return nullptr;
+    for (CommunicationSession* session : core.client.getSession()->getCommsSessionController()->commsList())
+        if (session->getChatInterface() && session->jid() == peer) return session;
+    return nullptr;
+}
+
+ChatInterface* chatOf(Core& core, const QString& peer) {
+    CommunicationSession* session = chatWith(core, peer);
+    return session ? session->getChatInterface() : nullptr;
+}
+
+// The texts of the chat's model, each marked with its direction: "> " the
+// user's own, "< " the peer's.
+QStringList shown(Core& core, const QString& peer) {
+    ChatInterface* chat = chatOf(core, peer);
+    QStringList texts;
+    if (!chat || !chat->getChatModel()) return texts;
+    for (const Corlen::Data::Message::Data& message : chat->getChatModel()->getMessages())
+        texts << (message.direction == 0 ? QStringLiteral("> ") : QStringLiteral("< ")) + message.text;
+    return texts;
+}
+
+std::string joined(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+class XmppChatsProsodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QT_QUICK_BACKEND", "software");
+        m_Program = std::make_unique<PondrelTest::ProgramQml>();
+        const QString error = m_Server.start({{QStringLiteral("alice"), Prosody::password("alice")},
+                                              {QStringLiteral("bob"), Prosody::password("bob")}});
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/xmpp.json"), m_Server.document());
+    }
+    void TearDown() override {
+        for (const std::string& line : m_Log.messages())
+            for (const char* user : {"alice", "bob"})
+                EXPECT_EQ(line.find(Prosody::password(user).toStdString()), std::string::npos) << line;
+    }
+
+    std::unique_ptr<Core> core(const QString& dataFolder = QString()) {
+        auto made = std::make_unique<Core>(m_Documents.url(QStringLiteral("/xmpp.json")));
+        if (!dataFolder.isEmpty()) made->keepDataIn(dataFolder);
+        return made;
+    }
+    // Opens the chat as the contact's Chat action does.
+    static void startChat(Core& core, const QString& peer) {
+        Corlen::Contacts::IContact* contact = core.contact(peer);
+        ASSERT_TRUE(contact) << peer.toStdString();
+        core.client.getSession()->getCommsSessionController()->createChat({Corlen::Contacts::ContactPtr(contact)});
+        ASSERT_TRUE(chatOf(core, peer));
+    }
+    // A plain client of the server, for what the cores cannot be made to send.
+    std::unique_ptr<QXmppClient> plainClient(const QString& user) {
+        auto client = std::make_unique<QXmppClient>();
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Server.prosody().port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(user);
+        configuration.setPassword(Prosody::password(user));
+        configuration.setResource(QStringLiteral("plain"));
+        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_Server.caPath()));
+        client->connectToServer(configuration);
+        EXPECT_TRUE(spinUntil([&] { return client->isConnected(); }, kWaitMs));
+        return client;
+    }
+
+    Ovra::Test::LogCapture m_Log;
+    std::unique_ptr<PondrelTest::ProgramQml> m_Program;
+    QTemporaryDir m_Data;
+    PondrelTest::SecureProsody m_Server;
+    TestSupport::DocumentServer m_Documents;
+};
+
+TEST_F(XmppChatsProsodyTest, AliceAndBobChatBothWaysWithTypingAndReceipts) {
+    auto alice = core(m_Data.filePath(QStringLiteral("alice")));
+    auto bob = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) && bob->contact(kAlice); }, kWaitMs));
+    QSignalSpy bobsSessions(bob->client.getSession()->getCommsSessionController(),
+                            &Corlen::Controllers::CommsSessionController::sessionCreated);
+
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("Hello Bob, see https://example.test :)"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs)) << joined(shown(*bob, kAlice));
+    EXPECT_EQ(shown(*bob, kAlice), QStringList{QStringLiteral("< Hello Bob, see https://example.test :)")});
+    EXPECT_EQ(shown(*alice, kBob), QStringList{QStringLiteral("> Hello Bob, see https://example.test :)")});
+    // Bob's chat came in: his windows are told it is incoming, with the
+    // message as the reason for the toast.
+    ASSERT_EQ(bobsSessions.count(), 1);
+    EXPECT_TRUE(bobsSessions.first().at(1).toBool());
+    EXPECT_EQ(chatOf(*bob, kAlice)->getReasonText(), QStringLiteral("Hello Bob, see https://example.test :)"));
+    EXPECT_TRUE(chatWith(*bob, kAlice)->chatActive());
+    // Bob's client confirmed it: Alice's history says delivered.
+    const QString alicesHistory = m_Data.filePath(QStringLiteral("alice/chats/alice@localhost"));
+    EXPECT_TRUE(spinUntil([&] {
+        const QList<Corlen::XmppService::ChatMessage> stored = Corlen::XmppService::ChatHistory(alicesHistory).messages(kBob);
+        return stored.size() == 1 && stored.first().delivered;
+    }, kWaitMs));
+
+    // Bob types: Alice's chat names him among the typers, until he sends.
+    QSignalSpy typers(chatOf(*alice, kBob), &ChatInterface::typersChanged);
+    chatOf(*bob, kAlice)->setTyping(true);
+    ASSERT_TRUE(spinUntil([&] { return !typers.isEmpty() && typers.last().first().toStringList() == QStringList{kBob}; }, kWaitMs));
+    chatOf(*bob, kAlice)->sendMessage(QStringLiteral("Hi Alice"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+    EXPECT_EQ(shown(*alice, kBob).last(), QStringLiteral("< Hi Alice"));
+    EXPECT_TRUE(typers.last().first().toStringList().isEmpty());
+    // A second start brings the running chat forward; no second chat.
+    QSignalSpy ready(alice->client.getSession()->getCommsSessionController(),
+                     &Corlen::Controllers::CommsSessionController::sessionReady);
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(alice->client.getSession()->getCommsSessionController()->commsList().size(), 1);
+}
+
+TEST_F(XmppChatsProsodyTest, BobOfflineReceivesAtHisNextSignIn) {
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("Call me when you are back"));
+    EXPECT_EQ(shown(*alice, kBob), QStringList{QStringLiteral("> Call me when you are back")});
+
+    auto bob = core();
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs));
+    EXPECT_EQ(shown(*bob, kAlice), QStringList{QStringLiteral("< Call me when you are back")});
+}
+
+TEST_F(XmppChatsProsodyTest, TheHistoryLastsOverANewSignIn) {
+    const QString folder = m_Data.filePath(QStringLiteral("alice"));
+    auto bob = core();
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    {
+        auto alice = core(folder);
+        ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+        ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+        chatOf(*alice, kBob)->sendMessage(QStringLiteral("First"));
+        ASSERT_TRUE(spinUntil([&] { return chatOf(*bob, kAlice) != nullptr; }, kWaitMs));
+        chatOf(*bob, kAlice)->sendMessage(QStringLiteral("Second"));
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+        ASSERT_TRUE(alice->signOut());
+    }
+    auto alice = core(folder);
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> First"), QStringLiteral("< Second")}));
+    // Bob's core kept no folder: his history lived in memory only.
+    EXPECT_FALSE(QDir(m_Data.filePath(QStringLiteral("bob"))).exists());
+}
+
+TEST_F(XmppChatsProsodyTest, AMessageWrittenWhileTheServerIsAwayArrivesOnce) {
+    auto alice = core();
+    auto bob = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    ASSERT_TRUE(m_Server.prosody().stop());
+    ASSERT_TRUE(spinUntil([&] { return alice->xmpp()->getState() != Corlen::Sessions::SubSession::Connected; }, kWaitMs));
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("Written offline"));
+    ASSERT_TRUE(m_Server.prosody().restart()) << m_Server.prosody().error().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs)) << joined(shown(*bob, kAlice));
+    // Time for a second copy to arrive, were one sent: Bob writes back and
+    // his answer reaches Alice after anything she sent before.
+    chatOf(*bob, kAlice)->sendMessage(QStringLiteral("Got it"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+    EXPECT_EQ(shown(*bob, kAlice), (QStringList{QStringLiteral("< Written offline"), QStringLiteral("> Got it")}));
+    EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> Written offline"), QStringLiteral("< Got it")}));
+}
+
+TEST_F(XmppChatsProsodyTest, AlicesSecondDeviceSeesBothSides) {
+    auto alice = core();
+    auto alicesLaptop = core();
+    auto bob = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(alicesLaptop->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) && bob->contact(kAlice); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+    chatOf(*alice, kBob)->sendMessage(QStringLiteral("From the desk"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs));
+    chatOf(*bob, kAlice)->sendMessage(QStringLiteral("To both"));
+    ASSERT_TRUE(spinUntil([&] { return shown(*alicesLaptop, kBob).size() == 2; }, kWaitMs))
+        << joined(shown(*alicesLaptop, kBob));
+    EXPECT_EQ(shown(*alicesLaptop, kBob), (QStringList{QStringLiteral("> From the desk"), QStringLiteral("< To both")}));
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+    EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> From the desk"), QStringLiteral("< To both")}));
+}
+
+// What another client sends that the core must bound or refuse, followed
+// by an ordinary message that must still arrive.
+struct Unusual {
+    const char* name;
+    int bodyChars;  // 0: a plain text
+    bool refused;
+    const char* logged;  // a part of the log line, when refused
+};
+
+void PrintTo(const Unusual& unusual, std::ostream* out) { *out << unusual.name; }
+
+class XmppChatsUnusualTest : public XmppChatsProsodyTest, public ::testing::WithParamInterface<Unusual> {};
+
+TEST_P(XmppChatsUnusualTest, TheCoreTakesOrRefusesItAndGoesOn) {
+    const Unusual unusual = GetParam();
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    const QString body = unusual.bodyChars ? QString(unusual.bodyChars, QLatin1Char('x')) : QStringLiteral("short");
+    QXmppMessage message(QString(), kAlice, body);
+    message.setType(QXmppMessage::Chat);
+    bob->sendPacket(message);
+    QXmppMessage after(QString(), kAlice, QStringLiteral("after"));
+    after.setType(QXmppMessage::Chat);
+    bob->sendPacket(after);
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).contains(QStringLiteral("< after")); }, kWaitMs))
+        << joined(shown(*alice, kBob));
+    EXPECT_EQ(shown(*alice, kBob).size(), unusual.refused ? 1 : 2);
+    if (unusual.refused) {
+        bool logged = false;
+        for (const std::string& line : m_Log.messages()) logged = logged || line.find(unusual.logged) != std::string::npos;
+        EXPECT_TRUE(logged) << unusual.logged;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, XmppChatsUnusualTest,
+    ::testing::Values(Unusual{"AtTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars, false, ""},
+                      Unusual{"OverTheLimit", Corlen::XmppService::ChatChannel::kMaxBodyChars + 1, true,
+                              "Refusing a message of 65537 characters from bob@localhost"}),
+    [](const ::testing::TestParamInfo<Unusual>& info) { return std::string(info.param.name); });
+
+}  // namespace

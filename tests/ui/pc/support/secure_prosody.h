@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDir>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "tests/support/certificate_maker.h"
+#include "tests/ui/pc/support/prosody_peer.h"
+
+namespace PondrelTest {
+
+// Prosody with STARTTLS on loopback for program cases: a CA of the case's
+// own, trusted by this process, a server certificate for "localhost", and
+// the users with their passwords, each with all the others in the roster.
+class SecureProsody {
+public:
+    // Empty on success, else why it did not start.
+    QString start(const QMap<QString, QString>& passwords) {
+        const QString certs = m_Folder.filePath(QStringLiteral("certs"));
+        QDir().mkpath(certs);
+        m_Certificates = std::make_unique<TestSupport::CertificateMaker>(certs);
+        if (!m_Certificates->makeCa(QStringLiteral("Test CA")) ||
+            !m_Certificates->makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                        {QStringLiteral("DNS:localhost")}) ||
+            !m_Certificates->trustCa())
+            return m_Certificates->error();
+        Prosody::Options options;
+        options.users = passwords.keys();
+        options.passwords = passwords;
+        for (const QString& user : options.users) {
+            QStringList others = options.users;
+            others.removeAll(user);
+            options.rosters.insert(user, others);
+        }
+        options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
+        options.key = m_Certificates->path(QStringLiteral("server.key"));
+        if (!m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options)) return m_Prosody.error();
+        return QString();
+    }
+    // A device-management document naming this server alone.
+    QByteArray document() const {
+        return QStringLiteral(R"({"version": 1, "services": {)"
+                              R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"}}})")
+            .arg(m_Prosody.port())
+            .toUtf8();
+    }
+    QString caPath() const { return m_Certificates->caPath(); }
+    Prosody& prosody() { return m_Prosody; }
+
+private:
+    QTemporaryDir m_Folder;
+    std::unique_ptr<TestSupport::CertificateMaker> m_Certificates;
+    Prosody m_Prosody;
+};
+
+}  // namespace PondrelTest
