@@ -11,7 +11,10 @@
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/models/active_comms.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "platform/corlen/xmpp_service/connection.h"
@@ -321,6 +324,14 @@ TEST_F(XmppRoomsProsodyTest, ACancelledFormLeavesAnEditedRoomAsItWasAndANewOneUn
     EXPECT_TRUE(alice->refused.isEmpty());
 }
 
+// A document of the XMPP server with its conference service.
+QByteArray document(quint16 port) {
+    return QStringLiteral(R"({"version": 1, "services": {"xmpp": {"server": "127.0.0.1", "port": %1,)"
+                          R"( "domain": "localhost", "conferenceDomain": "conference.localhost"}}})")
+        .arg(port)
+        .toUtf8();
+}
+
 // A core signed in through a document of the XMPP server with its
 // conference service, as the program signs in.
 class Core {
@@ -352,15 +363,68 @@ public:
     Corlen::Client client;
 };
 
+TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismissesAMember) {
+    ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/rooms.json"), document(m_Prosody.port()));
+    Core alice;
+    ASSERT_TRUE(alice.signIn(documents.url(QStringLiteral("/rooms.json")), QStringLiteral("alice")));
+    Corlen::Controllers::XmppChatController* xmpp = alice.client.getSession()->xmppChatController();
+
+    // Add Room: the form comes for a chat being made, and its answer makes
+    // the room.
+    QString jid;
+    QPointer<Corlen::Controllers::XmppChat> chat;
+    QObject::connect(xmpp, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, xmpp,
+                     [&](const QString& room, const QXmppDataForm& form, Corlen::Controllers::XmppChat* made) {
+                         if (!jid.isEmpty()) return;
+                         jid = room;
+                         chat = made;
+                         EXPECT_TRUE(made && made->getState() == 4);
+                         QXmppDataForm filled = form;
+                         setValue(filled, "muc#roomconfig_roomname", QStringLiteral("Open Plan"));
+                         setValue(filled, "muc#roomconfig_membersonly", false);
+                         xmpp->roomConfigured(room, filled);
+                     });
+    alice.comms()->createChat();
+    ASSERT_TRUE(spinUntil([&] { return chat && chat->getState() == 0; }, kWaitMs));
+    EXPECT_EQ(xmpp->getChatRoomsFilter()->rowCount(), 1);
+    EXPECT_EQ(xmpp->getChatRoomsFilter()->index(0, 0).data().toString(), QStringLiteral("Open Plan"));
+
+    auto bob = signIn("bob");
+    ASSERT_TRUE(bob->join(jid));
+    Corlen::Controllers::CommunicationSession* session = nullptr;
+    for (Corlen::Controllers::CommunicationSession* running : alice.comms()->commsList())
+        if (running->getChatInterface() == chat) session = running;
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
+    EXPECT_EQ(chat->getOwnAffiliation(), 6);
+    EXPECT_TRUE(chat->isRoomOwner());
+
+    // The participant menu's requests, by the member's address and nickname.
+    xmpp->promoteParticipant(jid, QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
+                          kWaitMs));
+    xmpp->demoteParticipant(jid, QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).affiliation == QXmppMucItem::MemberAffiliation; },
+                          kWaitMs));
+    xmpp->kickParticipant(jid, QStringLiteral("bob"));
+    ASSERT_TRUE(spinUntil([&] { return bob->kicks.contains(jid); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 1; }, kWaitMs));
+
+    // Deleting it takes it from the list, and the chat's session ends.
+    QPointer<Corlen::Controllers::CommunicationSession> ended(session);
+    xmpp->destroyRoom(jid);
+    ASSERT_TRUE(spinUntil([&] { return xmpp->getChatRoomsFilter()->rowCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return ended.isNull(); }, kWaitMs));
+}
+
 TEST_F(XmppRoomsProsodyTest, UnansweredInvitationsAreHeldToSixteen) {
     ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
     TestSupport::DocumentServer documents;
     ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/rooms.json"),
-                    QStringLiteral(R"({"version": 1, "services": {"xmpp": {"server": "127.0.0.1", "port": %1,)"
-                                   R"( "domain": "localhost", "conferenceDomain": "conference.localhost"}}})")
-                        .arg(m_Prosody.port())
-                        .toUtf8());
+    documents.serve(QStringLiteral("/rooms.json"), document(m_Prosody.port()));
     Ovra::Test::LogCapture log;
     Core alice;
     ASSERT_TRUE(alice.signIn(documents.url(QStringLiteral("/rooms.json")), QStringLiteral("alice")));
