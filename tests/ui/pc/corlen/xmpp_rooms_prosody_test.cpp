@@ -283,7 +283,7 @@ TEST_F(XmppRoomsProsodyTest, APasswordRoomAsksForItsPasswordAndAdmitsWithIt) {
     EXPECT_TRUE(bob->join(jid, QStringLiteral("open-sesame")));
 }
 
-TEST_F(XmppRoomsProsodyTest, AJoiningMemberGetsTheHistoryAndTheSubject) {
+TEST_F(XmppRoomsProsodyTest, AJoiningMemberGetsTheRoomsHistoryInOrder) {
     auto alice = signIn("alice");
     const QString jid = alice->createRoom(QStringLiteral("Log"), [](QXmppDataForm& form) {
         setValue(form, "muc#roomconfig_membersonly", false);
