@@ -6,6 +6,11 @@ function(pondrel_gtest_executable name sources libs)
   # test framework's and Qt's headers and emits their instantiations once.
   set_target_properties(${name} PROPERTIES
     UNITY_BUILD ${PONDREL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  if(PONDREL_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every test file is an included one, and gcc takes the types
+    # of its anonymous namespace for a header's.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_warnings(${name})
   if(SANITIZE MATCHES "thread")

@@ -55,7 +55,8 @@ const std::vector<Rule>& rules() {
         {Config::AudioEnabled, Kind::Flag, Sip, On},
         {Config::VoipCallingEnabled, Kind::Flag, Sip, On},
         {Config::AudioCallWindowEnabled, Kind::Flag, Sip, On},
-        {Config::OutgoingCallWindowEnabled, Kind::Flag, Sip, On},
+        // Outgoing chats come forward too, with or without calls.
+        {Config::OutgoingCallWindowEnabled, Kind::Flag, Presence, On},
         {Config::CallTransferEnabled, Kind::Flag, Sip, On},
         {Config::ShowTransferButton, Kind::Flag, Sip, On},
         {Config::CallHistoryEnabled, Kind::Flag, Sip, On},

@@ -14,16 +14,6 @@ namespace Corlen {
 namespace Contacts {
 namespace {
 
-QString nameKey(const IContact& contact) {
-    const bool lastFirst = Models::Helper::getPrimarySortField() == Models::Helper::LastNameSort;
-    const QString first = contact.getFirstNameText();
-    const QString last = contact.getSecondNameText();
-    QString key = lastFirst ? last + QLatin1Char(' ') + first : first + QLatin1Char(' ') + last;
-    key = key.trimmed();
-    if (key.isEmpty()) key = contact.getDisplayName();
-    return key.toCaseFolded();
-}
-
 QStandardItem* rowOf(QObject* object, const QString& sortKey) {
     auto* row = new QStandardItem(sortKey);
     row->setData(QVariant::fromValue(object), Models::SelectionHandler::SourceObjectRole);
@@ -55,8 +45,9 @@ void ContactGroupRows::layOut() {
     if (!groupsModel) return;
 
     QList<IContact*> contacts = m_Contacts.getContacts();
-    std::stable_sort(contacts.begin(), contacts.end(), [](const IContact* a, const IContact* b) {
-        return nameKey(*a) < nameKey(*b);
+    const int field = Models::Helper::getPrimarySortField();
+    std::stable_sort(contacts.begin(), contacts.end(), [field](const IContact* a, const IContact* b) {
+        return Models::Helper::sortKey(*a, field) < Models::Helper::sortKey(*b, field);
     });
     // Reserved groups first, then the user's by position.
     QList<IGroup*> groups = m_Contacts.getGroups();
@@ -92,7 +83,7 @@ void ContactGroupRows::layOut() {
         if (rank(group) < 2 && members.isEmpty()) continue;
         groupsModel->appendRow(rowOf(group, prefix));
         for (IContact* contact : members)
-            groupsModel->appendRow(rowOf(contact, prefix + QLatin1Char('1') + nameKey(*contact)));
+            groupsModel->appendRow(rowOf(contact, prefix + QLatin1Char('1') + Models::Helper::sortKey(*contact, field)));
         if (group->getId() == IGroup::kFavoritesId && favouritesModel)
             for (IContact* contact : members) {
                 auto* row = new QStandardItem(contact->getDisplayName());

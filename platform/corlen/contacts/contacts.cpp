@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "platform/corlen/actions/source.h"
+#include "platform/corlen/contacts/contact_actions.h"
 #include "platform/corlen/contacts/contacts_model.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/models/executive_contacts.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/presence/presence_data.h"
 
@@ -19,6 +21,7 @@ Contacts::Contacts(QObject* parent)
       m_PresenceData(new Presence::PresenceData(this)),
       m_PendingRequests(new QStandardItemModel(this)),
       m_Executives(new QStandardItemModel(this)),
+      m_SortedExecutives(new Models::ExecutiveContacts(m_Executives, this)),
       m_ContactsModel(new ContactsModel(this)),
       m_GroupsFilter(new Models::Groups(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
@@ -35,7 +38,7 @@ Contacts::~Contacts() = default;
 QAbstractItemModel* Contacts::getModel(int kind) const {
     switch (kind) {
         case FlatModel: return m_ContactsModel;
-        case ExecutivesModel: return m_Executives;
+        case ExecutivesModel: return m_SortedExecutives;
         case OnlineModel:
         case FavouritesModel:
         case MonitoredModel:
@@ -75,11 +78,7 @@ IContact* Contacts::createContact(int) {
     auto* contact = new IContact();
     contact->setDeletable(true);
     contact->setPresenceData(new Presence::PresenceData(contact));
-    using Actions::Action;
-    contact->setActions({Actions::ActionData(Action::Chat), Actions::ActionData(Action::Call),
-                         Actions::ActionData(Action::CallFromPhone),
-                         Actions::ActionData(Action::VideoCall),
-                         Actions::ActionData(Action::AddContact)});
+    contact->setActions(newContactActions());
     return contact;
 }
 
@@ -175,7 +174,7 @@ IContact* Contacts::getOwnContact(int account) const {
 }
 
 
-QAbstractItemModel* Contacts::getExecutivesModel() const { return m_Executives; }
+QAbstractItemModel* Contacts::getExecutivesModel() const { return m_SortedExecutives; }
 
 namespace {
 

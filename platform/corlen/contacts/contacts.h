@@ -261,6 +261,8 @@ private:
     int m_PrimarySortUpdates = 0;
     int m_NextGroupId = 1000;
     QAbstractItemModel* m_Executives;
+    // Over m_Executives, by name.
+    QAbstractItemModel* m_SortedExecutives;
     QAbstractItemModel* m_ContactsModel;
     Corlen::Models::Groups* m_GroupsFilter;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;

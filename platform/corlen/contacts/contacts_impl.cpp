@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 
+#include "platform/corlen/contacts/contact_actions.h"
 #include "platform/corlen/contacts/icontact.h"
 
 namespace Corlen {
@@ -55,6 +56,7 @@ IContact* ContactsImpl::createContact(int id) {
     }
     auto* contact = new IContact;
     if (id >= 0) contact->setId(id);
+    contact->setActions(directoryHitActions());
     if (m_RefuseProperties) {
         m_RefuseProperties = false;
         contact->refuseProperties(true);

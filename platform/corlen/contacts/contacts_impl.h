@@ -23,7 +23,8 @@ public:
     explicit ContactsImpl(const Corlen::Configuration::Config* config, QObject* parent = nullptr);
     ~ContactsImpl() override;
 
-    // A new contact, owned by the caller until added; null when refused.
+    // A new contact with a directory hit's actions, owned by the caller
+    // until added; null when refused.
     Corlen::Contacts::IContact* createContact(int id);
     // Takes the contact over; false when refused (the caller keeps it).
     bool addContact(Corlen::Contacts::IContact* contact, bool notify, bool sort);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 namespace Corlen {
+namespace Contacts {
+class IContact;
+}
 namespace Models {
 
 // Questions about how the contact models sort.
@@ -15,11 +19,16 @@ public:
     // given language.
     static bool furiganaSelected(const QVariant& language);
 
-    // The field the participant lists sort by first.
+    // The field the contact and participant lists sort by first: the one
+    // the user chose ("contactlist/sort" of the user's settings).
     static int getPrimarySortField();
+    // What a contact sorts by for that field: the names in its order, else
+    // the display name; case folded.
+    static QString sortKey(const Corlen::Contacts::IContact& contact, int field);
 
     // Control face.
     static void setFuriganaSelected(bool selected);
+    // Overrides the user's choice for the rest of the process.
     static void setPrimarySortField(int field);
 };
 

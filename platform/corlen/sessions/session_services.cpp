@@ -1,5 +1,7 @@
 #include "platform/corlen/sessions/session_services.h"
 
+#include "ovra/core/log.h"
+
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -10,6 +12,8 @@
 #include "platform/corlen/services/voicemail_settings_handler.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
+
+OVRA_LOG_SOURCE("platform/corlen/sessions/session_services")
 
 namespace Corlen {
 namespace Sessions {
@@ -64,13 +68,32 @@ void installCallSettings(SessionManagerBase& session, const Config& config) {
     handler->announceReady();
 }
 
+// A directory that cannot be searched (refused login, no answer) would
+// otherwise look like one that found nobody: the window's error handler
+// hears of the first failure and of the next query that runs.
+void tellDirectoryFailures(SessionManagerBase& session, Controllers::Search::SearchController& search) {
+    QObject::connect(&search, &Controllers::Search::SearchController::directoryAnswered, &session,
+                     [&session](bool ok, int code, const QString& error) {
+                         bool queryFailed = false;
+                         const bool failing = !session.isLdapAuthenticated(queryFailed);
+                         if (ok == !failing) return;
+                         if (!ok) OVRA_WARN << "The directory query failed (" << code << "): " << error;
+                         session.setLdapAuthenticated(ok, !ok);
+                         if (QObject* handler = session.errorInfoHandler())
+                             QMetaObject::invokeMethod(handler, ok ? "ldapQueryAuthenticationFixed"
+                                                                   : "ldapQueryAuthenticationFailed");
+                     });
+}
+
 void installDirectory(SessionManagerBase& session, const DmService::AccountServices::Directory& directory,
                       const Config& config, Utils::Credentials::CredentialsManager* credentials,
                       const QString& typedUser, const QString& password) {
     auto* search = new Controllers::Search::SearchController(&session);
     search->setConfig(&config);
     search->setCredentialsManager(credentials);
+    search->setDirectoryAttributes(directory.attributes);
     session.setSearchController(search);
+    tellDirectoryFailures(session, *search);
     const QString bindDn = SessionServices::directoryBindDn(directory, typedUser);
     if (bindDn.isEmpty() || !credentials) return;
     Utils::Credentials::UserCredentials user;

@@ -3,7 +3,9 @@
 #include <QXmppCarbonManager.h>
 #include <QXmppClient.h>
 #include <QXmppMessage.h>
+#include <QXmppMamManager.h>
 #include <QXmppMessageReceiptManager.h>
+#include <QXmppResultSet.h>
 #include <QXmppUtils.h>
 
 #include "ovra/core/log.h"
@@ -32,10 +34,20 @@ ChatChannel::ChatChannel(Connection& connection, RosterFeed& roster, QObject* pa
       m_Roster(roster),
       m_Receipts(new QXmppMessageReceiptManager),
       m_Carbons(new QXmppCarbonManager),
+      m_Archive(new QXmppMamManager),
       m_Waiting(new QList<QXmppMessage>) {
     QXmppClient* client = connection.client();
     client->addExtension(m_Receipts);
     client->addExtension(m_Carbons);
+    client->addExtension(m_Archive);
+    connect(m_Archive, &QXmppMamManager::archivedMessageReceived, this,
+            [this](const QString& query, const QXmppMessage& message) {
+                if (!m_ArchiveQueries.contains(query)) return;
+                const bool own = QXmppUtils::jidToBareJid(message.from()) == m_Connection.bareJid();
+                onMessage(message, own, true);
+            });
+    connect(m_Archive, &QXmppMamManager::resultsRecieved, this,
+            [this](const QString& query, const QXmppResultSetReply&, bool) { m_ArchiveQueries.remove(query); });
     connect(client, &QXmppClient::messageReceived, this, [this](const QXmppMessage& message) {
         onMessage(message, false);
     });
@@ -90,6 +102,16 @@ void ChatChannel::sendTyping(const QString& peer, bool typing) {
     m_Connection.client()->sendPacket(message);
 }
 
+void ChatChannel::fetchArchive(const QString& peer, int count) {
+    if (m_Connection.state() != Connection::State::Connected || peer.isEmpty()) return;
+    QXmppResultSetQuery page;
+    page.setMax(count);
+    // An empty "before" asks for the last page: the newest messages.
+    page.setBefore(QStringLiteral(""));
+    const QString query = m_Archive->retrieveArchivedMessages(QString(), QString(), peer, QDateTime(), QDateTime(), page);
+    if (!query.isEmpty()) m_ArchiveQueries.insert(query);
+}
+
 void ChatChannel::flush() {
     if (m_Connection.state() != Connection::State::Connected) return;
     while (!m_Waiting->isEmpty()) {
@@ -113,7 +135,7 @@ bool ChatChannel::isKnown(const QString& peer) const {
     return false;
 }
 
-void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy) {
+void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy, bool archived) {
     if (message.type() != QXmppMessage::Chat && message.type() != QXmppMessage::Normal) return;
     // A copy of the user's own message names the peer as its receiver.
     const QString peer = QXmppUtils::jidToBareJid(ownCopy ? message.to() : message.from());
@@ -122,7 +144,7 @@ void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy) {
         OVRA_INFO << "Dropping a message from " << peer << ", who is not a contact";
         return;
     }
-    if (!ownCopy && message.state() != QXmppMessage::None)
+    if (!ownCopy && !archived && message.state() != QXmppMessage::None)
         emit typingChanged(peer, message.state() == QXmppMessage::Composing);
     if (message.body().isEmpty()) return;
     if (message.body().size() > kMaxBodyChars) {
@@ -139,6 +161,7 @@ void ChatChannel::onMessage(const QXmppMessage& message, bool ownCopy) {
     taken.outgoing = ownCopy;
     taken.text = message.body();
     taken.time = stampOf(message);
+    taken.archived = archived;
     emit received(taken);
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QXmppCarbonManager;
+class QXmppMamManager;
 class QXmppMessage;
 class QXmppMessageReceiptManager;
 
@@ -25,6 +26,8 @@ struct ChatMessage {
     QString text;
     QDateTime time;  // UTC
     bool delivered = false;
+    // Read back from the server's archive, not just arrived.
+    bool archived = false;
 };
 
 // The account's one-to-one messages over its connection: chat messages with
@@ -52,6 +55,10 @@ public:
     ChatMessage send(const QString& peer, const QString& text);
     // Tells the peer whether the user is writing to him.
     void sendTyping(const QString& peer, bool typing);
+    // Asks the server's archive (XEP-0313) for the newest messages with the
+    // peer; they come as received(), marked archived. Nothing where the
+    // server keeps no archive.
+    void fetchArchive(const QString& peer, int count);
 
 signals:
     // A message of the conversation: from the peer, or one of the user's
@@ -62,7 +69,7 @@ signals:
     void delivered(const QString& peer, const QString& id);
 
 private:
-    void onMessage(const QXmppMessage& message, bool ownCopy);
+    void onMessage(const QXmppMessage& message, bool ownCopy, bool archived = false);
     void flush();
     bool seen(const QString& peer, const QString& id);
     bool isKnown(const QString& peer) const;
@@ -71,6 +78,8 @@ private:
     RosterFeed& m_Roster;
     QXmppMessageReceiptManager* m_Receipts;  // the client's
     QXmppCarbonManager* m_Carbons;           // the client's
+    QXmppMamManager* m_Archive;              // the client's
+    QSet<QString> m_ArchiveQueries;
     Strangers m_Strangers = Strangers::Show;
     QList<QXmppMessage>* m_Waiting;
     // The latest messages taken, so a copy sent again after a resumed

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ovra/core/log.h"
 #include "platform/corlen/xmpp_service/connection.h"
@@ -19,6 +20,8 @@ RosterFeed::RosterFeed(Connection& connection, QObject* parent)
     if (!m_Roster) return;
     connect(m_Roster, &QXmppRosterManager::rosterReceived, this, [this] {
         OVRA_INFO << "Roster received: " << m_Roster->getRosterBareJids().size() << " contacts";
+        const QList<std::function<void()>> waiting = std::exchange(m_Waiting, {});
+        for (const std::function<void()>& change : waiting) change();
         emit received();
     });
     connect(m_Roster, &QXmppRosterManager::itemAdded, this,
@@ -64,14 +67,32 @@ ContactPresence RosterFeed::presenceOf(const QString& jid) const {
     return shown;
 }
 
-void RosterFeed::add(const QString& jid, const QString& name, const QStringList& groups) {
+void RosterFeed::whenReceived(std::function<void()> change) {
     if (!m_Roster) return;
-    m_Roster->addItem(jid, name, QSet<QString>(groups.begin(), groups.end()));
-    m_Roster->subscribe(jid);
+    if (m_Roster->isRosterReceived())
+        change();
+    else
+        m_Waiting.append(std::move(change));
+}
+
+void RosterFeed::add(const QString& jid, const QString& name, const QStringList& groups) {
+    whenReceived([this, jid, name, groups] {
+        m_Roster->addItem(jid, name, QSet<QString>(groups.begin(), groups.end()));
+        m_Roster->subscribe(jid);
+    });
+}
+
+void RosterFeed::update(const QString& jid, const QString& name, const QStringList& groups) {
+    whenReceived([this, jid, name, groups] {
+        if (!m_Roster->getRosterBareJids().contains(jid)) return;
+        OVRA_INFO << "Updating roster contact " << jid << ": " << groups.size() << " groups";
+        // A roster set of a listed item changes it, its subscription untouched.
+        m_Roster->addItem(jid, name, QSet<QString>(groups.begin(), groups.end()));
+    });
 }
 
 void RosterFeed::remove(const QString& jid) {
-    if (m_Roster) m_Roster->removeItem(jid);
+    whenReceived([this, jid] { m_Roster->removeItem(jid); });
 }
 
 void RosterFeed::onSubscriptionRequest(const QString& jid) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/corlen/xmpp_service/presence_mapping.h"
 
 class QXmppRosterManager;
@@ -43,6 +45,8 @@ public:
     // Adds the contact and asks for its presence.
     void add(const QString& jid, const QString& name, const QStringList& groups = {});
     void remove(const QString& jid);
+    // Gives a listed contact that name and those groups.
+    void update(const QString& jid, const QString& name, const QStringList& groups);
     // Answers another's presence request; accepting also asks for theirs,
     // so both see each other.
     void accept(const QString& jid);
@@ -61,8 +65,13 @@ signals:
 private:
     RosterEntry entryOf(const QString& jid) const;
     void onSubscriptionRequest(const QString& jid);
+    // Runs the change now, or once the roster has arrived: before that the
+    // stream may not be up, and a change sent then would be lost.
+    void whenReceived(std::function<void()> change);
 
     QPointer<QXmppRosterManager> m_Roster;
+    // The user's changes made before the roster arrived, in order.
+    QList<std::function<void()>> m_Waiting;
 };
 
 }  // namespace XmppService

@@ -59,7 +59,9 @@ TEST(AccountConfiguration, EachServiceTurnsOnWhatItServes) {
         {R"("xmpp": {"server": "127.0.0.1"})",
          {{Config::ChatEnabled, true}, {Config::ImEnabled, true}, {Config::XmppPresenceEnabled, true},
           {Config::PresenceEnabled, true}, {Config::ChatProtocols, QStringLiteral("xmpp")},
-          {Config::RoomsEnabled, false}, {Config::AudioEnabled, false}}},
+          {Config::RoomsEnabled, false}, {Config::AudioEnabled, false},
+          // An outgoing chat's window comes forward; there are no calls.
+          {Config::OutgoingCallWindowEnabled, true}, {Config::AudioCallWindowEnabled, false}}},
         {R"("xmpp": {"server": "127.0.0.1", "conferenceDomain": "conference.example.test"})",
          {{Config::RoomsEnabled, true}, {Config::ProjectRoomsEnabled, true}, {Config::AddRoomEnabled, true}}},
         {R"("directory": {"uri": "ldap://127.0.0.1:3890/", "base": "dc=example,dc=test"})",

@@ -275,4 +275,43 @@ TEST_F(CoreActionsTest, CallActionsBecomeCallRequestsOfTheSession) {
     EXPECT_TRUE(requests.isEmpty());
 }
 
+// The Chat action asks the session's controller for a chat with the
+// contacts behind the source: one contact a conversation, several a group
+// chat; a run waiting for a confirmation asks for nothing.
+TEST_F(CoreActionsTest, TheChatActionBecomesAChatRequestOfTheSession) {
+    Corlen::Sessions::SessionManagerBase session(QStringLiteral("u"), nullptr);
+    Corlen::Actions::ActionsProviderFactory factory(&session);
+    Provider* provider = factory.createActionsProvider(&m_Owner, true);
+    QList<std::pair<int, bool>> requests;
+    QObject::connect(session.getCommsSessionController(),
+                     &Corlen::Controllers::CommsSessionController::chatRequested, &m_Owner,
+                     [&requests](const QList<Corlen::Contacts::ContactPtr>& contacts, bool group) {
+                         requests.append({int(contacts.size()), group});
+                     });
+    Corlen::Contacts::IContact alice;
+    Corlen::Contacts::IContact bob;
+    ActionData waiting(Action::Chat);
+    waiting.setConfirmState(1);
+    const struct {
+        const char* name;
+        QList<Corlen::Contacts::IContact*> contacts;
+        ActionData data;
+        QList<std::pair<int, bool>> expected;
+    } cases[] = {
+        {"one contact", {&alice}, ActionData(Action::Chat), {{1, false}}},
+        {"two contacts", {&alice, &bob}, ActionData(Action::Chat), {{2, true}}},
+        {"waiting for the user", {&alice}, waiting, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        Corlen::Actions::ContactSourceComposite selection;
+        for (Corlen::Contacts::IContact* contact : c.contacts) selection.addSource(contact);
+        Action action(c.data, &selection);
+        QObject::connect(&action, &Action::triggered, provider, &Provider::actionTriggered);
+        action.trigger();
+        EXPECT_EQ(requests, c.expected);
+    }
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -49,53 +50,16 @@ using TestSupport::spinUntil;
 
 class ContactsProgramTest : public PondrelTest::SipProgram {
 protected:
-    // Contacts > New Contact, with its key in the main window.
-    QML::ContactCard* openNewContact() {
-        QML::MainWindow* main = app().getMainWindow();
-        EXPECT_TRUE(PondrelTest::activateWindow(main));
-        QTest::keyClick(static_cast<QWindow*>(main), Qt::Key_N, Qt::ControlModifier);
-        QML::ContactCard* card = nullptr;
-        spinUntil([&] {
-            for (QWindow* window : QGuiApplication::topLevelWindows()) {
-                auto* shown = qobject_cast<QML::ContactCard*>(window);
-                if (shown && shown->isVisible()) card = shown;
-            }
-            return card != nullptr;
-        });
-        EXPECT_TRUE(card && QTest::qWaitForWindowExposed(card));
-        return card;
-    }
-    // The card's shown field rows, top to bottom.
-    static QList<QQuickItem*> fieldRows(QML::ContactCard* card) {
-        QList<QQuickItem*> rows;
-        for (QQuickItem* row : itemsNamed(card->contentItem(), "contactCardField"))
-            if (row->isVisible()) rows << row;
-        std::sort(rows.begin(), rows.end(),
-                  [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y(); });
-        return rows;
-    }
-    static QString labelOf(QQuickItem* row) { return findItem(row, "fieldName")->property("text").toString(); }
-    void typeInto(QML::ContactCard* card, const QString& label, const QString& text) {
-        for (QQuickItem* row : fieldRows(card))
-            if (labelOf(row) == label) {
-                ASSERT_TRUE(PondrelTest::typeText(card, findItem(row, "fieldText"), text)) << qPrintable(label);
-                return;
-            }
-        FAIL() << "no field " << qPrintable(label);
-    }
+    QML::ContactCard* openNewContact() { return PondrelTest::openNewContact(app().getMainWindow()); }
+    static QList<QQuickItem*> fieldRows(QML::ContactCard* card) { return PondrelTest::cardFieldRows(card); }
+    static QString labelOf(QQuickItem* row) { return PondrelTest::cardFieldLabel(row); }
     // Types the contact's name and SIP address into a new card and adds it.
     void addContact(const QString& first, const QString& last, const QString& address) {
-        QPointer<QML::ContactCard> card = openNewContact();
-        ASSERT_TRUE(card);
-        ASSERT_NO_FATAL_FAILURE(typeInto(card, QStringLiteral("First Name"), first));
-        ASSERT_NO_FATAL_FAILURE(typeInto(card, QStringLiteral("Last Name"), last));
-        ASSERT_NO_FATAL_FAILURE(typeInto(card, QStringLiteral("Display Name"), first + QLatin1Char(' ') + last));
-        ASSERT_NO_FATAL_FAILURE(typeInto(card, QStringLiteral("Work Phone"), address));
-        QQuickItem* add = findItem(card->contentItem(), "addButton");
-        ASSERT_TRUE(add && add->isVisible() && add->isEnabled());
-        QTest::mouseClick(card.data(), Qt::LeftButton, Qt::NoModifier,
-                          add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
-        ASSERT_TRUE(spinUntil([&] { return card.isNull() || !card->isVisible(); }));
+        PondrelTest::addThroughNewContact(app().getMainWindow(),
+                                          {{QStringLiteral("First Name"), first},
+                                           {QStringLiteral("Last Name"), last},
+                                           {QStringLiteral("Display Name"), first + QLatin1Char(' ') + last},
+                                           {QStringLiteral("Work Phone"), address}});
     }
     // The contact list's row showing that name.
     QQuickItem* listedRow(const QString& name) {

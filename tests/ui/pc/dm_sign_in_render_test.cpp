@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMap>
 #include <QUrl>
 #include <QMenu>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
 #include <QXmppPresence.h>
+#include <QXmppRosterManager.h>
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -39,7 +41,9 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/preferences_window.h"
+#include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -51,6 +55,7 @@
 #include "ui/pc/Utils/Settings/settings_page.h"
 #include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/contactcard.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 #include "ui/pc/libqml/components/session_debug_window.h"
@@ -280,66 +285,86 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
 // The same with kamailio and prosody in the document: Bob, signed in
 // elsewhere and busy, is Alice's contact with his presence, and the support
 // chord opens the XMPP console, whose stanzas carry no password.
-TEST_F(DmSignInTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
-    Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
-    const QString bob = QString::fromStdString(kamailio.state.users.at(1).first);
-    const QString alicePassword = QString::fromStdString(kamailio.state.users.at(0).second);
-    const QString bobPassword = QString::fromStdString(kamailio.state.users.at(1).second);
-    QTemporaryDir folder;
-    TestSupport::CertificateMaker certificates(folder.filePath(QStringLiteral("certs")));
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("certs"))));
-    ASSERT_TRUE(certificates.makeCa(QStringLiteral("Test CA")));
-    ASSERT_TRUE(certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"), {QStringLiteral("DNS:localhost")}));
-    // The program's list of trusted certificates holds the CA (in the
-    // started program the process's default list).
-    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
-    PondrelTest::Prosody::Options options;
-    options.users = QStringList{alice, bob};
-    options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
-    options.rosters = {{alice, {bob}}, {bob, {alice}}};
-    options.certificate = certificates.path(QStringLiteral("server.pem"));
-    options.key = certificates.path(QStringLiteral("server.key"));
-    PondrelTest::Prosody prosody;
-    ASSERT_TRUE(prosody.start(folder.filePath(QStringLiteral("prosody")), options)) << prosody.error().toStdString();
+// Alice's account with kamailio and prosody (TLS with a CA of the case's
+// own), Bob signed in on another device.
+class XmppAccountTest : public DmSignInTest {
+protected:
+    // listed: Alice and Bob in each other's roster.
+    void signInWithXmpp(bool listed, const QXmppPresence& bobsPresence) {
+        ASSERT_TRUE(m_Kamailio.state.loaded);
+        ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
+        ASSERT_TRUE(m_Certificates.makeCa(QStringLiteral("Test CA")));
+        ASSERT_TRUE(m_Certificates.makeServer(QStringLiteral("server"), QStringLiteral("localhost"),
+                                              {QStringLiteral("DNS:localhost")}));
+        // The program's list of trusted certificates holds the CA (in the
+        // started program the process's default list).
+        ASSERT_TRUE(m_Certificates.trustCa()) << m_Certificates.error().toStdString();
+        PondrelTest::Prosody::Options options;
+        options.users = QStringList{alice, bob};
+        options.passwords = {{alice, alicePassword}, {bob, bobPassword}};
+        if (listed) options.rosters = {{alice, {bob}}, {bob, {alice}}};
+        options.certificate = m_Certificates.path(QStringLiteral("server.pem"));
+        options.key = m_Certificates.path(QStringLiteral("server.key"));
+        ASSERT_TRUE(m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options))
+            << m_Prosody.error().toStdString();
 
-    ASSERT_TRUE(startWithStyle());
-    // Bob is signed in on another device, busy.
-    QXmppClient bobsDevice;
-    QXmppConfiguration configuration;
-    configuration.setHost(QStringLiteral("127.0.0.1"));
-    configuration.setPort(prosody.port());
-    configuration.setDomain(QStringLiteral("localhost"));
-    configuration.setUser(bob);
-    configuration.setPassword(bobPassword);
-    configuration.setResource(QStringLiteral("desk"));
-    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    configuration.setIgnoreSslErrors(false);
-    configuration.setCaCertificates(QSslCertificate::fromPath(certificates.caPath()));
+        ASSERT_TRUE(startWithStyle());
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Prosody.port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(bob);
+        configuration.setPassword(bobPassword);
+        configuration.setResource(QStringLiteral("desk"));
+        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        configuration.setIgnoreSslErrors(false);
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_Certificates.caPath()));
+        m_BobsDevice.connectToServer(configuration, bobsPresence);
+        ASSERT_TRUE(spinUntil([&] { return m_BobsDevice.isConnected(); }, 20000));
+
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/alice.json"),
+                          QStringLiteral(R"({"version": 1, "services": {)"
+                                         R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                         R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
+                                         R"("features": {"XmppDebugConsoleEnabled": true}})")
+                              .arg(m_Kamailio.state.sipPort)
+                              .arg(QString::fromStdString(m_Kamailio.state.domain))
+                              .arg(m_Prosody.port())
+                              .toUtf8());
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+        ASSERT_NO_FATAL_FAILURE(signIn(m_Documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
+                                       alicePassword.toStdString()));
+    }
+
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    const QString alice = user(0).first;
+    const QString bob = user(1).first;
+    const QString alicePassword = user(0).second;
+    const QString bobPassword = user(1).second;
+    QTemporaryDir m_Folder;
+    TestSupport::CertificateMaker m_Certificates{m_Folder.filePath(QStringLiteral("certs"))};
+    PondrelTest::Prosody m_Prosody;
+    QXmppClient m_BobsDevice;
+    TestSupport::DocumentServer m_Documents;
+
+private:
+    QPair<QString, QString> user(size_t index) const {
+        if (!m_Kamailio.state.loaded || m_Kamailio.state.users.size() <= index) return {};
+        return {QString::fromStdString(m_Kamailio.state.users.at(index).first),
+                QString::fromStdString(m_Kamailio.state.users.at(index).second)};
+    }
+};
+
+TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     QXmppPresence busy;
     busy.setAvailableStatusType(QXmppPresence::DND);
     busy.setStatusText(QStringLiteral("In a meeting"));
-    bobsDevice.connectToServer(configuration, busy);
-    ASSERT_TRUE(spinUntil([&] { return bobsDevice.isConnected(); }, 20000));
-
-    TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/alice.json"),
-                    QStringLiteral(R"({"version": 1, "services": {)"
-                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                   R"("xmpp": {"server": "127.0.0.1", "port": %3, "domain": "localhost"}},)"
-                                   R"("features": {"XmppDebugConsoleEnabled": true}})")
-                        .arg(kamailio.state.sipPort)
-                        .arg(QString::fromStdString(kamailio.state.domain))
-                        .arg(prosody.port())
-                        .toUtf8());
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
-    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(),
-                                   alicePassword.toStdString()));
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(true, busy));
+    QXmppClient& bobsDevice = m_BobsDevice;
 
     const QString bobJid = bob + QStringLiteral("@localhost");
     auto bobsPresence = [&]() -> Corlen::Presence::PresenceData* {
@@ -421,49 +446,84 @@ QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-}  // namespace
+// The names of the shown contact-list rows, for a failure.
+std::string shownRows(QQuickItem* root) {
+    QStringList names;
+    for (QQuickItem* shown : PondrelTest::itemsNamed(root, "contactRow"))
+        if (shown->isVisible()) names << shown->property("plainName").toString();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
 
-TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
-    Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    const QString alice = QString::fromStdString(kamailio.state.users.at(0).first);
-    const QString password = QString::fromStdString(kamailio.state.users.at(0).second);
-    QTemporaryDir folder;
-    TestSupport::Slapd slapd;
-    slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
-    ASSERT_TRUE(slapd.start(folder.path())) << slapd.error().toStdString();
+// Alice's account with SIP and the sample people's directory.
+class DirectorySearchTest : public DmSignInTest {
+protected:
+    // bindDn: as the document names it, %u the typed user, %4 the base.
+    void signInWithTheDirectory(const QString& bindDn = QStringLiteral("uid=%u,%4")) {
+        ASSERT_TRUE(m_Kamailio.state.loaded);
+        const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
+        const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
+        m_Slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
+        ASSERT_TRUE(m_Slapd.start(m_Folder.path())) << m_Slapd.error().toStdString();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(m_Documents.listen());
+        m_Documents.serve(QStringLiteral("/alice.json"),
+                          (QStringLiteral(R"({"version": 1, "services": {)"
+                                          R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
+                                          R"("directory": {"uri": "%3", "base": "%4", "bindDn": ")") +
+                           bindDn + QStringLiteral(R"("}}})"))
+                              .arg(m_Kamailio.state.sipPort)
+                              .arg(QString::fromStdString(m_Kamailio.state.domain), m_Slapd.url(),
+                                   QLatin1String(TestSupport::Slapd::kPeopleDn))
+                              .toUtf8());
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+        ASSERT_NO_FATAL_FAILURE(
+            signIn(m_Documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
+    }
 
-    ASSERT_TRUE(start());
-    TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/alice.json"),
-                    QStringLiteral(R"({"version": 1, "services": {)"
-                                   R"("sip": {"registrar": "127.0.0.1:%1", "domain": "%2"},)"
-                                   R"("directory": {"uri": "%3", "base": "%4", "bindDn": "uid=%u,%4"}}})")
-                        .arg(kamailio.state.sipPort)
-                        .arg(QString::fromStdString(kamailio.state.domain), slapd.url(),
-                             QLatin1String(TestSupport::Slapd::kPeopleDn))
-                        .toUtf8());
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
-    ASSERT_NO_FATAL_FAILURE(
-        signIn(documents.url(QStringLiteral("/alice.json")), alice.toStdString(), password.toStdString()));
+    // Right-clicks the row and answers the entry of its pop-up menu with
+    // that text (without "&"), null when the menu has none.
+    QAction* menuEntryOf(QQuickItem* row, const QString& text) {
+        QML::MainWindow* window = app().getMainWindow();
+        const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QMenu* menu = PondrelTest::ShownPopup::menuOf(PondrelTest::ShownPopup::waitForNew(before));
+        if (!menu) return nullptr;
+        m_Menu = menu;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == text) return action;
+        return nullptr;
+    }
 
+    // Types the text into the main window's search field and waits for the
+    // row of that name.
+    QQuickItem* searchFor(const QString& text, const QString& name) {
+        QML::MainWindow* window = app().getMainWindow();
+        QQuickItem* field = findItem(window->rootObject(), "searchField");
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        EXPECT_TRUE(PondrelTest::typeText(window, field, text));
+        EXPECT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
+            << "rows: " << shownRows(window->rootObject());
+        return contactRowNamed(window->rootObject(), name);
+    }
+
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
+    QPointer<QMenu> m_Menu;  // the last pop-up menuEntryOf() opened
+    QTemporaryDir m_Folder;
+    TestSupport::Slapd m_Slapd;
+    TestSupport::DocumentServer m_Documents;
+};
+
+
+TEST_F(DirectorySearchTest, TypingANameListsThePersonFromTheDirectory) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
     QML::MainWindow* window = app().getMainWindow();
-    QQuickItem* field = findItem(window->rootObject(), "searchField");
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
-    const QString name = QStringLiteral("Grace Hill");
-    ASSERT_TRUE(spinUntil([&] { return contactRowNamed(window->rootObject(), name) != nullptr; }, 20000))
-        << "rows: " << [&] {
-               QStringList names;
-               for (QQuickItem* shown : PondrelTest::itemsNamed(window->rootObject(), "contactRow"))
-                   names << shown->property("plainName").toString();
-               return names.join(QStringLiteral(", ")).toStdString();
-           }();
-    QQuickItem* row = contactRowNamed(window->rootObject(), name);
+    QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->property("secondLine").toString(), QString());
     auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
     ASSERT_TRUE(contact);
@@ -474,3 +534,135 @@ TEST_F(DmSignInTest, TypingANameListsThePersonFromTheDirectory) {
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_search_result.png")));
 }
+
+TEST_F(DirectorySearchTest, TheDownKeySelectsAResultWhichAddContactKeepsInTheContacts) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QML::MainWindow* window = app().getMainWindow();
+    const QString name = QStringLiteral("Grace Hill");
+    ASSERT_TRUE(searchFor(QStringLiteral("Grace"), name));
+    // From the search field, as the user steps into the results.
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Down);
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem* row = contactRowNamed(window->rootObject(), name);
+        return row && row->property("selected").toBool();
+    })) << "rows: " << shownRows(window->rootObject());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_selected.png")));
+
+    // The row's pop-up menu offers adding it.
+    QAction* add = menuEntryOf(contactRowNamed(window->rootObject(), name), QStringLiteral("Add Contact"));
+    ASSERT_TRUE(m_Menu);
+    QStringList offered;
+    for (QAction* action : m_Menu->actions())
+        if (!action->isSeparator()) offered << action->text();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Chat"), QStringLiteral("Call"), QStringLiteral("Call from Phone"),
+                                    QStringLiteral("Video Call"), QStringLiteral("Add Contact"),
+                                    QStringLiteral("View Profile")}));
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(m_Menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_menu.png")));
+    add->trigger();
+    m_Menu->close();
+
+    // With the field empty the list shows the user's contacts again: the
+    // person is one of them, with what the directory knew.
+    QQuickItem* clear = findItem(window->rootObject(), "searchClearButton");
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)).toPoint());
+    ASSERT_TRUE(spinUntil([&] {
+        QQuickItem* listed = contactRowNamed(window->rootObject(), name);
+        auto* contact = listed ? listed->property("contact").value<Corlen::Contacts::IContact*>() : nullptr;
+        return contact && !contact->isSearchResult();
+    }, 10000)) << "rows: " << shownRows(window->rootObject());
+    auto* contact =
+        contactRowNamed(window->rootObject(), name)->property("contact").value<Corlen::Contacts::IContact*>();
+    EXPECT_EQ(contact->property("email").toString(), QStringLiteral("grace.hill@example.test"));
+    EXPECT_EQ(contact->property("workPhone").toString(), QStringLiteral("+61 2 5550 0104"));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_added.png")));
+}
+
+TEST_F(DirectorySearchTest, ADirectoryThatRefusesTheLoginShowsItsErrorAboveTheList) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory(QStringLiteral("uid=nobody,%4")));
+    QML::MainWindow* window = app().getMainWindow();
+    QQuickItem* field = findItem(window->rootObject(), "searchField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
+    auto bannerTexts = [&] { return PondrelTest::bannerTexts(window->rootObject()); };
+    ASSERT_TRUE(spinUntil([&] { return bannerTexts().contains(QStringLiteral("Corporate Directory (LDAP) Error")); },
+                          20000))
+        << bannerTexts().join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(findItem(window->rootObject(), "errorBanner")->height(), 0);
+    // The window still answers: the local search and the field go on.
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_EQ(contactRowNamed(window->rootObject(), QStringLiteral("Grace Hill")), nullptr);
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_banner.png")));
+}
+
+TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
+    ASSERT_TRUE(row);
+    QAction* profile = menuEntryOf(row, QStringLiteral("View Profile"));
+    ASSERT_TRUE(profile);
+    profile->trigger();
+    m_Menu->close();
+    QML::ContactCard* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::ContactCard*>(shown))
+                if (found->isVisible()) card = found;
+        return card != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    // The card's rows by label, as shown.
+    QMap<QString, QString> shown;
+    ASSERT_TRUE(spinUntil([&] {
+        shown.clear();
+        for (QQuickItem* field : PondrelTest::itemsNamed(card->contentItem(), "contactCardField"))
+            if (field->isVisible())
+                shown.insert(findItem(field, "fieldName")->property("text").toString(),
+                             findItem(field, "fieldText")->property("text").toString());
+        return shown.contains(QStringLiteral("Email Address"));
+    })) << QStringList(shown.keys()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("Email Address")), QStringLiteral("grace.hill@example.test"));
+    EXPECT_EQ(shown.value(QStringLiteral("First Name")), QStringLiteral("Grace"));
+    EXPECT_EQ(shown.value(QStringLiteral("Last Name")), QStringLiteral("Hill"));
+    EXPECT_EQ(shown.value(QStringLiteral("Work Phone")), QStringLiteral("+61 2 5550 0104"));
+    EXPECT_EQ(shown.value(QStringLiteral("City")), QStringLiteral("Sydney"));
+    EXPECT_TRUE(card->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_card.png")));
+}
+
+// A contact added with an IM address through New Contact is asked for its
+// presence: the other user's device hears the request.
+TEST_F(XmppAccountTest, AContactAddedWithAnImAddressAsksForItsPresence) {
+    ASSERT_NO_FATAL_FAILURE(signInWithXmpp(false, QXmppPresence()));
+    QStringList asked;
+    QObject::connect(m_BobsDevice.findExtension<QXmppRosterManager>(), &QXmppRosterManager::subscriptionReceived,
+                     &m_BobsDevice, [&](const QString& from) { asked << from; });
+    const QString bobJid = bob + QStringLiteral("@localhost");
+    // Contacts > New Contact from the menu.
+    app().getMenuActionProvider()->getAction(Providers::MenuAddContact)->trigger();
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::fillAndAdd(
+        PondrelTest::waitForShownCard(), {{QStringLiteral("First Name"), QStringLiteral("Bob")},
+                                          {QStringLiteral("Display Name"), QStringLiteral("Bob Xmpp")},
+                                          {QStringLiteral("IM Address"), bobJid}}));
+    ASSERT_TRUE(spinUntil([&] { return !asked.isEmpty(); }, 20000)) << [&] {
+        std::string lines;
+        for (const std::string& line : m_Log.messages())
+            if (line.find("oster") != std::string::npos || line.find("ontact") != std::string::npos) lines += line + "\n";
+        return lines;
+    }();
+    EXPECT_EQ(asked, QStringList{alice + QStringLiteral("@localhost")});
+    // Alice's roster on the server names him as she typed him.
+    Corlen::Sessions::SessionManagerBase* session = app().getClient()->getSession();
+    ASSERT_TRUE(session);
+    const Corlen::Contacts::ContactPtr contact = session->contactsManager()->getContactByJid(bobJid);
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->getDisplayName(), QStringLiteral("Bob Xmpp"));
+    m_BobsDevice.disconnectFromServer();
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 // Two programs, two users, one XMPP server: Alice's program runs in this
 // process, Bob's is the peer program beside it on the same display; each
 // signs in through its own login window.
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/support/document_server.h"
@@ -13,7 +18,11 @@
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/secure_prosody.h"
 #include "tests/ui/pc/support/started_program.h"
+#include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
+#include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
 namespace {
@@ -59,6 +68,49 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name)));
     }
 
+    // Right-clicks the contact's row and picks the menu's entry.
+    void pickFromContactMenu(const QString& user, const QString& entry) {
+        QML::MainWindow* window = app().getMainWindow();
+        QMenu* menu = nullptr;
+        QStringList seen;
+        // Another case's window on the shared display may take the focus,
+        // and the menu with it, as it opens: it is opened again then.
+        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+            QQuickItem* row = rowOf(user);
+            ASSERT_TRUE(row);
+            ASSERT_TRUE(PondrelTest::activateWindow(window));
+            QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                              row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+            if (!spinUntil([&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                }, 5000))
+                menu = nullptr;
+        }
+        ASSERT_TRUE(menu) << "the contact menu did not open";
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            seen << text;
+            if (text != entry) continue;
+            ASSERT_TRUE(spinUntil([action] { return action->isEnabled(); }));
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
+    }
+
+    // The visible communication window that shows the text, or null.
+    static QML::CommunicationsWindow* windowShowing(const QString& text) {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            auto* found = qobject_cast<QML::CommunicationsWindow*>(window);
+            if (!found || !found->isVisible()) continue;
+            QStringList texts;
+            PondrelTest::collectShownTexts(found->contentItem(), &texts);
+            if (texts.join(QLatin1Char('\n')).contains(text)) return found;
+        }
+        return nullptr;
+    }
+
     const QString m_Alice = QStringLiteral("alice");
     const QString m_AlicePassword = QStringLiteral("alice-secret");
     const QString m_Bob = QStringLiteral("bob");
@@ -88,6 +140,46 @@ TEST_F(XmppTwoProgramsTest, BobsAvailabilityReachesAlicesContactList) {
     EXPECT_TRUE(spinUntil([&] { return iconOf(rowOf(m_Bob)).endsWith(QLatin1String("presence_away.png")); }, 1000))
         << iconOf(rowOf(m_Bob)).toStdString();
     EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
+}
+
+// Alice opens Bob's chat from his row, writes and presses Return; Bob's
+// program raises the toast, opens the chat from it and answers, and Alice
+// sees him typing and then his answer.
+TEST_F(XmppTwoProgramsTest, AliceWritesBobReadsFromTheToastAndAnswers) {
+    ASSERT_NO_FATAL_FAILURE(startBob());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(pickFromContactMenu(m_Bob, QStringLiteral("Chat")));
+    QML::CommunicationsWindow* window = nullptr;
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (auto* found = qobject_cast<QML::CommunicationsWindow*>(shown))
+                if (found->isVisible()) window = found;
+        input = window ? PondrelTest::findItem(window->contentItem(), "messageInput") : nullptr;
+        return input && input->isVisible() && input->isEnabled();
+    }, 20000)) << "no chat window with an open message field";
+    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Hello Bob")));
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return input->property("text").toString().isEmpty(); }));
+    EXPECT_TRUE(spinUntil([&] { return windowShowing(QStringLiteral("Hello Bob")) == window; }));
+
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("toast Hello Bob"))) << m_BobsProgram.transcript().toStdString();
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("shows Hello Bob"))) << m_BobsProgram.transcript().toStdString();
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("type Hi Alice"))) << m_BobsProgram.transcript().toStdString();
+    QQuickItem* typing = PondrelTest::findItem(window->contentItem(), "typingNotification");
+    ASSERT_TRUE(typing);
+    EXPECT_TRUE(spinUntil([&] { return typing->isVisible() && typing->property("text").toString().contains("typing"); }, 10000))
+        << typing->property("text").toString().toStdString();
+    ASSERT_TRUE(m_BobsProgram.run(QStringLiteral("send"))) << m_BobsProgram.transcript().toStdString();
+    EXPECT_TRUE(spinUntil([&] { return windowShowing(QStringLiteral("Hi Alice")) == window; }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return !typing->isVisible() || typing->property("text").toString().isEmpty(); }));
+    saveScreenshot(window, "xmpp_two_programs_alice_chat.png");
+    EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
+    // Signing out closes the chat's window with the session.
+    QPointer<QML::CommunicationsWindow> closing(window);
+    app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
+    EXPECT_TRUE(spinUntil([&] { return app().getClient()->getSession() == nullptr && (!closing || !closing->isVisible()); }, 15000));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QHostAddress>
 #include <QUrl>
 #include <memory>
+#include <vector>
 
+#include "platform/corlen/controllers/search/ldap_attributes.h"
 #include "platform/corlen/controllers/search/ldap_filter.h"
 
 namespace Corlen {
@@ -36,39 +38,15 @@ bool serverDeclinedTls(int rc) {
            rc == LDAP_OPERATIONS_ERROR;
 }
 
-// Where an entry's attribute goes in a hit: a field of its own, or the
-// additional data under the name the program reads.
-void takeAttribute(ContactSearchFields& hit, const QString& attribute, const QString& value) {
-    const QString name = attribute.toLower();
-    if (name == QLatin1String("displayname")) hit.displayName = value;
-    else if (name == QLatin1String("givenname")) hit.firstName = value;
-    else if (name == QLatin1String("sn")) hit.lastName = value;
-    else if (name == QLatin1String("telephonenumber")) hit.phone = value;
-    else {
-        static const struct {
-            const char* attribute;
-            const char* key;
-        } additional[] = {
-            {"mail", "mail"},       {"l", "l"},           {"st", "st"},
-            {"postalcode", "postalcode"}, {"street", "streetaddress"},
-            {"mobile", "mobile"},   {"homephone", "homephone"}, {"pager", "pager"},
-            {"title", "title"},     {"departmentnumber", "department"},
-        };
-        for (const auto& entry : additional)
-            if (name == QLatin1String(entry.attribute))
-                hit.additionalData.insert(QString::fromLatin1(entry.key), value);
-    }
-}
-
-ContactSearchFields readEntry(LDAP* ld, LDAPMessage* entry) {
+ContactSearchFields readEntry(LDAP* ld, LDAPMessage* entry, const LdapAttributes& attributes) {
     ContactSearchFields hit;
     BerElement* ber = nullptr;
     for (char* attribute = ldap_first_attribute(ld, entry, &ber); attribute;
          attribute = ldap_next_attribute(ld, entry, ber)) {
         if (berval** values = ldap_get_values_len(ld, entry, attribute)) {
             if (values[0])
-                takeAttribute(hit, QString::fromUtf8(attribute),
-                              QString::fromUtf8(values[0]->bv_val, int(values[0]->bv_len)));
+                attributes.take(hit, QString::fromUtf8(attribute),
+                                QString::fromUtf8(values[0]->bv_val, int(values[0]->bv_len)));
             ldap_value_free_len(values);
         }
         ldap_memfree(attribute);
@@ -124,14 +102,16 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
         if (rc != LDAP_SUCCESS) return failure(rc);
     }
 
-    static const char* const attributes[] = {
-        "displayName", "givenName", "sn",    "telephoneNumber", "mail",  "l",
-        "st",          "postalCode", "street", "mobile",        "homePhone", "pager",
-        "title",       "departmentNumber", nullptr};
+    const LdapAttributes attributes(m_Settings.attributes);
+    QList<QByteArray> requested;
+    for (const QString& attribute : attributes.requested()) requested << attribute.toUtf8();
+    std::vector<char*> names;
+    for (QByteArray& name : requested) names.push_back(name.data());
+    names.push_back(nullptr);
     const int sizeLimit = qMax(1, m_Settings.sizeLimit);
     int messageId = 0;
     rc = ldap_search_ext(ld.get(), m_Settings.baseDn.toUtf8().constData(), LDAP_SCOPE_SUBTREE,
-                         LdapFilter::forQuery(query).toUtf8().constData(), const_cast<char**>(attributes), 0,
+                         LdapFilter::forQuery(query, attributes.searched()).toUtf8().constData(), names.data(), 0,
                          nullptr, nullptr, &limit, sizeLimit, &messageId);
     if (rc != LDAP_SUCCESS) return failure(rc);
 
@@ -167,7 +147,7 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
     outcome.ok = true;
     for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry && outcome.hits.size() < sizeLimit;
          entry = ldap_next_entry(ld.get(), entry))
-        outcome.hits << readEntry(ld.get(), entry);
+        outcome.hits << readEntry(ld.get(), entry, attributes);
     return outcome;
 }
 

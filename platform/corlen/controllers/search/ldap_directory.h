@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -24,6 +25,9 @@ public:
         // The authorities a server's certificate must chain to (a PEM file);
         // empty: the system's.
         QString caFile;
+        // Field to attribute, where the directory differs from the usual
+        // (see LdapAttributes).
+        QHash<QString, QString> attributes;
     };
     struct Outcome {
         bool ok = false;

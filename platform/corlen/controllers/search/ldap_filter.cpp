@@ -22,14 +22,16 @@ QString escapeValue(const QString& text) {
 }
 
 QString forQuery(const QString& query) {
-    static const char* const attributes[] = {"cn", "displayName", "givenName",
-                                             "sn", "mail",        "telephoneNumber"};
+    return forQuery(query, {QStringLiteral("cn"), QStringLiteral("displayName"), QStringLiteral("givenName"),
+                            QStringLiteral("sn"), QStringLiteral("mail"), QStringLiteral("telephoneNumber")});
+}
+
+QString forQuery(const QString& query, const QStringList& attributes) {
     const bool prefix = query.endsWith(QLatin1Char('*'));
     const QString value = escapeValue(prefix ? query.chopped(1) : query) +
                           (prefix ? QStringLiteral("*") : QString());
     QString filter = QStringLiteral("(|");
-    for (const char* attribute : attributes)
-        filter += QStringLiteral("(%1=%2)").arg(QLatin1String(attribute), value);
+    for (const QString& attribute : attributes) filter += QStringLiteral("(%1=%2)").arg(attribute, value);
     return filter + QLatin1Char(')');
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Corlen {
 namespace Controllers {
@@ -17,6 +18,8 @@ QString escapeValue(const QString& text);
 // program asks for "text*": one trailing "*" makes it a match of values
 // starting with the text; every other character is matched as typed.
 QString forQuery(const QString& query);
+// The same over those attributes.
+QString forQuery(const QString& query, const QStringList& attributes);
 
 }  // namespace LdapFilter
 }  // namespace Search

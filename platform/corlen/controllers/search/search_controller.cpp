@@ -75,6 +75,7 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     settings.url = ldapDirectoryUrl();
     settings.baseDn = m_Config->getValue(Configuration::Config::LdapDirectoryBaseDn).toString();
     settings.timeLimitMs = m_LdapTimeLimitMs;
+    settings.attributes = m_Attributes;
     const int limit = m_Config->getValue(Configuration::Config::EnterpriseDirectoryLimit).toInt();
     if (limit > 0) settings.sizeLimit = limit;
     // The worker keeps the file it reads, should the list change meanwhile.
@@ -94,11 +95,12 @@ void SearchController::queryLdapDirectory(ContactSearchResult2* search) {
     // object if that still exists.
     QThread* worker = QThread::create([this, settings, query, target, cancelled, authorities] {
         const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(query, cancelled.get());
-        QMetaObject::invokeMethod(this, [target, outcome] {
+        QMetaObject::invokeMethod(this, [this, target, outcome] {
             if (!target) return;
             // An answered or cancelled query has nothing more to say.
             target->deleteLater();
             if (target->isCancelled()) return;
+            emit directoryAnswered(outcome.ok, outcome.code, outcome.error);
             if (outcome.ok)
                 target->answerDone(outcome.hits);
             else

@@ -194,6 +194,8 @@ public:
     void setConfig(const Corlen::Configuration::Config* config) { m_Config = config; }
     // Where the LDAP kind finds the directory credentials (anonymous without).
     void setCredentialsManager(const Corlen::Utils::Credentials::CredentialsManager* credentials);
+    // Field to attribute where the directory differs from the usual.
+    void setDirectoryAttributes(const QHash<QString, QString>& attributes) { m_Attributes = attributes; }
     // How long an LDAP query may take, connection included.
     void setLdapTimeLimitMs(int ms) { m_LdapTimeLimitMs = ms; }
     void answerNextStartWithNull() { m_NullStart = true; }
@@ -233,6 +235,11 @@ public:
         return live;
     }
 
+signals:
+    // Each answered directory query: whether it ran, with the library's
+    // code and text when it did not. Cancelled queries say nothing.
+    void directoryAnswered(bool ok, int code, const QString& error);
+
 private:
     KindState kindState(Corlen::Contacts::Search::SearchType type) const;
     // The configured LDAP directory's URL; empty when there is none.
@@ -250,6 +257,7 @@ private:
     bool m_NullStart = false;
     QPointer<const QObject> m_Credentials;
     int m_LdapTimeLimitMs = 10000;
+    QHash<QString, QString> m_Attributes;
     QList<QThread*> m_Workers;
     std::shared_ptr<QTemporaryFile> m_Authorities;
     int m_AuthoritiesCount = 0;

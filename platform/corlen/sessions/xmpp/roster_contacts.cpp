@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QXmppVCardIq.h>
 
+#include <algorithm>
+
 #include "ovra/core/log.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/contacts_model.h"
@@ -111,6 +113,34 @@ int RosterContacts::nextId() const {
     return id;
 }
 
+QStringList RosterContacts::groupNamesOf(const IContact& contact) const {
+    QStringList names;
+    for (int id : contact.getGroupIds()) {
+        if (id == Contacts::IGroup::kMyContactsId || id == Contacts::IGroup::kFavoritesId) continue;
+        if (const Contacts::IGroup* group = m_Contacts.getGroupById(id))
+            if (!group->getName().isEmpty()) names << group->getName();
+    }
+    return names;
+}
+
+void RosterContacts::follow(IContact& contact) {
+    const QString key = keyOf(contact.getJid());
+    auto send = [this, key] { sendChange(key); };
+    connect(&contact, &IContact::nameChanged, this, send, Qt::UniqueConnection);
+    connect(&contact, &IContact::groupIdsChanged, this, send, Qt::UniqueConnection);
+}
+
+void RosterContacts::sendChange(const QString& key) {
+    const IContact* contact = m_ApplyingEntry ? nullptr : contactOf(key);
+    if (!contact) return;
+    XmppService::RosterEntry changed{key, contact->getDisplayName(), groupNamesOf(*contact)};
+    std::sort(changed.groups.begin(), changed.groups.end());
+    const XmppService::RosterEntry known = m_Known.value(key);
+    if (known.name == changed.name && known.groups == changed.groups) return;
+    m_Known.insert(key, changed);
+    m_Roster.update(key, changed.name, changed.groups);
+}
+
 QList<int> RosterContacts::groupIdsOf(const QStringList& names) {
     QList<int> ids;
     for (const QString& name : names) {
@@ -129,22 +159,32 @@ void RosterContacts::onEntry(const XmppService::RosterEntry& entry) {
     IContact* contact = contactOf(key);
     const bool added = !contact;
     if (added) {
-        contact = new IContact(&m_Contacts);
+        // Made as every contact of the list is, with the contact's actions
+        // (chat, call ...) that its menus offer.
+        contact = m_Contacts.createContact(-1);
+        contact->setParent(&m_Contacts);
         contact->setId(nextId());
         contact->setJid(key);
-        contact->setPresenceData(new Presence::PresenceData(contact));
         contact->getPresenceData()->setIdentity(key);
         contact->getPresenceData()->setInternalPresence(Presence::OfflineState);
         contact->getPresenceData()->setOnline(false);
         m_Listed.insert(key, contact);
     }
+    m_ApplyingEntry = true;
+    m_Known.insert(key, entry);
     // A push without a name keeps the one the user gave.
     if (!entry.name.isEmpty() || contact->getDisplayName().isEmpty()) {
         contact->setDisplayName(shownName(entry.name, key));
         contact->setName(shownName(entry.name, key));
     }
-    contact->setGroupIds(groupIdsOf(entry.groups));
+    // The reserved groups are the client's own: the server knows nothing of them.
+    QList<int> ids = groupIdsOf(entry.groups);
+    for (int reserved : {Contacts::IGroup::kMyContactsId, Contacts::IGroup::kFavoritesId})
+        if (contact->getGroupIds().contains(reserved)) ids << reserved;
+    contact->setGroupIds(ids);
+    m_ApplyingEntry = false;
     if (!added) return;
+    follow(*contact);
     OVRA_INFO << "Roster contact " << key << " listed";
     m_Contacts.addToList(contact);
     if (Contacts::ContactsModel* model = flatModel(m_Contacts)) model->addContactRow(contact);
@@ -166,7 +206,11 @@ void RosterContacts::onContactAdded(IContact& contact) {
     m_Listed.insert(key, &contact);
     if (Contacts::ContactsModel* model = flatModel(m_Contacts)) model->addContactRow(&contact);
     OVRA_INFO << "Adding " << key << " to the roster";
-    m_Roster.add(key, contact.getDisplayName(), QStringList());
+    XmppService::RosterEntry added{key, contact.getDisplayName(), groupNamesOf(contact)};
+    std::sort(added.groups.begin(), added.groups.end());
+    m_Known.insert(key, added);
+    m_Roster.add(key, added.name, added.groups);
+    follow(contact);
     m_VCards.request(key, false);
 }
 
@@ -174,6 +218,7 @@ void RosterContacts::onContactRemoved(IContact& contact) {
     const QString key = keyOf(contact.getJid());
     if (key.isEmpty() || m_Listed.value(key) != &contact) return;
     m_Listed.remove(key);
+    m_Known.remove(key);
     if (Contacts::ContactsModel* model = flatModel(m_Contacts)) model->removeRowOf(contact.getId());
     OVRA_INFO << "Removing " << key << " from the roster";
     m_Roster.remove(key);
@@ -181,6 +226,7 @@ void RosterContacts::onContactRemoved(IContact& contact) {
 
 void RosterContacts::onRemoved(const QString& jid) {
     const QPointer<IContact> contact = m_Listed.take(keyOf(jid));
+    m_Known.remove(keyOf(jid));
     if (!contact) return;
     OVRA_INFO << "Roster contact " << keyOf(jid) << " removed";
     if (Contacts::ContactsModel* model = flatModel(m_Contacts)) model->removeRowOf(contact->getId());

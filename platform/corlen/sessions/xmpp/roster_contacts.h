@@ -60,6 +60,13 @@ private:
     void sendOwnPresence();
     Corlen::Contacts::IContact* contactOf(const QString& jid) const;
     QList<int> groupIdsOf(const QStringList& names);
+    // The names of the user's groups the contact is in, the reserved ones
+    // left out.
+    QStringList groupNamesOf(const Corlen::Contacts::IContact& contact) const;
+    // The user's renames and regroupings of a listed contact reach the
+    // server's roster.
+    void follow(Corlen::Contacts::IContact& contact);
+    void sendChange(const QString& key);
     int nextId() const;
 
     Corlen::Contacts::Contacts& m_Contacts;
@@ -69,6 +76,11 @@ private:
     // By bare address in lower case; the store owns the contacts.
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Listed;
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Requests;
+    // While the server's word is applied, a contact's change is not the user's.
+    bool m_ApplyingEntry = false;
+    // By key, the name and groups last heard from the server or sent to it:
+    // a change of the contact that leaves them as they are sends nothing.
+    QHash<QString, Corlen::XmppService::RosterEntry> m_Known;
 };
 
 }  // namespace Xmpp

@@ -1,6 +1,7 @@
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"
 
 #include "ovra/core/log.h"
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
@@ -18,6 +19,13 @@ namespace Xmpp {
 
 using Controllers::CommunicationSession;
 using XmppService::ChatMessage;
+
+namespace {
+
+// How much of a conversation a new machine reads from the server's archive.
+constexpr int kArchivedMessages = 50;
+
+}  // namespace
 
 XmppChats::XmppChats(SessionManagerBase& session, XmppService::ChatChannel& channel, const QString& historyFolder,
                      const QString& ownJid, QObject* parent)
@@ -88,6 +96,11 @@ void XmppChats::onReceived(const ChatMessage& message) {
     }
     // Handed again by the server after a sign-out: nothing new to tell.
     if (m_History->contains(message)) return;
+    // The archive's answer for a chat closed meanwhile: kept, not announced.
+    if (message.archived) {
+        m_History->append(message);
+        return;
+    }
     open(message.peer, !message.outgoing, &message);
 }
 
@@ -107,10 +120,16 @@ CommunicationSession* XmppChats::open(const QString& peer, bool incoming, const 
         chat->setContactName(contact->getDisplayName());
     }
     session->setJid(key);
+    // What the chat view's input needs to be open for writing.
+    session->setActions({Actions::ActionData(Actions::Action::Chat)});
     session->setChatInterface(chat);
     session->setChatActive(true);
     session->setState(CommunicationSession::Chat);
+    // A machine without the conversation reads its recent part from the
+    // server.
+    const bool unknown = m_History->messages(key).isEmpty();
     if (first) chat->take(*first);
+    if (unknown) m_Channel.fetchArchive(key, kArchivedMessages);
     m_Sessions.insert(key, session);
     // The user closing the chat ends the session; the history stays.
     connect(session, &CommunicationSession::chatClosed, this, [this, key, comms] {

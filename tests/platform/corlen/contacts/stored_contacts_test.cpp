@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <memory>
 
+#include "platform/corlen/settings.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/contacts_impl.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -284,6 +287,35 @@ TEST_F(StoredContactsTest, TheRosterKeepsContactsWithAChatAddress) {
         session.add(QStringLiteral("Carol"), QStringLiteral("1002"));
     }
     EXPECT_EQ(Session(folder("alice")).names(), QStringList{QStringLiteral("Carol")});
+}
+
+// "Sort by Last Name" and "Sort by First Name" write the user's setting and
+// ask the list to sort again.
+TEST_F(StoredContactsTest, TheListSortsByTheNameTheUserChose) {
+    Corlen::Settings::setPath(Corlen::Settings::User, folder("settings"));
+    Session session(folder("alice"));
+    for (const auto& name : {std::make_pair("Ann", "Zed"), std::make_pair("Bob", "Young"), std::make_pair("Cy", "Xu")}) {
+        IContact* contact = session.add(QStringLiteral("%1 %2").arg(QLatin1String(name.first), QLatin1String(name.second)));
+        contact->setFirstNameText(QLatin1String(name.first));
+        contact->setSecondNameText(QLatin1String(name.second));
+    }
+    const struct {
+        const char* chosen;
+        QStringList rows;
+    } cases[] = {
+        {"last name", {QStringLiteral("Cy Xu"), QStringLiteral("Bob Young"), QStringLiteral("Ann Zed")}},
+        {"first name", {QStringLiteral("Ann Zed"), QStringLiteral("Bob Young"), QStringLiteral("Cy Xu")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("contactlist/sort"), QLatin1String(c.chosen));
+        session.contacts->updatePrimarySortField();
+        QStringList contacts = session.rows();
+        contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                      [](const QString& row) { return row.startsWith(QLatin1Char('[')); }),
+                       contacts.end());
+        EXPECT_EQ(contacts, c.rows);
+    }
 }
 
 TEST_F(StoredContactsTest, TheStoredFormReadsBackAsWritten) {

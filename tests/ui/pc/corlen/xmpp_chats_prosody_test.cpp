@@ -70,7 +70,8 @@ protected:
         qputenv("QT_QUICK_BACKEND", "software");
         m_Program = std::make_unique<PondrelTest::ProgramQml>();
         const QString error = m_Server.start({{QStringLiteral("alice"), Prosody::password("alice")},
-                                              {QStringLiteral("bob"), Prosody::password("bob")}});
+                                              {QStringLiteral("bob"), Prosody::password("bob")}},
+                                             {QStringLiteral("mallory")});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         ASSERT_TRUE(m_Documents.listen());
         m_Documents.serve(QStringLiteral("/xmpp.json"), m_Server.document());
@@ -235,6 +236,46 @@ TEST_F(XmppChatsProsodyTest, AlicesSecondDeviceSeesBothSides) {
     EXPECT_EQ(shown(*alicesLaptop, kBob), (QStringList{QStringLiteral("> From the desk"), QStringLiteral("< To both")}));
     ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
     EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> From the desk"), QStringLiteral("< To both")}));
+}
+
+TEST_F(XmppChatsProsodyTest, AFreshMachineReadsTheRecentConversationFromTheArchive) {
+    auto bob = core();
+    ASSERT_TRUE(bob->signInAndWait(QStringLiteral("bob")));
+    {
+        auto alice = core(m_Data.filePath(QStringLiteral("desk")));
+        ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+        ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
+        chatOf(*alice, kBob)->sendMessage(QStringLiteral("Asked at the desk"));
+        ASSERT_TRUE(spinUntil([&] { return chatOf(*bob, kAlice) != nullptr; }, kWaitMs));
+        chatOf(*bob, kAlice)->sendMessage(QStringLiteral("Answered"));
+        ASSERT_TRUE(spinUntil([&] { return shown(*alice, kBob).size() == 2; }, kWaitMs));
+        ASSERT_TRUE(alice->signOut());
+    }
+    auto laptop = core(m_Data.filePath(QStringLiteral("laptop")));
+    ASSERT_TRUE(laptop->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return laptop->contact(kBob) != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startChat(*laptop, kBob));
+    ASSERT_TRUE(spinUntil([&] { return shown(*laptop, kBob).size() == 2; }, kWaitMs)) << joined(shown(*laptop, kBob));
+    EXPECT_EQ(shown(*laptop, kBob), (QStringList{QStringLiteral("> Asked at the desk"), QStringLiteral("< Answered")}));
+}
+
+// Someone outside the roster is shown by the address, in a chat of his own.
+TEST_F(XmppChatsProsodyTest, AStrangersMessageIsShownFromHisAddress) {
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    std::unique_ptr<QXmppClient> mallory = plainClient(QStringLiteral("mallory"));
+    QXmppMessage message(QString(), kAlice, QStringLiteral("Who am I?"));
+    message.setType(QXmppMessage::Chat);
+    mallory->sendPacket(message);
+    const QString address = QStringLiteral("mallory@localhost");
+    ASSERT_TRUE(spinUntil([&] { return shown(*alice, address).size() == 1; }, kWaitMs));
+    EXPECT_EQ(shown(*alice, address), QStringList{QStringLiteral("< Who am I?")});
+    Corlen::Contacts::IContact* shownAs = chatWith(*alice, address)->getContact();
+    ASSERT_TRUE(shownAs);
+    EXPECT_TRUE(shownAs->isTemporary());
+    EXPECT_EQ(shownAs->getDisplayName(), address);
+    EXPECT_EQ(alice->contact(address), nullptr);
 }
 
 // What another client sends that the core must bound or refuse, followed

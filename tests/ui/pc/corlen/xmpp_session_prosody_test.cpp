@@ -97,6 +97,29 @@ protected:
         return m_Documents.url(QStringLiteral("/xmpp.json"));
     }
 
+    // Starts the server with alice and bob in each other's roster; the
+    // account's document.
+    QString startWithAliceAndBobListed() {
+        m_Options.rosters.insert(QStringLiteral("alice"), {QStringLiteral("bob")});
+        m_Options.rosters.insert(QStringLiteral("bob"), {QStringLiteral("alice")});
+        EXPECT_TRUE(startProsody());
+        return server();
+    }
+    // Another client of the user's, with the roster received.
+    bool connectPhone(QXmppClient& phone, const QString& user) {
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Prosody.port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(user);
+        configuration.setPassword(Prosody::password(user));
+        configuration.setResource(QStringLiteral("phone"));
+        configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
+        configuration.setIgnoreSslErrors(false);
+        phone.connectToServer(configuration);
+        return spinUntil([&] { return phone.findExtension<QXmppRosterManager>()->isRosterReceived(); }, kWaitMs);
+    }
+
     Ovra::Test::LogCapture m_Log;
     QTemporaryDir m_Folder;
     std::unique_ptr<PondrelTest::ProgramQml> m_Program;
@@ -169,10 +192,7 @@ TEST_F(XmppSessionProsodyTest, AnAcceptedRequestListsBothAndBusyReachesTheOther)
 }
 
 TEST_F(XmppSessionProsodyTest, RosterPushesRenameRegroupAndRemoveLive) {
-    m_Options.rosters.insert(QStringLiteral("alice"), {QStringLiteral("bob")});
-    m_Options.rosters.insert(QStringLiteral("bob"), {QStringLiteral("alice")});
-    ASSERT_TRUE(startProsody());
-    Core alice(server());
+    Core alice(startWithAliceAndBobListed());
     ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
     ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) != nullptr; }, kWaitMs));
     const int listed = alice.contacts()->getModel(Corlen::Contacts::Contacts::FlatModel)->rowCount();
@@ -180,17 +200,7 @@ TEST_F(XmppSessionProsodyTest, RosterPushesRenameRegroupAndRemoveLive) {
 
     // Alice's phone, another client of hers, edits the roster.
     QXmppClient phone;
-    QXmppConfiguration configuration;
-    configuration.setHost(QStringLiteral("127.0.0.1"));
-    configuration.setPort(m_Prosody.port());
-    configuration.setDomain(QStringLiteral("localhost"));
-    configuration.setUser(QStringLiteral("alice"));
-    configuration.setPassword(Prosody::password("alice"));
-    configuration.setResource(QStringLiteral("phone"));
-    configuration.setStreamSecurityMode(QXmppConfiguration::TLSRequired);
-    configuration.setIgnoreSslErrors(false);
-    phone.connectToServer(configuration);
-    ASSERT_TRUE(spinUntil([&] { return phone.findExtension<QXmppRosterManager>()->isRosterReceived(); }, kWaitMs));
+    ASSERT_TRUE(connectPhone(phone, QStringLiteral("alice")));
     QXmppRosterManager* roster = phone.findExtension<QXmppRosterManager>();
 
     roster->addItem(QStringLiteral("bob@localhost"), QStringLiteral("Robert"), {QStringLiteral("Team")});
@@ -206,6 +216,56 @@ TEST_F(XmppSessionProsodyTest, RosterPushesRenameRegroupAndRemoveLive) {
     ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) == nullptr; }, kWaitMs));
     EXPECT_TRUE(alice.contacts()->getContacts().isEmpty());
     EXPECT_EQ(alice.contacts()->getModel(Corlen::Contacts::Contacts::FlatModel)->rowCount(), 0);
+    phone.disconnectFromServer();
+}
+
+TEST_F(XmppSessionProsodyTest, TheUsersRenameRegroupAndDeleteChangeTheServersRoster) {
+    Core alice(startWithAliceAndBobListed());
+    ASSERT_TRUE(alice.signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) != nullptr; }, kWaitMs));
+    QXmppClient phone;
+    ASSERT_TRUE(connectPhone(phone, QStringLiteral("alice")));
+    QXmppRosterManager* roster = phone.findExtension<QXmppRosterManager>();
+    auto kept = [&] { return roster->getRosterEntry(QStringLiteral("bob@localhost")); };
+    auto keptGroups = [&] {
+        QStringList groups = kept().groups().values();
+        groups.sort();
+        return groups;
+    };
+    Corlen::Contacts::IContact* bob = alice.contact(QStringLiteral("bob@localhost"));
+
+    // Renamed on the card.
+    bob->setDisplayName(QStringLiteral("Robert"));
+    ASSERT_TRUE(spinUntil([&] { return kept().name() == QLatin1String("Robert"); }, kWaitMs)) << kept().name().toStdString();
+    EXPECT_TRUE(keptGroups().isEmpty());
+
+    // Dropped onto two groups, then taken out of one; the reserved groups
+    // stay the client's.
+    Corlen::Contacts::IGroup* team = alice.contacts()->createGroup(QStringLiteral("Team"), -1, -1);
+    Corlen::Contacts::IGroup* lunch = alice.contacts()->createGroup(QStringLiteral("Lunch"), -1, -1);
+    bob->joinGroup(team->getId());
+    bob->joinGroup(lunch->getId());
+    bob->joinGroup(Corlen::Contacts::IGroup::kFavoritesId);
+    ASSERT_TRUE(spinUntil([&] { return keptGroups() == QStringList({QStringLiteral("Lunch"), QStringLiteral("Team")}); },
+                          kWaitMs))
+        << keptGroups().join(QLatin1Char(',')).toStdString();
+    // The core has heard the server's word of both before the next change.
+    QXmppRosterManager* cores = alice.xmppClient()->findExtension<QXmppRosterManager>();
+    ASSERT_TRUE(spinUntil([&] { return cores->getRosterEntry(QStringLiteral("bob@localhost")).groups().size() == 2; }, kWaitMs));
+    bob->leaveGroup(lunch->getId());
+    ASSERT_TRUE(spinUntil([&] { return keptGroups() == QStringList({QStringLiteral("Team")}); }, kWaitMs))
+        << keptGroups().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(kept().name(), QStringLiteral("Robert"));
+    // What the server pushed back changed nothing the user made.
+    EXPECT_EQ(bob->getDisplayName(), QStringLiteral("Robert"));
+    EXPECT_TRUE(spinUntil([&] { return bob->getGroupIds().size() == 2; }, kWaitMs));
+    EXPECT_TRUE(bob->getGroupIds().contains(Corlen::Contacts::IGroup::kFavoritesId));
+
+    // Deleted from the list.
+    alice.contacts()->removeContact(Corlen::Contacts::ContactPtr(bob));
+    ASSERT_TRUE(spinUntil([&] { return !roster->getRosterBareJids().contains(QStringLiteral("bob@localhost")); }, kWaitMs));
+    // Pushes of the earlier changes may still be on their way to the core.
+    EXPECT_TRUE(spinUntil([&] { return alice.contact(QStringLiteral("bob@localhost")) == nullptr; }, kWaitMs));
     phone.disconnectFromServer();
 }
 

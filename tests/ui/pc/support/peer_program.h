@@ -22,7 +22,8 @@ public:
     // True once it answered "ok signin".
     bool start(const QString& address, const QString& user, const QString& password, const QString& caFile) {
         m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_Process.start(QStringLiteral(PONDREL_PEER_PROGRAM), {address, user, password, caFile});
+        m_Process.start(QStringLiteral(PONDREL_PEER_PROGRAM),
+                        {address, user, password, caFile, QStringLiteral(PONDREL_ARTIFACTS_DIR)});
         return answer(QStringLiteral("signin"), 40000);
     }
     // Sends the command and waits for its answer; true for "ok".

@@ -2,11 +2,19 @@
 // the suite's display, signed in through its login window, then doing what
 // the case writes on its standard input, one command a line, and answering
 // each on its standard output ("ok COMMAND" or "error COMMAND: WHY").
-//   pondrel_peer_program ADDRESS USER PASSWORD [CA_FILE]
+//   pondrel_peer_program ADDRESS USER PASSWORD CA_FILE ARTIFACTS_DIR
 // Commands: "availability NAME" (the tray's availability entry of that
-// name), "quit" (signs out and ends).
+// name); "toast TEXT" (waits for a chat toast showing the text, saves
+// xmpp_peer_USER_toast.png and clicks it); "shows TEXT" (waits for a
+// communication window showing the text and saves xmpp_peer_USER_chat.png); "type TEXT" (types into
+// that window's message field); "send" (Return there); "quit" (signs out
+// and ends).
 #include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QSocketNotifier>
@@ -21,7 +29,10 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/program_environment.h"
+#include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/libqml/components/communication_notification.h"
+#include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
@@ -59,6 +70,47 @@ QString chooseAvailability(Application& app, const QString& name) {
     return QStringLiteral("no availability entry ") + name;
 }
 
+// The first visible top-level window of that kind that shows the text.
+template <typename Shown>
+Shown* windowShowing(const QString& text) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* found = qobject_cast<Shown*>(window);
+        if (!found || !found->isVisible() || !found->contentItem()) continue;
+        QStringList texts;
+        PondrelTest::collectShownTexts(found->contentItem(), &texts);
+        if (texts.join(QLatin1Char('\n')).contains(text)) return found;
+    }
+    return nullptr;
+}
+
+template <typename Shown>
+QString awaitShowing(const QString& text, Shown*& found) {
+    if (!TestSupport::spinUntil([&] { return (found = windowShowing<Shown>(text)) != nullptr; }, 20000))
+        return QStringLiteral("nothing shows ") + text;
+    return QString();
+}
+
+QString save(QQuickWindow* window, const QString& path) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    TestSupport::spinUntil([&swapped] { return swapped.count() > 0; });
+    QDir().mkpath(QFileInfo(path).path());
+    return window->grabWindow().save(path) ? QString() : QStringLiteral("cannot save ") + path;
+}
+
+// The visible communication window's message field.
+QQuickItem* messageInput(QQuickWindow** window) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        auto* found = qobject_cast<QML::CommunicationsWindow*>(shown);
+        QQuickItem* input = found && found->isVisible() ? PondrelTest::findItem(found->contentItem(), "messageInput") : nullptr;
+        if (input && input->isVisible() && input->isEnabled()) {
+            *window = found;
+            return input;
+        }
+    }
+    return nullptr;
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -69,14 +121,16 @@ QString signOut(Application& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fputs("usage: pondrel_peer_program ADDRESS USER PASSWORD [CA_FILE]\n", stderr);
+    if (argc < 6) {
+        std::fputs("usage: pondrel_peer_program ADDRESS USER PASSWORD CA_FILE ARTIFACTS_DIR\n", stderr);
         return 2;
     }
+    const QString user = QString::fromLocal8Bit(argv[2]);
+    const QString artifacts = QString::fromLocal8Bit(argv[5]);
     PondrelTest::ProgramEnvironment environment;
     PondrelTest::ApplicationHolder holder;
     Application& app = *holder;
-    if (argc > 4 && !trust(QString::fromLocal8Bit(argv[4]))) {
+    if (!trust(QString::fromLocal8Bit(argv[4]))) {
         say(QStringLiteral("error start: the CA file does not load"));
         return 1;
     }
@@ -97,6 +151,45 @@ int main(int argc, char** argv) {
 
     const QHash<QString, std::function<QString(const QString&)>> commands{
         {QStringLiteral("availability"), [&](const QString& name) { return chooseAvailability(app, name); }},
+        {QStringLiteral("toast"),
+         [&](const QString& text) {
+             QML::CommunicationNotification* toast = nullptr;
+             QString failure = awaitShowing(text, toast);
+             if (failure.isEmpty()) failure = save(toast, artifacts + QStringLiteral("/xmpp_peer_") + user + QStringLiteral("_toast.png"));
+             QQuickItem* body = toast ? PondrelTest::findItem(toast->contentItem(), "toastBody") : nullptr;
+             if (failure.isEmpty() && !body) failure = QStringLiteral("the toast has no body");
+             if (!failure.isEmpty()) return failure;
+             QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier,
+                               body->mapToScene(QPointF(body->width() / 2, body->height() / 2)).toPoint());
+             return QString();
+         }},
+        {QStringLiteral("shows"),
+         [&](const QString& text) {
+             QML::CommunicationsWindow* window = nullptr;
+             const QString failure = awaitShowing(text, window);
+             return failure.isEmpty() ? save(window, artifacts + QStringLiteral("/xmpp_peer_") + user + QStringLiteral("_chat.png"))
+                                      : failure;
+         }},
+        {QStringLiteral("type"),
+         [&](const QString& text) {
+             QQuickWindow* window = nullptr;
+             QQuickItem* input = nullptr;
+             if (!TestSupport::spinUntil([&] { return (input = messageInput(&window)) != nullptr; }, 20000))
+                 return QStringLiteral("no message field");
+             return PondrelTest::typeText(window, input, text) ? QString() : QStringLiteral("the text could not be typed");
+         }},
+        {QStringLiteral("send"),
+         [&](const QString&) {
+             QQuickWindow* window = nullptr;
+             QQuickItem* input = messageInput(&window);
+             if (!input) return QStringLiteral("no message field");
+             if (!PondrelTest::activateWindow(window)) return QStringLiteral("the window does not become active");
+             input->forceActiveFocus();
+             QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+             return TestSupport::spinUntil([input] { return input->property("text").toString().isEmpty(); })
+                        ? QString()
+                        : QStringLiteral("the message stays in the field");
+         }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

@@ -8,7 +8,7 @@
 // "one" and "two" at "localhost", no TLS); start(folder, options) adds
 // STARTTLS with a certificate the caller made (then required, with no plain
 // text authentication before it), vCards, personal eventing, offline
-// messages and rosters filled before the start. Stopped by its process id
+// messages, message carbons, stream management, the message archive and rosters filled before the start. Stopped by its process id
 // when the object goes; restart() stops it and starts it again on the same
 // port with the same data.
 #include <cctype>
@@ -129,7 +129,7 @@ private:
                         "allow_unencrypted_plain_auth = false\n"
                         "ssl = { certificate = \"%1\"; key = \"%2\"; }\n"
                         "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\","
-                        " \"vcard\", \"pep\", \"offline\", \"carbons\", \"smacks\", \"private\" }\n"
+                        " \"vcard\", \"pep\", \"offline\", \"carbons\", \"smacks\", \"private\", \"mam\" }\n"
                         "modules_disabled = { \"s2s\", \"http\" }\n")
                         .arg(m_Options.certificate, m_Options.key);
         } else {

@@ -13,11 +13,12 @@ namespace PondrelTest {
 
 // Prosody with STARTTLS on loopback for program cases: a CA of the case's
 // own, trusted by this process, a server certificate for "localhost", and
-// the users with their passwords, each with all the others in the roster.
+// the users with their passwords, each with all the others in the roster;
+// strangers have accounts but are in no one's roster.
 class SecureProsody {
 public:
     // Empty on success, else why it did not start.
-    QString start(const QMap<QString, QString>& passwords) {
+    QString start(const QMap<QString, QString>& passwords, const QStringList& strangers = {}) {
         const QString certs = m_Folder.filePath(QStringLiteral("certs"));
         QDir().mkpath(certs);
         m_Certificates = std::make_unique<TestSupport::CertificateMaker>(certs);
@@ -34,6 +35,7 @@ public:
             others.removeAll(user);
             options.rosters.insert(user, others);
         }
+        options.users += strangers;
         options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
         options.key = m_Certificates->path(QStringLiteral("server.key"));
         if (!m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options)) return m_Prosody.error();

@@ -301,9 +301,13 @@ void MainWindow::createContactModels() {
         PONDREL_CONNECT_CHECK(4, connect(online, SIGNAL(rowsRemoved(QModelIndex, int, int)), this,
                                          SIGNAL(onlineContactsCountChanged())));
     }
-    auto* selection = new QItemSelectionModel(m_ContactGroupsProxy, this);
+    // The selection sits on the proxy the list shows, whichever of the
+    // contact groups, the search results or the directory it is over: a
+    // source change resets it with the rows.
+    auto* selection = new QItemSelectionModel(nullptr, this);
     m_ContactListProxy = new Corlen::Models::SelectionHandler(
         m_ContactGroupsProxy, Corlen::Models::Groups::ContactItem, selection, this);
+    selection->setModel(m_ContactListProxy);
     m_ContactSelectionHandler =
         new Utils::ContactSelectionHandler(m_ContactListProxy, selection, contacts, this);
     PONDREL_CONNECT_CHECK(

@@ -397,6 +397,8 @@ private:
     // Sorts the proxies of the contact view or of the directory view again.
     void refreshPrimarySortFields();
     void contactSortByNameTriggered(int field);
+    // Sorts the executives again, when the model is the core's sorted one.
+    void invalidateExecutives();
     // Whether boxes are kept on top, as the factory's windows are.
     bool keptOnTop() const;
     Corlen::Utils::SharedPointer<Corlen::Contacts::Contacts> contactsManager() const;

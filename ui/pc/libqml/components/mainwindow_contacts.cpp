@@ -11,6 +11,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/contact_group_sort_proxy.h"
+#include "platform/corlen/models/executive_contacts.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/presence/presence_data.h"
@@ -196,6 +197,7 @@ void MainWindow::contactSortByNameTriggered(int field) {
             field == 0 ? Providers::MenuSortByFirstName : Providers::MenuSortByLastName, true);
     if (m_BlfWindow)
         m_BlfWindow->setPrimarySortField(field ? Corlen::Models::Helper::LastNameSort : Corlen::Models::Helper::FirstNameSort);
+    invalidateExecutives();
     if (m_Session && m_Session->getExecutiveHandler()) emit executiveCallContactChanged();
     emit primarySortFieldChanged();
 }
@@ -207,6 +209,12 @@ void MainWindow::onFuriganaSelectedChanged() {
     m_SearchResultsProxy->invalidate();
     m_ContactGroupsProxy->invalidate();
     if (m_DirectoryProxy) m_DirectoryProxy->invalidate();
+    invalidateExecutives();
+}
+
+void MainWindow::invalidateExecutives() {
+    if (auto* executives = qobject_cast<Corlen::Models::ExecutiveContacts*>(m_ExecutivesModel))
+        executives->invalidate();
 }
 
 void MainWindow::showOfflineContactsTriggered(bool checked) {

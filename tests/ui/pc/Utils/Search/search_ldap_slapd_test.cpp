@@ -133,6 +133,53 @@ TEST_F(SearchLdapSlapdTest, FindsAPersonByFirstNameLastNameNumberOrEmail) {
     }
 }
 
+// A directory that keeps its people's fields under other attributes: the
+// account's document names them, and the search looks there and fills the
+// hit's fields from there.
+TEST_F(SearchLdapSlapdTest, TheDocumentsAttributeNamesAreWhereFieldsAreFoundAndRead) {
+    ASSERT_TRUE(startDirectory(QStringLiteral(
+        "dn: uid=kim,ou=people,dc=example,dc=test\nobjectClass: inetOrgPerson\n"
+        "uid: kim\ncn: Kim Lee (Sales)\ngivenName: Kim\nsn: Lee\ndisplayName: K. Lee\n"
+        "mobile: +44 7700 900123\ntelephoneNumber: +44 20 7946 0999\nmail: kim@example.test\n"
+        "description: kim.lee@sales.example.test\n")));
+    const struct {
+        const char* name;
+        QHash<QString, QString> attributes;
+        const char* text;
+        int found;
+        const char* displayName;
+        const char* phone;
+        const char* email;
+    } cases[] = {
+        {"the usual", {}, "+44 7700", 0, "", "", ""},
+        {"the usual", {}, "+44 20 7946", 1, "K. Lee", "+44 20 7946 0999", "kim@example.test"},
+        {"mapped",
+         {{QStringLiteral("phone"), QStringLiteral("mobile")},
+          {QStringLiteral("displayName"), QStringLiteral("cn")},
+          {QStringLiteral("email"), QStringLiteral("description")}},
+         "+44 7700",
+         1,
+         "Kim Lee (Sales)",
+         "+44 7700 900123",
+         "kim.lee@sales.example.test"},
+        {"mapped", {{QStringLiteral("email"), QStringLiteral("description")}}, "kim.lee@sales", 1, "K. Lee",
+         "+44 20 7946 0999", "kim.lee@sales.example.test"},
+        {"mapped", {{QStringLiteral("email"), QStringLiteral("description")}}, "kim@example", 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        controller->setDirectoryAttributes(c.attributes);
+        useDirectory(slapd.url());
+        ASSERT_TRUE(searchFor(QString::fromUtf8(c.text)));
+        ASSERT_EQ(hits().size(), c.found);
+        if (!c.found) continue;
+        const auto kim = hits().first()->getProperties();
+        EXPECT_EQ(kim.value(key(1)).toString(), QString::fromUtf8(c.displayName));
+        EXPECT_EQ(kim.value(key(20)).toString(), QString::fromUtf8(c.phone));
+        EXPECT_EQ(kim.value(key(9)).toString(), QString::fromUtf8(c.email));
+    }
+}
+
 // Typed filter syntax is matched as text: only the entry whose name holds it.
 TEST_F(SearchLdapSlapdTest, AnInjectionAttemptFindsOnlyLiteralMatches) {
     ASSERT_TRUE(startDirectory());

@@ -2,6 +2,7 @@
 // suite's display: it shows once its page loaded, offers a retry when the
 // server is gone, and hands clicked links to the browser, http ones only.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 #include "ui/pc/Utils/browser.h"
+#include "ui/pc/Utils/web_button_ui_helper.h"
 
 namespace {
 
@@ -121,6 +123,52 @@ TEST_F(MainPageBannerTest, ClickedLinksReachTheBrowserAndFileLinksAreNotOpened) 
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Opened.isEmpty(); }, 30000));
     EXPECT_EQ(m_Opened, QStringList{QStringLiteral("http://127.0.0.1:%1/other.html").arg(m_Port)});
     EXPECT_EQ(item("bannerView")->property("url").toUrl(), QUrl(m_ConfigXml.m_bannerUrl)) << "the banner stays";
+}
+
+// The web links' view: the address the web-link helper resolved, in the
+// window; links clicked in it go to the browser, http ones only.
+class MainPageWebLinksTest : public MainPageBannerTest {
+protected:
+    void SetUp() override {
+        MainPageBannerTest::SetUp();
+        m_ConfigXml.set_bannerEnabled(false);
+        m_Window->m_webButtonUiHelper = &m_Helper;
+    }
+    void showLink() {
+        ASSERT_TRUE(load());
+        setView(QStringLiteral("webButtonView"));
+        m_Helper.setUrl(QStringLiteral("http://127.0.0.1:%1/banner.html").arg(m_Port));
+    }
+
+    Utils::WebButtonUiHelper m_Helper{nullptr, nullptr};
+};
+
+TEST_F(MainPageWebLinksTest, TheChosenLinkShowsInTheWindowAndItsLinksOpenInTheBrowser) {
+    ASSERT_TRUE(startServer()) << m_Server.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showLink());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shown("webLinksWebView"); }, 60000));
+    QQuickItem* view = item("webLinksWebView");
+    EXPECT_EQ(view->property("url").toUrl(), QUrl(m_Helper.getUrl()));
+    EXPECT_EQ(view->size(), item("activeView")->size());
+    EXPECT_FALSE(shown("webLinksFailure"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "runJavaScript",
+                                          Q_ARG(QString, QStringLiteral("document.getElementById('local').click();"
+                                                                        "document.getElementById('out').click()"))));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !m_Opened.isEmpty(); }, 30000));
+    EXPECT_EQ(m_Opened, QStringList{QStringLiteral("http://127.0.0.1:%1/other.html").arg(m_Port)});
+    EXPECT_EQ(view->property("url").toUrl(), QUrl(m_Helper.getUrl())) << "the link's page stays";
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(m_Window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/main-page-web-links.png")));
+}
+
+TEST_F(MainPageWebLinksTest, APageThatDoesNotLoadSaysSoAndAClickLoadsItAgain) {
+    ASSERT_NO_FATAL_FAILURE(showLink());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shown("webLinksFailure"); }, 60000)) << "no server yet";
+    EXPECT_EQ(item("webLinksFailure")->property("text").toString(), QStringLiteral("Unable to load content"));
+    EXPECT_FALSE(shown("webLinksWebView"));
+    ASSERT_TRUE(startServer()) << m_Server.report().toStdString();
+    click(item("webLinksFailure"));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shown("webLinksWebView"); }, 60000));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include "platform/corlen/contacts/contacts.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 
@@ -80,6 +81,47 @@ TEST_F(MainPageRenderTest, ACallInProgressDrawsItsHeaderTimerAndHangUpButton) {
     const QRectF box = hangUp->mapRectToScene(QRectF(0, 0, hangUp->width(), hangUp->height()));
     EXPECT_TRUE(QRectF(0, 0, m_Window->width(), m_Window->height()).contains(box));
     grab("main-page-active.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The executives the user assists, from the core's model, as the selector
+// draws them: the one called as, then the list to choose another from.
+TEST_F(MainPageRenderTest, TheExecutiveSelectorListsTheExecutivesAndCallsAsTheChosenOne) {
+    Corlen::Contacts::Contacts contacts;
+    QList<Corlen::Contacts::IContact*> executives;
+    for (const char* name : {"Zoe Zed", "Adam Young"}) {
+        auto* executive = new Corlen::Contacts::IContact(&contacts);
+        executive->setDisplayName(QLatin1String(name));
+        executive->setFirstNameText(QString::fromLatin1(name).section(QLatin1Char(' '), 0, 0));
+        executive->setSecondNameText(QString::fromLatin1(name).section(QLatin1Char(' '), 1));
+        contacts.addExecutive(executive);
+        executives << executive;
+    }
+    m_Window->m_executivesModel = contacts.getModel(Corlen::Contacts::Contacts::ExecutivesModel);
+    m_Window->m_executiveCallContact = executives.at(0);
+    ASSERT_TRUE(load());
+    QQuickItem* selector = item("executiveSelector");
+    ASSERT_TRUE(selector->isVisible());
+    EXPECT_EQ(selector->height(), 20);
+    EXPECT_EQ(selector->width(), m_Window->contentItem()->width());
+    EXPECT_EQ(item("callAsName")->property("text").toString(), QStringLiteral("Zoe Zed"));
+
+    click(selector);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return item("executiveChoices")->isVisible(); }));
+    QStringList shown;
+    for (QQuickItem* choice : items("executiveChoice"))
+        shown << PondrelTest::findItem(choice, "executiveChoiceText")->property("text").toString();
+    // By first name, the chosen one checked.
+    EXPECT_EQ(shown, QStringList({QStringLiteral("   Adam Young"), QStringLiteral("\u2713 Zoe Zed")}));
+    grab("main-page-executives.png");
+
+    click(items("executiveChoice").first());
+    EXPECT_EQ(m_Window->m_executiveCallContact, executives.at(1));
+    EXPECT_FALSE(item("executiveChoices")->isVisible());
+    EXPECT_EQ(item("callAsName")->property("text").toString(), QStringLiteral("Adam Young"));
 }
 
 }  // namespace

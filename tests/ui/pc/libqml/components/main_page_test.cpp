@@ -301,3 +301,49 @@ TEST_F(MainPageSearchTest, ThePlaceholderNamesRoomsSearchOrTheLoadingDirectory) 
 }
 
 }  // namespace
+
+namespace {
+
+// The dial pad's key showing that label.
+QQuickItem* dialpadKey(const QList<QQuickItem*>& keys, const QString& label) {
+    for (QQuickItem* key : keys)
+        if (PondrelTest::findItem(key, "dialpadKeyLabel")->property("text").toString() == label) return key;
+    return nullptr;
+}
+
+// In a call the main dial pad's keys and typed digits are the call's tones;
+// without one they only type the number.
+struct ToneCase {
+    const char* name;
+    Corlen::MediaEngine::CallBasePtr::CallState state;
+    QList<int> tones;
+};
+void PrintTo(const ToneCase& c, std::ostream* out) { *out << c.name; }
+
+class MainPageTonesTest : public PondrelTest::MainPageTest, public ::testing::WithParamInterface<ToneCase> {};
+
+TEST_P(MainPageTonesTest, TheDialpadKeysAndTypedDigitsSendTheirTonesInACall) {
+    Corlen::MediaEngine::CallBasePtr* call = addCall(addSession(), GetParam().state);
+    ASSERT_TRUE(load());
+    setView(QStringLiteral("dialpadView"));
+    const QList<QQuickItem*> keys = items("dialpadKey");
+    for (const char* label : {"1", "2", "#"}) {
+        QQuickItem* key = dialpadKey(keys, QLatin1String(label));
+        ASSERT_TRUE(key) << label;
+        click(key);
+    }
+    QQuickItem* field = item("dialpadField");
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(m_Window.get(), Qt::Key_5);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("12#5"));
+    EXPECT_EQ(call->sentDtmf(), GetParam().tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, MainPageTonesTest,
+    ::testing::Values(ToneCase{"NoCall", Corlen::MediaEngine::CallBasePtr::NotInCall, {}},
+                      ToneCase{"InACall", Corlen::MediaEngine::CallBasePtr::Active, {1, 2, 11, 5}},
+                      ToneCase{"OnHold", Corlen::MediaEngine::CallBasePtr::HeldLocal, {1, 2, 11, 5}}),
+    [](const ::testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

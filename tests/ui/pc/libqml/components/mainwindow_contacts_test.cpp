@@ -233,10 +233,24 @@ TEST_F(MainWindowContactsTest, OnlyAGroupBesideTheAllContactsGroupCounts) {
 
 TEST_F(MainWindowContactsTest, SortingByLastNameReachesEveryListSorted) {
     withEveryPart();
+    // Two executives the user assists, whose order the two sorts swap.
+    QList<IContact*> executives;
+    for (const auto& name : {std::make_pair("Ann", "Zed"), std::make_pair("Bob", "Young")}) {
+        auto* executive = new IContact(contacts());
+        executive->setFirstNameText(QLatin1String(name.first));
+        executive->setSecondNameText(QLatin1String(name.second));
+        contacts()->addExecutive(executive);
+        executives << executive;
+    }
     QML::MainWindow* window = activated();
     window->createBlfWindow(true);
     auto* blf = qobject_cast<QML::BlfWindow*>(window->getBlfWindow());
     ASSERT_NE(blf, nullptr);
+    QAbstractItemModel* shown = window->getExecutivesModel();
+    ASSERT_NE(shown, nullptr);
+    auto executiveAt = [&](int row) {
+        return shown->index(row, 0).data(Corlen::Contacts::Contacts::ContactRole).value<QObject*>();
+    };
     QSignalSpy sorted(window, SIGNAL(primarySortFieldChanged()));
     trigger(Providers::MenuSortByLastName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("last name")));
@@ -244,9 +258,11 @@ TEST_F(MainWindowContactsTest, SortingByLastNameReachesEveryListSorted) {
     EXPECT_EQ(blf->getSortProxy()->getPrimarySortField(), 1);
     EXPECT_EQ(sorted.count(), 1);
     EXPECT_EQ(contacts()->primarySortUpdateCount(), 1);
+    EXPECT_EQ(executiveAt(0), executives.at(1));
     trigger(Providers::MenuSortByFirstName);
     EXPECT_EQ(user(QStringLiteral("contactlist/sort")), QVariant(QStringLiteral("first name")));
     EXPECT_EQ(blf->getSortProxy()->getPrimarySortField(), 0);
+    EXPECT_EQ(executiveAt(0), executives.at(0));
 }
 
 TEST_F(MainWindowContactsTest, HidingOfflineContactsFiltersTheGroups) {

@@ -1,5 +1,4 @@
 import QtQuick 2.5
-import QtWebEngine 1.5
 import Kelvane 2.0
 
 // The configured web banner. Its links open outside the program; a failed
@@ -8,11 +7,11 @@ Item {
     id: banner
     objectName: "banner"
     readonly property alias view: view
-    property bool loaded: false
-    property bool failed: false
+    readonly property alias loaded: view.loaded
+    readonly property alias failed: view.failed
 
     function reload() {
-        failed = false
+        view.failed = false
         if (configXml.loginTokenRequired) {
             configXml.fetchToken()
             return
@@ -21,27 +20,12 @@ Item {
         view.url = configXml.bannerUrl
     }
 
-    WebEngineView {
+    OutwardWebView {
         id: view
         objectName: "bannerView"
         anchors.fill: parent
-        visible: banner.loaded && !banner.failed
+        visible: loaded && !failed
         url: configXml.bannerUrl
-        onLoadingChanged: {
-            if (loadRequest.status === WebEngineView.LoadSucceededStatus) {
-                banner.loaded = true
-                banner.failed = false
-            } else if (loadRequest.status === WebEngineView.LoadFailedStatus) {
-                banner.failed = true
-            }
-        }
-        onNavigationRequested: {
-            if (request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation) {
-                request.action = WebEngineNavigationRequest.IgnoreRequest
-                qmlHelper.openInBrowser(request.url)
-            }
-        }
-        onNewViewRequested: qmlHelper.openInBrowser(request.requestedUrl)
     }
     Text {
         objectName: "bannerFailure"

@@ -32,6 +32,35 @@ FocusScope {
         number.forceActiveFocus()
     }
 
+    // In a call the keys send its tones: the call of the selected
+    // communication, else the first in the list that is in progress.
+    function callInProgress() {
+        var selected = activeSelectionHandler ? activeSelectionHandler.selection : []
+        for (var i = 0; i < selected.length; ++i)
+            if (inProgress(selected[i])) return selected[i].call
+        for (var j = 0; j < communications.count; ++j) {
+            var row = communications.itemAt(j)
+            if (row && inProgress(row.communication)) return row.communication.call
+        }
+        return null
+    }
+    function inProgress(communication) {
+        return communication && communication.call && communication.call.state !== Call.NotInCall
+    }
+    // A key's tone to the call in progress, if any; its character goes to
+    // the field either way, so the user sees what was sent.
+    function press(label, value) {
+        var call = callInProgress()
+        if (call) call.sendDTMF(value)
+        type(label)
+    }
+
+    Repeater {
+        id: communications
+        model: typeof activeModel !== "undefined" ? activeModel : null
+        delegate: Item { readonly property QtObject communication: activecomm !== undefined ? activecomm : null }
+    }
+
     QmlClipboardAdapter { id: clipboard }
 
     Connections {
@@ -60,7 +89,14 @@ FocusScope {
             if (event.matches(StandardKey.Paste)) {
                 handlePaste()
                 event.accepted = true
+                return
             }
+            // Typed dial characters are the keys' tones too.
+            var keys = "0123456789*#"
+            var value = event.text.length === 1 ? keys.indexOf(event.text) : -1
+            if (value < 0 || event.isAutoRepeat) return
+            var call = dialpad.callInProgress()
+            if (call) call.sendDTMF(value)
         }
         Keys.onReturnPressed: dialpad.call(null)
         Keys.onEnterPressed: dialpad.call(null)
@@ -71,7 +107,7 @@ FocusScope {
         anchors.top: number.bottom
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
-        onKeyClicked: function(label, value) { dialpad.type(label) }
+        onKeyClicked: function(label, value) { dialpad.press(label, value) }
     }
     DialpadCallButtons {
         objectName: "dialpadCallButtons"

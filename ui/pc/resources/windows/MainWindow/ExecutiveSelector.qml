@@ -66,6 +66,7 @@ Rectangle {
                     height: 20
                     property QtObject executive: model.contact !== undefined ? model.contact : null
                     Text {
+                        objectName: "executiveChoiceText"
                         anchors.left: parent.left
                         anchors.leftMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
