@@ -40,6 +40,7 @@
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/Dialogs/configure_room.h"
 #include "ui/pc/Dialogs/delete_room_dialog.h"
 #include "ui/pc/Widgets/Conference/xmpp_password_dialog.h"
 #include "ui/pc/application.h"
@@ -408,6 +409,56 @@ TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDe
     EXPECT_EQ(boxes().last().text,
               QStringLiteral("You are not the owner of this room. Only the owner can delete the room."));
     EXPECT_TRUE(roomRow(QStringLiteral("Budget")));
+}
+
+TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
+    ASSERT_TRUE(startWithStyle());
+    ASSERT_NO_FATAL_FAILURE(serveDocument());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QML::MainWindow* main = app().getMainWindow();
+
+    // The add button's menu offers Add Room, enabled once signed in.
+    QQuickItem* add = findItem(main->rootObject(), "addButton");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(PondrelTest::activateWindow(main));
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier,
+                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                          kWaitMs));
+    QAction* addRoom = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Add Room")) addRoom = action;
+    ASSERT_TRUE(addRoom);
+    EXPECT_TRUE(addRoom->isEnabled());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(menu->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_menu.png")));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(addRoom).center());
+
+    // Its form asks the room's name; Create makes the room.
+    Dialogs::ConfigureRoom* form = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Dialogs::ConfigureRoom*>(widget))
+                if (found->isVisible()) form = found;
+        return form != nullptr;
+    }, kWaitMs));
+    auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    auto* create = form->findChild<QPushButton*>(QStringLiteral("createButton"));
+    ASSERT_TRUE(name && create);
+    EXPECT_TRUE(create->isVisible());
+    QTest::keyClicks(name, QStringLiteral("Launch Plan"));
+    ASSERT_TRUE(create->isEnabled());
+    EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_form.png")));
+    QTest::mouseClick(create, Qt::LeftButton);
+
+    // The new room is in the rooms view, by its name.
+    QQuickItem* row = nullptr;
+    ASSERT_NO_FATAL_FAILURE(row = listedRoom(QStringLiteral("Launch Plan")));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->property("roomJid").toString().endsWith(QLatin1String("@conference.localhost")))
+        << row->property("roomJid").toString().toStdString();
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_listed.png")));
 }
 
 }  // namespace
