@@ -132,6 +132,18 @@ QString Rooms::create() {
     return jid;
 }
 
+QString Rooms::createPrivate(const QStringList& invitees) {
+    const QString jid = create();
+    if (jid.isEmpty()) return jid;
+    QStringList bare;
+    for (const QString& invitee : invitees) {
+        const QString one = QXmppUtils::jidToBareJid(invitee).toLower();
+        if (!one.isEmpty() && !bare.contains(one)) bare << one;
+    }
+    m_PrivateInvitees.insert(jid, bare);
+    return jid;
+}
+
 void Rooms::join(const QString& roomJid, const QString& password) {
     const QString jid = key(roomJid);
     if (jid.isEmpty()) return;
@@ -147,6 +159,7 @@ void Rooms::leave(const QString& roomJid) {
     const QString jid = key(roomJid);
     m_Wanted.remove(jid);
     m_Creating.remove(jid);
+    m_PrivateInvitees.remove(jid);
     OVRA_INFO << "Leaving room " << jid;
     if (QXmppMucRoom* room = roomOf(jid)) {
         if (room->isJoined()) room->leave();
@@ -301,21 +314,37 @@ void Rooms::requestConfiguration(const QString& roomJid) {
 void Rooms::submitConfiguration(const QString& roomJid, const QXmppDataForm& form) {
     const QString jid = key(roomJid);
     QXmppDataForm submitted = form;
-    submitted.setType(QXmppDataForm::Submit);
     const bool creating = m_Creating.contains(jid);
     // A room made here is listed from the bookmarks, so it must outlive
     // its last occupant.
     if (creating) setField(submitted, QStringLiteral("muc#roomconfig_persistentroom"), true);
     const QString roomName = fieldText(submitted, QStringLiteral("muc#roomconfig_roomname"));
+    sendConfiguration(jid, submitted, [this, jid, creating, roomName] {
+        if (creating || isBookmarked(jid)) bookmark(jid, roomName);
+    });
+}
+
+void Rooms::sendConfiguration(const QString& roomJid, QXmppDataForm form, std::function<void()> then) {
+    form.setType(QXmppDataForm::Submit);
     QXmppMucOwnerIq iq;
     iq.setId(newId());
     iq.setType(QXmppIq::Set);
-    iq.setTo(jid);
-    iq.setForm(submitted);
-    send(iq, jid, Operation::Configure, [this, jid, creating, roomName] {
-        m_Creating.remove(jid);
-        if (creating || isBookmarked(jid)) bookmark(jid, roomName);
-        emit configured(jid);
+    iq.setTo(roomJid);
+    iq.setForm(form);
+    send(iq, roomJid, Operation::Configure, [this, roomJid, then] {
+        m_Creating.remove(roomJid);
+        then();
+        emit configured(roomJid);
+    });
+}
+
+void Rooms::configurePrivate(const QString& roomJid, QXmppDataForm form) {
+    setField(form, QStringLiteral("muc#roomconfig_membersonly"), true);
+    setField(form, QStringLiteral("muc#roomconfig_publicroom"), false);
+    setField(form, QStringLiteral("muc#roomconfig_persistentroom"), false);
+    sendConfiguration(roomJid, form, [this, roomJid] {
+        // Members only: each invitation first makes the invitee a member.
+        for (const QString& invitee : m_PrivateInvitees.take(roomJid)) invite(roomJid, invitee);
     });
 }
 
@@ -384,6 +413,10 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
         connect(room, changed, this, [this, jid] { emit occupantsChanged(jid); }, Qt::QueuedConnection);
     connect(room, &QXmppMucRoom::configurationReceived, this, [this, jid](const QXmppDataForm& form) {
         m_Pending.remove(m_ConfigurationGets.take(jid));
+        if (m_Creating.contains(jid) && m_PrivateInvitees.contains(jid)) {
+            configurePrivate(jid, form);
+            return;
+        }
         emit configurationReceived(jid, form);
     });
     connect(room, &QXmppMucRoom::permissionsReceived, this, [this, jid](const QList<QXmppMucItem>& items) {
@@ -408,6 +441,7 @@ void Rooms::onJoinRefused(QXmppMucRoom* room, QXmppStanza::Error::Condition cond
     const QString jid = key(room->jid());
     if (!m_Wanted.remove(jid)) return;
     m_Creating.remove(jid);
+    m_PrivateInvitees.remove(jid);
     OVRA_INFO << "Room " << jid << " refused the join: " << static_cast<int>(condition);
     emit joinRefused(jid, refusalOf(condition, m_PasswordSent.value(jid)));
 }

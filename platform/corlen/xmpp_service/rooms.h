@@ -73,6 +73,10 @@ public:
     // submitted one makes it persistent and bookmarks it. Empty without a
     // conference service or a connection.
     QString create();
+    // A private room for a chat among the user and the invitees (bare
+    // addresses): members only, hidden, gone when its last occupant leaves
+    // and never bookmarked. It configures itself and then invites them.
+    QString createPrivate(const QStringList& invitees);
     bool isBeingCreated(const QString& roomJid) const { return m_Creating.contains(roomJid.toLower()); }
     // Joins (again after a lost connection too) until left.
     void join(const QString& roomJid, const QString& password = QString());
@@ -151,6 +155,9 @@ private:
     // Sends the request and waits for its answer: done on success,
     // refused() on an error.
     void send(const QXmppIq& iq, const QString& roomJid, Operation operation, std::function<void()> done = {});
+    // Submits the form; once taken, then runs and configured() follows.
+    void sendConfiguration(const QString& roomJid, QXmppDataForm form, std::function<void()> then);
+    void configurePrivate(const QString& roomJid, QXmppDataForm form);
     bool isBookmarked(const QString& roomJid) const;
     void bookmark(const QString& roomJid, const QString& roomName);
     void storeBookmarks(const QString& jid, const QString& roomName);
@@ -169,6 +176,7 @@ private:
     QSet<QString> m_Wanted;
     QHash<QString, bool> m_PasswordSent;
     QSet<QString> m_Creating;
+    QHash<QString, QStringList> m_PrivateInvitees;  // by private room being made
     QSet<QString> m_MemberFetches;
     QHash<QString, QString> m_ConfigurationGets;  // request id by room
     QHash<QString, Pending> m_Pending;  // by request id

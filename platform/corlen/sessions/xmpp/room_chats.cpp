@@ -60,6 +60,15 @@ RoomChats::RoomChats(SessionManagerBase& session, Rooms& rooms, QObject* parent)
                     if (type != Controllers::ChatType::SingleChat) open(roomJid);
                 });
         connect(comms, &Controllers::CommsSessionController::roomCreationRequested, this, &RoomChats::create);
+        // One contact alone is a one-to-one chat (XmppChats).
+        connect(comms, &Controllers::CommsSessionController::chatRequested, this,
+                [this](const QList<Contacts::ContactPtr>& contacts, bool group) {
+                    if (!group && contacts.size() < 2) return;
+                    QStringList jids;
+                    for (const Contacts::ContactPtr& contact : contacts)
+                        if (contact && !contact->getJid().isEmpty()) jids << contact->getJid();
+                    createPrivate(jids);
+                });
     }
     if (Controllers::XmppChatController* xmpp = session.xmppChatController()) {
         xmpp->setRoomChats(this);
@@ -114,6 +123,20 @@ void RoomChats::create() {
     const QString jid = m_Rooms.create();
     if (jid.isEmpty()) {
         OVRA_WARN << "No room made: no conference service or no connection";
+        return;
+    }
+    make(jid, false)->setState(kRoomBeingCreated);
+}
+
+void RoomChats::createPrivate(const QStringList& jids) {
+    if (!m_Session) return;
+    if (jids.isEmpty()) {
+        OVRA_WARN << "No group chat made: none of the contacts has a chat address";
+        return;
+    }
+    const QString jid = m_Rooms.createPrivate(jids);
+    if (jid.isEmpty()) {
+        OVRA_WARN << "No group chat made: no conference service or no connection";
         return;
     }
     make(jid, false)->setState(kRoomBeingCreated);

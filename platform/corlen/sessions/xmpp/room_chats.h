@@ -42,6 +42,9 @@ public:
     RoomChat* chatOf(const QString& roomJid) const;
 
     void create();
+    // A private chat with those chat addresses: a room of its own, they
+    // invited.
+    void createPrivate(const QStringList& jids);
     // Joins the room and brings its window forward.
     void open(const QString& roomJid);
     void requestConfiguration(const QString& roomJid);

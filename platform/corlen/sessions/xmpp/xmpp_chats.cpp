@@ -77,10 +77,8 @@ Contacts::IContact* XmppChats::contactOf(const QString& peer) const {
 }
 
 void XmppChats::onChatRequested(const QList<Contacts::ContactPtr>& contacts, bool group) {
-    if (group || contacts.size() != 1) {
-        OVRA_WARN << "A chat with " << contacts.size() << " contacts is not offered over XMPP";
-        return;
-    }
+    // Several contacts make a private room (RoomChats).
+    if (group || contacts.size() != 1) return;
     const QString peer = contacts.first() ? contacts.first()->getJid() : QString();
     if (peer.isEmpty()) {
         OVRA_WARN << "The contact has no chat address";

@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/active_comms.h"
+#include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -258,6 +261,43 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
     EXPECT_TRUE(alice->refused.isEmpty());
 }
 
+TEST_F(XmppRoomsProsodyTest, APrivateGroupChatConfiguresItselfAndInvitesItsPeopleOnce) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto carol = signIn("carol");
+
+    // Alice chooses bob and carol: the room configures itself (no form for
+    // her) and invites them.
+    const QString jid = alice->rooms->createPrivate({QStringLiteral("Bob@localhost/desk"), QStringLiteral("carol@localhost"),
+                                                     QStringLiteral("bob@localhost")});
+    ASSERT_TRUE(jid.endsWith(QLatin1String("@conference.localhost"))) << jid.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return alice->configured == 1; }, kWaitMs));
+    EXPECT_EQ(alice->forms, 0);
+    for (User* invited : {bob.get(), carol.get()}) {
+        ASSERT_TRUE(spinUntil([&] { return !invited->invitations.isEmpty(); }, kWaitMs));
+        EXPECT_TRUE(invited->invitations.first().startsWith(jid + QStringLiteral(" alice@localhost")))
+            << invited->invitations.first().toStdString();
+        EXPECT_TRUE(invited->join(jid));
+    }
+    EXPECT_EQ(bob->invitations.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return alice->rooms->occupants(jid).size() == 3; }, kWaitMs));
+
+    // All three talk in it.
+    bob->rooms->send(jid, QStringLiteral("Lunch at one?"));
+    for (User* other : {alice.get(), carol.get()})
+        EXPECT_TRUE(spinUntil([&] { return other->hasMessage(QStringLiteral("bob"), QStringLiteral("Lunch at one?"), false); },
+                              kWaitMs));
+
+    // Members only, hidden and not kept, nor bookmarked.
+    ASSERT_TRUE(alice->fetchForm(jid));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_membersonly"), QVariant(true));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_publicroom"), QVariant(false));
+    EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_persistentroom"), QVariant(false));
+    alice->rooms->cancelConfiguration(jid);
+    EXPECT_TRUE(alice->rooms->bookmarks().isEmpty());
+    EXPECT_TRUE(alice->refused.isEmpty());
+}
+
 TEST_F(XmppRoomsProsodyTest, APasswordRoomAsksForItsPasswordAndAdmitsWithIt) {
     auto alice = signIn("alice");
     auto bob = signIn("bob");
@@ -363,13 +403,20 @@ public:
     Corlen::Client client;
 };
 
-TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismissesAMember) {
-    ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
-    TestSupport::DocumentServer documents;
+// Trusts the case's certificate authority, serves the account's document
+// and signs the core in as the user.
+void signInCore(Core& core, const QString& user, TestSupport::CertificateMaker& certificates,
+                TestSupport::DocumentServer& documents, quint16 port) {
+    ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
     ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/rooms.json"), document(m_Prosody.port()));
+    documents.serve(QStringLiteral("/rooms.json"), document(port));
+    ASSERT_TRUE(core.signIn(documents.url(QStringLiteral("/rooms.json")), user));
+}
+
+TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismissesAMember) {
+    TestSupport::DocumentServer documents;
     Core alice;
-    ASSERT_TRUE(alice.signIn(documents.url(QStringLiteral("/rooms.json")), QStringLiteral("alice")));
+    ASSERT_NO_FATAL_FAILURE(signInCore(alice, QStringLiteral("alice"), *m_Certificates, documents, m_Prosody.port()));
     Corlen::Controllers::XmppChatController* xmpp = alice.client.getSession()->xmppChatController();
 
     // Add Room: the form comes for a chat being made, and its answer makes
@@ -420,14 +467,58 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     EXPECT_TRUE(spinUntil([&] { return ended.isNull(); }, kWaitMs));
 }
 
-TEST_F(XmppRoomsProsodyTest, UnansweredInvitationsAreHeldToSixteen) {
-    ASSERT_TRUE(m_Certificates->trustCa()) << m_Certificates->error().toStdString();
+TEST_F(XmppRoomsProsodyTest, ChatWithSeveralContactsOpensAPrivateRoomTheyAreInvitedTo) {
     TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    documents.serve(QStringLiteral("/rooms.json"), document(m_Prosody.port()));
+    Core alice;
+    ASSERT_NO_FATAL_FAILURE(signInCore(alice, QStringLiteral("alice"), *m_Certificates, documents, m_Prosody.port()));
+    auto bob = signIn("bob");
+    auto carol = signIn("carol");
+    Corlen::Controllers::XmppChatController* xmpp = alice.client.getSession()->xmppChatController();
+    int forms = 0;
+    QObject::connect(xmpp, &Corlen::Controllers::XmppChatController::xmppRoomConfigReceived, xmpp,
+                     [&] { ++forms; });
+    QList<Corlen::Controllers::CommunicationSession*> opened;
+    QObject::connect(alice.comms(), &Corlen::Controllers::CommsSessionController::sessionCreated, alice.comms(),
+                     [&](Corlen::Controllers::CommunicationSession* made, bool) { opened << made; });
+
+    // The contacts chosen together, as the Chat action hands them on.
+    QList<Corlen::Contacts::ContactPtr> chosen;
+    Corlen::Contacts::Contacts* contacts = alice.client.getSession()->contactsManager().data();
+    for (const QString& jid : {QStringLiteral("bob@localhost"), QStringLiteral("carol@localhost")}) {
+        Corlen::Contacts::ContactPtr contact = contacts->getContactByAddress(jid, true, 0);
+        ASSERT_TRUE(contact);
+        contact->setJid(jid);
+        chosen << contact;
+    }
+    alice.comms()->createChat(chosen);
+
+    // One room window for the chat; both are invited and come in.
+    ASSERT_TRUE(spinUntil([&] { return opened.size() == 1; }, kWaitMs));
+    Corlen::Controllers::XmppChat* chat = qobject_cast<Corlen::Controllers::XmppChat*>(opened.first()->getChatInterface());
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(spinUntil([&] { return chat->getState() == 0; }, kWaitMs));
+    QString jid;
+    for (User* invited : {bob.get(), carol.get()}) {
+        ASSERT_TRUE(spinUntil([&] { return !invited->invitations.isEmpty(); }, kWaitMs));
+        jid = invited->invitations.first().section(QLatin1Char(' '), 0, 0);
+        EXPECT_TRUE(invited->join(jid));
+    }
+    ASSERT_TRUE(spinUntil([&] { return opened.first()->getParticipants()->rowCount() == 3; }, kWaitMs));
+    carol->rooms->send(jid, QStringLiteral("Here"));
+    ASSERT_TRUE(chat->getChatModel());
+    EXPECT_TRUE(spinUntil([&] { return chat->getChatModel()->getLastMessage() == QLatin1String("Here"); }, kWaitMs));
+
+    // No form was asked of her, and the room is not among the kept ones.
+    EXPECT_EQ(forms, 0);
+    EXPECT_EQ(xmpp->getChatRoomsFilter()->rowCount(), 0);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(XmppRoomsProsodyTest, UnansweredInvitationsAreHeldToSixteen) {
+    TestSupport::DocumentServer documents;
     Ovra::Test::LogCapture log;
     Core alice;
-    ASSERT_TRUE(alice.signIn(documents.url(QStringLiteral("/rooms.json")), QStringLiteral("alice")));
+    ASSERT_NO_FATAL_FAILURE(signInCore(alice, QStringLiteral("alice"), *m_Certificates, documents, m_Prosody.port()));
     int invitations = 0;
     QObject::connect(alice.comms(), &Corlen::Controllers::CommsSessionController::sessionCreated, alice.comms(),
                      [&](Corlen::Controllers::CommunicationSession*, bool incoming) { invitations += incoming; });
