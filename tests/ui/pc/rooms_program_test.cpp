@@ -72,10 +72,9 @@ protected:
         for (const auto& user : m_Kamailio.state.users)
             m_Passwords.insert(QString::fromStdString(user.first), QString::fromStdString(user.second));
         Prosody::Options options;
-        options.users = QStringList{QStringLiteral("alice"), QStringLiteral("bob")};
-        options.passwords = {{QStringLiteral("alice"), m_Passwords.value(QStringLiteral("alice"))},
-                             {QStringLiteral("bob"), m_Passwords.value(QStringLiteral("bob"))}};
-        options.rosters = {{QStringLiteral("alice"), {QStringLiteral("bob")}},
+        options.users = QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")};
+        for (const QString& user : options.users) options.passwords.insert(user, m_Passwords.value(user));
+        options.rosters = {{QStringLiteral("alice"), {QStringLiteral("bob"), QStringLiteral("carol")}},
                            {QStringLiteral("bob"), {QStringLiteral("alice")}}};
         options.certificate = m_Certificates->path(QStringLiteral("server.pem"));
         options.key = m_Certificates->path(QStringLiteral("server.key"));
@@ -459,6 +458,65 @@ TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
     EXPECT_TRUE(row->property("roomJid").toString().endsWith(QLatin1String("@conference.localhost")))
         << row->property("roomJid").toString().toStdString();
     EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_listed.png")));
+}
+
+TEST_F(RoomsProgramTest, ChatWithTwoChosenContactsOpensAPrivateRoomBobIsInvitedTo) {
+    ASSERT_NO_FATAL_FAILURE(signInBoth());
+    QML::MainWindow* main = app().getMainWindow();
+    int bobsInvitations = 0;
+    QObject::connect(m_Bob->getSession()->getCommsSessionController(),
+                     &Corlen::Controllers::CommsSessionController::sessionCreated, m_Bob.get(),
+                     [&](CommunicationSession*, bool incoming) { bobsInvitations += incoming; });
+
+    // Alice picks bob, then carol with Ctrl, and chooses Chat from the menu.
+    auto row = [&](const QString& jid) -> QQuickItem* {
+        for (QQuickItem* shown : PondrelTest::itemsNamed(main->rootObject(), "contactRow")) {
+            const auto* contact = shown->property("contact").value<Corlen::Contacts::IContact*>();
+            if (shown->isVisible() && contact && contact->getJid() == jid) return shown;
+        }
+        return nullptr;
+    };
+    auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+    ASSERT_TRUE(spinUntil([&] { return row(QStringLiteral("bob@localhost")) && row(QStringLiteral("carol@localhost")); },
+                          kWaitMs));
+    ASSERT_TRUE(PondrelTest::activateWindow(main));
+    QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre(row(QStringLiteral("bob@localhost"))));
+    QTest::mouseClick(main, Qt::LeftButton, Qt::ControlModifier, centre(row(QStringLiteral("carol@localhost"))));
+    QTest::mouseClick(main, Qt::RightButton, Qt::NoModifier, centre(row(QStringLiteral("carol@localhost"))));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                          kWaitMs));
+    QAction* chat = nullptr;
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << action->text();
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Chat")) chat = action;
+    }
+    ASSERT_TRUE(chat) << entries.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(chat->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chat).center());
+
+    // A room window opens for her at once, with no form to fill; Bob is
+    // invited and, once in, the window lists them both.
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bobsInvitations == 1; }, kWaitMs));
+    // The invitations go once the room is configured: no form was shown.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Dialogs::ConfigureRoom*>(widget) && widget->isVisible());
+    CommunicationSession* session = window->getSession();
+    ASSERT_TRUE(session && session->getChatInterface());
+    const QString roomJid = session->getChatInterface()->getRoomJid();
+    EXPECT_TRUE(roomJid.endsWith(QLatin1String("@conference.localhost"))) << roomJid.toStdString();
+    // Bob takes it up; she sees him come in.
+    m_Bob->getSession()->getCommsSessionController()->createGroupChat(roomJid, Corlen::Controllers::ChatType::GroupChat);
+    ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")); }, kWaitMs));
+    // Never among the kept rooms.
+    EXPECT_EQ(app().getSessionManager()->xmppChatController()->getChatRoomsFilter()->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/private_group_chat.png")));
 }
 
 }  // namespace
