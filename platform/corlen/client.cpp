@@ -268,7 +268,10 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.password = password;
     account.localFirstPort = m_SipLocalPort;
     account.media = m_SipMedia;
+    account.downloadFolder = m_DownloadFolder;
+    if (m_Account) account.monitoredUsers = m_Account->monitoredUsers;
     applyUserSrtpSetting(account.media);
+    if (m_Account && m_Account->voiceMail) account.messageSummaryAccount = m_Account->voiceMail->messageSummaryAccount;
     if (!account.user.valid) {
         failSignin(SessionManagerBase::AuthenticationFailed);
         return;
@@ -315,6 +318,14 @@ void Client::openStoredContacts() {
     if (!contacts || m_UserFolder.isEmpty()) return;
     m_StoredContacts = new Contacts::StoredContacts(contacts, m_UserFolder);
     m_StoredContacts->keepChatContactsInRoster(m_XmppSession != nullptr);
+}
+
+void Client::openHistory() {
+    // Where the program keeps the user's communication databases; without a
+    // folder the history lives in memory.
+    const QString folder = m_UserFolder.isEmpty() ? QString() : m_UserFolder + QLatin1Char('/');
+    m_Session->initCommsDb(folder.isEmpty() ? QString() : folder + QLatin1String(kEncryptedCommsFile),
+                           folder.isEmpty() ? QString() : folder + QLatin1String(kPlainCommsFile), QString());
 }
 
 void Client::closeStoredContacts() {
@@ -404,6 +415,7 @@ void Client::openSession() {
     m_SigninErrorText.clear();
     if (m_Config) Configuration::offerContactCardFields(*m_Config);
     openStoredContacts();
+    openHistory();
     announce(m_Session, SessionManagerBase::Open);
     emit sessionOpened(*m_Session);
 }

@@ -112,6 +112,8 @@ public:
     // The SIP service's times and the first local port it tries.
     void setSipTimings(const Corlen::SipService::Timings& timings) { m_SipTimings = timings; }
     void setSipLocalPort(unsigned short port) { m_SipLocalPort = port; }
+    // Where files received over SIP go; empty: the system's download folder.
+    void setDownloadFolder(const QString& folder) { m_DownloadFolder = folder; }
     // Why the last sign-in failed, as logged; empty after a success.
     QString signinErrorText() const { return m_SigninErrorText; }
     // How the SIP service's calls encrypt their media and which encodings
@@ -119,6 +121,9 @@ public:
     // The user setting "sip/srtpMode" (0 to 3), when present, wins over it.
     void setSipMediaSettings(const Corlen::Sessions::Sip::SipCall::MediaSettings& media) { m_SipMedia = media; }
     static constexpr const char* kSrtpModeKey = "sip/srtpMode";
+    // The communication databases in the user's data folder.
+    static constexpr const char* kEncryptedCommsFile = "comms_encrypted.db";
+    static constexpr const char* kPlainCommsFile = "comms.db";
     Corlen::Sessions::Sip::SipSession* sipSession() const { return m_SipSession; }
     // The XMPP service's times; the account's XMPP server comes from its
     // document. The session's XMPP sub-session, while there is one.
@@ -209,6 +214,8 @@ private:
     // The session's list read from, and written to, the user's folder.
     void openStoredContacts();
     void closeStoredContacts();
+    // The session's communication history from the user's folder.
+    void openHistory();
 
     QPointer<QAction> m_SignOut;
     QPointer<QAction> m_Exit;
@@ -230,6 +237,7 @@ private:
     QString m_SigninErrorText;
     Corlen::SipService::Timings m_SipTimings;
     unsigned short m_SipLocalPort = 5070;
+    QString m_DownloadFolder;
     Corlen::Sessions::Sip::SipCall::MediaSettings m_SipMedia;
     Corlen::Sessions::SessionManagerBase::Error m_ScriptedError =
         Corlen::Sessions::SessionManagerBase::NoError;

@@ -570,4 +570,29 @@ TEST_F(CallObjectInterop, AConferenceInvitationIsNamedByItsFocus) {
     expectPassed(sippSession);
 }
 
+// sipp answers with PCMU alone (no telephone-event): the call's tones go as
+// INFO with an application/dtmf-relay body, one after the other's answer.
+TEST_F(CallObjectInterop, TonesWithoutTelephoneEventsGoByInfo) {
+    SippScript s = answered(sdp(audio("sendrecv")));
+    for (const char* signal : {"Signal=5", "Signal=#"})
+        s.expect("INFO", {anywhere("Content-Type: application/dtmf-relay"), anywhere(signal)}).reply("200 OK", "");
+    hangUp(s);
+    Interop::SippSession sippSession;
+    SmartPtr<SipCall> call = established(sippSession, s);
+    ASSERT_FALSE(call.isNull());
+    EXPECT_FALSE(call->SendDtmfInfo(16));
+    ASSERT_TRUE(call->SendDtmfInfo(5));
+    // Queued behind the first one's INFO.
+    ASSERT_TRUE(call->SendDtmfInfo(11));
+    // Both answered, in order, before the BYE.
+    const auto sent = [&] {
+        const std::vector<std::string> lines = log.messages();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("Tone sent by INFO") != std::string::npos; });
+    };
+    EXPECT_TRUE(spinUntil([&] { return sent() == 2; }, 10000)) << sippSession.finish().output;
+    EXPECT_TRUE(call->Close(false));
+    expectPassed(sippSession);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ovra/sip/sipmes.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
 #include "tests/interop/driver/driver.h"
 #include "tests/interop/driver/service_roles.h"
 #include "tests/interop/support/interop_test.h"
@@ -65,6 +66,55 @@ protected:
 
     Driver driver;
 };
+
+// The core's voice-mail watch: each NOTIFY's counts are reported, and a
+// subscription the server ends is made again after the back-off (a new
+// dialog, which the scenario does not take: the log shows it go out).
+TEST_F(EventServices, TheVoiceMailWatchReportsEachSummaryAndSubscribesAgainWhenEnded) {
+    startDriver();
+    using Counts = Corlen::SipService::MessageWaitingWatch::Counts;
+    std::vector<Counts> reported;
+    Corlen::SipService::MessageWaitingWatch watch(driver.stack(), 100, 400,
+                                                  [&](const Counts& counts) { reported.push_back(counts); });
+    const char* type = "application/simple-message-summary";
+    NotifierScript script;
+    script.expectSubscribe({"^SUBSCRIBE sip:alice@example\\.test SIP/2\\.0\r\n", "\r\nEvent: message-summary\r\n",
+                            "\r\nAccept: application/simple-message-summary\r\n"})
+        .answer(200, "OK", {"Expires: 3600"})
+        .notify("message-summary", "active;expires=3600", {}, type,
+                "Messages-Waiting: yes\r\nVoice-Message: 2/1 (1/0)\r\nVideo-Message: 1/3\r\n")
+        .expectAnswer()
+        .notify("message-summary", "terminated;reason=deactivated", {}, type,
+                "Messages-Waiting: no\r\nVoice-Message: 0/3\r\n")
+        .expectAnswer();
+    Interop::SippSession session;
+    startNotifier(session, script);
+    const auto subscribes = [&] {
+        int count = 0;
+        for (const std::string& line : log.messages())
+            if (line.find("Writing SUBSCRIBE sip:alice@example.test") != std::string::npos &&
+                line.find("Event: message-summary") != std::string::npos)
+                ++count;
+        return count;
+    };
+    ASSERT_TRUE(watch.start());
+    ASSERT_TRUE(spinUntil([&] { return reported.size() == 2; }, 10000)) << reported.size() << " reports";
+    Counts first;
+    first.newVoice = 2;
+    first.oldVoice = 1;
+    first.newVideo = 1;
+    first.oldVideo = 3;
+    first.waiting = true;
+    EXPECT_EQ(reported.front(), first);
+    Counts last;
+    last.oldVoice = 3;
+    EXPECT_EQ(reported.back(), last);
+    expectPassed(session);
+    EXPECT_TRUE(spinUntil([&] { return subscribes() == 2; }, 5000)) << subscribes() << " SUBSCRIBEs";
+    EXPECT_TRUE(log.contains("The message summary subscription ended; subscribing again"));
+    watch.stop();
+    driver.stop();
+}
 
 const char* kIdle = "Call-Info: <sip:alice@example.test>;appearance-index=*;appearance-state=idle";
 const char* kActive = "Call-Info: <sip:alice@example.test>;appearance-index=1;appearance-state=active";

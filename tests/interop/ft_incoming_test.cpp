@@ -356,9 +356,10 @@ void PrintTo(const Receiving& r, std::ostream* out) { *out << "setup " << r.setu
 class FtReceiving : public FtIncomingInterop, public ::testing::WithParamInterface<Receiving> {
 protected:
     // Offers a file of size bytes with the endpoint at its path, accepts it
-    // and waits until the transfer is open; sipp waits for the nudge.
+    // and waits until the transfer is open; sipp waits for the nudge, or,
+    // for a file that fails here, for our BYE.
     TransferRef acceptOffer(Interop::SippSession& sipp, Interop::MsrpEndpoint& endpoint, int64_t size,
-                            const std::string& hash, unsigned short mediaPort = 0) {
+                            const std::string& hash, unsigned short mediaPort = 0, bool weEnd = false) {
         const bool passive = GetParam().weConnect;
         const unsigned short port = mediaPort ? mediaPort : endpointPort();
         if (!endpoint.start(passive ? endpointPort() : 0, endpointPath(port))) return TransferRef();
@@ -368,9 +369,11 @@ protected:
                     fileSdp(GetParam().setup, port, endpointPath(port),
                             "name:\"big.bin\" size:" + std::to_string(size) +
                                 " type:application/octet-stream hash:sha-1:" + hash))
-            .expectFinal(200)
-            .expectRequest("INFO", 120000)
-            .bye();
+            .expectFinal(200);
+        if (weEnd)
+            script.expectBye();
+        else
+            script.expectRequest("INFO", 120000).bye();
         if (!call(sipp, script, {}, 1, 150)) return TransferRef();
         TransferRef t = announced();
         if (t.isNull()) return t;
@@ -483,24 +486,57 @@ TEST_P(FtReceiving, ASecondMessageIsLoggedAndTheFileGoesOnOnTheFirst) {
     expectPassed(sipp);
 }
 
+// The endpoint's message ends with a range missing: the transfer fails, it
+// never completes, and what came went on at its place.
+TEST_P(FtReceiving, AFileWithARangeMissingFails) {
+    const int64_t size = 30000;
+    const QByteArray digest = QCryptographicHash::hash(pattern(0, size), QCryptographicHash::Sha1);
+    Interop::SippSession sipp;
+    Interop::MsrpEndpoint endpoint;
+    const TransferRef t = acceptOffer(sipp, endpoint, size, selectorHash(digest), 0, true);
+    ASSERT_FALSE(t.isNull()) << sipp.finish().output;
+    ASSERT_TRUE(connected(sipp, endpoint, t)) << sipp.finish().output;
+    QJsonObject first = sendCommand(sipp, 10000);
+    first["total"] = static_cast<double>(size);
+    first["end"] = "+";
+    ASSERT_TRUE(endpoint.send(first));
+    QJsonObject last = sendCommand(sipp, 10000);
+    last["offset"] = static_cast<double>(20000);
+    last["total"] = static_cast<double>(size);
+    ASSERT_TRUE(endpoint.send(last));
+    ASSERT_TRUE(spinUntil([&] { return heard.count("failed") > 0; }, 30000))
+        << heard.received << " bytes\n" << qPrintable(endpoint.process().report());
+    EXPECT_EQ(0, heard.count("completed"));
+    EXPECT_EQ(1u, log.count("Incoming file transfer failed: the last chunk came with bytes missing"));
+    EXPECT_EQ(20000, heard.received);
+    for (const FtTest::TransferHeard::Piece& p : heard.pieces)
+        EXPECT_EQ(pattern(p.position - 1, static_cast<int64_t>(p.data.Length())),
+                  QByteArray(p.data.Ptr(), static_cast<int>(p.data.Length())));
+    // The failed file's session is ended from our side.
+    EXPECT_EQ(IncomingTransferPtr::Closed, t->getState());
+    expectPassed(sipp);
+}
+
 TEST_P(FtReceiving, PositionsBeyondTwoGibibytesArriveExactly) {
     const int64_t before = int64_t(1) << 32;
     const int64_t size = 50000;
     Interop::SippSession sipp;
     Interop::MsrpEndpoint endpoint;
     const TransferRef t = acceptOffer(sipp, endpoint, before + size,
-                                      "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33");
+                                      "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33", 0, true);
     ASSERT_FALSE(t.isNull()) << sipp.finish().output;
     ASSERT_TRUE(connected(sipp, endpoint, t)) << sipp.finish().output;
     QJsonObject command = sendCommand(sipp, size);
     command["offset"] = static_cast<double>(before);
     ASSERT_TRUE(endpoint.send(command));
-    ASSERT_TRUE(spinUntil([&] { return heard.count("completed") > 0; }, 30000))
+    // Only the file's end came: it arrives at its place, and the file,
+    // its first 4 GiB missing, fails instead of completing.
+    ASSERT_TRUE(spinUntil([&] { return heard.count("failed") > 0; }, 30000))
         << heard.received << " bytes";
+    EXPECT_EQ(0, heard.count("completed"));
     ASSERT_FALSE(heard.pieces.empty());
     EXPECT_EQ(before + 1, heard.pieces.front().position);
     EXPECT_EQ(pattern(before, size), joined(before + 1));
-    nudge(t);
     expectPassed(sipp);
 }
 

@@ -1,9 +1,6 @@
 // Message waiting through kamailio's presence and presence_mwi modules
 // (templates/mwi.cfg): a Python peer publishes the user's summaries, the
 // service subscribes through kamailio and reads its NOTIFYs.
-#include <QByteArray>
-#include <QProcess>
-#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -25,24 +22,10 @@ protected:
     // kamailio answered 200.
     std::string publish(const std::string& user, const std::string& body,
                         const std::string& etag = "") {
-        QStringList arguments{QString::fromStdString(std::string(PONDREL_INTEROP_PEERS) +
-                                                     "/sip_message.py"),
-                              "--method", "PUBLISH", "--to", QString::number(state.sipPort),
-                              "--user", QString::fromStdString(user), "--host",
-                              QString::fromStdString(state.domain), "--content-type",
-                              "application/simple-message-summary", "--header",
-                              "Event: message-summary", "--header", "Expires: 3600",
-                              "--body-hex",
-                              QString::fromLatin1(QByteArray::fromStdString(body).toHex())};
-        if (!etag.empty()) arguments << "--header" << QString::fromStdString("SIP-If-Match: " + etag);
-        QProcess peer;
-        peer.start("python3", arguments);
-        if (!peer.waitForFinished(30000)) return "";
-        const QString out = QString::fromUtf8(peer.readAllStandardOutput());
-        EXPECT_EQ(peer.exitCode(), 0) << out.toStdString() << state.logTail();
-        EXPECT_TRUE(out.startsWith("SIP/2.0 200")) << out.toStdString();
-        const int at = out.indexOf("SIP-ETag: ");
-        return at < 0 ? "" : out.mid(at + 10).section('\n', 0, 0).trimmed().toStdString();
+        const Interop::PublishAnswer answer = Interop::publishMessageSummary(state, user, body, "", etag);
+        EXPECT_EQ(answer.exitCode, 0) << answer.output << state.logTail();
+        EXPECT_EQ(answer.output.rfind("SIP/2.0 200", 0), 0u) << answer.output;
+        return answer.etag;
     }
 };
 

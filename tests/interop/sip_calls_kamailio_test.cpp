@@ -4,11 +4,13 @@
 // tone as each one's microphone and a recorder as its speaker; baresip 1.0
 // behind the same kamailio (answering by itself) is the party of a
 // transfer.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,22 +18,32 @@
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/utils/sip_refer.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/blf_controller.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
+#include "platform/corlen/media_engine/video/camera_source.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
+#include "platform/corlen/media_engine/video/video_stream.h"
+#include "platform/corlen/media_engine/video_renderer.h"
 #include "platform/corlen/services/call_settings_handler.h"
 #include "platform/corlen/settings.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/picture_colour.h"
 
 namespace {
 
@@ -45,26 +57,9 @@ using TestSupport::spinUntil;
 
 const double kAliceTone = 440;
 const double kBobTone = 1000;
+const double kCarolTone = 600;
 
-Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user, const std::string& password) {
-    Corlen::Utils::Credentials::CredentialsData data;
-    data.setUsername(QString::fromStdString(user));
-    data.setPassword(QString::fromStdString(password));
-    Corlen::Utils::Credentials::UserCredentials all;
-    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
-    return all;
-}
 
-Corlen::SipService::Timings quickTimings() {
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    timings.t2Ms = 400;
-    timings.t4Ms = 500;
-    timings.retryFirstMs = 200;
-    timings.retryCapMs = 1000;
-    timings.signOutWaitMs = 2000;
-    return timings;
-}
 
 bool hears(const RecordedAudio& recording, double tone) {
     const QVector<qint16> second = recording.last(1000);
@@ -102,9 +97,17 @@ std::string heardText(const RecordedAudio& recording) {
 // communication sessions its controller announced, as the windows see them.
 class Core {
 public:
-    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media)
+    // With a data folder the core keeps the user's history there.
+    Core(unsigned short localPort, double tone, const SipCall::MediaSettings& media,
+         const QString& dataFolder = QString())
         : client(nullptr, nullptr, QString(), false), endpoints(std::make_shared<ToneEndpoints>(tone)) {
-        client.setSipTimings(quickTimings());
+        if (!dataFolder.isEmpty())
+            QObject::connect(&client, &Corlen::Client::ensureUserSettingsDirExists,
+                             [dataFolder](QDir& dir, const QString&) {
+                                 QDir().mkpath(dataFolder);
+                                 dir.setPath(dataFolder);
+                             });
+        client.setSipTimings(Interop::quickCoreTimings());
         client.setSipLocalPort(localPort);
         client.setSipMediaSettings(media);
         QObject::connect(&client, &Corlen::Client::sessionOpened, [this](SessionManagerBase& session) {
@@ -124,7 +127,7 @@ public:
         }
     }
     bool signIn(const std::string& address, const std::string& user, const std::string& password) {
-        client.signin(credentials(user, password), QString::fromStdString(address), nullptr, nullptr);
+        client.signin(Interop::coreCredentials(user, password), QString::fromStdString(address), nullptr, nullptr);
         if (!spinUntil([&] { return client.getSession() && client.getSession()->getState() == SessionManagerBase::Open; },
                        15000))
             return false;
@@ -148,10 +151,18 @@ public:
         if (!spinUntil([&] { return offered.size() > seen; }, ms)) return nullptr;
         return qobject_cast<SipCall*>(offered[taken++].data());
     }
+    // The call of the session announced last.
+    SipCall* latestCall() const {
+        return sessions.empty() || !sessions.back() ? nullptr : qobject_cast<SipCall*>(sessions.back()->getCall());
+    }
     Corlen::Controllers::CommsSessionController* comms() const {
         return client.getSession()->getCommsSessionController();
     }
     const RecordedAudio& heard() const { return *endpoints->recording(); }
+    QList<Corlen::Databases::Comms::Record> history() const {
+        Corlen::Databases::Comms* comms = client.getSession() ? client.getSession()->getCommsDb() : nullptr;
+        return comms ? comms->records() : QList<Corlen::Databases::Comms::Record>();
+    }
     // The call settings the core carries out itself, as an account with
     // these services has them.
     Corlen::Services::CallSettingsObject* callSetting(Corlen::Services::CallSettingsObject::Type type) {
@@ -203,9 +214,12 @@ protected:
     std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
     QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
 
-    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
-        alice.reset(new Core(ports.port(0), kAliceTone, media));
-        bob.reset(new Core(ports.port(4), kBobTone, media));
+    // The user's data folder, which lasts for the case.
+    QString home(size_t index) const { return m_Settings.filePath(QString::fromStdString(state.users.at(index).first)); }
+    // keepHistory: the cores keep their users' data in their folders.
+    void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings(), bool keepHistory = false) {
+        alice.reset(new Core(ports.port(0), kAliceTone, media, keepHistory ? home(0) : QString()));
+        bob.reset(new Core(ports.port(4), kBobTone, media, keepHistory ? home(1) : QString()));
         ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
         ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
     }
@@ -240,9 +254,42 @@ protected:
 
     // Carol's core beside Alice's and Bob's.
     void signInCarol() {
-        carol.reset(new Core(ports.port(7), kBobTone, SipCall::MediaSettings()));
+        carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
         ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
     }
+    // Carol's core signed in with an account that monitors Bob's line.
+    void signInCarolMonitoringBob() {
+        m_Documents.reset(new TestSupport::DocumentServer);
+        ASSERT_TRUE(m_Documents->listen());
+        m_Documents->serve(QStringLiteral("/carol.json"),
+                           QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                     std::to_string(state.sipPort) + R"(", "domain": ")" +
+                                                     state.domain + R"("}}, "monitoredUsers": [")" +
+                                                     aor(1).toStdString() + R"("]})"));
+        carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
+        ASSERT_TRUE(carol->signIn(m_Documents->url(QStringLiteral("/carol.json")).toStdString(), user(2),
+                                  state.users.at(2).second))
+            << state.logTail();
+        auto holder = carol->client.getSession()->getBlfHolder();
+        ASSERT_TRUE(holder && holder->isControllerReady());
+        bobsLine = holder->blfController()->line(aor(1));
+        ASSERT_TRUE(bobsLine);
+    }
+    bool lineIs(Corlen::Contacts::IContact::BlfState state, int ms = 10000) {
+        return spinUntil([&] { return bobsLine && bobsLine->getBlfState() == state; }, ms);
+    }
+    // Carol picks Bob's ringing line up as the team-telephony window does:
+    // the line's number dialled by the call action.
+    void carolPicksUpBobsLine() {
+        Corlen::Sessions::SessionManagerBase* session = carol->client.getSession();
+        const QString dialString = bobsLine->getTextAttribute(Corlen::Contacts::Attributes::BlfLineNumber);
+        const Corlen::Contacts::ContactPtr target = session->contactsManager()->getContactByAddress(dialString, true, 0);
+        ASSERT_TRUE(target);
+        target->setDialString(dialString);
+        target->setDialStringUsed(true);
+        carol->comms()->createCall({target}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+    }
+
     // Bob forwards to Carol with that service.
     Corlen::Services::CallSettingsObject* bobForwardsToCarol(Corlen::Services::CallSettingsObject::Type type) {
         Corlen::Services::CallSettingsObject* forwarding = bob->callSetting(type);
@@ -254,7 +301,7 @@ protected:
     // who answers it (atCarol) and then hears Alice hang up.
     void carolAnswersTheForwardedCall(const QPointer<SipCall>& atCarol) {
         ASSERT_EQ(alice->sessions.size(), 2u);
-        QPointer<SipCall> forwarded = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        QPointer<SipCall> forwarded = alice->latestCall();
         ASSERT_TRUE(forwarded);
         EXPECT_EQ(forwarded->getNumber(), QString::fromStdString(state.users.at(2).first));
         atCarol->accept();
@@ -270,8 +317,10 @@ protected:
     QPointer<SipCall> incoming;
     std::unique_ptr<TestSupport::PeerProcess> baresip;
     QList<QByteArray> keys;
+    QPointer<Corlen::Contacts::IContact> bobsLine;
 
 private:
+    std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     QTemporaryDir m_Settings;
 };
 
@@ -320,23 +369,37 @@ TEST_F(SipCallsTest, AliceCallsBobWhoAnswersHoldsResumesAndEnds) {
     EXPECT_TRUE(alice->client.getSession()->getCallController()->getCalls().isEmpty());
 }
 
-// A call the windows ask for through the controller, to a contact's
-// address, reaches the contact's core.
+// A call the windows ask for through the controller reaches the contact's
+// core: at the contact's address, or at its number when it has only that
+// (a directory's result).
 TEST_F(SipCallsTest, ContactCallFromTheControllerReachesTheContact) {
+    using Contact = Corlen::Contacts::IContact;
+    const struct {
+        const char* reached;
+        std::function<void(Contact&, const QString& aor, const QString& number)> give;
+    } cases[] = {
+        {"its address", [](Contact& c, const QString& aor, const QString&) { c.setCallUri(aor); }},
+        {"its work number", [](Contact& c, const QString&, const QString& number) { c.setWorkPhone(number); }},
+        {"its mobile number", [](Contact& c, const QString&, const QString& number) { c.setMobilePhone(number); }},
+    };
     signIn();
-    auto* contact = new Corlen::Contacts::IContact(alice->client.getSession()->contactsManager().data());
-    contact->setCallUri(aor(1));
-    const Corlen::Contacts::ContactPtr shared(contact);
-    alice->comms()->createCall({shared}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
-    incoming = bob->nextOffered();
-    ASSERT_TRUE(incoming) << state.logTail();
-    ASSERT_EQ(alice->sessions.size(), 1u);
-    outgoing = qobject_cast<SipCall*>(alice->sessions.front()->getCall());
-    ASSERT_TRUE(outgoing);
-    incoming->accept();
-    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
-    outgoing->close();
-    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    const QString number = QString::fromStdString(state.users.at(1).first);
+    for (const auto& at : cases) {
+        SCOPED_TRACE(at.reached);
+        auto* contact = new Contact(alice->client.getSession()->contactsManager().data());
+        at.give(*contact, aor(1), number);
+        const Corlen::Contacts::ContactPtr shared(contact);
+        alice->comms()->createCall({shared}, Corlen::Contacts::Properties::Key(0), Corlen::Actions::Action::Call);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_FALSE(alice->sessions.empty());
+        outgoing = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+        ASSERT_TRUE(outgoing);
+        incoming->accept();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    }
 }
 
 // Calls that never become active: each ends on both sides with the state
@@ -373,6 +436,84 @@ TEST_F(SipCallsTest, DeclinedCancelledAndUnknownCallsEnd) {
     // Text that names no one places nothing.
     EXPECT_EQ(alice->place(QStringLiteral("  ")), nullptr);
     EXPECT_EQ(alice->place(QStringLiteral("bob smith?")), nullptr);
+}
+
+// Every way a call ends leaves its record at both ends, with the other
+// party, the direction, the outcome and how long they talked; Bob's missed
+// calls count until he has seen them, and his records are back when he
+// signs in again.
+TEST_F(SipCallsTest, EachCallLeavesItsRecordAtBothEnds) {
+    using Record = Corlen::Databases::Comms::Record;
+    using Outcome = Record::Outcome;
+    enum class Ending { BobAnswers, BobDeclines, AliceCancels, BobDoesNotDisturb };
+    const struct {
+        const char* name;
+        Ending ending;
+        Outcome atAlice;
+        Outcome atBob;
+        const char* aliceDetail;
+    } cases[] = {
+        {"answered", Ending::BobAnswers, Outcome::Answered, Outcome::Answered, ""},
+        {"declined", Ending::BobDeclines, Outcome::Unanswered, Outcome::Declined, nullptr},
+        {"missed", Ending::AliceCancels, Outcome::Unanswered, Outcome::Missed, ""},
+        {"do not disturb", Ending::BobDoesNotDisturb, Outcome::Unanswered, Outcome::Missed, "Busy Here (486)"},
+    };
+    signIn(SipCall::MediaSettings(), true);
+    Corlen::Services::CallSettingsObject* dnd = bob->callSetting(Corlen::Services::CallSettingsObject::DoNotDisturb);
+    int count = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        dnd->setActive(each.ending == Ending::BobDoesNotDisturb);
+        outgoing = alice->place(aor(1));
+        ASSERT_TRUE(outgoing);
+        if (each.ending != Ending::BobDoesNotDisturb) {
+            incoming = bob->nextOffered();
+            ASSERT_TRUE(incoming) << state.logTail();
+            ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        }
+        switch (each.ending) {
+            case Ending::BobAnswers:
+                incoming->accept();
+                ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+                ASSERT_TRUE(spinUntil([&] { return incoming->getTimer() >= QStringLiteral("00:01"); }, 5000));
+                outgoing->close();
+                break;
+            case Ending::BobDeclines: incoming->decline(); break;
+            case Ending::AliceCancels: outgoing->close(); break;
+            case Ending::BobDoesNotDisturb: break;
+        }
+        ++count;
+        ASSERT_TRUE(spinUntil([&] { return alice->history().size() == count && bob->history().size() == count; },
+                              10000))
+            << alice->history().size() << " at Alice's, " << bob->history().size() << " at Bob's";
+        const Record atAlice = alice->history().last();
+        const Record atBob = bob->history().last();
+        EXPECT_EQ(atAlice.kind, Record::Kind::Call);
+        EXPECT_EQ(atAlice.direction, Record::Direction::Outgoing);
+        EXPECT_EQ(atBob.direction, Record::Direction::Incoming);
+        EXPECT_EQ(atAlice.outcome, each.atAlice);
+        EXPECT_EQ(atBob.outcome, each.atBob);
+        EXPECT_EQ(atAlice.address, aor(1));
+        EXPECT_EQ(atBob.address, aor(0));
+        EXPECT_EQ(atBob.name, QString::fromStdString(state.users.at(0).first));
+        if (each.aliceDetail) {
+            EXPECT_EQ(atAlice.detail, QLatin1String(each.aliceDetail));
+        }
+        const bool talked = each.ending == Ending::BobAnswers;
+        EXPECT_EQ(atAlice.durationSeconds >= 1, talked) << atAlice.durationSeconds;
+        EXPECT_EQ(atBob.durationSeconds >= 1, talked) << atBob.durationSeconds;
+        EXPECT_LT(atBob.durationSeconds, 30);
+    }
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
+    EXPECT_EQ(alice->client.getSession()->getCommsDb()->unseenMissedCalls(), 0);
+
+    // Bob's core starts again: his history is back.
+    const QList<Record> before = bob->history();
+    bob.reset();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings(), home(1)));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    EXPECT_EQ(bob->history(), before);
+    EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
 }
 
 // Bob's do not disturb refuses Alice's call busy without ringing at Bob's;
@@ -438,6 +579,45 @@ TEST_F(SipCallsTest, DoNotDisturbOfTheDocumentsAccountLastsAcrossSignIns) {
     aliceGetsBusy();
 }
 
+// Bob's account names his voice mail box: the summaries published for him
+// at kamailio reach his core through its message-summary subscription, and
+// the counts the windows show follow each NOTIFY.
+TEST_F(SipCallsTest, TheVoiceMailCountsFollowEachSummaryOfTheBox) {
+    const std::string box = "sip:" + user(1);
+    TestSupport::DocumentServer documents;
+    ASSERT_TRUE(documents.listen());
+    documents.serve(QStringLiteral("/bob.json"),
+                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                              std::to_string(state.sipPort) + R"(", "domain": ")" + state.domain +
+                                              R"("}, "voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" +
+                                              box + R"("}}})"));
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    std::vector<std::pair<int, int>> reported;
+    QObject::connect(&bob->client, &Corlen::Client::sessionOpened, [&](SessionManagerBase& session) {
+        QObject::connect(session.getMwiHolder().data(), &Corlen::Sessions::Sip::Utils::MwiHolder::messages,
+                         [&](QVariant voice, QVariant video) { reported.emplace_back(voice.toInt(), video.toInt()); });
+    });
+    ASSERT_TRUE(bob->signIn(documents.url(QStringLiteral("/bob.json")).toStdString(), user(1),
+                            state.users.at(1).second))
+        << state.logTail();
+    const std::string& password = state.users.at(1).second;
+    const Interop::PublishAnswer first = Interop::publishMessageSummary(
+        state, state.users.at(1).first,
+        "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5 (1/0)\r\nVideo-Message: 1/0\r\n",
+        password);
+    ASSERT_EQ(first.exitCode, 0) << first.output << state.logTail();
+    ASSERT_FALSE(first.etag.empty()) << first.output;
+    const auto lastIs = [&](std::pair<int, int> counts) { return !reported.empty() && reported.back() == counts; };
+    EXPECT_TRUE(spinUntil([&] { return lastIs({3, 1}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        state, state.users.at(1).first, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", password, first.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return lastIs({0, 0}); }, 10000))
+        << (reported.empty() ? -1 : reported.back().first) << state.logTail();
+}
+
 // Alice hides her number: Bob's core is offered a call from no one it can
 // name, and the call goes through.
 TEST_F(SipCallsTest, HideNumberShowsTheCalleeAnAnonymousCaller) {
@@ -501,7 +681,42 @@ TEST_F(SipCallsTest, ForwardingAlwaysSendsTheCallerOnToTheTarget) {
     EXPECT_TRUE(bob->offered.empty()) << "the forwarded call rang at Bob's";
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Bob's history has the call he sent on.
+    ASSERT_EQ(bob->history().size(), 1);
+    EXPECT_EQ(bob->history().front().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    EXPECT_EQ(bob->history().front().address, aor(0));
     carolAnswersTheForwardedCall(atCarol);
+}
+
+// Bob forwards calls to Carol while he is busy: in a call with Alice, her
+// second call never rings at Bob's, her core follows the 302 to Carol,
+// Carol answers it, and Bob's first call goes on.
+TEST_F(SipCallsTest, ForwardingWhenBusySendsTheNextCallOnToTheTarget) {
+    signIn();
+    signInCarol();
+    bobForwardsToCarol(Corlen::Services::CallSettingsObject::CallForwardingBusy);
+    answeredCall();
+
+    QPointer<SipCall> second = alice->place(aor(1));
+    ASSERT_TRUE(second);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    EXPECT_EQ(bob->offered.size(), 1u) << "the second call rang at Bob's";
+    EXPECT_TRUE(reaches(second, CallBasePtr::Ended));
+    EXPECT_TRUE(second->getErrorText().isEmpty()) << qPrintable(second->getErrorText());
+    ASSERT_EQ(alice->sessions.size(), 3u);
+    QPointer<SipCall> followed = qobject_cast<SipCall*>(alice->sessions.back()->getCall());
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    atCarol->accept();
+    EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    ASSERT_FALSE(bob->history().isEmpty());
+    EXPECT_EQ(bob->history().last().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
+    followed->close();
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended));
+    outgoing->close();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
 }
 
 // Bob forwards calls he leaves unanswered for 2 s to Carol: Alice's call
@@ -674,7 +889,7 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     outgoing->transfer(aor(2));
     ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2; }, 15000))
         << state.logTail() << qPrintable(baresip->report());
-    QPointer<SipCall> followed = qobject_cast<SipCall*>(bob->sessions.back()->getCall());
+    QPointer<SipCall> followed = bob->latestCall();
     ASSERT_TRUE(followed);
     EXPECT_FALSE(followed->isIncoming());
     EXPECT_NE(followed.data(), incoming.data());
@@ -691,12 +906,409 @@ TEST_F(SipCallsTest, AliceTransfersBobToBaresipAndBobsCoreFollows) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
     EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
     EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    // Both keep the call they talked in as transferred.
+    using Outcome = Corlen::Databases::Comms::Record::Outcome;
+    ASSERT_TRUE(spinUntil([&] { return !alice->history().isEmpty() && !bob->history().isEmpty(); }, 5000));
+    EXPECT_EQ(alice->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Transferred);
+    EXPECT_EQ(bob->history().last().address, aor(0));
     // Bob now hears baresip, and the new call stays up.
     EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), baresipTone); }, 10000))
         << "Bob heard " << heardText(bob->heard());
     EXPECT_EQ(followed->getCallState(), CallBasePtr::Active);
     followed->close();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Ended));
+    // The call the transfer made is Bob's own, to baresip's account.
+    ASSERT_TRUE(spinUntil([&] { return bob->history().size() == 2; }, 5000));
+    EXPECT_EQ(bob->history().last().outcome, Outcome::Answered);
+    EXPECT_EQ(bob->history().last().direction, Corlen::Databases::Comms::Record::Direction::Outgoing);
+    EXPECT_EQ(bob->history().last().address, aor(2));
+}
+
+// Alice talks with Bob and, Bob on hold, with Carol; she drops Bob's call on
+// Carol's, handing Bob to Carol attended: her REFER names Carol's call (Replaces), Bob's core calls Carol
+// with Replaces and Referred-By, Carol's core answers that call at once in
+// place of Alice's, and Bob and Carol hear each other while both of Alice's
+// calls are over.
+TEST_F(SipCallsTest, AttendedTransferReplacesAlicesCallWithCarolByBobs) {
+    signIn();
+    signInCarol();
+    answeredCall();
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+    QPointer<SipCall> consultation = alice->place(aor(2));
+    ASSERT_TRUE(consultation);
+    QPointer<SipCall> atCarol = carol->nextOffered();
+    ASSERT_TRUE(atCarol) << state.logTail();
+    atCarol->accept();
+    ASSERT_TRUE(reaches(consultation, CallBasePtr::Active)) << state.logTail();
+    keepKeys(consultation);
+    keepKeys(atCarol);
+
+    // As the windows ask for it when one call is dropped on the other.
+    ASSERT_EQ(alice->sessions.size(), 2u);
+    QSignalSpy finished(outgoing.data(), &SipCall::transferFinished);
+    alice->sessions.front()->setCallTransferAssociatedSession(alice->sessions.back(), true);
+    alice->sessions.front()->transferCall(QString());
+    ASSERT_TRUE(spinUntil([&] { return bob->sessions.size() == 2 && carol->sessions.size() == 2; }, 15000))
+        << state.logTail();
+    QPointer<SipCall> followed = bob->latestCall();
+    QPointer<SipCall> replacement = carol->latestCall();
+    ASSERT_TRUE(followed && replacement);
+    EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
+    EXPECT_TRUE(replacement->isIncoming());
+    EXPECT_EQ(replacement->getNumber(), QString::fromStdString(state.users.at(1).first));
+    EXPECT_EQ(replacement->referredBy(), aor(0));
+    // Carol's core answered by itself: nobody pressed a button there.
+    ASSERT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(replacement, CallBasePtr::Active)) << state.logTail();
+    keepKeys(followed);
+    keepKeys(replacement);
+    EXPECT_TRUE(reaches(atCarol, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(consultation, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+    EXPECT_TRUE(atCarol->getErrorText().isEmpty()) << qPrintable(atCarol->getErrorText());
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_TRUE(finished.front().at(0).toBool());
+    EXPECT_TRUE(spinUntil([&] { return hears(bob->heard(), kCarolTone); }, 10000))
+        << "Bob heard " << heardText(bob->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kBobTone); }, 10000))
+        << "Carol heard " << heardText(carol->heard());
+    followed->close();
+    EXPECT_TRUE(reaches(replacement, CallBasePtr::Ended));
+}
+
+// Carol monitors Bob's line: idle, ringing with Alice as the caller while
+// Alice calls him, busy while they talk, idle again when they hang up.
+TEST_F(SipCallsTest, AMonitoredLineShowsIdleRingingWithTheCallerInACallAndIdleAgain) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    auto holder = carol->client.getSession()->getBlfHolder();
+    EXPECT_TRUE(holder->getBlfRemoteCallerName(bobsLine->getId()).isEmpty());
+
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(lineIs(Line::BlfIncomingCall)) << bobsLine->getBlfState() << state.logTail();
+    EXPECT_EQ(holder->getBlfRemoteCallerName(bobsLine->getId()), QString::fromStdString(state.users.at(0).first));
+    incoming->accept();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    keepKeys(outgoing);
+    keepKeys(incoming);
+    ASSERT_TRUE(lineIs(Line::BlfBusyInCall)) << bobsLine->getBlfState() << state.logTail();
+    EXPECT_TRUE(holder->getBlfRemoteCallerName(bobsLine->getId()).isEmpty());
+    outgoing->close();
+    EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+}
+
+// Alice calls Bob, whose line rings at Carol's; Carol picks it up: her core
+// calls Alice with Replaces naming Alice's ringing call, Alice's core takes
+// Carol's call in its place and cancels the one to Bob, and Alice and Carol
+// hear each other.
+TEST_F(SipCallsTest, PickingUpAMonitoredLineTakesTheCallerFromTheRingingLine) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << state.logTail();
+    outgoing = alice->place(aor(1));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(lineIs(Line::BlfIncomingCall)) << state.logTail();
+
+    carolPicksUpBobsLine();
+    ASSERT_TRUE(spinUntil([&] { return carol->sessions.size() == 1 && alice->sessions.size() == 2; }, 15000))
+        << state.logTail();
+    QPointer<SipCall> picked = carol->latestCall();
+    QPointer<SipCall> atAlice = alice->latestCall();
+    ASSERT_TRUE(picked && atAlice);
+    EXPECT_EQ(picked->getNumber(), QString::fromStdString(state.users.at(0).first));
+    ASSERT_TRUE(reaches(picked, CallBasePtr::Active)) << state.logTail();
+    ASSERT_TRUE(reaches(atAlice, CallBasePtr::Active)) << state.logTail();
+    keepKeys(picked);
+    keepKeys(atAlice);
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended)) << state.logTail();
+    EXPECT_TRUE(outgoing->getErrorText().isEmpty()) << qPrintable(outgoing->getErrorText());
+    EXPECT_TRUE(spinUntil([&] { return hears(carol->heard(), kAliceTone); }, 10000))
+        << "Carol heard " << heardText(carol->heard());
+    EXPECT_TRUE(spinUntil([&] { return hears(alice->heard(), kCarolTone); }, 10000))
+        << "Alice heard " << heardText(alice->heard());
+    picked->close();
+    EXPECT_TRUE(reaches(atAlice, CallBasePtr::Ended));
+}
+
+// The video items of one side's call window: the renderers the window
+// hands the call, as the communication-session helper does.
+struct VideoItems {
+    explicit VideoItems(CallBasePtr& call)
+        : local(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)),
+          remote(Corlen::MediaEngine::IVideoRenderer::CreateVideoRenderer(nullptr)) {
+        call.setLocalRenderer(QVariant::fromValue<QObject*>(local.get()));
+        call.setRemoteRenderer(QVariant::fromValue<QObject*>(remote.get()));
+    }
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> local;
+    std::unique_ptr<Corlen::MediaEngine::IVideoRenderer> remote;
+};
+
+const QColor kAliceCamera(Qt::red);
+const QColor kBobCamera(Qt::blue);
+
+bool shows(const Corlen::MediaEngine::IVideoRenderer& renderer, const QColor& colour, int ms = 15000) {
+    return spinUntil([&] { return TestSupport::showsColour(renderer.currentFrame(), colour); }, ms);
+}
+
+std::string shownText(const Corlen::MediaEngine::IVideoRenderer& renderer) {
+    const QImage frame = renderer.currentFrame();
+    return frame.isNull() ? std::string("nothing")
+                          : TestSupport::middleColour(frame).name().toStdString() + " at " +
+                                std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+}
+
+qint64 framesShownBy(const SipCall& call) {
+    return call.video() && call.video()->stream() ? call.video()->stream()->statistics().framesDecoded : 0;
+}
+
+class VideoCallsTest : public SipCallsTest {
+protected:
+    void signInWithCameras(const SipCall::MediaSettings& media = SipCall::MediaSettings()) {
+        signIn(media);
+        alice->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kAliceCamera.name().toLatin1()));
+        bob->calls()->videoEngine().setCameraSource(
+            std::make_shared<Corlen::MediaEngine::Video::TestPatternCamera>(kBobCamera.name().toLatin1()));
+        for (Core* core : {alice.get(), bob.get()})
+            core->calls()->videoEngine().setLimits(Corlen::MediaEngine::Video::VideoLimits{QSize(320, 240), 15, 300});
+    }
+    // Alice video-calls Bob, who answers with video.
+    void answeredVideoCall() {
+        outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+        ASSERT_TRUE(outgoing);
+        EXPECT_EQ(outgoing->getType(), CallBasePtr::VideoCall);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        EXPECT_EQ(incoming->getType(), CallBasePtr::VideoCall);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Incoming);
+        aliceItems.reset(new VideoItems(*outgoing));
+        bobItems.reset(new VideoItems(*incoming));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        incoming->accept();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
+        keepKeys(outgoing);
+        keepKeys(incoming);
+    }
+    void expectEachSeesTheOther() {
+        EXPECT_TRUE(shows(*aliceItems->remote, kBobCamera)) << "Alice sees " << shownText(*aliceItems->remote);
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera)) << "Alice's preview " << shownText(*aliceItems->local);
+        EXPECT_TRUE(shows(*bobItems->local, kBobCamera)) << "Bob's preview " << shownText(*bobItems->local);
+    }
+    // No new picture of the peer reaches the call for a second.
+    static bool showsNoNewPictures(const SipCall& call) {
+        spinFor(400);
+        const qint64 before = framesShownBy(call);
+        spinFor(1000);
+        return framesShownBy(call) == before;
+    }
+
+    std::unique_ptr<VideoItems> aliceItems;
+    std::unique_ptr<VideoItems> bobItems;
+};
+
+// A video call as the windows see it, plain and over SRTP: each side's
+// remote item shows the other's camera and its own item its preview; hold
+// stops the pictures both ways, resume brings them back.
+TEST_F(VideoCallsTest, VideoCallShowsEachSidesCameraToTheOtherAndFollowsHold) {
+    ASSERT_TRUE(Corlen::MediaEngine::Video::VideoEngine::isAvailable())
+        << "install gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and gstreamer1.0-libav";
+    struct Case {
+        const char* label;
+        int srtpMode;
+    };
+    for (const Case& c : {Case{"plain RTP", 0}, Case{"SRTP", 3}}) {
+        SCOPED_TRACE(c.label);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        answeredVideoCall();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::Active);
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+        expectEachSeesTheOther();
+        expectBothHearTheOther();
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal)) << state.logTail();
+        EXPECT_EQ(outgoing->getVideoState(), CallBasePtr::HeldLocal);
+        EXPECT_TRUE(spinUntil([&] { return incoming->getVideoState() == CallBasePtr::HeldRemote; }));
+        EXPECT_TRUE(showsNoNewPictures(*incoming));
+        EXPECT_TRUE(showsNoNewPictures(*outgoing));
+
+        outgoing->toggleHold();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        const qint64 bobSaw = framesShownBy(*incoming);
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*incoming) > bobSaw + 5; }, 10000));
+        EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+        EXPECT_EQ(incoming->getVideoState(), CallBasePtr::Active);
+
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        aliceItems.reset();
+        bobItems.reset();
+        alice.reset();
+        bob.reset();
+    }
+}
+
+// An audio call becomes a video call when Alice starts video and Bob
+// accepts it, and an audio call again when she stops it; Bob's refusal
+// keeps the call as it was.
+TEST_F(VideoCallsTest, StartVideoEscalatesAnAudioCallAndStopVideoTakesItBack) {
+    signInWithCameras();
+    answeredCall();
+    aliceItems.reset(new VideoItems(*outgoing));
+    bobItems.reset(new VideoItems(*incoming));
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+
+    // Refused first: the call stays audio.
+    QSignalSpy asked(incoming.data(), &SipCall::videoRequested);
+    ASSERT_EQ(bob->sessions.size(), 1u);
+    QSignalSpy windowAsked(bob->sessions.front().data(), &CommunicationSession::addVideoRequest);
+    QSignalSpy windowVideo(bob->sessions.front().data(), &CommunicationSession::videoStateChanged);
+    ASSERT_TRUE(outgoing->setVideo(true));
+    ASSERT_TRUE(asked.wait(10000)) << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::UpdatingVideo);
+    // Bob's window is told, as the call helper brings it forward.
+    ASSERT_EQ(windowAsked.count(), 1);
+    EXPECT_EQ(windowAsked.at(0).at(0).value<Corlen::MediaEngine::Call>().data(), incoming.data());
+    ASSERT_GE(windowVideo.count(), 1);
+    EXPECT_EQ(windowVideo.last().at(0).value<CallBasePtr*>(), incoming.data());
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    incoming->decline();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active &&
+                                       incoming->getVideoState() == CallBasePtr::NotInCall; }))
+        << state.logTail();
+    EXPECT_EQ(outgoing->getType(), CallBasePtr::AudioCall);
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+
+    // Accepted: pictures both ways, the sound goes on. Asked for as the
+    // window's "Add Video" asks: a video call to the contact in the call.
+    ASSERT_EQ(alice->sessions.size(), 1u);
+    Corlen::Contacts::IContact* bobContact = alice->sessions.front()->getContact();
+    ASSERT_TRUE(bobContact);
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
+    ASSERT_TRUE(spinUntil([&] { return asked.count() == 2; }, 10000)) << state.logTail();
+    incoming->accept();
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall &&
+                                       incoming->getType() == CallBasePtr::VideoCall; }))
+        << state.logTail();
+    expectEachSeesTheOther();
+    expectBothHearTheOther();
+
+    // Stopped, the same way again: both calls are audio calls again and no
+    // picture comes.
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getCallState() == CallBasePtr::Active; }));
+    alice->comms()->createCall({Corlen::Contacts::ContactPtr(bobContact)}, Corlen::Contacts::Properties::None,
+                               Corlen::Actions::Action::VideoCall);
+    ASSERT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall &&
+                                       incoming->getType() == CallBasePtr::AudioCall; }))
+        << state.logTail();
+    EXPECT_EQ(incoming->getVideoState(), CallBasePtr::NotInCall);
+    EXPECT_FALSE(incoming->video()->stream()->isRunning());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    expectBothHearTheOther();
+    // No second call was placed for it.
+    EXPECT_EQ(alice->sessions.size(), 1u);
+    EXPECT_EQ(alice->calls()->calls().size(), 1);
+}
+
+// Bob answers a video call with audio only: a call without pictures.
+TEST_F(VideoCallsTest, AnsweringAVideoCallWithAudioOnlyLeavesItAnAudioCall) {
+    signInWithCameras();
+    outgoing = alice->keep(alice->calls()->placeCall(QString::fromStdString(state.users.at(1).first), true));
+    incoming = bob->nextOffered();
+    ASSERT_TRUE(incoming) << state.logTail();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+    incoming->acceptAudioOnly();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::AudioCall; }));
+    EXPECT_EQ(incoming->getType(), CallBasePtr::AudioCall);
+    EXPECT_FALSE(outgoing->video()->stream()->isRunning());
+    expectBothHearTheOther();
+}
+
+// Bob has no camera (none plugged in, or his is busy): the call goes on,
+// Bob sees Alice, Alice gets no picture, and Bob's core reports that video
+// did not start, once.
+TEST_F(VideoCallsTest, AVideoCallWithoutACameraShowsThePeerAndReportsTheMissingCamera) {
+    signInWithCameras();
+    struct BusyCamera : Corlen::MediaEngine::Video::CameraSource {
+        GstElement* createSource(QString* error) override {
+            *error = QStringLiteral("the camera is busy");
+            return nullptr;
+        }
+    };
+    bob->calls()->videoEngine().setCameraSource(std::make_shared<BusyCamera>());
+    QSignalSpy failed(bob->client.getSession()->getCallController(),
+                      &Corlen::MediaEngine::CallControllerBase::failedToStartVideo);
+    answeredVideoCall();
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera)) << "Bob sees " << shownText(*bobItems->remote);
+    ASSERT_TRUE(spinUntil([&] { return failed.count() == 1; })) << state.logTail();
+    EXPECT_TRUE(bobItems->local->currentFrame().isNull());
+    EXPECT_TRUE(showsNoNewPictures(*outgoing));
+    EXPECT_EQ(framesShownBy(*outgoing), 0);
+    // Hold and resume build the stream again; the report is not repeated.
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::HeldLocal));
+    outgoing->toggleHold();
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active));
+    EXPECT_TRUE(shows(*bobItems->remote, kAliceCamera));
+    EXPECT_EQ(failed.count(), 1);
+    expectBothHearTheOther();
+}
+
+// Against another implementation: baresip 1.0 (vp8 and fakevideo, answering
+// by itself) takes Alice's video call, plain and over SRTP; Alice's remote
+// item shows baresip's pictures and her core sends it hers.
+TEST_F(VideoCallsTest, BaresipTakesAVideoCallAndItsPicturesReachAlice) {
+    struct Case {
+        const char* label;
+        int srtpMode;
+        std::vector<std::string> baresip;
+    };
+    const Case cases[] = {{"plain RTP", 0, {}}, {"SRTP", 3, {"--mediaenc", "srtp-mand"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startBaresip(c.baresip);
+        SipCall::MediaSettings media;
+        media.srtpMode = c.srtpMode;
+        signInWithCameras(media);
+        outgoing = alice->keep(alice->calls()->placeCall(aor(2), true));
+        ASSERT_TRUE(outgoing);
+        aliceItems.reset(new VideoItems(*outgoing));
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail() << qPrintable(baresip->report());
+        keepKeys(outgoing);
+        EXPECT_TRUE(spinUntil([&] { return outgoing->getType() == CallBasePtr::VideoCall; }));
+        EXPECT_TRUE(spinUntil([&] { return framesShownBy(*outgoing) > 10; }, 15000)) << qPrintable(baresip->report());
+        const QImage picture = aliceItems->remote->currentFrame();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 0);
+        EXPECT_TRUE(shows(*aliceItems->local, kAliceCamera));
+        EXPECT_TRUE(spinUntil([&] { return outgoing->video()->stream()->statistics().packetsSent > 30; }));
+        outgoing->close();
+        EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended));
+        aliceItems.reset();
+        alice.reset();
+        bob.reset();
+        baresip->stop();
+        baresip.reset();
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "platform/corlen/utils/credentials/credentials.h"
+#include "tests/interop/support/core_sign_in.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/certificate_maker.h"
@@ -36,15 +37,6 @@ using State = SessionManagerBase::State;
 using Error = SessionManagerBase::Error;
 using TestSupport::spinUntil;
 
-Corlen::Utils::Credentials::UserCredentials credentials(const std::string& user,
-                                                         const std::string& password) {
-    Corlen::Utils::Credentials::CredentialsData data;
-    data.setUsername(QString::fromStdString(user));
-    data.setPassword(QString::fromStdString(password));
-    Corlen::Utils::Credentials::UserCredentials all;
-    all.setCredentials(Corlen::Utils::Credentials::Platform, data);
-    return all;
-}
 
 // One core of the stand-in as the program drives it: the states it
 // announces, its errors and its session.
@@ -65,7 +57,7 @@ public:
     }
 
     void signIn(const std::string& address, const std::string& user, const std::string& password) {
-        client.signin(credentials(user, password), QString::fromStdString(address), nullptr, nullptr);
+        client.signin(Interop::coreCredentials(user, password), QString::fromStdString(address), nullptr, nullptr);
     }
     bool open() const { return client.getSession() && client.getSession()->getState() == State::Open; }
     bool waitOpen(int ms = 15000) { return spinUntil([&] { return open(); }, ms); }
@@ -94,17 +86,6 @@ public:
     std::vector<bool> reconnecting;
 };
 
-// Short timers, quick retries.
-Corlen::SipService::Timings testTimings() {
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    timings.t2Ms = 400;
-    timings.t4Ms = 500;
-    timings.retryFirstMs = 200;
-    timings.retryCapMs = 1000;
-    timings.signOutWaitMs = 2000;
-    return timings;
-}
 
 int presenceOf(const Corlen::Contacts::IContact* contact) {
     return contact && contact->getPresenceData() ? contact->getPresenceData()->internalPresence() : -1;
@@ -127,7 +108,7 @@ protected:
         return std::make_unique<Core>(ports.port(portOffset), timings);
     }
 
-    Corlen::SipService::Timings timings = testTimings();
+    Corlen::SipService::Timings timings = Interop::quickCoreTimings();
 
 private:
     QTemporaryDir m_Settings;
@@ -340,7 +321,7 @@ TEST_F(DocumentSigninTest, ADocumentsAccountRegistersAndLeavesNothingBehind) {
     for (const auto& account : state.users) addSecret(account.second);
     auto user = [&](size_t i) { return state.users.at(i).first + "@" + state.domain; };
     auto password = [&](size_t i) { return state.users.at(i).second; };
-    auto core = [&](int offset) { return std::make_unique<Core>(ports.port(offset), testTimings()); };
+    auto core = [&](int offset) { return std::make_unique<Core>(ports.port(offset), Interop::quickCoreTimings()); };
     const std::string sipAddress = "sip:127.0.0.1:" + std::to_string(state.sipPort);
     TestSupport::DocumentServer documents;
     ASSERT_TRUE(documents.listen());
@@ -428,7 +409,7 @@ TEST_F(SipServiceRestartTest, ALostRegistrationReconnectsOnceTheServerIsBack) {
     Interop::OwnKamailio kamailio("sip_service.cfg", "0", {"MIN_EXPIRES=1"});
     ASSERT_TRUE(kamailio.state.loaded);
     for (const auto& account : kamailio.state.users) addSecret(account.second);
-    Corlen::SipService::Timings timings = testTimings();
+    Corlen::SipService::Timings timings = Interop::quickCoreTimings();
     timings.registerExpiresSeconds = 2;
     const std::string server = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
     auto aor = [&](size_t i) { return kamailio.state.users.at(i).first + "@" + kamailio.state.domain; };

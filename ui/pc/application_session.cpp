@@ -156,8 +156,9 @@ void Application::cbSessionOpened(SessionManagerBase& manager) {
     }
 
     if (config && config->getValue(Config::ChatEnabled).toBool())
-        manager.initCommsDb(m_UserSettingsDir.path() + QStringLiteral("/comms_encrypted.db"),
-                            m_UserSettingsDir.path() + QStringLiteral("/comms.db"), QString());
+        manager.initCommsDb(
+            m_UserSettingsDir.absoluteFilePath(QLatin1String(Corlen::Client::kEncryptedCommsFile)),
+            m_UserSettingsDir.absoluteFilePath(QLatin1String(Corlen::Client::kPlainCommsFile)), QString());
 
     m_Smileys = new Corlen::Models::SmileysPtr();
 

@@ -254,6 +254,7 @@ bool CallPtr::Open(Ovra::Call::call_type_t type, const ParticipantsRef& particip
     const SmartPtr<Dialogs::MediaSessionPtr> session = m_Context->initializeSession(m_RemoteUri);
     if (session.isNull()) return false;
     session->setSessionExtraInfo(sessionInfo);
+    session->setReplacing(m_Replaces, m_ReferredBy);
     session->setType(given > 1 || conference ? Dialogs::MediaType::ConferenceCall : Dialogs::MediaType::TwoPartyCall);
     // A call opened again leaves its old part behind.
     releasePart();
@@ -391,6 +392,11 @@ Bytes CallPtr::getTheirKeyForSRTP(const Sdp::Helpers::AVMedia& line) const {
 void CallPtr::setAnonymousCall() {
     m_Anonymous = true;
     if (!m_Call.isNull()) m_Call->setAnonymousCall();
+}
+
+void CallPtr::setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy) {
+    m_Replaces = replaces;
+    m_ReferredBy = referredBy;
 }
 
 bool CallPtr::isConference() const { return !m_Call.isNull() && m_Call->isConference(); }

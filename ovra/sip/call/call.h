@@ -93,6 +93,16 @@ public:
     bool setSessionExtraInfo(const TextList& info) override;
     TextList sessionExtraInfo() const override;
     void setAnonymousCall() override;
+    // One tone by INFO (application/dtmf-relay), for a peer without
+    // telephone events; tones wait their turn behind the INFO under way,
+    // at most kMaxWaitingTones of them. False outside an established call.
+    bool SendDtmfInfo(int tone);
+    static const unsigned long kMaxWaitingTones = 32;
+    // A tone the peer sent by INFO, numbered as SendDtmfInfo's.
+    Events::Signal2<CallRef, int> sigDtmfInfoReceived;
+    // The call to open takes another dialog's place (attended transfer,
+    // pick-up): its INVITE carries these Replaces and Referred-By values.
+    void setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy);
     bool isConference() const override;
     UriRef getConferenceInitiator() const override;
     UriRef getConferenceId() const override;
@@ -134,16 +144,23 @@ public:
     void cbReferReceived(PartRef part, SmartPtr<Dialogs::IncomingReferPtr> refer);
     void cbInfoTrFail(SmartPtr<ManagedNICTPtr> transaction);
     void cbInfoTrOk(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
+    void cbDtmfDone(SmartPtr<ManagedNICTPtr> transaction);
+    void cbDtmfAnswered(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response);
+    bool sendNextTone();
 
     PartRef m_Call;
     CallerRef m_Context;
     UriRef m_RemoteUri;
     SmartPtr<ManagedNICTPtr> m_InfoTransaction;
+    SmartPtr<ManagedNICTPtr> m_DtmfTransaction;
+    Container::List<int> m_WaitingTones;
     UriList m_AssertedIdentities;
     UriList m_TransferredIdentities;
     Bytes m_TransferIdTag;
     bool m_Outgoing;
     bool m_Anonymous;
+    Bytes m_Replaces;
+    SmartPtr<UriHeaderPtr> m_ReferredBy;
     SmartPtr<PendingData> m_PendingUpdate;
     bool m_SubscribeConferenceInfo;
     // While our own re-offer is under way, the state it was sent from (to

@@ -1,5 +1,6 @@
 #include "ovra/core/log.h"
 #include "ovra/sip/call/call.h"
+#include "ovra/sip/call/dtmf_relay.h"
 #include "ovra/sip/managed_nict.h"
 #include "ovra/sip/params.h"
 #include "ovra/sip/sessions/call/ss_call.h"
@@ -94,6 +95,12 @@ void CallPtr::cbInfoReceived(PartRef, SmartPtr<RequestPtr> request) {
         sigPictureFastUpdate(self, Events::CallQueued);
         return;
     }
+    if (request->getContentType().Value().caseInsensitiveAsciiCompare(Bytes(DtmfRelay::kContentType))) {
+        const int tone = DtmfRelay::read(request->getBody());
+        if (tone >= 0 && m_State != Ovra::Call::Closed) sigDtmfInfoReceived(self, tone, Events::CallQueued);
+        else OVRA_INFO << "A DTMF INFO without a tone";
+        return;
+    }
     const CustomHeaderMap& headers = request->getCustomHeaders();
     const Bytes client(kClientInfo);
     const Bytes platform(kPlatformInfo);
@@ -117,6 +124,64 @@ void CallPtr::cbInfoTrFail(SmartPtr<ManagedNICTPtr>) {
 void CallPtr::cbInfoTrOk(SmartPtr<ManagedNICTPtr>, SmartPtr<ResponsePtr>) {
     OVRA_INFO << "INFO transaction completed";
     m_InfoTransaction = nullptr;
+}
+
+bool CallPtr::SendDtmfInfo(int tone) {
+    if (m_Call.isNull() || m_Call->m_MediaSession.isNull() || DtmfRelay::write(tone, 0).isEmpty()) return false;
+    if (m_State != Ovra::Call::Active && m_State != Ovra::Call::Held && m_State != Ovra::Call::HeldByRemote)
+        return false;
+    if (m_WaitingTones.Count() >= kMaxWaitingTones) {
+        OVRA_WARN << "Too many tones waiting; dropped";
+        return false;
+    }
+    m_WaitingTones.Append(tone);
+    return !m_DtmfTransaction.isNull() || sendNextTone();
+}
+
+bool CallPtr::sendNextTone() {
+    while (!m_WaitingTones.isEmpty() && !m_Call.isNull() && !m_Call->m_MediaSession.isNull()) {
+        const int tone = m_WaitingTones[0];
+        Container::List<int> rest;
+        for (unsigned int i = 1; i < m_WaitingTones.Count(); ++i) rest.Append(m_WaitingTones[i]);
+        m_WaitingTones = rest;
+        const SmartPtr<ManagedNICTPtr> transaction = m_Call->m_MediaSession->createInfo();
+        if (transaction.isNull() || transaction->m_Request.isNull()) break;
+        // 250 ms, the length of a tone the dial pad plays.
+        transaction->m_Request->setBody(DtmfRelay::write(tone, 250));
+        setContentType(*transaction->m_Request.Raw(), DtmfRelay::kContentType);
+        Events::Connect(transaction->failed, this, &CallPtr::cbDtmfDone);
+        Events::Connect(transaction->timeout, this, &CallPtr::cbDtmfDone);
+        Events::Connect(transaction->finalResponse, this, &CallPtr::cbDtmfAnswered);
+        m_DtmfTransaction = transaction;
+        if (transaction->Start()) return true;
+        Events::Disconnect(transaction->failed, this, &CallPtr::cbDtmfDone);
+        Events::Disconnect(transaction->timeout, this, &CallPtr::cbDtmfDone);
+        Events::Disconnect(transaction->finalResponse, this, &CallPtr::cbDtmfAnswered);
+        m_DtmfTransaction = nullptr;
+    }
+    OVRA_INFO << "The tone's INFO was not sent";
+    m_WaitingTones = Container::List<int>();
+    return false;
+}
+
+void CallPtr::cbDtmfDone(SmartPtr<ManagedNICTPtr> transaction) {
+    if (transaction.Raw() != m_DtmfTransaction.Raw()) return;
+    OVRA_INFO << "The tone's INFO got no answer";
+    m_DtmfTransaction = nullptr;
+    // The peer does not hear them: the rest go too.
+    m_WaitingTones = Container::List<int>();
+}
+
+void CallPtr::cbDtmfAnswered(SmartPtr<ManagedNICTPtr> transaction, SmartPtr<ResponsePtr> response) {
+    if (transaction.Raw() != m_DtmfTransaction.Raw()) return;
+    m_DtmfTransaction = nullptr;
+    if (!response.isNull() && response->StatusCode() >= 300) {
+        OVRA_INFO << "The tone's INFO was refused with " << static_cast<unsigned int>(response->StatusCode());
+        m_WaitingTones = Container::List<int>();
+        return;
+    }
+    OVRA_INFO << "Tone sent by INFO";
+    if (!m_WaitingTones.isEmpty()) sendNextTone();
 }
 
 }  // namespace Call

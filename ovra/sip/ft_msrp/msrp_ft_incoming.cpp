@@ -3,6 +3,7 @@
 #include "ovra/core/log.h"
 #include "ovra/msrp/msrp_in.h"
 #include "ovra/msrp/msrp_stack.h"
+#include "ovra/sip/ft_msrp/file_ranges.h"
 #include "ovra/sip/ft_msrp/msrp_ft_controller.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
@@ -90,6 +91,14 @@ void IncomingTransferPtr::cbIncomingMessage(FTRef, IncomingMessageRef message) {
         return;
     }
     m_Message = message;
+    // The file selector's size is the one the user was shown; without it
+    // the chunks' total.
+    int64_t total = -1;
+    if (!m_Descriptor.isNull() && m_Descriptor->size >= 0)
+        total = m_Descriptor->size;
+    else if (message->getTotalSize() > 0)
+        total = message->getTotalSize();
+    m_Ranges.reset(new FileRanges(total));
     Events::Connect(m_Message->sigDataReceived, this,
                     &IncomingTransferPtr::cbMsrpMessageDataReceived);
     Events::Connect(m_Message->sigSuccess, this, &IncomingTransferPtr::cbMsrpMessageSuccess);
@@ -98,19 +107,57 @@ void IncomingTransferPtr::cbIncomingMessage(FTRef, IncomingMessageRef message) {
 }
 
 void IncomingTransferPtr::cbMsrpMessageDataReceived(int64_t position, Bytes data) {
-    sigData(Ref(this), position, data, Events::CallQueued);
+    if (m_Failed || !m_Ranges) return;
+    switch (m_Ranges->place(position, data)) {
+        case FileRanges::Placed:
+            break;
+        case FileRanges::Conflict:
+            return fail("a piece disagrees with bytes already received");
+        case FileRanges::PastTotal:
+            return fail("a piece ends past the file's size");
+        case FileRanges::BadRange:
+            return fail("a piece has no place in the file");
+        case FileRanges::TooMany:
+            return fail("the file comes in too many pieces");
+    }
+    // Only bytes not held yet go on; a resent piece adds nothing.
+    for (const FileRanges::Span& span : m_Ranges->fresh()) {
+        const bool whole = span.offset == 0 && span.length == static_cast<int64_t>(data.Length());
+        sigData(Ref(this), span.first,
+                whole ? data
+                      : data.subString(static_cast<unsigned long>(span.offset),
+                                       static_cast<int>(span.length)),
+                Events::CallQueued);
+    }
 }
 
 void IncomingTransferPtr::cbMsrpMessageProgress(MessageRef, int percent) {
+    if (m_Failed) return;
     sigProgress(Ref(this), percent, 0, 0, Events::CallQueued);
 }
 
 void IncomingTransferPtr::cbMsrpMessageSuccess(MessageRef) {
+    if (m_Failed) return;
+    // The last chunk ended: the file is whole only with every byte in.
+    if (!m_Ranges || !m_Ranges->complete()) return fail("the last chunk came with bytes missing");
     sigCompleted(Ref(this), Events::CallQueued);
 }
 
 void IncomingTransferPtr::cbMsrpMessageFailed(MessageRef) {
+    if (m_Failed) return;
+    m_Failed = true;
     sigFailed(Ref(this), Filetransfers::FtFailed, Events::CallQueued);
+}
+
+void IncomingTransferPtr::fail(const char* why) {
+    OVRA_WARN << "Incoming file transfer failed: " << why;
+    m_Failed = true;
+    if (!m_Message.isNull()) m_Message->reject(400);
+    sigFailed(Ref(this), Filetransfers::FtFailed, Events::CallQueued);
+    if (m_State == Open) {
+        setState(Closed);
+        if (!m_Part.isNull()) m_Part->Close();
+    }
 }
 
 void IncomingTransferPtr::cbClosed(FTRef) { ended(); }

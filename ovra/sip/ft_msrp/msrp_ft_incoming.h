@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ovra/filetransfers/ft_interfaces.h"
 
@@ -20,6 +21,7 @@ class MediaSessionPtr;
 namespace Msrp {
 
 class ControllerPtr;
+class FileRanges;
 
 // A file offered in an INVITE: the user's decision goes to the offer's
 // file-transfer part, and the part's events and the one MSRP message that
@@ -73,6 +75,13 @@ public:
 private:
     // The part or the session ended: a failure unless it was our own doing.
     void ended();
+    // The file cannot arrive whole: the media line is closed and the
+    // application hears of it once.
+    void fail(const char* why);
+
+    // What of the file has arrived; made with the message.
+    std::unique_ptr<FileRanges> m_Ranges;
+    bool m_Failed = false;
 };
 
 }  // namespace Msrp

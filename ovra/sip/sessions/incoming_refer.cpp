@@ -68,24 +68,43 @@ IncomingReferPtr::Reading IncomingReferPtr::read(const SmartPtr<RequestPtr>& req
         return refused(488, "Not Acceptable Here");
     }
     SmartPtr<UriPtr> target(uri->Clone());
+    Reading reading;
+    for (const Param& header : uri->Headers())
+        if (header.keyEquals(Bytes("replaces"))) reading.replaces = header.Value();
     target->Headers() = ParamList();
     ParamList params;
     for (const Param& param : uri->Params())
         if (!param.keyEquals(Bytes("method"))) params.Set(param);
     target->Params() = params;
-    Reading reading;
     reading.target = target;
+    reading.referredBy = request->getReferredBy();
+    for (const Bytes& value : request->getCustomHeaderValue(Bytes("refer-sub"))) {
+        Bytes flag = value;
+        flag.trimWhiteSpace();
+        if (flag.caseInsensitiveAsciiCompare(Bytes("false"))) reading.noSubscription = true;
+    }
     return reading;
 }
 
 IncomingReferPtr::IncomingReferPtr(const SmartPtr<SessionPtr>& dialog, const SmartPtr<UriPtr>& target)
     : m_Dialog(dialog), m_Target(target) {}
 
+IncomingReferPtr::IncomingReferPtr(const SmartPtr<SessionPtr>& dialog, const Reading& reading)
+    : m_Dialog(dialog),
+      m_Target(reading.target),
+      m_Replaces(reading.replaces),
+      m_ReferredBy(reading.referredBy),
+      m_NoSubscription(reading.noSubscription) {}
+
 IncomingReferPtr::~IncomingReferPtr() = default;
 
 bool IncomingReferPtr::Notify(unsigned short status, const Bytes& reason) {
     if (m_Terminated || m_Dialog.isNull()) return false;
     const bool final = status >= 200;
+    if (m_NoSubscription) {
+        m_Terminated = final;
+        return true;
+    }
     SmartPtr<ManagedNICTPtr> notify = m_Dialog->createNotify();
     if (notify.isNull()) return false;
     SmartPtr<RequestPtr> request = notify->m_Request;

@@ -160,6 +160,9 @@ public:
 
     // Replaces.
     bool Replaces(const Bytes& value);
+    // What our first INVITE carries when it takes another dialog's place:
+    // the Replaces value (RFC 3891) and who referred us (RFC 3892).
+    void setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy);
     void setReplacesMediaSession(SmartPtr<MediaSessionPtr> session);
     void cbReplacesSessionClosed(SmartPtr<MediaSessionPtr> session);
 
@@ -172,6 +175,8 @@ public:
     Container::List<SmartPtr<UriPtr>> m_RemoteUris;
     unsigned int m_SessionId;
     SmartPtr<MediaSessionPtr> m_ReplacedSession;
+    Bytes m_Replaces;
+    SmartPtr<UriHeaderPtr> m_ReferredBy;
     Container::Map<int, Bytes> m_IndexUriMap;
     Sdp::MessageSmartPtr m_OurAppliedSdp;
     Sdp::MessageSmartPtr m_OurSdp;

@@ -175,6 +175,10 @@ bool MediaSessionPtr::StartSession(bool) {
     from->generateTag();
     request->setFrom(from);
     if (m_Anonymous) request->addCustomHeader(Bytes("Privacy"), Bytes("id"));
+    if (!m_Replaces.isEmpty()) request->addCustomHeader(Bytes("Replaces"), m_Replaces);
+    // As a header of its own, which an authenticated retry keeps (a clone
+    // leaves the message's Referred-By out).
+    if (!m_ReferredBy.isNull()) request->addCustomHeader(Bytes("Referred-By"), Bytes(*m_ReferredBy.Raw()));
     if (!useful.isNull()) request->addCustomHeader(Bytes("P-Preferred-Identity"), useful->toString(true));
     if (!m_SessionExtraInfo.isEmpty()) {
         Bytes joined;

@@ -51,6 +51,11 @@ bool MediaSessionPtr::Replaces(const Bytes& value) {
     return (toTag == ourToTag && fromTag == ourFromTag) || (toTag == ourFromTag && fromTag == ourToTag);
 }
 
+void MediaSessionPtr::setReplacing(const Bytes& replaces, const SmartPtr<UriHeaderPtr>& referredBy) {
+    m_Replaces = replaces;
+    m_ReferredBy = referredBy;
+}
+
 void MediaSessionPtr::setReplacesMediaSession(SmartPtr<MediaSessionPtr> session) {
     m_ReplacedSession = session;
     if (!session.isNull())

@@ -950,15 +950,26 @@ void SessionPtr::answerRefer(const SmartPtr<RequestPtr>& request) {
         return;
     }
     SmartPtr<SessionPtr> self(this);
-    SmartPtr<IncomingReferPtr> refer(new IncomingReferPtr(self, reading.target));
+    SmartPtr<IncomingReferPtr> refer(new IncomingReferPtr(self, reading));
     referReceived(self, refer, Events::CallDirect);
     if (!refer->isFollowed()) {
         OVRA_INFO << "No call here follows the REFER";
         answer(request, 488, "Not Acceptable Here");
         return;
     }
-    answer(request, 202, "Accepted");
-    refer->Notify(100, Bytes("Trying"));
+    if (!reading.noSubscription) {
+        answer(request, 202, "Accepted");
+        refer->Notify(100, Bytes("Trying"));
+        return;
+    }
+    // RFC 4488: the 2xx confirms that no subscription was made.
+    SmartPtr<NIST> nist(new NIST);
+    if (!nist->Initialize(m_Stack, request)) return;
+    SmartPtr<ResponsePtr> response = request->generateResponse();
+    response->setStatusCode(202);
+    response->setReasonPhrase(Bytes("Accepted"));
+    response->addCustomHeader(Bytes("Refer-Sub"), Bytes("false"));
+    nist->sendResponse(response);
 }
 
 bool SessionPtr::sendReInvite(SmartPtr<RequestPtr>& request) {

@@ -10,6 +10,7 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/models/executive_contacts.h"
+#include "platform/corlen/contacts/monitored_contacts_model.h"
 #include "platform/corlen/models/groups.h"
 #include "platform/corlen/presence/presence_data.h"
 
@@ -22,6 +23,7 @@ Contacts::Contacts(QObject* parent)
       m_PendingRequests(new QStandardItemModel(this)),
       m_Executives(new QStandardItemModel(this)),
       m_SortedExecutives(new Models::ExecutiveContacts(m_Executives, this)),
+      m_Monitored(new MonitoredContactsModel(this)),
       m_ContactsModel(new ContactsModel(this)),
       m_GroupsFilter(new Models::Groups(this)) {
     const QHash<int, QByteArray> contactRole{{ContactRole, QByteArrayLiteral("contact")}};
@@ -39,9 +41,9 @@ QAbstractItemModel* Contacts::getModel(int kind) const {
     switch (kind) {
         case FlatModel: return m_ContactsModel;
         case ExecutivesModel: return m_SortedExecutives;
+        case MonitoredModel: return m_Monitored;
         case OnlineModel:
         case FavouritesModel:
-        case MonitoredModel:
         case PresenceOnDemandModel: break;
         default: return nullptr;
     }

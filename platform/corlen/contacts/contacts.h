@@ -102,6 +102,8 @@ class ISource;
 
 // The signed-in user's contact store with the own presence and the pending
 // presence requests. Holds no contacts yet; the contact list fills it.
+class MonitoredContactsModel;
+
 class Contacts : public QObject {
     Q_OBJECT
 public:
@@ -163,6 +165,8 @@ public:
         PresenceOnDemandModel = 65536,
     };
     QAbstractItemModel* getModel(int kind) const;
+    // The lines of team telephony (the MonitoredModel kind).
+    MonitoredContactsModel* monitoredContacts() const { return m_Monitored; }
     // The user's groups, one row each.
     QAbstractItemModel* getGroupsModel() const;
     // The contact with that address, or null.
@@ -211,6 +215,8 @@ public:
     void addPendingRequest(Corlen::Contacts::IContact* contact);
     void removePendingRequest(Corlen::Contacts::IContact* contact);
     void setContactAddress(const QString& address, Corlen::Contacts::IContact* contact);
+    // An id for a contact made outside the list (a temporary's).
+    int nextTemporaryId() { return m_NextTemporaryId++; }
     // Makes stored the counterpart of copy (a directory hit of it).
     void setStoredCounterpart(const Corlen::Contacts::IContact* copy,
                               Corlen::Contacts::IContact* stored);
@@ -263,6 +269,7 @@ private:
     QAbstractItemModel* m_Executives;
     // Over m_Executives, by name.
     QAbstractItemModel* m_SortedExecutives;
+    MonitoredContactsModel* m_Monitored;
     QAbstractItemModel* m_ContactsModel;
     Corlen::Models::Groups* m_GroupsFilter;
     QList<QPair<QString, QPointer<QObject>>> m_Addresses;

@@ -1,21 +1,12 @@
 #include "platform/corlen/contacts_service/contact_store.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
 #include <limits>
-
-#include "ovra/core/log.h"
-
-OVRA_LOG_SOURCE("corlen/contacts_service/contact_store")
 
 namespace Corlen {
 namespace ContactsService {
@@ -92,7 +83,7 @@ bool decodeGroup(const QJsonValue& value, StoredGroup& group, QString* why) {
 }  // namespace
 
 ContactStore::ContactStore(const QString& folder)
-    : m_Folder(folder), m_Path(QDir(folder).filePath(QLatin1String(kFileName))) {}
+    : m_File(folder, QLatin1String(kFileName), QStringLiteral("contact list"), kMaxFileSize) {}
 
 QByteArray ContactStore::encode(const StoredList& list) {
     QJsonArray contacts;
@@ -120,14 +111,8 @@ QByteArray ContactStore::encode(const StoredList& list) {
 bool ContactStore::decode(const QByteArray& bytes, StoredList& out, QString* why) {
     out = StoredList();
     StoredList list;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        if (why) *why = error.errorString();
-        return false;
-    }
-    if (!document.isObject()) return fail(why, "not an object");
-    const QJsonObject root = document.object();
+    QJsonObject root;
+    if (!UserFiles::jsonObjectOf(bytes, root, why)) return false;
     int format = 0;
     if (!intOf(root.value(QLatin1String("format")), format) || format != kFormat)
         return fail(why, "unknown format");
@@ -156,70 +141,10 @@ bool ContactStore::decode(const QByteArray& bytes, StoredList& out, QString* why
 
 ContactStore::ReadResult ContactStore::read(StoredList& list) {
     list = StoredList();
-    m_SetAside.clear();
-    QFile file(m_Path);
-    if (!file.exists()) return ReadResult::NoFile;
-    if (file.size() > kMaxFileSize) {
-        setAside(QStringLiteral("larger than %1 bytes").arg(kMaxFileSize));
-        return ReadResult::SetAside;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        setAside(file.errorString());
-        return ReadResult::SetAside;
-    }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    file.close();
-    QString why;
-    if (!decode(bytes, list, &why)) {
-        setAside(why);
-        return ReadResult::SetAside;
-    }
-    return ReadResult::Read;
+    return m_File.read([&list](const QByteArray& bytes, QString* why) { return decode(bytes, list, why); });
 }
 
-void ContactStore::setAside(const QString& why) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_Path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = m_Path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-    if (QFile::rename(m_Path, target)) {
-        m_SetAside = target;
-        OVRA_WARN << "The contact list " << m_Path << " cannot be read (" << why
-                  << "); it was set aside as " << target;
-        return;
-    }
-    // Not even renamed: the next write must not replace it, so the list
-    // stays unsaved until the user moves the file.
-    m_SetAside = m_Path;
-    OVRA_ERROR << "The contact list " << m_Path << " cannot be read (" << why
-               << ") nor set aside";
-}
-
-bool ContactStore::write(const StoredList& list) const {
-    if (m_SetAside == m_Path) {
-        OVRA_ERROR << "Not writing over the unreadable contact list " << m_Path;
-        return false;
-    }
-    if (!QDir().mkpath(m_Folder)) {
-        OVRA_ERROR << "No folder for the contact list: " << m_Folder;
-        return false;
-    }
-    QSaveFile file(m_Path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        OVRA_ERROR << "The contact list " << m_Path << " cannot be written: " << file.errorString();
-        return false;
-    }
-    // Only the owner reads a user's contacts.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = encode(list);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        OVRA_ERROR << "The contact list " << m_Path << " was not written: " << file.errorString()
-                   << "; the previous one is kept";
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
+bool ContactStore::write(const StoredList& list) const { return m_File.write(encode(list)); }
 
 }  // namespace ContactsService
 }  // namespace Corlen

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/corlen/user_files/user_data_file.h"
+
 namespace Corlen {
 namespace ContactsService {
 
@@ -50,11 +52,9 @@ struct StoredList {
 // overwritten.
 class ContactStore {
 public:
-    enum class ReadResult {
-        Read,      // the file's list
-        NoFile,    // no list yet: empty
-        SetAside,  // unreadable, renamed to setAsidePath(): empty
-    };
+    // Read: the file's list; NoFile: no list yet, empty; SetAside:
+    // unreadable, renamed to setAsidePath(), empty.
+    using ReadResult = UserFiles::UserDataFile::ReadResult;
 
     static const char* const kFileName;
     // Larger files are not read (and set aside): a list is a few hundred kB.
@@ -62,9 +62,9 @@ public:
 
     explicit ContactStore(const QString& folder);
 
-    QString filePath() const { return m_Path; }
+    QString filePath() const { return m_File.filePath(); }
     // Where read() put the last unreadable file; empty when none.
-    QString setAsidePath() const { return m_SetAside; }
+    QString setAsidePath() const { return m_File.setAsidePath(); }
 
     ReadResult read(StoredList& list);
     // False, with a log line, when the file could not be written; the
@@ -77,11 +77,7 @@ public:
     static bool decode(const QByteArray& bytes, StoredList& list, QString* why = nullptr);
 
 private:
-    void setAside(const QString& why);
-
-    QString m_Folder;
-    QString m_Path;
-    QString m_SetAside;
+    UserFiles::UserDataFile m_File;
 };
 
 }  // namespace ContactsService

@@ -247,7 +247,10 @@ public:
 
 public slots:
     // Sends a file dropped on the session's window into its chat.
-    void fileDropped(const QUrl& file) { m_DroppedFiles << file; }
+    void fileDropped(const QUrl& file) {
+        m_DroppedFiles << file;
+        emit fileDropRequested(file);
+    }
     // Invites the addresses (as a drop or the add list gives them) with the
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
@@ -299,6 +302,8 @@ public slots:
     void parkCall(const QString& extension) { m_ParkedCalls << extension; }
 
 signals:
+    // For whatever carries the session's files.
+    void fileDropRequested(const QUrl& file);
     void sessionStateChanged(Corlen::Controllers::CommunicationSession* session,
                              unsigned int oldState, unsigned int newState, bool incoming,
                              bool transferred);

@@ -1,14 +1,24 @@
 #include "platform/corlen/controllers/controllers.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QUuid>
 
+#include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/file_transfer_binding.h"
+#include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/ft_model.h"
 #include "platform/corlen/sessions/xmpp/room_chats.h"
+#include "platform/corlen/sip_service/file_transfers.h"
+#include "platform/corlen/sip_service/incoming_file.h"
+#include "platform/corlen/sip_service/outgoing_file.h"
+
+OVRA_LOG_SOURCE("corlen/controllers")
 
 namespace Corlen {
 namespace Controllers {
@@ -106,9 +116,73 @@ bool FtController::isAcceptedFile(const QString& path) const {
 }
 
 Models::FTModel* FtController::getCreateFTModel(const ChatInterface* chat) {
-    QPointer<Models::FTModel>& model = m_FtModels[chat];
+    const QString peer = peerOf(chat);
+    if (!peer.isEmpty()) return getCreateFTModel(peer);
+    QPointer<Models::FTModel>& model =
+        m_FtModels[QStringLiteral("chat:") + QString::number(reinterpret_cast<quintptr>(chat), 16)];
     if (!model) model = new Models::FTModel(this);
     return model;
+}
+
+Models::FTModel* FtController::getCreateFTModel(const QString& peer) {
+    QPointer<Models::FTModel>& model = m_FtModels[peer.toLower()];
+    if (!model) model = new Models::FTModel(this);
+    return model;
+}
+
+QString FtController::peerOf(const ChatInterface* chat) {
+    if (!chat || chat->isMultiUserChat() || chat->getParticipantAddresses().isEmpty()) return QString();
+    QString address = chat->getParticipantAddresses().first().trimmed();
+    if (address.startsWith(QLatin1String("xmpp:"), Qt::CaseInsensitive)) address = address.mid(5);
+    if (!address.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) {
+        // A chat address names the same user as the SIP one; its resource
+        // names only a device.
+        address = address.section(QLatin1Char('/'), 0, 0);
+        if (!address.contains(QLatin1Char('@'))) return QString();
+        address.prepend(QLatin1String("sip:"));
+    }
+    return address.section(QLatin1Char(';'), 0, 0);
+}
+
+void FtController::useService(SipService::FileTransfers* service) {
+    if (m_Service) disconnect(m_Service, nullptr, this, nullptr);
+    m_Service = service;
+    if (!service) return;
+    if (m_Config)
+        service->setMaxReceiveSize(
+            m_Config->getValue(Configuration::Config::FileTransferMaxReceiveSize).toLongLong());
+    connect(service, &SipService::FileTransfers::offered, this, &FtController::onOffered);
+}
+
+void FtController::startFileTransfer(ChatInterface* chat, const QString& path) {
+    m_Started << path;
+    if (m_Service) sendFile(peerOf(chat), path);
+}
+
+void FtController::sendFile(const QString& peer, const QString& path) {
+    if (!m_Service) return;
+    if (peer.isEmpty()) {
+        OVRA_WARN << "No SIP address to send " << path << " to";
+        return;
+    }
+    const qint64 size = QFileInfo(path).size();
+    if (Data::FTAdapter::isFileSizeTooLarge(m_Config, size, true)) {
+        // Shown as cancelled for its size; nothing is offered.
+        auto* row = new Data::FTAdapter(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        row->setDirection(Data::FTAdapter::Outgoing);
+        row->setPeerId(peer);
+        row->setTimeStamp(QDateTime::currentDateTimeUtc());
+        row->setFileName(QFileInfo(path).fileName());
+        row->setSize(size);
+        row->setState(Data::FTAdapter::SCancelled);
+        getCreateFTModel(peer)->addFt(row);
+        return;
+    }
+    getCreateFTModel(peer)->addFt(FileTransferBinding::rowFor(m_Service->send(peer, path)));
+}
+
+void FtController::onOffered(SipService::IncomingFile* file) {
+    getCreateFTModel(file->peer())->addFt(FileTransferBinding::rowFor(file));
 }
 
 CommunicationSession* CommsSessionController::getSession(int contactId) const {

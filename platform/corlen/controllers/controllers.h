@@ -34,6 +34,10 @@ namespace Models {
 class ChatRoomsFilter;
 class FTModel;
 }
+namespace SipService {
+class FileTransfers;
+class IncomingFile;
+}
 namespace Controllers {
 
 // The own presence and its publication.
@@ -343,21 +347,35 @@ public:
     // Whether a file of that path may be sent: its extension (compared
     // ignoring case, with the dot) is not among the prohibited ones.
     bool isAcceptedFile(const QString& path) const;
-    // The transfers of that chat, made on first request; owned here.
+    // The transfers with the chat's contact, made on first request; owned
+    // here. Chats with the same contact share them.
     Corlen::Models::FTModel* getCreateFTModel(const Corlen::Controllers::ChatInterface* chat);
+    // The transfers with that SIP address, as a chat with it sees them.
+    Corlen::Models::FTModel* getCreateFTModel(const QString& peer);
+    // What carries the files from now on; null: none, files are only
+    // recorded.
+    void useService(Corlen::SipService::FileTransfers* service);
+    // The SIP address a chat's files go to; empty without one.
+    static QString peerOf(const Corlen::Controllers::ChatInterface* chat);
 
     // Control face: the files asked to be sent, in order.
     QStringList startedTransfers() const { return m_Started; }
 
+    // Offers the file at path to the SIP address, its row in that
+    // address's transfers.
+    void sendFile(const QString& peer, const QString& path);
+
 public slots:
-    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path) {
-        Q_UNUSED(chat) m_Started << path;
-    }
+    void startFileTransfer(Corlen::Controllers::ChatInterface* chat, const QString& path);
 
 private:
+    void onOffered(Corlen::SipService::IncomingFile* file);
+
     const Corlen::Configuration::Config* m_Config;
     QStringList m_Started;
-    QHash<const Corlen::Controllers::ChatInterface*, QPointer<Corlen::Models::FTModel>> m_FtModels;
+    QPointer<Corlen::SipService::FileTransfers> m_Service;
+    // By the peer's address, or by the chat for a chat without one.
+    QHash<QString, QPointer<Corlen::Models::FTModel>> m_FtModels;
 };
 
 // The integration with a Lync client, present only where one runs.
@@ -475,6 +493,9 @@ class BlfHolder : public IServiceHolder {
 public:
     using IServiceHolder::IServiceHolder;
 
+    // The account monitors lines: a controller will come.
+    bool enabled() const override { return m_Enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
     Contacts::BlfController* blfController() const { return m_Controller; }
     bool isControllerReady() const { return m_Controller && m_Ready; }
     // Who calls the monitored line of that contact id; empty when unknown.
@@ -494,6 +515,7 @@ signals:
 
 private:
     QPointer<Contacts::BlfController> m_Controller;
+    bool m_Enabled = false;
     bool m_Ready = false;
     QHash<int, QString> m_RemoteCallers;
 };

@@ -18,9 +18,15 @@ int FTAdapter::getProgress() const {
     return static_cast<int>(qBound<qint64>(0, m_Bytes * 100 / m_Size, 100));
 }
 
-void FTAdapter::accept(const QUrl& target) { m_Accepted << target; }
+void FTAdapter::accept(const QUrl& target) {
+    m_Accepted << target;
+    emit acceptRequested(target);
+}
 
-void FTAdapter::cancel() { ++m_Cancels; }
+void FTAdapter::cancel() {
+    ++m_Cancels;
+    emit cancelRequested();
+}
 
 bool FTAdapter::isFileSizeTooLarge(const Configuration::Config* config, qint64 size,
                                    bool outgoing) {

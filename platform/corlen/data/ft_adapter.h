@@ -130,6 +130,9 @@ public:
 
 signals:
     void changed();
+    // The user's answer, for whatever carries the transfer.
+    void acceptRequested(const QUrl& target);
+    void cancelRequested();
     void transferRejected(Corlen::Data::FTAdapter::RejectReason reason);
     void transferPartial(Corlen::Data::FTAdapter::PartialReason reason);
 

@@ -119,8 +119,14 @@ public:
     QObject* getMediaHandler() const { return m_MediaHandler; }
     void setMediaHandler(QObject* handler) { m_MediaHandler = handler; }
     // The video outputs: a QObject* renderer, or an invalid value for none.
-    void setLocalRenderer(const QVariant& renderer) { m_LocalRenderer = renderer; }
-    void setRemoteRenderer(const QVariant& renderer) { m_RemoteRenderer = renderer; }
+    void setLocalRenderer(const QVariant& renderer) {
+        m_LocalRenderer = renderer;
+        emit renderersChanged();
+    }
+    void setRemoteRenderer(const QVariant& renderer) {
+        m_RemoteRenderer = renderer;
+        emit renderersChanged();
+    }
 
     // Control face.
     void setCallId(int id) { m_CallId = id; }
@@ -284,6 +290,8 @@ signals:
     void timerChanged();
     void callRecordingStateChanged();
     void securityClassificationChanged();
+    // A video output was set or cleared: the engine draws into the new one.
+    void renderersChanged();
 
 private:
     void setMuted(bool muted);

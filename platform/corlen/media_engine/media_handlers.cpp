@@ -2,6 +2,7 @@
 
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/device_list.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/settings.h"
 
 namespace Corlen {
@@ -91,12 +92,69 @@ IMediaHandlerVideo::Camera MediaHandlerVideo::getCameraByName(const QByteArray& 
     return Camera();
 }
 
+namespace {
+
+// The picture sizes of the profile levels, and what is sent at each.
+struct LevelLimits {
+    int level;
+    Video::VideoLimits limits;
+};
+const LevelLimits kLevels[] = {
+    {IMediaHandlerVideo::Level1_2, {QSize(320, 240), 15, 384}},
+    {IMediaHandlerVideo::Level2, {QSize(352, 288), 30, 768}},
+    {IMediaHandlerVideo::Level3, {QSize(640, 480), 30, 1024}},
+    {IMediaHandlerVideo::Level3_1, {QSize(1280, 720), 30, 2048}},
+};
+
+QMap<int, QSize> levelSizes() {
+    QMap<int, QSize> sizes;
+    for (const LevelLimits& entry : kLevels) sizes.insert(entry.level, entry.limits.size);
+    return sizes;
+}
+
+// The limits of a level; level 3's for none or an unknown one.
+Video::VideoLimits limitsOf(int level) {
+    for (const LevelLimits& entry : kLevels)
+        if (entry.level == level) return entry.limits;
+    return Video::VideoLimits();
+}
+
+}  // namespace
+
 // The default camera is the first one plugged in.
 bool MediaHandlerVideo::selectCamera(const Camera& camera) {
     const Camera chosen = camera.isNull() && !m_Cameras.isEmpty() ? m_Cameras.first() : camera;
     if (m_Refuse || !chosen.exists() || !m_Cameras.contains(chosen)) return false;
     m_Current = chosen;
+    if (m_Engine) {
+        m_Engine->selectCamera(chosen.name());
+        m_Engine->setLimits(limitsOf(chosen.selectedProfileLevel()));
+    }
     return true;
+}
+
+void MediaHandlerVideo::useEngine(Video::VideoEngine* engine) {
+    if (m_Engine) disconnect(&m_Engine->cameras(), nullptr, this, nullptr);
+    m_Engine = engine;
+    if (!engine) return;
+    connect(&engine->cameras(), &Audio::DeviceList::devicesChanged, this, &MediaHandlerVideo::followEngineCameras);
+    followEngineCameras();
+}
+
+// The engine's cameras as plugged in and out since the last look.
+void MediaHandlerVideo::followEngineCameras() {
+    if (!m_Engine) return;
+    const QList<Audio::AudioDevice> present = m_Engine->cameras().inputs();
+    for (const Camera& camera : QList<Camera>(m_Cameras)) {
+        bool still = false;
+        for (const Audio::AudioDevice& device : present) still = still || device.name == camera.name();
+        if (!still) unplug(camera);
+    }
+    for (const Audio::AudioDevice& device : present) {
+        if (!getCameraByName(device.name).isNull()) continue;
+        Camera camera = plugIn(device.name, device.displayName);
+        camera.setProfileLevels(levelSizes());
+    }
 }
 
 IMediaHandlerVideo::Camera MediaHandlerVideo::plugIn(const QByteArray& name,

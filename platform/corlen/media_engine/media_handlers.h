@@ -15,6 +15,9 @@ namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
 }
+namespace Video {
+class VideoEngine;
+}
 
 // The audio side of the media engine.
 class IMediaHandlerAudio : public QObject {
@@ -195,6 +198,12 @@ class MediaHandlerVideo : public IMediaHandlerVideo {
 public:
     using IMediaHandlerVideo::IMediaHandlerVideo;
 
+    // The calls' video engine: from now on the cameras are the system's
+    // (plugged in and out as it reports), and a selected camera and its
+    // profile level are what calls send from and at (null: the control
+    // face's cameras again).
+    void useEngine(Video::VideoEngine* engine);
+
     int defaultProfileLevel() const override { return m_DefaultLevel; }
     QList<Camera> cameraList() const override { return m_Cameras; }
     Camera getCameraByName(const QByteArray& name) const override;
@@ -212,9 +221,12 @@ public:
 
 private:
     int m_DefaultLevel = 2;
+    void followEngineCameras();
+
     bool m_Refuse = false;
     QList<Camera> m_Cameras;
     Camera m_Current;
+    QPointer<Video::VideoEngine> m_Engine;
 };
 
 }  // namespace MediaEngine

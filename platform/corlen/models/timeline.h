@@ -14,6 +14,12 @@ class QAbstractItemModel;
 class QStandardItemModel;
 
 namespace Corlen {
+namespace Databases {
+class Comms;
+}
+namespace HistoryService {
+struct HistoryRecord;
+}
 namespace Models {
 
 class TimelineEntry;
@@ -30,13 +36,12 @@ class Timeline : public QObject {
 public:
     using QObject::QObject;
     // voiceMailKind: 0 no visual voice mail, 1 audio, 2 audio and video.
-    // The stand-in keeps what it is given.
+    // With the session's communication history (comms, a
+    // Databases::Comms) the entries are its records, newest first, each
+    // with the listed contact of its address (else a temporary one), and
+    // the missed calls not yet seen are the new communications.
     Timeline(QObject* contactsManager, QObject* comms, QObject* callHistoryController,
-             QObject* callController, int voiceMailKind, bool chatEnabled, QObject* parent)
-        : QObject(parent), m_VoiceMailKind(voiceMailKind), m_ChatEnabled(chatEnabled) {
-        Q_UNUSED(contactsManager) Q_UNUSED(comms) Q_UNUSED(callHistoryController)
-        Q_UNUSED(callController)
-    }
+             QObject* callController, int voiceMailKind, bool chatEnabled, QObject* parent);
 
     // The entries, one a row, the entry under the source-object role that
     // the selection proxies read (Qt::UserRole + 1).
@@ -93,8 +98,9 @@ public:
     void setUnreadMsgIds(QObject* entry, const QString& ids) { m_UnreadIds.insert(entry, ids); }
 
 public slots:
-    void clearMissedHistory() { m_Clearings << QStringLiteral("clearMissedHistory"); }
-    void clearMissedCalls() { m_Clearings << QStringLiteral("clearMissedCalls"); }
+    void clearMissedHistory();
+    // Marks the history's missed calls seen.
+    void clearMissedCalls();
     void clearMissedChatItems() { m_Clearings << QStringLiteral("clearMissedChatItems"); }
     void clearUnreadVoiceMails() { m_Clearings << QStringLiteral("clearUnreadVoiceMails"); }
     void mediaMuteChanged(bool mute) {
@@ -116,6 +122,14 @@ signals:
     void voicemailSetReadStatusFailed();
 
 private:
+    void addRecord(const Corlen::HistoryService::HistoryRecord& record);
+    void removeEntries(const QStringList& ids);
+    void missedCallsSeen();
+    // The counts as the history has them.
+    void countHistory();
+
+    QPointer<QObject> m_Contacts;
+    QPointer<Corlen::Databases::Comms> m_History;
     int m_VoiceMailKind = 0;
     bool m_ChatEnabled = false;
     QDateTime m_LastCallLogsVisit;

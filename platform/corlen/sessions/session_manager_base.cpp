@@ -112,6 +112,9 @@ void SessionManagerBase::setBlfHolder(BlfHolder* holder) { m_BlfHolder = holder;
 
 void SessionManagerBase::initCommsDb(const QString& encryptedPath, const QString& plainPath,
                                      const QString&) {
+    // The client opens the history at sign-in; the program asks again.
+    if (m_CommsDb && m_CommsDb->encryptedPath() == encryptedPath && m_CommsDb->plainPath() == plainPath)
+        return;
     delete m_CommsDb;
     m_CommsDb = new Databases::Comms(encryptedPath, plainPath, this);
 }

@@ -317,7 +317,8 @@ public:
         const;
     virtual Corlen::Utils::SharedPointer<Corlen::Sessions::BlfHolder> getBlfHolder() const;
 
-    // Opens the communication databases; the key may be empty.
+    // Opens the communication databases (again with the same paths keeps
+    // them open); the key may be empty.
     void initCommsDb(const QString& encryptedPath, const QString& plainPath, const QString& key);
     Corlen::Databases::Comms* getCommsDb() const { return m_CommsDb; }
     // The folder of the user's data (absolute); empty until set.

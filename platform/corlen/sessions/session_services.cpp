@@ -146,7 +146,11 @@ void SessionServices::install(SessionManagerBase& session, const DmService::Acco
         session.setVoicemailSettingsHandler(new Services::VoicemailSettingsHandler(&session));
     if (config.getValue(Config::MyRoomEnabled).toBool())
         session.setMyRoomController(new MyRoom::MyRoomController(&session));
-    if (config.getValue(Config::TeamTelephonyEnabled).toBool()) session.setBlfHolder(new BlfHolder(&session));
+    if (config.getValue(Config::TeamTelephonyEnabled).toBool()) {
+        auto* blf = new BlfHolder(&session);
+        blf->setEnabled(account.sip && !account.monitoredUsers.isEmpty());
+        session.setBlfHolder(blf);
+    }
 }
 
 }  // namespace Sessions

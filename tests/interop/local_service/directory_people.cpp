@@ -72,8 +72,10 @@ QString directoryLdif(const QList<QPair<QString, QString>>& users) {
     for (const auto& user : users) {
         QString name = user.first;
         if (!name.isEmpty()) name[0] = name[0].toUpper();
+        // The user's number is the SIP account's name: the SIP server routes
+        // it to wherever the user signed in, so a search result can be called.
         ldif += personEntry(user.first, name, QStringLiteral("Local"), user.first + QStringLiteral("@example.test"),
-                            QString(), QString(), user.second);
+                            user.first, QString(), user.second);
     }
     for (const Person& p : directoryPeople())
         ldif += personEntry(QString::fromUtf8(p.uid), QString::fromUtf8(p.givenName), QString::fromUtf8(p.surname),

@@ -19,8 +19,9 @@ struct Person {
 // A few dozen people of the sample directory.
 const QList<Person>& directoryPeople();
 
-// The directory entries of the people, and of each user (uid, name and
-// password, who may bind as "uid=USER,ou=people,dc=example,dc=test").
+// The directory entries of the people, and of each user (uid, name,
+// password, and the SIP account's name as the number; the user may bind as
+// "uid=USER,ou=people,dc=example,dc=test").
 QString directoryLdif(const QList<QPair<QString, QString>>& users);
 
 }  // namespace LocalService

@@ -117,7 +117,11 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                                {QStringLiteral("CallForwardingAlwaysServiceEnabled"), true},
                                {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
                                {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true},
-                               {QStringLiteral("HideNumberServiceEnabled"), true}};
+                               {QStringLiteral("HideNumberServiceEnabled"), true},
+                               // The team-telephony lines of the others: their callers shown, their
+                               // ringing calls picked up.
+                               {QStringLiteral("BlfPickupAllowed"), true},
+                               {QStringLiteral("BlfRemoteCallerShown"), true}};
     const QJsonObject document{{QStringLiteral("version"), 1},
                                {QStringLiteral("displayName"), user},
                                {QStringLiteral("services"), services},

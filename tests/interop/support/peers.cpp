@@ -289,6 +289,29 @@ SippResult runSipp(const SippRun& run) {
     return session.finish();
 }
 
+PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
+                                    const std::string& password, const std::string& etag) {
+    QStringList arguments{QString::fromStdString(peerScript("sip_message.py")),
+                          "--method", "PUBLISH", "--to", QString::number(state.sipPort),
+                          "--user", QString::fromStdString(user), "--host", QString::fromStdString(state.domain),
+                          "--content-type", "application/simple-message-summary", "--header",
+                          "Event: message-summary", "--header", "Expires: 3600", "--body-hex",
+                          QString::fromLatin1(QByteArray::fromStdString(body).toHex())};
+    if (!password.empty())
+        arguments << "--from-user" << QString::fromStdString(user) << "--password" << QString::fromStdString(password);
+    if (!etag.empty()) arguments << "--header" << QString::fromStdString("SIP-If-Match: " + etag);
+    PublishAnswer answer;
+    QProcess peer;
+    peer.start(QString::fromStdString(python()), arguments);
+    if (!peer.waitForFinished(30000)) return answer;
+    answer.exitCode = peer.exitCode();
+    const QString out = QString::fromUtf8(peer.readAllStandardOutput());
+    answer.output = out.toStdString();
+    const int at = out.indexOf("SIP-ETag: ");
+    if (at >= 0) answer.etag = out.mid(at + 10).section('\n', 0, 0).trimmed().toStdString();
+    return answer;
+}
+
 bool startBaresipAccount(TestSupport::PeerProcess& baresip, const KamailioState& state, size_t account,
                          const std::vector<std::string>& arguments) {
     const std::pair<std::string, std::string>& user = state.users.at(account);

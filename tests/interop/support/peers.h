@@ -91,6 +91,19 @@ private:
                    const std::string& extraHeaders, const std::string& body) const;
 };
 
+// The answer to a PUBLISH of a message summary (peers/sip_message.py): the
+// peer's exit code, what it printed and the answer's SIP-ETag, if any.
+struct PublishAnswer {
+    int exitCode = -1;
+    std::string output;
+    std::string etag;
+};
+// Publishes body as the user's message summary at the kamailio; with a
+// password the PUBLISH comes from the user and answers the proxy's
+// challenge; with an etag it refreshes that publication.
+PublishAnswer publishMessageSummary(const KamailioState& state, const std::string& user, const std::string& body,
+                                    const std::string& password = "", const std::string& etag = "");
+
 // baresip 1.0 (peers/baresip_ua.py) registered at the kamailio under its
 // account of that index, with the account's digest password, answering by
 // itself; false, with a failure, when it does not register.

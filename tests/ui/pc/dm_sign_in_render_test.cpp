@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
 #include <string>
 
 #include <QGuiApplication>
@@ -27,6 +29,8 @@
 #include "platform/corlen/client.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/presence/presence_data.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
@@ -40,16 +44,24 @@
 #include "tests/support/slapd_peer.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_popup.h"
+#include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "tests/ui/pc/support/xmpp_console_rows.h"
+#include "platform/mac/dock.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/call_settings_toolbar_helper.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/Settings/settings_model.h"
 #include "ui/pc/Utils/Settings/settings_page.h"
@@ -214,35 +226,50 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_own_presence_busy.png")));
     }
 
+    // A document of the kamailio's SIP service, with more services beside
+    // it (JSON members, or empty) and the features.
+    static QByteArray sipAccount(const Interop::OwnKamailio& kamailio, const std::string& services,
+                                 const std::string& features) {
+        return QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                         std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
+                                         kamailio.state.domain + R"("})" + (services.empty() ? "" : ", " + services) +
+                                         R"(}, "features": {)" + features + "}}");
+    }
+    // The program's SIP service on the case's ports, with quick timers.
+    void useCasePorts() {
+        Corlen::SipService::Timings timings;
+        timings.t1Ms = 50;
+        app().getClient()->setSipTimings(timings);
+        app().getClient()->setSipLocalPort(ports.first());
+    }
+
+    // The case's kamailio up, the program started (styled: drawn with the
+    // program's style) and the document server listening on its loop.
+    void startWithServers(const Interop::OwnKamailio& kamailio, TestSupport::DocumentServer& documents,
+                          bool styled = false) {
+        ASSERT_TRUE(kamailio.state.loaded);
+        ASSERT_NE(ports.first(), 0);
+        // The program's application first: the server's sockets live on its loop.
+        ASSERT_TRUE(styled ? startWithStyle() : start());
+        ASSERT_TRUE(documents.listen());
+    }
+
     TestSupport::PortBlock ports;
 };
 
 TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     Interop::OwnKamailio kamailio("sip_service.cfg");
-    ASSERT_TRUE(kamailio.state.loaded);
-    ASSERT_NE(ports.first(), 0);
-    // The program's application first: the server's sockets live on its loop.
-    ASSERT_TRUE(start());
     TestSupport::DocumentServer documents;
-    ASSERT_TRUE(documents.listen());
-    const std::string registrar = "127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
     documents.serve(QStringLiteral("/alice.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("},
-                        "voiceMail": {"accessNumber": "*86"}},
-                      "features": {"CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
-                                   "CallForwardingBusyServiceEnabled": true}})"));
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86"})",
+                               R"("CallSettingsEnabled": true, "CallForwardingAlwaysServiceEnabled": true,
+                                  "CallForwardingBusyServiceEnabled": true)"));
     documents.serve(QStringLiteral("/dnd.json"),
-                    QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": ")" + registrar +
-                                              R"(", "domain": ")" + kamailio.state.domain + R"("}},
-                      "features": {"CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true}})"));
+                    sipAccount(kamailio, "", R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true)"));
     documents.serve(QStringLiteral("/directory-only.json"),
                     QByteArray(R"({"version": 1, "services": {"directory": {"uri": "ldap://127.0.0.1:1/", "base": "dc=example,dc=test"}}})"));
-
-    Corlen::SipService::Timings timings;
-    timings.t1Ms = 50;
-    app().getClient()->setSipTimings(timings);
-    app().getClient()->setSipLocalPort(ports.first());
+    useCasePorts();
 
     ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/alice.json")), kamailio.state.users.at(0).first,
                                    kamailio.state.users.at(0).second));
@@ -279,6 +306,101 @@ TEST_F(DmSignInTest, TheWindowsShowWhatTheDocumentsServicesEnable) {
     EXPECT_FALSE(hasPage(SettingsPageType::OutgoingCalls));
     EXPECT_FALSE(hasPage(SettingsPageType::Voicemail));
     EXPECT_TRUE(incomingCallsItems().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The call-settings menu's Do Not Disturb switch turns the service on, and
+// the Incoming Calls page shows it on; switched off on the page, the menu's
+// entry is unchecked again.
+TEST_F(DmSignInTest, TheCallSettingsMenusDoNotDisturbAndThePageFollowEachOther) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    TestSupport::DocumentServer documents;
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents));
+    documents.serve(QStringLiteral("/dnd.json"),
+                    sipAccount(kamailio, "",
+                               R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true,
+                                  "DoNotDisturbMenuEnabled": true)"));
+    useCasePorts();
+    ASSERT_NO_FATAL_FAILURE(signIn(documents.url(QStringLiteral("/dnd.json")), kamailio.state.users.at(0).first,
+                                   kamailio.state.users.at(0).second));
+
+    auto* helper = qobject_cast<Utils::CallSettingsToolbarHelper*>(app().getMainWindow()->getCallSettingsToolbarHelper());
+    ASSERT_TRUE(helper);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (Utils::Menu::MenuItem* each : helper->getMenuModel()->getItems())
+            if (each->getText() == QLatin1String("Do Not Disturb") && each->isVisible()) entry = each;
+        return entry != nullptr;
+    }, 5000));
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_FALSE(entry->isChecked());
+    Utils::Settings::SettingsPage* page = app().getSettingsModel()->getPage(SettingsPageType::IncomingCalls);
+    ASSERT_TRUE(page);
+    Utils::Settings::SettingsItem* onPage = nullptr;
+    for (Utils::Settings::SettingsSection* section : page->sections())
+        for (Utils::Settings::SettingsItem* item : section->items())
+            if (item->getTextId() == Utils::Settings::SettingsItemTextId::DoNotDisturb) onPage = item;
+    ASSERT_TRUE(onPage);
+    EXPECT_FALSE(onPage->isOn());
+
+    entry->trigger();
+    EXPECT_TRUE(spinUntil([&] { return onPage->isOn(); }, 5000));
+    EXPECT_TRUE(helper->getDoNotDisturbActive());
+    EXPECT_TRUE(entry->isChecked());
+    const QStringList items = incomingCallsItems();
+    EXPECT_TRUE(items.contains(QStringLiteral("Do Not Disturb"))) << items.join('|').toStdString();
+
+    onPage->setOn(false);
+    EXPECT_TRUE(spinUntil([&] { return !entry->isChecked(); }, 5000));
+    EXPECT_FALSE(helper->getDoNotDisturbActive());
+    ASSERT_NO_FATAL_FAILURE(signOut());
+}
+
+// The account names Alice's voice-mail box: what its message summary says
+// at kamailio shows in the history's voice-mail line, on the history
+// button's badge and on the Dock's.
+TEST_F(DmSignInTest, TheVoiceMailBoxsNewMessagesShowInTheHistoryAndTheBadges) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    TestSupport::DocumentServer documents;
+    ASSERT_NO_FATAL_FAILURE(startWithServers(kamailio, documents, true));
+    const std::string& alice = kamailio.state.users.at(0).first;
+    const std::string box = "sip:" + alice + "@" + kamailio.state.domain;
+    documents.serve(QStringLiteral("/voicemail.json"),
+                    sipAccount(kamailio, R"("voiceMail": {"accessNumber": "*86", "messageSummaryAccount": ")" + box + R"("})",
+                               R"("CallSettingsEnabled": true)"));
+    useCasePorts();
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(documents.url(QStringLiteral("/voicemail.json")), alice, kamailio.state.users.at(0).second));
+    const Interop::PublishAnswer published = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: yes\r\nMessage-Account: " + box + "\r\nVoice-Message: 3/5\r\n",
+        kamailio.state.users.at(0).second);
+    ASSERT_EQ(published.exitCode, 0) << published.output << kamailio.state.logTail();
+
+    QML::MainWindow* main = app().getMainWindow();
+    QQuickItem* historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(historyButton);
+    QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(spinUntil([&] { return badge->isVisible() && badge->property("shownText").toString() == "3"; }, 10000))
+        << qPrintable(badge->property("shownText").toString()) << kamailio.state.logTail();
+    EXPECT_EQ(QtMac::badgeLabelText(), QStringLiteral("3"));
+    PondrelTest::clickCentre(main, historyButton);
+    QQuickItem* count = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        count = findItem(main->contentItem(), "voiceMailCount");
+        return count && count->isVisible() && count->property("text").toString() == QLatin1String("New messages: 3");
+    }, 5000)) << (count ? qPrintable(count->property("text").toString()) : "no voice-mail line");
+    EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/history_voice_mail_count.png")));
+
+    const Interop::PublishAnswer read = Interop::publishMessageSummary(
+        kamailio.state, alice, "Messages-Waiting: no\r\nVoice-Message: 0/8\r\n", kamailio.state.users.at(0).second,
+        published.etag);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_TRUE(spinUntil([&] { return count && count->property("text").toString() == QLatin1String("No new messages"); },
+                          10000));
+    EXPECT_EQ(QtMac::badgeLabelText(), QString());
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
@@ -435,10 +557,6 @@ TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     ASSERT_NO_FATAL_FAILURE(signOut());
 }
 
-}  // namespace
-
-namespace {
-
 // The contact-list row showing that name (its plain text), or null.
 QQuickItem* contactRowNamed(QQuickItem* root, const QString& name) {
     for (QQuickItem* row : PondrelTest::itemsNamed(root, "contactRow"))
@@ -454,6 +572,24 @@ std::string shownRows(QQuickItem* root) {
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
+// Holds the process stopped (SIGSTOP) while it lives, so that it takes
+// connections and answers none; lets it go on when it goes.
+class ProcessPause {
+public:
+    explicit ProcessPause(qint64 pid) : m_Pid(pid > 0 ? pid_t(pid) : 0) {
+        if (m_Pid && ::kill(m_Pid, SIGSTOP) != 0) m_Pid = 0;
+    }
+    ~ProcessPause() {
+        if (m_Pid) ::kill(m_Pid, SIGCONT);
+    }
+    ProcessPause(const ProcessPause&) = delete;
+    ProcessPause& operator=(const ProcessPause&) = delete;
+    bool held() const { return m_Pid != 0; }
+
+private:
+    pid_t m_Pid;
+};
+
 // Alice's account with SIP and the sample people's directory.
 class DirectorySearchTest : public DmSignInTest {
 protected:
@@ -462,7 +598,10 @@ protected:
         ASSERT_TRUE(m_Kamailio.state.loaded);
         const QString alice = QString::fromStdString(m_Kamailio.state.users.at(0).first);
         const QString password = QString::fromStdString(m_Kamailio.state.users.at(0).second);
-        m_Slapd.setPeople(LocalService::directoryLdif({{alice, password}}));
+        QList<QPair<QString, QString>> users;
+        for (const auto& user : m_Kamailio.state.users)
+            users.append({QString::fromStdString(user.first), QString::fromStdString(user.second)});
+        m_Slapd.setPeople(LocalService::directoryLdif(users));
         ASSERT_TRUE(m_Slapd.start(m_Folder.path())) << m_Slapd.error().toStdString();
         ASSERT_TRUE(start());
         ASSERT_TRUE(m_Documents.listen());
@@ -600,6 +739,70 @@ TEST_F(DirectorySearchTest, ADirectoryThatRefusesTheLoginShowsItsErrorAboveTheLi
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_banner.png")));
 }
 
+// A paused directory does not answer in time: the banner shows; once it
+// answers again the next search lists its people and the banner goes.
+TEST_F(DirectorySearchTest, TheErrorBannerGoesWhenTheDirectoryAnswersAgain) {
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    QML::MainWindow* window = app().getMainWindow();
+    auto bannerTexts = [&] { return PondrelTest::bannerTexts(window->rootObject()); };
+    const QString title = QStringLiteral("Corporate Directory (LDAP) Error");
+    {
+        const ProcessPause paused(m_Slapd.pid());
+        ASSERT_TRUE(paused.held());
+        QQuickItem* field = findItem(window->rootObject(), "searchField");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(window, field, QStringLiteral("Grace")));
+        ASSERT_TRUE(spinUntil([&] { return bannerTexts().contains(title); }, 30000))
+            << bannerTexts().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(contactRowNamed(window->rootObject(), QStringLiteral("Grace Hill")), nullptr);
+    }
+    QQuickItem* clear = findItem(window->rootObject(), "searchClearButton");
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)).toPoint());
+    ASSERT_TRUE(searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill")));
+    EXPECT_TRUE(spinUntil([&] { return !bannerTexts().contains(title); }, 10000))
+        << bannerTexts().join(QStringLiteral(", ")).toStdString();
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_error_cleared.png")));
+}
+
+// Alice finds Bob in the directory and calls him from the result: his
+// phone (baresip, answering by itself, signed in as bob) takes the call.
+TEST_F(DirectorySearchTest, AliceFindsBobAndCallsHimFromTheResult) {
+    using Corlen::MediaEngine::CallBasePtr;
+    ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startBaresipAccount(baresip, m_Kamailio.state, 1));
+    // No sound card on the suite's display.
+    app().getClient()->sipSession()->calls()->audioEngine().setEndpoints(
+        std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    const QString bob = QString::fromStdString(m_Kamailio.state.users.at(1).first);
+
+    QQuickItem* row = searchFor(QStringLiteral("Bob"), QStringLiteral("Bob Local"));
+    ASSERT_TRUE(row);
+    auto* contact = row->property("contact").value<Corlen::Contacts::IContact*>();
+    ASSERT_TRUE(contact && contact->isSearchResult());
+    EXPECT_EQ(contact->property("workPhone").toString(), bob);
+    QAction* call = menuEntryOf(row, QStringLiteral("Call"));
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(call->isEnabled());
+    call->trigger();
+    m_Menu->close();
+
+    const PondrelTest::PlacedCall answered = PondrelTest::waitForAnsweredCall(
+        app(), [&] { return m_Kamailio.state.logTail() + baresip.report().toStdString(); });
+    ASSERT_TRUE(answered.call);
+    const QPointer<QML::CommunicationsWindow>& shown = answered.window;
+    QPointer<CallBasePtr> placed = answered.call;
+    EXPECT_TRUE(shown->title().contains(QStringLiteral("Bob")) || shown->title().contains(bob))
+        << qPrintable(shown->title());
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(shown->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/directory_result_call.png")));
+    placed->close();
+    EXPECT_TRUE(spinUntil([&] { return !placed || placed->getCallState() == CallBasePtr::Ended; }, 10000));
+}
+
 TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
     ASSERT_NO_FATAL_FAILURE(signInWithTheDirectory());
     QQuickItem* row = searchFor(QStringLiteral("Grace"), QStringLiteral("Grace Hill"));
@@ -608,14 +811,8 @@ TEST_F(DirectorySearchTest, AResultsCardShowsWhatTheDirectoryKnows) {
     ASSERT_TRUE(profile);
     profile->trigger();
     m_Menu->close();
-    QML::ContactCard* card = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (QWindow* shown : QGuiApplication::topLevelWindows())
-            if (auto* found = qobject_cast<QML::ContactCard*>(shown))
-                if (found->isVisible()) card = found;
-        return card != nullptr;
-    }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QML::ContactCard* card = PondrelTest::waitForShownCard();
+    ASSERT_TRUE(card);
     // The card's rows by label, as shown.
     QMap<QString, QString> shown;
     ASSERT_TRUE(spinUntil([&] {

@@ -16,17 +16,24 @@
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/mac/dock.h"
 #include "tests/interop/support/peers.h"
 #include "tests/interop/support/secret_check.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/left_pane.h"
+#include "tests/ui/pc/support/peer_program.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
+#include "ui/pc/Models/left_pane_buttons_model.h"
 #include "ui/pc/Providers/menu_action_provider.h"
+#include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
@@ -77,21 +84,11 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     ASSERT_NO_FATAL_FAILURE(
         PondrelTest::dialFromDialpad(app().getMainWindow(), number, Corlen::Actions::Action::Call));
 
-    QPointer<QML::CommunicationsWindow> window;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            for (QWindow* shown : QGuiApplication::topLevelWindows())
-                if (auto* comms = qobject_cast<QML::CommunicationsWindow*>(shown))
-                    if (comms->isVisible()) window = comms;
-            return !window.isNull();
-        },
-        10000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    QPointer<CallBasePtr> call = app().getClient()->sipSession()->calls()->calls().value(0);
-    ASSERT_TRUE(call);
-    ASSERT_TRUE(spinUntil([&] { return call && call->getCallState() == CallBasePtr::Active; }, 15000))
-        << kamailio.state.logTail() << qPrintable(baresip.report());
-    EXPECT_TRUE(call->getErrorText().isEmpty()) << qPrintable(call->getErrorText());
+    const PondrelTest::PlacedCall answered = PondrelTest::waitForAnsweredCall(
+        app(), [&] { return kamailio.state.logTail() + baresip.report().toStdString(); });
+    ASSERT_TRUE(answered.call);
+    const QPointer<QML::CommunicationsWindow>& window = answered.window;
+    QPointer<CallBasePtr> call = answered.call;
     EXPECT_EQ(call->getNumber(), number);
     EXPECT_TRUE(window->title().startsWith(number)) << qPrintable(window->title());
     EXPECT_GE(window->width(), window->componentMinimumSize().width());
@@ -127,6 +124,104 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     std::vector<std::string> secrets;
     for (const auto& account : kamailio.state.users) secrets.push_back(account.second);
     Interop::expectNoSecrets(m_Log.messages(), secrets);
+}
+
+// Alice's program calls Bob's and hangs up before he answers: the history
+// button shows the missed call's badge, the history lists the call from
+// Alice marked missed, a double click on the row calls her back, and the
+// badge goes once Bob has left the history he looked at.
+TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
+    using Corlen::MediaEngine::CallBasePtr;
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
+    Corlen::Sessions::Sip::SipCalls* bobsCalls = app().getClient()->sipSession()->calls();
+    bobsCalls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(1000));
+
+    PondrelTest::PeerProgram alicesProgram;
+    const std::string& domain = kamailio.state.domain;
+    ASSERT_TRUE(alicesProgram.start(QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort),
+                                    QString::fromStdString(kamailio.state.users.at(0).first + "@" + domain),
+                                    QString::fromStdString(kamailio.state.users.at(0).second), QString()))
+        << alicesProgram.transcript().toStdString() << kamailio.state.logTail();
+    ASSERT_TRUE(alicesProgram.run(QString::fromStdString("call sip:" + kamailio.state.users.at(1).first + "@" + domain)))
+        << alicesProgram.transcript().toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        return !bobsCalls->calls().isEmpty() && bobsCalls->calls().front()->getCallState() == CallBasePtr::Incoming;
+    }, 10000)) << kamailio.state.logTail();
+    ASSERT_TRUE(alicesProgram.run(QStringLiteral("hangup"))) << alicesProgram.transcript().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
+
+    QML::MainWindow* main = app().getMainWindow();
+    QQuickItem* historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(historyButton);
+    QQuickItem* badge = findItem(historyButton, "leftPaneBadge");
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(spinUntil([&] { return badge->isVisible(); }, 5000));
+    EXPECT_EQ(badge->property("shownText").toString(), QStringLiteral("1"));
+    // The Dock's badge counts it too.
+    EXPECT_EQ(QtMac::badgeLabelText(), QStringLiteral("1"));
+    // Drawn once it has faded in.
+    EXPECT_TRUE(spinUntil([&] { return badge->opacity() == 1.0; }, 2000));
+    save(main, "history_missed_call_badge.png");
+
+    PondrelTest::clickCentre(main, historyButton);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            row = findItem(main->contentItem(), "historyRow");
+            return row && row->isVisible() && row->width() > 0;
+        },
+        5000));
+    EXPECT_EQ(PondrelTest::itemsNamed(main->contentItem(), "historyRow").size(), 1);
+    QQuickItem* title = findItem(row, "historyTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), QString::fromStdString(kamailio.state.users.at(0).first));
+    EXPECT_TRUE(title->property("font").value<QFont>().bold()) << "the missed call is not shown as new";
+    const QColor missedColour = title->property("color").value<QColor>();
+    EXPECT_TRUE(missedColour.red() > 180 && missedColour.green() < 90) << qPrintable(missedColour.name());
+    EXPECT_EQ(findItem(row, "historyAddress")->property("text").toString(),
+              QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
+    EXPECT_TRUE(findItem(row, "historyStatus")->property("source").toString().contains("history_missed"))
+        << qPrintable(findItem(row, "historyStatus")->property("source").toString());
+    EXPECT_FALSE(findItem(main->contentItem(), "historyEmptyText")->isVisible());
+    save(main, "history_missed_call.png");
+
+    // Call Back: Alice's program rings; she turns it down.
+    PondrelTest::clickCentre(main, row, true);
+    EXPECT_TRUE(alicesProgram.run(QStringLiteral("ringing"))) << alicesProgram.transcript().toStdString();
+    ASSERT_EQ(bobsCalls->calls().size(), 1);
+    EXPECT_EQ(bobsCalls->calls().front()->getNumber(), QString::fromStdString(kamailio.state.users.at(0).first));
+    EXPECT_TRUE(alicesProgram.run(QStringLiteral("decline"))) << alicesProgram.transcript().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return bobsCalls->calls().isEmpty(); }, 10000));
+
+    // Leaving the history: the missed call is seen.
+    QQuickItem* contactsButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::ContactsButton);
+    ASSERT_TRUE(contactsButton);
+    PondrelTest::clickCentre(main, contactsButton);
+    EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
+    EXPECT_EQ(QtMac::badgeLabelText(), QString());
+
+    EXPECT_TRUE(alicesProgram.quit()) << alicesProgram.transcript().toStdString();
+}
+
+// The user dials a number nobody has: the server answers 404, and the
+// program says so in a box with the server's reason and status.
+TEST_F(SipSignInTest, ACallToNoOneShowsTheServersReasonInABox) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 0));
+    boxes().script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
+    ASSERT_NO_FATAL_FAILURE(
+        PondrelTest::dialFromDialpad(app().getMainWindow(), QStringLiteral("4711"), Corlen::Actions::Action::Call));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << kamailio.state.logTail();
+    const PondrelTest::MessageBoxAnswerer::Seen& seen = boxes().seen().front();
+    EXPECT_EQ(seen.title, QStringLiteral("Call Failed"));
+    EXPECT_EQ(seen.text, QStringLiteral("Not Found (404)"));
+    EXPECT_EQ(seen.icon, QStyle::SP_MessageBoxWarning);
+    ASSERT_TRUE(seen.box);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(seen.box.data()));
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    EXPECT_TRUE(seen.box->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/sip_call_not_found.png")));
+    seen.box->close();
 }
 
 }  // namespace

@@ -206,8 +206,10 @@ void WindowManagerCallHelper::setCallInComWin(CommunicationSession* session, QML
         30, connect(window, SIGNAL(callNotificationAccepted()), this, SLOT(notificationAccepted()), unique));
     PONDREL_UNIQUE_CONNECT_CHECK(
         31, connect(window, SIGNAL(callNotificationIgnored()), m_RingerStopAction, SLOT(trigger()), unique));
-    if (CallBasePtr* call = session->getCall())
+    if (CallBasePtr* call = session->getCall()) {
         PONDREL_UNIQUE_CONNECT_CHECK(32, connect(call, SIGNAL(closed()), m_RingbackStopAction, SLOT(trigger()), unique));
+        PONDREL_UNIQUE_CONNECT_CHECK(34, connect(call, SIGNAL(closed()), this, SLOT(onCallEnded()), unique));
+    }
     PONDREL_UNIQUE_CONNECT_CHECK(33, connect(session, SIGNAL(transferFailed(Corlen::MediaEngine::Call, int)), this,
                                              SLOT(onTransferFailed(Corlen::MediaEngine::Call, int)), unique));
 }
@@ -462,6 +464,13 @@ void WindowManagerCallHelper::onTransferFailed(Corlen::MediaEngine::Call call, i
         "There was an error while transferring your call. Please check the number and try again.";
     Dialogs::MessageWindow* box = showInformation(errorTitle("Error Transferring Call", text), errorText(text));
     if (box && call) PONDREL_CONNECT_CHECK(4, connect(call.data(), SIGNAL(closed()), box, SLOT(close())));
+}
+
+void WindowManagerCallHelper::onCallEnded() {
+    auto* call = qobject_cast<CallBasePtr*>(sender());
+    if (!call || call->getErrorText().isEmpty()) return;
+    OVRA_INFO << "Call ended with an error";
+    showWarning(errorTitle("Call Failed", "a call that could not be made"), call->getErrorText());
 }
 
 // Caller names.

@@ -89,6 +89,9 @@ protected slots:
     void failedToStartVideo();
     void confirmIncomingCall(Corlen::MediaEngine::Call incoming, Corlen::MediaEngine::Call active);
     void onTransferFailed(Corlen::MediaEngine::Call call, int code);
+    // A call of a window ended with an error (a refused or failed set-up):
+    // the core's text of it, with the server's reason and status.
+    void onCallEnded();
     void cbCallOpened();
     void addVideoRequest(Corlen::MediaEngine::Call call);
     void ringing(Corlen::MediaEngine::Call call);

@@ -42,6 +42,9 @@ QByteArray nameOf(GstDevice* device) {
     return name.isEmpty() ? displayNameOf(device).toUtf8() : name;
 }
 
+// "Audio" of "Audio/Source".
+QString kindOf(const char* deviceClass) { return QString::fromLatin1(deviceClass).section('/', 0, 0); }
+
 }  // namespace
 
 class DeviceList::Watch {
@@ -57,7 +60,10 @@ public:
     BusRelay relay;
 };
 
-DeviceList::DeviceList(QObject* parent) : QObject(parent) {}
+DeviceList::DeviceList(QObject* parent) : DeviceList(kSourceClass, kSinkClass, parent) {}
+
+DeviceList::DeviceList(const char* sourceClass, const char* sinkClass, QObject* parent)
+    : QObject(parent), m_SourceClass(sourceClass), m_SinkClass(sinkClass) {}
 
 DeviceList::~DeviceList() {
     delete m_Watch;
@@ -71,17 +77,17 @@ bool DeviceList::start() {
     if (m_Monitor) return true;
     QString error;
     if (!GstRuntime::ensure(&error)) {
-        OVRA_WARN << "No audio devices: GStreamer did not start: " << error;
+        OVRA_WARN << "No " << kindOf(m_SourceClass).toLower() << " devices: GStreamer did not start: " << error;
         return false;
     }
     m_Monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(m_Monitor, kSourceClass, nullptr);
-    gst_device_monitor_add_filter(m_Monitor, kSinkClass, nullptr);
+    gst_device_monitor_add_filter(m_Monitor, m_SourceClass, nullptr);
+    if (m_SinkClass) gst_device_monitor_add_filter(m_Monitor, m_SinkClass, nullptr);
     GstBus* bus = gst_device_monitor_get_bus(m_Monitor);
     m_Watch = new Watch(bus, this);
     gst_object_unref(bus);
     if (!gst_device_monitor_start(m_Monitor)) {
-        OVRA_WARN << "No audio device provider answers";
+        OVRA_WARN << "No " << kindOf(m_SourceClass).toLower() << " device provider answers";
         delete m_Watch;
         m_Watch = nullptr;
         gst_object_unref(m_Monitor);
@@ -99,8 +105,8 @@ void DeviceList::refresh() {
     for (GList* item = devices; item; item = item->next) {
         GstDevice* device = GST_DEVICE(item->data);
         const AudioDevice entry{displayNameOf(device), nameOf(device)};
-        if (gst_device_has_classes(device, kSourceClass)) inputs << entry;
-        else if (gst_device_has_classes(device, kSinkClass)) outputs << entry;
+        if (gst_device_has_classes(device, m_SourceClass)) inputs << entry;
+        else if (m_SinkClass && gst_device_has_classes(device, m_SinkClass)) outputs << entry;
     }
     g_list_free_full(devices, gst_object_unref);
     {
@@ -109,7 +115,7 @@ void DeviceList::refresh() {
         m_Inputs = inputs;
         m_Outputs = outputs;
     }
-    OVRA_INFO << "Audio devices: " << inputs.size() << " inputs, " << outputs.size() << " outputs";
+    OVRA_INFO << kindOf(m_SourceClass) << " devices: " << inputs.size() << " inputs, " << outputs.size() << " outputs";
     emit devicesChanged();
 }
 
@@ -123,9 +129,11 @@ QList<AudioDevice> DeviceList::outputs() const {
     return m_Outputs;
 }
 
-GstElement* DeviceList::createInput(const QByteArray& name) const { return create(kSourceClass, name); }
+GstElement* DeviceList::createInput(const QByteArray& name) const { return create(m_SourceClass, name); }
 
-GstElement* DeviceList::createOutput(const QByteArray& name) const { return create(kSinkClass, name); }
+GstElement* DeviceList::createOutput(const QByteArray& name) const {
+    return m_SinkClass ? create(m_SinkClass, name) : nullptr;
+}
 
 GstElement* DeviceList::create(const char* classes, const QByteArray& name) const {
     GstElement* element = nullptr;

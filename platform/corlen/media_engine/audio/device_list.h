@@ -25,12 +25,15 @@ struct AudioDevice {
 };
 
 // The system's audio devices through GStreamer's device monitor: PulseAudio
-// where it runs, ALSA otherwise. Lists are kept from the last look;
+// where it runs, ALSA otherwise (or another class of devices, the cameras). Lists are kept from the last look;
 // devicesChanged() follows plugging in and out.
 class DeviceList : public QObject {
     Q_OBJECT
 public:
     explicit DeviceList(QObject* parent = nullptr);
+    // The devices of other classes ("Video/Source" for cameras); a null
+    // sink class lists sources only.
+    DeviceList(const char* sourceClass, const char* sinkClass, QObject* parent = nullptr);
     ~DeviceList() override;
 
     // Watches the system's devices; false when the monitor cannot start
@@ -51,6 +54,8 @@ private:
     void refresh();
     GstElement* create(const char* classes, const QByteArray& name) const;
 
+    const char* m_SourceClass;
+    const char* m_SinkClass;
     GstDeviceMonitor* m_Monitor = nullptr;
     mutable QMutex m_Lock;
     QList<AudioDevice> m_Inputs;

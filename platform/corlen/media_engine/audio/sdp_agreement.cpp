@@ -20,10 +20,11 @@ QByteArray qbytes(const Ovra::Bytes& bytes) {
     return bytes.isNull() ? QByteArray() : QByteArray(bytes.Ptr(), static_cast<int>(bytes.Length()));
 }
 
-// The line AVMedia picks with index -1: the first audio line with a port.
-const Media* audioLine(const Ovra::Sdp::MessageSmartPtr& description) {
+// The line AVMedia picks with index -1: the first line of the kind with a
+// port.
+const Media* firstLine(const Ovra::Sdp::MessageSmartPtr& description, const char* type) {
     for (const Media& media : description->Medias())
-        if (media.Type() == "audio" && media.Port() != 0) return &media;
+        if (media.Type() == type && media.Port() != 0) return &media;
     return nullptr;
 }
 
@@ -110,33 +111,36 @@ std::optional<StreamDescription> refuse(QString* error, const char* why) {
 
 }  // namespace
 
-std::optional<StreamDescription> agreedAudio(const Ovra::Sdp::MessageSmartPtr& ours,
-                                             const Ovra::Sdp::MessageSmartPtr& theirs, QString* error) {
+std::optional<StreamDescription> agreedMedia(const Ovra::Sdp::MessageSmartPtr& ours,
+                                             const Ovra::Sdp::MessageSmartPtr& theirs, Ovra::Sdp::Types::AV kind,
+                                             const UsableFormat& usable, QString* error) {
     if (ours.isNull() || theirs.isNull()) return refuse(error, "a description is missing");
-    const Media* ourLine = audioLine(ours);
-    const Media* theirLine = audioLine(theirs);
-    if (!ourLine || !theirLine) return refuse(error, "no audio line with a port");
+    const bool audio = kind == Ovra::Sdp::Types::AV_Audio;
+    const char* type = audio ? "audio" : "video";
+    const Media* ourLine = firstLine(ours, type);
+    const Media* theirLine = firstLine(theirs, type);
+    if (!ourLine || !theirLine) return refuse(error, audio ? "no audio line with a port" : "no video line with a port");
 
-    const AVMedia ourAudio(ours, Ovra::Sdp::Types::AV_Audio, -1);
-    const AVMedia theirAudio(theirs, Ovra::Sdp::Types::AV_Audio, -1);
-    const QList<Codec> ourCodecs = codecsOf(ourAudio);
+    const AVMedia ourMedia(ours, kind, -1);
+    const AVMedia theirMedia(theirs, kind, -1);
+    const QList<Codec> ourCodecs = codecsOf(ourMedia);
     StreamDescription description;
-    for (const Codec& their : codecsOf(theirAudio)) {
+    for (const Codec& their : codecsOf(theirMedia)) {
         const Codec* own = sameFormat(ourCodecs, their);
         if (!own) continue;
         const QByteArray name = qbytes(their.Name());
-        if (CodecCatalogue::isTelephoneEvent(name)) {
+        if (audio && CodecCatalogue::isTelephoneEvent(name)) {
             if (!description.telephoneEvent.isSet()) description.telephoneEvent = agreed(their, *own);
-        } else if (!description.codec.isSet() && CodecCatalogue::find(name, static_cast<int>(their.ClockRate()))) {
+        } else if (!description.codec.isSet() && usable(name, static_cast<int>(their.ClockRate()))) {
             description.codec = agreed(their, *own);
         }
     }
-    if (!description.codec.isSet()) return refuse(error, "no common audio format");
+    if (!description.codec.isSet()) return refuse(error, audio ? "no common audio format" : "no common video format");
     // Events keep the audio's clock: others would stamp wrong times.
     if (description.telephoneEvent.clockRate != description.codec.clockRate) description.telephoneEvent = AgreedFormat();
 
-    const QHostAddress address(QString::fromLatin1(qbytes(theirAudio.getConnectionInfo().NetworkAddress())));
-    if (address.isNull() || address.protocol() == QAbstractSocket::UnknownNetworkLayerProtocol) return refuse(error, "the peer's audio address is not an IP address");
+    const QHostAddress address(QString::fromLatin1(qbytes(theirMedia.getConnectionInfo().NetworkAddress())));
+    if (address.isNull() || address.protocol() == QAbstractSocket::UnknownNetworkLayerProtocol) return refuse(error, "the peer's media address is not an IP address");
     description.remoteAddress = address;
     description.remoteRtpPort = theirLine->Port();
     bool ok = false;
@@ -146,8 +150,8 @@ std::optional<StreamDescription> agreedAudio(const Ovra::Sdp::MessageSmartPtr& o
     const int ptime = attribute(*theirLine, "ptime").toInt(&ok);
     if (ok && ptime >= 10 && ptime <= 120) description.ptimeMs = ptime;
 
-    const Direction ourDirection = ourAudio.getDirection();
-    const Direction theirDirection = theirAudio.getDirection();
+    const Direction ourDirection = ourMedia.getDirection();
+    const Direction theirDirection = theirMedia.getDirection();
     // An old-style hold names no address to send to.
     description.sending = sends(ourDirection) && takes(theirDirection) && !address.isEqual(QHostAddress::AnyIPv4) &&
                           !address.isEqual(QHostAddress::AnyIPv6);
@@ -157,6 +161,13 @@ std::optional<StreamDescription> agreedAudio(const Ovra::Sdp::MessageSmartPtr& o
         return refuse(error, "one side encrypts and the other does not");
     if (isSecureProfile(*ourLine) && !agreeKeys(*ourLine, *theirLine, description, error)) return std::nullopt;
     return description;
+}
+
+std::optional<StreamDescription> agreedAudio(const Ovra::Sdp::MessageSmartPtr& ours,
+                                             const Ovra::Sdp::MessageSmartPtr& theirs, QString* error) {
+    return agreedMedia(ours, theirs, Ovra::Sdp::Types::AV_Audio,
+                       [](const QByteArray& name, int clockRate) { return CodecCatalogue::find(name, clockRate) != nullptr; },
+                       error);
 }
 
 }  // namespace Audio

@@ -2,9 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-#include "ovra/sdp/sdp_types.h"
+#include "ovra/sdp/media_helper.h"
 #include "platform/corlen/media_engine/audio/stream_description.h"
 
 namespace Corlen {
@@ -20,6 +21,14 @@ namespace Audio {
 // use).
 std::optional<StreamDescription> agreedAudio(const Ovra::Sdp::MessageSmartPtr& ours,
                                              const Ovra::Sdp::MessageSmartPtr& theirs, QString* error);
+
+// Whether the engine can do an encoding, by its rtpmap name and clock rate.
+using UsableFormat = std::function<bool(const QByteArray& name, int clockRate)>;
+// The same agreement for the first line of kind, with the formats the
+// engine can do; telephone events only for audio.
+std::optional<StreamDescription> agreedMedia(const Ovra::Sdp::MessageSmartPtr& ours,
+                                             const Ovra::Sdp::MessageSmartPtr& theirs, Ovra::Sdp::Types::AV kind,
+                                             const UsableFormat& usable, QString* error);
 
 }  // namespace Audio
 }  // namespace MediaEngine

@@ -9,7 +9,9 @@
 #include "platform/corlen/media_engine/audio/codec_catalogue.h"
 #include "platform/corlen/media_engine/audio/endpoints.h"
 #include "platform/corlen/media_engine/audio/gst_runtime.h"
+#include "platform/corlen/media_engine/audio/pipeline_graph.h"
 #include "platform/corlen/media_engine/audio/rtp_sockets.h"
+#include "platform/corlen/media_engine/audio/rtp_transport.h"
 
 OVRA_LOG_SOURCE("corlen/media_engine/audio")
 
@@ -22,12 +24,6 @@ namespace {
 const int kToneMs = 120;
 const int kToneGapMs = 60;
 const int kToneVolume = 10;  // -10 dBm0
-
-const char kSrtpCipher[] = "aes-128-icm";
-
-const char* authOf(SrtpSuite suite) {
-    return suite == SrtpSuite::AesCm128HmacSha1_32 ? "hmac-sha1-32" : "hmac-sha1-80";
-}
 
 void setIfPresent(GstElement* element, const char* property, gint64 value) {
     GParamSpec* declared = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
@@ -42,41 +38,10 @@ void setIfPresent(GstElement* element, const char* property, gint64 value) {
     g_value_unset(&v);
 }
 
-GstBuffer* keyBuffer(const SrtpKey& key) {
-    return gst_buffer_new_memdup(key.master.constData(), static_cast<gsize>(key.master.size()));
-}
-
-GstCaps* srtpKeyCaps(const SrtpKey& key) {
-    GstBuffer* buffer = keyBuffer(key);
-    // SRTCP keeps the 80-bit tag whatever the suite (RFC 4568, 6.2).
-    GstCaps* caps = gst_caps_new_simple("application/x-srtp", "srtp-key", GST_TYPE_BUFFER, buffer, "srtp-cipher",
-                                        G_TYPE_STRING, kSrtpCipher, "srtp-auth", G_TYPE_STRING, authOf(key.suite),
-                                        "srtcp-cipher", G_TYPE_STRING, kSrtpCipher, "srtcp-auth", G_TYPE_STRING,
-                                        "hmac-sha1-80", nullptr);
-    gst_buffer_unref(buffer);
-    return caps;
-}
-
 GstCaps* rtpCaps(const AgreedFormat& format, const char* encodingName) {
     return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "clock-rate", G_TYPE_INT,
                                format.clockRate, "encoding-name", G_TYPE_STRING, encodingName, "payload", G_TYPE_INT,
                                format.receivePayloadType, nullptr);
-}
-
-GstPadProbeReturn countBuffers(GstPad*, GstPadProbeInfo* info, gpointer counter) {
-    qint64 n = 1;
-    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST)
-        n = gst_buffer_list_length(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
-    static_cast<std::atomic<qint64>*>(counter)->fetch_add(n);
-    return GST_PAD_PROBE_OK;
-}
-
-void count(GstElement* element, const char* padName, std::atomic<qint64>& counter) {
-    GstPad* pad = gst_element_get_static_pad(element, padName);
-    if (!pad) return;
-    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), countBuffers,
-                      &counter, nullptr);
-    gst_object_unref(pad);
 }
 
 bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char* toPad) {
@@ -87,8 +52,7 @@ bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char*
 
 // The elements a running pipeline is steered through, and what the
 // streaming threads read while it runs.
-struct StreamPipeline::Graph {
-    GstElement* pipeline = nullptr;
+struct StreamPipeline::Graph : PipelineGraph {
     GstElement* rtpbin = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* playValve = nullptr;
@@ -96,63 +60,20 @@ struct StreamPipeline::Graph {
     GstElement* dtmfSource = nullptr;
     GstElement* funnel = nullptr;
     StreamDescription description;
-    QString error;
 
-    ~Graph() {
-        if (!pipeline) return;
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    }
-
-    // Made, named and added to the pipeline; null, with the error kept,
-    // when the element is not installed.
-    GstElement* add(const char* factory, const char* name = nullptr) {
-        GstElement* element = gst_element_factory_make(factory, name);
-        if (!element) {
-            if (error.isEmpty()) error = QStringLiteral("GStreamer's %1 is missing").arg(QLatin1String(factory));
-            return nullptr;
-        }
-        gst_bin_add(GST_BIN(pipeline), element);
-        return element;
-    }
     // A capsfilter to 16-bit mono at rate.
     GstElement* addRawFormat(int rate) {
-        GstElement* filter = add("capsfilter");
-        if (!filter) return nullptr;
-        GstCaps* raw = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, rate,
-                                           "channels", G_TYPE_INT, 1, nullptr);
-        g_object_set(filter, "caps", raw, nullptr);
-        gst_caps_unref(raw);
-        return filter;
-    }
-    bool chain(std::initializer_list<GstElement*> elements) {
-        GstElement* previous = nullptr;
-        for (GstElement* element : elements) {
-            if (!element) return false;
-            if (previous && !gst_element_link(previous, element)) {
-                if (error.isEmpty())
-                    error = QStringLiteral("%1 does not link to %2")
-                                .arg(QString::fromUtf8(GST_ELEMENT_NAME(previous)),
-                                     QString::fromUtf8(GST_ELEMENT_NAME(element)));
-                return false;
-            }
-            previous = element;
-        }
-        return true;
+        return addCaps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, rate,
+                                           "channels", G_TYPE_INT, 1, nullptr));
     }
 
     void onPadAdded(GstPad* pad);
     bool decodeInto(GstPad* pad, const CodecEntry& codec);
-    void discard(GstPad* pad);
 };
 
 void StreamPipeline::Graph::onPadAdded(GstPad* pad) {
-    gchar* name = gst_pad_get_name(pad);
-    const QByteArray padName(name);
-    g_free(name);
-    // recv_rtp_src_<session>_<ssrc>_<payload type>
-    if (!padName.startsWith("recv_rtp_src_")) return;
-    const int payloadType = padName.mid(padName.lastIndexOf('_') + 1).toInt();
+    const int payloadType = payloadTypeOf(pad);
+    if (payloadType < 0) return;
     if (payloadType == description.codec.receivePayloadType) {
         const CodecEntry* codec = CodecCatalogue::find(description.codec.name, description.codec.clockRate);
         if (codec && decodeInto(pad, *codec)) return;
@@ -200,17 +121,6 @@ bool StreamPipeline::Graph::decodeInto(GstPad* pad, const CodecEntry& codec) {
     const bool fed = linked && gst_pad_link(pad, input) == GST_PAD_LINK_OK;
     gst_object_unref(input);
     return fed;
-}
-
-void StreamPipeline::Graph::discard(GstPad* pad) {
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    if (!sink) return;
-    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(pipeline), sink);
-    gst_element_sync_state_with_parent(sink);
-    GstPad* input = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(pad, input);
-    gst_object_unref(input);
 }
 
 StreamPipeline::StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters)
@@ -387,64 +297,10 @@ bool StreamPipeline::build(QString* error) {
             linked = linkPads(g.dtmfSource, "src", mux, "priority_sink_%u");
         }
     }
-    GstElement* rtpOut = g.add("udpsink");
-    GstElement* rtcpOut = g.add("udpsink");
-    if (!linked || !rtpOut || !rtcpOut) return refuse(g.error.isEmpty() ? QStringLiteral("the send branch does not link") : g.error);
-    const QByteArray host = d.remoteAddress.toString().toLatin1();
-    g_object_set(rtpOut, "socket", m_Sockets->rtp(), "close-socket", FALSE, "host", host.constData(), "port",
-                 gint(d.remoteRtpPort), "sync", FALSE, "async", FALSE, nullptr);
-    g_object_set(rtcpOut, "socket", m_Sockets->rtcp(), "close-socket", FALSE, "host", host.constData(), "port",
-                 gint(d.remoteRtcpPort), "sync", FALSE, "async", FALSE, nullptr);
-    count(rtpOut, "sink", m_Counters->sent);
-    if (d.isSecure()) {
-        GstElement* encrypt = g.add("srtpenc");
-        if (!encrypt) return refuse(g.error);
-        GstBuffer* key = keyBuffer(*d.sendKey);
-        gst_util_set_object_arg(G_OBJECT(encrypt), "rtp-cipher", kSrtpCipher);
-        gst_util_set_object_arg(G_OBJECT(encrypt), "rtcp-cipher", kSrtpCipher);
-        gst_util_set_object_arg(G_OBJECT(encrypt), "rtp-auth", authOf(d.sendKey->suite));
-        gst_util_set_object_arg(G_OBJECT(encrypt), "rtcp-auth", "hmac-sha1-80");
-        g_object_set(encrypt, "key", key, nullptr);
-        gst_buffer_unref(key);
-        linked = linkPads(g.rtpbin, "send_rtp_src_0", encrypt, "rtp_sink_0") &&
-                 linkPads(encrypt, "rtp_src_0", rtpOut, "sink") &&
-                 linkPads(g.rtpbin, "send_rtcp_src_0", encrypt, "rtcp_sink_0") &&
-                 linkPads(encrypt, "rtcp_src_0", rtcpOut, "sink");
-    } else {
-        linked = linkPads(g.rtpbin, "send_rtp_src_0", rtpOut, "sink") &&
-                 linkPads(g.rtpbin, "send_rtcp_src_0", rtcpOut, "sink");
-    }
-    if (!linked) return refuse(QStringLiteral("the RTP session's send side does not link"));
-
-    // Receive: UDP, SRTP, session and jitter buffer; decoders join as
-    // sources arrive, all into the speaker.
-    GstElement* rtpIn = g.add("udpsrc");
-    GstElement* rtcpIn = g.add("udpsrc");
-    if (!rtpIn || !rtcpIn) return refuse(g.error);
-    GstCaps* rtpInCaps = gst_caps_new_empty_simple(d.isSecure() ? "application/x-srtp" : "application/x-rtp");
-    GstCaps* rtcpInCaps = gst_caps_new_empty_simple(d.isSecure() ? "application/x-srtcp" : "application/x-rtcp");
-    g_object_set(rtpIn, "socket", m_Sockets->rtp(), "close-socket", FALSE, "caps", rtpInCaps, nullptr);
-    g_object_set(rtcpIn, "socket", m_Sockets->rtcp(), "close-socket", FALSE, "caps", rtcpInCaps, nullptr);
-    gst_caps_unref(rtpInCaps);
-    gst_caps_unref(rtcpInCaps);
-    if (d.isSecure()) {
-        GstElement* decrypt = g.add("srtpdec");
-        if (!decrypt) return refuse(g.error);
-        g_signal_connect(decrypt, "request-key",
-                         G_CALLBACK(+[](GstElement*, guint, gpointer data) -> GstCaps* {
-                             return srtpKeyCaps(*static_cast<Graph*>(data)->description.receiveKey);
-                         }),
-                         &g);
-        linked = linkPads(rtpIn, "src", decrypt, "rtp_sink") && linkPads(decrypt, "rtp_src", g.rtpbin, "recv_rtp_sink_0") &&
-                 linkPads(rtcpIn, "src", decrypt, "rtcp_sink") && linkPads(decrypt, "rtcp_src", g.rtpbin, "recv_rtcp_sink_0");
-        count(decrypt, "rtp_sink", m_Counters->srtpIn);
-        count(decrypt, "rtp_src", m_Counters->srtpOut);
-        count(decrypt, "rtp_src", m_Counters->received);
-    } else {
-        linked = linkPads(rtpIn, "src", g.rtpbin, "recv_rtp_sink_0") && linkPads(rtcpIn, "src", g.rtpbin, "recv_rtcp_sink_0");
-        count(rtpIn, "src", m_Counters->received);
-    }
-    if (!linked) return refuse(QStringLiteral("the RTP session's receive side does not link"));
+    if (!linked) return refuse(g.error.isEmpty() ? QStringLiteral("the send branch does not link") : g.error);
+    QString transportError;
+    if (!linkRtpTransport(g.pipeline, g.rtpbin, *m_Sockets, g.description, *m_Counters, &transportError))
+        return refuse(transportError);
 
     g.funnel = g.add("funnel");
     g.playValve = g.add("valve");

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/corlen/media_engine/audio/rtp_transport.h"
 #include "platform/corlen/media_engine/audio/stream_description.h"
 
 typedef struct _GstElement GstElement;
@@ -19,15 +20,6 @@ namespace Audio {
 class BusRelay;
 class Endpoints;
 class RtpSockets;
-
-// What a stream counts, readable from any thread.
-struct StreamCounters {
-    std::atomic<qint64> sent{0};
-    std::atomic<qint64> received{0};
-    std::atomic<qint64> srtpIn{0};
-    std::atomic<qint64> srtpOut{0};
-    std::atomic<bool> echoCanceller{false};
-};
 
 // How the engine builds pipelines.
 struct PipelineOptions {

@@ -65,12 +65,15 @@ QList<Codec> CallMediaProperties::ourCodecs() const {
     return codecs;
 }
 
-bool CallMediaProperties::setAudioCodecs(AVMedia& ours, const AVMedia* remote) const {
+namespace {
+
+// Our formats on ours; against an offer, those both sides do, by the
+// offer's numbers. True when ours then carries a format the offer has
+// (telephone events aside).
+bool writeCodecs(const QList<Codec>& codecs, AVMedia& ours, const AVMedia* remote) {
     bool mediaMatched = false;
-    for (Codec codec : ourCodecs()) {
+    for (Codec codec : codecs) {
         if (remote) {
-            // An answer names the formats both sides do, by the offer's
-            // numbers.
             short offered = -1;
             for (unsigned char i = 0; i < remote->Codecs() && offered < 0; ++i)
                 if (sameFormat(remote->getCodec(i), codec)) offered = remote->getCodec(i).ID();
@@ -80,13 +83,44 @@ bool CallMediaProperties::setAudioCodecs(AVMedia& ours, const AVMedia* remote) c
             answered.setClockRate(codec.ClockRate());
             answered.setChannels(codec.Channels());
             answered.setParameters(codec.Parameters());
+            answered.setRtcpFbParams(codec.RtcpFbParams());
             codec = answered;
             mediaMatched = mediaMatched || !MediaEngine::Audio::CodecCatalogue::isTelephoneEvent(
                                                QByteArray(codec.Name().Ptr(), static_cast<int>(codec.Name().Length())));
         }
         ours.setCodec(codec);
     }
-    return remote ? mediaMatched : !m_Codecs.isEmpty();
+    return remote ? mediaMatched : !codecs.isEmpty();
+}
+
+}  // namespace
+
+bool CallMediaProperties::setAudioCodecs(AVMedia& ours, const AVMedia* remote) const {
+    return writeCodecs(ourCodecs(), ours, remote) && !m_Codecs.isEmpty();
+}
+
+void CallMediaProperties::setVideo(QList<MediaEngine::Video::VideoCodecEntry> codecs, int port) {
+    m_VideoCodecs = std::move(codecs);
+    m_VideoPort = port;
+}
+
+QList<Codec> CallMediaProperties::ourVideoCodecs() const {
+    QList<Codec> codecs;
+    for (const MediaEngine::Video::VideoCodecEntry& entry : m_VideoCodecs) {
+        Codec codec(static_cast<short>(entry.payloadType));
+        codec.setName(bytesOf(entry.name));
+        codec.setClockRate(MediaEngine::Video::VideoCodecCatalogue::kClockRate);
+        if (!entry.fmtp.isEmpty()) codec.setParameters(bytesOf(entry.fmtp));
+        // A lost picture is asked for again (RFC 4585, RFC 5104).
+        codec.addRtcpFbParam(Bytes("nack pli"));
+        codec.addRtcpFbParam(Bytes("ccm fir"));
+        codecs << codec;
+    }
+    return codecs;
+}
+
+bool CallMediaProperties::setVideoCodecs(AVMedia& ours, const AVMedia* remote) const {
+    return writeCodecs(ourVideoCodecs(), ours, remote);
 }
 
 bool CallMediaProperties::checkOfferedCodecs(

@@ -13,7 +13,9 @@
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
 #include "platform/corlen/media_engine/audio/sdp_agreement.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/sessions/sip/call_media_properties.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip/call")
@@ -43,10 +45,14 @@ QList<CodecEntry> offeredCodecs(const QList<QByteArray>& wanted) {
     return picked;
 }
 
+Ovra::Sip::Dialogs::MediaSessionPtr* mediaSessionOf(const SmartPtr<Ovra::Call::CallPtr>& call) {
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    return sip && !sip->m_Call.isNull() ? sip->m_Call->m_MediaSession.Raw() : nullptr;
+}
+
 // The part's whole media session goes, so that nothing holds the call.
 void releaseMedia(const SmartPtr<Ovra::Call::CallPtr>& call) {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
-    if (sip && !sip->m_Call.isNull() && !sip->m_Call->m_MediaSession.isNull()) sip->m_Call->m_MediaSession->Reset();
+    if (Ovra::Sip::Dialogs::MediaSessionPtr* session = mediaSessionOf(call)) session->Reset();
 }
 
 // "mm:ss", with the hours in front once there are any.
@@ -74,6 +80,8 @@ public:
     void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
     void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
     void transferRequested(CallRef, IncomingRefer refer) { emit m_Call.transferRequested(refer); }
+    void dtmfInfo(CallRef, int tone) { emit m_Call.dtmfReceived(tone); }
+    void videoOffered(CallRef, SdpRef) { m_Call.onVideoOffered(); }
 
 private:
     SipCall& m_Call;
@@ -100,7 +108,26 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
 SipCall::~SipCall() {
     release();
     m_Listener.reset();
+    m_Video.reset();
     m_Stream.reset();
+}
+
+void SipCall::useVideo(MediaEngine::Video::VideoEngine& engine) {
+    m_Video.reset(new CallVideo(engine, *this));
+    if (m_Video->isAvailable()) m_Properties->setVideo(MediaEngine::Video::VideoEngine::codecs(), m_Video->port());
+}
+
+bool SipCall::setVideo(bool on) {
+    if (m_Call.isNull() || !m_Video || !m_Video->isAvailable() || getCallState() != Active) return false;
+    OVRA_INFO << (on ? "Adding video to the call" : "Removing the call's video");
+    return m_Call->SetVideo(on ? Ovra::Sdp::Types::SendRecv : Ovra::Sdp::Types::None);
+}
+
+void SipCall::onVideoOffered() {
+    if (!m_Opened) return;
+    m_VideoOffered = true;
+    setVideoState(UpdatingVideo);
+    emit videoRequested();
 }
 
 void SipCall::release() {
@@ -109,6 +136,18 @@ void SipCall::release() {
     releaseMedia(m_Call);
     m_Call = nullptr;
     m_Stream->stop();
+    if (m_Video) m_Video->stop();
+}
+
+void SipCall::setReplacing(const QByteArray& replaces, const SmartPtr<Ovra::Sip::UriHeaderPtr>& referredBy) {
+    m_Replaces = replaces;
+    m_ReplacingReferrer = referredBy;
+}
+
+bool SipCall::offerReplaces(const OvraCall& offered, const SipCall* other) {
+    const Ovra::Sip::Dialogs::MediaSessionPtr* ours = mediaSessionOf(offered);
+    const Ovra::Sip::Dialogs::MediaSessionPtr* theirs = other ? mediaSessionOf(other->m_Call) : nullptr;
+    return ours && theirs && ours->m_ReplacedSession.Raw() == theirs;
 }
 
 SmartPtr<Ovra::Sip::Dialogs::SessionPtr> SipCall::dialog() const { return dialogOf(m_Call); }
@@ -127,10 +166,13 @@ void SipCall::listen() {
     Connect(m_Call->sigReferDone, m_Listener.get(), &Listener::referDone);
     Connect(m_Call->sigReferFailed, m_Listener.get(), &Listener::referFailed);
     Connect(m_Call->sigTransferRequested, m_Listener.get(), &Listener::transferRequested);
+    if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+        Connect(sip->sigDtmfInfoReceived, m_Listener.get(), &Listener::dtmfInfo);
+    Connect(m_Call->sigAddVideo, m_Listener.get(), &Listener::videoOffered);
 }
 
 bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPtr<Ovra::Sip::UriPtr>& remote,
-                    bool anonymous) {
+                    bool anonymous, bool video) {
     setIncoming(false);
     setRemoteUri(remote);
     setCaller(text(remote->DisplayName()).isEmpty() ? text(remote->Username()) : text(remote->DisplayName()),
@@ -142,13 +184,21 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     }
     listen();
     if (anonymous) m_Call->setAnonymousCall();
+    if (!m_Replaces.isEmpty())
+        if (auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw()))
+            sip->setReplacing(Ovra::Bytes(m_Replaces.constData(), m_Replaces.size()), m_ReplacingReferrer);
     SmartPtr<Ovra::Call::ParticipantsPtr> participants(new Ovra::Call::ParticipantsPtr);
     SmartPtr<Ovra::Call::ParticipantPtr> participant(new Ovra::Call::ParticipantPtr);
     participant->uri = remote;
     participants->addParticipant(participant);
     setCallState(Calling);
-    OVRA_INFO << "Calling " << remote->toMaskedString(true);
-    if (!m_Call->Open(Ovra::Call::Audio, participants, false, OvraCall(), Ovra::Container::List<Ovra::Bytes>())) {
+    const bool withVideo = video && m_Video && m_Video->isAvailable();
+    if (withVideo) {
+        setType(VideoCall);
+        setVideoState(Calling);
+    }
+    OVRA_INFO << "Calling " << remote->toMaskedString(true) << (withVideo ? " with video" : "");
+    if (!m_Call->Open(withVideo ? Ovra::Call::Video : Ovra::Call::Audio, participants, false, OvraCall(), Ovra::Container::List<Ovra::Bytes>())) {
         OVRA_WARN << "The call did not start";
         setErrorText(tr("The call could not be placed"));
         end();
@@ -157,9 +207,13 @@ bool SipCall::place(const SmartPtr<Ovra::Call::CallerPtr>& caller, const SmartPt
     return true;
 }
 
-void SipCall::take(const OvraCall& offered) {
+void SipCall::take(const OvraCall& offered, const SdpRef& offer) {
     m_Call = offered;
     setIncoming(true);
+    if (m_Video && m_Video->isAvailable() && CallVideo::offersVideo(offer)) {
+        setType(VideoCall);
+        setVideoState(Incoming);
+    }
     listen();
     onRemoteNamed();
     setCallState(Incoming);
@@ -168,8 +222,7 @@ void SipCall::take(const OvraCall& offered) {
 // The name the caller computed from the identities and the settings'
 // order; the user part when there is none.
 void SipCall::onRemoteNamed() {
-    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
-    const SmartPtr<Ovra::Sip::UriPtr> remote = sip ? sip->m_RemoteUri : m_Call->getUri();
+    const SmartPtr<Ovra::Sip::UriPtr> remote = remoteOf(m_Call);
     if (remote.isNull()) return;
     setRemoteUri(remote);
     const QString number = text(remote->Username());
@@ -177,25 +230,39 @@ void SipCall::onRemoteNamed() {
     setCaller(name.isEmpty() ? number : name, number);
 }
 
+SmartPtr<Ovra::Sip::UriPtr> SipCall::remoteOf(const OvraCall& call) {
+    if (call.isNull()) return SmartPtr<Ovra::Sip::UriPtr>();
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(call.Raw());
+    return sip ? sip->m_RemoteUri : call->getUri();
+}
+
 void SipCall::onState(Ovra::Call::call_state_t state, const SdpRef& theirs, const SdpRef& ours) {
     switch (state) {
     case Ovra::Call::Outgoing: setCallState(Calling); break;
     case Ovra::Call::RemoteAlerting: setCallState(Ringing); break;
-    case Ovra::Call::IncomingOffered: setCallState(Incoming); break;
+    case Ovra::Call::IncomingOffered:
+        // A re-offer of a running call (video) keeps its state.
+        if (!m_Opened) setCallState(Incoming);
+        break;
     case Ovra::Call::ResumeRequested: setCallState(Resuming); break;
     case Ovra::Call::Active:
     case Ovra::Call::Held:
     case Ovra::Call::HeldByRemote:
         if (!isIncoming()) onRemoteNamed();
+    {
         startMedia(theirs, ours);
         m_Stream->setHeld(state != Ovra::Call::Active);
-        setCallState(state == Ovra::Call::Active ? Active : state == Ovra::Call::Held ? HeldLocal : HeldRemote);
+        const CallState now = state == Ovra::Call::Active ? Active : state == Ovra::Call::Held ? HeldLocal : HeldRemote;
+        m_VideoOffered = false;
+        if (m_Video) m_Video->follow(ours, theirs, now);
+        setCallState(now);
         if (!m_Opened) {
             m_Opened = true;
             startRunningTime();
             announceOpened();
         }
         break;
+    }
     case Ovra::Call::Closed: end(); break;
     default: break;
     }
@@ -243,6 +310,7 @@ void SipCall::end() {
     m_Ended = true;
     m_RunningTick.stop();
     m_Stream->stop();
+    if (m_Video) m_Video->stop();
     setCallState(Ended);
     QPointer<SipCall> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -268,20 +336,39 @@ void SipCall::close(int reason) {
 
 void SipCall::accept() {
     CallBasePtr::accept();
-    answer();
+    answer(isVideo() || m_VideoOffered);
 }
 
 void SipCall::acceptAudioOnly() {
     CallBasePtr::acceptAudioOnly();
-    answer();
+    answer(false);
 }
 
-void SipCall::answer() {
-    if (m_Call.isNull() || getCallState() != Incoming) return;
+void SipCall::answer(bool withVideo) {
+    if (m_Call.isNull()) return;
+    m_AnswerWithVideo = withVideo && m_Video && m_Video->isAvailable();
+    if (m_VideoOffered) {
+        acceptOffer();
+        return;
+    }
+    if (getCallState() != Incoming) return;
     if (m_ConfirmationNeeded && m_ConfirmationNeeded()) {
         emit answerWaitsForConfirmation();
         return;
     }
+    acceptOffer();
+}
+
+void SipCall::acceptOffer() {
+    if (!m_AnswerWithVideo && isVideo() && !m_Opened) {
+        setType(AudioCall);
+        setVideoState(NotInCall);
+    }
+    m_Call->Accept(Ovra::Sdp::Types::SendRecv, m_AnswerWithVideo ? Ovra::Sdp::Types::SendRecv : Ovra::Sdp::Types::None);
+}
+
+void SipCall::acceptReplacement() {
+    if (m_Call.isNull() || getCallState() != Incoming) return;
     m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
 }
 
@@ -289,16 +376,24 @@ void SipCall::confirmCall() {
     CallBasePtr::confirmCall();
     if (m_Call.isNull() || getCallState() != Incoming) return;
     emit answerConfirmed();
-    m_Call->Accept(Ovra::Sdp::Types::SendRecv, Ovra::Sdp::Types::None);
+    acceptOffer();
 }
 
 void SipCall::decline() {
     CallBasePtr::decline();
-    if (!m_Call.isNull() && getCallState() == Incoming && !m_Call->Close(true)) end();
+    // Declining added video keeps the call as it was.
+    if (m_VideoOffered) {
+        answer(false);
+        return;
+    }
+    if (m_Call.isNull() || getCallState() != Incoming) return;
+    m_Declined = true;
+    if (!m_Call->Close(true)) end();
 }
 
 void SipCall::deflect(const SmartPtr<Ovra::Sip::UriPtr>& target) {
     if (m_Call.isNull() || target.isNull() || getCallState() != Incoming) return;
+    m_Deflected = true;
     if (!m_Call->Deflect(target)) end();
 }
 
@@ -309,9 +404,20 @@ void SipCall::toggleHold() {
 
 void SipCall::sendDTMF(int tone) {
     CallBasePtr::sendDTMF(tone);
-    // Without telephone events agreed there is no other way: libovra's call
-    // sends no DTMF INFO.
-    if (!m_Stream->isRunning() || !m_Stream->sendDtmf(tone)) OVRA_INFO << "No telephone events for the tone";
+    if (m_Stream->isRunning() && m_Stream->sendDtmf(tone)) return;
+    // No telephone events agreed: the tone goes by INFO.
+    auto* sip = dynamic_cast<Ovra::Sip::Call::CallPtr*>(m_Call.Raw());
+    if (!sip || !sip->SendDtmfInfo(tone)) OVRA_INFO << "The tone could not be sent";
+}
+
+void SipCall::transferTo(SipCall* other) {
+    const SmartPtr<Ovra::Sip::UriPtr> target = other ? other->getRemoteUri() : SmartPtr<Ovra::Sip::UriPtr>();
+    CallBasePtr::transfer(target.isNull() ? QString() : text(target->toString(false)));
+    if (m_Call.isNull() || target.isNull() || other->m_Call.isNull() ||
+        m_Call->SendRefer(target, other->m_Call).isNull()) {
+        OVRA_WARN << "The attended transfer was not sent";
+        emit transferFinished(false, 0);
+    }
 }
 
 void SipCall::transfer(const QString& target) {

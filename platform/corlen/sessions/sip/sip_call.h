@@ -16,8 +16,10 @@ namespace Ovra {
 namespace Sip {
 namespace Dialogs {
 class IncomingReferPtr;
+class MediaSessionPtr;
 class SessionPtr;
 }
+class UriHeaderPtr;
 }  // namespace Sip
 }  // namespace Ovra
 
@@ -27,16 +29,21 @@ namespace Audio {
 class AudioEngine;
 class AudioStream;
 }  // namespace Audio
+namespace Video {
+class VideoEngine;
+}
 }  // namespace MediaEngine
 namespace Sessions {
 namespace Sip {
 
 class CallMediaProperties;
+class CallVideo;
 
-// One audio call through the SIP server: libovra's call object under the
-// call the windows drive, and the media engine's stream of its audio. The
-// call's states follow the call object's; the stream starts when offer and
-// answer agree and follows every new agreement (hold, resume).
+// One call through the SIP server: libovra's call object under the call the
+// windows drive, and the media engine's streams of its audio and, once
+// given a video engine, its video. The call's states follow the call
+// object's; the streams start when offer and answer agree and follow every
+// new agreement (hold, resume, video added or removed).
 class SipCall : public MediaEngine::CallBasePtr {
     Q_OBJECT
 public:
@@ -56,9 +63,17 @@ public:
     // ended, when libovra refuses. An anonymous call hides who calls (an
     // anonymous From and a Privacy header).
     bool place(const Ovra::Core::Refcounting::SmartPtr<Ovra::Call::CallerPtr>& caller,
-               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false);
-    // Takes an offered call, which waits for accept() or decline().
-    void take(const OvraCall& offered);
+               const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, bool anonymous = false,
+               bool video = false);
+    // Takes an offered call, which waits for accept() or decline(); an
+    // offer with video makes it a video call.
+    void take(const OvraCall& offered,
+              const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& offer = {});
+    // Calls carry video from now on, through engine.
+    void useVideo(MediaEngine::Video::VideoEngine& engine);
+    // Adds video to a running call, or removes it (a re-INVITE); false
+    // when the call cannot change now.
+    bool setVideo(bool on);
 
     using CallBasePtr::close;
     void close(int reason) override;
@@ -68,6 +83,18 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Attended transfer: hands the far end of this call to the far end of
+    // other, whose call the new one replaces (REFER with Replaces).
+    void transferTo(SipCall* other);
+    // The call to place takes a dialog's place: its INVITE names that
+    // dialog (Replaces value) and who referred us (may be null).
+    void setReplacing(const QByteArray& replaces,
+                      const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr>& referredBy);
+    // Whether the offered call takes the place of other (an INVITE with
+    // Replaces naming other's dialog).
+    static bool offerReplaces(const OvraCall& offered, const SipCall* other);
+    // Answers an offered call that replaces one the user is in.
+    void acceptReplacement();
     // Answers once the user confirms: the other calls go on hold.
     void confirmCall() override;
     // Whether an answer waits for the user's confirmation (another call is
@@ -83,12 +110,25 @@ public:
     // Control face.
     OvraCall ovraCall() const { return m_Call; }
     MediaEngine::Audio::AudioStream* audioStream() const { return m_Stream.get(); }
+    // The call's video; null without a video engine.
+    CallVideo* video() const { return m_Video.get(); }
     // The stream's agreement in force; none before the answer.
     std::optional<MediaEngine::Audio::StreamDescription> agreedAudio() const { return m_Agreed; }
     // The final status that ended the call (0: none, or a BYE).
     int endStatus() const { return m_EndStatus; }
     // That status's reason phrase.
     QString endReason() const { return m_EndReason; }
+    // Whether the user turned the offered call down, or it was sent on
+    // (deflect()).
+    bool wasDeclined() const { return m_Declined; }
+    bool wasDeflected() const { return m_Deflected; }
+    // The far end of an offered call object, as its INVITE names it; null
+    // when it names none.
+    static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remoteOf(const OvraCall& call);
+    // Who referred the far end to us (an offered call's Referred-By, RFC
+    // 3892); empty when no one did.
+    QString referredBy() const { return m_ReferredBy; }
+    void setReferredBy(const QString& referrer) { m_ReferredBy = referrer; }
     // The INVITE dialog under the call, which outlives it until its closing
     // timer; null before the call is placed or taken.
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialog() const;
@@ -96,7 +136,8 @@ public:
     static Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr> dialogOf(const OvraCall& call);
 
 signals:
-    // An RFC 4733 event from the far end, numbered as sendDTMF's tones.
+    // A tone from the far end (an RFC 4733 event, or an INFO when no
+    // telephone events were agreed), numbered as sendDTMF's tones.
     void dtmfReceived(int tone);
     // The far end's answer to a transfer: success or failure with its status.
     void transferFinished(bool succeeded, int status);
@@ -111,13 +152,18 @@ signals:
     void answerWaitsForConfirmation();
     // The answer is confirmed: the other calls are to go on hold.
     void answerConfirmed();
+    // The far end asks to add video to the running call; accept() takes
+    // it, acceptAudioOnly() or decline() keeps the call without.
+    void videoRequested();
 
 private:
     class Listener;
     friend class Listener;
     void listen();
     // Accepts an offered call, or asks for the confirmation first.
-    void answer();
+    void answer(bool withVideo);
+    void acceptOffer();
+    void onVideoOffered();
     void onState(Ovra::Call::call_state_t state, const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& theirs,
                  const Ovra::Core::Refcounting::SmartPtr<Ovra::Sdp::MessagePtr>& ours);
     void onClosed(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& message);
@@ -131,13 +177,22 @@ private:
 
     std::unique_ptr<MediaEngine::Audio::AudioStream> m_Stream;
     std::unique_ptr<CallMediaProperties> m_Properties;
+    std::unique_ptr<CallVideo> m_Video;
     std::unique_ptr<Listener> m_Listener;
     OvraCall m_Call;
     std::optional<MediaEngine::Audio::StreamDescription> m_Agreed;
     int m_EndStatus = 0;
     QString m_EndReason;
+    QString m_ReferredBy;
+    QByteArray m_Replaces;
+    Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> m_ReplacingReferrer;
     bool m_Ended = false;
     bool m_Opened = false;
+    bool m_Declined = false;
+    bool m_Deflected = false;
+    // The far end's re-offer with video waits for the user.
+    bool m_VideoOffered = false;
+    bool m_AnswerWithVideo = false;
     QElapsedTimer m_Running;
     QTimer m_RunningTick;
     std::function<bool()> m_ConfirmationNeeded;

@@ -8,8 +8,10 @@
 #include "ovra/sip/sessions/incoming_refer.h"
 #include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/stack.h"
+#include "ovra/sip/uriheader.h"
 #include "ovra/sip/uriparser.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/sessions/sip/incoming_call_rules.h"
 #include "platform/corlen/sessions/sip/transfer_follower.h"
 #include "platform/corlen/utils/string_conversion.h"
@@ -33,24 +35,32 @@ SmartPtr<Ovra::Sip::UriPtr> uriOf(const QString& address) {
 class SipCalls::Listener : public Ovra::Events::Object {
 public:
     explicit Listener(SipCalls& calls) : m_Calls(calls) {}
-    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr>, SmartPtr<Ovra::Sip::MessagePtr>) {
+    void incoming(SmartPtr<Ovra::Call::CallPtr> call, SmartPtr<Ovra::Sdp::MessagePtr> offer,
+                  SmartPtr<Ovra::Sip::MessagePtr> invite) {
+        if (m_Calls.takeReplacement(call, invite)) return;
         const IncomingCallRules::Decision decision = IncomingCallRules::decide(
             m_Calls.m_Settings ? m_Calls.m_Settings() : nullptr, !m_Calls.m_Calls.isEmpty(),
             [this](const QString& typed) { return m_Calls.addressFor(typed); });
         // A refused call's dialog ends on its timer, or with the stack.
-        if (decision.kind != IncomingCallRules::Decision::Ring) m_Calls.keepDialog(SipCall::dialogOf(call));
-        if (decision.kind == IncomingCallRules::Decision::Busy) {
-            OVRA_INFO << "An incoming call refused busy";
-            call->Ignore();
-            return;
-        }
-        if (decision.kind == IncomingCallRules::Decision::Forward) {
-            OVRA_INFO << "Forwarding an incoming call";
-            call->Deflect(uriOf(decision.target));
+        if (decision.kind != IncomingCallRules::Decision::Ring) {
+            m_Calls.keepDialog(SipCall::dialogOf(call));
+            const SmartPtr<Ovra::Sip::UriPtr> caller = SipCall::remoteOf(call);
+            const bool forwarded = decision.kind == IncomingCallRules::Decision::Forward;
+            if (forwarded) {
+                OVRA_INFO << "Forwarding an incoming call";
+                call->Deflect(uriOf(decision.target));
+            } else {
+                OVRA_INFO << "An incoming call refused busy";
+                call->Ignore();
+            }
+            const QString name = caller.isNull()                      ? QString()
+                                 : caller->DisplayName().Length() > 0 ? BTQS(caller->DisplayName())
+                                                                      : BTQS(caller->Username());
+            emit m_Calls.callTurnedAway(UTQS(caller, false), name, forwarded);
             return;
         }
         SipCall* taken = m_Calls.add(true);
-        taken->take(call);
+        taken->take(call, offer);
         taken->setConfirmationNeeded([this, taken] { return m_Calls.activeCallBesides(taken) != nullptr; });
         QObject::connect(taken, &SipCall::answerConfirmed, &m_Calls, [this, taken] {
             for (SipCall* other : m_Calls.calls())
@@ -79,6 +89,7 @@ SipCalls::SipCalls(const SmartPtr<Ovra::Sip::StackPtr>& stack, const QString& do
     : QObject(parent),
       m_Domain(domain),
       m_Audio(new MediaEngine::Audio::AudioEngine),
+      m_Video(new MediaEngine::Video::VideoEngine),
       m_Caller(new Ovra::Sip::Call::CallerPtr),
       m_Listener(new Listener(*this)) {
     if (!m_Caller->Initialize(stack)) OVRA_WARN << "No caller on the stack";
@@ -125,31 +136,68 @@ QString SipCalls::addressFor(const QString& typed) const {
     return QStringLiteral("sip:") + address + '@' + m_Domain;
 }
 
-SipCall* SipCalls::placeCall(const QString& typed) {
+SipCall* SipCalls::placeCall(const QString& typed, bool video) {
     const QString address = addressFor(typed);
     const SmartPtr<Ovra::Sip::UriPtr> remote = address.isEmpty() ? SmartPtr<Ovra::Sip::UriPtr>() : uriOf(address);
     if (remote.isNull()) {
         OVRA_WARN << "Not a callable address";
         return nullptr;
     }
-    return placeTo(remote);
+    return placeTo(remote, 0, Replacing(), video);
 }
 
-SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects) {
+SipCall* SipCalls::placeTo(const SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects, const Replacing& replacing,
+                           bool video) {
     SipCall* call = add(false);
     if (redirects) m_Redirects.insert(call, redirects);
+    if (!replacing.replaces.isEmpty() || !replacing.referredBy.isNull())
+        call->setReplacing(replacing.replaces, replacing.referredBy);
     const Services::CallSettingsHandler* settings = m_Settings ? m_Settings() : nullptr;
     call->place(SmartPtr<Ovra::Call::CallerPtr>(m_Caller.Raw()), remote,
-                IncomingCallRules::hidesNumber(settings));
+                IncomingCallRules::hidesNumber(settings), video);
     keepDialogOf(call);
     emit callAdded(call, false);
     return call;
 }
 
+SipCall* SipCalls::pickUp(const QString& caller, const QByteArray& replaces) {
+    const SmartPtr<Ovra::Sip::UriPtr> remote = uriOf(caller);
+    if (remote.isNull() || replaces.isEmpty()) return nullptr;
+    Replacing replacing;
+    replacing.replaces = replaces;
+    return placeTo(remote, 0, replacing);
+}
+
 void SipCalls::follow(SipCall* transferred, const SipCall::IncomingRefer& refer) {
     OVRA_INFO << "Transferred to " << refer->getTarget()->toMaskedString(true);
     m_Refers.append(refer);
-    new TransferFollower(refer, transferred, placeTo(refer->getTarget()), this);
+    Replacing replacing;
+    replacing.replaces = QByteArray(refer->getReplaces().Ptr(), static_cast<int>(refer->getReplaces().Length()));
+    // The transferor refers us; without its own Referred-By, the party
+    // whose call is transferred is the one.
+    replacing.referredBy = refer->getReferredBy();
+    if (replacing.referredBy.isNull() && !transferred->getRemoteUri().isNull())
+        replacing.referredBy = new Ovra::Sip::UriHeaderPtr(transferred->getRemoteUri());
+    new TransferFollower(refer, transferred, placeTo(refer->getTarget(), 0, replacing), this);
+}
+
+bool SipCalls::takeReplacement(const SipCall::OvraCall& call, const SmartPtr<Ovra::Sip::MessagePtr>& invite) {
+    SipCall* replaced = nullptr;
+    for (SipCall* ours : calls())
+        if (SipCall::offerReplaces(call, ours)) replaced = ours;
+    // Not one of ours: an ordinary offered call, judged by the rules.
+    if (!replaced) return false;
+    SipCall* taken = add(true);
+    taken->take(call);
+    if (!invite.isNull() && !invite->getReferredBy().isNull() && !invite->getReferredBy()->getUri().isNull())
+        taken->setReferredBy(BTQS(invite->getReferredBy()->getUri()->toString(false)));
+    OVRA_INFO << "An incoming call takes the place of call " << replaced->getCallId();
+    keepDialogOf(taken);
+    emit callAdded(taken, true);
+    // The user is in that call already: the new one is answered at once,
+    // and libovra ends the replaced one when it is up.
+    taken->acceptReplacement();
+    return true;
 }
 
 void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& target) {
@@ -166,6 +214,7 @@ void SipCalls::redirect(SipCall* redirected, const SmartPtr<Ovra::Sip::UriPtr>& 
 
 SipCall* SipCalls::add(bool incoming) {
     auto* call = new SipCall(m_NextId++, *m_Audio, m_Media);
+    call->useVideo(*m_Video);
     call->setIncoming(incoming);
     const MediaEngine::Call handle(call);
     m_Calls.append(handle);

@@ -15,7 +15,9 @@
 
 namespace Ovra {
 namespace Sip {
+class MessagePtr;
 class StackPtr;
+class UriHeaderPtr;
 class UriPtr;
 namespace Call {
 class CallerPtr;
@@ -34,6 +36,9 @@ namespace MediaEngine {
 namespace Audio {
 class AudioEngine;
 }
+namespace Video {
+class VideoEngine;
+}
 }  // namespace MediaEngine
 namespace Sessions {
 namespace Sip {
@@ -50,8 +55,12 @@ public:
 
     // A call to a SIP address ("sip:bob@example.org", "bob@example.org") or
     // to a number or user name of the user's domain; null when the text
-    // names no one. The call may end at once (see its errorText).
-    SipCall* placeCall(const QString& address);
+    // names no one. The call may end at once (see its errorText). A video
+    // call offers video beside the audio.
+    SipCall* placeCall(const QString& address, bool video = false);
+    // Takes a call that rings elsewhere: a call to caller that replaces the
+    // ringing dialog (the Replaces value); null when caller names no one.
+    SipCall* pickUp(const QString& caller, const QByteArray& replaces);
     QList<SipCall*> calls() const;
     // A running call other than call that is active (not on hold); null
     // when there is none.
@@ -60,6 +69,7 @@ public:
     // that ended.
     MediaEngine::Call handleOf(const SipCall* call) const;
     MediaEngine::Audio::AudioEngine& audioEngine() { return *m_Audio; }
+    MediaEngine::Video::VideoEngine& videoEngine() { return *m_Video; }
     // "sip:USER@DOMAIN" for what the user typed; empty when it names no one.
     QString addressFor(const QString& typed) const;
 
@@ -76,11 +86,25 @@ public:
 
 signals:
     void callAdded(Corlen::Sessions::Sip::SipCall* call, bool incoming);
+    // An offered call the user's settings answered without ringing: refused
+    // busy, or sent on (forwarded). address and name are the caller's.
+    void callTurnedAway(const QString& address, const QString& name, bool forwarded);
 
 private:
     class Listener;
     SipCall* add(bool incoming);
-    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0);
+    // What a call placed for a transfer carries: the dialog it replaces
+    // and who referred us.
+    struct Replacing {
+        QByteArray replaces;
+        Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriHeaderPtr> referredBy;
+    };
+    SipCall* placeTo(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& remote, int redirects = 0,
+                     const Replacing& replacing = Replacing(), bool video = false);
+    // An offered call that takes the place of one of ours (attended
+    // transfer, pick-up) is answered at once; false for any other call.
+    bool takeReplacement(const SipCall::OvraCall& call,
+                         const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::MessagePtr>& invite);
     // A call of ours transferred by the far end: a new call to the target.
     void follow(SipCall* transferred, const SipCall::IncomingRefer& refer);
     // A call of ours answered 3xx: a new call to the target, as far as
@@ -91,6 +115,7 @@ private:
 
     QString m_Domain;
     std::unique_ptr<MediaEngine::Audio::AudioEngine> m_Audio;
+    std::unique_ptr<MediaEngine::Video::VideoEngine> m_Video;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Call::CallerPtr> m_Caller;
     std::unique_ptr<Listener> m_Listener;
     SipCall::MediaSettings m_Media;

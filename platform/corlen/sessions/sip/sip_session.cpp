@@ -1,7 +1,9 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QStandardPaths>
 
 #include "ovra/core/log.h"
 #include "ovra/events/eventloop.h"
@@ -9,15 +11,26 @@
 #include "ovra/sip/uriheader.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/contacts/party_contact.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/media_handlers.h"
 #include "platform/corlen/presence/presence_data.h"
+#include "platform/corlen/sessions/sip/call_history_recorder.h"
+#include "platform/corlen/sessions/sip/utils/mwi_holder.h"
+#include "platform/corlen/sessions/sip/monitored_lines.h"
+#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sip_service/message_waiting_watch.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_chats.h"
+#include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/presence_publisher.h"
 #include "platform/corlen/sip_service/presence_watch.h"
 #include "platform/corlen/sip_service/registration_keeper.h"
 #include "platform/corlen/sip_service/stack_setup.h"
+#include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/sip")
 
@@ -79,6 +92,16 @@ void releaseLoop() {
     Ovra::Events::Shutdown();
 }
 
+// What a call to the contact dials: the field the action names, else the
+// contact's own address, else its first number (a directory's people come
+// with numbers only).
+QString callAddressOf(const Contacts::IContact& contact, Contacts::Properties::Key key) {
+    for (const QString& address : {contact.getProperty(key).toString(), contact.getCallUri(), contact.workPhone(),
+                                   contact.mobilePhone(), contact.homePhone()})
+        if (!address.trimmed().isEmpty()) return address;
+    return QString();
+}
+
 }  // namespace
 
 SipSession::SipSession(Account account, SipService::Timings timings, QObject* parent)
@@ -93,8 +116,11 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 SipSession::~SipSession() {
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -162,6 +188,7 @@ void SipSession::startStack(const QString& ip) {
     m_Calls->setSettingsSource([this]() -> const Services::CallSettingsHandler* {
         return m_Session ? m_Session->getCallSettingsHandler() : nullptr;
     });
+    startFileTransfers();
     OVRA_INFO << "Registering " << m_Account.user.addressOfRecord() << " at "
               << m_Account.server.host << ":" << static_cast<int>(options.serverPort);
     if (!m_Registration->start()) fail(SessionManagerBase::ConnectionFailed);
@@ -171,6 +198,7 @@ void SipSession::fail(Error error) {
     if (!m_Stack.isNull()) {
         delete m_Calls;
         m_Calls = nullptr;
+        dropFileTransfers();
         m_Registration.reset();
         m_Publisher.reset();
         m_Stack->Terminate();
@@ -197,6 +225,7 @@ void SipSession::onRegistered() {
         watch->stop();
         watch->start();
     }
+    if (m_Lines) m_Lines->restart();
     if (m_Reconnecting) {
         m_Reconnecting = false;
         emit reconnectingChanged(false);
@@ -229,13 +258,24 @@ void SipSession::attach(SessionManagerBase& session) {
         connect(comms, &Controllers::CommsSessionController::callRequested, this, &SipSession::onCallRequested);
     if (m_Calls) {
         connect(m_Calls, &SipCalls::callAdded, this, [this](SipCall* call, bool incoming) { present(call, incoming); });
+        // Read at each end: the program may open the history again.
+        new CallHistoryRecorder(*m_Calls, [this](const HistoryService::HistoryRecord& record) {
+            if (Databases::Comms* history = m_Session ? m_Session->getCommsDb() : nullptr) history->record(record);
+        }, m_Calls);
         // The Media page's devices are the system's, and its choice moves
         // the calls.
         MediaEngine::CallControllerBase* controller = session.getCallController();
         if (auto* audio = qobject_cast<MediaEngine::MediaHandlerAudio*>(
                 controller ? controller->GetMediaHandlerAudio() : nullptr))
             audio->useEngine(&m_Calls->audioEngine());
+        if (auto* video = qobject_cast<MediaEngine::MediaHandlerVideo*>(
+                controller ? controller->GetMediaHandlerVideo() : nullptr))
+            video->useEngine(&m_Calls->videoEngine());
     }
+    watchMessageWaiting();
+    // The row first: the chat's window and toast show the offer it holds.
+    if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
+    if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, this);
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -247,6 +287,9 @@ void SipSession::attach(SessionManagerBase& session) {
                 &SipSession::publishOwnPresence);
         publishOwnPresence();
     }
+    if (session.getBlfHolder() && !m_Account.monitoredUsers.isEmpty() && !m_Stack.isNull())
+        m_Lines.reset(new MonitoredLines(m_Stack, m_Timings, contacts.data(), session.getBlfHolder().data(),
+                                         m_Account.monitoredUsers));
     for (Contacts::IContact* contact : contacts->getContacts()) follow(*contact);
     // By signature: the source type is only declared.
     connect(contacts.data(),
@@ -255,6 +298,21 @@ void SipSession::attach(SessionManagerBase& session) {
     connect(contacts.data(),
             SIGNAL(contactRemoved(Corlen::Contacts::IContact&, const Corlen::Contacts::Sources::ISource*)),
             this, SLOT(onContactRemoved(Corlen::Contacts::IContact&)));
+}
+
+void SipSession::startFileTransfers() {
+    SipService::FileTransfers::Options options;
+    options.downloadFolder = m_Account.downloadFolder;
+    if (options.downloadFolder.isEmpty())
+        options.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(options.downloadFolder);
+    m_Files = new SipService::FileTransfers(m_Stack, options, this);
+    if (!m_Files->start()) OVRA_WARN << "No file transfers: no MSRP port";
+}
+
+void SipSession::dropFileTransfers() {
+    delete m_Files;
+    m_Files = nullptr;
 }
 
 void SipSession::publishOwnPresence() {
@@ -313,16 +371,56 @@ void SipSession::unwatch(Contacts::IContact& contact) {
     delete watch;
 }
 
+void SipSession::watchMessageWaiting() {
+    if (m_Account.messageSummaryAccount.isEmpty() || m_Stack.isNull() || m_MessageWaiting) return;
+    QPointer<SessionManagerBase> session(m_Session);
+    m_MessageWaiting.reset(new SipService::MessageWaitingWatch(
+        m_Stack, m_Timings.retryFirstMs, m_Timings.retryCapMs,
+        [session](const SipService::MessageWaitingWatch::Counts& counts) {
+            if (Utils::MwiHolder* holder = session ? session->getMwiHolder().data() : nullptr)
+                holder->report(counts.newVoice, counts.newVideo);
+        }));
+    if (!m_MessageWaiting->start()) OVRA_WARN << "The message summary subscription did not start";
+}
+
 void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
                                  Actions::Action::Id action) {
     if (!m_Calls || m_SigningOut) return;
     if (action != Actions::Action::Call && action != Actions::Action::VideoCall) return;
+    const bool video = action == Actions::Action::VideoCall;
     for (const Contacts::ContactPtr& contact : contacts) {
         if (!contact) continue;
-        QString address = contact->getProperty(key).toString();
-        if (address.isEmpty()) address = contact->getCallUri();
-        if (!m_Calls->placeCall(address)) OVRA_WARN << "Nothing to call for the contact";
+        // A dial string is used once, as the call action it was set for.
+        const bool dialled = contact->isDialStringUsed();
+        contact->setDialStringUsed(false);
+        if (dialled && m_Lines && m_Session) {
+            if (const std::optional<Contacts::BlfController::Pickup> pickup =
+                    m_Lines->pickupFor(contact->getDialString(), m_Session->getCallPickupCode())) {
+                OVRA_INFO << "Picking up a monitored line's call";
+                m_Calls->pickUp(pickup->caller, pickup->dialog);
+                continue;
+            }
+        }
+        const QString address = dialled ? contact->getDialString() : callAddressOf(*contact, key);
+        // Video for a contact already in a call adds or removes the call's video.
+        if (SipCall* running = video ? runningCallTo(address) : nullptr) {
+            if (!running->setVideo(!running->isVideo())) OVRA_INFO << "The call's video cannot change now";
+            continue;
+        }
+        if (!m_Calls->placeCall(address, video)) OVRA_WARN << "Nothing to call for the contact";
     }
+}
+
+SipCall* SipSession::runningCallTo(const QString& typed) const {
+    const QString address = m_Calls->addressFor(typed);
+    for (SipCall* call : m_Calls->calls()) {
+        const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call->getRemoteUri();
+        if (remote.isNull() || call->getCallState() == CallBasePtr::Ended) continue;
+        const Ovra::Bytes uri = remote->toString(false);
+        if (QString::fromUtf8(uri.Ptr(), static_cast<int>(uri.Length())).compare(address, Qt::CaseInsensitive) == 0)
+            return call;
+    }
+    return nullptr;
 }
 
 void SipSession::present(SipCall* call, bool incoming) {
@@ -333,7 +431,10 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setCall(call);
     communication->setCallActive(true);
     communication->setState(Controllers::CommunicationSession::Call);
+    // Video for the call: answering with it, adding and removing it.
+    communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
+    if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
     const QWeakPointer<CallBasePtr> handle = m_Calls->handleOf(call);
     if (controller) {
@@ -356,6 +457,26 @@ void SipSession::present(SipCall* call, bool incoming) {
             emit guardedController->confirmIncomingCall(strongOf(handle),
                                                         active ? m_Calls->handleOf(active) : MediaEngine::Call());
     });
+    // A number is a blind transfer; none hands the call to the party of the
+    // associated session's call (attended).
+    connect(communication, &Controllers::CommunicationSession::callTransferRequested, call,
+            [this, communication, call](const QString& number) {
+                if (number.isEmpty()) {
+                    auto* other = qobject_cast<Controllers::CommunicationSession*>(
+                        communication->getCallTransferAssociatedSession());
+                    call->transferTo(other ? qobject_cast<SipCall*>(other->getCall()) : nullptr);
+                } else {
+                    call->transfer(m_Calls ? m_Calls->addressFor(number) : number);
+                }
+            });
+    // The windows follow the call's video, and the far end's wish to add it.
+    connect(call, &CallBasePtr::videoStateChanged, communication,
+            [communication, call] { emit communication->videoStateChanged(call, call->getVideoState()); });
+    connect(call, &SipCall::videoRequested, communication,
+            [communication, handle] { emit communication->addVideoRequest(strongOf(handle)); });
+    // A video call without a camera (none, or busy) shows the peer only.
+    if (call->video() && controller)
+        connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
         if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
     });
@@ -376,18 +497,8 @@ void SipSession::present(SipCall* call, bool incoming) {
 // named as the call names the other party.
 Contacts::IContact* SipSession::partyOf(const SipCall& call) {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
-    const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> remote = call.getRemoteUri();
-    if (!contacts || remote.isNull()) return nullptr;
-    const Ovra::Bytes address = remote->toString(false);
-    const QString uri = QString::fromUtf8(address.Ptr(), static_cast<int>(address.Length()));
-    for (Contacts::IContact* contact : contacts->getContacts())
-        if (contact->getCallUri().compare(uri, Qt::CaseInsensitive) == 0) return contact;
-    Contacts::ContactPtr party = contacts->getContactByAddress(uri, true, 0);
-    if (party && party->isTemporary()) {
-        if (party->getDisplayName().isEmpty()) party->setDisplayName(call.getCallerName());
-        party->setCallUri(uri);
-    }
-    return party.data();
+    if (!contacts) return nullptr;
+    return Contacts::partyContact(*contacts, UTQS(call.getRemoteUri(), false), call.getCallerName());
 }
 
 void SipSession::signOut() {
@@ -395,12 +506,15 @@ void SipSession::signOut() {
     m_SigningOut = true;
     if (m_Calls)
         for (SipCall* call : m_Calls->calls()) call->close();
+    if (m_Files) m_Files->hangUpAll();
     if (m_Stack.isNull() || m_Closed) {
         QTimer::singleShot(0, this, &SipSession::finishSignOut);
         return;
     }
     m_SignOutDeadline.start(m_Timings.signOutWaitMs);
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
+    if (m_MessageWaiting) m_MessageWaiting->stop();
+    if (m_Lines) m_Lines->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -418,6 +532,7 @@ void SipSession::finishSignOut() {
     m_SignOutDeadline.stop();
     delete m_Calls;
     m_Calls = nullptr;
+    dropFileTransfers();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
     m_Closed = true;
     m_SubSession->setState(SubSession::Disconnected);
@@ -434,6 +549,8 @@ void SipSession::releaseLibrary() {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
     qDeleteAll(m_Watches);
     m_Watches.clear();
+    m_MessageWaiting.reset();
+    m_Lines.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -32,6 +33,8 @@ namespace Presence {
 class PresenceData;
 }
 namespace SipService {
+class MessageWaitingWatch;
+class FileTransfers;
 class PresencePublisher;
 class PresenceWatch;
 class RegistrationKeeper;
@@ -39,7 +42,9 @@ class RegistrationKeeper;
 namespace Sessions {
 namespace Sip {
 
+class MonitoredLines;
 class SipCalls;
+class SipChats;
 
 // The session's connection to a SIP server: it registers the user, keeps the
 // registration, publishes the user's presence and follows the presence of
@@ -54,6 +59,12 @@ public:
         QString password;
         unsigned short localFirstPort = 5070;  // where the search for our port starts
         SipCall::MediaSettings media;
+        // The voice mail box whose message summary is followed; none: no
+        // voice mail to follow.
+        QString messageSummaryAccount;
+        // Where received files go; empty: the system's download folder.
+        QString downloadFolder;
+        QStringList monitoredUsers;  // the team-telephony lines the user watches
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -72,6 +83,8 @@ public:
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
+    // Files to and from SIP addresses; null before the stack started.
+    Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
     // Control face: the name lookup (the system's resolver by default).
     static void setResolver(Resolver resolver);
@@ -99,6 +112,10 @@ private:
     void onRefused(int status);
     void onLost();
     void publishOwnPresence();
+    // Follows the voice mail box's counts into the session's holder.
+    void watchMessageWaiting();
+    void startFileTransfers();
+    void dropFileTransfers();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -112,6 +129,8 @@ private:
     // it runs.
     void present(SipCall* call, bool incoming);
     Corlen::Contacts::IContact* partyOf(const SipCall& call);
+    // The running call to the address typed; null when there is none.
+    SipCall* runningCallTo(const QString& typed) const;
 
     Account m_Account;
     Corlen::SipService::Timings m_Timings;
@@ -119,9 +138,13 @@ private:
     std::unique_ptr<Corlen::SipService::RegistrationKeeper> m_Registration;
     std::unique_ptr<Corlen::SipService::PresencePublisher> m_Publisher;
     QHash<Corlen::Contacts::IContact*, Corlen::SipService::PresenceWatch*> m_Watches;
+    std::unique_ptr<Corlen::SipService::MessageWaitingWatch> m_MessageWaiting;
     QPointer<Corlen::Presence::PresenceData> m_OwnPresence;
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     SipCalls* m_Calls = nullptr;  // a child
+    Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
+    SipChats* m_Chats = nullptr;                           // a child
+    std::unique_ptr<MonitoredLines> m_Lines;
     // The registration's state as the session's SIP sub-session shows it.
     Corlen::Sessions::SubSession* m_SubSession;  // a child
     QTimer m_SignOutDeadline;

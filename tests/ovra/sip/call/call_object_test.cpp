@@ -598,4 +598,39 @@ TEST_F(CallObject, TheirKeyIsTheFirstInlineKeyOfTheSuite) {
     EXPECT_TRUE(call->getTheirKeyForSRTP(Ovra::Sdp::Helpers::AVMedia(described, Types::AV_Video, 0)).isEmpty());
 }
 
+// Records the tones the call hears by INFO.
+class HeardTones : public Ovra::Events::Object {
+public:
+    void tone(SmartPtr<Ovra::Call::CallPtr>, int number) { tones.push_back(number); }
+    std::vector<int> tones;
+};
+
+// An INFO with an application/dtmf-relay body is a tone of the peer's; one
+// naming no tone, or one reaching a call already closed, is none.
+TEST_F(CallObject, InfoTonesOfThePeerAreHeard) {
+    incoming();
+    HeardTones heardTones;
+    Ovra::Events::Connect(call->sigDtmfInfoReceived, &heardTones, &HeardTones::tone);
+    const auto info = [&](const char* type, const char* body) {
+        SmartPtr<Ovra::Sip::RequestPtr> request(new Ovra::Sip::RequestPtr);
+        request->setMethod(Bytes("INFO"));
+        Ovra::Sip::ParamHeader contentType;
+        contentType.setValue(Bytes(type));
+        request->setContentType(contentType);
+        request->setBody(Bytes(body));
+        part.call->sigInfoReceived(partRef(), request, Ovra::Events::CallDirect);
+    };
+    // Heard first, were it heard at all: the reports keep their order.
+    call->m_State = Ovra::Call::Closed;
+    info("application/dtmf-relay", "Signal=3\r\n");
+    call->m_State = Ovra::Call::Active;
+    info("application/dtmf-relay", "Signal=7\r\nDuration=160\r\n");
+    info("Application/DTMF-Relay", "Signal=#\r\n");
+    info("application/dtmf-relay", "Duration=160\r\n");
+    info("text/plain", "Signal=1\r\n");
+    EXPECT_TRUE(::TestSupport::spinUntil([&] { return heardTones.tones.size() >= 2; }, 2000));
+    EXPECT_EQ(heardTones.tones, std::vector<int>({7, 11}));
+    EXPECT_TRUE(log.contains("A DTMF INFO without a tone"));
+}
+
 }  // namespace

@@ -5,4 +5,5 @@ pondrel_add_gtest(ovra_sip_call_tests SOURCES
   call/call_sdp_test_util.cpp
   sip/call/caller_test.cpp
   sip/call/call_object_test.cpp
+  sip/call/dtmf_relay_test.cpp
   LIBS ovra_test_support)

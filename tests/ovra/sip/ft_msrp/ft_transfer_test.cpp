@@ -313,10 +313,11 @@ TEST_F(FtIncoming, AcceptOpensAndDataProgressAndCompletionFollow) {
     EXPECT_EQ(t->getState(), IncomingTransferPtr::Open);
     EXPECT_TRUE(log.contains("IncomingTransfer state 2 to 5"));
 
+    // The whole file, in two pieces.
+    o.descriptor->size = 5;
     SmartPtr<IncomingMessage> m = arrive();
-    const int64_t big = int64_t(INT32_MAX) + 1;
     m->sigDataReceived(1, Bytes("abc"), Ovra::Events::CallDirect);
-    m->sigDataReceived(big, Bytes("de"), Ovra::Events::CallDirect);
+    m->sigDataReceived(4, Bytes("de"), Ovra::Events::CallDirect);
     m->sigProgress(m, 50, Ovra::Events::CallDirect);
     m->sigProgress(m, 100, Ovra::Events::CallDirect);
     m->sigSuccess(m, Ovra::Events::CallDirect);
@@ -328,7 +329,8 @@ TEST_F(FtIncoming, AcceptOpensAndDataProgressAndCompletionFollow) {
     ASSERT_EQ(heard.pieces.size(), 2u);
     EXPECT_EQ(heard.pieces[0].position, 1);
     EXPECT_EQ(heard.pieces[0].data, "abc");
-    EXPECT_EQ(heard.pieces[1].position, big);
+    EXPECT_EQ(heard.pieces[1].position, 4);
+    EXPECT_EQ(heard.pieces[1].data, "de");
     EXPECT_EQ(heard.percents, (std::vector<int>{50, 100}));
     EXPECT_EQ(heard.nonZeroProgressValues, 0);
     // Completed stays open: the end of the session afterwards is a failure.
@@ -339,6 +341,17 @@ TEST_F(FtIncoming, AcceptOpensAndDataProgressAndCompletionFollow) {
     EXPECT_EQ(heard.count("failed"), 1);
     EXPECT_EQ(heard.errors, (std::vector<int>{0}));
     EXPECT_EQ(t->getState(), IncomingTransferPtr::Closed);
+}
+
+TEST_F(FtIncoming, APiecePastTwoGibGoesOnAtItsPlace) {
+    open();
+    SmartPtr<IncomingMessage> m = arrive();
+    const int64_t big = int64_t(INT32_MAX) + 1;
+    m->sigDataReceived(big, Bytes("de"), Ovra::Events::CallDirect);
+    spinFor(20);
+    ASSERT_EQ(heard.pieces.size(), 1u);
+    EXPECT_EQ(heard.pieces[0].position, big);
+    EXPECT_EQ(heard.pieces[0].data, "de");
 }
 
 TEST_F(FtIncoming, OnlyTheFirstMessageInOpenIsFollowed) {
@@ -435,6 +448,79 @@ TEST_F(FtIncoming, AbortEndsIdleAndTheFollowingCloseIsSilent) {
     }
     spinFor(20);
     EXPECT_TRUE(heard.events.empty());
+}
+
+// A 30-byte file whose chunks arrive in various orders: it completes only
+// with every byte in, a piece over bytes already held must repeat them, and
+// nothing past the size goes on to the application.
+TEST_F(FtIncoming, TheFileCompletesOnlyWithEveryByteInAgreement) {
+    const std::string file = "abcdefghijklmnopqrstuvwxyz0123";
+    struct Piece {
+        int64_t first;
+        std::string bytes;
+    };
+    auto of = [&](int64_t first, int64_t last) {
+        return Piece{first, file.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1))};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        bool completed;
+        std::string delivered;  // the bytes handed on, in order
+    };
+    const Case cases[] = {
+        {"in order", {of(1, 10), of(11, 20), of(21, 30)}, true, file},
+        {"out of order", {of(21, 30), of(1, 10), of(11, 20)}, true,
+         file.substr(20) + file.substr(0, 20)},
+        {"a gap of 10 bytes", {of(1, 10), of(21, 30)}, false, file.substr(0, 10) + file.substr(20)},
+        {"an overlap carrying other bytes", {of(1, 20), {11, "XXXXXXXXXX" + file.substr(20)}}, false,
+         file.substr(0, 20)},
+        {"only the last 10 bytes", {of(21, 30)}, false, file.substr(20)},
+        {"a short final chunk", {of(1, 10), of(11, 25)}, false, file.substr(0, 25)},
+        {"bytes past the size", {of(1, 10), of(11, 20), {21, file.substr(20) + "extra"}}, false,
+         file.substr(0, 20)},
+        {"the same chunk twice", {of(1, 10), of(1, 10), of(11, 20), of(21, 30)}, true, file},
+        {"the same chunk twice at the end", {of(1, 10), of(11, 20), of(11, 20)}, false,
+         file.substr(0, 20)},
+        {"a resend spanning held pieces", {of(1, 10), of(21, 30), of(1, 30)}, true,
+         file.substr(0, 10) + file.substr(20) + file.substr(10, 10)},
+        {"nothing", {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer offered("application/octet-stream");
+        offered.descriptor->size = static_cast<int64_t>(file.size());
+        offer(offered);
+        ASSERT_TRUE(spinUntil([&] { return heard.transfers.size() >= 2; }, 1000));
+        SmartPtr<IncomingTransferPtr> transfer(static_cast<IncomingTransferPtr*>(heard.transfers.back().Raw()));
+        FtTest::TransferHeard outcome;
+        outcome.watch(*transfer.Raw());
+        transfer->Accept();
+        offered.part->sigOpened(offered.part, Ovra::Events::CallDirect);
+        SmartPtr<IncomingMessage> m(new IncomingMessage);
+        offered.part->sigIncomingMessage(offered.part, m, Ovra::Events::CallDirect);
+        for (const Piece& piece : c.pieces)
+            m->sigDataReceived(piece.first, Bytes(piece.bytes.data(), static_cast<int>(piece.bytes.size())),
+                               Ovra::Events::CallDirect);
+        m->sigSuccess(m, Ovra::Events::CallDirect);
+        spinFor(20);
+
+        std::string delivered;
+        for (const FtTest::TransferHeard::Piece& piece : outcome.pieces) {
+            EXPECT_LE(piece.position + static_cast<int64_t>(piece.data.Length()) - 1,
+                      static_cast<int64_t>(file.size()));
+            EXPECT_EQ(file.substr(static_cast<size_t>(piece.position - 1), piece.data.Length()),
+                      std::string(piece.data.Ptr(), piece.data.Length()));
+            delivered += std::string(piece.data.Ptr(), piece.data.Length());
+        }
+        EXPECT_EQ(c.delivered, delivered);
+        EXPECT_EQ(outcome.events, (std::vector<std::string>{"opened", c.completed ? "completed" : "failed"}));
+        // A failed file closes its media line; the close is not heard again.
+        EXPECT_EQ(transfer->getState(),
+                  c.completed ? IncomingTransferPtr::Open : IncomingTransferPtr::Closed);
+        heard.transfers.pop_back();
+        transfer->Abort();
+    }
 }
 
 }  // namespace

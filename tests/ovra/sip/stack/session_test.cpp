@@ -942,4 +942,43 @@ TEST_F(Session, AnUnknownSubscriptionEndsTheReports) {
     EXPECT_FALSE(refer->Notify(200, Bytes("OK")));
 }
 
+// An attended transfer: the Refer-To URI's Replaces header (escaped, as
+// RFC 3891 writes it) and the REFER's Referred-By reach the follower apart
+// from the target, which addresses only the transfer target.
+TEST_F(Session, AReferWithReplacesHandsTheDialogToReplaceAndTheReferrer) {
+    activeIncoming();
+    ReferFollower follower(*session.Raw());
+    EXPECT_EQ("202 Accepted",
+              reasonLine(request("REFER", 2,
+                                 "Refer-To: <sip:carol@example.test;method=INVITE?Replaces=abc%40host%3Bto-tag%3D1"
+                                 "%3Bfrom-tag%3D2>\r\nReferred-By: <sip:alice@example.test>\r\n")));
+    ASSERT_EQ(1u, follower.refers.size());
+    const SmartPtr<IncomingReferPtr> refer = follower.refers.front();
+    EXPECT_EQ("sip:carol@example.test", str(refer->getTarget()->toString(false)));
+    EXPECT_EQ("abc@host;to-tag=1;from-tag=2", str(refer->getReplaces()));
+    ASSERT_FALSE(refer->getReferredBy().isNull());
+    EXPECT_EQ("sip:alice@example.test", str(refer->getReferredBy()->getUri()->toString(false)));
+    EXPECT_FALSE(refer->isWithoutSubscription());
+}
+
+// RFC 4488: a REFER with "Refer-Sub: false" gets a 202 that says so and no
+// NOTIFY at all; the follower's reports only end the transfer.
+TEST_F(Session, AReferWithoutSubscriptionIsNeverNotified) {
+    activeIncoming();
+    ReferFollower follower(*session.Raw());
+    const unsigned int before = session->m_LocalCSeq;
+    const std::string accepted = request("REFER", 2, "Refer-To: <sip:carol@example.test>\r\nRefer-Sub: false\r\n");
+    EXPECT_EQ("202 Accepted", reasonLine(accepted)) << accepted;
+    EXPECT_EQ("false", headerOf(accepted, "Refer-Sub")) << accepted;
+    ASSERT_EQ(1u, follower.refers.size());
+    const SmartPtr<IncomingReferPtr> refer = follower.refers.front();
+    EXPECT_TRUE(refer->isWithoutSubscription());
+    EXPECT_TRUE(refer->Notify(180, Bytes("Ringing")));
+    EXPECT_FALSE(refer->isTerminated());
+    EXPECT_TRUE(refer->Notify(200, Bytes("OK")));
+    EXPECT_TRUE(refer->isTerminated());
+    EXPECT_TRUE(nextRequest(300).empty()) << "no NOTIFY without a subscription";
+    EXPECT_EQ(before, session->m_LocalCSeq);
+}
+
 }  // namespace

@@ -598,6 +598,30 @@ TEST_F(CallHelperTest, TheTransferFailureBoxGoesWithItsCall) {
     EXPECT_TRUE(TestSupport::spinUntil([&] { return openBoxes() == 0; }));
 }
 
+// A call that ends with the core's error text (a failed set-up) shows it in
+// a "Call Failed" box; one that ends without shows nothing.
+TEST_F(CallHelperTest, ACallEndingWithAnErrorShowsItsText) {
+    make();
+    const struct {
+        const char* error;
+        int boxes;
+    } cases[] = {{"", 0}, {"Not Found (404)", 1}, {"Busy Here (486)", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const int before = m_Boxes.count();
+        CommunicationSession* s = incoming();
+        s->getCall()->setErrorText(QString::fromUtf8(c.error));
+        s->getCall()->announceClosed();
+        QCoreApplication::processEvents();
+        TestSupport::spinUntil([&] { return m_Boxes.count() > before; }, c.boxes ? 5000 : 0);
+        ASSERT_EQ(m_Boxes.count(), before + c.boxes);
+        if (!c.boxes) continue;
+        EXPECT_EQ(m_Boxes.last().title, QStringLiteral("Call Failed"));
+        EXPECT_EQ(m_Boxes.last().text, QString::fromUtf8(c.error));
+        EXPECT_EQ(m_Boxes.last().icon, QStyle::SP_MessageBoxWarning);
+    }
+}
+
 TEST_F(CallHelperTest, InTheApplianceAnAudioDeviceErrorIsHandedOnInsteadOfShown) {
     m_Session.setConferenceRoomMode(true);
     make();

@@ -13,6 +13,7 @@
 
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_activation.h"
 #include "ui/pc/libqml/components/contactcard.h"
@@ -22,14 +23,7 @@ namespace PondrelTest {
 
 // The contact card shown, once there is one; or null.
 inline QML::ContactCard* waitForShownCard() {
-    QML::ContactCard* card = nullptr;
-    TestSupport::spinUntil([&] {
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            auto* shown = qobject_cast<QML::ContactCard*>(window);
-            if (shown && shown->isVisible()) card = shown;
-        }
-        return card != nullptr;
-    });
+    QML::ContactCard* card = waitForShownWindow<QML::ContactCard>();
     EXPECT_TRUE(card && QTest::qWaitForWindowExposed(card));
     return card;
 }

@@ -4,11 +4,14 @@
 // each on its standard output ("ok COMMAND" or "error COMMAND: WHY").
 //   pondrel_peer_program ADDRESS USER PASSWORD CA_FILE ARTIFACTS_DIR
 // Commands: "availability NAME" (the tray's availability entry of that
-// name); "toast TEXT" (waits for a chat toast showing the text, saves
-// xmpp_peer_USER_toast.png and clicks it); "shows TEXT" (waits for a
-// communication window showing the text and saves xmpp_peer_USER_chat.png); "type TEXT" (types into
-// that window's message field); "send" (Return there); "quit" (signs out
-// and ends).
+// name); "call ADDRESS" (a call to the SIP address, as a call action places
+// it); "hangup" (ends every call); "ringing" (waits until a call rings
+// here); "decline" (turns the ringing calls down); "toast TEXT" (waits for
+// a chat toast showing the text, saves xmpp_peer_USER_toast.png and clicks
+// it); "shows TEXT" (waits for a communication window showing the text and
+// saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
+// message field); "send" (Return there); "quit" (signs out and ends).
+// An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +28,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/login_typing.h"
@@ -111,6 +119,48 @@ QQuickItem* messageInput(QQuickWindow** window) {
     return nullptr;
 }
 
+Corlen::Sessions::Sip::SipCalls* sipCalls(Application& app) {
+    Corlen::Sessions::Sip::SipSession* sip = app.getClient()->sipSession();
+    return sip ? sip->calls() : nullptr;
+}
+
+QString placeCall(Application& app, const QString& address) {
+    Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app);
+    if (!calls) return QStringLiteral("no SIP service");
+    // No sound card on the suite's display: a tone and a recorder.
+    calls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    return calls->placeCall(address) ? QString() : QStringLiteral("nothing to call");
+}
+
+// Each call of the SIP service in that state, or each call when any.
+QList<Corlen::Sessions::Sip::SipCall*> callsIn(Application& app, int state = -1) {
+    QList<Corlen::Sessions::Sip::SipCall*> found;
+    if (Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app))
+        for (Corlen::Sessions::Sip::SipCall* call : calls->calls())
+            if (state < 0 || call->getCallState() == state) found << call;
+    return found;
+}
+
+QString hangUp(Application& app) {
+    for (Corlen::Sessions::Sip::SipCall* call : callsIn(app)) call->close();
+    return TestSupport::spinUntil([&] { return callsIn(app).isEmpty(); }, 10000) ? QString()
+                                                                                : QStringLiteral("a call goes on");
+}
+
+QString waitForRinging(Application& app) {
+    return TestSupport::spinUntil([&] { return !callsIn(app, Corlen::MediaEngine::CallBasePtr::Incoming).isEmpty(); },
+                                  15000)
+               ? QString()
+               : QStringLiteral("no call rings");
+}
+
+QString decline(Application& app) {
+    const QList<Corlen::Sessions::Sip::SipCall*> ringing = callsIn(app, Corlen::MediaEngine::CallBasePtr::Incoming);
+    if (ringing.isEmpty()) return QStringLiteral("no call rings");
+    for (Corlen::Sessions::Sip::SipCall* call : ringing) call->decline();
+    return QString();
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -130,7 +180,7 @@ int main(int argc, char** argv) {
     PondrelTest::ProgramEnvironment environment;
     PondrelTest::ApplicationHolder holder;
     Application& app = *holder;
-    if (!trust(QString::fromLocal8Bit(argv[4]))) {
+    if (argc > 4 && argv[4][0] != '\0' && !trust(QString::fromLocal8Bit(argv[4]))) {
         say(QStringLiteral("error start: the CA file does not load"));
         return 1;
     }
@@ -190,6 +240,10 @@ int main(int argc, char** argv) {
                         ? QString()
                         : QStringLiteral("the message stays in the field");
          }},
+        {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
+        {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
+        {QStringLiteral("ringing"), [&](const QString&) { return waitForRinging(app); }},
+        {QStringLiteral("decline"), [&](const QString&) { return decline(app); }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,11 +40,32 @@ protected:
     }
 
     // The program started and signed in as that account of the kamailio
-    // through the login window, its main window open.
-    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr) {
+    // through the login window, its main window open; styled, drawn with
+    // the program's style.
+    void signIn(const Interop::OwnKamailio& kamailio, size_t account, const char* loginShot = nullptr,
+                bool styled = false) {
+        signInAt(kamailio, "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort), account, loginShot,
+                 styled);
+    }
+    // The same through another address the user types (a device-management
+    // document's, say).
+    void signInAt(const Interop::OwnKamailio& kamailio, const std::string& address, size_t account,
+                  const char* loginShot = nullptr, bool styled = false) {
         ASSERT_TRUE(kamailio.state.loaded);
+        const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
+        ASSERT_NO_FATAL_FAILURE(
+            signInAs(address, user, kamailio.state.users.at(account).second, loginShot, styled));
+        ASSERT_NE(app().getMainWindow(), nullptr) << kamailio.state.logTail();
+    }
+    // The same with the server's address, the user and the password as a
+    // user types them.
+    void signInAs(const std::string& address, const std::string& user, const std::string& password,
+                  const char* loginShot = nullptr, bool styled = false) {
         ASSERT_NE(ports.first(), 0);
-        ASSERT_TRUE(start());
+        // A case may have started the program already, to serve a document.
+        if (!m_App) {
+            ASSERT_TRUE(styled ? startWithStyle() : start());
+        }
         Corlen::SipService::Timings timings;
         timings.t1Ms = 50;
         app().getClient()->setSipTimings(timings);
@@ -53,20 +75,18 @@ protected:
         ASSERT_TRUE(login);
         login->showLoginDialog(false, false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
-        const std::string user = kamailio.state.users.at(account).first + "@" + kamailio.state.domain;
         type(findItem(login->rootObject(), "teqaAddressField"), address);
         QQuickItem* username = findItem(login->rootObject(), "usernameBox");
         ASSERT_TRUE(username);
         type(username->property("input").value<QQuickItem*>(), user);
-        type(findItem(login->rootObject(), "passwordField"), kamailio.state.users.at(account).second);
+        type(findItem(login->rootObject(), "passwordField"), password);
         EXPECT_EQ(login->getTeqaAddress().toStdString(), address);
         EXPECT_EQ(login->getUsername().toStdString(), user);
         if (loginShot) save(login, loginShot);
         QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
 
         ASSERT_TRUE(TestSupport::spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
-            << kamailio.state.logTail();
+            << app().getClient()->signinErrorText().toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
         ASSERT_NE(app().getClient()->sipSession(), nullptr);
     }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPair>
 #include <QString>
 #include <QTranslator>
+
+#include <functional>
+
+#include "tests/support/event_loop_runner.h"
 
 namespace PondrelTest {
 
@@ -23,5 +28,17 @@ public:
 private:
     QHash<QPair<QString, QString>, QString> m_Table;
 };
+
+// The user picks another language: a translator (of a text no one shows)
+// comes, the case spins until announced() holds, and it goes again. False
+// when the change never arrives.
+inline bool switchLanguageUntil(const std::function<bool()>& announced) {
+    TableTranslator translator;
+    translator.add("PondrelTest", "unused", QStringLiteral("unused"));
+    QCoreApplication::installTranslator(&translator);
+    const bool arrived = TestSupport::spinUntil(announced);
+    QCoreApplication::removeTranslator(&translator);
+    return arrived;
+}
 
 }  // namespace PondrelTest

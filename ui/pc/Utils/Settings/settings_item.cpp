@@ -91,7 +91,10 @@ void SettingsItem::setReadOnly(bool readOnly) {
 }
 
 void SettingsItem::setValue(QString value) {
-    if (m_Provider && m_Provider->setText(*this, value)) emit valueChanged(getValue(false));
+    if (!m_Provider || !m_Provider->setText(*this, value)) return;
+    const QString shown = getValue(false);
+    emit valueChanged(shown);
+    emit valueEdited(shown);
 }
 
 void SettingsItem::setOn(bool on) {

@@ -94,6 +94,10 @@ signals:
     void descriptionChanged(QString description);
     void errorTextChanged(QString errorText);
     void valueChanged(QString value);
+    // The value was set (by the user, or the page's provider): unlike
+    // valueChanged, never for a mere re-announcement such as a language
+    // change. What sends a value on listens to this one.
+    void valueEdited(QString value);
     void onChanged(bool on);
     void valuesChanged(QStringList values);
     void childItemsChanged();

@@ -20,6 +20,7 @@
 #include "ui/pc/Utils/Settings/settings_item.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/language_change.h"
+#include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/i18n.h"
 
 static void addLanguages() {
@@ -336,6 +337,20 @@ TEST_F(PasswordChangeTest, ChecksMarkTheEditedFieldAndOnlyAPassingOneSends) {
     m_Current->setValue(QStringLiteral("bad"));
     EXPECT_EQ(m_Verify->getErrorText(), QStringLiteral("New passwords don't match"));
     EXPECT_FALSE(m_Log.contains("n1"));
+}
+
+// The typed passwords are shown again in the new language: the change is
+// not sent again, and no field is marked wrong.
+TEST_F(PasswordChangeTest, ALanguageChangeNeitherSendsNorChecksAgain) {
+    type(QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1"));
+    ASSERT_EQ(m_Session->passwordChangeRequestCount(), 1);
+    m_Session->answerPasswordChange(true);
+    // The stored password is the new one now; the fields still hold the old.
+    QSignalSpy announced(m_Current, &SettingsItem::valueChanged);
+    ASSERT_TRUE(PondrelTest::switchLanguageUntil([&] { return announced.count() > 0; }));
+    EXPECT_EQ(m_Session->passwordChangeRequestCount(), 1);
+    EXPECT_EQ(m_Current->getErrorText(), QString());
+    EXPECT_FALSE(m_Update->isWaiting());
 }
 
 TEST_F(PasswordChangeTest, TheResultEndsTheWaitAndSwitchingOffClearsEverything) {

@@ -2,6 +2,7 @@
 // handler: the tree, what a change sends, what a reply applies, when the
 // rules are asked for, and the number field's validator.
 #include <QRegExpValidator>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/table_translator.h"
 #include "ui/pc/Utils/Settings/PageContentProviders/services/services_page_handler.h"
 #include "ui/pc/Utils/Settings/settings_item.h"
 
@@ -167,6 +169,20 @@ TEST_F(PresenceRulesSectionTest, ChangesSendTheRuleSetOnlyWhenTheyChangeSomethin
             EXPECT_TRUE(log.contains(each.logged));
         }
     }
+}
+
+// A rule the user set to no rules keeps its forwarding number in the field;
+// the language change shows the field again and sends no rule back.
+TEST_F(PresenceRulesSectionTest, ALanguageChangeSendsNoRules) {
+    buildAndReceive();
+    item(Id::PresenceRuleAvailableNoRules)->setOn(true);
+    ASSERT_EQ(rules->sentRules().size(), 1);
+    rules->setTransactionState(4);
+    ASSERT_FALSE(column->isWaiting());
+    QSignalSpy announced(item(Id::PresenceRuleAvailableForwardToSetNumber), &SettingsItem::valueChanged);
+    ASSERT_TRUE(PondrelTest::switchLanguageUntil([&] { return announced.count() > 0; }));
+    EXPECT_EQ(rules->sentRules().size(), 1) << rules->sentRules().join(" | ").toStdString();
+    EXPECT_FALSE(column->isWaiting());
 }
 
 TEST_F(PresenceRulesSectionTest, ChangesBeforeTheFirstReplyAreNotSent) {

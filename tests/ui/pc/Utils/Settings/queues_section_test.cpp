@@ -3,6 +3,7 @@
 // answer.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -204,6 +205,17 @@ TEST_F(QueuesSectionTest, ALanguageChangeTranslatesTheStatesAndKeepsTheChoice) {
     QCoreApplication::removeTranslator(&translator);
     ASSERT_TRUE(translated);
     EXPECT_EQ(description, QStringLiteral("Bereit für Anrufe."));
+}
+
+// The states and the queues' choices are shown again in the new language;
+// nothing goes back to the service.
+TEST_F(QueuesSectionTest, ALanguageChangeUploadsNothing) {
+    buildAndAnswer();
+    const int before = agent.uploads().size();
+    QSignalSpy announced(item(Id::QueuesStates), &SettingsItem::valueChanged);
+    QSignalSpy queueAnnounced(rows().at(0)->childItems().at(1), &SettingsItem::valueChanged);
+    ASSERT_TRUE(PondrelTest::switchLanguageUntil([&] { return announced.count() > 0 && queueAnnounced.count() > 0; }));
+    EXPECT_EQ(agent.uploads().size(), before) << agent.uploads().join(", ").toStdString();
 }
 
 TEST_F(QueuesSectionTest, EachChangeUploadsOnceAndRepeatsSendNothing) {

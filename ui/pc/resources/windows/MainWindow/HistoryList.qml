@@ -151,6 +151,8 @@ ListView {
             Text {
                 objectName: "historyTitle"
                 width: parent.width
+                // Names come from the network: never markup.
+                textFormat: Text.PlainText
                 text: row.title
                 elide: Text.ElideRight
                 font.family: vorqStyle.fontFamily
@@ -177,6 +179,7 @@ ListView {
                 objectName: "historyAddress"
                 width: parent.width
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 text: {
                     var line = model.display !== undefined ? model.display : ""
                     if (!row.isVoiceMail || !row.entry) return line

@@ -141,7 +141,7 @@ SettingsItem* GeneralPageHandler::passwordChangeItem(QObject* parent) {
 SettingsItem* GeneralPageHandler::passwordField(SettingsItemTextId::Value id, SettingsItem* parent) {
     auto* field = new SettingsItem(SettingsItemType::PasswordInputField, this, id, parent);
     parent->addChildItem(field);
-    PONDREL_CONNECT_CHECK(4, connect(field, SIGNAL(valueChanged(QString)), this,
+    PONDREL_CONNECT_CHECK(4, connect(field, SIGNAL(valueEdited(QString)), this,
                                      SLOT(checkAndUpdatePassword())));
     return field;
 }

@@ -288,7 +288,7 @@ QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessi
                 number->setValue(record->param());
                 number->setValidatorRegExp(QRegExp(QLatin1String(kForwardNumberPattern), Qt::CaseSensitive,
                                                    QRegExp::RegExp));
-                PONDREL_CONNECT_CHECK(4, connect(number, SIGNAL(valueChanged(QString)), this,
+                PONDREL_CONNECT_CHECK(4, connect(number, SIGNAL(valueEdited(QString)), this,
                                                  SLOT(presenceRuleChanged())));
                 choice->addChildItem(number);
                 m_RuleItems.insert(row->number, number);
@@ -430,7 +430,7 @@ void ServicesPageHandler::addCallCenterAgentItems() {
         }
         auto* states = new SettingsItem(SettingsItemType::DropDown, this, Id::QueuesStates, column);
         column->addChildItem(states);
-        PONDREL_CONNECT_CHECK(3, connect(states, SIGNAL(valueChanged(QString)), this, SLOT(queuesStateChanged())));
+        PONDREL_CONNECT_CHECK(3, connect(states, SIGNAL(valueEdited(QString)), this, SLOT(queuesStateChanged())));
         auto* status = new SettingsItem(SettingsItemType::Label, this, Id::QueuesStatusText, column);
         column->addChildItem(status);
         PONDREL_CONNECT_CHECK(4, connect(this, SIGNAL(queuesStatusChanged(QString)), status,
@@ -451,7 +451,7 @@ void ServicesPageHandler::addCallCenterAgentItems() {
             availability->setWidthRatio(0.3);
             availability->setProperty(kQueueProperty, held);
             availability->setEnabled(queue->getIsLogOffAllowed());
-            PONDREL_CONNECT_CHECK(3, connect(availability, SIGNAL(valueChanged(QString)), this,
+            PONDREL_CONNECT_CHECK(3, connect(availability, SIGNAL(valueEdited(QString)), this,
                                              SLOT(uploadCallCenterDetails())));
             row->addChildItem(availability);
             lines->addChildItem(row);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ovra/string/bytes.h"
+
+namespace Ovra {
+namespace Sip {
+namespace Msrp {
+
+// Which bytes of an incoming file have arrived. The bytes themselves go on
+// to the application, so each piece is kept as its range and a digest: a
+// piece that comes again must repeat whole earlier pieces byte for byte,
+// anything else over bytes already held is a conflict.
+class FileRanges {
+public:
+    enum Outcome {
+        Placed,     // its new bytes are in fresh(), possibly none
+        Conflict,   // it covers part of an earlier piece, or other bytes
+        PastTotal,  // it ends past the file's size
+        BadRange,   // before byte 1, or past the largest byte number
+        TooMany     // more pieces than the bound
+    };
+    struct Span {
+        int64_t first;   // 1-based number of its first byte in the file
+        int64_t offset;  // where it starts in the piece placed
+        int64_t length;
+    };
+
+    // The file's size; -1 while it is unknown.
+    explicit FileRanges(int64_t total = -1, size_t maxPieces = size_t(1) << 20)
+        : m_Total(total), m_MaxPieces(maxPieces) {}
+
+    void setTotal(int64_t total) { m_Total = total; }
+    int64_t total() const { return m_Total; }
+
+    // Places a piece whose first byte has the 1-based number first. Only
+    // Placed takes anything in.
+    Outcome place(int64_t first, const Bytes& piece);
+    // The parts of the last placed piece that were not held before.
+    const std::vector<Span>& fresh() const { return m_Fresh; }
+
+    int64_t bytesHeld() const { return m_Held; }
+    // Every byte from 1 to the size has arrived; without a known size,
+    // every byte from 1 to the last one held.
+    bool complete() const;
+
+private:
+    struct Held {
+        int64_t length;
+        uint64_t digest;
+    };
+    static uint64_t digestOf(const char* data, int64_t length);
+
+    std::map<int64_t, Held> m_Pieces;  // disjoint, by their first byte
+    std::vector<Span> m_Fresh;
+    int64_t m_Total;
+    size_t m_MaxPieces;
+    int64_t m_Held = 0;
+};
+
+}  // namespace Msrp
+}  // namespace Sip
+}  // namespace Ovra

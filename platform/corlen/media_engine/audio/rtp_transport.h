@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+typedef struct _GstElement GstElement;
+
+namespace Corlen {
+namespace MediaEngine {
+namespace Audio {
+
+class RtpSockets;
+struct StreamDescription;
+
+// What a stream counts, readable from any thread.
+struct StreamCounters {
+    std::atomic<qint64> sent{0};
+    std::atomic<qint64> received{0};
+    std::atomic<qint64> srtpIn{0};
+    std::atomic<qint64> srtpOut{0};
+    std::atomic<bool> echoCanceller{false};
+};
+
+// Links session 0 of rtpbin to the stream's sockets: RTP and RTCP out to
+// the description's peer and in on our ports, through SRTP with its keys
+// when it is secure. The decrypter asks for its key as packets come, so
+// description must outlive the pipeline. False, with the reason, when an
+// element is missing or does not link.
+bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets& sockets,
+                      const StreamDescription& description, StreamCounters& counters, QString* error);
+
+// Counts the buffers that pass the element's pad.
+void countBuffersOn(GstElement* element, const char* padName, std::atomic<qint64>& counter);
+
+}  // namespace Audio
+}  // namespace MediaEngine
+}  // namespace Corlen
