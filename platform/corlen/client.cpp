@@ -386,7 +386,7 @@ void Client::startXmpp(const DmService::AccountServices::Xmpp& xmpp, const QStri
     }
     connect(m_XmppSession, &Sessions::XmppSession::rosterReceivedChanged, this,
             &Client::xmppRosterReceivedChanged);
-    m_XmppSession->open(account, m_XmppTimings);
+    m_XmppSession->open(account, m_XmppTimings, xmpp.conferenceDomain);
     m_XmppSession->attach(*m_Session);
 }
 

@@ -37,6 +37,17 @@ Action* Provider::getActionById(int id) const {
     return nullptr;
 }
 
+bool Provider::allowsAction(int id) const {
+    if (!passesFilters(id)) return false;
+    for (const QPointer<const Enabler>& enabler : m_Enablers)
+        if (enabler && !enabler->isEnabled(id)) return false;
+    return true;
+}
+
+bool Provider::passesFilters(int id) const {
+    return !(m_LimitToAccepted && !m_Accepted.contains(id)) && !m_Withheld.contains(id);
+}
+
 Action* Provider::getAction(int index) const { return m_Actions.value(index, nullptr); }
 
 void Provider::triggerAction(int id) {
@@ -90,8 +101,7 @@ void Provider::rebuild() {
     m_Actions.clear();
     if (m_Source) {
         for (const ActionData& data : m_Source->getActions()) {
-            if (m_LimitToAccepted && !m_Accepted.contains(data.getId())) continue;
-            if (m_Withheld.contains(data.getId())) continue;
+            if (!passesFilters(data.getId())) continue;
             Action* action = new Action(data, m_Source, this);
             for (const QPointer<const Enabler>& enabler : m_Enablers)
                 action->registerEnabler(enabler);

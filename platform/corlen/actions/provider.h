@@ -40,6 +40,9 @@ public:
     Source* getActionSource() const { return m_Source; }
     // The action with that id offered for the source, or null.
     Q_INVOKABLE Corlen::Actions::Action* getActionById(int id) const;
+    // Whether an action of that id would be offered and enabled for a
+    // source that offers it (what the source in hand offers aside).
+    bool allowsAction(int id) const;
     // Runs the action of that id when the source offers it.
     void triggerAction(int id);
     // Runs the default call action (the list's double click and Enter).
@@ -76,6 +79,8 @@ private slots:
     void rebuild();
 
 private:
+    bool passesFilters(int id) const;
+
     const Corlen::Configuration::Config* m_Config;
     QPointer<Source> m_Source;
     QList<int> m_Accepted;

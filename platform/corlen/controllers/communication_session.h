@@ -255,6 +255,7 @@ public slots:
     // names shown for them.
     void addParticipants(const QString& addresses, const QString& names) {
         m_AddedParticipants << addresses + QLatin1Char('|') + names;
+        emit participantsAdded(addresses, names);
     }
     // Ends the whole session: call, chat and share.
     void close() {
@@ -262,7 +263,10 @@ public slots:
         emit closeRequested();
     }
     // Takes up the chat the other party started.
-    void acceptChat() { ++m_ChatAccepts; }
+    void acceptChat() {
+        ++m_ChatAccepts;
+        emit chatAcceptRequested();
+    }
     void closeChat();
     void closeMeshtide();
     void callRecordClicked() { ++m_RecordClicks; }
@@ -334,8 +338,11 @@ signals:
     // Control face: what closeChat() and closeMeshtide() did.
     void chatClosed();
     void meshtideClosed();
-    // The window that showed the session closed it; its services end it.
+    // What the service behind the session carries out: close(),
+    // acceptChat() and addParticipants() were asked for.
     void closeRequested();
+    void chatAcceptRequested();
+    void participantsAdded(const QString& addresses, const QString& names);
     // The far end asks to add video to the call.
     void addVideoRequest(Corlen::MediaEngine::Call call);
     // The far end rings.

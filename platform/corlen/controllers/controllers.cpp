@@ -13,6 +13,7 @@
 #include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/ft_model.h"
+#include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "platform/corlen/sip_service/incoming_file.h"
 #include "platform/corlen/sip_service/outgoing_file.h"
@@ -25,6 +26,62 @@ namespace Controllers {
 Models::ChatRoomsFilter* XmppChatController::getChatRoomsFilter() {
     if (!m_ChatRoomsFilter) m_ChatRoomsFilter = new Models::ChatRoomsFilter(this);
     return m_ChatRoomsFilter;
+}
+
+void XmppChatController::setRoomChats(Sessions::Xmpp::RoomChats* rooms) { m_Rooms = rooms; }
+
+void XmppChatController::requestRoomConfiguration(const QString& roomJid) {
+    m_ConfigurationRequests.append(roomJid);
+    if (m_Rooms) m_Rooms->requestConfiguration(roomJid);
+}
+
+void XmppChatController::destroyRoom(const QString& roomJid) {
+    m_Destroyed.append(roomJid);
+    if (m_Rooms) m_Rooms->destroy(roomJid);
+}
+
+void XmppChatController::kickParticipant(const QString& roomJid, const QString& userId) {
+    m_Kicks << userId;
+    if (m_Rooms) m_Rooms->kick(roomJid, userId);
+}
+
+void XmppChatController::promoteParticipant(const QString& roomJid, const QString& userId) {
+    m_Promotions << userId;
+    if (m_Rooms) m_Rooms->promote(roomJid, userId);
+}
+
+void XmppChatController::demoteParticipant(const QString& roomJid, const QString& userId) {
+    m_Demotions << userId;
+    if (m_Rooms) m_Rooms->demote(roomJid, userId);
+}
+
+void XmppChatController::passwordEnterCanceled(const QString& roomJid) {
+    m_PasswordAnswers << QStringLiteral("cancel ") + roomJid;
+    if (m_Rooms) m_Rooms->passwordCanceled(roomJid);
+}
+
+void XmppChatController::passwordEntered(const QString& roomJid, const QString& password) {
+    m_PasswordAnswers << roomJid + QLatin1Char(' ') + password;
+    if (m_Rooms) m_Rooms->passwordEntered(roomJid, password);
+}
+
+void XmppChatController::roomConfigured(const QString& roomJid, const QXmppDataForm& configuration) {
+    m_Configured << roomJid;
+    if (m_Rooms) m_Rooms->configure(roomJid, configuration);
+}
+
+void XmppChatController::roomConfigurationCanceled(const QString& roomJid) {
+    if (m_Rooms) m_Rooms->cancelConfiguration(roomJid);
+}
+
+void XmppChatController::requestRoomMembers(const QString& roomJid) {
+    m_MemberRequests << roomJid;
+    if (m_Rooms) m_Rooms->requestMembers(roomJid);
+}
+
+void XmppChatController::removeParticipantsFromChat(QString roomJid, QStringList jids) {
+    m_Removals << roomJid + QLatin1Char('|') + jids.join(QLatin1Char(','));
+    if (m_Rooms) m_Rooms->removeMembers(roomJid, jids);
 }
 
 QList<CommunicationSession*> CommsSessionController::commsList() const {

@@ -25,6 +25,11 @@ namespace Corlen {
 namespace Configuration {
 class Config;
 }
+namespace Sessions {
+namespace Xmpp {
+class RoomChats;
+}
+}  // namespace Sessions
 namespace Models {
 class ChatRoomsFilter;
 class FTModel;
@@ -169,6 +174,7 @@ public slots:
     void createChat() {
         ++m_Requests;
         ++m_RoomsCreated;
+        emit roomCreationRequested();
     }
     // With group, one chat with all of them.
     void createChat(const QList<Corlen::Contacts::ContactPtr>& contacts, bool group = false) {
@@ -201,6 +207,7 @@ public slots:
     void createGroupChat(const QString& roomJid, Corlen::Controllers::ChatType::Value type) {
         ++m_Requests;
         m_GroupChats.append({roomJid, type});
+        emit groupChatRequested(roomJid, type);
     }
 
     // Transfers or conferences the two sessions (the action id says which).
@@ -246,6 +253,10 @@ signals:
     // user's own room.
     void meshtideSessionRequested(const QString& address);
     void ownMeshtideSessionRequested();
+    // What the session's rooms carry out: createChat() and
+    // createGroupChat() were asked for.
+    void roomCreationRequested();
+    void groupChatRequested(const QString& roomJid, Corlen::Controllers::ChatType::Value type);
 
 private:
     QString m_LastDialedNumber;
@@ -271,6 +282,9 @@ public:
 
     // The service's chat rooms, made on first use; the controller keeps it.
     Corlen::Models::ChatRoomsFilter* getChatRoomsFilter();
+    // The session's rooms, which carry out the requests below; none
+    // without an XMPP service.
+    void setRoomChats(Corlen::Sessions::Xmpp::RoomChats* rooms);
 
     // Control face: the rooms asked about, in order.
     QStringList configurationRequests() const { return m_ConfigurationRequests; }
@@ -289,29 +303,19 @@ public:
 
 public slots:
     // Asks the server for the room's configuration form.
-    void requestRoomConfiguration(const QString& roomJid) { m_ConfigurationRequests.append(roomJid); }
-    void destroyRoom(const QString& roomJid) { m_Destroyed.append(roomJid); }
-    void kickParticipant(const QString& roomJid, const QString& userId) {
-        Q_UNUSED(roomJid) m_Kicks << userId;
-    }
-    void promoteParticipant(const QString& roomJid, const QString& userId) {
-        Q_UNUSED(roomJid) m_Promotions << userId;
-    }
-    void demoteParticipant(const QString& roomJid, const QString& userId) {
-        Q_UNUSED(roomJid) m_Demotions << userId;
-    }
-    void passwordEnterCanceled(const QString& roomJid) { m_PasswordAnswers << QStringLiteral("cancel ") + roomJid; }
-    void passwordEntered(const QString& roomJid, const QString& password) {
-        m_PasswordAnswers << roomJid + QLatin1Char(' ') + password;
-    }
+    void requestRoomConfiguration(const QString& roomJid);
+    void destroyRoom(const QString& roomJid);
+    void kickParticipant(const QString& roomJid, const QString& userId);
+    void promoteParticipant(const QString& roomJid, const QString& userId);
+    void demoteParticipant(const QString& roomJid, const QString& userId);
+    void passwordEnterCanceled(const QString& roomJid);
+    void passwordEntered(const QString& roomJid, const QString& password);
     // Applies the room's configuration form.
-    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration) {
-        Q_UNUSED(configuration) m_Configured << roomJid;
-    }
-    void requestRoomMembers(const QString& roomJid) { m_MemberRequests << roomJid; }
-    void removeParticipantsFromChat(QString roomJid, QStringList jids) {
-        m_Removals << roomJid + QLatin1Char('|') + jids.join(QLatin1Char(','));
-    }
+    void roomConfigured(const QString& roomJid, const QXmppDataForm& configuration);
+    // The configuration dialog of the room closed unsaved.
+    void roomConfigurationCanceled(const QString& roomJid);
+    void requestRoomMembers(const QString& roomJid);
+    void removeParticipantsFromChat(QString roomJid, QStringList jids);
     void fetchChatRoomList() { ++m_RoomListFetches; }
 
 signals:
@@ -325,6 +329,7 @@ signals:
 
 private:
     QPointer<Corlen::Models::ChatRoomsFilter> m_ChatRoomsFilter;
+    QPointer<Corlen::Sessions::Xmpp::RoomChats> m_Rooms;
     QStringList m_ConfigurationRequests;
     QStringList m_Destroyed;
     QStringList m_Kicks;

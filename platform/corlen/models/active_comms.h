@@ -72,12 +72,21 @@ public:
     void emitMucServerChanged(const QString& server) { emit mucServerChanged(server); }
     int roomFetchCount() const { return m_RoomFetches; }
 
+    // What the rooms view asks of a room; the session's rooms carry it out.
+    Q_INVOKABLE void joinRoom(const QString& roomJid) { emit joinRequested(roomJid); }
+    // contactIds: the dragged contacts' ids, comma separated.
+    Q_INVOKABLE void inviteContacts(const QString& roomJid, const QString& contactIds) {
+        emit invitationRequested(roomJid, contactIds);
+    }
+
 public slots:
     // Forgets the listed rooms and asks the service for them again.
     void clearAndFetchRooms() { ++m_RoomFetches; }
 
 signals:
     void mucServerChanged(QString server);
+    void joinRequested(const QString& roomJid);
+    void invitationRequested(const QString& roomJid, const QString& contactIds);
 
 private:
     int m_RoomFetches = 0;

@@ -94,13 +94,21 @@ TEST(XmppSecretMask, SaslPayloadsAndPasswordsBecomeAsterisks) {
     const QString text = QStringLiteral(
         "<auth xmlns='urn:ietf:params:xml:ns:xmpp-sasl' mechanism='PLAIN'>AGFsaWNlAHB3</auth>"
         "<response xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>c2VjcmV0</response>"
-        "<query><password>hunter2</password></query><body>hunter3</body>");
+        "<query><password>hunter2</password></query><body>hunter3</body>"
+        "<x xmlns='jabber:x:data' type='submit'><field var='muc#roomconfig_roomsecret' type='text-private'>"
+        "<value>hunter4</value></field><field var=\"muc#roomconfig_roomname\"><value>hunter5</value></field></x>"
+        "<x xmlns='jabber:x:conference' jid='r@conference.example' password='hunter6'/>");
     const QString masked = Corlen::XmppService::maskStreamSecrets(text);
     EXPECT_EQ(masked.size(), text.size());
     EXPECT_FALSE(masked.contains(QStringLiteral("AGFsaWNlAHB3")));
     EXPECT_FALSE(masked.contains(QStringLiteral("c2VjcmV0")));
     EXPECT_FALSE(masked.contains(QStringLiteral("hunter2")));
     EXPECT_TRUE(masked.contains(QStringLiteral("hunter3")));
+    // A chat room's password, in its form and in an invitation; the room's
+    // name stays.
+    EXPECT_FALSE(masked.contains(QStringLiteral("hunter4")));
+    EXPECT_TRUE(masked.contains(QStringLiteral("hunter5")));
+    EXPECT_FALSE(masked.contains(QStringLiteral("hunter6")));
 }
 
 }  // namespace

@@ -612,7 +612,9 @@ QAction* MenuHandler::createAddRoomAction(QObject* parent) const {
         return nullptr;
     auto* addRoom = new QAction(tr("Add Room"), parent);
     const Corlen::Sessions::SubSession* xmpp = m_Session ? m_Session->getXmppSubSession() : nullptr;
-    addRoom->setEnabled(offeredAndAllowed(m_Provider, Action::Chat) && xmpp &&
+    // Rooms are not about the contact the previous menu left on the
+    // provider: only whether chat may run at all.
+    addRoom->setEnabled(m_Provider && m_Provider->allowsAction(Action::Chat) && xmpp &&
                         xmpp->getState() == Corlen::Sessions::SubSession::Connected);
     if (m_Controller)
         connect(addRoom, &QAction::triggered, m_Controller,

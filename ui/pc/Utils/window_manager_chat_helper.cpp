@@ -233,6 +233,8 @@ void WindowManagerChatHelper::xmppRoomConfigReceived(QString roomJid, QXmppDataF
         PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(roomConfigCanceled(const QString&)), chat, SLOT(close())));
     } else if (Corlen::Controllers::XmppChatController* xmpp = xmppController()) {
         xmpp->requestRoomMembers(roomJid);
+        PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(roomConfigCanceled(const QString&)), xmpp,
+                                          SLOT(roomConfigurationCanceled(const QString&))));
         PONDREL_CONNECT_CHECK(4, connect(window, SIGNAL(removeParticipants(QString, QStringList)), xmpp,
                                           SLOT(removeParticipantsFromChat(QString, QStringList))));
     }

@@ -18,6 +18,7 @@
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/groups.h"
+#include "platform/corlen/models/chat_rooms_model.h"
 #include "platform/corlen/models/list_models.h"
 #include "platform/corlen/models/timeline.h"
 #include "platform/corlen/models/timeline_entry_voice_mail.h"

@@ -21,7 +21,6 @@
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/monitored_lines.h"
-#include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_chats.h"
 #include "platform/corlen/sessions/sip/sip_message_chats.h"

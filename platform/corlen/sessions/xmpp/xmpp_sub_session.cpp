@@ -2,12 +2,14 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/location.h"
+#include "platform/corlen/sessions/xmpp/room_chats.h"
 #include "platform/corlen/sessions/xmpp/roster_contacts.h"
 #include "platform/corlen/sessions/xmpp/xmpp_chats.h"
 #include "platform/corlen/sessions/xmpp/xmpp_locations.h"
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/connection.h"
+#include "platform/corlen/xmpp_service/rooms.h"
 #include "platform/corlen/xmpp_service/roster_feed.h"
 #include "platform/corlen/xmpp_service/vcards.h"
 
@@ -22,18 +24,22 @@ XmppSession::XmppSession(const QString& name, QObject* parent) : SubSession(name
 
 XmppSession::~XmppSession() {
     // What works on the client goes before it.
+    delete m_RoomChats;
     delete m_Chats;
     delete m_ChatChannel;
     delete m_Contacts;
     delete m_Locations;
+    delete m_Rooms;
     delete m_Roster;
     delete m_VCards;
 }
 
-void XmppSession::open(const XmppService::Account& account, const XmppService::Timings& timings) {
+void XmppSession::open(const XmppService::Account& account, const XmppService::Timings& timings,
+                       const QString& conferenceDomain) {
     if (m_Connection) return;
     m_Connection.reset(new Connection(account, timings));
     m_Roster = new XmppService::RosterFeed(*m_Connection, this);
+    m_Rooms = new XmppService::Rooms(*m_Connection, conferenceDomain, this);
     m_VCards = new XmppService::VCards(*m_Connection, this);
     m_ChatChannel = new XmppService::ChatChannel(*m_Connection, *m_Roster, this);
     m_ClientHolder = new Xmpp::Session(m_Connection->client(), this);
@@ -62,6 +68,7 @@ void XmppSession::attach(SessionManagerBase& session) {
         m_Locations = new Xmpp::XmppLocations(*contacts, session.getLocationSource(), *m_Connection->geolocation(),
                                               m_Connection->bareJid(), this);
     }
+    m_RoomChats = new Xmpp::RoomChats(session, *m_Rooms, this);
     m_Chats = new Xmpp::XmppChats(session, *m_ChatChannel, m_HistoryFolder, m_Connection->bareJid(), this);
     updateSessionStatus();
 }

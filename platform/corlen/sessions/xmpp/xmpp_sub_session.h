@@ -13,11 +13,13 @@ namespace XmppService {
 class ChatChannel;
 class Connection;
 class RosterFeed;
+class Rooms;
 class VCards;
 }  // namespace XmppService
 namespace Sessions {
 namespace Xmpp {
 class RosterContacts;
+class RoomChats;
 class XmppChats;
 class Session;
 class XmppLocations;
@@ -39,8 +41,10 @@ public:
         return m_ContactDataService;
     }
 
-    // Connects the account; connected() or failed() follows.
-    void open(const Corlen::XmppService::Account& account, const Corlen::XmppService::Timings& timings);
+    // Connects the account; connected() or failed() follows. New chat
+    // rooms are made on the conference service (none when empty).
+    void open(const Corlen::XmppService::Account& account, const Corlen::XmppService::Timings& timings,
+              const QString& conferenceDomain = QString());
     // Hands the session its client and the contacts their roster and
     // presence.
     void attach(Corlen::Sessions::SessionManagerBase& session);
@@ -51,6 +55,8 @@ public:
     void close();
     bool isRosterReceived() const;
     Corlen::XmppService::Connection* connection() const { return m_Connection.get(); }
+    // The multi-user chat rooms; null until opened.
+    Corlen::XmppService::Rooms* rooms() const { return m_Rooms; }
 
     // Control face.
     void setXmppContactDataService(Corlen::Services::Xmpp::XmppContactDataService* service) {
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<Corlen::XmppService::Connection> m_Connection;
     Corlen::XmppService::RosterFeed* m_Roster = nullptr;  // children
     Corlen::XmppService::VCards* m_VCards = nullptr;
+    Corlen::XmppService::Rooms* m_Rooms = nullptr;
+    Xmpp::RoomChats* m_RoomChats = nullptr;
     Xmpp::RosterContacts* m_Contacts = nullptr;
     Xmpp::XmppLocations* m_Locations = nullptr;
     Corlen::XmppService::ChatChannel* m_ChatChannel = nullptr;

@@ -23,6 +23,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/peer_process.h"
+#include "tests/ui/pc/support/form_fields.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Dialogs/configure_room.h"
@@ -35,16 +36,8 @@ const QString kRoom = QStringLiteral("team@conference.localhost");
 const QString kSecret = QStringLiteral("room-s3cret");
 constexpr int kWaitMs = 20000;
 
-QVariant valueOf(const QXmppDataForm& form, const char* key) {
-    for (const QXmppDataForm::Field& field : form.fields())
-        if (field.key() == QLatin1String(key)) return field.value();
-    return QVariant();
-}
-
-void setValue(QXmppDataForm& form, const char* key, const QVariant& value) {
-    for (QXmppDataForm::Field& field : form.fields())
-        if (field.key() == QLatin1String(key)) field.setValue(value);
-}
+using PondrelTest::setValue;
+using PondrelTest::valueOf;
 
 using PondrelTest::Prosody;
 

@@ -671,6 +671,10 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
     EXPECT_FALSE(entry(QStringLiteral("Add Contact"))->isEnabled());
     EXPECT_FALSE(entry(QStringLiteral("Add Group"))->isEnabled());
     EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
+    // Nor does a previous menu's contact that offers no chat.
+    m_Contacts.setActions(offered({Action::AddContact}));
+    m_Handler->showAddMenu();
+    EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
 
     // Its enablers refusing it counts the same; so does a refused Chat for rooms.
     m_Contacts.setActions(offered({Action::AddContact, Action::Chat}));
@@ -755,6 +759,8 @@ TEST_F(FixedMenusTest, TheMyRoomMenu) {
                {Config::AddRoomEnabled, true}});
     m_Handler->showMyRoomMenu(true);
     EXPECT_EQ(menuEntries(m_Menu.get()), list({"|", "Add Room"}));
+    // No contact's menu came first; the room entry is still live.
+    EXPECT_TRUE(entry(QStringLiteral("Add Room"))->isEnabled());
     m_Handler->showMyRoomMenu(false);
     EXPECT_TRUE(m_Menu->actions().isEmpty());
 }

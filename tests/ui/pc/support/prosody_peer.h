@@ -129,7 +129,7 @@ private:
                         "allow_unencrypted_plain_auth = false\n"
                         "ssl = { certificate = \"%1\"; key = \"%2\"; }\n"
                         "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\","
-                        " \"vcard\", \"pep\", \"offline\", \"carbons\", \"smacks\", \"mam\" }\n"
+                        " \"vcard\", \"pep\", \"offline\", \"carbons\", \"smacks\", \"private\", \"mam\" }\n"
                         "modules_disabled = { \"s2s\", \"http\" }\n")
                         .arg(m_Options.certificate, m_Options.key);
         } else {
