@@ -353,10 +353,14 @@ TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplaced
     EXPECT_TRUE(m_Log.contains("Destructing external service verification"));
 }
 
-TEST_F(SessionTest, WithoutVerificationOrChatNoneIsMade) {
+// Without chat the program makes no communications database of its own; the
+// one the main window shows is the core's, which keeps the call history.
+TEST_F(SessionTest, WithoutVerificationNoneIsMadeAndWithoutChatTheHistoryIsTheCores) {
     signInAndWait(QStringLiteral("frank"));
     EXPECT_EQ(app().getExternalServiceVerification(), nullptr);
-    EXPECT_EQ(app().getMainWindow()->commsDb(), nullptr);
+    ASSERT_NE(m_Client->getSession(), nullptr);
+    EXPECT_NE(m_Client->getSession()->getCommsDb(), nullptr);
+    EXPECT_EQ(app().getMainWindow()->commsDb(), m_Client->getSession()->getCommsDb());
 }
 
 TEST_F(SessionTest, ExitFromTheMenuAsksTheLoginWindowToQuit) {

@@ -27,8 +27,18 @@ Item {
     readonly property QtObject sourceModel: messageModel ? messageModel.sourceModel : null
     // 0 is no limit.
     property int maxMessageLength: sourceModel ? sourceModel.maxMessageLength : 0
-    readonly property QtObject chatAction: actionsProvider ? actionsProvider.getActionById(3) : null
-    readonly property QtObject fileTransferAction: actionsProvider ? actionsProvider.getActionById(10) : null
+    // The provider makes its actions anew whenever the session's change (a
+    // service adding one after the window opened): the two below are read
+    // again then, never kept pointing at the old ones.
+    property int actionsVersion: 0
+    Connections {
+        target: actionsProvider
+        ignoreUnknownSignals: true
+        function onModelReset() { widget.actionsVersion++ }
+    }
+    readonly property QtObject chatAction: actionsProvider && actionsVersion >= 0 ? actionsProvider.getActionById(3) : null
+    readonly property QtObject fileTransferAction: actionsProvider && actionsVersion >= 0
+                                                   ? actionsProvider.getActionById(10) : null
     readonly property bool inputEnabled: visible && chatAction !== null && chatAction.runnable
                                          && rootWindow.xmppConnected && chat !== null && !chat.roomNotExistent
                                          && (!chat.isBroadcast || chat.allowBroadcastReply)
