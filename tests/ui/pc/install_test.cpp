@@ -117,23 +117,19 @@ private:
     xcb_connection_t* m_Connection;
 };
 
+// The prefix the suite's fixture installed the build into.
 class InstalledProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_Prefix.isValid());
-        QString output;
-        ASSERT_EQ(run(QStringLiteral(PONDREL_CMAKE),
-                      {QStringLiteral("--install"), QStringLiteral(PONDREL_BUILD_DIR),
-                       QStringLiteral("--prefix"), m_Prefix.path()},
-                      &output),
-                  0)
-            << output.toStdString();
+        ASSERT_TRUE(QFile::exists(program()))
+            << "no installed program at " << program().toStdString()
+            << ": the fixture test pondrel_install_tests.install installs it";
     }
 
     QString program() const { return m_Prefix.filePath(QStringLiteral("bin/Pondrel")); }
 
     TestSupport::CoreApplication m_App;
-    QTemporaryDir m_Prefix;
+    const QDir m_Prefix{QStringLiteral(PONDREL_INSTALLED_PREFIX)};
 };
 
 TEST_F(InstalledProgram, EveryLibraryOfTheProgramAndItsLibrariesResolves) {
@@ -150,8 +146,10 @@ TEST_F(InstalledProgram, EveryLibraryOfTheProgramAndItsLibrariesResolves) {
             << binary.toStdString() << ":\n"
             << output.toStdString();
         for (const QString& line : output.split(QLatin1Char('\n'))) {
+            // The prefix lies in the build tree; a path there is the install's own.
+            const QString resolved = QString(line).remove(m_Prefix.path());
             if (line.contains(QStringLiteral("not found")) ||
-                line.contains(QStringLiteral(PONDREL_BUILD_DIR)))
+                resolved.contains(QStringLiteral(PONDREL_BUILD_DIR)))
                 unresolved << binary + QStringLiteral(": ") + line.trimmed();
         }
     }

@@ -424,7 +424,12 @@ TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
                       add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
     QMenu* menu = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          kWaitMs));
+                          kWaitMs))
+        << "no menu after a click on the add button: window " << main->width() << "x" << main->height()
+        << ", button at " << add->mapToScene(QPointF()).x() << "," << add->mapToScene(QPointF()).y()
+        << (add->isVisible() ? ", shown" : ", hidden") << (add->isEnabled() ? ", enabled" : ", disabled")
+        << ", focus window "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->metaObject()->className() : "none");
     QAction* addRoom = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == QLatin1String("Add Room")) addRoom = action;
