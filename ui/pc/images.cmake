@@ -79,7 +79,8 @@ endforeach()
 # the core action they trigger: plain and pointed at.
 foreach(entry "chat:comm/chat.svg" "call:main/handset.svg" "callfromphone:comm/callfromphone.svg"
     "videocall:comm/videocall.svg" "share:comm/share.svg" "joinroom:main/ownroom.svg"
-    "email:comm/email.svg" "profile:main/contacts.svg")
+    "email:comm/email.svg" "profile:main/contacts.svg" "editprofile:comm/editprofile.svg"
+    "addcontact:comm/addcontact.svg")
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 _name)
   list(GET entry 1 _drawing)
