@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStandardItem>
 
 #include "platform/corlen/contacts/contacts.h"
 #include "tests/support/suite_display.h"
@@ -40,6 +41,34 @@ protected:
         return false;
     }
 };
+
+// An error row spans the whole width, also where the left pane runs up to
+// the top: its start is drawn, not hidden under the pane.
+TEST_F(MainPageRenderTest, AnErrorRowIsDrawnWholeAboveTheLeftPane) {
+    ASSERT_TRUE(load());
+    QQuickItem* banner = item("errorBanner");
+    m_Errors.appendRow(new QStandardItem(QStringLiteral("Chat unavailable")));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return banner->height() == 20; }));
+    QQuickItem* text = items("errorText").value(0);
+    ASSERT_TRUE(text);
+    QQuickItem* pane = item("leftPane");
+    ASSERT_LT(text->mapToScene(QPointF()).x(), pane->width()) << "the row starts over the pane";
+    const QImage image = grab("main-page-error-row.png");
+    const qreal ratio = image.width() / qreal(m_Window->width());
+    const QColor paneColour = m_Program->style->property("leftBarBackground").value<QColor>();
+    const QColor bannerColour = m_Program->style->property("errorBgColor").value<QColor>();
+    int paneDots = 0;
+    int inkDots = 0;
+    for (int y = 0; y < int(20 * ratio); ++y)
+        for (int x = 0; x < int(pane->width() * ratio); ++x) {
+            const QColor dot = image.pixelColor(x, y);
+            paneDots += dot == paneColour;
+            // The text's letters: well off the banner's colour.
+            inkDots += qAbs(dot.lightness() - bannerColour.lightness()) > 60;
+        }
+    EXPECT_EQ(paneDots, 0);
+    EXPECT_GT(inkDots, 0);
+}
 
 TEST_F(MainPageRenderTest, TheHistoryDrawsAMissedCallInRedAndTheTabsBadges) {
     m_Config.setValue(Config::ChatEnabled, true);
