@@ -67,6 +67,11 @@ pondrel_image(presence/avatar_publicroom.png presence/avatar_publicroom.svg 24 "
 pondrel_image(presence/avatar_group_small.png presence/avatar_group.svg 24 "#000000")
 pondrel_image(presence/avatar_myroom_small.png presence/avatar_room.svg 24 "#000000")
 
+# The rooms view's mark on the rooms the user is in: plain and on the chosen
+# row.
+pondrel_image(windows/MainWindow/room_joined_normal.png main/ownroom.svg 14 "#D9A640")
+pondrel_image(windows/MainWindow/room_joined_active.png main/ownroom.svg 14 "#FFFFFF")
+
 # Team telephony: a monitored line's state.
 foreach(entry "offline:${_offline}" "available:${_available}" "ringing:${_away}" "incall:${_busy}")
   string(REPLACE ":" ";" entry "${entry}")
