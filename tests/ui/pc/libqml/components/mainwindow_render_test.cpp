@@ -215,6 +215,11 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
         ++buttons;
         EXPECT_GT(button->width(), 0);
         EXPECT_LE(button->mapToScene(QPointF(0, button->height())).y(), window->height());
+        // Each view button is its drawn image.
+        QQuickItem* image = PondrelTest::findItem(button, "leftPaneButtonImage");
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(TestSupport::spinUntil([image] { return image->property("status").toInt() == 1; }))
+            << image->property("source").toString().toStdString();
     }
     EXPECT_GE(buttons, 3);
     QQuickItem* field = PondrelTest::findItem(page, "searchField");
