@@ -4,6 +4,7 @@
 // artifacts for a look.
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -203,6 +204,23 @@ TEST_F(MainPageRenderTest, ACallInProgressDrawsItsHeaderTimerAndHangUpButton) {
     EXPECT_EQ(hangUp->property("toolTipText").toString(), QStringLiteral("Hang Up"));
     const QRectF box = hangUp->mapRectToScene(QRectF(0, 0, hangUp->width(), hangUp->height()));
     EXPECT_TRUE(QRectF(0, 0, m_Window->width(), m_Window->height()).contains(box));
+    // Each of the call's buttons shown is its drawn image, no two alike.
+    QSet<QString> sources;
+    QStringList shown;
+    for (const char* name : {"hangUpButton", "muteButton", "holdButton", "transferButton", "addPeopleButton",
+                             "parkButton", "moreButton"}) {
+        QQuickItem* button = item(name);
+        ASSERT_TRUE(button) << name;
+        if (!button->isVisible()) continue;
+        shown << QLatin1String(name);
+        QQuickItem* image = findItem(button, "buttonImage");
+        ASSERT_TRUE(image) << name;
+        EXPECT_TRUE(TestSupport::spinUntil([image] { return image->property("status").toInt() == 1; }))
+            << name << " " << image->property("source").toString().toStdString();
+        sources << image->property("source").toString();
+    }
+    EXPECT_GE(shown.size(), 4) << shown.join('|').toStdString();
+    EXPECT_EQ(sources.size(), shown.size());
     grab("main-page-active.png");
 }
 
