@@ -2,6 +2,9 @@
 
 #include <QDomDocument>
 
+#include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
@@ -53,6 +56,15 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, session, QStringLiteral("Leader"), QString::number(account.owner ? userId : 0));
     addText(doc, session, QStringLiteral("LeaderFullName"), QString());
     addText(doc, session, QStringLiteral("FloorPolicy"), QStringLiteral("Instructor Led"));
+    // The content types the room's participants open: shares.
+    QDomElement contents = doc.createElement(QStringLiteral("Contents"));
+    root.appendChild(contents);
+    QDomElement tasks = doc.createElement(QStringLiteral("Tasks"));
+    contents.appendChild(tasks);
+    QDomElement sharing = doc.createElement(QStringLiteral("Task"));
+    tasks.appendChild(sharing);
+    addText(doc, sharing, QStringLiteral("ID"), QString::number(TContentType::kTypeSharing));
+    addText(doc, sharing, QStringLiteral("Name"), QStringLiteral("Sharing"));
     return doc;
 }
 
@@ -61,6 +73,7 @@ QDomDocument describe(const RoomSession::Account& account) {
 RoomSession::RoomSession(const Account& account, QObject* parent) : QObject(parent), m_Account(account) {}
 
 RoomSession::~RoomSession() {
+    stopSharing();
     if (m_State == Joined || m_State == Joining || m_State == Leaving) manager()->Leave();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
@@ -133,6 +146,7 @@ void RoomSession::fail(const QString& reason, Failure failure) {
     OVRA_WARN << "Collaboration room " << m_Account.room.text() << ": " << reason;
     m_Error = reason;
     m_Failure = failure;
+    stopSharing();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
     setState(Failed);
@@ -152,7 +166,11 @@ void RoomSession::connectManager() {
                   << connect(groups, &TSessionGroupMgr::sigUserJoined, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigUserLeft, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigFloorHolder, this, &RoomSession::refreshParticipants)
-                  << connect(groups, &TSessionGroupMgr::sigUserStatus, this, &RoomSession::refreshParticipants);
+                  << connect(groups, &TSessionGroupMgr::sigUserStatus, this, &RoomSession::refreshParticipants)
+                  << connect(groups, &TSessionGroupMgr::sigContentOpened, this,
+                             [this](TContentItem item) { onContent(item, true); })
+                  << connect(groups, &TSessionGroupMgr::sigContentClosed, this,
+                             [this](TContentItem item) { onContent(item, false); });
 }
 
 void RoomSession::disconnectManager() {
@@ -193,11 +211,35 @@ void RoomSession::onLogin(bool ok) {
 
 void RoomSession::onJoin(bool ok) {
     step(Joining, ok, "The room refused the join", Joined, nullptr, nullptr);
-    if (m_State == Joined) refreshParticipants();
+    if (m_State != Joined) return;
+    refreshParticipants();
+    startSharing();
+}
+
+void RoomSession::startSharing() {
+    // Made once the session has its transport: it opens its channels then.
+    if (TAppShareMgr::fgAppShare) return;
+    m_Sharing = new TAppShareMgr(nullptr);
+}
+
+void RoomSession::stopSharing() {
+    TAppShareMgr* sharing = m_Sharing;
+    m_Sharing = nullptr;
+    delete sharing;
+}
+
+void RoomSession::onContent(const TContentItem& item, bool opened) {
+    if (m_State != Joined || item.type().GetType() != TContentType::kTypeSharing) return;
+    if (item.creatorID() == manager()->GetMe().GetID()) return;
+    if (opened)
+        emit shareOpened(item);
+    else
+        emit shareClosed(item);
 }
 
 void RoomSession::onEnded(State state) {
     if (m_State == Left || m_State == Lost || m_State == Failed || m_State == Idle) return;
+    stopSharing();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
     m_Participants.clear();

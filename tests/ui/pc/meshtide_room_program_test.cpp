@@ -71,7 +71,7 @@ protected:
         // The program's application first: the servers' sockets live on its loop.
         ASSERT_TRUE(startWithStyle());
         ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}}}, {"roster", true}}));
+            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}, {"carol", "carol-secret"}}}, {"roster", true}}));
         ASSERT_TRUE(m_Documents.listen());
         const QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
