@@ -19,22 +19,23 @@ QPointer<RoomSession> RoomSession::s_Current;
 
 namespace {
 
-void addText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& value) {
+QDomElement addSection(QDomDocument& doc, QDomNode& parent, const QString& name) {
     QDomElement element = doc.createElement(name);
-    element.appendChild(doc.createTextNode(value));
     parent.appendChild(element);
+    return element;
+}
+
+void addText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& value) {
+    addSection(doc, parent, name).appendChild(doc.createTextNode(value));
 }
 
 // The session description the manager reads, made from the account: the
 // password stays out of it and goes to the manager's memory alone.
 QDomDocument describe(const RoomSession::Account& account) {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("SessionInfo"));
-    doc.appendChild(root);
-    QDomElement settings = doc.createElement(QStringLiteral("Settings"));
-    root.appendChild(settings);
-    QDomElement servers = doc.createElement(QStringLiteral("Servers"));
-    settings.appendChild(servers);
+    QDomElement root = addSection(doc, doc, QStringLiteral("SessionInfo"));
+    QDomElement settings = addSection(doc, root, QStringLiteral("Settings"));
+    QDomElement servers = addSection(doc, settings, QStringLiteral("Servers"));
     const QUrl& server = account.room.server;
     const bool secure = server.scheme() == QLatin1String("https");
     const QString hostPort =
@@ -42,27 +43,22 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, servers, QStringLiteral("HTTP"), secure ? QString() : hostPort);
     addText(doc, servers, QStringLiteral("Secure"), secure ? hostPort : QString());
     addText(doc, servers, QStringLiteral("GUID"), account.room.room);
-    QDomElement login = doc.createElement(QStringLiteral("Login"));
-    settings.appendChild(login);
+    QDomElement login = addSection(doc, settings, QStringLiteral("Login"));
     const qint32 userId = stableNumber(account.user.toLower());
     addText(doc, login, QStringLiteral("ID"), QString::number(userId));
     addText(doc, login, QStringLiteral("Name"), account.user);
     addText(doc, login, QStringLiteral("Password"), QString());
     addText(doc, login, QStringLiteral("FullName"), account.fullName.isEmpty() ? account.user : account.fullName);
-    QDomElement session = doc.createElement(QStringLiteral("Session"));
-    settings.appendChild(session);
+    QDomElement session = addSection(doc, settings, QStringLiteral("Session"));
     addText(doc, session, QStringLiteral("ID"), QString::number(account.room.sessionNumber()));
     addText(doc, session, QStringLiteral("FullName"), account.room.room);
     addText(doc, session, QStringLiteral("Leader"), QString::number(account.owner ? userId : 0));
     addText(doc, session, QStringLiteral("LeaderFullName"), QString());
     addText(doc, session, QStringLiteral("FloorPolicy"), QStringLiteral("Instructor Led"));
     // The content types the room's participants open: shares.
-    QDomElement contents = doc.createElement(QStringLiteral("Contents"));
-    root.appendChild(contents);
-    QDomElement tasks = doc.createElement(QStringLiteral("Tasks"));
-    contents.appendChild(tasks);
-    QDomElement sharing = doc.createElement(QStringLiteral("Task"));
-    tasks.appendChild(sharing);
+    QDomElement contents = addSection(doc, root, QStringLiteral("Contents"));
+    QDomElement tasks = addSection(doc, contents, QStringLiteral("Tasks"));
+    QDomElement sharing = addSection(doc, tasks, QStringLiteral("Task"));
     addText(doc, sharing, QStringLiteral("ID"), QString::number(TContentType::kTypeSharing));
     addText(doc, sharing, QStringLiteral("Name"), QStringLiteral("Sharing"));
     return doc;

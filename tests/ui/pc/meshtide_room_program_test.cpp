@@ -30,6 +30,7 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/peer_program.h"
@@ -245,6 +246,55 @@ TEST_F(MeshtideRoomProgram, BobsProgramJoinsFromAlicesInvitationAndEachListsBoth
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
     EXPECT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 30000))
         << qPrintable(shownNames(window).join(','));
+}
+
+// The window's share view, when one is shown.
+QQuickItem* shownShareView(QML::CommunicationsWindow* window) {
+    for (QQuickItem* view : itemsNamed(window->contentItem(), "shareView"))
+        if (view->isVisible() && view->width() > 0 && view->height() > 0) return view;
+    return nullptr;
+}
+
+TEST_F(MeshtideRoomProgram, CarolsDesktopShareTurnsAlicesShareAreaToItsViewUntilItEnds) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 20000));
+
+    // Carol's client on a screen of her own, painted in one colour.
+    TestSupport::PrivateXServer::Options screen;
+    screen.noReset = true;
+    screen.blackRoot = true;
+    screen.screenSize = QSize(640, 480);
+    TestSupport::PrivateXServer carolsScreen(screen);
+    ASSERT_TRUE(carolsScreen.isRunning()) << "the private Xvfb did not start";
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", carolsScreen.display().toLocal8Bit());
+    Meshtide::Test::SecondParticipant carol(QStringLiteral("carol"));
+    const bool joined = joinAsOtherParticipant(carol, m_Server, m_Environment.home(), "carol", "carol-secret",
+                                               "Carol Example", {"sharer"});
+    qputenv("DISPLAY", display);
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Carol Example"}));
+    EXPECT_EQ(shownShareView(window), nullptr) << "a share view before anyone shares";
+
+    const QString answer = carol.ask("share 3366CC", "", 30000);
+    ASSERT_TRUE(answer.startsWith("sharing ")) << qPrintable(answer) << qPrintable(carol.process().report());
+    // The area turns to her share: the collaboration share view, in the
+    // window's share area.
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (view = shownShareView(window)) != nullptr; }, 30000))
+        << "no share view for carol's share";
+    EXPECT_TRUE(view->inherits("QML::ViewShare")) << view->metaObject()->className();
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_carols_share.png")));
+
+    // Her share's end clears the area.
+    ASSERT_EQ(carol.ask("unshare", "", 20000), QStringLiteral("unshared"));
+    EXPECT_TRUE(spinUntil([&] { return shownShareView(window) == nullptr; }, 20000));
+    ASSERT_TRUE(carol.finish()) << qPrintable(carol.process().report());
 }
 
 TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsTheBanner) {
