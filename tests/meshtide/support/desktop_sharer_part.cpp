@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 
@@ -34,7 +35,11 @@ bool paintRoot(quint32 rgb) {
 
 }  // namespace
 
-DesktopSharerPart::DesktopSharerPart(ParticipantContext& context) : fContext(context) {}
+DesktopSharerPart::DesktopSharerPart(ParticipantContext& context) : fContext(context) {
+    if (!VScreen::fsCapture) fCapture = std::make_unique<VScreen>(nullptr);
+}
+
+DesktopSharerPart::~DesktopSharerPart() = default;
 
 QString DesktopSharerPart::run(const QString& line) {
     if (line.startsWith(QLatin1String("share "))) return share(line.mid(6));

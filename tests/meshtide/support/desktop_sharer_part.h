@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "tests/meshtide/support/participant_part.h"
+
+class VScreen;
 
 namespace TestSupport {
 
@@ -15,6 +19,7 @@ namespace TestSupport {
 class DesktopSharerPart : public ParticipantPart {
 public:
     explicit DesktopSharerPart(ParticipantContext& context);
+    ~DesktopSharerPart() override;
 
     QString run(const QString& line) override;
 
@@ -22,6 +27,9 @@ private:
     QString share(const QString& colour);
 
     ParticipantContext& fContext;
+    // The screen capture the share's scraper reads; the sharing manager
+    // makes none of its own.
+    std::unique_ptr<VScreen> fCapture;
 };
 
 }  // namespace TestSupport

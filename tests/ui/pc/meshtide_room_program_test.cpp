@@ -255,7 +255,12 @@ QQuickItem* shownShareView(QML::CommunicationsWindow* window) {
     return nullptr;
 }
 
-TEST_F(MeshtideRoomProgram, CarolsDesktopShareTurnsAlicesShareAreaToItsViewUntilItEnds) {
+bool near(QRgb pixel, QRgb wanted) {
+    return std::abs(qRed(pixel) - qRed(wanted)) < 12 && std::abs(qGreen(pixel) - qGreen(wanted)) < 12 &&
+           std::abs(qBlue(pixel) - qBlue(wanted)) < 12;
+}
+
+TEST_F(MeshtideRoomProgram, CarolsDesktopShareShowsInAlicesShareAreaUntilItEnds) {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
     QPointer<QML::CommunicationsWindow> window;
@@ -283,13 +288,24 @@ TEST_F(MeshtideRoomProgram, CarolsDesktopShareTurnsAlicesShareAreaToItsViewUntil
 
     const QString answer = carol.ask("share 3366CC", "", 30000);
     ASSERT_TRUE(answer.startsWith("sharing ")) << qPrintable(answer) << qPrintable(carol.process().report());
-    // The area turns to her share: the collaboration share view, in the
-    // window's share area.
+    // Her screen fills the view, in her screen's shape.
+    const QRgb blue = qRgb(0x33, 0x66, 0xCC);
     QQuickItem* view = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (view = shownShareView(window)) != nullptr; }, 30000))
-        << "no share view for carol's share";
+    QImage shown;
+    QPointF centre;
+    ASSERT_TRUE(spinUntil([&] {
+        view = shownShareView(window);
+        if (!view) return false;
+        shown = window->grabWindow();
+        centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2)) * window->devicePixelRatio();
+        return near(shown.pixel(centre.toPoint()), blue);
+    }, 30000)) << "no share view showing carol's screen"
+               << (view ? QStringLiteral(" (centre shows %1)").arg(shown.pixel(centre.toPoint()), 0, 16).toStdString()
+                        : std::string());
     EXPECT_TRUE(view->inherits("QML::ViewShare")) << view->metaObject()->className();
-    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_carols_share.png")));
+    EXPECT_TRUE(shown.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_carols_share.png")));
+    EXPECT_NEAR(view->width() / view->height(), 640.0 / 480.0, 0.05) << view->width() << "x" << view->height();
+    EXPECT_NEAR(view->property("aspectRatio").toDouble(), 640.0 / 480.0, 0.05);
 
     // Her share's end clears the area.
     ASSERT_EQ(carol.ask("unshare", "", 20000), QStringLiteral("unshared"));
