@@ -52,4 +52,11 @@ bool movePointerThroughXTest(const QString& display, QPoint to) {
     });
 }
 
+bool clickThroughXTest(const QString& display, QPoint at) {
+    return onDisplay(display, [at](Display* x) {
+        XTestFakeMotionEvent(x, -1, at.x(), at.y(), CurrentTime);
+        for (bool down : {true, false}) XTestFakeButtonEvent(x, 1, down, CurrentTime);
+    });
+}
+
 }  // namespace TestSupport

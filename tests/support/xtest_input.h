@@ -14,5 +14,7 @@ bool typeKeyThroughXTest(const QString& display, unsigned long keysym);
 // are their own codes.
 bool typeTextThroughXTest(const QString& display, const QString& text);
 bool movePointerThroughXTest(const QString& display, QPoint to);
+// Moves there, then the left button down and up.
+bool clickThroughXTest(const QString& display, QPoint at);
 
 }  // namespace TestSupport

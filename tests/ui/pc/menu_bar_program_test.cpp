@@ -1,0 +1,257 @@
+// The built program as a new user starts it, on an X server of the case's
+// own: the login window's File menu opened with a real click shows its
+// drawing in the server's pixels, which is what a screen or a VNC viewer
+// shows (not what the program thinks it drew).
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QSet>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/xtest_input.h"
+#include "tests/ui/pc/support/program_environment.h"
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/keysym.h>
+
+namespace {
+
+// The X server's own view of its top-level windows and pixels.
+class ServerView {
+public:
+    explicit ServerView(const QString& display)
+        : m_Connection(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_Connection)).data;
+        m_Root = screen->root;
+        m_ScreenSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
+    }
+    ~ServerView() { xcb_disconnect(m_Connection); }
+    ServerView(const ServerView&) = delete;
+    ServerView& operator=(const ServerView&) = delete;
+
+    struct Shown {
+        QRect area;
+        QString title;
+        bool overrideRedirect = false;
+    };
+    // The mapped children of the root, bottom to top.
+    QList<Shown> shownWindows() const {
+        QList<Shown> shown;
+        auto* tree =
+            xcb_query_tree_reply(m_Connection, xcb_query_tree(m_Connection, m_Root), nullptr);
+        if (!tree) return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+                xcb_get_window_attributes_reply(
+                    m_Connection, xcb_get_window_attributes(m_Connection, children[i]), nullptr),
+                &free);
+            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+                xcb_get_geometry_reply(m_Connection, xcb_get_geometry(m_Connection, children[i]),
+                                       nullptr),
+                &free);
+            if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            shown << Shown{QRect(geometry->x, geometry->y, geometry->width, geometry->height),
+                           title(children[i]), attributes->override_redirect != 0};
+        }
+        free(tree);
+        return shown;
+    }
+    QSize screenSize() const { return m_ScreenSize; }
+    // The root's pixels there, as the screen shows them.
+    QImage pixels(const QRect& area) const {
+        auto* reply =
+            xcb_get_image_reply(m_Connection,
+                                xcb_get_image(m_Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_Root,
+                                              area.x(), area.y(), area.width(), area.height(), ~0u),
+                                nullptr);
+        if (!reply) return QImage();
+        QImage image(area.size(), QImage::Format_RGB32);
+        if (reply->depth == 24 &&
+            xcb_get_image_data_length(reply) >= area.width() * area.height() * 4)
+            memcpy(image.bits(), xcb_get_image_data(reply),
+                   size_t(area.width()) * area.height() * 4);
+        else
+            image = QImage();
+        free(reply);
+        return image;
+    }
+
+private:
+    QString title(xcb_window_t window) const {
+        auto* reply = xcb_get_property_reply(
+            m_Connection,
+            xcb_get_property(m_Connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr);
+        if (!reply) return QString();
+        const QString text =
+            QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                              xcb_get_property_value_length(reply));
+        free(reply);
+        return text;
+    }
+
+    xcb_connection_t* m_Connection;
+    xcb_window_t m_Root = 0;
+    QSize m_ScreenSize;
+};
+
+// The share of the pixels that meet the test.
+double shareOf(const QImage& image, const std::function<bool(int x, int y)>& test) {
+    if (image.isNull()) return 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += test(x, y);
+    return double(count) / (qint64(image.width()) * image.height());
+}
+// Whether the pixels show a drawing: mostly not black, and more than one colour.
+bool isDrawn(const QImage& image) {
+    QSet<QRgb> colours;
+    const double black = shareOf(image, [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y) & 0xffffff;
+        colours << pixel;
+        return pixel == 0;
+    });
+    return !image.isNull() && black < 0.5 && colours.size() > 1;
+}
+// Whether the pixels mostly differ from the earlier ones (a window mapped
+// without a frame yet leaves the screen's pixels as they were).
+bool isNewDrawing(const QImage& image, const QImage& before) {
+    return isDrawn(image) && image.size() == before.size() &&
+           shareOf(image, [&](int x, int y) {
+               return ((image.pixel(x, y) ^ before.pixel(x, y)) & 0xffffff) != 0;
+           }) > 0.5;
+}
+
+class MenuBarProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_Display.isRunning());
+        // The process object needs an event loop to follow the program.
+        if (!QCoreApplication::instance())
+            m_App = std::make_unique<QCoreApplication>(m_Argc, m_Argv);
+        m_View = std::make_unique<ServerView>(m_Display.display());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_Display.display());
+        // The program draws as it does for a user, with its usual back end.
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_Program.setProcessEnvironment(environment);
+        m_Program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_Program.start(QStringLiteral(PONDREL_PROGRAM), {QStringLiteral("--disable-breakpad")});
+        ASSERT_TRUE(m_Program.waitForStarted(10000));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "program "
+                      << (m_Program.state() == QProcess::Running ? "running" : "ended")
+                      << ", exit code " << m_Program.exitCode() << '\n';
+            for (const ServerView::Shown& shown : m_View->shownWindows())
+                std::cerr << "shown: " << shown.title.toStdString()
+                          << (shown.overrideRedirect ? " (pop-up)" : "") << ' '
+                          << shown.area.width() << 'x' << shown.area.height() << '+'
+                          << shown.area.x() << '+' << shown.area.y() << '\n';
+        }
+        m_Program.terminate();
+        if (!m_Program.waitForFinished(10000)) m_Program.kill();
+        m_Program.waitForFinished(5000);
+    }
+
+    // The shown window with that title, once there.
+    QRect waitForWindow(const QString& title, int timeoutMs = 60000) {
+        QRect found;
+        TestSupport::spinUntil(
+            [&] {
+                for (const ServerView::Shown& shown : m_View->shownWindows())
+                    if (shown.title == title && !shown.overrideRedirect) found = shown.area;
+                return !found.isEmpty();
+            },
+            timeoutMs);
+        return found;
+    }
+    // The topmost shown pop-up (override-redirect, bigger than a pixel).
+    QRect waitForPopup() {
+        QRect found;
+        TestSupport::spinUntil(
+            [&] {
+                for (const ServerView::Shown& shown : m_View->shownWindows())
+                    if (shown.overrideRedirect && shown.area.width() > 1 && shown.area.height() > 1)
+                        found = shown.area;
+                return !found.isEmpty();
+            },
+            5000);
+        return found;
+    }
+
+    int m_Argc = 1;
+    char m_Name[16] = "menu_bar_tests";
+    char* m_Argv[2] = {m_Name, nullptr};
+    std::unique_ptr<QCoreApplication> m_App;
+    PondrelTest::ProgramEnvironment m_Environment;
+    TestSupport::PrivateXServer m_Display;
+    std::unique_ptr<ServerView> m_View;
+    QProcess m_Program;
+};
+
+TEST_F(MenuBarProgramTest, TheLoginWindowsFileMenuShowsItsDrawingOnTheScreen) {
+    ASSERT_FALSE(waitForWindow(QStringLiteral("End User License Agreement")).isEmpty());
+    // Two Returns accept it, once it listens to keys.
+    QRect login;
+    TestSupport::spinUntil(
+        [&] {
+            if (!TestSupport::typeKeyThroughXTest(m_Display.display(), XK_Return)) return false;
+            login = waitForWindow(QStringLiteral("Pondrel"), 1000);
+            return !login.isEmpty();
+        },
+        10000);
+    ASSERT_FALSE(login.isEmpty());
+
+    // The login window drawn over what the agreement left there, and
+    // settled, before the click.
+    const QRect screen(QPoint(0, 0), m_View->screenSize());
+    const QImage leftOver = m_View->pixels(screen).copy(login);
+    QImage screenBefore;
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] {
+            const QImage previous = screenBefore;
+            screenBefore = m_View->pixels(screen);
+            return screenBefore == previous && isNewDrawing(screenBefore.copy(login), leftOver);
+        },
+        20000));
+    // The menu bar's first title, File, sits at the window's top-left.
+    const QPoint file = login.topLeft() + QPoint(14, 11);
+    QRect popup;
+    // The first click may land before the menu bar is laid out.
+    TestSupport::spinUntil(
+        [&] {
+            if (!TestSupport::clickThroughXTest(m_Display.display(), file)) return false;
+            popup = waitForPopup();
+            return !popup.isEmpty();
+        },
+        20000);
+    ASSERT_FALSE(popup.isEmpty());
+
+    QImage shown;
+    const bool drawn = TestSupport::spinUntil(
+        [&] {
+            shown = m_View->pixels(popup);
+            return isNewDrawing(shown, screenBefore.copy(popup));
+        },
+        10000);
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    shown.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/login_file_menu_on_screen.png"));
+    EXPECT_TRUE(drawn) << "the File menu's " << popup.width() << "x" << popup.height()
+                       << " pop-up shows black or one colour on the screen";
+}
+
+}  // namespace
