@@ -1005,6 +1005,26 @@ TEST_F(SipCallsTest, AMonitoredLineShowsIdleRingingWithTheCallerInACallAndIdleAg
     EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
 }
 
+// Carol monitors Bob's line: offline while Bob is signed out, available
+// once he signs in, offline again when he signs out.
+TEST_F(SipCallsTest, AMonitoredLineIsOfflineWhileItsUserIsSignedOut) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    bob.reset();
+    EXPECT_TRUE(lineIs(Line::BlfOffline)) << bobsLine->getBlfState() << state.logTail();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    // A line whose user was away when the watch began starts offline.
+    bob.reset();
+    carol.reset();
+    signInCarolMonitoringBob();
+    spinFor(1500);  // time for both subscriptions' first notifications
+    EXPECT_EQ(bobsLine->getBlfState(), Line::BlfOffline) << state.logTail();
+}
+
 // Alice calls Bob, whose line rings at Carol's; Carol picks it up: her core
 // calls Alice with Replaces naming Alice's ringing call, Alice's core takes
 // Carol's call in its place and cancels the one to Bob, and Alice and Carol
