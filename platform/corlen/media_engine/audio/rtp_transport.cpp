@@ -65,6 +65,10 @@ void countBuffersOn(GstElement* element, const char* padName, std::atomic<qint64
 
 bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets& sockets,
                       const StreamDescription& d, StreamCounters& counters, QString* error) {
+    // A peer sends from one source or two; a flood of new ones would each
+    // get a jitter buffer and a branch of their own. Sources that fall
+    // silent go, so a peer that starts a new one is still heard.
+    g_object_set(rtpbin, "max-streams", guint(kMaxReceivedSources), "autoremove", TRUE, nullptr);
     GstElement* rtpOut = added(pipeline, "udpsink", error);
     GstElement* rtcpOut = added(pipeline, "udpsink", error);
     if (!rtpOut || !rtcpOut) return false;
