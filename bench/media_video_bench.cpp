@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/support/resident_memory.h"
 #include "platform/corlen/media_engine/video/camera_source.h"
 #include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/media_engine/video/video_stream.h"
@@ -36,6 +37,7 @@ namespace {
 
 using namespace Corlen::MediaEngine;
 using namespace Corlen::MediaEngine::Video;
+using BenchSupport::residentMiB;
 using TestSupport::spinFor;
 
 constexpr int kSeconds = 5;
@@ -133,15 +135,6 @@ Run plain(const char* codec, const QSize& size) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return run;
-}
-
-double residentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1 << 20);
 }
 
 constexpr int kFloodRounds = 6;
