@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -829,6 +830,44 @@ TEST_F(SipCallsTest, DialPadDigitArrivesAsTelephoneEvent) {
     EXPECT_TRUE(spinUntil([&] { return !digits.isEmpty(); }, 5000));
     ASSERT_FALSE(digits.isEmpty());
     EXPECT_EQ(digits.front().front().toInt(), 5);
+}
+
+// Alice calls baresip through a server that takes the telephone events out
+// of offer and answer: her dial pad's digits go by INFO, which baresip
+// reads as the digits they are.
+TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
+    Interop::OwnKamailio server("sip_service.cfg", "0", {"STRIP_TELEPHONE_EVENTS=1"});
+    ASSERT_TRUE(server.state.loaded);
+    for (const auto& account : server.state.users) addSecret(account.second);
+    baresip.reset(new TestSupport::PeerProcess("baresip"));
+    ASSERT_TRUE(Interop::startBaresipAccount(*baresip, server.state, 2, {}));
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    const auto& account = server.state.users.at(0);
+    ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(server.state.sipPort),
+                              account.first + "@" + server.state.domain, account.second))
+        << server.state.logTail();
+    outgoing = alice->place(QString::fromStdString("sip:" + server.state.users.at(2).first + "@" + server.state.domain));
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server.state.logTail() << qPrintable(baresip->report());
+    keepKeys(outgoing);
+    ASSERT_TRUE(outgoing->agreedAudio());
+    EXPECT_FALSE(outgoing->agreedAudio()->telephoneEvent.isSet());
+    outgoing->sendDTMF(5);
+    outgoing->sendDTMF(11);
+    // baresip's own log, beside its launcher's.
+    QFile log(baresip->folder() + "/ua/baresip.log");
+    const auto logged = [&](const char* text) {
+        return spinUntil([&] {
+            if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) return false;
+            log.seek(0);
+            return log.readAll().contains(text);
+        }, 10000);
+    };
+    EXPECT_TRUE(logged("received DTMF: '5'")) << qPrintable(baresip->report());
+    EXPECT_TRUE(logged("received DTMF: '#'")) << qPrintable(baresip->report());
+    outgoing->close();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
+    alice.reset();
+    baresip->stop();
 }
 
 // Bob's stream decrypting with a key that is not Alice's: every packet is
