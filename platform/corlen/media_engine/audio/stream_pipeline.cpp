@@ -53,6 +53,9 @@ bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char*
 // The elements a running pipeline is steered through, and what the
 // streaming threads read while it runs.
 struct StreamPipeline::Graph : PipelineGraph {
+    // Pads may still come on streaming threads until the pipeline stops.
+    ~Graph() override { halt(); }
+
     GstElement* rtpbin = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* playValve = nullptr;

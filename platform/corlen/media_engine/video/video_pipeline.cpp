@@ -154,6 +154,9 @@ GstElement* newPictureSink(SinkTarget* target) {
 // The elements a running pipeline is steered through, and what the
 // streaming threads read while it runs.
 struct VideoPipeline::Graph : Audio::PipelineGraph {
+    // Pads may still come on streaming threads until the pipeline stops.
+    ~Graph() override { halt(); }
+
     GstElement* rtpbin = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* camera = nullptr;
