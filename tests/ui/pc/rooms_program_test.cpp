@@ -4,6 +4,11 @@
 // program shows the invitation, takes her in, keeps the room in its rooms
 // view, joins it again from the room's menu, and her room window lists
 // them both and carries their messages.
+//
+// Each case has an X server of its own: an open menu closes when its window
+// loses the keyboard, and on the suite's shared display the program of a
+// case running beside this one takes the keyboard whenever it activates a
+// window of its own.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -32,7 +37,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
-#include "tests/support/suite_display.h"
+#include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/form_fields.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -61,7 +66,9 @@ constexpr int kWaitMs = 20000;
 class RoomsProgramTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        ASSERT_TRUE(m_Display.isRunning()) << "Xvfb did not start (Debian package xvfb)";
+        m_Display.useForQt();
+        qputenv("QT_QUICK_BACKEND", "software");
         ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
         m_Certificates = std::make_unique<TestSupport::CertificateMaker>(m_Folder.filePath(QStringLiteral("certs")));
         ASSERT_TRUE(m_Certificates->makeCa(QStringLiteral("Test CA")));
@@ -260,6 +267,13 @@ protected:
         return nullptr;
     }
 
+    static TestSupport::PrivateXServer::Options displayOptions() {
+        TestSupport::PrivateXServer::Options options;
+        options.screenSize = QSize(1920, 1080);
+        return options;
+    }
+
+    TestSupport::PrivateXServer m_Display{displayOptions()};
     Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
     TestSupport::PortBlock m_Ports;
     QMap<QString, QString> m_Passwords;
