@@ -214,7 +214,22 @@ void Rooms::send(const QString& roomJid, const QString& text) {
         emit refused(key(roomJid), Operation::Send, QString());
         return;
     }
-    room->sendMessage(text);
+    QXmppMessage message;
+    message.setTo(room->jid());
+    message.setType(QXmppMessage::GroupChat);
+    message.setBody(text);
+    message.setState(QXmppMessage::Active);
+    m_Connection.client()->sendPacket(message);
+}
+
+void Rooms::sendTyping(const QString& roomJid, bool typing) {
+    QXmppMucRoom* room = roomOf(roomJid);
+    if (!room || !room->isJoined()) return;
+    QXmppMessage message;
+    message.setTo(room->jid());
+    message.setType(QXmppMessage::GroupChat);
+    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    m_Connection.client()->sendPacket(message);
 }
 
 void Rooms::kick(const QString& roomJid, const QString& who) {
@@ -447,9 +462,14 @@ void Rooms::onJoinRefused(QXmppMucRoom* room, QXmppStanza::Error::Condition cond
 }
 
 void Rooms::onMessage(QXmppMucRoom* room, const QXmppMessage& message) {
+    const QString nick = QXmppUtils::jidToResource(message.from());
+    // The room reflects our own states back; history carries none worth showing.
+    if (!nick.isEmpty() && nick != room->nickName() && !message.stamp().isValid() &&
+        message.state() != QXmppMessage::None)
+        emit typingChanged(key(room->jid()), nick, message.state() == QXmppMessage::Composing);
     if (message.body().isEmpty()) return;
     RoomMessage received;
-    received.nick = QXmppUtils::jidToResource(message.from());
+    received.nick = nick;
     received.text = message.body();
     received.history = message.stamp().isValid();
     received.stamp = received.history ? message.stamp() : QDateTime::currentDateTimeUtc();

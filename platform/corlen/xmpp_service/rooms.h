@@ -91,6 +91,8 @@ public:
     QXmppMucItem::Affiliation ownAffiliation(const QString& roomJid) const;
 
     void send(const QString& roomJid, const QString& text);
+    // Tells the room whether the user is typing (chat states).
+    void sendTyping(const QString& roomJid, bool typing);
     // Sends an occupant, by nickname or real address, out of the room.
     void kick(const QString& roomJid, const QString& who);
     // Makes a member a moderator (an admin of the room), and back.
@@ -119,6 +121,8 @@ signals:
     void kicked(const QString& roomJid, const QString& reason);
     void destroyed(const QString& roomJid);
     void messageReceived(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
+    // Another occupant, by nickname, started or stopped typing.
+    void typingChanged(const QString& roomJid, const QString& nick, bool typing);
     void subjectChanged(const QString& roomJid, const QString& subject);
     void nameChanged(const QString& roomJid, const QString& name);
     void occupantsChanged(const QString& roomJid);

@@ -341,15 +341,33 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     QQuickItem* input = findItem(window->rootObject(), "messageInput");
     ASSERT_TRUE(input);
     ASSERT_TRUE(PondrelTest::activateWindow(window));
-    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Shall we start?")));
-    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
     ASSERT_TRUE(bobsChat && bobsChat->getChatModel());
+    QStringList bobSeesTyping;
+    QObject::connect(bobsChat.data(), &Corlen::Controllers::ChatInterface::typersChanged, bobsChat.data(),
+                     [&](const QStringList& typers) { bobSeesTyping = typers; });
+    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Shall we start?")));
+    // Bob's core hears her typing, until the message goes.
+    EXPECT_TRUE(spinUntil([&] { return bobSeesTyping == QStringList{QStringLiteral("alice@localhost")}; }, kWaitMs))
+        << bobSeesTyping.join(QStringLiteral(", ")).toStdString();
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return bobSeesTyping.isEmpty(); }, kWaitMs));
     ASSERT_TRUE(spinUntil([&] { return bobsChat->getChatModel()->getLastMessage() == QLatin1String("Shall we start?"); },
                           kWaitMs));
+    // His typing shows in her window's typing line.
+    bobsChat->setTyping(true);
+    QQuickItem* typingLine = findItem(window->rootObject(), "typingNotification");
+    ASSERT_TRUE(typingLine);
+    EXPECT_TRUE(spinUntil([&] {
+        const QString text = typingLine->property("text").toString();
+        return text.contains(QLatin1String("bob")) && text.endsWith(QLatin1String(" is typing..."));
+    }, kWaitMs)) << typingLine->property("text").toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_typing.png")));
     // As his chat view sends it: by the slot's name.
     ASSERT_TRUE(QMetaObject::invokeMethod(bobsChat.data(), "sendMessage", Q_ARG(QString, QStringLiteral("Yes, go ahead"))));
     Corlen::Models::ChatModel* alicesMessages = session->getChatInterface()->getChatModel();
     ASSERT_TRUE(spinUntil([&] { return alicesMessages->getLastMessage() == QLatin1String("Yes, go ahead"); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return typingLine->property("text").toString().isEmpty(); }, kWaitMs));
     EXPECT_EQ(alicesMessages->getMessages().last().direction, 1);
     // Both messages are drawn, each once, with who wrote it.
     auto shown = [&](const QString& text) {

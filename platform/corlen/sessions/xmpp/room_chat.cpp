@@ -48,6 +48,8 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
     updateTitle();
     connect(&rooms, &Rooms::messageReceived, this, &RoomChat::onMessage);
     connect(&rooms, &Rooms::occupantsChanged, this, &RoomChat::onOccupants);
+    connect(&rooms, &Rooms::typingChanged, this, &RoomChat::onTyping);
+    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Rooms.sendTyping(m_Jid, isTyping()); });
     connect(&rooms, &Rooms::subjectChanged, this, [this](const QString& jid) {
         if (jid == m_Jid) updateTitle();
     });
@@ -73,7 +75,10 @@ void RoomChat::updateTitle() {
 }
 
 void RoomChat::sendMessage(const QString& text) {
-    if (!text.trimmed().isEmpty()) m_Rooms.send(m_Jid, text);
+    if (text.trimmed().isEmpty()) return;
+    // The message itself says the typing stopped.
+    setTyping(false);
+    m_Rooms.send(m_Jid, text);
 }
 
 void RoomChat::requestRoomConfiguration() { m_Rooms.requestConfiguration(m_Jid); }
@@ -90,11 +95,8 @@ void RoomChat::onMessage(const QString& roomJid, const XmppService::RoomMessage&
     data.direction = message.own ? 0 : 1;
     data.timeStamp = message.stamp;
     data.text = message.text;
-    const QString real = m_Participants.contains(message.nick) && m_Participants.value(message.nick)->getContact()
-                             ? m_Participants.value(message.nick)->getContact()->getJid()
-                             : QString();
-    // A room that hides real addresses names its occupants by nickname.
-    data.sender = real.isEmpty() ? message.nick : real;
+    data.sender = senderOf(message.nick);
+    if (!message.history) setTyper(message.nick, false);
     if (m_Messages->rowCount() >= kMaxMessages) m_Messages->removeMessage(0);
     m_Messages->addMessage(data);
     if (!message.own && !message.history) m_Messages->setLastMessageReceived(message.stamp);
@@ -129,6 +131,8 @@ void RoomChat::onOccupants(const QString& roomJid) {
     for (const QPointer<CommsSessionParticipant>& gone : m_Participants)
         if (gone) gone->deleteLater();
     m_Participants = kept;
+    for (const QString& typer : QStringList(m_Typers))
+        if (!kept.contains(typer)) setTyper(typer, false);
     for (auto it = m_Strangers.begin(); it != m_Strangers.end();)
         if (!kept.contains(it.key())) {
             if (it.value()) it.value()->deleteLater();
@@ -137,6 +141,27 @@ void RoomChat::onOccupants(const QString& roomJid) {
             ++it;
         }
     setParticipantAddresses(addresses);
+}
+
+QString RoomChat::senderOf(const QString& nick) const {
+    const CommsSessionParticipant* participant = m_Participants.value(nick);
+    const QString real = participant && participant->getContact() ? participant->getContact()->getJid() : QString();
+    // A room that hides real addresses names its occupants by nickname.
+    return real.isEmpty() ? nick : real;
+}
+
+void RoomChat::onTyping(const QString& roomJid, const QString& nick, bool typing) {
+    if (roomJid == m_Jid) setTyper(nick, typing);
+}
+
+void RoomChat::setTyper(const QString& nick, bool typing) {
+    // Only those in the room: the list never grows past the occupants.
+    if (typing == m_Typers.contains(nick) || (typing && !m_Participants.contains(nick))) return;
+    if (typing) m_Typers << nick;
+    else m_Typers.removeAll(nick);
+    QStringList typers;
+    for (const QString& typer : qAsConst(m_Typers)) typers << senderOf(typer);
+    emit typersChanged(typers);
 }
 
 Contacts::IContact* RoomChat::contactFor(const QString& jid, const QString& nick) {

@@ -50,6 +50,11 @@ public slots:
 private:
     void onMessage(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
     void onOccupants(const QString& roomJid);
+    void onTyping(const QString& roomJid, const QString& nick, bool typing);
+    void setTyper(const QString& nick, bool typing);
+    // How the chat names an occupant: the real address when the room tells
+    // it, else the nickname.
+    QString senderOf(const QString& nick) const;
     Corlen::Contacts::IContact* contactFor(const QString& jid, const QString& nick);
     void updateTitle();
 
@@ -62,6 +67,8 @@ private:
     QHash<QString, QPointer<Corlen::Data::CommsSessionParticipant>> m_Participants;
     // Occupants who are not the user's contacts, by nickname; children.
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Strangers;
+    // Occupants typing now, by nickname; only those in the room.
+    QStringList m_Typers;
 };
 
 }  // namespace Xmpp
