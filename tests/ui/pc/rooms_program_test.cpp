@@ -549,6 +549,10 @@ TEST_F(RoomsProgramTest, ChatWithTwoChosenContactsOpensAPrivateRoomBobIsInvitedT
     m_Bob->getSession()->getCommsSessionController()->createGroupChat(roomJid, Corlen::Controllers::ChatType::GroupChat);
     ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
     EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")); }, kWaitMs));
+    // A room with neither name nor subject: its window says what it is,
+    // and that she made it.
+    EXPECT_TRUE(spinUntil([&] { return window->title() == QLatin1String("Group Communications (Owner)"); }, kWaitMs))
+        << window->title().toStdString();
     // Never among the kept rooms.
     EXPECT_EQ(app().getSessionManager()->xmppChatController()->getChatRoomsFilter()->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -141,6 +141,8 @@ void RoomChat::onOccupants(const QString& roomJid) {
             ++it;
         }
     setParticipantAddresses(addresses);
+    // The window's title follows the own affiliation too.
+    emit m_Session.participantUpdated();
 }
 
 QString RoomChat::senderOf(const QString& nick) const {
