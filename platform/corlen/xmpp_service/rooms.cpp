@@ -236,7 +236,7 @@ void Rooms::kick(const QString& roomJid, const QString& who) {
     QXmppMucItem item;
     item.setNick(who.contains(QLatin1Char('@')) ? nickOf(roomJid, who) : who);
     item.setRole(QXmppMucItem::NoRole);
-    sendAdmin(roomJid, {item}, Operation::Moderate);
+    sendAdmin(roomJid, {item}, Operation::Kick);
 }
 
 void Rooms::promote(const QString& roomJid, const QString& bareJid) {

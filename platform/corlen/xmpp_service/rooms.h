@@ -57,7 +57,8 @@ class Rooms : public QObject {
 public:
     enum class JoinRefusal { PasswordRequired, WrongPassword, MembersOnly, Banned, Other };
     Q_ENUM(JoinRefusal)
-    enum class Operation { Configure, Moderate, Invite, Destroy, Send };
+    // Kick: an occupant sent out; Moderate: a role or affiliation changed.
+    enum class Operation { Configure, Kick, Moderate, Invite, Destroy, Send };
     Q_ENUM(Operation)
 
     // conferenceDomain: the service new rooms are made on; empty: none.

@@ -381,6 +381,17 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     EXPECT_TRUE(PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_window.png")));
+
+    // A member may not dismiss the room's owner: the room's refusal shows
+    // above the participants, and bob stays.
+    app().getSessionManager()->xmppChatController()->kickParticipant(roomJid, QStringLiteral("bob"));
+    QQuickItem* refusal = findItem(window->rootObject(), "meetMeErrorText");
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(spinUntil([&] {
+        return refusal->isVisible() && refusal->property("text").toString() == QLatin1String("Dismiss participant failed");
+    }, kWaitMs)) << refusal->property("text").toString().toStdString();
+    EXPECT_EQ(session->getParticipants()->rowCount(), 2);
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_dismiss_refused.png")));
 }
 
 TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDeletesIt) {

@@ -253,7 +253,7 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
 
     // A participant may not moderate; the owner may.
     bob->rooms->kick(jid, QStringLiteral("alice"));
-    ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Moderate); }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Kick); }, kWaitMs));
     alice->rooms->promote(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
                           kWaitMs));
