@@ -99,7 +99,10 @@ void RoomChat::onMessage(const QString& roomJid, const XmppService::RoomMessage&
     if (!message.history) setTyper(message.nick, false);
     if (m_Messages->rowCount() >= kMaxMessages) m_Messages->removeMessage(0);
     m_Messages->addMessage(data);
-    if (!message.own && !message.history) m_Messages->setLastMessageReceived(message.stamp);
+    if (!message.own && !message.history) {
+        m_Messages->setLastMessageReceived(message.stamp);
+        m_Messages->addUnread(message.stamp);
+    }
 }
 
 void RoomChat::onOccupants(const QString& roomJid) {

@@ -468,6 +468,12 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     ASSERT_TRUE(spinUntil([&] { return typers == QStringList{QStringLiteral("bob@localhost")}; }, kWaitMs));
     bob->rooms->send(jid, QStringLiteral("Done"));
     ASSERT_TRUE(spinUntil([&] { return typers.isEmpty(); }, kWaitMs));
+    // No window saw it: it counts as unread until one does.
+    EXPECT_TRUE(spinUntil([&] { return chat->getUnreadMessageCount() == 1; }, kWaitMs));
+    EXPECT_EQ(chat->getChatModel()->getUnreadMessageCount(), 1);
+    const QDateTime seen = chat->getChatModel()->getMessages().last().timeStamp;
+    chat->getChatModel()->setMessagesRead(&seen);
+    EXPECT_EQ(chat->getUnreadMessageCount(), 0);
     chat->setTyping(true);
     ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice typing")); }, kWaitMs));
     chat->setTyping(false);
