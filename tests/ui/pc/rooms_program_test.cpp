@@ -11,6 +11,7 @@
 // window of its own.
 #include <QApplication>
 #include <QDir>
+#include <QFileOpenEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -392,6 +393,20 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     }, kWaitMs)) << refusal->property("text").toString().toStdString();
     EXPECT_EQ(session->getParticipants()->rowCount(), 2);
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_dismiss_refused.png")));
+
+    // Closed again, a "vorq:" link that names the room's chat (as an
+    // invitation to a room carries it) brings her back in.
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 1; }, kWaitMs));
+    const QString link = QStringLiteral("vorq:") +
+                         QString::fromLatin1(QStringLiteral("chat=\"%1\"").arg(roomJid).toLatin1().toBase64());
+    QFileOpenEvent opened{QUrl(link)};
+    QCoreApplication::sendEvent(&app(), &opened);
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(window->getSession() && window->getSession()->getChatInterface());
+    EXPECT_EQ(window->getSession()->getChatInterface()->getRoomJid(), roomJid);
+    EXPECT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
 }
 
 TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDeletesIt) {
