@@ -173,6 +173,9 @@ bool Rooms::isJoined(const QString& roomJid) const {
 }
 
 QString Rooms::name(const QString& roomJid) const {
+    // What the user last named it wins over what the room told at the join.
+    const QString named = m_Names.value(key(roomJid));
+    if (!named.isEmpty()) return named;
     QXmppMucRoom* room = roomOf(roomJid);
     if (room && !room->name().isEmpty()) return room->name();
     for (const RoomBookmark& mark : bookmarks())
@@ -336,6 +339,9 @@ void Rooms::submitConfiguration(const QString& roomJid, const QXmppDataForm& for
     const QString roomName = fieldText(submitted, QStringLiteral("muc#roomconfig_roomname"));
     sendConfiguration(jid, submitted, [this, jid, creating, roomName] {
         if (creating || isBookmarked(jid)) bookmark(jid, roomName);
+        if (roomName.isEmpty() || roomName == m_Names.value(jid)) return;
+        m_Names.insert(jid, roomName);
+        emit nameChanged(jid, roomName);
     });
 }
 
@@ -420,6 +426,7 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
             [this, jid](const QString& subject) { emit subjectChanged(jid, subject); });
     connect(room, &QXmppMucRoom::nameChanged, this, [this, jid](const QString& roomName) {
         if (isBookmarked(jid)) bookmark(jid, roomName);
+        m_Names.remove(jid);
         emit nameChanged(jid, roomName);
     });
     // The room tells of a participant who left before it forgets him.

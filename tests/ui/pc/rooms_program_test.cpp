@@ -513,6 +513,11 @@ TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
     ASSERT_TRUE(create->isEnabled());
     EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_form.png")));
     QTest::mouseClick(create, Qt::LeftButton);
+    // Its window, open since Add Room, goes by the name given.
+    QML::CommunicationsWindow* window = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        return (window = roomWindow()) != nullptr && window->title() == QLatin1String("Launch Plan (Owner)");
+    }, kWaitMs)) << (window ? window->title().toStdString() : "no window");
 
     // The new room is in the rooms view, by its name.
     QQuickItem* row = nullptr;

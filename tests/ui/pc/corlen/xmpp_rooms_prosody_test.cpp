@@ -190,6 +190,7 @@ TEST_F(XmppRoomsProsodyTest, AMadeRoomIsPersistentBookmarkedAndFollowsTheUserToA
     alice->rooms->submitConfiguration(jid, renamed);
     ASSERT_TRUE(spinUntil([&] { return alice->configured > done; }, kWaitMs));
     EXPECT_TRUE(alice->hasBookmark(jid, QStringLiteral("Team Two")));
+    EXPECT_EQ(alice->rooms->name(jid), QStringLiteral("Team Two"));
     ASSERT_TRUE(alice->fetchForm(jid));
     EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_roomname").toString(), QStringLiteral("Team Two"));
 
