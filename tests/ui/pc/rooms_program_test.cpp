@@ -580,6 +580,20 @@ TEST_F(RoomsProgramTest, ChatWithTwoChosenContactsOpensAPrivateRoomBobIsInvitedT
     m_Bob->getSession()->getCommsSessionController()->createGroupChat(roomJid, Corlen::Controllers::ChatType::GroupChat);
     ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
     EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")); }, kWaitMs));
+    // He came after her window opened: it still names him by his name.
+    Corlen::Controllers::ChatInterface* bobsChat = nullptr;
+    for (CommunicationSession* his : m_Bob->getSession()->getCommsSessionController()->commsList())
+        if (his->getChatInterface() && his->getChatInterface()->getRoomJid() == roomJid) bobsChat = his->getChatInterface();
+    ASSERT_TRUE(bobsChat);
+    bobsChat->setTyping(true);
+    const Corlen::Contacts::ContactPtr bob =
+        app().getSessionManager()->contactsManager()->getContactByJid(QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(bob);
+    QQuickItem* typingLine = findItem(window->rootObject(), "typingNotification");
+    ASSERT_TRUE(typingLine);
+    EXPECT_TRUE(spinUntil([&] {
+        return typingLine->property("text").toString() == bob->getDisplayName() + QStringLiteral(" is typing...");
+    }, kWaitMs)) << typingLine->property("text").toString().toStdString();
     // A room with neither name nor subject: its window says what it is,
     // and that she made it.
     EXPECT_TRUE(spinUntil([&] { return window->title() == QLatin1String("Group Communications (Owner)"); }, kWaitMs))

@@ -111,9 +111,13 @@ void RoomChat::onOccupants(const QString& roomJid) {
     QList<CommsSessionParticipant*> rows;
     QStringList addresses;
     QHash<QString, QPointer<CommsSessionParticipant>> kept;
+    QStringList arrived;
     for (const XmppService::Occupant& occupant : m_Rooms.occupants(m_Jid)) {
         CommsSessionParticipant* participant = m_Participants.take(occupant.nick);
-        if (!participant) participant = new CommsSessionParticipant(this);
+        if (!participant) {
+            participant = new CommsSessionParticipant(this);
+            arrived << occupant.nick;
+        }
         participant->setContact(contactFor(occupant.jid, occupant.nick));
         participant->setChatUserId(occupant.nick);
         participant->setChatAffiliation(affiliationOf(occupant.affiliation));
@@ -134,6 +138,11 @@ void RoomChat::onOccupants(const QString& roomJid) {
     for (const QPointer<CommsSessionParticipant>& gone : m_Participants)
         if (gone) gone->deleteLater();
     m_Participants = kept;
+    // The chat view names senders and typers by what it learnt of the
+    // participants at the start: tell it of those who came since.
+    for (const QString& nick : qAsConst(arrived))
+        if (const Contacts::IContact* contact = m_Participants.value(nick)->getContact())
+            m_Session.getParticipants()->rename(senderOf(nick), contact->getDisplayName());
     for (const QString& typer : QStringList(m_Typers))
         if (!kept.contains(typer)) setTyper(typer, false);
     for (auto it = m_Strangers.begin(); it != m_Strangers.end();)
