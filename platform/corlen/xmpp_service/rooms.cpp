@@ -225,6 +225,15 @@ void Rooms::send(const QString& roomJid, const QString& text) {
     m_Connection.client()->sendPacket(message);
 }
 
+void Rooms::setSubject(const QString& roomJid, const QString& subject) {
+    QXmppMucRoom* room = roomOf(roomJid);
+    if (!room || !room->isJoined()) {
+        emit refused(key(roomJid), Operation::Send, QString());
+        return;
+    }
+    room->setSubject(subject);
+}
+
 void Rooms::sendTyping(const QString& roomJid, bool typing) {
     QXmppMucRoom* room = roomOf(roomJid);
     if (!room || !room->isJoined()) return;

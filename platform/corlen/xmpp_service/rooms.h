@@ -92,6 +92,9 @@ public:
     QXmppMucItem::Affiliation ownAffiliation(const QString& roomJid) const;
 
     void send(const QString& roomJid, const QString& text);
+    // Asks the room to take this subject; subjectChanged() follows when it
+    // does, refused() (Send) when it will not.
+    void setSubject(const QString& roomJid, const QString& subject);
     // Tells the room whether the user is typing (chat states).
     void sendTyping(const QString& roomJid, bool typing);
     // Sends an occupant, by nickname or real address, out of the room.

@@ -83,6 +83,8 @@ void RoomChat::sendMessage(const QString& text) {
 
 void RoomChat::requestRoomConfiguration() { m_Rooms.requestConfiguration(m_Jid); }
 
+void RoomChat::setRoomSubject(const QString& subject) { m_Rooms.setSubject(m_Jid, subject); }
+
 void RoomChat::close() {
     // A room never configured goes with its maker.
     if (m_Rooms.isBeingCreated(m_Jid)) m_Rooms.cancelConfiguration(m_Jid);

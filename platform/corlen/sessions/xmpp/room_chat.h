@@ -44,6 +44,8 @@ public:
 public slots:
     void sendMessage(const QString& text) override;
     void requestRoomConfiguration();
+    // Asks the room to take this subject; the title follows once it does.
+    void setRoomSubject(const QString& subject);
     // Leaves the room.
     void close();
 

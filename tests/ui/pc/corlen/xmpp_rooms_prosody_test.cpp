@@ -480,6 +480,13 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     chat->setTyping(false);
     ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice stopped")); }, kWaitMs));
 
+    // The owner sets the subject: the room tells everyone, and her chat
+    // goes by it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(chat.data(), "setRoomSubject", Q_ARG(QString, QStringLiteral("Q3 planning"))));
+    EXPECT_TRUE(spinUntil([&] { return bob->rooms->subject(jid) == QLatin1String("Q3 planning"); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return chat->getSubject() == QLatin1String("Q3 planning"); }, kWaitMs))
+        << chat->getSubject().toStdString();
+
     // The participant menu's requests, by the member's address and nickname.
     xmpp->promoteParticipant(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
