@@ -132,6 +132,9 @@ TEST_F(XmppChatsProsodyTest, AliceAndBobChatBothWaysWithTypingAndReceipts) {
     ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs)) << joined(shown(*bob, kAlice));
     EXPECT_EQ(shown(*bob, kAlice), QStringList{QStringLiteral("< Hello Bob, see https://example.test :)")});
     EXPECT_EQ(shown(*alice, kBob), QStringList{QStringLiteral("> Hello Bob, see https://example.test :)")});
+    // Unread on his side until a window shows it; her own is never unread.
+    EXPECT_EQ(chatOf(*bob, kAlice)->getUnreadMessageCount(), 1);
+    EXPECT_EQ(chatOf(*alice, kBob)->getUnreadMessageCount(), 0);
     // Bob's chat came in: his windows are told it is incoming, with the
     // message as the reason for the toast.
     ASSERT_EQ(bobsSessions.count(), 1);
@@ -258,6 +261,8 @@ TEST_F(XmppChatsProsodyTest, AFreshMachineReadsTheRecentConversationFromTheArchi
     ASSERT_NO_FATAL_FAILURE(startChat(*laptop, kBob));
     ASSERT_TRUE(spinUntil([&] { return shown(*laptop, kBob).size() == 2; }, kWaitMs)) << joined(shown(*laptop, kBob));
     EXPECT_EQ(shown(*laptop, kBob), (QStringList{QStringLiteral("> Asked at the desk"), QStringLiteral("< Answered")}));
+    // What the archive gives back was read at the desk.
+    EXPECT_EQ(chatOf(*laptop, kBob)->getUnreadMessageCount(), 0);
 }
 
 // Someone outside the roster is shown by the address, in a chat of his own.

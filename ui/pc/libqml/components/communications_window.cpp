@@ -655,6 +655,11 @@ void CommunicationsWindow::setParticipants(Corlen::Models::CommsSessionParticipa
                                          this, SLOT(onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType))));
         if (m_ParticipantMenuActions)
             m_ParticipantMenuActions->setMeetMeTeqaActionsHandler(participants->getMeetMeTeqaActionsHandler());
+    } else if (const Corlen::Controllers::ChatInterface* chat = m_Session->getChatInterface();
+               chat && chat->isMultiUserChat()) {
+        // A chat room's moderator hears of a dismissal the room refused.
+        PONDREL_CONNECT_CHECK(3, connect(participants, SIGNAL(errorReceived(Corlen::MyRoom::MeetMeErrorType)),
+                                         this, SLOT(onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType))));
     }
     if (m_ParticipantMenuActions) {
         PONDREL_CONNECT_CHECK(
