@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <tuple>
+
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
 #include "tests/interop/support/kamailio_cores.h"
@@ -124,6 +127,22 @@ TEST_F(ChatsThroughKamailio, AliceAndBobChatBothWaysWithTypingAndDeliveryNotices
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(chatsWith(*alice, bobAor()).size(), 1);
     EXPECT_EQ(chatsWith(*bob, aliceAor()).size(), 1);
+
+    // Each closes the chat: the conversation enters both histories, Alice's
+    // as hers (she wrote first), Bob's as one that came to him.
+    chatsWith(*alice, bobAor()).first()->closeChat();
+    chatsWith(*bob, aliceAor()).first()->closeChat();
+    using Record = Corlen::HistoryService::HistoryRecord;
+    for (auto side : {std::make_tuple(alice.get(), bobAor(), Record::Direction::Outgoing),
+                      std::make_tuple(bob.get(), aliceAor(), Record::Direction::Incoming)}) {
+        const QList<Record> records = std::get<0>(side)->client.getSession()->getCommsDb()->records();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().kind, Record::Kind::Chat);
+        EXPECT_EQ(records.first().direction, std::get<2>(side));
+        EXPECT_EQ(records.first().address, std::get<1>(side));
+        EXPECT_EQ(records.first().detail, QStringLiteral("Hi Alice"));
+        EXPECT_TRUE(records.first().start.isValid());
+    }
 }
 
 TEST_F(ChatsThroughKamailio, AContactWithAChatAddressChatsOverSipWhenTheAccountHasNoXmpp) {
