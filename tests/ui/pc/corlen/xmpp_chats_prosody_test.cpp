@@ -1,7 +1,8 @@
 // One-to-one chats of the core over prosody on loopback with STARTTLS:
 // two cores (or three, with a second device of Alice's) talk both ways with
 // typing and receipts, a message waits on the server for an offline
-// contact, the history lasts over a new sign-in, a message written while
+// contact, the history (and the conversation's entry in the call and chat
+// history) lasts over a new sign-in, a message written while
 // the server is away goes out once it is back, and what a stranger or a
 // broken client sends is handled.
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
@@ -198,6 +200,14 @@ TEST_F(XmppChatsProsodyTest, TheHistoryLastsOverANewSignIn) {
     ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
     ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
     EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> First"), QStringLiteral("< Second")}));
+    // The conversation ended with the sign-out and is in her history.
+    using Record = Corlen::HistoryService::HistoryRecord;
+    const QList<Record> records = alice->client.getSession()->getCommsDb()->records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().kind, Record::Kind::Chat);
+    EXPECT_EQ(records.first().direction, Record::Direction::Outgoing);
+    EXPECT_EQ(records.first().address, kBob);
+    EXPECT_EQ(records.first().detail, QStringLiteral("Second"));
     // Bob's core kept no folder: his history lived in memory only.
     EXPECT_FALSE(QDir(m_Data.filePath(QStringLiteral("bob"))).exists());
 }

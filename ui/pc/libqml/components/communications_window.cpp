@@ -81,6 +81,13 @@ using Corlen::MediaEngine::CallBasePtr;
 
 namespace {
 
+// The service the chats go through: XMPP, else, on an account without it,
+// the SIP service, whose chats run over MSRP and page mode.
+const Corlen::Sessions::SubSession* chatService(const Corlen::Sessions::SessionManagerBase* manager) {
+    if (!manager) return nullptr;
+    return manager->getXmppSubSession() ? manager->getXmppSubSession() : manager->getSipSubSession();
+}
+
 constexpr char kQmlAddress[] = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
 QString gQmlAddress = QString::fromLatin1(kQmlAddress);
 QString gSelectorQmlAddress = QString::fromLatin1(QML::PyraShareSelector::kQmlPath);
@@ -137,9 +144,9 @@ CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManage
         contactChanged();
     createMenus();
 
-    if (const Corlen::Sessions::SubSession* xmpp = manager ? manager->getXmppSubSession() : nullptr)
+    if (const Corlen::Sessions::SubSession* chats = chatService(manager))
         PONDREL_CONNECT_CHECK(
-            3, connect(xmpp,
+            3, connect(chats,
                        SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,
                                            Corlen::Sessions::SubSession::State)),
                        this, SIGNAL(xmppConnectedChanged())));
@@ -364,8 +371,8 @@ bool CommunicationsWindow::isAudioEnabled() const {
 }
 
 bool CommunicationsWindow::isXmppConnected() const {
-    const Corlen::Sessions::SubSession* xmpp = m_Manager ? m_Manager->getXmppSubSession() : nullptr;
-    return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+    const Corlen::Sessions::SubSession* chats = chatService(m_Manager);
+    return chats && chats->getState() == Corlen::Sessions::SubSession::Connected;
 }
 
 QString CommunicationsWindow::getOwnName() const {
