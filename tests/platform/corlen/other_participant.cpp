@@ -6,7 +6,8 @@
 
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
-                            const QString& user, const QString& password, const QString& fullName) {
+                            const QString& user, const QString& password, const QString& fullName,
+                            const QStringList& parts) {
     Meshtide::Test::DescriptionBuilder builder;
     const QString servers = QStringLiteral("Settings/Servers");
     builder.set(servers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(server.port()))
@@ -14,7 +15,8 @@ bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
         .set(servers, "Content", "")
         .set(servers, "RevoVarazu", "")
         .set("Settings/Login", "Name", user)
-        .set("Settings/Login", "Password", password);
+        .set("Settings/Login", "Password", password)
+        .append("Contents/Tasks", "<Task ID=\"101\" Name=\"Sharing\"/>");
     const QString path = QDir(folder).filePath(user + QStringLiteral(".qxj"));
-    return builder.writeTo(path) && participant.start(path, {fullName, 7}, {"viewer"});
+    return builder.writeTo(path) && participant.start(path, {fullName, 7}, parts);
 }
