@@ -14,8 +14,7 @@
 
 #include "platform/pyraclient/scraping_object_manager.h"
 #include "tests/support/event_loop_runner.h"
-#include "tests/support/peer_process.h"
-#include "tests/support/private_x_server.h"
+#include "tests/platform/own_desktop_fixture.h"
 
 namespace {
 
@@ -36,35 +35,14 @@ bool AllOf(const QImage& image, const QColor& colour) {
     return true;
 }
 
-class X11Scraping : public ::testing::Test {
+class X11Scraping : public OwnDesktopTest {
 protected:
-    static void SetUpTestSuite() {
-        fgServer = new TestSupport::PrivateXServer(TestSupport::PrivateXServer::FlatDesktop());
-        ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
-        fgServer->useForQt();
-        static int argc = 1;
-        static char name[] = "pyraclient_tests";
-        static char* argv[] = {name, nullptr};
-        fgApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete fgApp;
-        fgApp = nullptr;
-        delete fgServer;
-        fgServer = nullptr;
-    }
     void SetUp() override { ScrapingObjectManager::clear(); }
 
     // The other program's window, shown.
     bool startOther() {
         fOther = std::make_unique<TestSupport::PeerProcess>(QStringLiteral("flat_window"));
-        TestSupport::PeerProcess::TLaunch launch;
-        launch.program = QStringLiteral(PYRACLIENT_FLAT_WINDOW);
-        launch.arguments = QStringList{QStringLiteral("Flat red"),     kRed.name(),
-                                       QString::number(kPlace.x()),     QString::number(kPlace.y()),
-                                       QString::number(kPlace.width()), QString::number(kPlace.height())};
-        launch.input = true;
-        return fOther->start(launch) && fOther->waitForLog(QStringLiteral("shown"), 20000);
+        return showFlatWindow(*fOther, QStringLiteral("Flat red"), kRed, kPlace);
     }
     const WindowInformationObject* othersWindow(const QList<WindowInformationObject*>& windows) const {
         for (const WindowInformationObject* window : windows)
@@ -72,8 +50,6 @@ protected:
         return nullptr;
     }
 
-    static inline TestSupport::PrivateXServer* fgServer = nullptr;
-    static inline QApplication* fgApp = nullptr;
     std::unique_ptr<TestSupport::PeerProcess> fOther;
     QObject fParent;
 };
