@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -446,6 +447,29 @@ TEST_F(ScraperTest, ReportsReadTheShareAndTheContentTheMainThreadChanges) {
     fScraper.reset();
     EXPECT_GT(reports.load(), 0);
     EXPECT_FALSE(share->fRegistryShareID.isEmpty()) << "the content made registry shares";
+}
+
+// What the scraper asks of the roster, asked on another thread while the
+// main thread opens and closes content.
+TEST_F(ScraperTest, TheRosterIsAskedForContentWhileTheMainThreadChangesIt) {
+    TSessionGroupMgr& roster = *SharingSession()->fGroupMgr;
+    std::atomic<bool> done{false};
+    std::atomic<int> found{0};
+    std::thread asker([&] {
+        while (!done)
+            if (roster.GetContent(QStringLiteral("asked")).type().GetType() == TContentType::kTypeSharing) ++found;
+    });
+    for (int round = 0; round < 200; ++round) {
+        roster.HandleContentOpened(TContentItem::kContentShared, QStringLiteral("asked"), "item",
+                                   TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0, QString());
+        roster.HandleContentClosed(QStringLiteral("asked"));
+    }
+    roster.HandleContentOpened(TContentItem::kContentShared, QStringLiteral("asked"), "item",
+                               TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0, QString());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return found.load() > 0; }, 5000));
+    done = true;
+    asker.join();
+    roster.HandleContentClosed(QStringLiteral("asked"));
 }
 
 }  // namespace
