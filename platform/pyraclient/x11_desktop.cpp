@@ -46,9 +46,9 @@ QVector<quint32> words(const QByteArray& bytes) {
     return values;
 }
 
-// The largest icon that fits kMaxIconSide, each one's size checked against
-// what the property holds.
-QImage largestIcon(const QVector<quint32>& data) {
+}  // namespace
+
+QImage IconFromProperty(const QVector<quint32>& data) {
     QImage best;
     int at = 0;
     while (at + 2 <= data.size()) {
@@ -67,8 +67,6 @@ QImage largestIcon(const QVector<quint32>& data) {
     }
     return best;
 }
-
-}  // namespace
 
 X11Desktop& X11Desktop::instance() {
     static X11Desktop desktop;
@@ -146,7 +144,7 @@ QList<DesktopWindow> X11Desktop::windows() {
             fConnection, xcb_translate_coordinates(fConnection, window, fRoot, 0, 0), nullptr));
         if (!geometry || !origin) continue;
         entry.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-        entry.icon = largestIcon(words(property(fConnection, window, netIcon, XCB_ATOM_CARDINAL)));
+        entry.icon = IconFromProperty(words(property(fConnection, window, netIcon, XCB_ATOM_CARDINAL)));
         found << entry;
     }
     return found;

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 struct xcb_connection_t;
 
@@ -23,6 +24,12 @@ struct DesktopWindow {
     // From _NET_WM_ICON: the largest icon of at most kMaxIconSide a side.
     QImage icon;
 };
+
+// The icon a window's _NET_WM_ICON property holds (words of width, height
+// and ARGB pixels, icon after icon, as another X client wrote them): the
+// largest of at most X11Desktop::kMaxIconSide a side; null when none is,
+// or when a size runs past the words given.
+QImage IconFromProperty(const QVector<quint32>& words);
 
 // The desktop of the X server in DISPLAY, over a connection of its own:
 // its top-level windows and the pixels of a window or of a root area.

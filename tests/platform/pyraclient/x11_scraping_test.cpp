@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/pyraclient/scraping_object_manager.h"
+#include "platform/pyraclient/x11_desktop.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/platform/own_desktop_fixture.h"
 
@@ -120,6 +121,39 @@ TEST_F(X11Scraping, SetPicturesWinAndUnknownTargetsStayPending) {
     const ImageFuture unknown = ScrapingObjectManager::asyncGetWindowImage(0x7ffffff0);
     EXPECT_EQ(unknown->state(), PyraClient::FutureBase::Pending);
     EXPECT_TRUE(ScrapingObjectManager::getApplicationImage(999999).isNull());
+}
+
+// Icons as other X clients write them: the largest within the bound, and
+// nothing from sizes that run past the words given.
+TEST(WindowIconProperty, TheLargestIconWithinTheBoundAndNothingFromBadSizes) {
+    const auto icon = [](quint32 width, quint32 height, quint32 pixel) {
+        QVector<quint32> words{width, height};
+        for (quint32 i = 0; i < width * height; ++i) words << pixel;
+        return words;
+    };
+    const struct {
+        const char* what;
+        QVector<quint32> words;
+        QSize size;
+        QRgb pixel;
+    } cases[] = {
+        {"two icons", icon(2, 2, 0xff0000ff) + icon(4, 3, 0xff00ff00), {4, 3}, 0xff00ff00},
+        {"one past the bound", icon(300, 1, 0xffffffff) + icon(1, 1, 0xff123456), {1, 1}, 0xff123456},
+        {"truncated", QVector<quint32>{16, 16, 1, 2, 3}, {}, 0},
+        {"a huge size", QVector<quint32>{0xffffffffu, 0xffffffffu}, {}, 0},
+        {"a zero side", QVector<quint32>{0, 5} + icon(1, 1, 0xff000001), {}, 0},
+        {"nothing", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage found = PyraClient::IconFromProperty(c.words);
+        if (!c.size.isValid()) {
+            EXPECT_TRUE(found.isNull());
+            continue;
+        }
+        ASSERT_EQ(found.size(), c.size);
+        EXPECT_EQ(found.pixel(0, 0), c.pixel);
+    }
 }
 
 }  // namespace
