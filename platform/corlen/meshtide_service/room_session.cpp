@@ -53,6 +53,15 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, session, QStringLiteral("Leader"), QString::number(account.owner ? userId : 0));
     addText(doc, session, QStringLiteral("LeaderFullName"), QString());
     addText(doc, session, QStringLiteral("FloorPolicy"), QStringLiteral("Instructor Led"));
+    // The content a desktop share is shown as.
+    QDomElement contents = doc.createElement(QStringLiteral("Contents"));
+    root.appendChild(contents);
+    QDomElement tasks = doc.createElement(QStringLiteral("Tasks"));
+    contents.appendChild(tasks);
+    QDomElement sharing = doc.createElement(QStringLiteral("Task"));
+    sharing.setAttribute(QStringLiteral("ID"), QStringLiteral("101"));
+    sharing.setAttribute(QStringLiteral("Name"), QStringLiteral("Sharing"));
+    tasks.appendChild(sharing);
     return doc;
 }
 

@@ -14,7 +14,9 @@ bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
         .set(servers, "Content", "")
         .set(servers, "RevoVarazu", "")
         .set("Settings/Login", "Name", user)
-        .set("Settings/Login", "Password", password);
+        .set("Settings/Login", "Password", password)
+        // The content a desktop share is shown as, as the room describes it.
+        .append("Contents/Tasks", "<Task ID=\"101\" Name=\"Sharing\"/>");
     const QString path = QDir(folder).filePath(user + QStringLiteral(".qxj"));
     return builder.writeTo(path) && participant.start(path, {fullName, 7}, {"viewer"});
 }
