@@ -5,13 +5,17 @@
 #include <memory>
 
 class TAppShareMgr;
+class TRemoteControlData;
 
 namespace MeshtideService {
 
 // The user's own desktop share in the joined room, through the process's
-// sharing manager (made with the share, so that its channels open in the
-// joined session): started, paused, resumed and stopped. The others see it
-// as the room's share content.
+// sharing manager and remote-control coordinator (made with the share, so
+// that their channels open in the joined session): started, paused,
+// resumed and stopped; control passed to a participant with the floor and
+// taken back, its input injected on this desktop only while granted; the
+// clipboard private unless the user shares it. The others see the share as
+// the room's share content.
 class RoomShare : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +25,8 @@ public:
     // Whether a share can start: a room is joined and the sharing
     // manager's channels are open.
     bool ready();
-    // False when not ready or when the share did not start.
+    // Announces the share to the room, which starts it once the
+    // announcement comes back; false when not ready.
     bool startDesktop();
     void pause();
     void resume();
@@ -30,8 +35,22 @@ public:
     bool isSharing() const;
     bool isPaused() const;
 
+    // Control for that participant of the room (the floor), or back for the
+    // user; false when nobody of that id is in the room.
+    bool giveControl(long participant);
+    bool takeControlBack();
+    // Whether that participant's input reaches this desktop now.
+    bool grantsControlTo(long participant) const;
+    void setClipboardSharing(bool on);
+    bool clipboardSharing() const;
+
 private:
+    void onControllee(bool isMe, bool registered);
+    void onShareSetUp();
+
     std::unique_ptr<TAppShareMgr> m_Shares;
+    std::unique_ptr<TRemoteControlData> m_Control;
+    bool m_StartPending = false;
 };
 
 }  // namespace MeshtideService

@@ -6,7 +6,8 @@
 
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
-                            const QString& user, const QString& password, const QString& fullName) {
+                            const QString& user, const QString& password, const QString& fullName,
+                            const QStringList& parts) {
     Meshtide::Test::DescriptionBuilder builder;
     const QString servers = QStringLiteral("Settings/Servers");
     builder.set(servers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(server.port()))
@@ -18,5 +19,5 @@ bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
         // The content a desktop share is shown as, as the room describes it.
         .append("Contents/Tasks", "<Task ID=\"101\" Name=\"Sharing\"/>");
     const QString path = QDir(folder).filePath(user + QStringLiteral(".qxj"));
-    return builder.writeTo(path) && participant.start(path, {fullName, 7}, {"viewer"});
+    return builder.writeTo(path) && participant.start(path, {fullName, 7}, parts);
 }

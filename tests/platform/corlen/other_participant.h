@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/second_participant_process.h"
@@ -10,4 +11,5 @@
 // description file goes into folder.
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
-                            const QString& user, const QString& password, const QString& fullName);
+                            const QString& user, const QString& password, const QString& fullName,
+                            const QStringList& parts = {QStringLiteral("viewer")});

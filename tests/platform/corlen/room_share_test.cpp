@@ -3,6 +3,8 @@
 // Bob's client (the second participant program) as the viewer.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QCursor>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -14,6 +16,7 @@
 #include "tests/meshtide/support/image_digest.h"
 #include "tests/meshtide/support/second_participant_process.h"
 #include "tests/platform/corlen/other_participant.h"
+#include "tests/meshtide/support/input_recording_window.h"
 #include "tests/platform/own_desktop_fixture.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -74,7 +77,7 @@ TEST_F(RoomShareTest, BobSeesAlicesDesktopAsSheSharesPausesResumesAndStops) {
     EXPECT_FALSE(share.isSharing());
     ASSERT_TRUE(spinUntil([&] { return share.ready(); }, kWaitMs));
     ASSERT_TRUE(share.startDesktop());
-    EXPECT_TRUE(share.isSharing());
+    ASSERT_TRUE(spinUntil([&] { return share.isSharing(); }, kWaitMs));
     ASSERT_GE(bob.waitForLine(QStringLiteral("opened "), 0, kWaitMs), 0) << qPrintable(bob.process().report());
     ASSERT_NE(VScreen::fsCapture, nullptr) << "the share's capture";
     const QImage desktop = VScreen::fsCapture->capture(QRect(0, 0, 1024, 768), false);
@@ -99,6 +102,72 @@ TEST_F(RoomShareTest, BobSeesAlicesDesktopAsSheSharesPausesResumesAndStops) {
     EXPECT_TRUE(bob.finish()) << qPrintable(bob.process().report());
     room.leave();
     ASSERT_TRUE(spinUntil([&] { return room.state() == RoomSession::Left; }, kWaitMs));
+}
+
+// Bob asks for control; once Alice gives it, his pointer and keys reach a
+// window on her desktop, his clipboard only once she shares hers; she takes
+// control back and his keys stop there.
+TEST_F(RoomShareTest, BobControlsAlicesDesktopOnceGrantedUntilSheTakesItBack) {
+    RoomSession room(alice());
+    ASSERT_TRUE(room.join() && spinUntil([&] { return room.state() == RoomSession::Joined; }, kWaitMs))
+        << qPrintable(room.error());
+    Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
+    ASSERT_TRUE(joinAsOtherParticipant(bob, fServer, fFolder.path(), "bob", "bob-secret", "Bob Example",
+                                       {QStringLiteral("viewer"), QStringLiteral("controller")}));
+    ASSERT_TRUE(spinUntil([&] { return room.participants().size() == 2; }, kWaitMs));
+    long bobId = 0;
+    for (const RoomSession::Participant& p : room.participants())
+        if (!p.self) bobId = p.id;
+    const auto tell = [&](const QString& line) { return bob.ask(line, QString()) == QStringLiteral("ok ") + line; };
+
+    RoomShare share;
+    ASSERT_TRUE(spinUntil([&] { return share.ready(); }, kWaitMs));
+    ASSERT_TRUE(share.startDesktop());
+    ASSERT_TRUE(spinUntil([&] { return share.isSharing(); }, kWaitMs));
+    TestSupport::InputRecordingWindow window;
+    ASSERT_TRUE(window.showFocused());
+    // Once the share's id has reached Bob.
+    ASSERT_TRUE(spinUntil(
+        [&] { return bob.ask(QStringLiteral("control"), QString()).startsWith(QLatin1String("ok control ")); },
+        kWaitMs))
+        << qPrintable(bob.process().report());
+    EXPECT_FALSE(share.grantsControlTo(bobId)) << "not before Alice gives it";
+
+    ASSERT_TRUE(share.giveControl(bobId));
+    ASSERT_TRUE(spinUntil([&] { return share.grantsControlTo(bobId); }, kWaitMs)) << [&] {
+        QString seen;
+        for (const RoomSession::Participant& p : room.participants())
+            seen += QStringLiteral("%1 %2 floor=%3; ").arg(p.id).arg(p.name).arg(p.floorHolder);
+        return seen.toStdString();
+    }();
+    const QPoint place = window.mapToGlobal(QPoint(100, 80));
+    ASSERT_TRUE(tell(QStringLiteral("move %1 %2").arg(place.x()).arg(place.y())));
+    ASSERT_TRUE(spinUntil([&] { return QCursor::pos() == place; }, kWaitMs));
+    ASSERT_TRUE(tell(QStringLiteral("click")));
+    ASSERT_TRUE(tell(QStringLiteral("type a")));
+    const QStringList typed{"press left 100,80", "release left 100,80", "key a"};
+    EXPECT_TRUE(spinUntil([&] { return window.lines() == typed; }, kWaitMs)) << qPrintable(window.lines().join(" | "));
+
+    // The clipboard: private until Alice shares it.
+    QClipboard* board = QGuiApplication::clipboard();
+    board->setText(QStringLiteral("alice's own"));
+    EXPECT_FALSE(share.clipboardSharing());
+    ASSERT_TRUE(tell(QStringLiteral("clipboard from bob")));
+    TestSupport::spinFor(500);
+    EXPECT_EQ(board->text(), QStringLiteral("alice's own"));
+    share.setClipboardSharing(true);
+    ASSERT_TRUE(tell(QStringLiteral("clipboard from bob")));
+    EXPECT_TRUE(spinUntil([&] { return board->text() == QStringLiteral("from bob"); }, kWaitMs));
+
+    // Alice takes control back: Bob's keys post nothing more.
+    ASSERT_TRUE(share.takeControlBack());
+    ASSERT_TRUE(spinUntil([&] { return !share.grantsControlTo(bobId); }, kWaitMs));
+    ASSERT_TRUE(tell(QStringLiteral("type c")));
+    TestSupport::spinFor(500);
+    EXPECT_EQ(window.lines(), typed);
+
+    share.stop();
+    EXPECT_TRUE(bob.finish()) << qPrintable(bob.process().report());
 }
 
 }  // namespace
