@@ -30,6 +30,7 @@ public:
 
     // Control face.
     void addContentItem(const TContentItem& item) { m_ContentItems.insert(item.id(), item); }
+    void removeContentItem(const QString& id) { m_ContentItems.remove(id); }
     void setContentIdToShow(const QString& id) { m_ContentIdToShow = id; }
     void setSessionObject(QObject* object) { m_SessionObject = object; }
 

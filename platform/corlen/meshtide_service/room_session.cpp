@@ -1,7 +1,11 @@
 #include "platform/corlen/meshtide_service/room_session.h"
 
 #include <QDomDocument>
+#include <QGuiApplication>
 
+#include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
@@ -16,22 +20,23 @@ QPointer<RoomSession> RoomSession::s_Current;
 
 namespace {
 
-void addText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& value) {
+QDomElement addSection(QDomDocument& doc, QDomNode& parent, const QString& name) {
     QDomElement element = doc.createElement(name);
-    element.appendChild(doc.createTextNode(value));
     parent.appendChild(element);
+    return element;
+}
+
+void addText(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& value) {
+    addSection(doc, parent, name).appendChild(doc.createTextNode(value));
 }
 
 // The session description the manager reads, made from the account: the
 // password stays out of it and goes to the manager's memory alone.
 QDomDocument describe(const RoomSession::Account& account) {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("SessionInfo"));
-    doc.appendChild(root);
-    QDomElement settings = doc.createElement(QStringLiteral("Settings"));
-    root.appendChild(settings);
-    QDomElement servers = doc.createElement(QStringLiteral("Servers"));
-    settings.appendChild(servers);
+    QDomElement root = addSection(doc, doc, QStringLiteral("SessionInfo"));
+    QDomElement settings = addSection(doc, root, QStringLiteral("Settings"));
+    QDomElement servers = addSection(doc, settings, QStringLiteral("Servers"));
     const QUrl& server = account.room.server;
     const bool secure = server.scheme() == QLatin1String("https");
     const QString hostPort =
@@ -39,29 +44,24 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, servers, QStringLiteral("HTTP"), secure ? QString() : hostPort);
     addText(doc, servers, QStringLiteral("Secure"), secure ? hostPort : QString());
     addText(doc, servers, QStringLiteral("GUID"), account.room.room);
-    QDomElement login = doc.createElement(QStringLiteral("Login"));
-    settings.appendChild(login);
+    QDomElement login = addSection(doc, settings, QStringLiteral("Login"));
     const qint32 userId = stableNumber(account.user.toLower());
     addText(doc, login, QStringLiteral("ID"), QString::number(userId));
     addText(doc, login, QStringLiteral("Name"), account.user);
     addText(doc, login, QStringLiteral("Password"), QString());
     addText(doc, login, QStringLiteral("FullName"), account.fullName.isEmpty() ? account.user : account.fullName);
-    QDomElement session = doc.createElement(QStringLiteral("Session"));
-    settings.appendChild(session);
+    QDomElement session = addSection(doc, settings, QStringLiteral("Session"));
     addText(doc, session, QStringLiteral("ID"), QString::number(account.room.sessionNumber()));
     addText(doc, session, QStringLiteral("FullName"), account.room.room);
     addText(doc, session, QStringLiteral("Leader"), QString::number(account.owner ? userId : 0));
     addText(doc, session, QStringLiteral("LeaderFullName"), QString());
     addText(doc, session, QStringLiteral("FloorPolicy"), QStringLiteral("Instructor Led"));
-    // The content a desktop share is shown as.
-    QDomElement contents = doc.createElement(QStringLiteral("Contents"));
-    root.appendChild(contents);
-    QDomElement tasks = doc.createElement(QStringLiteral("Tasks"));
-    contents.appendChild(tasks);
-    QDomElement sharing = doc.createElement(QStringLiteral("Task"));
-    sharing.setAttribute(QStringLiteral("ID"), QStringLiteral("101"));
-    sharing.setAttribute(QStringLiteral("Name"), QStringLiteral("Sharing"));
-    tasks.appendChild(sharing);
+    // The content types the room's participants open: shares.
+    QDomElement contents = addSection(doc, root, QStringLiteral("Contents"));
+    QDomElement tasks = addSection(doc, contents, QStringLiteral("Tasks"));
+    QDomElement sharing = addSection(doc, tasks, QStringLiteral("Task"));
+    addText(doc, sharing, QStringLiteral("ID"), QString::number(TContentType::kTypeSharing));
+    addText(doc, sharing, QStringLiteral("Name"), QStringLiteral("Sharing"));
     return doc;
 }
 
@@ -70,6 +70,7 @@ QDomDocument describe(const RoomSession::Account& account) {
 RoomSession::RoomSession(const Account& account, QObject* parent) : QObject(parent), m_Account(account) {}
 
 RoomSession::~RoomSession() {
+    stopSharing();
     if (m_State == Joined || m_State == Joining || m_State == Leaving) manager()->Leave();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
@@ -142,6 +143,7 @@ void RoomSession::fail(const QString& reason, Failure failure) {
     OVRA_WARN << "Collaboration room " << m_Account.room.text() << ": " << reason;
     m_Error = reason;
     m_Failure = failure;
+    stopSharing();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
     setState(Failed);
@@ -161,7 +163,11 @@ void RoomSession::connectManager() {
                   << connect(groups, &TSessionGroupMgr::sigUserJoined, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigUserLeft, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigFloorHolder, this, &RoomSession::refreshParticipants)
-                  << connect(groups, &TSessionGroupMgr::sigUserStatus, this, &RoomSession::refreshParticipants);
+                  << connect(groups, &TSessionGroupMgr::sigUserStatus, this, &RoomSession::refreshParticipants)
+                  << connect(groups, &TSessionGroupMgr::sigContentOpened, this,
+                             [this](TContentItem item) { onContent(item, true); })
+                  << connect(groups, &TSessionGroupMgr::sigContentClosed, this,
+                             [this](TContentItem item) { onContent(item, false); });
 }
 
 void RoomSession::disconnectManager() {
@@ -202,11 +208,37 @@ void RoomSession::onLogin(bool ok) {
 
 void RoomSession::onJoin(bool ok) {
     step(Joining, ok, "The room refused the join", Joined, nullptr, nullptr);
-    if (m_State == Joined) refreshParticipants();
+    if (m_State != Joined) return;
+    refreshParticipants();
+    startSharing();
+}
+
+void RoomSession::startSharing() {
+    // Made once the session has its transport: it opens its channels then.
+    // Shares are shown and made on screens: a core without a GUI (the
+    // command-line tools) has none, and the manager's actions need one.
+    if (TAppShareMgr::fgAppShare || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    m_Sharing = new TAppShareMgr(nullptr);
+}
+
+void RoomSession::stopSharing() {
+    TAppShareMgr* sharing = m_Sharing;
+    m_Sharing = nullptr;
+    delete sharing;
+}
+
+void RoomSession::onContent(const TContentItem& item, bool opened) {
+    if (m_State != Joined || item.type().GetType() != TContentType::kTypeSharing) return;
+    if (item.creatorID() == manager()->GetMe().GetID()) return;
+    if (opened)
+        emit shareOpened(item);
+    else
+        emit shareClosed(item);
 }
 
 void RoomSession::onEnded(State state) {
     if (m_State == Left || m_State == Lost || m_State == Failed || m_State == Idle) return;
+    stopSharing();
     disconnectManager();
     if (s_Current == this) s_Current = nullptr;
     m_Participants.clear();

@@ -7,6 +7,8 @@
 
 #include "platform/corlen/meshtide_service/room_address.h"
 
+class TAppShareMgr;
+class TContentItem;
 class TSessionMgr;
 class TSessionUser;
 
@@ -68,6 +70,10 @@ signals:
     void stateChanged(MeshtideService::RoomSession::State state);
     void participantsChanged();
     void failed(const QString& reason);
+    // Another participant's application or desktop share opened in the
+    // room, or closed; the process's sharing manager gives its picture.
+    void shareOpened(const TContentItem& item);
+    void shareClosed(const TContentItem& item);
 
 private:
     void setState(State state);
@@ -83,6 +89,11 @@ private:
     void onLogin(bool ok);
     void onJoin(bool ok);
     void onEnded(State state);
+    void onContent(const TContentItem& item, bool opened);
+    // The process's sharing manager while the room is joined, made here
+    // unless another part of the process made one.
+    void startSharing();
+    void stopSharing();
 
     Account m_Account;
     State m_State = Idle;
@@ -90,6 +101,7 @@ private:
     Failure m_Failure = NoFailure;
     QList<Participant> m_Participants;
     QList<QMetaObject::Connection> m_Connections;
+    TAppShareMgr* m_Sharing = nullptr;
     // The room that holds the manager now, if any.
     static QPointer<RoomSession> s_Current;
 };

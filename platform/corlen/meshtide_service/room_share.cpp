@@ -21,19 +21,24 @@ bool RoomShare::ready() {
     TSessionMgr* session = TSessionMgr::fgSession;
     if (!session || session->GetMe().GetFCID() <= 0) return false;
     if (!m_Shares) {
-        m_Shares = std::make_unique<TAppShareMgr>(nullptr);
+        // The room's sharing manager when the room made one, else an own.
+        m_Shares = TAppShareMgr::fgAppShare;
+        if (!m_Shares) {
+            m_OwnShares = std::make_unique<TAppShareMgr>(nullptr);
+            m_Shares = m_OwnShares.get();
+        }
         m_Control = std::make_unique<TRemoteControlData>(nullptr);
         connect(m_Control.get(), &TRemoteControlData::controllee, this, &RoomShare::onControllee);
-        connect(m_Shares.get(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
+        connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
     }
-    return m_Shares->ready() == 1 && m_Control->ready() == 1;
+    return m_Shares && m_Shares->ready() == 1 && m_Control->ready() == 1;
 }
 
 void RoomShare::onControllee(bool isMe, bool registered) {
     // The share named in "SharingId" makes the user the controllee: the
     // client injects what a granted controller sends.
     if (isMe && registered) {
-        if (!m_Control->client()) m_Control->createClient(m_Shares->fShareId)->begin();
+        if (!m_Control->client() && m_Shares) m_Control->createClient(m_Shares->fShareId)->begin();
     } else if (!registered) {
         m_Control->destroyClient();
     }
@@ -74,7 +79,7 @@ bool RoomShare::startDesktop() {
 }
 
 void RoomShare::onShareSetUp() {
-    if (!m_StartPending) return;
+    if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
     m_Shares->Start(false);
 }

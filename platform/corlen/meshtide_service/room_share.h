@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -10,8 +11,9 @@ class TRemoteControlData;
 namespace MeshtideService {
 
 // The user's own desktop share in the joined room, through the process's
-// sharing manager and remote-control coordinator (made with the share, so
-// that their channels open in the joined session): started, paused,
+// sharing manager (the room's, or one made with the share) and a
+// remote-control coordinator made with the share, so that their channels
+// open in the joined session: started, paused,
 // resumed and stopped; control passed to a participant with the floor and
 // taken back, its input injected on this desktop only while granted; the
 // clipboard private unless the user shares it. The others see the share as
@@ -48,7 +50,10 @@ private:
     void onControllee(bool isMe, bool registered);
     void onShareSetUp();
 
-    std::unique_ptr<TAppShareMgr> m_Shares;
+    // The process's sharing manager (the room's), or the own one made
+    // when none was there.
+    QPointer<TAppShareMgr> m_Shares;
+    std::unique_ptr<TAppShareMgr> m_OwnShares;
     std::unique_ptr<TRemoteControlData> m_Control;
     bool m_StartPending = false;
 };

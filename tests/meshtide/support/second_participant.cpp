@@ -1,7 +1,8 @@
 // Another participant of a case's session, in a process of its own, so that
 // it has a process-wide session manager, sharing manager and remote-control
 // coordinator of its own (the frame buffer and the coordinator read the
-// process-wide ones). Run offscreen: its pointer and clipboard are its own.
+// process-wide ones). Run offscreen (its pointer and clipboard are its own)
+// unless it shares the desktop of the X server its case gave it.
 //
 //   meshtide_second_participant --description FILE --name NAME --user-id N
 //                               --part PART [--part PART ...]
@@ -30,6 +31,7 @@
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "tests/meshtide/support/desktop_sharer_part.h"
 #include "tests/meshtide/support/loopback_session.h"
 #include "tests/meshtide/support/participant_part.h"
 #include "tests/meshtide/support/remote_controller_part.h"
@@ -55,6 +57,8 @@ const std::map<QString, TPartFactory>& parts() {
     static const std::map<QString, TPartFactory> kParts = {
         {QStringLiteral("viewer"),
          [](ParticipantContext& context) { return std::make_unique<TestSupport::ShareViewerPart>(context); }},
+        {QStringLiteral("sharer"),
+         [](ParticipantContext& context) { return std::make_unique<TestSupport::DesktopSharerPart>(context); }},
         {QStringLiteral("controller"),
          [](ParticipantContext& context) {
              using TestSupport::RemoteControllerPart;
@@ -219,7 +223,9 @@ int main(int argc, char** argv) {
         output.line(QStringLiteral("error ") + error);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The sharer captures the X server its case gave it ($DISPLAY, never
+    // the suite's); every other part keeps its pointer and clipboard apart.
+    if (!arguments.parts.contains(QStringLiteral("sharer"))) qputenv("QT_QPA_PLATFORM", "offscreen");
     Meshtide::Test::TempUserHome home;
     TestSupport::EnsureGuiApplication();
     Meshtide::Test::nameLocalHostForLoopback();

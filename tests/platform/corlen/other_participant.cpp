@@ -16,7 +16,6 @@ bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
         .set(servers, "RevoVarazu", "")
         .set("Settings/Login", "Name", user)
         .set("Settings/Login", "Password", password)
-        // The content a desktop share is shown as, as the room describes it.
         .append("Contents/Tasks", "<Task ID=\"101\" Name=\"Sharing\"/>");
     const QString path = QDir(folder).filePath(user + QStringLiteral(".qxj"));
     return builder.writeTo(path) && participant.start(path, {fullName, 7}, parts);

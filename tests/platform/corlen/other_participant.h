@@ -7,8 +7,8 @@
 #include "tests/meshtide/support/second_participant_process.h"
 
 // Another user's client in a process of its own (the second participant
-// program), joined to the server's session with that user's login; its
-// description file goes into folder.
+// program), joined to the server's session with that user's login, playing
+// those parts; its description file goes into folder.
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
                             const QString& user, const QString& password, const QString& fullName,

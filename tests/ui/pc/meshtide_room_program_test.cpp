@@ -3,8 +3,14 @@
 // her room's communication window lists her, bob (the second participant
 // program, another user's client) joins the room and the window lists both;
 // closing the window leaves the room; the server stopped under the room
-// ends it with the error the core reports.
+// ends it with the error the core reports. Bob's own program joins alice's
+// room from the invitation she copies, and each lists both.
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QDir>
 #include <QPointer>
@@ -24,12 +30,17 @@
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
+#include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/prosody_peer.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "tests/ui/pc/support/typing.h"
+#include "tests/ui/pc/support/window_activation.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -61,7 +72,7 @@ protected:
         // The program's application first: the servers' sockets live on its loop.
         ASSERT_TRUE(startWithStyle());
         ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}}}, {"roster", true}}));
+            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}, {"carol", "carol-secret"}}}, {"roster", true}}));
         ASSERT_TRUE(m_Documents.listen());
         const QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
@@ -69,6 +80,12 @@ protected:
         m_Documents.serve("/alice.json",
                           QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Alice Example"}, {"services", services}})
                               .toJson());
+        QJsonObject bobsServices = services;
+        bobsServices.insert("conference", QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "bob-room"}});
+        m_Documents.serve("/bob.json",
+                          QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Bob Example"}, {"services", bobsServices}})
+                              .toJson());
+        m_CaFile = certificates.caPath();
     }
     void TearDown() override {
         if (app().getClient()->getSession()) {
@@ -129,7 +146,49 @@ protected:
         return names;
     }
 
+    static Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* model, const QString& text) {
+        for (int i = 0; model && i < model->count(); ++i) {
+            Utils::Menu::MenuItem* item = model->getItemAt(i);
+            if (item && QString(item->getText()).remove(QLatin1Char('&')) == text) return item;
+        }
+        return nullptr;
+    }
+    // Copies the own room's invitation with the main window's menu bar entry
+    // Conversations > My Room Invitations > Copy My Room Invitation; the
+    // room's link it holds.
+    QString copyInvitation() {
+        QML::MainWindow* main = app().getMainWindow();
+        Utils::Menu::MenuItem* conversations = nullptr;
+        for (QQuickItem* title : itemsNamed(main->contentItem(), "menuTitle")) {
+            auto* item = title->property("item").value<Utils::Menu::MenuItem*>();
+            if (title->isVisible() && item && QString(item->getText()).remove(QLatin1Char('&')) == QLatin1String("Conversations"))
+                conversations = item;
+        }
+        EXPECT_TRUE(conversations) << "no Conversations menu";
+        Utils::Menu::MenuItem* invitations =
+            conversations ? entryOf(conversations->getMenuModel(), QStringLiteral("My Room Invitations")) : nullptr;
+        EXPECT_TRUE(invitations) << "no My Room Invitations in the Conversations menu";
+        Utils::Menu::MenuItem* copy =
+            invitations ? entryOf(invitations->getMenuModel(), QStringLiteral("Copy My Room Invitation")) : nullptr;
+        EXPECT_TRUE(copy && copy->isEnabled() && copy->isVisible()) << "no Copy My Room Invitation to choose";
+        if (!copy) return QString();
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        static const QRegularExpression kLink(QStringLiteral("vorq:[A-Za-z0-9+/=]+"));
+        QString link;
+        spinUntil([&] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            link = data ? kLink.match(data->html()).captured() : QString();
+            return !link.isEmpty();
+        }, 10000);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EXPECT_FALSE(link.isEmpty()) << "the clipboard holds: "
+                                     << (data ? data->html() + " / " + data->text() : QString()).toStdString();
+        return link;
+    }
+
     QTemporaryDir m_Folder;
+    QString m_CaFile;
     PondrelTest::Prosody m_Prosody;
     Meshtide::Test::FakeConferenceServer m_Server;
     TestSupport::DocumentServer m_Documents;
@@ -161,6 +220,97 @@ TEST_F(MeshtideRoomProgram, AliceOpensHerRoomAndBobJoinsIt) {
     EXPECT_TRUE(m_Server.waitForEvent(
         [](const QJsonObject& e) { return e.value("event").toString() == "left"; }, nullptr, 20000));
     ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
+}
+
+TEST_F(MeshtideRoomProgram, BobsProgramJoinsFromAlicesInvitationAndEachListsBoth) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 20000));
+    const QString link = copyInvitation();
+    ASSERT_FALSE(link.isEmpty()) << "the invitation holds no room link";
+
+    // Bob clicks the link of alice's invitation in his mail: the system hands
+    // it to his program, which joins her room.
+    PondrelTest::PeerProgram bob;
+    ASSERT_TRUE(bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Bob Example"}));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_alice_with_bobs_program.png")));
+
+    // Bob signing out leaves the room; alice's window lists her alone again.
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+    EXPECT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 30000))
+        << qPrintable(shownNames(window).join(','));
+}
+
+// The window's share view, when one is shown.
+QQuickItem* shownShareView(QML::CommunicationsWindow* window) {
+    for (QQuickItem* view : itemsNamed(window->contentItem(), "shareView"))
+        if (view->isVisible() && view->width() > 0 && view->height() > 0) return view;
+    return nullptr;
+}
+
+bool near(QRgb pixel, QRgb wanted) {
+    return std::abs(qRed(pixel) - qRed(wanted)) < 12 && std::abs(qGreen(pixel) - qGreen(wanted)) < 12 &&
+           std::abs(qBlue(pixel) - qBlue(wanted)) < 12;
+}
+
+TEST_F(MeshtideRoomProgram, CarolsDesktopShareShowsInAlicesShareAreaUntilItEnds) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 20000));
+
+    // Carol's client on a screen of her own, painted in one colour.
+    TestSupport::PrivateXServer::Options screen;
+    screen.noReset = true;
+    screen.blackRoot = true;
+    screen.screenSize = QSize(640, 480);
+    TestSupport::PrivateXServer carolsScreen(screen);
+    ASSERT_TRUE(carolsScreen.isRunning()) << "the private Xvfb did not start";
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", carolsScreen.display().toLocal8Bit());
+    Meshtide::Test::SecondParticipant carol(QStringLiteral("carol"));
+    const bool joined = joinAsOtherParticipant(carol, m_Server, m_Environment.home(), "carol", "carol-secret",
+                                               "Carol Example", {"sharer"});
+    qputenv("DISPLAY", display);
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Carol Example"}));
+    EXPECT_EQ(shownShareView(window), nullptr) << "a share view before anyone shares";
+
+    const QString answer = carol.ask("share 3366CC", "", 30000);
+    ASSERT_TRUE(answer.startsWith("sharing ")) << qPrintable(answer) << qPrintable(carol.process().report());
+    // Her screen fills the view, in her screen's shape.
+    const QRgb blue = qRgb(0x33, 0x66, 0xCC);
+    QQuickItem* view = nullptr;
+    QImage shown;
+    QPointF centre;
+    ASSERT_TRUE(spinUntil([&] {
+        view = shownShareView(window);
+        if (!view) return false;
+        shown = window->grabWindow();
+        centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2)) * window->devicePixelRatio();
+        return near(shown.pixel(centre.toPoint()), blue);
+    }, 30000)) << "no share view showing carol's screen"
+               << (view ? QStringLiteral(" (centre shows %1)").arg(shown.pixel(centre.toPoint()), 0, 16).toStdString()
+                        : std::string());
+    EXPECT_TRUE(view->inherits("QML::ViewShare")) << view->metaObject()->className();
+    EXPECT_TRUE(shown.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_carols_share.png")));
+    EXPECT_NEAR(view->width() / view->height(), 640.0 / 480.0, 0.05) << view->width() << "x" << view->height();
+    EXPECT_NEAR(view->property("aspectRatio").toDouble(), 640.0 / 480.0, 0.05);
+
+    // Her share's end clears the area.
+    ASSERT_EQ(carol.ask("unshare", "", 20000), QStringLiteral("unshared"));
+    EXPECT_TRUE(spinUntil([&] { return shownShareView(window) == nullptr; }, 20000));
+    ASSERT_TRUE(carol.finish()) << qPrintable(carol.process().report());
 }
 
 TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsTheBanner) {

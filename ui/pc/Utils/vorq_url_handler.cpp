@@ -66,13 +66,15 @@ void VorqUrlHandler::initialize(const Corlen::Sessions::SessionManagerBase* sess
     m_Meshtide = getVorqUrlTag(decoded, QStringLiteral("meshtide"));
     m_ContactJid = getVorqUrlTag(decoded, QStringLiteral("jid"));
     OVRA_INFO << "m_ContactJid: " << found(m_ContactJid);
+    m_ChatLookup = false;
 
     if (!m_ContactJid.isEmpty()) {
         // The owner's contact or vCard names the chat, whatever the link says.
         if (m_ContactsManager)
             if (auto contact = m_ContactsManager->getContactByJid(m_ContactJid))
                 m_Chat = contact->getDataValue(QStringLiteral("roomChatAddress")).toString();
-        if (m_Chat.isEmpty() && !requestVCard() && m_XmppSession) {
+        m_ChatLookup = m_Chat.isEmpty();
+        if (m_ChatLookup && !requestVCard() && m_XmppSession) {
             disconnect(m_XmppSession, SIGNAL(connected()), this, SLOT(requestVCard()));
             PONDREL_CONNECT_CHECK(3, connect(m_XmppSession, SIGNAL(connected()), this,
                                              SLOT(requestVCard())));
@@ -121,8 +123,11 @@ void VorqUrlHandler::addSubsession(const SubSession* subSession, QVariant& ready
 }
 
 void VorqUrlHandler::checkEmitting() {
-    if (m_Chat.isEmpty()) return;
+    // A collaboration address alone is a room to join too; while the
+    // owner's card may still name the room's chat, the join waits for it.
+    if (m_Chat.isEmpty() && m_Meshtide.isEmpty()) return;
     m_JoinTimer.start();
+    if (m_ChatLookup) return;
     if (!isReady(m_CallReady) || !isReady(m_ChatReady) || !isReady(m_MyRoomReady)) return;
     clear();
     emit createMyRoomSession(m_Call, m_Chat, m_Meshtide);
@@ -168,6 +173,7 @@ bool VorqUrlHandler::requestVCard() {
 
 void VorqUrlHandler::vCardReceived(const QString& address, const QXmppVCardIq& vCard) {
     if (address != m_ContactJid) return;
+    m_ChatLookup = false;
     m_Chat = VorqLink::fromBase64Text(Corlen::Services::Xmpp::vCardConferenceChat(vCard).toUtf8());
     OVRA_INFO << "m_Chat: " << found(m_Chat);
     checkEmitting();
@@ -178,8 +184,10 @@ void VorqUrlHandler::onTimeout() {
     clear();
     QString name = Corlen::Services::Xmpp::XmppJidValidator::getRoomJidPart(
         m_Chat, Corlen::Services::Xmpp::XmppJidValidator::PersonalRoom);
+    // A room known by its collaboration address alone is named by its owner.
+    if (name.isEmpty() && m_Chat.isEmpty()) name = m_ContactJid;
     if (name.isEmpty()) {
-        name = m_Chat;
+        name = m_Chat.isEmpty() ? m_Meshtide : m_Chat;
     } else if (m_ContactsManager) {
         if (auto contact = m_ContactsManager->getContactByJid(name))
             name = contact->getDisplayName();

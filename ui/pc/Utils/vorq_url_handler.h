@@ -78,6 +78,8 @@ private:
     QString m_Meshtide;
     QString m_ContactJid;
     int m_Initialized = 0;
+    // The owner's card is asked for the room's chat and has not answered.
+    bool m_ChatLookup = false;
 };
 
 }  // namespace Utils

@@ -7,7 +7,9 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "meshtide/bvsession/ContentItem.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/meshtide/meshtide_controller_old.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 
@@ -121,11 +123,15 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     m_Room = new RoomSession(account, this);
     connect(m_Room, &RoomSession::stateChanged, this, &MeshtideRooms::onStateChanged);
     connect(m_Room, &RoomSession::participantsChanged, this, &MeshtideRooms::showParticipants);
+    connect(m_Room, &RoomSession::shareOpened, this, &MeshtideRooms::showShare);
+    connect(m_Room, &RoomSession::shareClosed, this, &MeshtideRooms::endShare);
 
     auto* communication = new CommunicationSession(comms);
     m_Share = new Meshtide::MeshtideBase(communication);
     m_Share->setActive(true);
     communication->setMeshtide(m_Share);
+    m_Contents = new Meshtide::MeshtideControllerOld(communication);
+    m_Contents->setSessionObject(m_Room);
     communication->setMeshtideActive(true);
     communication->setMyRoomSession(true);
     communication->setOwnMyRoomSession(owner);
@@ -193,6 +199,21 @@ void MeshtideRooms::showParticipants() {
         for (const QString& name : before)
             if (!names.contains(name)) emit m_Share->notifyUserLeft(name);
     }
+}
+
+void MeshtideRooms::showShare(const TContentItem& item) {
+    if (!m_Contents || !m_Share) return;
+    m_Contents->addContentItem(item);
+    m_Contents->setContentIdToShow(item.id());
+    m_Share->setState(Meshtide::MeshtideBase::ViewingShare);
+}
+
+void MeshtideRooms::endShare(const TContentItem& item) {
+    if (!m_Contents || !m_Share) return;
+    m_Contents->removeContentItem(item.id());
+    if (m_Contents->contentIdToShow() != item.id()) return;
+    m_Contents->setContentIdToShow(QString());
+    if (m_Share->getState() == Meshtide::MeshtideBase::ViewingShare) m_Share->setState(Meshtide::MeshtideBase::Joined);
 }
 
 void MeshtideRooms::end() {

@@ -6,6 +6,8 @@
 
 #include "platform/corlen/meshtide_service/room_session.h"
 
+class TContentItem;
+
 namespace Corlen {
 namespace Actions {
 class MeshtideEnabler;
@@ -15,6 +17,7 @@ class CommunicationSession;
 }
 namespace Meshtide {
 class MeshtideBase;
+class MeshtideControllerOld;
 }
 namespace Sessions {
 class SessionManagerBase;
@@ -56,6 +59,9 @@ private:
     void open(const MeshtideService::RoomAddress& address, bool owner);
     void onStateChanged(MeshtideService::RoomSession::State state);
     void showParticipants();
+    // Another participant's share is what the window's share area shows.
+    void showShare(const TContentItem& item);
+    void endShare(const TContentItem& item);
     void end();
 
     Account m_Account;
@@ -63,6 +69,8 @@ private:
     QPointer<MeshtideService::RoomSession> m_Room;
     QPointer<Controllers::CommunicationSession> m_Communication;
     QPointer<Meshtide::MeshtideBase> m_Share;
+    // What the share view reads of the room's open shares.
+    QPointer<Meshtide::MeshtideControllerOld> m_Contents;
     // What the main window's banner tells of the service; the session's child.
     QPointer<Actions::MeshtideEnabler> m_Enabler;
 };

@@ -213,6 +213,37 @@ TEST_F(VorqUrlHandlerTest, AVCardWithoutAChatJoinsTimesAndShowsNothing) {
     EXPECT_EQ(m_Boxes.count(), 0);
 }
 
+// An invitation to a room that has a collaboration address and no chat:
+// the owner's card is asked first, and the room is joined by its address.
+TEST_F(VorqUrlHandlerTest, ALinkWithACollaborationAddressAloneJoinsOnceTheOwnersCardAnswers) {
+    const QString room = QStringLiteral("http://127.0.0.1:8090/ann-room");
+    handlerFor({{}, {}, room, kOwner}).initialize(&m_Session);
+    EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
+    EXPECT_TRUE(joins().isEmpty()) << "the card may still name the chat";
+    m_Service.emitVCardReceived(kOwner, QXmppVCardIq());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
+    EXPECT_EQ(joins().first().meshtide, room);
+    EXPECT_TRUE(joins().first().chat.isEmpty());
+
+    // Without an owner the address is enough at once.
+    handlerFor({{}, {}, room, {}}).initialize(&m_Session);
+    ASSERT_EQ(joins().size(), 2);
+    EXPECT_EQ(joins().last().meshtide, room);
+}
+
+TEST_F(VorqUrlHandlerTest, ACollaborationLinkWhoseOwnerNeverAnswersTellsTheUserNamingTheOwner) {
+    addContact(kOwner, QStringLiteral("Ann Example"));
+    m_Boxes.script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
+    Utils::VorqUrlHandler& handler = handlerFor({{}, {}, QStringLiteral("http://127.0.0.1:8090/ann-room"), kOwner});
+    handler.setJoinTimeout(50);
+    handler.initialize(&m_Session);
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == 1; }));
+    EXPECT_EQ(m_Boxes.last().title, QStringLiteral("Failed to Join Room"));
+    EXPECT_TRUE(m_Boxes.last().text.startsWith(QStringLiteral("Failed to join Ann Example's room")))
+        << m_Boxes.last().text.toStdString();
+    EXPECT_TRUE(joins().isEmpty());
+}
+
 TEST_F(VorqUrlHandlerTest, TheJoinGivesUpTwentySecondsAfterTheLastChange) {
     EXPECT_EQ(handlerFor({kCall, kChat, {}, {}}).joinTimeout(), 20000);
 }

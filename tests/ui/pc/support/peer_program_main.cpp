@@ -10,7 +10,11 @@
 // a chat toast showing the text, saves xmpp_peer_USER_toast.png and clicks
 // it); "shows TEXT" (waits for a communication window showing the text and
 // saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
-// message field); "send" (Return there); "quit" (signs out and ends).
+// message field); "send" (Return there); "link LINK" (a link the system
+// hands the program, as when the user clicks it in a mail); "room
+// NAME,NAME" (waits for a communication window listing exactly these
+// participants and saves meshtide_peer_USER_room.png); "quit" (signs out
+// and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QDir>
@@ -18,6 +22,7 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QHash>
 #include <QMenu>
 #include <QSocketNotifier>
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "meshtide/bvsession/SessionMgr.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
@@ -161,10 +167,40 @@ QString decline(Application& app) {
     return QString();
 }
 
+// The sorted names a visible communication window's participant rows show,
+// of the first window that lists any.
+QStringList listedParticipants(QQuickWindow** window) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        auto* found = qobject_cast<QML::CommunicationsWindow*>(shown);
+        if (!found || !found->isVisible() || !found->contentItem()) continue;
+        QStringList names;
+        for (QQuickItem* name : PondrelTest::itemsNamed(found->contentItem(), "participantName"))
+            if (name->isVisible()) names << name->property("text").toString();
+        if (names.isEmpty()) continue;
+        names.sort();
+        *window = found;
+        return names;
+    }
+    return {};
+}
+
+QString awaitRoom(const QString& names, const QString& path) {
+    QStringList wanted = names.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    wanted.sort();
+    QQuickWindow* window = nullptr;
+    QStringList listed;
+    if (!TestSupport::spinUntil([&] { return (listed = listedParticipants(&window)) == wanted; }, 30000))
+        return QStringLiteral("the room lists ") + listed.join(QLatin1Char(','));
+    return save(window, path);
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
         return QStringLiteral("the session did not close");
+    // A collaboration room is left once the server had the leave.
+    if (!TestSupport::spinUntil([] { return TSessionMgr::fgSession == nullptr; }, 15000))
+        return QStringLiteral("the collaboration room was not left");
     return QString();
 }
 
@@ -239,6 +275,16 @@ int main(int argc, char** argv) {
              return TestSupport::spinUntil([input] { return input->property("text").toString().isEmpty(); })
                         ? QString()
                         : QStringLiteral("the message stays in the field");
+         }},
+        {QStringLiteral("link"),
+         [&](const QString& link) {
+             QFileOpenEvent opened{QUrl(link)};
+             QCoreApplication::sendEvent(&app, &opened);
+             return QString();
+         }},
+        {QStringLiteral("room"),
+         [&](const QString& names) {
+             return awaitRoom(names, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_room.png"));
          }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},

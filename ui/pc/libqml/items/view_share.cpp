@@ -104,7 +104,11 @@ void ViewShare::showShareview(TAppShare* share) {
 void ViewShare::onModified() {
     auto* buffer = qobject_cast<TRemoteFrameBuffer*>(sender());
     if (!buffer) return;
+    const QSize before = m_Frame.size();
     m_Frame = buffer->buffer();
+    // The share's shape is known with its first picture (and changes with
+    // the sharer's screen): the area fits it again.
+    if (m_Frame.size() != before && m_Area.isValid()) resizeViewShare(m_Area.width(), m_Area.height());
     update();
 }
 
@@ -113,6 +117,7 @@ void ViewShare::paint(QPainter* painter) {
 }
 
 void ViewShare::resizeViewShare(int w, int h) {
+    m_Area = QSize(w, h);
     if (m_Content.id().isEmpty() || m_Content.creator().IsMe() || !m_FrameViewer) return;
     m_FrameViewer->resizeViewer(QSize(w, h));
     setAspectRatio(m_FrameViewer->size());

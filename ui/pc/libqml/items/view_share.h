@@ -70,6 +70,8 @@ private:
     double m_AspectRatio = 0.0;
     bool m_Waiting = false;
     QImage m_Frame;
+    // The area last given to resizeViewShare.
+    QSize m_Area;
     QList<QPointer<Corlen::Meshtide::TFrameViewer>> m_FrameViewers;
 };
 

@@ -157,14 +157,46 @@ Rectangle {
                 onClicked: area.meshtide.stop()
             }
         }
-        ViewSharePyra {
-            objectName: "shareView"
+        // The older library's share is read from the session itself, once
+        // another participant's share is open; the newer one hands frames.
+        Loader {
+            id: shareViewLoader
+            objectName: "shareViewLoader"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: viewingHeader.bottom
             anchors.bottom: parent.bottom
-            meshtide: area.meshtide
-            onShareStarted: rootWindow.handleShareChanged(true)
+            active: !area.olderLibrary || area.shareState === MeshtideBase.ViewingShare
+            sourceComponent: area.olderLibrary ? collaborationShare : pyraShare
+        }
+        Component {
+            id: pyraShare
+            ViewSharePyra {
+                objectName: "shareView"
+                meshtide: area.meshtide
+                onShareStarted: rootWindow.handleShareChanged(true)
+            }
+        }
+        Component {
+            id: collaborationShare
+            Item {
+                id: fitted
+                function fit() { view.resizeViewShare(width, height) }
+                onWidthChanged: fit()
+                onHeightChanged: fit()
+                ViewShare {
+                    id: view
+                    objectName: "shareView"
+                    readonly property bool shaped: aspectRatio > 0
+                    anchors.centerIn: parent
+                    width: !shaped ? parent.width : Math.min(parent.width, parent.height * aspectRatio)
+                    height: !shaped ? parent.height : width / aspectRatio
+                    onShareStarted: {
+                        fitted.fit()
+                        rootWindow.handleShareChanged(true)
+                    }
+                }
+            }
         }
     }
 }
