@@ -154,7 +154,8 @@ VScreen::VScreen(QObject* parent) : QObject(parent) {
 
 VScreen::~VScreen() {
     clearScreens();
-    fsCapture = nullptr;
+    // A capture made later may have taken over.
+    if (fsCapture == this) fsCapture = nullptr;
 }
 
 void VScreen::Initialize() { TLowCapture::Initialize(); }

@@ -112,12 +112,7 @@ private:
 
 class X11ScreenCaptureTest : public ::testing::Test {
 protected:
-    static TestSupport::PrivateXServer::Options serverOptions() {
-        TestSupport::PrivateXServer::Options options;
-        options.noReset = true;
-        options.blackRoot = true;
-        return options;
-    }
+    static TestSupport::PrivateXServer::Options serverOptions() { return TestSupport::PrivateXServer::FlatDesktop(); }
 
     void SetUp() override {
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
