@@ -188,10 +188,13 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // sessionClosed reaches the application before the window manager.
     int closedSeen = 0;
     bool applicationFirst = false;
-    app().getWindowManager().setSessionClosedObserver([this, &closedSeen, &applicationFirst]() {
-        ++closedSeen;
-        applicationFirst = app().getProvidersFactory() == nullptr && app().getLoginWindow();
-    });
+    QObject watch;
+    QObject::connect(&app().getWindowManager(), &Utils::WindowManager::hideWindows, &watch,
+                     [this, &closedSeen, &applicationFirst]() {
+                         ++closedSeen;
+                         applicationFirst =
+                             app().getProvidersFactory() == nullptr && app().getLoginWindow();
+                     });
 
     QPointer<QML::LoginWindow> firstLogin = app().getLoginWindow();
     signInAndWait(QStringLiteral("dave@example.com"));
