@@ -34,7 +34,6 @@ class CommunicationSession : public Corlen::Actions::Source {
     Q_PROPERTY(QObject* chat READ getChat CONSTANT)
     Q_PROPERTY(QObject* contact READ getContactObject NOTIFY contactChanged)
     Q_PROPERTY(QObject* meshtide READ getMeshtide CONSTANT)
-    Q_PROPERTY(QObject* pyraHandler READ getPyraHandler CONSTANT)
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY isGroupChanged)
     Q_PROPERTY(bool isMyRoomSession READ isMyRoomSession CONSTANT)
     Q_PROPERTY(bool isOwnMyRoom READ isOwnMyRoomSession CONSTANT)

@@ -16,28 +16,26 @@ LoggerCapture::LoggerCapture() {
         logger->enableType(ELogType(type), true);
     }
     // Direct: entries logged on other threads are recorded there, at once.
-    connect(logger, qOverload<ELogType, const QString&, const QString&>(&TLogger::sigLogEvent), this,
-            &LoggerCapture::onLogEvent, Qt::DirectConnection);
+    const std::shared_ptr<Recorded> recorded = m_recorded;
+    m_connection = connect(
+        logger, qOverload<ELogType, const QString&, const QString&>(&TLogger::sigLogEvent), logger,
+        [recorded](ELogType type, const QString& context, const QString& msg) {
+            TMutexLocker lock(&recorded->lock);
+            recorded->entries.push_back(TEntry{type, context, msg});
+        },
+        Qt::DirectConnection);
 }
 
 LoggerCapture::~LoggerCapture() {
-    disconnect(TLogger::instance(), nullptr, this, nullptr);
+    disconnect(m_connection);
     for (int type = 0; type < kTypes; ++type) {
         TLogger::instance()->enableType(ELogType(type), m_previous[size_t(type)]);
     }
-    // An entry that another thread was recording as the connection went is
-    // finished before the entries go.
-    TMutexLocker lock(&m_lock);
-}
-
-void LoggerCapture::onLogEvent(ELogType type, const QString& context, const QString& msg) {
-    TMutexLocker lock(&m_lock);
-    m_entries.push_back(TEntry{type, context, msg});
 }
 
 std::vector<LoggerCapture::TEntry> LoggerCapture::entries() const {
-    TMutexLocker lock(&m_lock);
-    return m_entries;
+    TMutexLocker lock(&m_recorded->lock);
+    return m_recorded->entries;
 }
 
 QStringList LoggerCapture::texts(const QString& context) const {

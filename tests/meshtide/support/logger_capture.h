@@ -2,11 +2,13 @@
 
 #include "meshtide/bvutils/Logger.h"
 
+#include <QMetaObject>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace Meshtide {
@@ -34,12 +36,15 @@ public:
     QStringList allTexts() const;
     bool contains(const QString& text) const;
 
-private slots:
-    void onLogEvent(ELogType type, const QString& context, const QString& msg);
-
 private:
-    mutable QMutex m_lock;
-    std::vector<TEntry> m_entries;
+    // Owned by the connection's functor as well: a thread that was already
+    // delivering an entry when the capture went still writes somewhere alive.
+    struct Recorded {
+        QMutex lock;
+        std::vector<TEntry> entries;
+    };
+    std::shared_ptr<Recorded> m_recorded = std::make_shared<Recorded>();
+    QMetaObject::Connection m_connection;
     std::vector<bool> m_previous;
 };
 

@@ -419,7 +419,8 @@ TEST_F(EmergencyVerificationTest, AFailureNotStartedByTheUserSignsOut) {
 
 TEST_F(EmergencyVerificationTest, AFailureOfTheUsersUpdateKeepsTheSession) {
     app().cbActionUpdateEmergencyAddress();
-    EXPECT_EQ(app().getExternalServiceVerification()->updateCount(), 1);
+    // Without a service address the update is refused, once.
+    EXPECT_EQ(m_Log.count("Cannot start external service verification"), 1u);
     EXPECT_TRUE(m_Log.contains("Updating of emergency address started from actions menu"));
     QSignalSpy signOuts(action(Providers::MenuSignOut), SIGNAL(triggered(bool)));
     emit app().getExternalServiceVerification()->verificationFailed();

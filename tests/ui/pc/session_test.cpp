@@ -88,6 +88,24 @@ protected:
         return dock && dock->actions().contains(action(Providers::MenuOpenApplication));
     }
 
+    // The emergency verification's starts as the user sees them: its
+    // question, or without a service address its refusal in the log.
+    int verificationQuestions() {
+        int count = 0;
+        for (const auto& seen : boxes().seen())
+            count += seen.title == QStringLiteral("Address Verification");
+        return count;
+    }
+    int verificationsRefused() const {
+        return int(m_Log.count("Cannot start external service verification"));
+    }
+    // Its update without the question: the wait for the service.
+    int verificationWaits() {
+        int count = 0;
+        for (const auto& seen : boxes().seen()) count += seen.title == QStringLiteral("Waiting...");
+        return count;
+    }
+
     Corlen::Client* m_Client = nullptr;
     Corlen::Utils::Credentials::CredentialsManager* m_Credentials = nullptr;
 };
@@ -188,10 +206,13 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     // sessionClosed reaches the application before the window manager.
     int closedSeen = 0;
     bool applicationFirst = false;
-    app().getWindowManager().setSessionClosedObserver([this, &closedSeen, &applicationFirst]() {
-        ++closedSeen;
-        applicationFirst = app().getProvidersFactory() == nullptr && app().getLoginWindow();
-    });
+    QObject watch;
+    QObject::connect(&app().getWindowManager(), &Utils::WindowManager::hideWindows, &watch,
+                     [this, &closedSeen, &applicationFirst]() {
+                         ++closedSeen;
+                         applicationFirst =
+                             app().getProvidersFactory() == nullptr && app().getLoginWindow();
+                     });
 
     QPointer<QML::LoginWindow> firstLogin = app().getLoginWindow();
     signInAndWait(QStringLiteral("dave@example.com"));
@@ -238,10 +259,10 @@ TEST_F(SessionTest, ASessionBuildsItsObjectsAndSignOutTakesThemDown) {
     EXPECT_EQ(requests->transientParent(), mainWindow.data());
     EXPECT_EQ(verification->url(), QStringLiteral("https://e911.example"));
     EXPECT_EQ(verification->user(), QStringLiteral("dave@example.com"));
-    EXPECT_EQ(verification->startCount(), 0);  // offered only: it waits for reconnection
+    EXPECT_EQ(verificationQuestions(), 0);  // offered only: it waits for reconnection
     session->setReconnecting(true);
     session->setReconnecting(false);
-    EXPECT_EQ(verification->startCount(), 1);
+    EXPECT_EQ(verificationQuestions(), 1);
     EXPECT_TRUE(app().getConnectorController()->hasSession());
 
     // The application's shutdown reaches the session directly.
@@ -307,7 +328,8 @@ TEST_F(SessionTest, VerificationAtSignInStartsAtOnce) {
     signInAndWait(QStringLiteral("erin"));
     Utils::ExternalServiceVerification* verification = app().getExternalServiceVerification();
     ASSERT_NE(verification, nullptr);
-    EXPECT_EQ(verification->startCount(), 1);
+    EXPECT_EQ(verificationsRefused(), 1);  // no service address configured
+    EXPECT_EQ(verificationQuestions(), 0);
     EXPECT_TRUE(verification->useNewUrlFormat());
     EXPECT_TRUE(verification->hasPassword());
 }
@@ -319,25 +341,20 @@ TEST_F(SessionTest, TheVerificationAsksAtSignInAndAfterReconnectingAndIsReplaced
     // Nothing answers there: a request only fails.
     config->setValue(Config::EmergencyVerificationUrl,
                      QStringLiteral("http://127.0.0.1:%1/session").arg(TestSupport::PeerProcess::freeLoopbackPort()));
-    const auto questions = [this] {
-        int count = 0;
-        for (const auto& seen : boxes().seen()) count += seen.title == QStringLiteral("Address Verification");
-        return count;
-    };
     boxes().script({PondrelTest::MessageBoxAnswerer::closeIt(), PondrelTest::MessageBoxAnswerer::closeIt()});
     signInAndWait(QStringLiteral("frank"));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return questions() == 1; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return verificationQuestions() == 1; }));
     Corlen::Sessions::SessionManagerBase* session = app().getSessionManager();
     ASSERT_NE(session, nullptr);
     session->setReconnecting(true);
     session->setReconnecting(false);
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return questions() == 2 && !boxes().last().box; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return verificationQuestions() == 2 && !boxes().last().box; }));
 
     QPointer<Utils::ExternalServiceVerification> verification = app().getExternalServiceVerification();
     ASSERT_TRUE(verification);
     boxes().script({PondrelTest::MessageBoxAnswerer::leaveOpen()});
     action(Providers::MenuUpdateEmergencyAddress)->trigger();
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return verification->updateCount() == 1; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return verificationWaits() == 1; }));
     EXPECT_FALSE(m_Log.contains("Trying to update while still confirming"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return boxes().last().title == QStringLiteral("Waiting..."); }));
     // The user's own update keeps the session when it fails.

@@ -63,7 +63,6 @@ ExternalServiceVerification::~ExternalServiceVerification() {
 }
 
 void ExternalServiceVerification::start() {
-    ++m_Starts;
     OVRA_INFO << "Entering function";
     if (addressMissing(m_Url)) return;
     delete m_WaitingWindow.data();
@@ -79,7 +78,6 @@ void ExternalServiceVerification::start() {
 }
 
 void ExternalServiceVerification::update() {
-    ++m_Updates;
     if (addressMissing(m_Url)) return;
     if (m_QuestionWindow) {
         OVRA_ERROR << "Trying to update while still confirming";

@@ -48,8 +48,6 @@ public:
     QString user() const { return m_User; }
     bool hasPassword() const { return !m_Password.isEmpty(); }
     bool useNewUrlFormat() const { return m_NewUrlFormat; }
-    int startCount() const { return m_Starts; }
-    int updateCount() const { return m_Updates; }
     // The pause before the status is asked for again after a status reply
     // ended without a final code; tests shorten it.
     static void setStatusRetryDelay(int ms);
@@ -92,8 +90,6 @@ private:
     bool m_NewUrlFormat = false;
     JsonObjectStream m_StatusStream;
     QTimer* m_RetryTimer;
-    int m_Starts = 0;
-    int m_Updates = 0;
 };
 
 }  // namespace Utils

@@ -206,13 +206,10 @@ WindowManager::WindowManager() = default;
 WindowManager::~WindowManager() = default;
 
 void WindowManager::cbSigningOut() {
-    ++m_SigningOut;
     emit closeWindows();
 }
 
 void WindowManager::cbSessionClosed() {
-    ++m_SessionClosed;
-    if (m_SessionClosedObserver) m_SessionClosedObserver();
     emit hideWindows();
     emit deleteWindows();
 }

@@ -6,8 +6,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <functional>
-
 class QScreen;
 class QWidget;
 class QWindow;
@@ -57,13 +55,6 @@ public:
     // child widgets are ignored.
     void registerWindow(QWidget* widget);
 
-    int signingOutCount() const { return m_SigningOut; }
-    int sessionClosedCount() const { return m_SessionClosed; }
-    // Control face: called inside cbSessionClosed().
-    void setSessionClosedObserver(std::function<void()> observer) {
-        m_SessionClosedObserver = std::move(observer);
-    }
-
 signals:
     void hideWindows();
     void closeWindows();
@@ -74,11 +65,6 @@ public slots:
     void cbSigningOut();
     // Hides the registered windows, then deletes them.
     void cbSessionClosed();
-
-private:
-    int m_SigningOut = 0;
-    int m_SessionClosed = 0;
-    std::function<void()> m_SessionClosedObserver;
 };
 
 // The client-area top-left of the application's other top-level windows of

@@ -245,6 +245,9 @@ TEST_F(WindowManagerTest, RaisingAndBlinkingLeaveTheWindowAsItIs) {
 
 TEST_F(WindowManagerTest, RegisteredWindowsCloseAtSignOutAndGoWithTheSession) {
     WindowManager manager;
+    QSignalSpy closes(&manager, &WindowManager::closeWindows);
+    QSignalSpy hides(&manager, &WindowManager::hideWindows);
+    QSignalSpy deletes(&manager, &WindowManager::deleteWindows);
     QPointer<QWidget> window = new QWidget;
     auto* child = new QWidget(window);
     manager.registerWindow(window);
@@ -253,7 +256,8 @@ TEST_F(WindowManagerTest, RegisteredWindowsCloseAtSignOutAndGoWithTheSession) {
     child->show();
     manager.cbSigningOut();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(manager.signingOutCount(), 1);
+    EXPECT_EQ(closes.count(), 1);
+    EXPECT_EQ(hides.count(), 0);
 
     window->show();
     manager.cbSessionClosed();
@@ -264,7 +268,9 @@ TEST_F(WindowManagerTest, RegisteredWindowsCloseAtSignOutAndGoWithTheSession) {
     // Deleted on the next turn of the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(manager.sessionClosedCount(), 1);
+    EXPECT_EQ(hides.count(), 1);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(closes.count(), 1);
 }
 
 }  // namespace
