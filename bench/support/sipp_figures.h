@@ -243,6 +243,39 @@ inline long residentKb() {
     return statusKb("VmRSS:");
 }
 
+// kamailio.py run with the command ("up", "down") on the state file.
+inline bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
+                        const std::string& state, const std::vector<std::string>& options = {}) {
+    const std::string script = Interop::interopSourceDir() + "/peers/kamailio.py";
+    std::vector<std::string> arguments{script, command, "--state", state};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (!Interop::startProgram(launcher, "python3", arguments, "python3") || !launcher.waitForExit(60000))
+        return false;
+    if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", qPrintable(launcher.report()));
+    return launcher.exitCode() == 0;
+}
+
+// One load (remote, cpu) -> SippFigures of a kamailio started with the
+// options, its CPU counted over its whole process group.
+template <class Load>
+SippFigures loadKamailio(const char* name, const std::vector<std::string>& options, Load load) {
+    SippFigures figures;
+    TestSupport::PeerProcess up(QString("kamailio-%1-up").arg(name));
+    const std::string state = up.folder().toStdString() + "/state.json";
+    if (!runKamailio(up, "up", state, options)) {
+        figures.problem = "kamailio did not start";
+        return figures;
+    }
+    setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
+    const Interop::KamailioState k = Interop::KamailioState::load();
+    const int group = k.pid;
+    figures = load("127.0.0.1:" + std::to_string(k.sipPort),
+                   std::function<double()>([group] { return cpuSecondsOfGroup(group); }));
+    TestSupport::PeerProcess down(QString("kamailio-%1-down").arg(name));
+    runKamailio(down, "down", state);
+    return figures;
+}
+
 inline void printFigures(const char* side, const SippFigures& f) {
     if (!f.ok) {
         std::printf("%-12s failed: %s\n", side, f.problem.c_str());
