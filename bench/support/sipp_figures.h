@@ -156,13 +156,22 @@ inline bool readResponseTimes(SippFigures& figures) {
     return true;
 }
 
+// For a long sipp run: its time-out, and what runs while it goes on (given
+// the statistics file, which sipp rewrites every statisticsSeconds).
+struct SippWatch {
+    int timeoutSeconds = 600;
+    int statisticsSeconds = 1;
+    std::function<void(const std::string& statistics)> whileRunning;
+};
+
 // One sipp run against remote with statistics and response times traced;
 // extra holds the run's rate, limit and the like, fields the scenario's.
 inline SippFigures sippRun(const char* scenario, const std::string& remote, int calls,
                            const std::vector<std::string>& extra,
                            const TestSupport::PortBlock& ports,
                            const std::vector<std::pair<std::string, std::string>>& fields = {},
-                           const std::function<double()>& cpu = &cpuSecondsOfSelf) {
+                           const std::function<double()>& cpu = &cpuSecondsOfSelf,
+                           const SippWatch& watch = {}) {
     SippFigures figures;
     Interop::SippSession session;
     const std::string statistics = session.folder() + "/statistics.csv";
@@ -173,16 +182,18 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
     run.mediaPort = ports.port(11);
     run.controlPort = ports.port(14);
     run.calls = calls;
-    run.timeoutSeconds = 600;
+    run.timeoutSeconds = watch.timeoutSeconds;
     run.extra = extra;
     run.fields = fields;
-    run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd", "1",
-                                       "-trace_rtt", "-rtt_freq", "1000"});
+    run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd",
+                                       std::to_string(watch.statisticsSeconds), "-trace_rtt",
+                                       "-rtt_freq", "1000"});
     const double cpuBefore = cpu ? cpu() : 0;
     if (!session.start(run)) {
         figures.problem = "sipp did not start";
         return figures;
     }
+    if (watch.whileRunning) watch.whileRunning(statistics);
     const Interop::SippResult result = session.finish();
     if (cpu) figures.cpuSeconds = cpu() - cpuBefore;
     // Failed calls are part of the figures; only a run without them fails.
