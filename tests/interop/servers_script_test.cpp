@@ -169,6 +169,14 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
             return contacts->getContactByJid(QStringLiteral("bob@localhost")) &&
                    contacts->getContactByJid(QStringLiteral("carol@localhost"));
         }, 20000));
+        // Bob's vCard names him as the directory does and gives the SIP
+        // address a call from his row goes to.
+        Corlen::Contacts::ContactPtr bob =
+            core.getSession()->contactsManager()->getContactByJid(QStringLiteral("bob@localhost"));
+        ASSERT_TRUE(bob);
+        EXPECT_TRUE(spinUntil([&] { return bob->workPhone().startsWith(QLatin1String("sip:bob@")); }, 20000))
+            << bob->workPhone().toStdString();
+        EXPECT_EQ(bob->getSecondNameText(), QStringLiteral("Local"));
         core.signout();
         ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
     }

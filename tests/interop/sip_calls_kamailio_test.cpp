@@ -516,6 +516,29 @@ TEST_F(SipCallsTest, EachCallLeavesItsRecordAtBothEnds) {
     EXPECT_EQ(bob->client.getSession()->getCommsDb()->unseenMissedCalls(), 2);
 }
 
+// Bob closing a call that still rings refuses it as declining does: Alice
+// hears a refusal, never that her offer was not acceptable.
+TEST_F(SipCallsTest, ClosingARingingCallRefusesItAsDecliningDoes) {
+    signIn();
+    std::vector<int> statuses;
+    for (const bool declines : {true, false}) {
+        SCOPED_TRACE(declines ? "declined" : "closed");
+        outgoing = alice->place(aor(1));
+        ASSERT_TRUE(outgoing);
+        incoming = bob->nextOffered();
+        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing));
+        if (declines)
+            incoming->decline();
+        else
+            incoming->close();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ended)) << state.logTail();
+        statuses.push_back(outgoing->endStatus());
+    }
+    EXPECT_NE(statuses.back(), 488);
+    EXPECT_EQ(statuses.back(), statuses.front());
+}
+
 // Bob's do not disturb refuses Alice's call busy without ringing at Bob's;
 // turned off again, her next call rings.
 TEST_F(SipCallsTest, DoNotDisturbRefusesBusyUntilTurnedOff) {

@@ -23,5 +23,15 @@ QList<ActionData> directoryHitActions(bool hasImAddress) {
     return actions;
 }
 
+QList<ActionData> listedContactActions(bool favourite) {
+    return {ActionData(Action::Chat),
+            ActionData(Action::Call),
+            ActionData(Action::CallFromPhone),
+            ActionData(Action::VideoCall),
+            ActionData(Action::ViewProfile),
+            ActionData(favourite ? Action::RemoveFavorite : Action::SetFavorite),
+            ActionData(Action::DeleteContact)};
+}
+
 }  // namespace Contacts
 }  // namespace Corlen

@@ -160,6 +160,10 @@ void Contacts::setOwnContact(IContact* contact) { m_OwnContact = contact; }
 void Contacts::addToList(IContact* contact) {
     if (!contact || m_List.contains(contact)) return;
     m_List.append(contact);
+    // A listed contact is offered as one: its card, favourite and delete.
+    const auto offerListed = [contact] { contact->setActions(listedContactActions(contact->isFavorite())); };
+    offerListed();
+    connect(contact, &IContact::favouriteChanged, this, offerListed);
     emit contactAdded(*contact, nullptr);
 }
 
@@ -327,8 +331,11 @@ void Contacts::addContact(IContact* contact, bool, bool) {
 void Contacts::removeContact(ContactPtr contact) {
     if (!contact) return;
     m_Requests << QStringLiteral("remove %1").arg(contact->getId());
-    if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0)
+    if (m_List.removeAll(QPointer<IContact>(contact.data())) > 0) {
+        disconnect(contact.data(), &IContact::favouriteChanged, this, nullptr);
+        contact->setActions(newContactActions());
         emit contactRemoved(*contact, nullptr);
+    }
 }
 
 IGroup* Contacts::createGroup(const QString& name, int contactIds, int position) {

@@ -31,6 +31,12 @@ QString personEntry(const QString& uid, const QString& given, const QString& sur
 
 }  // namespace
 
+UserNames userNames(const QString& user) {
+    QString given = user;
+    if (!given.isEmpty()) given[0] = given[0].toUpper();
+    return {given, QStringLiteral("Local"), user + QStringLiteral("@example.test")};
+}
+
 const QList<Person>& directoryPeople() {
     static const QList<Person> people{
         {"ann.example", "Ann", "Example", "ann@example.test", "+44 20 7946 0001", "London"},
@@ -73,11 +79,10 @@ const QList<Person>& directoryPeople() {
 QString directoryLdif(const QList<QPair<QString, QString>>& users, const QString& xmppDomain) {
     QString ldif;
     for (const auto& user : users) {
-        QString name = user.first;
-        if (!name.isEmpty()) name[0] = name[0].toUpper();
+        const UserNames names = userNames(user.first);
         // The user's number is the SIP account's name: the SIP server routes
         // it to wherever the user signed in, so a search result can be called.
-        ldif += personEntry(user.first, name, QStringLiteral("Local"), user.first + QStringLiteral("@example.test"),
+        ldif += personEntry(user.first, names.given, names.surname, names.mail,
                             user.first, QString(), user.second, user.first + '@' + xmppDomain);
     }
     for (const Person& p : directoryPeople())

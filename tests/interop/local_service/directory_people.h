@@ -16,6 +16,15 @@ struct Person {
     const char* city;
 };
 
+// How a user of the local service is named wherever it is listed: "Bob
+// Local", bob@example.test.
+struct UserNames {
+    QString given;
+    QString surname;
+    QString mail;
+};
+UserNames userNames(const QString& user);
+
 // A few dozen people of the sample directory.
 const QList<Person>& directoryPeople();
 

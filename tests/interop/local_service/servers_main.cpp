@@ -133,12 +133,13 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
 }
 
 // Prosody with STARTTLS on a certificate of "localhost" that a CA of this
-// run signs, the users with their passwords and each other in their
-// rosters. The CA goes into the program's trusted folder (trustedCa names
+// run signs, the users with their passwords, each other in their rosters
+// and vCards that name them as the directory does, with the SIP address
+// they are called at. The CA goes into the program's trusted folder (trustedCa names
 // the file, for its removal at the end); without the right to write there
 // the script says what to do. Empty, or why prosody did not start.
 QString startProsody(PondrelTest::Prosody& prosody, const QString& folder,
-                     const QList<QPair<QString, QString>>& users, QString& trustedCa) {
+                     const QList<QPair<QString, QString>>& users, const QString& sipDomain, QString& trustedCa) {
     const QString certificates = folder + QStringLiteral("/certs");
     QDir().mkpath(certificates);
     TestSupport::CertificateMaker maker(certificates);
@@ -156,6 +157,9 @@ QString startProsody(PondrelTest::Prosody& prosody, const QString& folder,
         for (const auto& other : users)
             if (other.first != user.first) others << other.first;
         options.rosters.insert(user.first, others);
+        const LocalService::UserNames names = LocalService::userNames(user.first);
+        options.vCards.insert(user.first, {names.given, names.surname, names.mail,
+                                           QStringLiteral("sip:%1@%2").arg(user.first, sipDomain)});
     }
     options.certificate = maker.path(QStringLiteral("xmpp.pem"));
     options.key = maker.path(QStringLiteral("xmpp.key"));
@@ -214,7 +218,8 @@ int main(int argc, char** argv) {
         if (!kamailio->state.loaded) {
             failure = QStringLiteral("kamailio did not start");
         } else {
-            failure = startProsody(prosody, xmppFolder, users, trustedCa);
+            failure = startProsody(prosody, xmppFolder, users, QString::fromStdString(kamailio->state.domain),
+                                   trustedCa);
         }
         if (failure.isEmpty()) {
             slapd.setPeople(LocalService::directoryLdif(users, QLatin1String(kXmppDomain)));

@@ -525,6 +525,23 @@ TEST_F(XmppAccountTest, AnXmppAccountListsTheRosterAndOpensTheConsole) {
     QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/xmpp_main_window.png")));
 
+    // Bob's row is a contact of her list: its menu opens his card and
+    // deletes him, and does not offer to add him again.
+    ASSERT_TRUE(PondrelTest::activateWindow(window));
+    const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
+    PondrelTest::clickCentre(window, bobsRow);
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                      bobsRow->mapToScene(QPointF(bobsRow->width() / 2, bobsRow->height() / 2)).toPoint());
+    // The menu deletes itself once closed.
+    QPointer<QWindow> menu = PondrelTest::ShownPopup::waitForNew(before);
+    ASSERT_TRUE(menu);
+    const QStringList entries = PondrelTest::ShownPopup::entries(menu);
+    for (const char* entry : {"Chat", "Call", "View Profile", "Delete Contact"})
+        EXPECT_TRUE(entries.contains(QLatin1String(entry))) << entry << ": " << entries.join('|').toStdString();
+    EXPECT_FALSE(entries.contains(QStringLiteral("Add Contact"))) << entries.join('|').toStdString();
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !menu || !menu->isVisible(); }, 5000));
+
     // Alice sets herself busy from her own presence panel; Bob's device
     // hears it.
     QXmppPresence::AvailableStatusType alicesStatus = QXmppPresence::Online;

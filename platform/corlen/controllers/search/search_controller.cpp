@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/search/hit_properties.h"
 #include "platform/corlen/controllers/search/ldap_directory.h"
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 
@@ -68,6 +70,59 @@ void SearchController::cancelSearch(ContactSearchResult2* search) {
     if (!search) return;
     ++m_Cancels;
     search->cancel();
+}
+
+ContactSyncResult* SearchController::syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms) {
+    m_Terms << terms;
+    if (m_Refusing) return nullptr;
+    auto* result = new ContactSyncResult(contact, this);
+    m_Results << result;
+    if (contact && m_Config && !ldapDirectoryUrl().isEmpty()) syncFromLdapDirectory(result);
+    return result;
+}
+
+namespace {
+
+// What the directory is asked for a contact: what names one person best.
+QString syncQueryOf(const Corlen::Contacts::IContact& contact) {
+    const QString name = (contact.getFirstNameText() + QLatin1Char(' ') + contact.getSecondNameText()).trimmed();
+    for (const QString& value : {contact.property("email").toString(), contact.getJid(), contact.workPhone(), name,
+                                 contact.getDisplayName()})
+        if (!value.trimmed().isEmpty()) return value.trimmed();
+    return QString();
+}
+
+}  // namespace
+
+void SearchController::syncFromLdapDirectory(ContactSyncResult* result) {
+    const QPointer<ContactSyncResult> target(result);
+    const QString query = syncQueryOf(*result->getContact());
+    if (query.isEmpty()) {
+        // Answered once the caller has connected to the result.
+        QMetaObject::invokeMethod(this, [target] {
+            if (target) target->fail(0, QStringLiteral("Nothing to look the contact up by"));
+        }, Qt::QueuedConnection);
+        return;
+    }
+    auto* search = new ContactSearchResult2(Contacts::Search::LdapSearch, ContactSearchData(query, 0), this);
+    connect(search, &ContactSearchResult2::searchDone, this, [target](const QList<ContactSearchResult>& hits) {
+        if (!target) return;
+        if (hits.isEmpty()) {
+            target->fail(0, QStringLiteral("No directory entry matches the contact"));
+        } else if (hits.size() > 1) {
+            target->finish(QVariantMap(), true);
+        } else {
+            QVariantMap properties;
+            const HitProperties found = hitProperties(hits.first(), true);
+            for (auto it = found.cbegin(); it != found.cend(); ++it)
+                if (!it.value().toString().isEmpty()) properties.insert(QString::number(it.key()), it.value());
+            target->finish(properties, false);
+        }
+    });
+    connect(search, &ContactSearchResult2::searchError, this, [target](int code, const QString& error) {
+        if (target) target->fail(code, error);
+    });
+    queryLdapDirectory(search);
 }
 
 void SearchController::queryLdapDirectory(ContactSearchResult2* search) {

@@ -212,14 +212,11 @@ public:
 
     // Starts looking the contact up in the directory, by the keys named in
     // terms (all when empty); the result belongs to the controller. Null
-    // while the directory refuses (a control-face setting).
-    ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms) {
-        m_Terms << terms;
-        if (m_Refusing) return nullptr;
-        auto* result = new ContactSyncResult(contact, this);
-        m_Results << result;
-        return result;
-    }
+    // while the directory refuses (a control-face setting). With an LDAP
+    // directory configured the directory answers: one entry matching the
+    // contact's e-mail address, IM address, number or name gives its
+    // values, several say so, none is an error (code 0).
+    ContactSyncResult* syncContact(Corlen::Contacts::IContact* contact, const QStringList& terms);
 
     // Control face.
     void setContactSyncAvailable(bool available) { m_ContactSyncAvailable = available; }
@@ -245,6 +242,8 @@ private:
     // The configured LDAP directory's URL; empty when there is none.
     QString ldapDirectoryUrl() const;
     void queryLdapDirectory(ContactSearchResult2* search);
+    // Answers the synchronisation from the LDAP directory.
+    void syncFromLdapDirectory(ContactSyncResult* result);
     // A PEM file of the authorities TLS servers are verified against; null
     // when there are none to hand over.
     std::shared_ptr<QTemporaryFile> trustedAuthorities();

@@ -331,6 +331,12 @@ void SipCall::showRunningTime() { setTimer(runningTimeText(m_Running.elapsed()))
 void SipCall::close(int reason) {
     CallBasePtr::close(reason);
     if (m_Ended || m_Call.isNull()) return;
+    // Closed while it rings, the call is refused as declining refuses it:
+    // the caller is told no, not that the offer failed.
+    if (getCallState() == Incoming && !m_VideoOffered) {
+        decline();
+        return;
+    }
     if (!m_Call->Close(false)) end();
 }
 

@@ -276,6 +276,35 @@ TEST_F(StoredContactsTest, ContactsAddedFromOutsideArePrefilledAndKept) {
     EXPECT_EQ(next.find(QStringLiteral("Carol"))->getCallUri(), QStringLiteral("sip:carol@127.0.0.1"));
 }
 
+// A contact of the list offers its card, the favourite mark and deleting,
+// never adding it again; deleted, it is a contact to add once more.
+TEST_F(StoredContactsTest, AListedContactOffersItsCardFavouriteAndDeletion) {
+    using Corlen::Actions::Action;
+    const auto ids = [](const IContact* contact) {
+        QList<int> result;
+        for (const Corlen::Actions::ActionData& data : contact->getActions()) result << data.getId();
+        return result;
+    };
+    Session session(folder("alice"));
+    IContact* fresh = session.contacts->createContact(-1);
+    EXPECT_TRUE(ids(fresh).contains(Action::AddContact));
+    EXPECT_FALSE(ids(fresh).contains(Action::DeleteContact));
+    delete fresh;
+
+    IContact* bob = session.add(QStringLiteral("Bob"), QStringLiteral("sip:bob@example.test"));
+    const QList<int> listed{Action::Chat,        Action::Call,        Action::CallFromPhone, Action::VideoCall,
+                            Action::ViewProfile, Action::SetFavorite, Action::DeleteContact};
+    EXPECT_EQ(ids(bob), listed);
+    session.contacts->setFavorite(bob->getId());
+    ASSERT_TRUE(bob->isFavorite());
+    EXPECT_TRUE(ids(bob).contains(Action::RemoveFavorite));
+    EXPECT_FALSE(ids(bob).contains(Action::SetFavorite));
+
+    session.contacts->removeContact(Corlen::Contacts::ContactPtr(bob));
+    EXPECT_TRUE(ids(bob).contains(Action::AddContact));
+    EXPECT_FALSE(ids(bob).contains(Action::DeleteContact));
+}
+
 // With an XMPP account the roster is the home of contacts with a chat
 // address; the others stay in the user's store.
 TEST_F(StoredContactsTest, TheRosterKeepsContactsWithAChatAddress) {

@@ -8,7 +8,8 @@
 // "one" and "two" at "localhost", no TLS); start(folder, options) adds
 // STARTTLS with a certificate the caller made (then required, with no plain
 // text authentication before it), vCards, personal eventing, offline
-// messages, message carbons, stream management, the message archive and rosters filled before the start. Stopped by its process id
+// messages, message carbons, stream management, the message archive, and
+// rosters and vCards filled before the start. Stopped by its process id
 // when the object goes; restart() stops it and starts it again on the same
 // port with the same data.
 #include <cctype>
@@ -37,6 +38,16 @@ public:
         // Each user's roster before the start: the contacts, each with
         // presence shared both ways.
         QMap<QString, QStringList> rosters;
+        // Each user's own vCard before the start (with TLS, which loads the
+        // vCard module).
+        struct VCard {
+            QString given;
+            QString family;
+            QString email;
+            // A SIP address or number the others call the user at.
+            QString workPhone;
+        };
+        QMap<QString, VCard> vCards;
         // 0: a free one.
         quint16 port = 0;
     };
@@ -65,6 +76,8 @@ public:
         }
         for (auto roster = options.rosters.constBegin(); roster != options.rosters.constEnd(); ++roster)
             if (!writeRoster(folder, roster.key(), roster.value())) return fail("cannot write the roster of " + roster.key());
+        for (auto vCard = options.vCards.constBegin(); vCard != options.vCards.constEnd(); ++vCard)
+            if (!writeVCard(folder, vCard.key(), vCard.value())) return fail("cannot write the vCard of " + vCard.key());
         TestSupport::PeerProcess::TLaunch launch;
         launch.program = QStringLiteral("prosody");
         launch.package = QStringLiteral("prosody");
@@ -155,6 +168,39 @@ private:
                         .arg(contact, m_Options.domain);
         text += QStringLiteral("};\n");
         return file.write(text.toUtf8()) > 0;
+    }
+    // The vCard module's store: the vCard as a stanza in Lua, one file a
+    // user.
+    bool writeVCard(const QString& folder, const QString& user, const Options::VCard& vCard) const {
+        const QString dir = folder + QStringLiteral("/data/") + storeName(m_Options.domain) + QStringLiteral("/vcard");
+        QDir().mkpath(dir);
+        QFile file(dir + QLatin1Char('/') + storeName(user) + QStringLiteral(".dat"));
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        const auto element = [](const QString& name, const QString& children) {
+            return QStringLiteral("{ [\"name\"] = \"%1\"; [\"attr\"] = {}; %2 };").arg(name, children);
+        };
+        const auto text = [](const QString& value) { return luaString(value) + QLatin1Char(';'); };
+        const QString fullName = (vCard.given + QLatin1Char(' ') + vCard.family).trimmed();
+        QString children = element(QStringLiteral("FN"), text(fullName)) +
+                           element(QStringLiteral("N"), element(QStringLiteral("FAMILY"), text(vCard.family)) +
+                                                            element(QStringLiteral("GIVEN"), text(vCard.given)));
+        if (!vCard.email.isEmpty())
+            children += element(QStringLiteral("EMAIL"), element(QStringLiteral("INTERNET"), QString()) +
+                                                             element(QStringLiteral("USERID"), text(vCard.email)));
+        if (!vCard.workPhone.isEmpty())
+            children += element(QStringLiteral("TEL"), element(QStringLiteral("WORK"), QString()) +
+                                                           element(QStringLiteral("VOICE"), QString()) +
+                                                           element(QStringLiteral("NUMBER"), text(vCard.workPhone)));
+        const QString stanza = QStringLiteral(
+                                   "return { [\"name\"] = \"vCard\"; [\"attr\"] = { [\"xmlns\"] = \"vcard-temp\"; }; %1 };\n")
+                                   .arg(children);
+        return file.write(stanza.toUtf8()) > 0;
+    }
+    static QString luaString(const QString& value) {
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
     }
     // How prosody names a store file: every byte but letters and digits
     // as %XX.

@@ -6,6 +6,7 @@
 #include "platform/corlen/contacts/contacts_impl.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/contacts/igroup.h"
+#include "platform/corlen/controllers/search/hit_properties.h"
 #include "platform/corlen/models/search_groups.h"
 #include "ui/pc/Utils/Search/search_ldap.h"
 #include "ui/pc/Utils/Search/search_manager.h"
@@ -29,39 +30,11 @@ constexpr unsigned int kAllResults = 4294967295u;
 // A result list of at most this many hits is shown open.
 constexpr int kMostHitsShownOpen = 10;
 
-Key key(int number) { return static_cast<Key>(number); }
-
-// The directory fields copied when not empty, in order: a later field with
-// the same key replaces an earlier one ("mail" over "emailAddress").
-const struct {
-    int key;
-    const char* name;
-} kAdditionalFields[] = {
-    {9, "emailAddress"}, {9, "mail"},        {45, "yahooId"},    {10, "title"},
-    {12, "department"},  {11, "location"},   {4, "groupId"},     {17, "city"},
-    {17, "l"},           {19, "country"},    {18, "st"},         {15, "zip"},
-    {21, "mobile"},      {22, "homephone"},  {24, "pager"},      {15, "postalcode"},
-    {14, "streetaddress"}, {18, "state"},    {13, "web"},        {49, "confnumber"},
-    {50, "confid"},      {51, "securitypin"},
-};
-
-// Fields every contact of a search carries, empty when the directory has none.
-const struct {
-    int key;
-    const char* name;
-} kAlwaysPresentFields[] = {{23, "extension"}, {52, "bridgeId"}, {54, "roomId"}};
-
-constexpr int kStreetKey = 14;
-
-QString additional(const Search::ContactSearchResult& hit, const QString& name) {
-    return hit->additionalData().value(name).toString();
-}
-
 }  // namespace
 
 void addProperty(const Search::ContactSearchResult& hit, Search::Properties& properties, Key key,
                  const QString& name) {
-    const QString value = additional(hit, name);
+    const QString value = CoreSearch::hitField(hit, name);
     if (!value.isEmpty()) properties.insert(key, value);
 }
 
@@ -211,24 +184,7 @@ void Search::onSearchError(int, const QString&) {
 }
 
 Corlen::Contacts::IContact* Search::handleContactResult(const ContactSearchResult& hit) {
-    Properties properties;
-    if (!hit->uri().isEmpty()) properties.insert(key(2), hit->uri());
-    if (needsDisplayNameInformation(hit)) properties.insert(key(1), hit->displayName());
-    properties.insert(key(5), hit->firstName());
-    properties.insert(key(7), hit->lastName());
-    properties.insert(key(6), hit->hiraganafirstName());
-    properties.insert(key(8), hit->hiraganalastName());
-    properties.insert(key(34), hit->jid().toLower());
-    properties.insert(key(20), hit->phone());
-    properties.insert(key(47), hit->vantreluid());
-    for (const auto& field : kAdditionalFields)
-        addProperty(hit, properties, key(field.key), QString::fromLatin1(field.name));
-    const QString street = additional(hit, QStringLiteral("addressLine1")) + QLatin1Char(' ') +
-                           additional(hit, QStringLiteral("addressLine2"));
-    if (street != QLatin1String(" ")) properties.insert(key(kStreetKey), street);
-    for (const auto& field : kAlwaysPresentFields)
-        properties.insert(key(field.key), additional(hit, QString::fromLatin1(field.name)));
-
+    const Properties properties = CoreSearch::hitProperties(hit, needsDisplayNameInformation(hit));
     Corlen::Contacts::IContact* contact = m_Results->createContact(-1);
     if (!contact) return nullptr;
     if (contact->setProperties(properties, {}, false) && m_Results->addContact(contact, false, true)) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/contacts/icontact.h"
+
 #include <memory>
 
 #include "platform/corlen/utils/credentials/credentials_manager.h"
@@ -120,6 +122,50 @@ TEST_F(SearchLdapSlapdTest, FindsPeopleAndKeepsADisplayNameOnlyWhenItAddsToTheNa
     ASSERT_EQ(hits().size(), 1);
     EXPECT_EQ(hits().first()->getProperties().value(key(5)).toString(), QStringLiteral("Ben"));
     EXPECT_FALSE(hits().first()->getProperties().contains(key(1)));
+}
+
+// Adding a contact looks it up in the directory: the one entry with its
+// e-mail address or its name gives the entry's values; none is an error,
+// after which the card adds the contact as typed.
+TEST_F(SearchLdapSlapdTest, AContactSynchronisesWithTheOneEntryThatMatchesIt) {
+    ASSERT_TRUE(startDirectory());
+    useDirectory(slapd.url());
+    const struct {
+        const char* email;
+        const char* first;
+        const char* last;
+        const char* foundFirstName;  // null: no entry matches
+        const char* foundCity;
+    } cases[] = {
+        {"ann@example.test", "", "", "Ann", "London"},
+        {"", "Cid", "Third", "Cid", ""},
+        {"", "Nobody", "Here", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.email) + c.first);
+        Corlen::Contacts::IContact contact;
+        contact.setProperty("email", QString::fromUtf8(c.email));
+        contact.setFirstNameText(QString::fromUtf8(c.first));
+        contact.setSecondNameText(QString::fromUtf8(c.last));
+        Corlen::Controllers::Search::ContactSyncResult* result = controller->syncContact(&contact, QStringList());
+        ASSERT_TRUE(result);
+        bool done = false;
+        int errorCode = -1;
+        QObject::connect(result, &Corlen::Controllers::Search::ContactSyncResult::syncDone, [&] { done = true; });
+        QObject::connect(result, &Corlen::Controllers::Search::ContactSyncResult::syncError,
+                         [&](int code, const QString&) { errorCode = code; });
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return done || errorCode >= 0; }, kWaitMs));
+        if (!c.foundFirstName) {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(errorCode, 0);
+            continue;
+        }
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(result->hasMultipleMatches());
+        const QVariantMap found = result->getProperties();
+        EXPECT_EQ(found.value(QString::number(5)).toString(), QString::fromUtf8(c.foundFirstName));
+        EXPECT_EQ(found.value(QString::number(17)).toString(), QString::fromUtf8(c.foundCity));
+    }
 }
 
 TEST_F(SearchLdapSlapdTest, FindsAPersonByFirstNameLastNameNumberOrEmail) {
