@@ -1,12 +1,15 @@
 // A presence document of 50 tuples (a busy contact list's worth of services)
-// read from text and written again, beside libxml2 parsing and serialising the
-// same text.
+// read from text into a tree and written again, beside libxml2 parsing the
+// same text into its tree and serialising it; its own main prints the
+// ratio over interleaved repetitions.
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <string>
+
+#include "bench/support/ratio_reporter.h"
 
 #include "ovra/presence/document.h"
 #include "ovra/string/bytes.h"
@@ -47,7 +50,7 @@ const std::string& fiftyTuples() {
     return text;
 }
 
-void BM_OvraPresenceLoadAndWrite(benchmark::State& state) {
+void PresenceLoadAndWrite_Ours(benchmark::State& state) {
     const Ovra::Bytes text = Ovra::Bytes::Copy(fiftyTuples().data(), static_cast<int>(fiftyTuples().size()));
     for (auto _ : state) {
         Ovra::Xml::Parser parser;
@@ -59,9 +62,9 @@ void BM_OvraPresenceLoadAndWrite(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(fiftyTuples().size()));
 }
-BENCHMARK(BM_OvraPresenceLoadAndWrite);
+BENCHMARK(PresenceLoadAndWrite_Ours);
 
-void BM_Libxml2ParseAndSerialise(benchmark::State& state) {
+void PresenceLoadAndWrite_Libxml2(benchmark::State& state) {
     const std::string& text = fiftyTuples();
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "presence.xml",
@@ -76,6 +79,8 @@ void BM_Libxml2ParseAndSerialise(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_Libxml2ParseAndSerialise);
+BENCHMARK(PresenceLoadAndWrite_Libxml2);
 
 }  // namespace
+
+int main(int argc, char** argv) { return BenchSupport::RunInterleaved(argc, argv); }

@@ -1,14 +1,17 @@
-// The stack and baresip answering one sipp call load each (INVITE with an
-// audio offer, 200, ACK, BYE), offered faster than either answers: calls
+// The stack, kamailio and baresip answering one sipp call load each (INVITE
+// with an audio offer, 200, ACK, BYE), offered faster than any answers: calls
 // completed per second, the retransmissions sipp counted and the median
-// response time of each, the stack's CPU per call, and the ratio of the
-// rates; then a second load on the stack, whose resident memory must stay
-// near the first's.
+// response time of each, the CPU per call of the stack and of kamailio, and
+// the ratios; then a second load on the stack, whose resident memory must
+// stay near the first's.
 //
 // The stack runs in this process through the interop harness's driver,
 // which answers every call through the session manager, with the library's
 // logging off (no log configuration in the working folder); baresip
-// answers by itself (answermode=auto).
+// answers by itself (answermode=auto). kamailio answers through tm with one
+// UDP worker (templates/calls_tm.cfg): 180 and 200 by t_reply, the ACK
+// absorbed, BYE 200.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,10 @@ int main() {
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();
 
+    const SippFigures kamailio = BenchSupport::loadKamailio(
+        "calls", {"--config", "calls_tm.cfg", "--shm", "512", "--shm-manager", "tlsf"},
+        [&](const std::string& remote, const std::function<double()>& cpu) { return load(remote, ports, cpu); });
+
     {
         TestSupport::PeerProcess ua("baresip-calls");
         const unsigned short port = ports.port(20);
@@ -75,5 +82,13 @@ int main() {
         ua.stop();
     }
 
-    return BenchSupport::printReport(report);
+    const int code = BenchSupport::printReport(report);
+    BenchSupport::printFigures("kamailio tm", kamailio);
+    if (report.first.ok)
+        std::printf("stack CPU per call: %.1f us (goal: at most 250, aim 150)\n",
+                    report.first.cpuMicrosecondsPerCall());
+    if (report.first.ok && kamailio.ok && kamailio.cpuMicrosecondsPerCall() > 0)
+        std::printf("CPU per call, stack/kamailio tm: %.3f (goal: at most 1)\n",
+                    report.first.cpuMicrosecondsPerCall() / kamailio.cpuMicrosecondsPerCall());
+    return code == 0 && kamailio.ok ? 0 : 1;
 }

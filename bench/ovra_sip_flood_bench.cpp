@@ -33,37 +33,6 @@ SippFigures flood(const std::string& remote, const TestSupport::PortBlock& ports
                                  ports, {}, cpu);
 }
 
-bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
-                 const std::string& state, const std::vector<std::string>& options = {}) {
-    const std::string script = Interop::interopSourceDir() + "/peers/kamailio.py";
-    std::vector<std::string> arguments{script, command, "--state", state};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    if (!Interop::startProgram(launcher, "python3", arguments, "python3") || !launcher.waitForExit(60000)) return false;
-    if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", qPrintable(launcher.report()));
-    return launcher.exitCode() == 0;
-}
-
-// One flood of a kamailio started with the options, its CPU counted over
-// its whole process group.
-SippFigures floodKamailio(const char* name, const std::vector<std::string>& options,
-                          const TestSupport::PortBlock& ports) {
-    SippFigures figures;
-    TestSupport::PeerProcess up(QString("kamailio-%1-up").arg(name));
-    const std::string state = up.folder().toStdString() + "/state.json";
-    if (!runKamailio(up, "up", state, options)) {
-        figures.problem = "kamailio did not start";
-        return figures;
-    }
-    setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
-    const Interop::KamailioState k = Interop::KamailioState::load();
-    const int group = k.pid;
-    figures = flood("127.0.0.1:" + std::to_string(k.sipPort), ports,
-                    [group] { return BenchSupport::cpuSecondsOfGroup(group); });
-    TestSupport::PeerProcess down(QString("kamailio-%1-down").arg(name));
-    runKamailio(down, "down", state);
-    return figures;
-}
-
 }  // namespace
 
 int main() {
@@ -101,9 +70,12 @@ int main() {
         64 * BenchSupport::SippBench::kT1 + 60000);
     driver.stop();
 
-    report.other = floodKamailio(
-        "tm", {"--config", "flood_tm.cfg", "--shm", "512", "--shm-manager", "tlsf"}, ports);
-    const SippFigures stateless = floodKamailio("sl", {"--config", "flood.cfg"}, ports);
+    const auto floodPeer = [&](const std::string& remote, const std::function<double()>& cpu) {
+        return flood(remote, ports, cpu);
+    };
+    report.other = BenchSupport::loadKamailio(
+        "tm", {"--config", "flood_tm.cfg", "--shm", "512", "--shm-manager", "tlsf"}, floodPeer);
+    const SippFigures stateless = BenchSupport::loadKamailio("sl", {"--config", "flood.cfg"}, floodPeer);
 
     const int code = BenchSupport::printReport(report);
     BenchSupport::printFigures("kamailio sl", stateless);

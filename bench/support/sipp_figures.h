@@ -156,13 +156,22 @@ inline bool readResponseTimes(SippFigures& figures) {
     return true;
 }
 
+// For a long sipp run: its time-out, and what runs while it goes on (given
+// the statistics file, which sipp rewrites every statisticsSeconds).
+struct SippWatch {
+    int timeoutSeconds = 600;
+    int statisticsSeconds = 1;
+    std::function<void(const std::string& statistics)> whileRunning;
+};
+
 // One sipp run against remote with statistics and response times traced;
 // extra holds the run's rate, limit and the like, fields the scenario's.
 inline SippFigures sippRun(const char* scenario, const std::string& remote, int calls,
                            const std::vector<std::string>& extra,
                            const TestSupport::PortBlock& ports,
                            const std::vector<std::pair<std::string, std::string>>& fields = {},
-                           const std::function<double()>& cpu = &cpuSecondsOfSelf) {
+                           const std::function<double()>& cpu = &cpuSecondsOfSelf,
+                           const SippWatch& watch = {}) {
     SippFigures figures;
     Interop::SippSession session;
     const std::string statistics = session.folder() + "/statistics.csv";
@@ -173,16 +182,18 @@ inline SippFigures sippRun(const char* scenario, const std::string& remote, int 
     run.mediaPort = ports.port(11);
     run.controlPort = ports.port(14);
     run.calls = calls;
-    run.timeoutSeconds = 600;
+    run.timeoutSeconds = watch.timeoutSeconds;
     run.extra = extra;
     run.fields = fields;
-    run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd", "1",
-                                       "-trace_rtt", "-rtt_freq", "1000"});
+    run.extra.insert(run.extra.end(), {"-trace_stat", "-stf", statistics, "-fd",
+                                       std::to_string(watch.statisticsSeconds), "-trace_rtt",
+                                       "-rtt_freq", "1000"});
     const double cpuBefore = cpu ? cpu() : 0;
     if (!session.start(run)) {
         figures.problem = "sipp did not start";
         return figures;
     }
+    if (watch.whileRunning) watch.whileRunning(statistics);
     const Interop::SippResult result = session.finish();
     if (cpu) figures.cpuSeconds = cpu() - cpuBefore;
     // Failed calls are part of the figures; only a run without them fails.
@@ -241,6 +252,39 @@ inline long residentPeakKb() {
 // Its resident size now, in KiB.
 inline long residentKb() {
     return statusKb("VmRSS:");
+}
+
+// kamailio.py run with the command ("up", "down") on the state file.
+inline bool runKamailio(TestSupport::PeerProcess& launcher, const std::string& command,
+                        const std::string& state, const std::vector<std::string>& options = {}) {
+    const std::string script = Interop::interopSourceDir() + "/peers/kamailio.py";
+    std::vector<std::string> arguments{script, command, "--state", state};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (!Interop::startProgram(launcher, "python3", arguments, "python3") || !launcher.waitForExit(60000))
+        return false;
+    if (launcher.exitCode() != 0) std::fprintf(stderr, "%s\n", qPrintable(launcher.report()));
+    return launcher.exitCode() == 0;
+}
+
+// One load (remote, cpu) -> SippFigures of a kamailio started with the
+// options, its CPU counted over its whole process group.
+template <class Load>
+SippFigures loadKamailio(const char* name, const std::vector<std::string>& options, Load load) {
+    SippFigures figures;
+    TestSupport::PeerProcess up(QString("kamailio-%1-up").arg(name));
+    const std::string state = up.folder().toStdString() + "/state.json";
+    if (!runKamailio(up, "up", state, options)) {
+        figures.problem = "kamailio did not start";
+        return figures;
+    }
+    setenv("PONDREL_KAMAILIO_STATE", state.c_str(), 1);
+    const Interop::KamailioState k = Interop::KamailioState::load();
+    const int group = k.pid;
+    figures = load("127.0.0.1:" + std::to_string(k.sipPort),
+                   std::function<double()>([group] { return cpuSecondsOfGroup(group); }));
+    TestSupport::PeerProcess down(QString("kamailio-%1-down").arg(name));
+    runKamailio(down, "down", state);
+    return figures;
 }
 
 inline void printFigures(const char* side, const SippFigures& f) {

@@ -16,6 +16,7 @@ SignalRef::SignalRef(Signal* signal, EventRegistration* registration)
 }
 
 Object::~Object() {
+    m_SignalCount = 0;
     while (SignalRef* record = m_Signals) {
         m_Signals = record->m_Next;
         record->m_Signal->removeRegistration(record->m_SignalSource);
@@ -30,8 +31,16 @@ bool Object::addSignal(Signal* signal, EventRegistration* registration) {
     record->m_Next = m_Signals;
     if (m_Signals) m_Signals->m_Previous = record;
     m_Signals = record;
+    ++m_SignalCount;
     registration->m_TargetRecord = record;
     return true;
+}
+
+EventRegistration* Object::findRegistration(const Signal* signal, const MethodHandle& handle) const {
+    for (const SignalRef* record = m_Signals; record; record = record->m_Next)
+        if (record->m_Signal == signal && record->m_SignalSource->Handle() == handle)
+            return record->m_SignalSource;
+    return nullptr;
 }
 
 void Object::removeSignal(Signal* signal, EventRegistration* registration) {
@@ -42,6 +51,7 @@ void Object::removeSignal(Signal* signal, EventRegistration* registration) {
     else
         m_Signals = record->m_Next;
     if (record->m_Next) record->m_Next->m_Previous = record->m_Previous;
+    --m_SignalCount;
     registration->m_TargetRecord = nullptr;
     delete record;
 }

@@ -4,6 +4,7 @@ namespace Ovra {
 namespace Events {
 
 class EventRegistration;
+class MethodHandle;
 class Signal;
 
 // One connection as its target records it.
@@ -34,8 +35,15 @@ public:
     bool addSignal(Signal* signal, EventRegistration* registration);
     void removeSignal(Signal* signal, EventRegistration* registration);
 
+    // The signal's registration of this object's function; null when there
+    // is none. A signal asks here when this object has fewer connections
+    // than it has itself.
+    EventRegistration* findRegistration(const Signal* signal, const MethodHandle& handle) const;
+    unsigned int signalCount() const { return m_SignalCount; }
+
 private:
     SignalRef* m_Signals = nullptr;
+    unsigned int m_SignalCount = 0;
 };
 
 }  // namespace Events

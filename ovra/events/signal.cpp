@@ -36,6 +36,8 @@ Signal::~Signal() {
     for (Emission* emission = m_Emissions; emission; emission = emission->m_Outer)
         emission->m_Signal = nullptr;
     m_Emissions = nullptr;
+    m_Last = nullptr;
+    m_Count = 0;
     while (EventRegistration* registration = m_First) {
         m_First = registration->m_Next;
         if (Object* target = registration->Target()) target->removeSignal(this, registration);
@@ -44,26 +46,30 @@ Signal::~Signal() {
     if (_globalEventloop) _globalEventloop->removeEventsBySource(this);
 }
 
+EventRegistration* Signal::find(const Object* target, const MethodHandle& handle) const {
+    if (target && target->signalCount() < m_Count) return target->findRegistration(this, handle);
+    for (EventRegistration* r = m_First; r; r = r->m_Next)
+        if (r->Target() == target && r->Handle() == handle) return r;
+    return nullptr;
+}
+
 bool Signal::addRegistration(EventRegistration* registration, Object* target) {
-    const MethodHandle handle = registration->Handle();
-    EventRegistration* last = nullptr;
-    for (EventRegistration* r = m_First; r; r = r->m_Next) {
-        if (r->Target() == target && r->Handle() == handle) {
-            delete registration;
-            return true;
-        }
-        last = r;
+    if (find(target, registration->Handle())) {
+        delete registration;
+        return true;
     }
     if (target && !target->addSignal(this, registration)) {
         delete registration;
         return false;
     }
-    registration->m_Previous = last;
+    registration->m_Previous = m_Last;
     registration->m_Next = nullptr;
-    if (last)
-        last->m_Next = registration;
+    if (m_Last)
+        m_Last->m_Next = registration;
     else
         m_First = registration;
+    m_Last = registration;
+    ++m_Count;
     // An emission that was about to finish reaches the new slot too.
     for (Emission* emission = m_Emissions; emission; emission = emission->m_Outer) {
         if (!emission->m_Next) emission->m_Next = registration;
@@ -72,15 +78,12 @@ bool Signal::addRegistration(EventRegistration* registration, Object* target) {
 }
 
 bool Signal::removeRegistration(Object* target, const MethodHandle& handle) {
-    for (EventRegistration* r = m_First; r; r = r->m_Next) {
-        if (r->Target() == target && r->Handle() == handle) {
-            unlink(r);
-            if (target) target->removeSignal(this, r);
-            delete r;
-            return true;
-        }
-    }
-    return false;
+    EventRegistration* r = find(target, handle);
+    if (!r) return false;
+    unlink(r);
+    if (target) target->removeSignal(this, r);
+    delete r;
+    return true;
 }
 
 bool Signal::removeRegistration(EventRegistration* registration) {
@@ -98,7 +101,11 @@ void Signal::unlink(EventRegistration* registration) {
         registration->m_Previous->m_Next = registration->m_Next;
     else
         m_First = registration->m_Next;
-    if (registration->m_Next) registration->m_Next->m_Previous = registration->m_Previous;
+    if (registration->m_Next)
+        registration->m_Next->m_Previous = registration->m_Previous;
+    else
+        m_Last = registration->m_Previous;
+    --m_Count;
     registration->m_Next = registration->m_Previous = nullptr;
 }
 

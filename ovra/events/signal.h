@@ -15,6 +15,8 @@ enum : call_style_t { CallDirect = 0, CallQueued = 1, CallQueuedFirst = 2 };
 
 // Base of all signals: the chain of connections in connection order.
 // Destroying a signal disconnects its slots and drops its queued calls.
+// A hub's signal may reach one target per live call, and a hub may be the
+// target of as many signals: connecting searches whichever side is shorter.
 class Signal {
 public:
     Signal() = default;
@@ -66,8 +68,13 @@ protected:
 
 private:
     void unlink(EventRegistration* registration);
+    // The registration of target's function (target null: a plain
+    // function), through the shorter of this chain and the target's records.
+    EventRegistration* find(const Object* target, const MethodHandle& handle) const;
 
     EventRegistration* m_First = nullptr;
+    EventRegistration* m_Last = nullptr;
+    unsigned int m_Count = 0;
     Emission* m_Emissions = nullptr;
 };
 

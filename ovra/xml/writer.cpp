@@ -267,8 +267,20 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
         }
         return lastPrefix;
     };
+    // An element's prefix and name, written without joining them first.
+    struct QName {
+        Bytes prefix;
+        Bytes name;
+        void writeTo(Output& out) const {
+            if (!prefix.isEmpty()) out << prefix << ':';
+            out << name;
+        }
+        unsigned long length() const {
+            return (prefix.isEmpty() ? 0 : prefix.Length() + 1) + name.Length();
+        }
+    };
     struct Frame {
-        Bytes qname;
+        QName qname;
         int indent;
         Container::List<Element> children;
         Container::List<Element>::const_iterator it;
@@ -276,27 +288,27 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
     std::vector<Frame> stack;
     Element element = root;
     for (;;) {
+        QName qname;
+        if (!element.isNull()) qname.name = element.Name();
         if (element.isNull()) {
-        } else if (!isValidName(element.Name())) {
-            OVRA_WARN << "Left out the element with the invalid name " << element.Name();
+        } else if (!isValidName(qname.name)) {
+            OVRA_WARN << "Left out the element with the invalid name " << qname.name;
         } else {
             if (m_Pretty) appendSpaces(out, static_cast<unsigned long>(indent));
-            Bytes qname;
             const Bytes ns = element.Namespace();
-            if (!ns.isEmpty()) {
-                qname = prefixOf(ns);
-                if (!qname.isEmpty()) qname << ':';
-            }
-            qname << element.Name();
-            out << '<' << qname;
+            if (!ns.isEmpty()) qname.prefix = prefixOf(ns);
+            out << '<';
+            qname.writeTo(out);
 
-            Container::List<Attribute> attributes;
-            for (const Attribute& a : element.Attributes()) {
-                if (isValidName(a.Name())) attributes.Append(a);
+            // Attributes with an invalid name are left out (and told once).
+            const Container::List<Attribute> attributes = element.Attributes();
+            bool anyAttribute = false;
+            for (const Attribute& a : attributes) {
+                if (isValidName(a.Name())) anyAttribute = true;
                 else OVRA_WARN << "Left out the attribute with the invalid name " << a.Name();
             }
             if (declare) {
-                const unsigned long align = static_cast<unsigned long>(indent) + 1 + qname.Length();
+                const unsigned long align = static_cast<unsigned long>(indent) + 1 + qname.length();
                 unsigned int left = m_Namespaces.Count() + (m_DefaultNamespaceAttributePrefix.isEmpty() ? 0 : 1);
                 const auto writeDeclaration = [&](const Bytes& prefix, const Bytes& uri) {
                     out << " xmlns";
@@ -304,7 +316,7 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
                     out << "=\"";
                     appendEscaped(out, uri, true);
                     out << '"';
-                    if (m_Pretty && (--left > 0 || !attributes.isEmpty())) {
+                    if (m_Pretty && (--left > 0 || anyAttribute)) {
                         out << '\n';
                         appendSpaces(out, align);
                     }
@@ -319,6 +331,9 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
                 declare = false;
             }
             for (const Attribute& a : attributes) {
+                if (!anyAttribute) break;
+                const Bytes name = a.Name();
+                if (!isValidName(name)) continue;
                 const Bytes ans = a.Namespace();
                 Bytes prefix;
                 if (ans == "xml") prefix = "xml";
@@ -327,7 +342,7 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
                 if (!ans.isEmpty() && prefix.isEmpty()) prefix = m_DefaultNamespaceAttributePrefix;
                 out << ' ';
                 if (!prefix.isEmpty()) out << prefix << ':';
-                out << a.Name() << "=\"";
+                out << name << "=\"";
                 appendEscaped(out, a.Value(), true);
                 out << '"';
             }
@@ -343,7 +358,9 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
             } else {
                 out << '>';
                 appendEscaped(out, element.Text(), false);
-                out << "</" << qname << '>';
+                out << "</";
+                qname.writeTo(out);
+                out << '>';
                 if (m_Pretty) out << '\n';
             }
         }
@@ -352,7 +369,9 @@ void Writer::writeElement(Bytes& result, const Element& root, int indent, bool d
                stack.back().it == static_cast<const Container::List<Element>&>(stack.back().children).end()) {
             const Frame& done = stack.back();
             if (m_Pretty) appendSpaces(out, static_cast<unsigned long>(done.indent));
-            out << "</" << done.qname << '>';
+            out << "</";
+            done.qname.writeTo(out);
+            out << '>';
             if (m_Pretty) out << '\n';
             stack.pop_back();
         }

@@ -59,9 +59,25 @@ Address FactoryPtr::determineLocalIP(const Address& target) const {
     // an ip Qt would take the empty text for a name to look up.
     const QHostAddress ip = target;
     if (ip.isNull()) return Address(ip, 0);
+    const Clock::time_point now = Clock::now();
+    // This target's expired answer, else the oldest one, gives way.
+    LocalIpAnswer* slot = nullptr;
+    for (LocalIpAnswer& answer : m_LocalIpAnswers) {
+        if (answer.target == ip) {
+            if (now - answer.at < kLocalIpLifetime) return answer.local;
+            slot = &answer;
+            break;
+        }
+        if (!slot || answer.at < slot->at) slot = &answer;
+    }
     QUdpSocket probe;
     probe.connectToHost(ip, 5060, QIODevice::ReadWrite);
-    return Address(probe.localAddress(), probe.localPort());
+    const Address local(probe.localAddress(), probe.localPort());
+    if (m_LocalIpAnswers.size() < kLocalIpAnswers && (!slot || !(slot->target == ip)))
+        m_LocalIpAnswers.push_back(LocalIpAnswer{ip, local, now});
+    else
+        *slot = LocalIpAnswer{ip, local, now};
+    return local;
 }
 
 }  // namespace Net

@@ -198,6 +198,48 @@ TEST_F(Signals, DisconnectRemovesOnlyAnExistingConnection) {
     EXPECT_TRUE(calls.empty());
 }
 
+// A hub's signal reaches many targets, and a hub is the target of many
+// signals: either way a pair connects once, disconnects by itself, and the
+// chain keeps its order when its last connection goes.
+TEST_F(Signals, HubsOnEitherSideConnectEachPairOnceAndDisconnectIt) {
+    Signal1<int> hubSignal;
+    std::vector<std::unique_ptr<Target>> targets;
+    for (int i = 0; i < 8; ++i) {
+        targets.push_back(std::make_unique<Target>("t" + std::to_string(i)));
+        Connect(hubSignal, targets.back().get(), &Target::onValue);
+    }
+    EXPECT_TRUE(Connect(hubSignal, targets[5].get(), &Target::onValue));
+    EXPECT_TRUE(Connect(hubSignal, targets[5].get(), &Target::onOther));
+    EXPECT_TRUE(Disconnect(hubSignal, targets[5].get(), &Target::onOther));
+    EXPECT_TRUE(Disconnect(hubSignal, targets[7].get(), &Target::onValue));
+    EXPECT_FALSE(Disconnect(hubSignal, targets[7].get(), &Target::onValue));
+    Connect(hubSignal, targets[7].get(), &Target::onValue);
+    targets[2].reset();
+    hubSignal(1, CallDirect);
+    EXPECT_EQ(calls, (std::vector<std::string>{"t0:1", "t1:1", "t3:1", "t4:1", "t5:1", "t6:1", "t7:1"}));
+
+    calls.clear();
+    Target hub("hub");
+    std::vector<std::unique_ptr<Signal1<int>>> hubSignals;
+    for (int i = 0; i < 8; ++i) {
+        hubSignals.push_back(std::make_unique<Signal1<int>>());
+        Connect(*hubSignals.back(), &hub, &Target::onValue);
+    }
+    Target other("other");
+    Connect(*hubSignals[3], &other, &Target::onValue);
+    EXPECT_TRUE(Connect(*hubSignals[3], &hub, &Target::onValue));
+    (*hubSignals[3])(3, CallDirect);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hub:3", "other:3"}));
+    EXPECT_TRUE(Disconnect(*hubSignals[3], &hub, &Target::onValue));
+    EXPECT_FALSE(Disconnect(*hubSignals[3], &hub, &Target::onValue));
+    hubSignals[4].reset();
+    calls.clear();
+    for (const auto& signal : hubSignals)
+        if (signal) (*signal)(0, CallDirect);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hub:0", "hub:0", "hub:0", "other:0", "hub:0", "hub:0",
+                                                "hub:0"}));
+}
+
 TEST_F(Signals, PlainFunctionsConnectAndDisconnect) {
     Signal1<int> signal;
     EXPECT_TRUE(Connect(signal, &plainFunction));

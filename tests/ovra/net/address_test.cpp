@@ -152,6 +152,19 @@ TEST_F(Factory, LocalAddressTowardsLoopbackIsLoopback) {
     }
 }
 
+// Answers are kept for a moment; more targets than are kept, asked in turn
+// with another family in between, each still get their own.
+TEST_F(Factory, LocalAddressStaysRightForManyTargetsInTurn) {
+    for (int round = 0; round < 2; ++round) {
+        for (int host = 1; host <= 20; ++host) {
+            const std::string target = "127.0.0." + std::to_string(host);
+            SCOPED_TRACE(target);
+            EXPECT_EQ(str(factory->determineLocalIP(Address(Bytes(target.c_str()), 5060)).IP()), "127.0.0.1");
+            EXPECT_EQ(str(factory->determineLocalIP(Address(Bytes("::1"), 5060)).IP()), "::1");
+        }
+    }
+}
+
 TEST_F(Factory, LocalAddressTowardsANameIsNull) {
     const Address a = factory->determineLocalIP(Address(Bytes("sip.example.test"), 5060));
     EXPECT_TRUE(static_cast<QHostAddress>(a).isNull());

@@ -121,7 +121,16 @@ SmartPtr<MediaSessionPtr> ManagerPtr::getCreateSession(const SmartPtr<UriPtr>& u
     return session;
 }
 
-void ManagerPtr::cbClosed(SmartPtr<MediaSessionPtr> session) { m_Sessions.Remove(session); }
+void ManagerPtr::cbClosed(SmartPtr<MediaSessionPtr> session) {
+    // A session is listed once, and sessions close about in the order they
+    // came: the walk ends at the first match, near the front under load.
+    for (auto it = m_Sessions.begin(), end = m_Sessions.end(); it != end; ++it) {
+        if (Container::Detail::equalValues(*it, session)) {
+            it.Remove();
+            return;
+        }
+    }
+}
 
 void ManagerPtr::cbNewMedia(SmartPtr<MediaSessionPtr> session, SmartPtr<RequestPtr> request) {
     if (request.isNull()) return;
