@@ -158,7 +158,7 @@ TEST_F(MeshtideRooms, TheRoomsButtonsOwnRoomListsAliceThenBobAndItsCloseLeaves) 
     ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
 }
 
-TEST_F(MeshtideRooms, ALinksRoomIsJoinedAndAnUnusableLinkStartsNothing) {
+TEST_F(MeshtideRooms, ALinksRoomIsJoinedAnotherWaitsForItsEndAndAnUnusableLinkStartsNothing) {
     m_Comms->createMyRoomSession(QString(), QString(), QStringLiteral("ftp://127.0.0.1/x"));
     EXPECT_TRUE(m_Created.isEmpty());
     EXPECT_EQ(m_Errors, 1);
@@ -167,6 +167,20 @@ TEST_F(MeshtideRooms, ALinksRoomIsJoinedAndAnUnusableLinkStartsNothing) {
     ASSERT_EQ(m_Created.size(), 1);
     EXPECT_FALSE(m_Created.at(0)->isOwnMyRoomSession());
     ASSERT_TRUE(spinUntil([&] { return joined(m_Created.at(0)); }, 20000));
+
+    // Carol's link, then the own room, while bob's room runs: the last ask
+    // is joined once bob's room is closed.
+    m_Comms->createMyRoomSession(QString(), QString(), m_Server.baseUrl() + "/carol-room");
+    m_Client.getSession()->myroomController()->startMyRoom(QString());
+    EXPECT_EQ(m_Created.size(), 1);
+    m_Created.at(0)->closeMeshtide();
+    ASSERT_TRUE(spinUntil([&] { return m_Created.size() == 2; }, 20000));
+    EXPECT_EQ(m_Removed.size(), 1);
+    CommunicationSession* own = m_Created.at(1);
+    EXPECT_TRUE(own->isOwnMyRoomSession());
+    EXPECT_EQ(own->uri(), m_Server.baseUrl() + "/alice-room");
+    ASSERT_TRUE(spinUntil([&] { return joined(own); }, 20000)) << qPrintable(shown(own).join(','));
+    EXPECT_EQ(m_Errors, 1);
 }
 
 TEST_F(MeshtideRooms, TheServerStoppedUnderTheSessionEndsItWithAnError) {

@@ -69,6 +69,7 @@ void MeshtideRooms::attach(SessionManagerBase& session) {
 }
 
 void MeshtideRooms::leaveAll() {
+    m_Waiting = Waiting();
     RoomSession* leaving = m_Room;
     m_Room = nullptr;
     end();
@@ -111,7 +112,8 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     }
     if (m_Room && m_Room->account().room.text() == address.text()) return;
     if (m_Room) {
-        OVRA_WARN << "Another collaboration session runs; " << address.text() << " waits for its end";
+        OVRA_INFO << "Another collaboration session runs; " << address.text() << " waits for its end";
+        m_Waiting = Waiting{address, owner};
         return;
     }
     RoomSession::Account account;
@@ -230,6 +232,14 @@ void MeshtideRooms::end() {
     if (Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr)
         comms->endSession(ended);
     ended->deleteLater();
+    // After the ended room's own signal has returned to its manager.
+    if (m_Waiting.address.valid) QTimer::singleShot(0, this, &MeshtideRooms::openWaiting);
+}
+
+void MeshtideRooms::openWaiting() {
+    const Waiting waiting = m_Waiting;
+    m_Waiting = Waiting();
+    if (waiting.address.valid && !m_Room) open(waiting.address, waiting.owner);
 }
 
 }  // namespace Sessions
