@@ -189,7 +189,9 @@ void RoomSession::refreshParticipants() {
     QList<TSessionUser> users;
     manager()->fGroupMgr->At(-1).GetUsers(users, TSessionGroup::kUserTypeAll);
     QList<Participant> now;
-    for (const TSessionUser& user : users) now << Participant{user.GetID(), user.GetName(), user.IsMe(), user.IsFloorHolder()};
+    for (const TSessionUser& user : users)
+        now << Participant{user.GetID(), user.GetName(), user.IsMe(), user.IsFloorHolder(),
+                           user.GetRole() == TSessionConfig::kRoleLeader};
     if (now == m_Participants) return;
     m_Participants = now;
     emit participantsChanged();

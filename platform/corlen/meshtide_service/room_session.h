@@ -38,8 +38,10 @@ public:
         QString name;
         bool self = false;
         bool floorHolder = false;
+        bool leader = false;  // leads the room: its owner
         bool operator==(const Participant& other) const {
-            return id == other.id && name == other.name && self == other.self && floorHolder == other.floorHolder;
+            return id == other.id && name == other.name && self == other.self && floorHolder == other.floorHolder &&
+                   leader == other.leader;
         }
     };
 

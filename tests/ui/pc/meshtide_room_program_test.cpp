@@ -238,6 +238,9 @@ TEST_F(MeshtideRoomProgram, BobsProgramJoinsFromAlicesInvitationAndEachListsBoth
     ASSERT_TRUE(bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile)) << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
     EXPECT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    // His window is titled as alice's room, hers as her own.
+    EXPECT_TRUE(bob.run("titled Alice Example's Room")) << qPrintable(bob.transcript());
+    EXPECT_EQ(window->title(), "My Room (Owner)");
     ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
         << qPrintable(shownNames(window).join(','));
     EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Bob Example"}));

@@ -195,11 +195,27 @@ void MeshtideRooms::showParticipants() {
         if (p->getContact()) p->getContact()->deleteLater();
         p->deleteLater();
     }
+    if (!m_Room->account().owner && !m_Communication->getContact()) nameOwner();
+    // The window titles the room again.
+    emit m_Communication->participantUpdated();
     if (m_Share) {
         for (const QString& name : names)
             if (!before.contains(name)) emit m_Share->notifyUserJoined(name);
         for (const QString& name : before)
             if (!names.contains(name)) emit m_Share->notifyUserLeft(name);
+    }
+}
+
+void MeshtideRooms::nameOwner() {
+    for (const RoomSession::Participant& participant : m_Room->participants()) {
+        if (!participant.leader || participant.self || participant.id == 0) continue;
+        auto* owner = new Contacts::IContact(m_Communication);
+        // Not 0, which would title the room as the user's own.
+        owner->setId(int(participant.id));
+        owner->setName(participant.name);
+        owner->setDisplayName(participant.name);
+        m_Communication->setContact(owner);
+        return;
     }
 }
 

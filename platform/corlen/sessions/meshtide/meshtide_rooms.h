@@ -60,6 +60,8 @@ private:
     void open(const MeshtideService::RoomAddress& address, bool owner);
     void onStateChanged(MeshtideService::RoomSession::State state);
     void showParticipants();
+    // A link's room is titled as its owner's once the owner is seen.
+    void nameOwner();
     // Another participant's share is what the window's share area shows.
     void showShare(const TContentItem& item);
     void endShare(const TContentItem& item);

@@ -13,7 +13,8 @@
 // message field); "send" (Return there); "link LINK" (a link the system
 // hands the program, as when the user clicks it in a mail); "room
 // NAME,NAME" (waits for a communication window listing exactly these
-// participants and saves meshtide_peer_USER_room.png); "leave" (closes
+// participants and saves meshtide_peer_USER_room.png); "titled TITLE"
+// (waits for a communication window of that title); "leave" (closes
 // that window as the user does, answers "End" where it asks and waits
 // until the room is left); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
@@ -196,6 +197,17 @@ QString awaitRoom(const QString& names, const QString& path) {
     return save(window, path);
 }
 
+QString awaitTitle(const QString& title) {
+    QStringList titles;
+    const bool found = TestSupport::spinUntil([&] {
+        titles.clear();
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::CommunicationsWindow*>(shown) && shown->isVisible()) titles << shown->title();
+        return titles.contains(title);
+    }, 20000);
+    return found ? QString() : QStringLiteral("the windows are titled ") + titles.join(QLatin1Char(','));
+}
+
 QString leaveRoom() {
     QQuickWindow* window = nullptr;
     if (listedParticipants(&window).isEmpty()) return QStringLiteral("no room window");
@@ -302,6 +314,7 @@ int main(int argc, char** argv) {
          [&](const QString& names) {
              return awaitRoom(names, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_room.png"));
          }},
+        {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
