@@ -9,8 +9,16 @@
 //   frames counted at its end.
 // Both run in this process one after the other; its CPU time over the
 // run, per frame. The ratio is ours over plain.
+// Then memory under a flood: a receiving VP8 stream (ours) and a plain
+// udpsrc, jitter buffer, depayloader and decoder (plain) each take rounds
+// of hostile packets (runts, giants, wrong payload types, a new source
+// every 256) while a real sender keeps sending; the resident memory's rise
+// from the end of the first round to the end of the last is printed, with
+// the packets of those rounds. A bounded receiver rises by about nothing.
+// The argument "flood" runs this part alone.
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QUdpSocket>
 
 #include <gst/gst.h>
 #include <time.h>
@@ -19,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/support/resident_memory.h"
 #include "platform/corlen/media_engine/video/camera_source.h"
 #include "platform/corlen/media_engine/video/video_engine.h"
 #include "platform/corlen/media_engine/video/video_stream.h"
@@ -28,6 +37,7 @@ namespace {
 
 using namespace Corlen::MediaEngine;
 using namespace Corlen::MediaEngine::Video;
+using BenchSupport::residentMiB;
 using TestSupport::spinFor;
 
 constexpr int kSeconds = 5;
@@ -127,6 +137,86 @@ Run plain(const char* codec, const QSize& size) {
     return run;
 }
 
+constexpr int kFloodRounds = 6;
+constexpr int kPacketsPerRound = 20000;
+
+struct Flood {
+    double growthMiB = 0;
+    qint64 packets = 0;
+};
+
+// Rounds of hostile packets at the port; the resident memory's rise after
+// the first round.
+Flood flood(quint16 port) {
+    QUdpSocket attacker;
+    Flood result;
+    double afterFirst = 0;
+    for (int round = 0; round < kFloodRounds; ++round) {
+        for (int i = 0; i < kPacketsPerRound; ++i) {
+            QByteArray packet(i % 7 == 0 ? 1 : (i % 5 == 0 ? 1400 : 12 + i % 300), char(i));
+            if (packet.size() >= 12) {
+                packet[0] = char(0x80);
+                packet[1] = char(i % 2 ? 96 : 0x7f & (i * 13));
+                packet[8] = char((round * kPacketsPerRound + i) >> 8);
+            }
+            attacker.writeDatagram(packet, QHostAddress::LocalHost, port);
+            if (i % 500 == 0) spinFor(1);
+        }
+        spinFor(300);
+        if (round == 0)
+            afterFirst = residentMiB();
+        else
+            result.packets += kPacketsPerRound;
+    }
+    result.growthMiB = residentMiB() - afterFirst;
+    return result;
+}
+
+Flood oursFlooded() {
+    VideoEngine sending;
+    VideoEngine receiving;
+    sending.setCameraSource(std::make_shared<TestPatternCamera>("ball"));
+    receiving.setCameraSource(std::make_shared<NoCamera>());
+    VideoStream a(sending, QHostAddress::LocalHost);
+    VideoStream b(receiving, QHostAddress::LocalHost);
+    a.start(towards(b, "VP8", 96));
+    b.start(towards(a, "VP8", 96));
+    spinFor(1500);
+    return flood(b.localRtpPort());
+}
+
+Flood plainFlooded() {
+    GError* problem = nullptr;
+    GstElement* receiver = gst_parse_launch(
+        "udpsrc name=in address=127.0.0.1 port=0 caps=\"application/x-rtp,media=video,clock-rate=90000,"
+        "encoding-name=VP8,payload=96\" ! rtpjitterbuffer latency=100 ! rtpvp8depay ! vp8dec ! fakesink sync=false",
+        &problem);
+    if (!receiver) {
+        std::fprintf(stderr, "plain receiver: %s\n", problem ? problem->message : "?");
+        return Flood();
+    }
+    gst_element_set_state(receiver, GST_STATE_PLAYING);
+    gst_element_get_state(receiver, nullptr, nullptr, GST_SECOND);
+    GstElement* in = gst_bin_get_by_name(GST_BIN(receiver), "in");
+    int port = 0;
+    g_object_get(in, "port", &port, nullptr);
+    gst_object_unref(in);
+    const QByteArray sender = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
+                              "vp8enc deadline=1 cpu-used=8 ! rtpvp8pay pt=96 ! udpsink host=127.0.0.1 port=" +
+                              QByteArray::number(port);
+    GstElement* sending = gst_parse_launch(sender.constData(), &problem);
+    if (sending) gst_element_set_state(sending, GST_STATE_PLAYING);
+    spinFor(1500);
+    const Flood result = flood(static_cast<quint16>(port));
+    if (sending) {
+        gst_element_set_state(sending, GST_STATE_NULL);
+        gst_object_unref(sending);
+    }
+    gst_element_set_state(receiver, GST_STATE_NULL);
+    gst_object_unref(receiver);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,8 +233,11 @@ int main(int argc, char** argv) {
     };
     const Case cases[] = {{"VP8", 96, QSize(640, 480)}, {"VP8", 96, QSize(1280, 720)},
                           {"H264", 97, QSize(640, 480)}, {"H264", 97, QSize(1280, 720)}};
-    std::printf("%-5s %-10s %16s %16s %8s\n", "codec", "size", "ours ms/frame", "plain ms/frame", "ratio");
+    // "flood" alone: only the memory under a flood.
+    const bool cpu = !(argc > 1 && QByteArray(argv[1]) == "flood");
+    if (cpu) std::printf("%-5s %-10s %16s %16s %8s\n", "codec", "size", "ours ms/frame", "plain ms/frame", "ratio");
     for (const Case& c : cases) {
+        if (!cpu) break;
         const Run mine = ours(c.codec, c.payloadType, c.size);
         const Run theirs = plain(c.codec, c.size);
         const QByteArray size = QByteArray::number(c.size.width()) + "x" + QByteArray::number(c.size.height());
@@ -152,5 +245,10 @@ int main(int argc, char** argv) {
                     static_cast<long long>(mine.frames), theirs.cpuMsPerFrame, static_cast<long long>(theirs.frames),
                     theirs.cpuMsPerFrame > 0 ? mine.cpuMsPerFrame / theirs.cpuMsPerFrame : 0.0);
     }
+    const Flood mine = oursFlooded();
+    const Flood theirs = plainFlooded();
+    std::printf("\nflood (VP8 receiver)   ours: %+.1f MiB over %lld packets   plain: %+.1f MiB over %lld packets\n",
+                mine.growthMiB, static_cast<long long>(mine.packets), theirs.growthMiB,
+                static_cast<long long>(theirs.packets));
     return 0;
 }

@@ -33,6 +33,7 @@
 
 #include "bench/support/event_loops.h"
 #include "bench/support/ratio_reporter.h"
+#include "bench/support/resident_memory.h"
 #include "ovra/events/eventloop.h"
 #include "ovra/msrp/identifiers.h"
 #include "ovra/msrp/msrp_out.h"
@@ -64,6 +65,7 @@ void ensureApplication() {
     BenchSupport::ensureApplication("bench_ovra_msrp_transfer");
 }
 
+using BenchSupport::residentMiB;
 using BenchSupport::spin;
 
 const char* block() {
@@ -73,16 +75,6 @@ const char* block() {
         return d;
     }();
     return data.data();
-}
-
-// Resident memory in MiB.
-double residentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1 << 20);
 }
 
 // The same block over and over, borrowed, never copied here; it samples the

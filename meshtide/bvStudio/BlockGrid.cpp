@@ -23,3 +23,10 @@ bool TBlockGrid::FitShare(const QSize& area, const QSize& block, TBlockGrid& gri
     grid = TBlockGrid();
     return TPeerPicture::isAcceptableSize(area) && Fit(area, block, grid);
 }
+
+bool TBlockGrid::FitShare(const QRect& rect, const QSize& block, TBlockGrid& grid) {
+    const auto side = [](qint64 length) { return int(qBound<qint64>(-1, length, TPeerPicture::kMaxSide + 1)); };
+    const qint64 width = qint64(rect.right()) - rect.left() + 1;
+    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+    return FitShare(QSize(side(width), side(height)), block, grid);
+}

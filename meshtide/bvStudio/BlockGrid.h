@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -19,6 +20,10 @@ public:
     // Fit for the block-grid protocol's shares, whose area must also be a
     // picture this process accepts (TPeerPicture): not empty, not huge.
     static bool FitShare(const QSize& area, const QSize& block, TBlockGrid& grid);
+    // FitShare for a rectangle as a peer names it: its sides are taken from
+    // its edges in 64 bits, as QRect's own width and height overflow for
+    // edges far apart.
+    static bool FitShare(const QRect& rect, const QSize& block, TBlockGrid& grid);
 
     int Columns() const { return fColumns; }
     int Rows() const { return fRows; }

@@ -39,6 +39,7 @@ TRemoteControlData* TRemoteControlData::fDataSingleton = nullptr;
 const QString TRemoteControlData::kRemoteControlChannel = QStringLiteral("RemoteControl");
 const QString TRemoteControlData::kRemoteControlController = QStringLiteral("RCController");
 const QString TRemoteControlData::kRemoteControlControllee = QStringLiteral("RCControllee");
+const QString TRemoteControlData::kRemoteControlClipboard = QStringLiteral("RCClipboard");
 
 TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     fDataSingleton = this;
@@ -58,6 +59,7 @@ TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     manager.RegisterVariableNotification(kSharingId, this);
     manager.RegisterVariableNotification(kRemoteControlControllee, this);
     manager.RegisterVariableNotification(kRemoteControlController, this);
+    manager.RegisterVariableNotification(kRemoteControlClipboard, this);
     fSharingId = currentShareId();
     refreshParties();
 }
@@ -155,6 +157,7 @@ void TRemoteControlData::refreshParties() {
     fSeenControllee = controlleeId();
     fSeenOwnId = ownId();
     fSeenFloorHolder = session().fGroupMgr->At(-3).GetFloorHolderFCID();
+    fSeenClipboardShared = session().GetVariable(kRemoteControlClipboard).GetValue() == QLatin1String("1");
 }
 
 bool TRemoteControlData::grantsControlTo(quint32 sender) const {
@@ -246,7 +249,12 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
     TSessionMgr& manager = session();
     if (floorControlId == -1) {
         const bool previous = fIsControllee;
-        if (previous) manager.RemoveVariable(kRemoteControlControllee);
+        if (previous) {
+            manager.RemoveVariable(kRemoteControlControllee);
+            manager.RemoveVariable(kRemoteControlClipboard);
+        }
+        // The next share starts private again.
+        if (fClipboardChosen.exchange(false)) emit clipboardSharingChanged(false);
         emit controllee(previous, false);
         fIsControllee = false;
         if (fClient) fClient->releaseHeldInput();
@@ -256,6 +264,7 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
     if (!scope) return;
     manager.AddVariable(kRemoteControlControllee, QString::number(floorControlId), *scope, true);
     fIsControllee = true;
+    publishClipboardChoice();
     emit controllee(floorControlId == ownId(), true);
 }
 
@@ -397,6 +406,23 @@ void TRemoteControlData::resume() {
 
 // --- Clipboard and keys --------------------------------------------------------------
 
+void TRemoteControlData::setClipboardSharing(bool on) {
+    if (fClipboardChosen.exchange(on) == on) return;
+    if (fIsControllee) publishClipboardChoice();
+    emit clipboardSharingChanged(on);
+}
+
+bool TRemoteControlData::clipboardSharing() const {
+    return fIsControllee ? fClipboardChosen.load() : fIsController && fSeenClipboardShared;
+}
+
+void TRemoteControlData::publishClipboardChoice() {
+    const std::optional<TSessionScope> scope = currentGroupScope("setClipboardSharing()");
+    if (!scope) return;
+    session().SetVariable(kRemoteControlClipboard, fClipboardChosen ? QStringLiteral("1") : QStringLiteral("0"),
+                          *scope, true);
+}
+
 void TRemoteControlData::onClipboardDataChanged() {
     QClipboard* board = clipboard();
     if (!board) return;
@@ -405,6 +431,7 @@ void TRemoteControlData::onClipboardDataChanged() {
     if (fPaused) return;
     if (fIgnoreClipboardChange.exchange(false)) return;
     if (!amIController() && !amIControllee()) return;
+    if (!clipboardSharing()) return;
     if (!text.isEmpty())
         syncClipboardText(text);
     else if (!image.isNull())
@@ -470,6 +497,11 @@ bool TRemoteControlData::acceptedFrom(quint32 sender, const TRemoteControlEvent&
         case TRemoteControlEvent::kRC_ClipboardText:
         case TRemoteControlEvent::kRC_ClipboardImage:
             if (!holdsRole()) return false;
+            if (!clipboardSharing()) {
+                qDebug().nospace() << "TRemoteControlData: clipboard event from " << sender
+                                   << " dropped: clipboard sharing is off";
+                return false;
+            }
             party = otherParty(fSeenController, fSeenControllee, fSeenOwnId);
             break;
         case TRemoteControlEvent::kRC_ControlActive:

@@ -23,7 +23,7 @@ class TRemoteControlServer;
 // local user's current group and the floor it decides whether the local user
 // is the controllee (the sharer) or the controller, sends remote-control
 // events on the "RemoteControl" channel to the other party, mirrors the
-// clipboard between the two, and makes the controllee's client and the
+// clipboard between the two while the sharer allows it, and makes the controllee's client and the
 // controller's servers. Lives on the main thread; its channel sinks run on
 // the channel's dispatcher thread and only parse, set flags and emit.
 class TRemoteControlData : public TBrevanData,
@@ -39,6 +39,9 @@ public:
     static const QString kRemoteControlChannel;
     static const QString kRemoteControlController;
     static const QString kRemoteControlControllee;
+    // The sharer's choice of clipboard sharing, "1" while on, for the
+    // controller's side.
+    static const QString kRemoteControlClipboard;
 
     explicit TRemoteControlData(QObject* parent);
     // Leaves the client and the servers alone.
@@ -98,6 +101,12 @@ public:
     static void pause();
     static void resume();
 
+    // The clipboard is private unless the sharer chooses otherwise: while
+    // the choice is off no local change is sent and no received one is
+    // applied, on either side. The sharer's choice lasts until its share
+    // ends; the controller follows the sharer's.
+    void setClipboardSharing(bool on);
+    bool clipboardSharing() const;
     void syncClipboardText(QString text);
     void syncClipboardImage(QImage image);
     // Key 0 copies the viewed share's picture on its release and answers
@@ -125,6 +134,7 @@ signals:
     void control(bool active);
     void changeClipboardText(QString text);
     void changeClipboardImage(QImage image);
+    void clipboardSharingChanged(bool on);
 
 private slots:
     void onFloorHolder(TSessionUser user);
@@ -148,6 +158,8 @@ private:
     // may not be taken, so the sinks cannot read the variables themselves.
     void refreshParties();
     bool holdsRole() const { return fIsControllee || fIsController; }
+    // Tells the controller the sharer's clipboard choice.
+    void publishClipboardChoice();
     bool floorHolderMayControl() const;
     QString currentShareId() const;
     // A received event of a type this coordinator handles, from a sender it
@@ -166,6 +178,9 @@ private:
     QString fSharingId;
     std::atomic<bool> fPaused{false};
     std::atomic<bool> fIgnoreClipboardChange{false};
+    // The local user's choice as sharer, and the sharer's as last seen.
+    std::atomic<bool> fClipboardChosen{false};
+    std::atomic<bool> fSeenClipboardShared{false};
     std::atomic<bool> fRemoteMachineActive{false};
     std::atomic<int> fSeenController{-1};
     std::atomic<int> fSeenControllee{-1};

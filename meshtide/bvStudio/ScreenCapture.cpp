@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "meshtide/bvStudio/OpaquePixels.h"
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
@@ -104,7 +105,7 @@ bool TLowCapture::CaptureImageCoreGraphicsEx(const QRect& src, const QRect& dst,
         for (int k = 0; k < area.src.height(); ++k) {
             const auto* from = reinterpret_cast<const quint32*>(shown.constScanLine(area.src.top() + k)) + area.src.left();
             auto* to = reinterpret_cast<quint32*>(image->scanLine(area.dst.top() + k)) + area.dst.left();
-            for (int x = 0; x < area.src.width(); ++x) to[x] = from[x] | 0xFF000000u;
+            CopyOpaque(to, from, static_cast<size_t>(area.src.width()));
         }
     });
     return false;
@@ -153,7 +154,8 @@ VScreen::VScreen(QObject* parent) : QObject(parent) {
 
 VScreen::~VScreen() {
     clearScreens();
-    fsCapture = nullptr;
+    // A capture made later may have taken over.
+    if (fsCapture == this) fsCapture = nullptr;
 }
 
 void VScreen::Initialize() { TLowCapture::Initialize(); }

@@ -7,6 +7,7 @@
 
 #include "meshtide/bvStudio/PeerPicture.h"
 #include "meshtide/bvStudio/ShareMessages.h"
+#include "meshtide/bvStudio/changedblocks.h"
 #include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvutils/System.h"
 #include "meshtide/bvutils/ThreadLocks.h"
@@ -235,6 +236,7 @@ QList<QRect> TSharingMgr::TShareImage::calcDeltas(const QImage& newImage, QSize 
     if (old.isNull() || newImage.isNull() || old.format() != newImage.format() || old.size() != newImage.size() ||
         blockSize.width() <= 0 || blockSize.height() <= 0)
         return result;
+    if (old.depth() == 32) return ChangedBlocks32(old, newImage, blockSize);
     const int width = old.width();
     const int height = old.height();
     for (int y = 0; y < height; y += blockSize.height()) {

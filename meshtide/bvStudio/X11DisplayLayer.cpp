@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include "meshtide/bvStudio/DisplayLayer.h"
+#include "meshtide/bvStudio/OpaquePixels.h"
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
@@ -191,10 +192,7 @@ public:
         const TShmSegment* segment = segmentHolding(start);
         if (!segment || !fetch(wanted, start, bytesPerRow, segment)) return false;
         // The server leaves the spare byte of 24-bit pixels as it likes.
-        for (int y = 0; y < rect.height(); ++y) {
-            auto* row = reinterpret_cast<quint32*>(start + static_cast<qsizetype>(y) * bytesPerRow);
-            for (int x = 0; x < rect.width(); ++x) row[x] |= 0xFF000000u;
-        }
+        MakeOpaque(reinterpret_cast<quint32*>(start), static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
         return true;
     }
 

@@ -79,8 +79,12 @@ TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
     requestChannels();
     connectMetaActions();
     fgAppShare = this;
-    // Nothing else makes the capture the scraper reads.
-    if (!VScreen::fsCapture) VScreen::Initialize();
+    // Nothing else makes the capture the scraper reads: without one every
+    // cycle would be skipped and no share would send a picture.
+    if (!VScreen::fsCapture) {
+        VScreen::Initialize();
+        fCapture = new VScreen(this);
+    }
     fScraper = new TScraperThread(this);
     fScraper->start(QThread::InheritPriority);
     fSettings = new TSettings;
@@ -110,6 +114,9 @@ TAppShareMgr::TAppShareMgr(QObject* parent) : TBrevanData(parent) {
 TAppShareMgr::~TAppShareMgr() {
     delete fScraper;
     fScraper = nullptr;
+    // After the scraper, which captures with it.
+    delete fCapture;
+    fCapture = nullptr;
     QPointer<TAppShare> current = fCurrentShare;
     if (current) deleteAppShare(current.data());
     delete current.data();
@@ -470,7 +477,3 @@ void TAppShareMgr::scrapeNow(TAppShare* share, bool flag) {
     if (TScraperThread::sScraperThread) TScraperThread::sScraperThread->scrapeNow(share, flag);
 }
 
-QList<TAppShareMgr::TSentRequest> TAppShareMgr::sentRequests() const {
-    TMutexLocker lock(&fSentLock);
-    return fSentRequests;
-}

@@ -30,6 +30,7 @@ class QWidget;
 class TRemoteEventMsg;
 class TSmartMenu;
 class TScraperThread;
+class VScreen;
 class TSessionVariable;
 class TSettings;
 
@@ -119,16 +120,10 @@ public:
     void scrapeNow(TAppShare* share, bool flag);
     // Sending on the channels. sendCommandEx is called from the scraper
     // thread and sends one frame at a time, whole; the others take no lock
-    // of the manager. Every request handed to sendRequest is also kept
-    // (sentRequests()).
+    // of the manager.
     bool sendRequest(TStudioMsg& msg, TSessionScope scope);
     bool sendCommandEx(TShareMsg& msg, TSessionScope scope, unsigned int* bytes);
     bool sendCursor(TRemoteEventMsg* msg, TSessionScope scope);
-    struct TSentRequest {
-        TStudioMsg msg;
-        TSessionScope scope;
-    };
-    QList<TSentRequest> sentRequests() const;
 
 
     // Asking a participant to share and answering; target and requester
@@ -305,6 +300,8 @@ private:
     void handleRemoteStart(const TStudioMsg& msg);
 
     TScraperThread* fScraper = nullptr;
+    // The capture the manager made, when there was none; owned.
+    VScreen* fCapture = nullptr;
     TSettings* fSettings = nullptr;
     QHash<QString, TAppShare*> fShares;
     QHash<TAppShare*, QString> fShareIds;
@@ -325,8 +322,6 @@ private:
     QMutex fChannelLock;
     QMutex fSendMutex;
     QSignalMapper fUserMapper;
-    mutable QMutex fSentLock;
-    QList<TSentRequest> fSentRequests;
     // The local user chose a share kind (or answered a request with one)
     // since the last Cancel, Cleanup or Stop.
     bool fShareChosen = false;

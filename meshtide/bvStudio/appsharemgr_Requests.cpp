@@ -48,10 +48,6 @@ long ParticipantOf(const TSessionScope& scope) {
 }  // namespace
 
 bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
-    {
-        TMutexLocker lock(&fSentLock);
-        fSentRequests.append({msg, scope});
-    }
     QByteArray bytes;
     msg.toByteArray(bytes);
     return SharingSession()->SendData(fRequestChannel, bytes, scope);

@@ -16,6 +16,7 @@
 #include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/BrevanData.h"
+#include "meshtide/bvutils/LockedValue.h"
 
 class QBuffer;
 class QWidget;
@@ -44,8 +45,9 @@ enum eAppShareType {
 };
 
 // One application or desktop share. The capture thread reads the kind,
-// state, flags, mode, monitor and grab geometry while the main thread sets
-// them: those are atomics, the geometry a copy under a small lock of its own.
+// state, flags, mode, monitor, colour depth, content, destination and grab
+// geometry while the main thread sets them: those are atomics or locked
+// values, the geometry a copy under a small lock of its own.
 // The share holds its life cycle, what the scraper reads, the coding of its
 // reports into the registry with their pacing, and the requests between
 // participants. A recorded share's cursor is not kept: recordCursor does
@@ -117,7 +119,8 @@ public:
 
     QString fShareID;
     QString fRegistryShareID;
-    QString fContentID;
+    // Set on the main thread, read by the scraper's reports.
+    TLockedValue<QString> fContentID;
     eAppShareType fType;
     std::atomic<int> fState{kCreated};
     int fSavedState = kCreated;
@@ -132,7 +135,7 @@ public:
     quint16 fKeyFrameRate = 60;
     quint16 fRecordFrameRate = 1;
     quint16 fCursorFrameRate = 4;
-    TSessionScope fDestination;
+    TLockedValue<TSessionScope> fDestination;
     qint32 fSenderFCID = -2;
     QTimer fCursorTimer;
     QPoint fLastCursorPos;
@@ -161,7 +164,7 @@ public:
     // Bytes and pictures sent, and recorded.
     quint32 fCounters[4] = {0, 0, 0, 0};
     bool fFullScreen = false;
-    TSessionConfig::EColorDepth fColorDepth = TSessionConfig::kColorDepth16Bit;
+    std::atomic<TSessionConfig::EColorDepth> fColorDepth{TSessionConfig::kColorDepth16Bit};
     std::atomic<bool> fNewBase{false};
     std::atomic<bool> fActive{false};
     TScraperClient* fScrapeClient = nullptr;

@@ -9,6 +9,7 @@
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
 #include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvStudio/changedblocks.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvStudio/shareimage.h"
 #include "meshtide/bvutils/System.h"
@@ -103,23 +104,19 @@ QRegion TScraperClient::diff() {
     const QImage& current = fBuffers[fCurrent];
     if (!fBufferUsed[0] || !fBufferUsed[1]) return QRegion(current.rect());
     const QImage& other = fBuffers[1 - fCurrent];
-    const QRect whole = current.rect();
+    const QSize block(fBlockSize[0], fBlockSize[1]);
     QRegion changed;
-    const bool comparable = current.size() == other.size() && current.format() == other.format();
-    const size_t rowBytes = size_t(current.width()) * size_t(current.depth() / 8);
-    for (int y = 0; y < current.height(); y += fBlockSize[1]) {
-        // A band of blocks whose rows are all equal has nothing to find, and
-        // one pass over whole rows tells that fastest.
-        bool same = comparable;
-        for (int row = y; same && row < qMin(y + fBlockSize[1], current.height()); ++row)
-            same = memcmp(current.constScanLine(row), other.constScanLine(row), rowBytes) == 0;
-        if (same) continue;
-        for (int x = 0; x < current.width(); x += fBlockSize[0]) {
-            QRect out;
-            const QRect cell = QRect(x, y, fBlockSize[0], fBlockSize[1]) & whole;
-            if (TShareImage::minimumBoundingRect(current, other, cell, out)) changed += out;
-        }
+    if (current.depth() == 32) {
+        for (const QRect& rect : ChangedBlocks32(current, other, block)) changed += rect;
+        return changed;
     }
+    const QRect whole = current.rect();
+    for (int y = 0; y < current.height(); y += block.height())
+        for (int x = 0; x < current.width(); x += block.width()) {
+            QRect out;
+            if (TShareImage::minimumBoundingRect(current, other, QRect(QPoint(x, y), block) & whole, out))
+                changed += out;
+        }
     return changed;
 }
 

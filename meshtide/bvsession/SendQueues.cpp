@@ -4,6 +4,7 @@
 
 void TSendQueues::Append(const TSessionMsg& message, int priority) {
     fQueues[qBound(0, priority, kPriorities - 1)].push_back(message);
+    fBytes += message.GetLength();
 }
 
 bool TSendQueues::IsEmpty() const {
@@ -12,6 +13,7 @@ bool TSendQueues::IsEmpty() const {
 
 void TSendQueues::Clear() {
     for (auto& queue : fQueues) queue.clear();
+    fBytes = 0;
 }
 
 const TSessionMsg* TSendQueues::Front(int priority) const {
@@ -22,6 +24,7 @@ const TSessionMsg* TSendQueues::Front(int priority) const {
 TSessionMsg TSendQueues::TakeFront(int priority) {
     TSessionMsg message = fQueues[priority].front();
     fQueues[priority].pop_front();
+    fBytes -= message.GetLength();
     return message;
 }
 
@@ -35,14 +38,6 @@ bool TSendQueues::NextForBundle(int bodySize, int limit, TSessionMsg& message, b
         return true;
     }
     return false;
-}
-
-qint64 TSendQueues::OutgoingDataSize() const {
-    qint64 size = 0;
-    for (const auto& queue : fQueues) {
-        for (const TSessionMsg& message : queue) size += message.GetLength();
-    }
-    return size;
 }
 
 bool TSendQueues::Holds(int priority, std::initializer_list<int> commands) const {

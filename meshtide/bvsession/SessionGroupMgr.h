@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QReadWriteLock>
 #include <QString>
 
 #include "meshtide/bvsession/ContentItem.h"
@@ -14,8 +15,9 @@ class TSessionMgr;
 
 // The roster of a collaboration session: its groups, participants and
 // content items, fed by the session manager's event slots on the manager's
-// thread (no lock). Its own signal always comes before the participant
-// object's.
+// thread. The content maps are also read from other threads (the scraper
+// asks what a share's item is), so they change under a lock of their own.
+// Its own signal always comes before the participant object's.
 class TSessionGroupMgr : public QObject {
     Q_OBJECT
 
@@ -28,8 +30,8 @@ public:
     TSessionGroup At(int id) const;
     // Content of the session (the server's and the local items) and the
     // local items alone; an empty item when unknown, lists in ascending id.
-    TContentItem GetContent(const QString& id) const { return fContent.value(id); }
-    TContentItem GetLocalContent(const QString& id) const { return fLocalContent.value(id); }
+    TContentItem GetContent(const QString& id) const;
+    TContentItem GetLocalContent(const QString& id) const;
     bool GetContent(QList<TContentItem>& out) const;
     bool GetLocalContent(QList<TContentItem>& out) const;
 
@@ -160,6 +162,8 @@ private:
     void CreateStandardGroups();
 
     QMap<int, TSessionGroup> fGroups;
+    // Written on the manager's thread under the lock; read under it elsewhere.
+    mutable QReadWriteLock fContentLock;
     QMap<QString, TContentItem> fContent;
     QMap<QString, TContentItem> fLocalContent;
 };

@@ -5,6 +5,7 @@
 #include "meshtide/bvsession/ContentRequests.h"
 #include "meshtide/bvsession/RosterRecords.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvutils/ThreadLocks.h"
 
 namespace {
 
@@ -34,12 +35,24 @@ bool SameEntry(const TAgendaItem& a, const TAgendaItem& b) {
 
 }  // namespace
 
+TContentItem TSessionGroupMgr::GetContent(const QString& id) const {
+    TReadLocker lock(&fContentLock);
+    return fContent.value(id);
+}
+
+TContentItem TSessionGroupMgr::GetLocalContent(const QString& id) const {
+    TReadLocker lock(&fContentLock);
+    return fLocalContent.value(id);
+}
+
 bool TSessionGroupMgr::GetContent(QList<TContentItem>& out) const {
+    TReadLocker lock(&fContentLock);
     out = fContent.values();
     return true;
 }
 
 bool TSessionGroupMgr::GetLocalContent(QList<TContentItem>& out) const {
+    TReadLocker lock(&fContentLock);
     out = fLocalContent.values();
     return true;
 }
@@ -57,30 +70,33 @@ void TSessionGroupMgr::HandleContentOpened(TContentItem::EStatus status, QString
     TSessionGroup& target = group(groupID);
     TContentItem item;
     bool adopted = false;
-    const auto local = fLocalContent.find(id);
-    if (local != fLocalContent.end() &&
-        (local->fImpl->fMovePending || local->type().GetType() == kFixedIdContentType)) {
-        item = *local;
-        fLocalContent.erase(local);
-        item.fImpl->fMovePending = false;
-        item.fImpl->fStatus = status;
-        adopted = true;
-    } else {
-        TContentItem::TImpl& fields = *item.fImpl;
-        fields.fSessionMgr = fSessionMgr;
-        fields.fStatus = status;
-        fields.fID = id;
-        fields.fName = name;
-        fields.fContentType = type;
-        fields.fAgendaItem = agendaItem;
-        fields.fCreatorID = creatorID;
-        fields.fAutoCloseUserID = autoCloseUserID;
-        fields.fContext = context;
+    {
+        TWriteLocker lock(&fContentLock);
+        const auto local = fLocalContent.find(id);
+        if (local != fLocalContent.end() &&
+            (local->fImpl->fMovePending || local->type().GetType() == kFixedIdContentType)) {
+            item = *local;
+            fLocalContent.erase(local);
+            item.fImpl->fMovePending = false;
+            item.fImpl->fStatus = status;
+            adopted = true;
+        } else {
+            TContentItem::TImpl& fields = *item.fImpl;
+            fields.fSessionMgr = fSessionMgr;
+            fields.fStatus = status;
+            fields.fID = id;
+            fields.fName = name;
+            fields.fContentType = type;
+            fields.fAgendaItem = agendaItem;
+            fields.fCreatorID = creatorID;
+            fields.fAutoCloseUserID = autoCloseUserID;
+            fields.fContext = context;
+        }
+        item.fImpl->fGroupID = target.GetID();
+        target.fImpl->fContent.insert(id, item);
+        // A local item copied into the group keeps its id here.
+        if (!fContent.contains(id)) fContent.insert(id, item);
     }
-    item.fImpl->fGroupID = target.GetID();
-    target.fImpl->fContent.insert(id, item);
-    // A local item copied into the group keeps its id here.
-    if (!fContent.contains(id)) fContent.insert(id, item);
     if (adopted)
         emit sigContentMoved(item, target, TSessionGroup());
     else
@@ -106,11 +122,14 @@ void TSessionGroupMgr::HandleContentClosed(QString id) {
     if (found == fContent.constEnd()) return;
     const TContentItem item = *found;
     TSessionGroup holder = item.group();
-    if (holder.GetID() <= -2)
-        fLocalContent.remove(id);
-    else
-        RemoveFromGroup(holder, id);
-    fContent.remove(id);
+    {
+        TWriteLocker lock(&fContentLock);
+        if (holder.GetID() <= -2)
+            fLocalContent.remove(id);
+        else
+            RemoveFromGroup(holder, id);
+        fContent.remove(id);
+    }
     emit sigContentClosed(item);
 }
 
@@ -198,8 +217,11 @@ QString TSessionGroupMgr::CreateLocal(const QString& id, const TContentType& typ
     if (!name.isEmpty()) item.fImpl->fName = name;
     item.fImpl->fAgendaItem = agendaItem;
     item.fImpl->fCreatorID = fMyFCID;
-    fLocalContent.insert(id, item);
-    fContent.insert(id, item);
+    {
+        TWriteLocker lock(&fContentLock);
+        fLocalContent.insert(id, item);
+        fContent.insert(id, item);
+    }
     emit sigContentOpened(item);
     return id;
 }

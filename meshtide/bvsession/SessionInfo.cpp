@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "meshtide/bvStudio/PeerPicture.h"
 #include "meshtide/bvStudio/SharingMgr.h"
 #include "meshtide/bvsession/SessionConfig.h"
 #include "meshtide/bvutils/HttpRequest.h"
@@ -134,8 +135,9 @@ void TSessionInfo::onDownloadDone(bool error) {
 QImage TSessionInfo::decodeImageReply(const QString& contentType, const QByteArray& body) {
     if (!contentType.startsWith(kImageType)) return QImage();
     const QByteArray format = contentType.mid(kImageType.size()).toLatin1();
-    QImage image;
-    if (!image.loadFromData(body, format.constData()))
+    // Pictures are participants' uploads: bounded before Qt allocates them.
+    const QImage image = TPeerPicture::decode(body, format.constData());
+    if (image.isNull())
         TLogger::instance()->log(eLogWarning,
                                  QStringLiteral("TSessionInfoUser unsupported image type %1 for user picture")
                                      .arg(contentType),

@@ -36,7 +36,9 @@ TSessionInfo::TSharingInfo::TSharingInfo(QString shareID, QString contentID, QRe
     d->screenRegion = screenRegion;
     d->clipRegion = clipRegion;
     d->blockSize = blockSize;
-    if (!TBlockGrid::Fit(rect.size(), blockSize, d->grid)) return;
+    // The composite is as large as the rectangle: a peer's announcement
+    // passes the peer-picture bound before anything is allocated.
+    if (!TBlockGrid::FitShare(rect, blockSize, d->grid)) return;
     d->composite = QImage(rect.size(), QImage::Format_RGB32);
     d->composite.fill(Qt::black);
     QImage blank(blockSize, QImage::Format_RGB32);
@@ -112,13 +114,13 @@ bool TSessionInfo::sharingInfo(QString shareID, QString contentID, QRect rect, Q
     if (contentID.isEmpty()) return fShares.remove(shareID) > 0;
     if (fShares.contains(shareID)) return false;
     TBlockGrid grid;
-    if (!TBlockGrid::Fit(rect.size(), blockSize, grid)) {
+    if (!TBlockGrid::FitShare(rect, blockSize, grid)) {
         TLogger::instance()->log(eLogError,
                                  QStringLiteral("TSessionInfo::sharingInfo() creating share id=%1 contentID=%2 "
                                                 "scrn=%3x%4 blk=%5x%6 FAILED!")
                                      .arg(shareID, contentID)
-                                     .arg(rect.width())
-                                     .arg(rect.height())
+                                     .arg(qint64(rect.right()) - rect.left() + 1)
+                                     .arg(qint64(rect.bottom()) - rect.top() + 1)
                                      .arg(blockSize.width())
                                      .arg(blockSize.height()),
                                  QString());

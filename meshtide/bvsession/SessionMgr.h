@@ -9,6 +9,7 @@
 #include "meshtide/bvsession/SessionUser.h"
 #include "meshtide/bvutils/FileUtils.h"
 #include "meshtide/bvutils/ProxySettings.h"
+#include "meshtide/bvutils/LockedValue.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
 #include <QByteArray>
@@ -316,7 +317,8 @@ public:
     EServers fCheckingServer = kWebServerHttp;
     QString fCheckingHost;
     QUrl fWebServerURL;
-    QUrl fContentServerURL;
+    // Read by the picture cache on any thread.
+    TLockedValue<QUrl> fContentServerURL;
     QUrl fRevoVarazuURL;
     TWebAddress fHttpServerAddress;
     TWebAddress fSecureServerAddress;

@@ -25,7 +25,7 @@ QString MoveDirection(TSessionMgr::EAgendaCmds kind) {
 
 bool TSessionMgr::AddAgenda(TAgendaItem item, QString path) {
     const int type = item.GetContentType().GetType();
-    if (fContentServerURL.isEmpty() || !fXportThread || item.GetName().isEmpty() || type == 0) return false;
+    if (fContentServerURL.get().isEmpty() || !fXportThread || item.GetName().isEmpty() || type == 0) return false;
     if (TAgendaTypes::IsUpload(type)) {
         if (path.isEmpty() || !QFileInfo::exists(path) || !TFileUtils::IsFileReadable(path)) return false;
         TAgendaItem::TAttributes attributes;
@@ -42,7 +42,7 @@ bool TSessionMgr::AddAgenda(TAgendaItem item, QString path) {
 
 bool TSessionMgr::QueueAgendaChange(const TAgendaItem& item, EAgendaCmds kind) {
     const bool known = fConfig.GetAgendaItem(item.GetInstanceID()).GetInstanceID() == item.GetInstanceID();
-    if (!known || fContentServerURL.isEmpty() || !fXportThread) return known;
+    if (!known || fContentServerURL.get().isEmpty() || !fXportThread) return known;
     fAgendaCmds.append(qMakePair(item, kind));
     emit sigAgendaTrigger();
     return true;

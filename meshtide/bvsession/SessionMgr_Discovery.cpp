@@ -23,7 +23,7 @@ bool TSessionMgr::FindServer(VHttpRequestAuthenticationHandler* handler, QString
 
     fUseSecure = false;
     fWebServerURL.clear();
-    fContentServerURL.clear();
+    fContentServerURL = QUrl();
     fRevoVarazuURL.clear();
     TProxySettings* proxySettings = TProxySettings::Get(fSessionID);
     proxySettings->Load();
@@ -95,7 +95,9 @@ bool TSessionMgr::FindServer(VHttpRequestAuthenticationHandler* handler, QString
             serverAddress = Resolved(found);
         }
     };
-    findServer(kContentServer, fConfig.fContentServer, QString(), fContentServerURL, fContentServerAddress);
+    QUrl contentServer;
+    findServer(kContentServer, fConfig.fContentServer, QString(), contentServer, fContentServerAddress);
+    fContentServerURL = contentServer;
     findServer(kRevoVarazuServer, fConfig.fRevoVarazu, QStringLiteral("/"), fRevoVarazuURL, fRevoVarazuAddress);
 
     THttpRequest::SetAuthenticationHandler(nullptr);

@@ -35,9 +35,8 @@ qint64 heightOf(const QRect& rect) { return qint64(rect.bottom()) - rect.top() +
 
 // Whether a share of the rectangle and block size can be held.
 bool fitsShare(const QRect& rect, const QSize& blockSize) {
-    const auto side = [](qint64 length) { return int(qBound<qint64>(-1, length, TPeerPicture::kMaxSide + 1)); };
     TBlockGrid grid;
-    return TBlockGrid::FitShare(QSize(side(widthOf(rect)), side(heightOf(rect))), blockSize, grid);
+    return TBlockGrid::FitShare(rect, blockSize, grid);
 }
 
 // The announcement's text of a received share.

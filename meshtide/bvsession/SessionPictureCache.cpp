@@ -55,7 +55,7 @@ TSessionPicture TSessionPictureCache::At(QString key) {
     TMutexLocker lock(fLock);
     const auto known = fPictures.constFind(key);
     if (known != fPictures.constEnd()) return *known;
-    if (fSessionMgr->fContentServerURL.isEmpty() || fRequestedKeys.contains(key)) return TSessionPicture();
+    if (fSessionMgr->fContentServerURL.get().isEmpty() || fRequestedKeys.contains(key)) return TSessionPicture();
     fRequestedKeys.insert(key);
     const QString path = LocalPath(key);
     if (path.isEmpty() || !TFileUtils::MakeSureDirectoryExists(path)) return TSessionPicture();

@@ -3,6 +3,7 @@
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/BandwidthMeter.h"
 #include "meshtide/bvsession/ReceiveBuffer.h"
+#include "meshtide/bvsession/ReusableBuffers.h"
 #include "meshtide/bvsession/SendQueues.h"
 #include "meshtide/bvsession/SessionChannel.h"
 #include "meshtide/bvsession/SessionConfig.h"
@@ -452,6 +453,8 @@ private:
     TFeedbackSlot fFeedbackSlots[kFeedbackSlots];
     std::deque<std::unique_ptr<TSplitMessageInfo>> fSplitMessages;
     qint64 fSplitBytes = 0;
+    // Buffers of reassembled messages, reused once their readers are done.
+    TReusableBuffers fReassemblyBuffers{4 * 1024 * 1024};
     QList<QUdpSocket*> fUdpProbeSockets;
     TReedSolomon* fReedSolomon = nullptr;
     QList<QHostAddress> fUdpServers;

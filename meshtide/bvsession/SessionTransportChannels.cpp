@@ -373,7 +373,7 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
         record->fCounter = counter;
         record->fPacketSize = packetSize;
         record->fPartCount = parts;
-        record->fBuffer = QByteArray(int(size), Qt::Uninitialized);
+        record->fBuffer = fReassemblyBuffers.take(int(size));
         record->fPartsSeen.resize(parts);
         fSplitBytes += size;
         fSplitMessages.push_front(std::move(record));
@@ -404,6 +404,7 @@ bool TSessionTransport::Reassemble(const TSessionMsg& msg, int offset, quint32 s
     fSplitBytes -= record.fBuffer.size();
     if (record.fBytesReceived == record.fBuffer.size()) {
         bytes = std::move(record.fBuffer);
+        fReassemblyBuffers.keep(bytes);
     } else {
         bytes = record.fBuffer.left(record.fBytesReceived);
     }

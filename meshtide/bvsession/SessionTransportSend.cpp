@@ -83,6 +83,13 @@ bool TSessionTransport::SendSessionMsg(TSessionMsg msg, TSessionMsg::EPriorities
     bool echoTracked = false;
     TSessionScope scope;
     const int command = msg.GetCommand();
+    // The leave always goes, so that a full queue can still end the session.
+    if (command != TSessionMsg::kCmd_LeaveSession && !fSendQueues.Fits(msg.GetLength())) {
+        Log(eLogError, QStringLiteral("TSessionTransport::SendSessionMsg() command %1 refused: %2 bytes wait to be sent")
+                           .arg(command)
+                           .arg(fSendQueues.OutgoingDataSize()));
+        return false;
+    }
     if (command == TSessionMsg::kCmd_LeaveSession) {
         fConnectionState = 3;
     } else if (IsChannelData(command)) {

@@ -1,7 +1,12 @@
 #include "platform/pyraclient/scraping_object_manager.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScreen>
+
+#include "platform/pyraclient/x11_desktop.h"
 
 namespace PyraClient {
 namespace {
@@ -19,13 +24,83 @@ Registry& registry() {
     return instance;
 }
 
+QList<QScreen*> screens() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::screens()
+                                                                        : QList<QScreen*>();
+}
+
+// The windows of other programs that a share may show.
+QList<DesktopWindow> otherWindows(const QSet<qint64>& suppressed) {
+    QList<DesktopWindow> found;
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const DesktopWindow& window : X11Desktop::instance().windows())
+        if (!suppressed.contains(window.windowId) && (window.pid == 0 || window.pid != own)) found << window;
+    return found;
+}
+
+// What the X server shows of a target.
+QImage shown(ScrapingObjectManager::Kind kind, qlonglong id) {
+    X11Desktop& desktop = X11Desktop::instance();
+    switch (kind) {
+        case ScrapingObjectManager::Window:
+            return desktop.windowImage(id);
+        case ScrapingObjectManager::Display: {
+            const QList<QScreen*> all = screens();
+            return id >= 0 && id < all.size() ? desktop.rootImage(all.at(int(id))->geometry()) : QImage();
+        }
+        case ScrapingObjectManager::Application: {
+            QRect area;
+            for (const DesktopWindow& window : desktop.windows())
+                if (window.pid == id && id > 0) area |= window.geometry;
+            return desktop.rootImage(area);
+        }
+    }
+    return QImage();
+}
+
 }  // namespace
 
 ImageFuture ScrapingObject::getScrape() const {
     ++m_Scrapes;
     ImageFuture future(new Future<QImage>);
-    if (!m_Image.isNull()) future->complete(m_Image);
+    const QImage picture = m_Image.isNull() ? shown(ScrapingObjectManager::Kind(m_Type), m_Target) : m_Image;
+    if (!picture.isNull()) future->complete(picture);
     return future;
+}
+
+QList<ScrapingObject*> ScrapingObjectManager::displayScrapers(QObject* parent) {
+    QList<ScrapingObject*> made;
+    const QList<QScreen*> all = screens();
+    for (int i = 0; i < all.size(); ++i) {
+        auto* display = new ScrapingObject(ScrapingObject::Display, i, QStringLiteral("Display %1").arg(i + 1), parent);
+        display->setUseStaticName(true);
+        made << display;
+    }
+    return made;
+}
+
+QList<ScrapingObject*> ScrapingObjectManager::applicationScrapers(const QSet<qint64>& suppressed, QObject* parent) {
+    QList<ScrapingObject*> made;
+    QSet<qlonglong> seen;
+    for (const DesktopWindow& window : otherWindows(suppressed)) {
+        if (window.pid <= 0 || seen.contains(window.pid)) continue;
+        seen.insert(window.pid);
+        auto* application = new ScrapingObject(ScrapingObject::Application, window.pid, window.title, parent);
+        application->setApplicationName(window.application.isEmpty() ? window.title : window.application);
+        made << application;
+    }
+    return made;
+}
+
+QList<WindowInformationObject*> ScrapingObjectManager::windows(const QSet<qint64>& suppressed, QObject* parent) {
+    QList<WindowInformationObject*> made;
+    for (const DesktopWindow& window : otherWindows(suppressed)) {
+        auto* information = new WindowInformationObject(window.windowId, window.title, window.pid, parent);
+        information->setGeometry(window.geometry);
+        information->setIcon(window.icon);
+        made << information;
+    }
+    return made;
 }
 
 ImageFuture ScrapingObjectManager::request(Kind kind, qlonglong id) {
@@ -39,8 +114,12 @@ ImageFuture ScrapingObjectManager::request(Kind kind, qlonglong id) {
 }
 
 QImage ScrapingObjectManager::image(Kind kind, qlonglong id) {
-    QMutexLocker lock(&registry().mutex);
-    return registry().images.value(qMakePair(int(kind), id));
+    {
+        QMutexLocker lock(&registry().mutex);
+        const auto set = registry().images.constFind(qMakePair(int(kind), id));
+        if (set != registry().images.constEnd()) return *set;
+    }
+    return shown(kind, id);
 }
 
 ImageFuture ScrapingObjectManager::asyncGetWindowImage(qlonglong windowId) {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRect>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -24,11 +26,18 @@ public:
     qlonglong getWindowId() const { return m_WindowId; }
     QString getTitle() const { return m_Title; }
     qlonglong getPid() const { return m_Pid; }
+    // Where the window is on the desktop, and its icon; empty when unknown.
+    QRect getGeometry() const { return m_Geometry; }
+    QImage getIcon() const { return m_Icon; }
+    void setGeometry(const QRect& geometry) { m_Geometry = geometry; }
+    void setIcon(const QImage& icon) { m_Icon = icon; }
 
 private:
     qlonglong m_WindowId;
     QString m_Title;
     qlonglong m_Pid;
+    QRect m_Geometry;
+    QImage m_Icon;
 };
 
 // A source of pictures the library scrapes continuously.
@@ -50,7 +59,8 @@ public:
     ScrapingObject(Type type, qlonglong target, const QString& name, QObject* parent = nullptr)
         : QObject(parent), m_Type(type), m_Target(target), m_Name(name) {}
 
-    // A new future for the current picture.
+    // A new future for the current picture: the one the control face set,
+    // else what the X server shows of the target.
     ImageFuture getScrape() const;
     int getType() const { return m_Type; }
     qlonglong getScrapingTarget() const { return m_Target; }
@@ -82,9 +92,20 @@ private:
 };
 
 // The entry points for pictures of windows, applications and displays.
+// Pictures come from the X server (a window as shown, an application's
+// windows, a screen), unless the control face set one; a future whose
+// target shows nothing stays pending.
 class ScrapingObjectManager {
 public:
     enum Kind { Window = 1, Application = 2, Display = 3 };
+
+    // What can be shared now: a scraper per screen ("Display 1" ...), one
+    // per other application with a window (its process; the program's own
+    // process and the windows named in suppressed are left out), and the
+    // windows themselves, each made with the parent given.
+    static QList<ScrapingObject*> displayScrapers(QObject* parent);
+    static QList<ScrapingObject*> applicationScrapers(const QSet<qint64>& suppressed, QObject* parent);
+    static QList<WindowInformationObject*> windows(const QSet<qint64>& suppressed, QObject* parent);
 
     static ImageFuture asyncGetWindowImage(qlonglong windowId);
     static ImageFuture asyncGetApplicationImage(qlonglong pid);

@@ -1,13 +1,18 @@
 // Chats between two cores of the stand-in signed in through their SIP
 // services at kamailio (templates/sip_service.cfg): the contact's chat
 // opens an MSRP session, messages go both ways with typing and delivery
-// notices, and each side's chat and history show them.
+// notices, and each side's chat and history show them; a message to a
+// contact who is offline is kept by the server (msilo) and comes to him as a
+// page-mode message when he signs in.
 #include <QFile>
 #include <QSignalSpy>
+
+#include <tuple>
 
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
 #include "tests/interop/support/kamailio_cores.h"
@@ -122,6 +127,22 @@ TEST_F(ChatsThroughKamailio, AliceAndBobChatBothWaysWithTypingAndDeliveryNotices
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(chatsWith(*alice, bobAor()).size(), 1);
     EXPECT_EQ(chatsWith(*bob, aliceAor()).size(), 1);
+
+    // Each closes the chat: the conversation enters both histories, Alice's
+    // as hers (she wrote first), Bob's as one that came to him.
+    chatsWith(*alice, bobAor()).first()->closeChat();
+    chatsWith(*bob, aliceAor()).first()->closeChat();
+    using Record = Corlen::HistoryService::HistoryRecord;
+    for (auto side : {std::make_tuple(alice.get(), bobAor(), Record::Direction::Outgoing),
+                      std::make_tuple(bob.get(), aliceAor(), Record::Direction::Incoming)}) {
+        const QList<Record> records = std::get<0>(side)->client.getSession()->getCommsDb()->records();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().kind, Record::Kind::Chat);
+        EXPECT_EQ(records.first().direction, std::get<2>(side));
+        EXPECT_EQ(records.first().address, std::get<1>(side));
+        EXPECT_EQ(records.first().detail, QStringLiteral("Hi Alice"));
+        EXPECT_TRUE(records.first().start.isValid());
+    }
 }
 
 TEST_F(ChatsThroughKamailio, AContactWithAChatAddressChatsOverSipWhenTheAccountHasNoXmpp) {
@@ -154,6 +175,34 @@ TEST_F(ChatsThroughKamailio, AChatOpenedByAFileOfferCarriesMessagesInTheSameWind
     EXPECT_TRUE(spinUntil([&] { return bob->row(aliceAor())->getState() == Interop::FTAdapter::SFailed; }, kWaitMs));
     chatOf(*bob, aliceAor())->sendMessage(QStringLiteral("Good"));
     EXPECT_TRUE(spinUntil([&] { return shown(*alice, bobAor()).size() == 2; }, kWaitMs));
+}
+
+TEST_F(ChatsThroughKamailio, AMessageToAnOfflineContactIsKeptByTheServerAndArrivesWhenHeSignsIn) {
+    bob->client.signout();
+    ASSERT_TRUE(spinUntil([&] { return bob->client.getSession() == nullptr; }, kWaitMs));
+
+    // No session can be set up with Bob: the server keeps the message.
+    commsOf(*alice)->createChat({contactAt(*alice, bobAor())});
+    ASSERT_TRUE(chatOf(*alice, bobAor()));
+    chatOf(*alice, bobAor())->sendMessage(QStringLiteral("Call me when you are back"));
+    ASSERT_TRUE(spinUntil([&] { return log.contains("A page-mode message was taken with 202"); }, kWaitMs))
+        << state.logTail();
+    EXPECT_EQ(shown(*alice, bobAor()), QStringList{QStringLiteral("> Call me when you are back")});
+
+    // Bob signs in: the stored message opens his chat with Alice.
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    ASSERT_TRUE(spinUntil([&] { return shown(*bob, aliceAor()).size() == 1; }, kWaitMs))
+        << state.logTail() << joined(shown(*bob, aliceAor()));
+    EXPECT_EQ(shown(*bob, aliceAor()), QStringList{QStringLiteral("< Call me when you are back")});
+    const QList<Corlen::Chats::ChatMessage> stored =
+        Corlen::XmppService::ChatHistory(historyOf("bob", bobAor())).messages(aliceAor());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().text, QStringLiteral("Call me when you are back"));
+
+    // Online again, the conversation goes on in a session.
+    chatOf(*bob, aliceAor())->sendMessage(QStringLiteral("I am back"));
+    EXPECT_TRUE(spinUntil([&] { return shown(*alice, bobAor()).size() == 2; }, kWaitMs)) << state.logTail();
+    EXPECT_EQ(shown(*alice, bobAor()).value(1), QStringLiteral("< I am back"));
 }
 
 }  // namespace

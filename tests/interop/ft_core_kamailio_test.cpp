@@ -141,6 +141,26 @@ TEST_F(FilesThroughKamailio, ADeclinedFileEndsBothRowsAndLeavesNothing) {
     EXPECT_TRUE(entriesOf(bob->downloads.path()).isEmpty());
 }
 
+// The file is read for its hash before the offer goes: cancelled meanwhile,
+// it is offered to no one, and the next file is the peer's first offer.
+TEST_F(FilesThroughKamailio, AFileCancelledWhileItIsReadForItsHashIsOfferedToNoOne) {
+    const QString large = makeFile("large.bin", 20 * 1000 * 1000);
+    const int before = alice->rowsWith(bobAor())->rowCount();
+    alice->files()->startFileTransfer(alice->chatWith(bobAor()), large);
+    FTAdapter* sent = alice->row(bobAor(), before);
+    ASSERT_TRUE(sent);
+    sent->cancel();
+    EXPECT_TRUE(reaches(sent, FTAdapter::SCancelled, 5000)) << sent->getState();
+
+    const Rows next = offer(*alice, aliceAor(), *bob, bobAor(), makeFile("small.txt", 100));
+    ASSERT_TRUE(next.offered) << state.logTail();
+    EXPECT_EQ(QStringLiteral("small.txt"), next.offered->getFileName());
+    EXPECT_EQ(1, bob->rowsWith(aliceAor())->rowCount());
+    EXPECT_EQ(FTAdapter::SCancelled, sent->getState());
+    next.offered->cancel();
+    EXPECT_TRUE(reaches(next.sent, FTAdapter::SFailed, 15000)) << next.sent->getState();
+}
+
 // A file past the receiver's cap is refused as it is offered.
 TEST_F(FilesThroughKamailio, AFilePastTheReceiversCapIsRefusedAtOnce) {
     bob->client.sipSession()->fileTransfers()->setMaxReceiveSize(1000);

@@ -48,22 +48,34 @@ std::string nameOf(const ::testing::TestParamInfo<ScriptCase>& info) {
 bool gone(qint64 pid) { return ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 bool groupGone(qint64 pid) { return ::killpg(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
-class ServersScriptTest : public Interop::InteropTest, public ::testing::WithParamInterface<ScriptCase> {
-protected:
+// One run of a script as a user starts it in a terminal, its CA put into
+// the given trusted folder; killed at the end when still running.
+class ScriptRun {
+public:
+    ~ScriptRun() {
+        if (script.state() != QProcess::NotRunning) {
+            script.kill();
+            script.waitForFinished(5000);
+        }
+    }
     // Starts the script and reads what it prints until it is ready.
-    bool start() {
+    bool start(const char* name, const QString& trustedFolder) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PONDREL_SERVERS_PROGRAM"), QStringLiteral(PONDREL_SERVERS_PROGRAM));
         // Where the script puts the CA of its XMPP server for the program.
-        environment.insert(QStringLiteral("PONDREL_TRUSTED_CERTS_DIR"), trusted.path());
+        environment.insert(QStringLiteral("PONDREL_TRUSTED_CERTS_DIR"), trustedFolder);
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&script, &QProcess::readyRead, [this] { output += script.readAll(); });
-        script.start(QStringLiteral("bash"),
-                     {QStringLiteral(PONDREL_SOURCE_DIR "/scripts/") + QLatin1String(GetParam().script)});
+        script.start(QStringLiteral("bash"), {QStringLiteral(PONDREL_SOURCE_DIR "/scripts/") + QLatin1String(name)});
         const bool ready = spinUntil(
             [this] { return output.contains("Press Ctrl+C") || script.state() == QProcess::NotRunning; }, 90000);
         return ready && output.contains("Press Ctrl+C");
+    }
+    // Sends the signal and waits until the script has ended.
+    bool stop(int signal) {
+        return ::kill(pid_t(script.processId()), signal) == 0 &&
+               spinUntil([&] { return script.state() == QProcess::NotRunning; }, 60000);
     }
 
     QString loginUrlOf(const QString& user, QString& password) const {
@@ -85,17 +97,55 @@ protected:
         return pids;
     }
 
-    void TearDown() override {
-        if (script.state() != QProcess::NotRunning) {
-            script.kill();
-            script.waitForFinished(5000);
-        }
-        Interop::InteropTest::TearDown();
-    }
-
-    QTemporaryDir trusted;
     QProcess script;
     QByteArray output;
+};
+
+// The CA certificates in the trusted folder, as the program reads them.
+QList<QSslCertificate> trustedCas(const QTemporaryDir& folder) {
+    QList<QSslCertificate> cas;
+    for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+        cas << QSslCertificate::fromPath(folder.filePath(file));
+    return cas;
+}
+
+// A core signed in as the user through the run's login URL; true when its
+// XMPP sub-session connects with the folder's CAs trusted.
+bool xmppConnects(const ScriptRun& run, const QTemporaryDir& trusted, unsigned short sipPort) {
+    QTemporaryDir settings;
+    for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
+        Corlen::Settings::setPath(type, settings.path());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(trustedCas(trusted));
+    QSslConfiguration::setDefaultConfiguration(tls);
+    QString password;
+    const QString url = run.loginUrlOf(QStringLiteral("alice"), password);
+    if (url.isEmpty()) return false;
+    Corlen::Client core(nullptr, nullptr, QString(), false);
+    core.setSipLocalPort(sipPort);
+    Corlen::Utils::Credentials::UserCredentials credentials;
+    credentials.setCredentials(Corlen::Utils::Credentials::Platform,
+                               Corlen::Utils::Credentials::CredentialsData(QStringLiteral("alice"), password));
+    core.signin(credentials, url, nullptr, nullptr);
+    if (!spinUntil([&] { return core.getSession() && core.getSession()->isOperating(); }, 20000)) return false;
+    const Corlen::Sessions::SubSession* xmpp = core.getSession()->getXmppSubSession();
+    const bool connected =
+        xmpp && spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 20000);
+    core.signout();
+    spinUntil([&] { return core.getSession() == nullptr; }, 10000);
+    return connected;
+}
+
+class ServersScriptTest : public Interop::InteropTest, public ::testing::WithParamInterface<ScriptCase> {
+protected:
+    bool start() { return run.start(GetParam().script, trusted.path()); }
+    QString loginUrlOf(const QString& user, QString& password) const { return run.loginUrlOf(user, password); }
+    std::map<std::string, qint64> serverPids() const { return run.serverPids(); }
+
+    QTemporaryDir trusted;
+    ScriptRun run;
+    QProcess& script = run.script;
+    QByteArray& output = run.output;
 };
 
 TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
@@ -137,8 +187,7 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         EXPECT_EQ(services->getCallSettingsObject(CallSettingsObject::SimultaneousRing), nullptr);
         // The XMPP server's certificate is trusted as the program trusts it,
         // and the roster holds the other two.
-        const QList<QSslCertificate> ca =
-            QSslCertificate::fromPath(trusted.filePath(QStringLiteral("pondrel-local-service-ca.pem")));
+        const QList<QSslCertificate> ca = trustedCas(trusted);
         EXPECT_EQ(ca.size(), 1);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(ca);
@@ -181,8 +230,7 @@ TEST_P(ServersScriptTest, EveryServerStopsOnTheSignal) {
         ASSERT_TRUE(spinUntil([&] { return core.getSession() == nullptr; }, 10000));
     }
 
-    ASSERT_EQ(::kill(pid_t(script.processId()), GetParam().signal), 0);
-    ASSERT_TRUE(spinUntil([&] { return script.state() == QProcess::NotRunning; }, 60000)) << output.constData();
+    ASSERT_TRUE(run.stop(GetParam().signal)) << output.constData();
     EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(script.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("Every server stopped.")) << output.constData();
@@ -199,5 +247,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServersScriptTest,
                                            ScriptCase{"sip-server", SIGTERM, false},
                                            ScriptCase{"sip-server", SIGHUP, false}),
                          nameOf);
+
+// Two local services at once on one machine (a second terminal, or one left
+// running): each trusts its own XMPP server's CA, and the first to stop
+// takes only its own away, so the other's users still sign in to chat.
+class LocalServicesTogether : public Interop::InteropTest {};
+
+TEST_F(LocalServicesTogether, TheFirstToStopLeavesTheOthersCaTrusted) {
+    QTemporaryDir trusted;
+    ScriptRun first;
+    ScriptRun second;
+    ASSERT_TRUE(first.start("servers", trusted.path())) << first.output.constData();
+    ASSERT_TRUE(second.start("servers", trusted.path())) << second.output.constData();
+    EXPECT_EQ(trustedCas(trusted).size(), 2);
+    ASSERT_TRUE(first.stop(SIGTERM)) << first.output.constData();
+    EXPECT_EQ(trustedCas(trusted).size(), 1);
+    QString password;
+    second.loginUrlOf(QStringLiteral("alice"), password);
+    addSecret(password.toStdString());
+    EXPECT_TRUE(xmppConnects(second, trusted, ports.first())) << second.output.constData();
+    ASSERT_TRUE(second.stop(SIGTERM)) << second.output.constData();
+    EXPECT_TRUE(trustedCas(trusted).isEmpty());
+}
 
 }  // namespace

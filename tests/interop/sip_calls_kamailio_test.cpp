@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -854,6 +855,44 @@ TEST_F(SipCallsTest, DialPadDigitArrivesAsTelephoneEvent) {
     EXPECT_EQ(digits.front().front().toInt(), 5);
 }
 
+// Alice calls baresip through a server that takes the telephone events out
+// of offer and answer: her dial pad's digits go by INFO, which baresip
+// reads as the digits they are.
+TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
+    Interop::OwnKamailio server("sip_service.cfg", "0", {"STRIP_TELEPHONE_EVENTS=1"});
+    ASSERT_TRUE(server.state.loaded);
+    for (const auto& account : server.state.users) addSecret(account.second);
+    baresip.reset(new TestSupport::PeerProcess("baresip"));
+    ASSERT_TRUE(Interop::startBaresipAccount(*baresip, server.state, 2, {}));
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    const auto& account = server.state.users.at(0);
+    ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(server.state.sipPort),
+                              account.first + "@" + server.state.domain, account.second))
+        << server.state.logTail();
+    outgoing = alice->place(QString::fromStdString("sip:" + server.state.users.at(2).first + "@" + server.state.domain));
+    ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server.state.logTail() << qPrintable(baresip->report());
+    keepKeys(outgoing);
+    ASSERT_TRUE(outgoing->agreedAudio());
+    EXPECT_FALSE(outgoing->agreedAudio()->telephoneEvent.isSet());
+    outgoing->sendDTMF(5);
+    outgoing->sendDTMF(11);
+    // baresip's own log, beside its launcher's.
+    QFile log(baresip->folder() + "/ua/baresip.log");
+    const auto logged = [&](const char* text) {
+        return spinUntil([&] {
+            if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) return false;
+            log.seek(0);
+            return log.readAll().contains(text);
+        }, 10000);
+    };
+    EXPECT_TRUE(logged("received DTMF: '5'")) << qPrintable(baresip->report());
+    EXPECT_TRUE(logged("received DTMF: '#'")) << qPrintable(baresip->report());
+    outgoing->close();
+    EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
+    alice.reset();
+    baresip->stop();
+}
+
 // Bob's stream decrypting with a key that is not Alice's: every packet is
 // dropped, counted and never played.
 TEST_F(SipCallsTest, PacketsUnderAWrongSrtpKeyAreDroppedAndCounted) {
@@ -1026,6 +1065,26 @@ TEST_F(SipCallsTest, AMonitoredLineShowsIdleRingingWithTheCallerInACallAndIdleAg
     EXPECT_TRUE(holder->getBlfRemoteCallerName(bobsLine->getId()).isEmpty());
     outgoing->close();
     EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+}
+
+// Carol monitors Bob's line: offline while Bob is signed out, available
+// once he signs in, offline again when he signs out.
+TEST_F(SipCallsTest, AMonitoredLineIsOfflineWhileItsUserIsSignedOut) {
+    signIn();
+    signInCarolMonitoringBob();
+    using Line = Corlen::Contacts::IContact;
+    ASSERT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    bob.reset();
+    EXPECT_TRUE(lineIs(Line::BlfOffline)) << bobsLine->getBlfState() << state.logTail();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    EXPECT_TRUE(lineIs(Line::BlfAvailable)) << bobsLine->getBlfState() << state.logTail();
+    // A line whose user was away when the watch began starts offline.
+    bob.reset();
+    carol.reset();
+    signInCarolMonitoringBob();
+    spinFor(1500);  // time for both subscriptions' first notifications
+    EXPECT_EQ(bobsLine->getBlfState(), Line::BlfOffline) << state.logTail();
 }
 
 // Alice calls Bob, whose line rings at Carol's; Carol picks it up: her core

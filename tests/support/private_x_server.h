@@ -23,6 +23,15 @@ public:
         QSize screenSize{1024, 768};
     };
 
+    // A desktop that shows only what a case puts on it: a flat black root
+    // that stays as it is between clients.
+    static Options FlatDesktop() {
+        Options options;
+        options.noReset = true;
+        options.blackRoot = true;
+        return options;
+    }
+
     PrivateXServer();
     explicit PrivateXServer(const Options& options);
     ~PrivateXServer();

@@ -67,6 +67,23 @@ pondrel_image(presence/avatar_publicroom.png presence/avatar_publicroom.svg 24 "
 pondrel_image(presence/avatar_group_small.png presence/avatar_group.svg 24 "#000000")
 pondrel_image(presence/avatar_myroom_small.png presence/avatar_room.svg 24 "#000000")
 
+# The call buttons of an active communication's row in the main window.
+foreach(entry "answer:main/handset.svg:#3FA34D" "decline:call/end.svg:#D8453B" "hangup:call/end.svg:#D8453B"
+    "mute:call/microphone.svg:#454545" "hold:call/hold.svg:#454545" "transfer:call/transfer.svg:#454545"
+    "conference:call/add_participant.svg:#454545" "park:call/park.svg:#454545" "more:call/more.svg:#454545")
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 _name)
+  list(GET entry 1 _drawing)
+  list(GET entry 2 _colour)
+  pondrel_image(windows/MainWindow/ActiveCommunications/activecommunication_${_name}_normal.png ${_drawing} 16
+                "${_colour}")
+endforeach()
+
+# The rooms view's mark on the rooms the user is in: plain and on the chosen
+# row.
+pondrel_image(windows/MainWindow/room_joined_normal.png main/ownroom.svg 14 "#D9A640")
+pondrel_image(windows/MainWindow/room_joined_active.png main/ownroom.svg 14 "#FFFFFF")
+
 # Team telephony: a monitored line's state.
 foreach(entry "offline:${_offline}" "available:${_available}" "ringing:${_away}" "incall:${_busy}")
   string(REPLACE ":" ";" entry "${entry}")
@@ -79,7 +96,8 @@ endforeach()
 # the core action they trigger: plain and pointed at.
 foreach(entry "chat:comm/chat.svg" "call:main/handset.svg" "callfromphone:comm/callfromphone.svg"
     "videocall:comm/videocall.svg" "share:comm/share.svg" "joinroom:main/ownroom.svg"
-    "email:comm/email.svg" "profile:main/contacts.svg")
+    "email:comm/email.svg" "profile:main/contacts.svg" "editprofile:comm/editprofile.svg"
+    "addcontact:comm/addcontact.svg")
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 _name)
   list(GET entry 1 _drawing)

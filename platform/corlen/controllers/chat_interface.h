@@ -108,8 +108,14 @@ public:
     void setReasonText(const QString& text) { m_ReasonText = text; }
     void setTimeStamp(const QDateTime& time) { m_TimeStamp = time; }
     void setParticipantAddresses(const QStringList& addresses) { m_ParticipantAddresses = addresses; }
-    // Not owned.
-    void setChatModel(Corlen::Models::ChatModel* model) { m_Model = model; }
+    // Not owned. The chat's unread count is its messages' own.
+    void setChatModel(Corlen::Models::ChatModel* model) {
+        disconnect(m_ModelUnread);
+        m_Model = model;
+        if (!model) return;
+        m_ModelUnread = connect(model, &Corlen::Models::ChatModel::unreadMessageCountChanged, this,
+                                [this, model] { setUnreadMessageCount(model->getUnreadMessageCount()); });
+    }
     bool isOfflineMessagesSupported() const { return m_OfflineMessages; }
     bool roomExists() const { return m_RoomExists; }
     // Control face.
@@ -200,6 +206,7 @@ private:
     QDateTime m_TimeStamp;
     QStringList m_ParticipantAddresses;
     QPointer<Corlen::Models::ChatModel> m_Model;
+    QMetaObject::Connection m_ModelUnread;
     bool m_OfflineMessages = false;
     bool m_RoomExists = true;
     int m_State = 0;

@@ -185,11 +185,14 @@ public slots:
     void createMyRoomSession(Corlen::Contacts::Const::ContactPtr contact, const QString& room) {
         Q_UNUSED(contact) Q_UNUSED(room) ++m_Requests;
     }
-    // Joins a room by its bridge, chat and collaboration addresses.
+    // Joins a room by its bridge, chat and collaboration addresses. A room
+    // with a collaboration session brings its window; one without opens
+    // the room's chat.
     void createMyRoomSession(const QString& call, const QString& chat, const QString& meshtide) {
         ++m_Requests;
         m_MyRoomSessions.append({call, chat, meshtide});
         if (!meshtide.isEmpty()) emit meshtideSessionRequested(meshtide);
+        else if (!chat.isEmpty()) emit groupChatRequested(chat, Corlen::Controllers::ChatType::GroupChat);
     }
     // A collaboration with these participants, in the user's own room.
     void createMeshtideSession(const QStringList& addresses) {

@@ -10,6 +10,7 @@
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "platform/corlen/meshtide/meshtide_controller_new.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "platform/pyraclient/scraping_object_manager.h"
 
 namespace Corlen {
 namespace Meshtide {
@@ -129,8 +130,23 @@ public:
     Q_INVOKABLE void stop() { record(QStringLiteral("stop")); }
 
 public slots:
-    // Lists the targets afresh before the user chooses one.
-    void prepareShareTargets() { record(QStringLiteral("prepareShareTargets")); }
+    // Lists the targets afresh before the user chooses one: the screens and
+    // the other programs' applications the scraping library finds, the
+    // program's own windows (the window model's suppression list) left out.
+    // Lists the control face set stay as they are.
+    void prepareShareTargets() {
+        record(QStringLiteral("prepareShareTargets"));
+        if (m_ScrapersSet) return;
+        const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);
+        const QList<PyraClient::ScrapingObject*> applications =
+            PyraClient::ScrapingObjectManager::applicationScrapers(m_WindowModel->suppressionList(), this);
+        // The old ones go once QML has let go of them.
+        for (QObject* old : m_Displays + m_Applications)
+            if (old->parent() == this) old->deleteLater();
+        m_Displays = QList<QObject*>(displays.begin(), displays.end());
+        m_Applications = QList<QObject*>(applications.begin(), applications.end());
+        emit scrapersChanged();
+    }
     void setPreparingShare() {
         record(QStringLiteral("setPreparingShare"));
         changePreparing(true);
@@ -156,6 +172,7 @@ public:
         emit canStartChanged();
     }
     void setScrapers(const QList<QObject*>& displays, const QList<QObject*>& applications) {
+        m_ScrapersSet = true;
         m_Displays = displays;
         m_Applications = applications;
         emit scrapersChanged();
@@ -207,6 +224,7 @@ private:
     ApplicationIcons* m_Icons;
     WindowModel* m_WindowModel;
     bool m_CanStart = false;
+    bool m_ScrapersSet = false;
     QPointer<QObject> m_CurrentScraper;
     QList<QObject*> m_Displays;
     QList<QObject*> m_Applications;

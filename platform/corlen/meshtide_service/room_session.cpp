@@ -1,6 +1,7 @@
 #include "platform/corlen/meshtide_service/room_session.h"
 
 #include <QDomDocument>
+#include <QGuiApplication>
 
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/ContentItem.h"
@@ -234,7 +235,9 @@ void RoomSession::onJoin(bool ok) {
 
 void RoomSession::startSharing() {
     // Made once the session has its transport: it opens its channels then.
-    if (TAppShareMgr::fgAppShare) return;
+    // Shares are shown and made on screens: a core without a GUI (the
+    // command-line tools) has none, and the manager's actions need one.
+    if (TAppShareMgr::fgAppShare || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     m_Sharing = new TAppShareMgr(nullptr);
 }
 

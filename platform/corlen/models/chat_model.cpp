@@ -1,5 +1,7 @@
 #include "platform/corlen/models/chat_model.h"
 
+#include <algorithm>
+
 #include "platform/corlen/models/roles.h"
 
 namespace Corlen {
@@ -44,7 +46,20 @@ QHash<int, QByteArray> ChatModel::roleNames() const {
 }
 
 void ChatModel::setMessagesRead(const QDateTime* upTo) {
-    if (upTo) m_ReadMarks << *upTo;
+    if (!upTo) return;
+    m_ReadMarks << *upTo;
+    if (m_ReadMarks.size() > kMaxUnread) m_ReadMarks.removeFirst();
+    const int before = m_UnreadTimes.size();
+    m_UnreadTimes.erase(std::remove_if(m_UnreadTimes.begin(), m_UnreadTimes.end(),
+                                       [upTo](const QDateTime& received) { return received <= *upTo; }),
+                        m_UnreadTimes.end());
+    if (m_UnreadTimes.size() != before) setUnreadMessageCount(m_UnreadTimes.size());
+}
+
+void ChatModel::addUnread(const QDateTime& received) {
+    if (m_UnreadTimes.size() >= kMaxUnread) m_UnreadTimes.removeFirst();
+    m_UnreadTimes << received;
+    setUnreadMessageCount(m_UnreadTimes.size());
 }
 
 void ChatModel::deleteHistory() {

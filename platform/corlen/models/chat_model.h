@@ -27,8 +27,14 @@ public:
     QString getLastMessage() const {
         return m_Messages.isEmpty() ? QString() : m_Messages.last().text;
     }
+    // The most unread messages counted; a chat with more shows this many.
+    static constexpr int kMaxUnread = 1000;
+
     int getUnreadMessageCount() const { return m_Unread; }
+    // The user saw the messages up to that time.
     void setMessagesRead(const QDateTime* upTo);
+    // A message arrived, at that time, that the user has not seen yet.
+    void addUnread(const QDateTime& received);
     void deleteHistory();
 
     // Control face.
@@ -53,6 +59,7 @@ private:
     QList<Corlen::Data::Message::Data> m_Messages;
     QDateTime m_LastReceived;
     int m_Unread = 0;
+    QList<QDateTime> m_UnreadTimes;  // oldest first
     QList<int> m_Reloads;
     QList<QDateTime> m_ReadMarks;
     int m_Deleted = 0;

@@ -6,6 +6,7 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/sessions/chat_history_recorder.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/one_to_one_chat.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
@@ -33,6 +34,8 @@ OneToOneChats::OneToOneChats(SessionManagerBase& session, Chats::ChatCarrier& ca
       m_Carrier(carrier),
       m_History(new XmppService::ChatHistory(historyFolder)),
       m_OwnAddress(ownAddress) {
+    QPointer<SessionManagerBase> guarded(&session);
+    m_Recorder = new ChatHistoryRecorder([guarded] { return guarded ? guarded->getCommsDb() : nullptr; }, this);
     if (Controllers::CommsSessionController* comms = session.getCommsSessionController())
         connect(comms, &Controllers::CommsSessionController::chatRequested, this, &OneToOneChats::onChatRequested);
     connect(&carrier, &Chats::ChatCarrier::received, this, &OneToOneChats::onReceived);
@@ -94,7 +97,8 @@ CommunicationSession* OneToOneChats::open(const QString& peer, bool incoming, co
     }
     auto* session = new CommunicationSession(comms);
     auto* chat = new OneToOneChat(key, m_OwnAddress, m_Carrier, *m_History, session);
-    if (Contacts::IContact* contact = contactOf(key)) {
+    Contacts::IContact* contact = contactOf(key);
+    if (contact) {
         session->setContact(contact);
         session->getParticipants()->addParticipant(contact);
         chat->setContactName(contact->getDisplayName());
@@ -105,6 +109,7 @@ CommunicationSession* OneToOneChats::open(const QString& peer, bool incoming, co
     session->setChatInterface(chat);
     session->setChatActive(true);
     session->setState(CommunicationSession::Chat);
+    m_Recorder->follow(*session, key, contact ? contact->getDisplayName() : QString());
     // A machine without the conversation reads its recent part from the
     // server.
     const bool unknown = m_History->messages(key).isEmpty();

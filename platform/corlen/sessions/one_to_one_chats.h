@@ -19,6 +19,7 @@ namespace XmppService {
 class ChatHistory;
 }
 namespace Sessions {
+class ChatHistoryRecorder;
 class SessionManagerBase;
 namespace Xmpp {
 class OneToOneChat;
@@ -28,7 +29,8 @@ class OneToOneChat;
 // session per peer, opened by the user's chat request for a contact the
 // carrier reaches (a second request brings it forward) or by the peer's
 // first message, which the windows announce. What the carrier reaches and
-// whom an address belongs to is the service's to say.
+// whom an address belongs to is the service's to say. Each conversation
+// enters the session's history when it ends.
 class OneToOneChats : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +65,7 @@ private:
     QPointer<Corlen::Sessions::SessionManagerBase> m_Session;
     Corlen::Chats::ChatCarrier& m_Carrier;
     std::unique_ptr<Corlen::XmppService::ChatHistory> m_History;
+    Corlen::Sessions::ChatHistoryRecorder* m_Recorder;  // a child
     QString m_OwnAddress;
     QHash<QString, QPointer<Corlen::Controllers::CommunicationSession>> m_Sessions;  // by lower-case peer
 };

@@ -8,6 +8,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/controllers/executive_handler.h"
+#include "platform/corlen/controllers/guest_helper.h"
 #include "platform/corlen/meshtide/meshtide_controller_base.h"
 #include "platform/corlen/controllers/search/search_controller.h"
 #include "platform/corlen/outlook/integration.h"
@@ -75,7 +76,10 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_MwiHolder(new Sip::Utils::MwiHolder(this)),
       m_SessionModel(new SessionModel(this)),
       m_SimultaneousRingController(new Controllers::SimultaneousRingController(this)),
-      m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {}
+      m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {
+    m_CommsSessionController->setGuestHelper(
+        new Controllers::GuestHelper(*m_CommsSessionController, m_CommsSessionController));
+}
 
 SessionManagerBase::~SessionManagerBase() = default;
 

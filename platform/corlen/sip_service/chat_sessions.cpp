@@ -1,15 +1,17 @@
 #include "platform/corlen/sip_service/chat_sessions.h"
 
-#include <QUuid>
-
 #include "ovra/core/log.h"
 #include "ovra/date/date.h"
 #include "ovra/imdn/imdn.h"
 #include "ovra/msrp/msrp_stack.h"
 #include "ovra/sip/im_msrp/msrp_chat.h"
 #include "ovra/sip/im_msrp/msrp_messenger.h"
+#include "ovra/sip/sessions/ss_sip_media.h"
+#include "ovra/sip/sessions/ss_sip_session.h"
 #include "ovra/sip/stack.h"
 #include "ovra/sip/uriparser.h"
+#include "platform/corlen/sip_service/chat_text.h"
+#include "platform/corlen/sip_service/page_messages.h"
 #include "platform/corlen/utils/string_conversion.h"
 
 OVRA_LOG_SOURCE("corlen/sip_service/chat_sessions")
@@ -26,20 +28,17 @@ using Ovra::IM::ParticipantPtr;
 
 namespace {
 
-const char kPlainText[] = "text/plain";
 const char kDeliveryWanted[] = "positive-delivery";
-
-// The address as the chats know it: "sip:user@host", lower case.
-QString keyOf(const Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr>& uri) {
-    return UTQS(uri, false).toLower();
-}
 
 }  // namespace
 
 ChatSessions::ChatSessions(const SmartPtr<Ovra::Sip::StackPtr>& stack, const SmartPtr<Ovra::Msrp::StackPtr>& msrp,
                            const QString& ownAddress, QObject* parent)
     : ChatCarrier(parent), m_Stack(stack), m_OwnAddress(ownAddress) {
-    if (m_Stack.isNull() || msrp.isNull()) return;
+    if (m_Stack.isNull()) return;
+    m_Pages = new PageMessages(m_Stack, this);
+    connect(m_Pages, &PageMessages::received, this, &ChatSessions::deliver);
+    if (msrp.isNull()) return;
     m_Stack->m_ServerSettings.setIsComposing1to1(true);
     m_Messenger = new Ovra::Sip::Msrp::MessengerPtr;
     if (!m_Messenger->Initialize(m_Stack, msrp)) {
@@ -54,6 +53,8 @@ ChatSessions::ChatSessions(const SmartPtr<Ovra::Sip::StackPtr>& stack, const Sma
 
 ChatSessions::~ChatSessions() {
     closeAll();
+    // The stack goes with us: the ended sessions' dialogs go now too.
+    m_Dialogs.releaseAll();
     m_Messenger = nullptr;
 }
 
@@ -67,21 +68,21 @@ void ChatSessions::closeAll() {
 ChatMessage ChatSessions::send(const QString& peer, const QString& text) {
     ChatMessage sent;
     const auto uri = Ovra::Sip::parseUri(QSTB(peer));
-    if (m_Messenger.isNull() || uri.isNull() || text.isEmpty() || text.size() > kMaxTextChars) {
-        OVRA_WARN << "A chat message not sent: no SIP chats, a bad address or a bad length";
+    if (uri.isNull() || !ChatText::sendable(text)) {
+        OVRA_WARN << "A chat message not sent: a bad address or a bad length";
         return sent;
     }
-    const QString key = keyOf(uri);
+    const QString key = ChatText::peerKey(uri);
+    if (m_Messenger.isNull()) {
+        // No sessions: every message goes alone.
+        return m_Pages && m_Pages->send(key, text) ? ChatText::outgoing(key, text) : sent;
+    }
     Conversation& conversation = conversationWith(key);
     if (conversation.waiting.size() >= kMaxWaiting) {
         OVRA_WARN << "A chat message not sent: too many wait for the peer";
         return sent;
     }
-    sent.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    sent.peer = key;
-    sent.outgoing = true;
-    sent.text = text;
-    sent.time = QDateTime::currentDateTimeUtc();
+    sent = ChatText::outgoing(key, text);
     conversation.waiting << Waiting{sent.id, text};
     flush(key);
     return sent;
@@ -112,13 +113,14 @@ ChatSessions::Conversation& ChatSessions::conversationWith(const QString& peer) 
     party->m_Uri = Ovra::Sip::parseUri(QSTB(peer));
     if (!conversation.chat->Open(List<SmartPtr<ParticipantPtr>>() << party, Bytes(), false, false))
         OVRA_WARN << "The chat with " << peer.toStdString().c_str() << " did not open";
+    keepDialogOf(conversation.chat);
     return conversation;
 }
 
 QString ChatSessions::peerOf(const ChatRef& chat) const {
     if (chat.isNull() || chat->m_Participants.isNull()) return QString();
     const SmartPtr<ParticipantPtr> party = chat->m_Participants->getParticipant(0u);
-    return party.isNull() ? QString() : keyOf(party->m_Uri);
+    return party.isNull() ? QString() : ChatText::peerKey(party->m_Uri);
 }
 
 void ChatSessions::watch(const ChatRef& chat) {
@@ -129,10 +131,16 @@ void ChatSessions::watch(const ChatRef& chat) {
     Ovra::Events::Connect(chat->sigDispositionNotification, this, &ChatSessions::onNotice);
 }
 
+void ChatSessions::keepDialogOf(const ChatRef& chat) {
+    // Our messenger makes MSRP chats only.
+    const auto* msrp = static_cast<const Ovra::Sip::Msrp::ChatPtr*>(chat.Raw());
+    if (msrp && !msrp->m_Session.isNull()) m_Dialogs.keep(msrp->m_Session->m_Session);
+}
+
 bool ChatSessions::transmit(const QString& peer, const ChatRef& chat, const Waiting& message) {
     const SmartPtr<OutgoingMessagePtr> out = chat->createNewOutgoingMessage(false);
     if (out.isNull()) return false;
-    out->setContentType(Bytes(kPlainText));
+    out->setContentType(Bytes(ChatText::kType));
     out->setBody(QSTB(message.text));
     out->setFrom(Ovra::Sip::parseUri(QSTB(m_OwnAddress)));
     out->setTo(Ovra::Sip::parseUri(QSTB(peer)));
@@ -167,6 +175,7 @@ void ChatSessions::onNewChat(ChatRef chat, List<SmartPtr<ParticipantPtr>>) {
         conversation.chat->Close();
     conversation.chat = chat;
     watch(chat);
+    keepDialogOf(chat);
     chat->Accept();
 }
 
@@ -178,10 +187,18 @@ void ChatSessions::onClosed(ChatRef chat, int status) {
     const QString peer = peerOf(chat);
     const auto found = m_Conversations.find(peer);
     if (found == m_Conversations.end() || found->chat.Raw() != chat.Raw()) return;
-    if (!found->waiting.isEmpty())
-        OVRA_WARN << found->waiting.size() << " chat messages to " << peer.toStdString().c_str()
-                  << " not sent: the session ended with " << status;
+    const QList<Waiting> waiting = found->waiting;
     m_Conversations.erase(found);
+    if (waiting.isEmpty()) return;
+    OVRA_INFO << "The chat session with " << peer.toStdString().c_str() << " ended with " << status << ": "
+              << waiting.size() << " messages go as page-mode messages";
+    sendAsPages(peer, waiting);
+}
+
+void ChatSessions::sendAsPages(const QString& peer, const QList<Waiting>& waiting) {
+    for (const Waiting& message : waiting)
+        if (!m_Pages || !m_Pages->send(peer, message.text))
+            OVRA_WARN << "A chat message to " << peer.toStdString().c_str() << " not sent";
 }
 
 void ChatSessions::onMessage(ChatRef chat, SmartPtr<Ovra::Sip::UriPtr>, SmartPtr<IncomingMessagePtr> message) {
@@ -200,27 +217,35 @@ void ChatSessions::onFailed(SmartPtr<IncomingMessagePtr> message) { m_Arriving.r
 
 void ChatSessions::onCompleted(SmartPtr<IncomingMessagePtr> message) {
     const Arriving from = m_Arriving.take(message.Raw());
-    if (from.peer.isEmpty() || from.chat.isNull()) return;
-    const QString type = BTQS(message->getContentType()).section(QLatin1Char(';'), 0, 0).trimmed();
-    if (type.compare(QLatin1String(kPlainText), Qt::CaseInsensitive) != 0) return;
-    const QString text = BTQS(message->getContent());
-    if (text.isEmpty() || text.size() > kMaxTextChars) {
-        OVRA_WARN << "A chat message of " << text.size() << " characters dropped";
-        return;
-    }
-    const QString wireId = BTQS(message->getId());
+    if (from.chat.isNull()) return;
+    const std::optional<ChatMessage> taken = ChatText::incoming(*message.Raw(), from.peer);
+    if (!taken) return;
     for (const Bytes& wanted : message->getDispositionNotifications())
-        if (BTQS(wanted).contains(QLatin1String(kDeliveryWanted)) && !wireId.isEmpty()) {
+        if (BTQS(wanted).contains(QLatin1String(kDeliveryWanted)) && !BTQS(message->getId()).isEmpty()) {
             Ovra::Date now;
             now.now(true);
             from.chat->sendDispositionNotification(message->getId(), now, Ovra::IMDN::ImdnDelivery, true);
         }
-    ChatMessage taken;
-    taken.id = wireId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : wireId;
-    taken.peer = from.peer;
-    taken.text = text;
-    taken.time = QDateTime::currentDateTimeUtc();
-    emit received(taken);
+    deliver(*taken);
+}
+
+void ChatSessions::startDelivering() {
+    m_Delivering = true;
+    const QList<ChatMessage> early = m_Early;
+    m_Early.clear();
+    for (const ChatMessage& message : early) emit received(message);
+}
+
+void ChatSessions::deliver(const ChatMessage& message) {
+    if (m_Delivering) {
+        emit received(message);
+        return;
+    }
+    if (m_Early.size() >= kMaxArriving) {
+        OVRA_WARN << "A chat message dropped: too many came before the chats were ready";
+        return;
+    }
+    m_Early << message;
 }
 
 void ChatSessions::onComposing(ChatRef chat, SmartPtr<Ovra::Sip::UriPtr>, bool active) {

@@ -7,6 +7,7 @@
 #include "ovra/container/list.h"
 #include "ovra/core/refcount.h"
 #include "ovra/events/object.h"
+#include "platform/corlen/sip_service/lingering_dialogs.h"
 #include "platform/corlen/utils/chat_carrier.h"
 
 namespace Ovra {
@@ -34,19 +35,21 @@ class MessengerPtr;
 namespace Corlen {
 namespace SipService {
 
+class PageMessages;
+
 // One-to-one chats with SIP addresses as MSRP sessions: the first message
 // to a peer invites him, what is written before his answer waits, and the
 // chat he opens is taken at once. Messages go in CPIM asking for a delivery
 // notice, which we send in turn for his; typing goes both ways. What a peer
-// sends is bounded and believed only from the party of its session.
+// sends is bounded and believed only from the party of its session. What
+// waits for a session that could not be set up (the peer offline, say) goes
+// in page-mode messages, which also bring those peers send that way.
 class ChatSessions : public Corlen::Chats::ChatCarrier, public Ovra::Events::Object {
     Q_OBJECT
 public:
     template <class T>
     using SmartPtr = Ovra::Core::Refcounting::SmartPtr<T>;
 
-    // The longest text taken or sent, in characters.
-    static constexpr int kMaxTextChars = 64 * 1024;
     // How many messages wait for one peer's answer at most.
     static constexpr int kMaxWaiting = 100;
     // How many incoming messages are held while they arrive at most.
@@ -63,6 +66,10 @@ public:
     void leave(const QString& peer) override;
     // Ends every chat session.
     void closeAll();
+    // The conversations listen now: what came before (the server hands the
+    // messages kept for us right at registration) follows, and everything
+    // after at once.
+    void startDelivering();
 
 private:
     using ChatRef = SmartPtr<Ovra::IM::ChatPtr>;
@@ -78,6 +85,7 @@ private:
     Conversation& conversationWith(const QString& peer);
     QString peerOf(const ChatRef& chat) const;
     void watch(const ChatRef& chat);
+    void keepDialogOf(const ChatRef& chat);
     bool transmit(const QString& peer, const ChatRef& chat, const Waiting& message);
     void flush(const QString& peer);
 
@@ -89,9 +97,16 @@ private:
     void onFailed(SmartPtr<Ovra::IM::IncomingMessagePtr> message);
     void onComposing(ChatRef chat, SmartPtr<Ovra::Sip::UriPtr> who, bool active);
     void onNotice(SmartPtr<Ovra::IMDN::ImdnPtr> notice);
+    void sendAsPages(const QString& peer, const QList<Waiting>& waiting);
+    void deliver(const Corlen::Chats::ChatMessage& message);
 
     SmartPtr<Ovra::Sip::StackPtr> m_Stack;
     SmartPtr<Ovra::Sip::Msrp::MessengerPtr> m_Messenger;
+    PageMessages* m_Pages = nullptr;
+    // The sessions' dialogs, let go of at once when we end.
+    LingeringDialogs m_Dialogs;
+    bool m_Delivering = false;
+    QList<Corlen::Chats::ChatMessage> m_Early;  // at most kMaxArriving
     QString m_OwnAddress;
     QHash<QString, Conversation> m_Conversations;  // by lower-case peer
     // Incoming messages still arriving, held until they end.

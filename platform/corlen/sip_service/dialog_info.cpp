@@ -6,24 +6,18 @@
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/xml/element.h"
 #include "ovra/xml/parser.h"
+#include "platform/corlen/sip_service/event_document.h"
 
 namespace Corlen {
 namespace SipService {
 
 using Ovra::Bytes;
+using EventDocument::attribute;
+using EventDocument::trimmed;
 
 namespace {
 
 const char kNamespace[] = "urn:ietf:params:xml:ns:dialog-info";
-
-std::string text(const Bytes& bytes) {
-    return bytes.isEmpty() ? std::string() : std::string(bytes.Ptr(), bytes.Length());
-}
-
-std::string attribute(const Ovra::Xml::Element& element, const char* name) {
-    const Ovra::Xml::Attribute found = element.getAttribute(Bytes(name), Bytes());
-    return found.isNull() ? std::string() : text(found.Value());
-}
 
 bool stateNamed(const std::string& name, LineDialog::State& state) {
     static const struct {
@@ -40,12 +34,6 @@ bool stateNamed(const std::string& name, LineDialog::State& state) {
     return false;
 }
 
-std::string trimmed(const Bytes& bytes) {
-    Bytes copy = bytes;
-    copy.trimWhiteSpace();
-    return text(copy);
-}
-
 }  // namespace
 
 bool DialogInfo::read(const Bytes& document) {
@@ -60,9 +48,7 @@ bool DialogInfo::read(const Bytes& document) {
     const std::string state = attribute(root, "state");
     if (state != "full" && state != "partial") return false;
     m_Full = state == "full";
-    const std::string version = attribute(root, "version");
-    if (!version.empty() && version.size() < 19 && std::all_of(version.begin(), version.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
-        m_Version = std::stoll(version);
+    m_Version = EventDocument::version(root);
     for (const Ovra::Xml::Element& child : root.Children()) {
         if (child.Name() != Bytes("dialog") || child.Namespace() != Bytes(kNamespace)) continue;
         if (m_Dialogs.size() == kMaxDialogs) {
@@ -114,6 +100,14 @@ const LineDialog* DialogInfo::ringing(const std::vector<LineDialog>& dialogs) {
             (dialog.state == LineDialog::State::Early || dialog.state == LineDialog::State::Proceeding))
             return &dialog;
     return nullptr;
+}
+
+long long EventDocument::version(const Ovra::Xml::Element& root) {
+    const std::string version = attribute(root, "version");
+    if (version.empty() || version.size() >= 19 ||
+        !std::all_of(version.begin(), version.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        return -1;
+    return std::stoll(version);
 }
 
 }  // namespace SipService

@@ -1,6 +1,5 @@
 #include "platform/corlen/sip_service/outgoing_file.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUuid>
@@ -13,6 +12,7 @@
 #include "ovra/sip/ft_msrp/msrp_ft_outgoing.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/uriparser.h"
+#include "platform/corlen/sip_service/file_digest.h"
 
 OVRA_LOG_SOURCE("corlen/sip_service/outgoing_file")
 
@@ -54,20 +54,33 @@ void OutgoingFile::endSession() {
 }
 
 bool OutgoingFile::start() {
-    if (state() != Offered || !m_Transfer.isNull()) return false;
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    if (m_Controller.isNull() || !m_File.open(QIODevice::ReadOnly) || !sha1.addData(&m_File)) {
+    if (state() != Offered || !m_Transfer.isNull() || m_Digest) return false;
+    if (m_Controller.isNull() || !m_File.open(QIODevice::ReadOnly)) {
         OVRA_WARN << "File to send cannot be read: " << m_File.fileName();
         setState(Failed, Unreadable);
         return false;
     }
     setSize(m_File.size());
+    // The offer names the hash: it waits for the file to be read through.
+    m_Digest = new FileDigest(m_File.fileName(), this);
+    connect(m_Digest, &FileDigest::done, this, &OutgoingFile::offer);
+    m_Digest->start();
+    return true;
+}
+
+void OutgoingFile::offer(bool readable, const QByteArray& sha1Hex) {
+    if (isFinished()) return;
+    if (!readable) {
+        OVRA_WARN << "File to send cannot be read: " << m_File.fileName();
+        setState(Failed, Unreadable);
+        return;
+    }
     Ovra::Core::Refcounting::SmartPtr<Ovra::Filetransfers::DescriptorPtr> d(new Ovra::Filetransfers::DescriptorPtr);
     d->name = bytes(name());
-    d->size = m_File.size();
+    d->size = size();
     d->type = bytes(QMimeDatabase().mimeTypeForFile(m_File.fileName()).name());
     d->id = bytes(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    d->hash = bytes(QString::fromLatin1(sha1.result().toHex()));
+    d->hash = bytes(QString::fromLatin1(sha1Hex));
     // Our controller makes its own transfers only.
     m_Transfer = static_cast<Ovra::Sip::Msrp::OutgoingTransferPtr*>(m_Controller->createOutgoingTransfer().Raw());
     m_Transfer->setDescriptor(d);
@@ -80,9 +93,7 @@ bool OutgoingFile::start() {
     if (receiver.isNull() || !m_Transfer->Start(receiver)) {
         OVRA_WARN << "File transfer to " << peer() << " could not start";
         setState(Failed, PeerFailed);
-        return false;
     }
-    return true;
 }
 
 void OutgoingFile::cancel() {

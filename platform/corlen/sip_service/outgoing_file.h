@@ -26,8 +26,11 @@ class OutgoingTransferPtr;
 namespace Corlen {
 namespace SipService {
 
+class FileDigest;
+
 // A file of the user's offered to a peer: its name, size, type and SHA-1
-// go in the offer, and its bytes are read from disk as the library asks.
+// go in the offer (made once the file is read through, off this thread), and
+// its bytes are read from disk as the library asks.
 class OutgoingFile : public TransferFile, public Ovra::Events::Object {
     Q_OBJECT
 public:
@@ -38,7 +41,9 @@ public:
                  QObject* parent = nullptr);
     ~OutgoingFile() override;
 
-    // Offers the file; false, and Failed, when it cannot be read or offered.
+    // Reads the file's hash, then offers it; false, and Failed, when it
+    // cannot be opened. A file unreadable to its end or an offer that cannot
+    // go ends Failed later.
     bool start();
     void cancel() override;
     void hangUp() override;
@@ -56,11 +61,13 @@ protected:
     void stalled() override;
 
 private:
+    void offer(bool readable, const QByteArray& sha1Hex);
     void endSession();
 
     ControllerRef m_Controller;
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Msrp::OutgoingTransferPtr> m_Transfer;
     QFile m_File;
+    FileDigest* m_Digest = nullptr;  // a child
     QString m_PeerText;
 };
 

@@ -173,6 +173,9 @@ bool Rooms::isJoined(const QString& roomJid) const {
 }
 
 QString Rooms::name(const QString& roomJid) const {
+    // What the user last named it wins over what the room told at the join.
+    const QString named = m_Names.value(key(roomJid));
+    if (!named.isEmpty()) return named;
     QXmppMucRoom* room = roomOf(roomJid);
     if (room && !room->name().isEmpty()) return room->name();
     for (const RoomBookmark& mark : bookmarks())
@@ -214,14 +217,38 @@ void Rooms::send(const QString& roomJid, const QString& text) {
         emit refused(key(roomJid), Operation::Send, QString());
         return;
     }
-    room->sendMessage(text);
+    QXmppMessage message;
+    message.setTo(room->jid());
+    message.setType(QXmppMessage::GroupChat);
+    message.setBody(text);
+    message.setState(QXmppMessage::Active);
+    m_Connection.client()->sendPacket(message);
+}
+
+void Rooms::setSubject(const QString& roomJid, const QString& subject) {
+    QXmppMucRoom* room = roomOf(roomJid);
+    if (!room || !room->isJoined()) {
+        emit refused(key(roomJid), Operation::Send, QString());
+        return;
+    }
+    room->setSubject(subject);
+}
+
+void Rooms::sendTyping(const QString& roomJid, bool typing) {
+    QXmppMucRoom* room = roomOf(roomJid);
+    if (!room || !room->isJoined()) return;
+    QXmppMessage message;
+    message.setTo(room->jid());
+    message.setType(QXmppMessage::GroupChat);
+    message.setState(typing ? QXmppMessage::Composing : QXmppMessage::Active);
+    m_Connection.client()->sendPacket(message);
 }
 
 void Rooms::kick(const QString& roomJid, const QString& who) {
     QXmppMucItem item;
     item.setNick(who.contains(QLatin1Char('@')) ? nickOf(roomJid, who) : who);
     item.setRole(QXmppMucItem::NoRole);
-    sendAdmin(roomJid, {item}, Operation::Moderate);
+    sendAdmin(roomJid, {item}, Operation::Kick);
 }
 
 void Rooms::promote(const QString& roomJid, const QString& bareJid) {
@@ -321,6 +348,9 @@ void Rooms::submitConfiguration(const QString& roomJid, const QXmppDataForm& for
     const QString roomName = fieldText(submitted, QStringLiteral("muc#roomconfig_roomname"));
     sendConfiguration(jid, submitted, [this, jid, creating, roomName] {
         if (creating || isBookmarked(jid)) bookmark(jid, roomName);
+        if (roomName.isEmpty() || roomName == m_Names.value(jid)) return;
+        m_Names.insert(jid, roomName);
+        emit nameChanged(jid, roomName);
     });
 }
 
@@ -405,6 +435,7 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
             [this, jid](const QString& subject) { emit subjectChanged(jid, subject); });
     connect(room, &QXmppMucRoom::nameChanged, this, [this, jid](const QString& roomName) {
         if (isBookmarked(jid)) bookmark(jid, roomName);
+        m_Names.remove(jid);
         emit nameChanged(jid, roomName);
     });
     // The room tells of a participant who left before it forgets him.
@@ -447,9 +478,14 @@ void Rooms::onJoinRefused(QXmppMucRoom* room, QXmppStanza::Error::Condition cond
 }
 
 void Rooms::onMessage(QXmppMucRoom* room, const QXmppMessage& message) {
+    const QString nick = QXmppUtils::jidToResource(message.from());
+    // The room reflects our own states back; history carries none worth showing.
+    if (!nick.isEmpty() && nick != room->nickName() && !message.stamp().isValid() &&
+        message.state() != QXmppMessage::None)
+        emit typingChanged(key(room->jid()), nick, message.state() == QXmppMessage::Composing);
     if (message.body().isEmpty()) return;
     RoomMessage received;
-    received.nick = QXmppUtils::jidToResource(message.from());
+    received.nick = nick;
     received.text = message.body();
     received.history = message.stamp().isValid();
     received.stamp = received.history ? message.stamp() : QDateTime::currentDateTimeUtc();

@@ -57,7 +57,8 @@ class Rooms : public QObject {
 public:
     enum class JoinRefusal { PasswordRequired, WrongPassword, MembersOnly, Banned, Other };
     Q_ENUM(JoinRefusal)
-    enum class Operation { Configure, Moderate, Invite, Destroy, Send };
+    // Kick: an occupant sent out; Moderate: a role or affiliation changed.
+    enum class Operation { Configure, Kick, Moderate, Invite, Destroy, Send };
     Q_ENUM(Operation)
 
     // conferenceDomain: the service new rooms are made on; empty: none.
@@ -91,6 +92,11 @@ public:
     QXmppMucItem::Affiliation ownAffiliation(const QString& roomJid) const;
 
     void send(const QString& roomJid, const QString& text);
+    // Asks the room to take this subject; subjectChanged() follows when it
+    // does, refused() (Send) when it will not.
+    void setSubject(const QString& roomJid, const QString& subject);
+    // Tells the room whether the user is typing (chat states).
+    void sendTyping(const QString& roomJid, bool typing);
     // Sends an occupant, by nickname or real address, out of the room.
     void kick(const QString& roomJid, const QString& who);
     // Makes a member a moderator (an admin of the room), and back.
@@ -119,6 +125,8 @@ signals:
     void kicked(const QString& roomJid, const QString& reason);
     void destroyed(const QString& roomJid);
     void messageReceived(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
+    // Another occupant, by nickname, started or stopped typing.
+    void typingChanged(const QString& roomJid, const QString& nick, bool typing);
     void subjectChanged(const QString& roomJid, const QString& subject);
     void nameChanged(const QString& roomJid, const QString& name);
     void occupantsChanged(const QString& roomJid);
@@ -181,6 +189,9 @@ private:
     QHash<QString, QString> m_ConfigurationGets;  // request id by room
     QHash<QString, Pending> m_Pending;  // by request id
     QHash<QString, Invitation> m_Invitations;  // by the room name's request id
+    // Names the user gave in a submitted form, by room (one per room made
+    // or edited here).
+    QHash<QString, QString> m_Names;
 };
 
 }  // namespace XmppService

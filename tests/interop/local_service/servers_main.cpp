@@ -164,8 +164,11 @@ QString startProsody(PondrelTest::Prosody& prosody, const QString& folder,
     options.certificate = maker.path(QStringLiteral("xmpp.pem"));
     options.key = maker.path(QStringLiteral("xmpp.key"));
     if (!prosody.start(folder, options)) return QStringLiteral("prosody did not start: ") + prosody.error();
+    // A file of this run's own: another local service running beside it
+    // keeps its CA, and neither takes the other's away when it stops.
     const QString trusted = Mac::trustedCertificatesFolder();
-    const QString file = trusted + QStringLiteral("/pondrel-local-service-ca.pem");
+    const QString file =
+        trusted + QStringLiteral("/pondrel-local-service-ca-%1.pem").arg(QCoreApplication::applicationPid());
     QFile::remove(file);
     if (QDir().mkpath(trusted) && QFile::copy(maker.caPath(), file)) {
         trustedCa = file;

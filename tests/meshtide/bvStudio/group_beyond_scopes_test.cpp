@@ -44,7 +44,7 @@ TEST_P(GroupBeyondScopes, RolesSharingAndANewShareKeepRunning) {
     TAppShare* share = fShares->fromContext(QStringLiteral("share9,%1,-1,0,0").arg(id(kLee)), kAppShareOutgoing);
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->fGroupID, group);
-    EXPECT_TRUE(share->fDestination.IsLocal()) << "what no scope can name stays here";
+    EXPECT_TRUE(share->fDestination.get().IsLocal()) << "what no scope can name stays here";
     fShares->deleteAppShare(share);
     EXPECT_TRUE(log.contains(QStringLiteral("TAppShareMgr::deleteAppShare() no scope for group %1").arg(group)));
 

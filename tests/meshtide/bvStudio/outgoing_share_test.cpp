@@ -164,7 +164,7 @@ TEST_F(OutgoingShareTest, StartingKindOneTakesTheOwnIdAndTheManagersDepth) {
     TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
     share.Start();
     EXPECT_EQ(share.fSenderFCID, kMe);
-    EXPECT_EQ(share.fColorDepth, fManager->colorDepth());
+    EXPECT_EQ(share.fColorDepth.load(), fManager->colorDepth());
     EXPECT_TRUE(share.fNewBase);
     EXPECT_TRUE(share.fSending);
     share.Stop();
@@ -294,7 +294,7 @@ TEST_F(OutgoingShareTest, GlimpseSendsOnePictureToItsRequesterThenPauses) {
     glimpse.Start();
     glimpse.onVoradavRequest(7);
     EXPECT_EQ(glimpse.state(), TAppShare::kRunning);
-    EXPECT_EQ(glimpse.fDestination.GetScopeParam(), TSessionScope::FromFCID(7).GetScopeParam());
+    EXPECT_EQ(glimpse.fDestination.get().GetScopeParam(), TSessionScope::FromFCID(7).GetScopeParam());
     QImage frame(20, 10, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::blue);
     auto one = report(glimpse, frame, QRect(0, 0, 20, 10), QRegion(0, 0, 20, 10), true);
@@ -306,21 +306,9 @@ TEST_F(OutgoingShareTest, GlimpseSendsOnePictureToItsRequesterThenPauses) {
     EXPECT_TRUE(glimpse.shareRegion(true).isEmpty());
 }
 
-TEST_F(OutgoingShareTest, Requests) {
-    TestSupport::QtMessageCapture messages;
-    TAppShare viewed(QStringLiteral("v"), kAppShareViewed, nullptr);
-    viewed.requestBaseline();
-    EXPECT_TRUE(messages.texts(QtDebugMsg).contains(QStringLiteral("Why is the sharer not set")));
-    EXPECT_TRUE(fManager->sentRequests().isEmpty());
-    viewed.fSharerID = 34;
-    viewed.requestBaseline();
-    ASSERT_EQ(fManager->sentRequests().size(), 1);
-    const TAppShareMgr::TSentRequest sent = fManager->sentRequests().at(0);
-    EXPECT_EQ(sent.msg.fId, QStringLiteral("v"));
-    EXPECT_EQ(sent.msg.fType, 3);
-    EXPECT_EQ(sent.msg.fSenderId, kMe);
-    EXPECT_EQ(sent.scope.GetScopeParam(), TSessionScope::FromFCID(34).GetScopeParam());
-
+// What a viewer's base request sends is checked by the sharing requests'
+// session cases; here the sharer's side.
+TEST_F(OutgoingShareTest, ABaseRequestMakesTheNextReportANewBase) {
     TAppShare outgoing(QStringLiteral("o"), kAppShareOutgoing, nullptr);
     outgoing.Start();
     outgoing.fNewBase = false;
@@ -343,12 +331,12 @@ TEST_F(OutgoingShareTest, GlimpseRequestsThatCannotBeServedChangeNothing) {
     TAppShare outgoing(QStringLiteral("o"), kAppShareOutgoing, nullptr);
     outgoing.onApplicationMode();
     outgoing.Start();
-    const quint32 destination = outgoing.fDestination.GetScopeParam();
+    const quint32 destination = outgoing.fDestination.get().GetScopeParam();
     TStudioMsg retarget(QStringLiteral("o"));
     retarget.fType = 4;
     retarget.fSenderId = 7;
     outgoing.handleRequestChannel(&retarget);
-    EXPECT_EQ(outgoing.fDestination.GetScopeParam(), destination);
+    EXPECT_EQ(outgoing.fDestination.get().GetScopeParam(), destination);
     EXPECT_EQ(outgoing.mode(), TAppShare::kModeApplication);
     EXPECT_EQ(outgoing.state(), TAppShare::kRunning);
 }

@@ -182,6 +182,7 @@ TEST_F(RemoteControlBetweenProcesses, TheControllersInputArrivesAndEndsWithTheGr
     const QStringList typed{"press left 100,80", "release left 100,80", "key a", "key B",
                             "release Shift"};
     EXPECT_TRUE(windowSaw(typed)) << fWindow.lines().join(" | ").toStdString();
+    fData->setClipboardSharing(true);
     tell("clipboard from the controller");
     EXPECT_TRUE(spinUntil(
         [] { return QGuiApplication::clipboard()->text() == "from the controller"; }, kWaitMs));

@@ -16,6 +16,7 @@
 #include "tests/meshtide/bvStudio/remote_control_session_fixture.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/qt_message_capture.h"
 
 namespace {
 
@@ -102,7 +103,45 @@ protected:
     std::vector<std::unique_ptr<QProcess>> fOwners;
 };
 
+// Off by default: a copied password stays here, and what the controller
+// sends is not applied, until the sharer turns clipboard sharing on; then
+// the controller's side hears of the choice.
+TEST_F(RemoteControlClipboard, TheClipboardStaysPrivateUntilTheSharerSharesIt) {
+    QSignalSpy changed(fData.get(), &D::clipboardSharingChanged);
+    EXPECT_FALSE(fData->clipboardSharing());
+    xclipSet(QStringLiteral("my password"));
+    EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
+    TestSupport::QtMessageCapture log;
+    ASSERT_TRUE(sendToLee(kAnn, textEvent(QStringLiteral("from Ann"))));
+    ASSERT_TRUE(spinUntil([&] { return !log.texts(QtDebugMsg).filter("clipboard sharing is off").isEmpty(); },
+                          20000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "my password");
+
+    fData->setClipboardSharing(true);
+    EXPECT_TRUE(fData->clipboardSharing());
+    EXPECT_EQ(changed.size(), 1);
+    ASSERT_TRUE(spinUntil(
+        [&] { return fManagers[kAnn]->GetVariable(D::kRemoteControlClipboard).GetValue() == "1"; }, 20000));
+    xclipSet(QStringLiteral("shared now"));
+    const auto received = receivedUntilMarker(kAnn);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].event.clipboardText(), "shared now");
+
+    fData->setClipboardSharing(false);
+    ASSERT_TRUE(spinUntil(
+        [&] { return fManagers[kAnn]->GetVariable(D::kRemoteControlClipboard).GetValue() == "0"; }, 20000));
+    xclipSet(QStringLiteral("private again"));
+    EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
+
+    // The share's end makes the next one private.
+    fData->setClipboardSharing(true);
+    fData->registerAsControllee(-1);
+    EXPECT_FALSE(fData->clipboardSharing());
+    EXPECT_EQ(changed.size(), 4);
+}
+
 TEST_F(RemoteControlClipboard, TextTravelsBothWaysWithoutAnEcho) {
+    fData->setClipboardSharing(true);
     const QString local = QStringLiteral("line one\nline\ttwo & <three>");
     xclipSet(local);
     auto received = receivedUntilMarker(kAnn);
@@ -124,6 +163,7 @@ TEST_F(RemoteControlClipboard, TextTravelsBothWaysWithoutAnEcho) {
 }
 
 TEST_F(RemoteControlClipboard, ImagesTravelAsTheLosslessBlock) {
+    fData->setClipboardSharing(true);
     const QImage local = picture(qRgb(200, 10, 30));
     QGuiApplication::clipboard()->setImage(local);
     auto received = receivedUntilMarker(kAnn);
@@ -139,6 +179,7 @@ TEST_F(RemoteControlClipboard, ImagesTravelAsTheLosslessBlock) {
 }
 
 TEST_F(RemoteControlClipboard, WhilePausedNothingLeavesAndReceivedChangesLand) {
+    fData->setClipboardSharing(true);
     D::pause();
     xclipSet(QStringLiteral("kept here"));
     EXPECT_TRUE(receivedUntilMarker(kAnn).empty());

@@ -29,6 +29,11 @@ protected:
         for (const QVariantList& call : spy) all << call;
         return all;
     }
+    // Ann's choice as sharer, as her coordinator publishes it.
+    void shareAnnsClipboard(const char* value) {
+        setVariable(D::kRemoteControlClipboard, QString::fromLatin1(value));
+        ASSERT_TRUE(spinUntil([&] { return fData->clipboardSharing() == (qstrcmp(value, "1") == 0); }, 20000));
+    }
     static E clipboardEvent(const QString& text) {
         E event(QStringLiteral("share1"), E::kRC_ClipboardText);
         event.setClipboardText(text);
@@ -226,8 +231,9 @@ TEST_F(RemoteControlCoordinator, ASecondClientReplacesTheFirst) {
 }
 
 TEST_F(RemoteControlCoordinator, EventsAreAcceptedOnlyFromTheOtherParty) {
-    // Lee controls Ann's share.
+    // Lee controls Ann's share, whose clipboard Ann shares.
     controlAnn();
+    shareAnnsClipboard("1");
     QClipboard* board = QGuiApplication::clipboard();
     board->setText(QStringLiteral("mine"));
     TestSupport::QtMessageCapture log;
@@ -263,8 +269,36 @@ TEST_F(RemoteControlCoordinator, EventsAreAcceptedOnlyFromTheOtherParty) {
     EXPECT_FALSE(fData->remoteMachineActive());
 }
 
+// The controller's clipboard follows the sharer's choice: nothing leaves and
+// nothing lands until Ann shares hers, and again once she stops.
+TEST_F(RemoteControlCoordinator, TheControllersClipboardFollowsTheSharersChoice) {
+    controlAnn();
+    QClipboard* board = QGuiApplication::clipboard();
+    EXPECT_FALSE(fData->clipboardSharing());
+    board->setText(QStringLiteral("controller's secret"));
+    EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
+    TestSupport::QtMessageCapture log;
+    ASSERT_TRUE(sendToLee(kAnn, clipboardEvent(QStringLiteral("from Ann"))));
+    ASSERT_TRUE(spinUntil([&] { return !log.texts(QtDebugMsg).filter("clipboard sharing is off").isEmpty(); },
+                          20000));
+    EXPECT_EQ(board->text(), "controller's secret");
+
+    shareAnnsClipboard("1");
+    board->setText(QStringLiteral("shared"));
+    auto received = receivedUntilMarker(kAnn);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].event.clipboardText(), "shared");
+    ASSERT_TRUE(sendToLee(kAnn, clipboardEvent(QStringLiteral("from Ann"))));
+    ASSERT_TRUE(spinUntil([&] { return board->text() == "from Ann"; }, 20000));
+
+    shareAnnsClipboard("0");
+    board->setText(QStringLiteral("private again"));
+    EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
+}
+
 TEST_F(RemoteControlCoordinator, ChannelEventsWhileTheMainThreadChangesRoles) {
     controlAnn();
+    shareAnnsClipboard("1");
     QClipboard* board = QGuiApplication::clipboard();
     E off(QStringLiteral("share1"), E::kRC_ControlActive);
     off.setActive(false);

@@ -87,6 +87,7 @@ TEST_F(RemoteControlWindow, TheControllersInputArrivesAndEndsWithTheGrant) {
                            "release Shift"}))
         << fWindow.lines().join(" | ").toStdString();
 
+    fData->setClipboardSharing(true);
     E clip(QStringLiteral("share1"), E::kRC_ClipboardText);
     clip.setClipboardText(QStringLiteral("from the controller"));
     send({clip});

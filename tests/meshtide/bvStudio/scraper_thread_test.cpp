@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "meshtide/bvStudio/ScreenList.h"
 #include "meshtide/bvStudio/SharingSession.h"
+#include "meshtide/bvsession/ContentItem.h"
+#include "meshtide/bvsession/ContentType.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
 #include "tests/meshtide/bvStudio/scraper_fixture.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -407,6 +411,65 @@ TEST_F(ScraperTest, ShareChangesOnTheMainThreadWhileItsReportsRun) {
         delete share;  // its frame buffer's thread runs
     }
     EXPECT_GT(reports.load(), 0);
+}
+
+// A report of a new size makes the share's registry share on the scraper
+// thread from its content item, colour depth and destination, which the
+// main thread sets meanwhile, as it opens and closes content.
+TEST_F(ScraperTest, ReportsReadTheShareAndTheContentTheMainThreadChanges) {
+    SharingSession()->Config().fSnapFrameRate = 200;  // 5 ms
+    std::atomic<int> reports{0};
+    TScraperThread::SetReportObserver([&](const TScraperReport&) { ++reports; });
+    const StopsScraperFirst stopsFirst{this};
+    TSessionGroupMgr& roster = *SharingSession()->fGroupMgr;
+    const auto open = [&roster](const QString& id) {
+        roster.HandleContentOpened(TContentItem::kContentShared, id, "item", TContentType(TContentType::kTypeSharing, "T"),
+                                   TAgendaItem(), -1, 0, 0, QString());
+    };
+    open(QStringLiteral("shared-0"));
+    TAppShare* share = regionShare("r", QRegion(0, 0, 60, 40));
+    share->fContentID = QStringLiteral("shared-0");
+    scraper().addClient(share);
+    for (int round = 1; round <= 20; ++round) {
+        setTick(10000 + 1000 * round);
+        share->setGrabRegion(QRegion(0, 0, 60 + round, 40));
+        scraper().scrapeNow(share, true);
+        const QString next = QStringLiteral("shared-%1").arg(round);
+        open(next);
+        share->fContentID = next;
+        share->fColorDepth = round % 2 ? TSessionConfig::kColorDepthFull : TSessionConfig::kColorDepth16Bit;
+        share->fDestination = TSessionScope::FromFCID(round);
+        roster.HandleContentClosed(QStringLiteral("shared-%1").arg(round - 1));
+        const int before = reports.load();
+        TestSupport::spinUntil([&] { return reports.load() > before; }, 1000);
+    }
+    scraper().removeClient(share);
+    fScraper.reset();
+    EXPECT_GT(reports.load(), 0);
+    EXPECT_FALSE(share->fRegistryShareID.isEmpty()) << "the content made registry shares";
+}
+
+// What the scraper asks of the roster, asked on another thread while the
+// main thread opens and closes content.
+TEST_F(ScraperTest, TheRosterIsAskedForContentWhileTheMainThreadChangesIt) {
+    TSessionGroupMgr& roster = *SharingSession()->fGroupMgr;
+    std::atomic<bool> done{false};
+    std::atomic<int> found{0};
+    std::thread asker([&] {
+        while (!done)
+            if (roster.GetContent(QStringLiteral("asked")).type().GetType() == TContentType::kTypeSharing) ++found;
+    });
+    for (int round = 0; round < 200; ++round) {
+        roster.HandleContentOpened(TContentItem::kContentShared, QStringLiteral("asked"), "item",
+                                   TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0, QString());
+        roster.HandleContentClosed(QStringLiteral("asked"));
+    }
+    roster.HandleContentOpened(TContentItem::kContentShared, QStringLiteral("asked"), "item",
+                               TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0, QString());
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return found.load() > 0; }, 5000));
+    done = true;
+    asker.join();
+    roster.HandleContentClosed(QStringLiteral("asked"));
 }
 
 }  // namespace

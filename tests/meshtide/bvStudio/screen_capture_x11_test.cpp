@@ -112,12 +112,7 @@ private:
 
 class X11ScreenCaptureTest : public ::testing::Test {
 protected:
-    static TestSupport::PrivateXServer::Options serverOptions() {
-        TestSupport::PrivateXServer::Options options;
-        options.noReset = true;
-        options.blackRoot = true;
-        return options;
-    }
+    static TestSupport::PrivateXServer::Options serverOptions() { return TestSupport::PrivateXServer::FlatDesktop(); }
 
     void SetUp() override {
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -187,6 +182,23 @@ TEST_F(X11ScreenCaptureTest, WindowIsCapturedPixelForPixelInBothModesAsXwdSeesIt
                     << x << "," << y;
                 ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
             }
+    }
+}
+
+// The server leaves the spare byte of its pixels as it likes; every word of a
+// capture is opaque, to the last pixel of a row of any width.
+TEST_F(X11ScreenCaptureTest, EveryCapturedWordIsOpaque) {
+    showPattern(QRect(120, 90, 300, 200));
+    TLowCapture::sCaptureMode = 102;
+    for (const QRect& area : {QRect(100, 80, 1, 1), QRect(101, 85, 3, 7), QRect(119, 89, 5, 2), QRect(100, 80, 321, 33),
+                              QRect(0, 0, 1024, 768)}) {
+        SCOPED_TRACE(area.width());
+        const QImage image = m_Capture->capture(area, false);
+        ASSERT_EQ(image.size(), area.size());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) ASSERT_EQ(row[x] >> 24, 0xFFu) << x << "," << y;
+        }
     }
 }
 

@@ -111,6 +111,36 @@ TEST_F(ShareImageDeltas, SeededRandomChangesAgreeWithABruteForceSearch) {
     }
 }
 
+TEST_F(ShareImageDeltas, WholeFrameChangesAgreeWithABruteForceSearch) {
+    std::mt19937 random(20261230);
+    const QImage before = NoiseFrame(610, 455, 3, QImage::Format_ARGB32);
+    const auto painted = [&](int rectangles) {
+        QImage after = before.copy();
+        for (int i = 0; i < rectangles; ++i) {
+            const QRect area(int(random() % 610), int(random() % 455), 1 + int(random() % 90), 1 + int(random() % 70));
+            for (int y = area.top(); y <= qMin(area.bottom(), 454); ++y)
+                for (int x = area.left(); x <= qMin(area.right(), 609); ++x) after.setPixel(x, y, random() | 0xFF000000u);
+        }
+        return after;
+    };
+    QImage inverted = before.copy();
+    inverted.invertPixels();
+    QImage corners = before.copy();
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(609, 0), QPoint(0, 454), QPoint(609, 454)})
+        corners.setPixel(corner, ~corners.pixel(corner));
+    const struct {
+        const char* name;
+        QImage after;
+    } cases[] = {{"a few rectangles", painted(3)}, {"many rectangles", painted(60)}, {"everything", inverted},
+                 {"the four corners", corners}};
+    for (const auto& c : cases)
+        for (const QSize block : {kBlock, QSize(64, 48), QSize(610, 1), QSize(1, 455)}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(block.width());
+            EXPECT_EQ(DeltasBetween(before, c.after, block), BruteForceDeltas(before, c.after, block));
+        }
+}
+
 // --- applyDiff --------------------------------------------------------------------------
 
 const QList<QRect> kDiffRects = {QRect(10, 20, 30, 15), QRect(100, 5, 12, 40)};

@@ -66,13 +66,13 @@ protected:
         ASSERT_TRUE(allConnected());
         fSharing = std::make_unique<TAppShareMgr>(nullptr);
         ASSERT_TRUE(spinUntil([&] { return fSharing->ready() > 0; }, kWaitMs));
-        fCapture = std::make_unique<VScreen>(nullptr);
+        // The manager makes the capture its scraper reads, as in the program.
+        ASSERT_NE(VScreen::fsCapture, nullptr);
         TLowCapture::sCaptureMode = 102;
     }
     void TearDown() override {
         fSharing.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fCapture.reset();
         SharedSessionTest::TearDown();
     }
 
@@ -82,7 +82,7 @@ protected:
         return harness(0).writeDescription(description(), folder);
     }
     bool leeKnows(long participant) { return !fManagers[0]->fGroupMgr->At(-1).GetUser(participant).IsEmpty(); }
-    QImage screen() { return fCapture->capture(kScreen, false); }
+    QImage screen() { return VScreen::fsCapture->capture(kScreen, false); }
     // Until the screen shows the window's background at its place.
     bool windowShownAt(const QRect& place) {
         return spinUntil([&] { return screen().pixelColor(place.bottomRight() - QPoint(2, 2)) == kBackground; },
@@ -90,7 +90,6 @@ protected:
     }
 
     std::unique_ptr<TAppShareMgr> fSharing;
-    std::unique_ptr<VScreen> fCapture;
 };
 
 TEST_F(SharedScreenTest, TheViewerSeesTheScreenItsChangesAndKeepsTheLastPicture) {
@@ -112,7 +111,7 @@ TEST_F(SharedScreenTest, TheViewerSeesTheScreenItsChangesAndKeepsTheLastPicture)
     ASSERT_TRUE(fSharing->running());
     const int opened = ann.waitForLine("opened ", 0, kWaitMs);
     ASSERT_GE(opened, 0) << qPrintable(ann.process().report());
-    EXPECT_EQ(ann.lines().at(opened), QStringLiteral("opened %1 %2").arg(share->fShareID, share->fContentID));
+    EXPECT_EQ(ann.lines().at(opened), QStringLiteral("opened %1 %2").arg(share->fShareID, share->fContentID.get()));
 
     // The first picture: the whole share, as this process sees its screen.
     const QString firstScreen = imageDigest(screen());

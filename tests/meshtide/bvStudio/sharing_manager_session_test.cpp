@@ -54,7 +54,7 @@ TEST_F(SharingManagerSession, ChannelsOpenAndADesktopShareIsSeenByThePeer) {
     const TContentItem item = opened.last().at(0).value<TContentItem>();
     EXPECT_EQ(item.type().GetType(), TContentType::kTypeSharing);
     EXPECT_EQ(item.context(), QStringLiteral("%1,%2,-1,full,1").arg(share->fShareID).arg(id(kSharer)));
-    EXPECT_EQ(item.id(), share->fContentID);
+    EXPECT_EQ(item.id(), share->fContentID.get());
     EXPECT_EQ(item.status(), TContentItem::kContentShared);
     // The sharer names its own item after its user and makes it active.
     EXPECT_TRUE(TestSupport::spinUntil(

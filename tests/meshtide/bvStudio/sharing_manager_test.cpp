@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "meshtide/bvStudio/ScreenCapture.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvStudio/capturethread.h"
 #include "meshtide/bvsession/ContentType.h"
@@ -50,6 +51,20 @@ protected:
     TSessionMgr* fSession = nullptr;
     std::unique_ptr<TAppShareMgr> fManager;
 };
+
+// The scraper skips every cycle without a capture: the manager makes one when
+// nobody has, ends it with itself, and leaves one made before it alone.
+TEST_F(SharingManager, MakesTheCaptureItsScraperReadsWhenNoneExists) {
+    ASSERT_NE(VScreen::fsCapture, nullptr);
+    EXPECT_FALSE(VScreen::fsCapture->screens().isEmpty());
+    fManager.reset();
+    EXPECT_EQ(VScreen::fsCapture, nullptr);
+    VScreen own(nullptr);
+    fManager = std::make_unique<TAppShareMgr>(nullptr);
+    EXPECT_EQ(VScreen::fsCapture, &own);
+    fManager.reset();
+    EXPECT_EQ(VScreen::fsCapture, &own);
+}
 
 TEST_F(SharingManager, FactoryAndContextAsTables) {
     // A viewed share from its context: current, set up and started for the view.
@@ -94,8 +109,8 @@ TEST_F(SharingManager, FactoryAndContextAsTables) {
         EXPECT_EQ(scraped(share), k.scraped) << k.id;
     }
     EXPECT_FALSE(scraped(viewed));
-    EXPECT_EQ(manager().find("Voradav[00000012][00000034]")->fContentID, "glimpse-item");
-    EXPECT_EQ(manager().find("k12")->fDestination.GetScopeParam(), TSessionScope::PVR.GetScopeParam());
+    EXPECT_EQ(manager().find("Voradav[00000012][00000034]")->fContentID.get(), "glimpse-item");
+    EXPECT_EQ(manager().find("k12")->fDestination.get().GetScopeParam(), TSessionScope::PVR.GetScopeParam());
     EXPECT_EQ(manager().find("k7")->fMonitor, 0);
     EXPECT_EQ(manager().fCurrentShare, manager().find("k4"));
 }

@@ -15,6 +15,7 @@
 #include "meshtide/bvStudio/ShareMsg.h"
 #include "meshtide/bvStudio/StudioMsg.h"
 #include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionVariable.h"
 #include "tests/meshtide/bvStudio/requests_received.h"
@@ -49,6 +50,17 @@ protected:
                spinUntil([&] { return marker.size() == 1; }, 20000);
     }
     QList<TStudioMsg> peerReceived(int count) { return RequestsReceived(*fPeer, count); }
+    // Ann sets a variable; once Lee has it, Lee sets one that Ann waits for:
+    // what either sent before has then arrived.
+    bool roundTripThroughLee(const QString& value) {
+        const QString name = QStringLiteral("RoundTrip");
+        const TSessionScope lees(fManagers[0], TSessionScope::kUserScopeAll, fManagers[0]->GetMe().GetGroupID());
+        const TSessionScope anns(fManagers[1], TSessionScope::kUserScopeAll, fManagers[1]->GetMe().GetGroupID());
+        return fPeer->setVariable(name, value) &&
+               spinUntil([&] { return fManagers[0]->GetVariable(name, lees).GetValue() == value; }, 20000) &&
+               fManagers[0]->SetVariable(name, value + QStringLiteral(" back"), lees, true) &&
+               spinUntil([&] { return fManagers[1]->GetVariable(name, anns).GetValue() == value + " back"; }, 20000);
+    }
     QString pending() {
         const TSessionScope group(fManagers[0], TSessionScope::kUserScopeAll, fManagers[0]->GetMe().GetGroupID());
         const TSessionVariable var = fManagers[0]->GetVariable(kPending, group);
@@ -170,6 +182,23 @@ TEST_F(SharingRequestsTest, RequestsReachTheirPeers) {
     EXPECT_TRUE(pendingBecomes("none"));
 }
 
+// A viewer asks the sharer for a new base picture; without a known sharer
+// nothing is sent.
+TEST_F(SharingRequestsTest, ABaseRequestReachesTheSharer) {
+    TestSupport::QtMessageCapture messages;
+    TAppShare viewed(QStringLiteral("v"), kAppShareViewed, nullptr);
+    viewed.requestBaseline();
+    EXPECT_TRUE(messages.texts(QtDebugMsg).contains(QStringLiteral("Why is the sharer not set")));
+    viewed.fSharerID = int(peer());
+    viewed.requestBaseline();
+    const QList<TStudioMsg> got = peerReceived(1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].fId, QStringLiteral("v"));
+    EXPECT_EQ(got[0].fType, 3);
+    EXPECT_EQ(got[0].fSenderId, own());
+    EXPECT_EQ(viewed.baselineRequests(), 2);
+}
+
 // Ids past the participant range would be sent as a group's scope
 // (0x8000000F), everyone's (0xC000000F) or, cut to 32 bits, the peer's.
 TEST_F(SharingRequestsTest, RequestsForIdsThatNameNoParticipantAreNeverSent) {
@@ -236,11 +265,15 @@ TEST_F(SharingRequestsTest, ARemoteStopIsNotSentBackToTheLocalUser) {
         QSignalSpy stopped(fShares.get(), &TAppShareMgr::sigShareUIStop);
         ASSERT_TRUE(peerSends(14));
         EXPECT_EQ(stopped.size(), 1);
-        const QList<TAppShareMgr::TSentRequest> sent = fShares->sentRequests();
+        const QList<TStudioMsg> sent = peerReceived(1);
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0].msg.fType, 14);
-        EXPECT_FALSE(sent[0].scope.IsUserInScope(own()));
-        EXPECT_TRUE(sent[0].scope.IsUserInScope(peer()));
+        EXPECT_EQ(sent[0].fType, 14);
+        // Had the stop addressed Lee too, its echo would make Lee stop and
+        // send again, before what Lee sends after Ann's variable reached it.
+        ASSERT_TRUE(roundTripThroughLee(QString::fromLatin1(c.what)));
+        EXPECT_EQ(stopped.size(), 1);
+        EXPECT_EQ(fPeer->received(TAppShareMgr::requestChannel()).size(), 1);
+        fPeer->clearReceived(TAppShareMgr::requestChannel());
         fShares->deleteAppShare(viewed);
     }
 }
@@ -348,7 +381,7 @@ TEST_F(SharingRequestsTest, GlimpsesNeedTheLocalUsersAcceptance) {
         if (glimpse) {
             EXPECT_EQ(glimpse->fType, kAppShareGlimpse);
             EXPECT_EQ(glimpse->state(), TAppShare::kRunning);
-            EXPECT_EQ(glimpse->fDestination, TSessionScope::FromFCID(peer()));
+            EXPECT_EQ(glimpse->fDestination.get(), TSessionScope::FromFCID(peer()));
         }
     }
     // A glimpse request naming the own outgoing share changes it not.
@@ -360,7 +393,7 @@ TEST_F(SharingRequestsTest, GlimpsesNeedTheLocalUsersAcceptance) {
     ASSERT_TRUE(outgoing);
     const TSessionScope destination = outgoing->fDestination;
     ASSERT_TRUE(peerSends(4, outgoing->fShareID));
-    EXPECT_EQ(outgoing->fDestination, destination);
+    EXPECT_EQ(outgoing->fDestination.get(), destination);
     EXPECT_EQ(outgoing->mode(), TAppShare::kModeDesktop);
 }
 

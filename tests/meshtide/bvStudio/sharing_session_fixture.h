@@ -33,10 +33,7 @@ protected:
 class SharedSessionOnOwnXServerTest : public SharedSessionTest {
 protected:
     static void SetUpTestSuite() {
-        TestSupport::PrivateXServer::Options options;
-        options.noReset = true;
-        options.blackRoot = true;
-        fgServer = new TestSupport::PrivateXServer(options);
+        fgServer = new TestSupport::PrivateXServer(TestSupport::PrivateXServer::FlatDesktop());
         ASSERT_TRUE(fgServer->isRunning()) << "the private Xvfb did not start";
         fgServer->useForQt();
         SharedSessionTest::SetUpTestSuite();

@@ -105,7 +105,7 @@ protected:
         SessionMgrSessionTest::SetUp();
         // An agenda section, empty, for the agenda writer.
         ASSERT_TRUE(connected(Meshtide::Test::SessionHarness::webServerOnly().append("Contents/Resources", "")));
-        ASSERT_FALSE(fManager->fContentServerURL.isEmpty());
+        ASSERT_FALSE(fManager->fContentServerURL.get().isEmpty());
     }
     void TearDown() override {
         TSystem::SetTickSource(nullptr);

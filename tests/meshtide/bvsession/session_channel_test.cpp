@@ -307,6 +307,21 @@ TEST_F(ChannelTest, ARepeatedPartCountsOnceAndAShortPartLeavesZerosInItsPlace) {
     EXPECT_EQ(fTransport->GetSplitMessageCount(), 0);
 }
 
+// Buffers are reused for later messages; one a sink still holds never is.
+TEST_F(ChannelTest, MessagesOfOneSizeInARowEachArriveWhole) {
+    open(fSink, "share", 5, 100);
+    for (int counter = 0; counter < 6; ++counter) {
+        const char fill = char('a' + counter);
+        for (quint16 index = 0; index < 2; ++index)
+            fTransport->HandleIncomingMessage(
+                channelData(TSessionMsg::kCmd_ChannelData, 5, 40, quint16(counter), index, 2, QByteArray(100, fill)));
+    }
+    ASSERT_TRUE(waitForItems(fSink, 6));
+    const auto items = fSink.items();
+    for (int counter = 0; counter < 6; ++counter)
+        EXPECT_EQ(items[counter].data, QByteArray(200, char('a' + counter))) << counter;
+}
+
 TEST_F(ChannelTest, AMessageOfTooManyPartsIsDroppedWithoutItsBuffer) {
     open(fSink, "big", 2, 65000);
     fTransport->HandleIncomingMessage(channelData(TSessionMsg::kCmd_ChannelData, 2, 40, 1, 0, 65535, "x"));

@@ -215,6 +215,9 @@ TEST_F(SessionInfoShares, GridBoundRefusesBeforeAllocating) {
         {"negative block width", {450, 300}, {-1, 16}},
         {"65,792 blocks", {4096, 4097}, {16, 16}},
         {"268 million blocks", {16384, 16384}, {1, 1}},
+        {"wider than a picture", {16385, 16}, {256, 256}},
+        {"100,000 pixels a side in 10,000 blocks", {100000, 100000}, {1000, 1000}},
+        {"empty", {0, 0}, {16, 16}},
     };
     const quint64 peakBefore = Meshtide::Test::PeakBytes();
     for (const auto& c : refused) {
@@ -230,6 +233,13 @@ TEST_F(SessionInfoShares, GridBoundRefusesBeforeAllocating) {
                                       .arg(c.block.width())
                                       .arg(c.block.height())));
     }
+    // Edges far apart, whose width overflows QRect's own.
+    EXPECT_FALSE(announce(QStringLiteral("far"), kC1, QRect(QPoint(-2000000000, 0), QPoint(2000000000, 15)),
+                          QSize(16, 16)));
+    const TSessionInfo::TSharingInfo record(kS1, kC1, QRect(0, 0, 100000, 100000), QSize(1000, 1000), QRegion(),
+                                            QRegion());
+    EXPECT_TRUE(record.composite().isNull());
+    EXPECT_EQ(record.columns(), 0);
     EXPECT_LT(Meshtide::Test::PeakBytes() - peakBefore, quint64(64) << 20);
 
     EXPECT_TRUE(announce(QStringLiteral("bound"), kC1, QRect(0, 0, 4096, 4096), QSize(16, 16)));

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include "tests/meshtide/bvsession/description_fixture.h"
+#include "tests/meshtide/bvStudio/share_image_fixture.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/logger_capture.h"
 #include "tests/support/event_loop_runner.h"
@@ -139,6 +140,24 @@ TEST_F(SessionInfoDownloads, FailuresGiveNullImagesWithTheirWarnings) {
 
     EXPECT_TRUE(model.getResource(QStringLiteral("missing")).isNull());
     EXPECT_TRUE(fLog.contains(kUnable.arg("missing", url("t=rsc&n=missing"))));
+}
+
+// A picture whose header claims a huge size is refused from its header,
+// before Qt allocates the pixels.
+TEST_F(SessionInfoDownloads, PictureAnnouncingAHugeSizeIsRefusedUnread) {
+    QFile huge(QDir(fFiles.path()).filePath("huge.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(Meshtide::Test::PngAnnouncing(60000, 60000));
+    huge.close();
+    describe();
+    TSessionInfo model;
+    const quint64 peakBefore = Meshtide::Test::PeakBytes();
+    EXPECT_TRUE(model.getResource(QStringLiteral("huge")).isNull());
+    EXPECT_LT(Meshtide::Test::PeakBytes() - peakBefore, quint64(64) << 20);
+    EXPECT_TRUE(fLog.contains(QStringLiteral("TPeerPicture::decode() picture of 60000 x 60000 pixels refused")));
+    EXPECT_TRUE(fLog.texts(QStringLiteral("SDC"))
+                    .contains(QStringLiteral("TSessionInfoUser unsupported image type image/png for user picture")));
+    EXPECT_FALSE(model.getResource(QStringLiteral("img_leader")).isNull()) << "a sound picture still loads";
 }
 
 TEST_F(SessionInfoDownloads, TimedOutDownloadNeverAnswersTheNextOne) {

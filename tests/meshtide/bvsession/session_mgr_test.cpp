@@ -372,7 +372,7 @@ TEST_F(SessionMgrDiscovery, FindsTheWebServerOverHttpAndGivesItsRouteToTheOtherS
     EXPECT_EQ(fFound, QList<bool>{true});
     EXPECT_FALSE(fManager.fUseSecure);
     EXPECT_EQ(fManager.fWebServerURL, QUrl(fServer.baseUrl()));
-    EXPECT_EQ(fManager.fContentServerURL, fManager.fWebServerURL);
+    EXPECT_EQ(fManager.fContentServerURL.get(), fManager.fWebServerURL);
     EXPECT_EQ(fManager.fRevoVarazuURL, fManager.fWebServerURL);
     EXPECT_EQ(requestsTo("/bv/bv.dll/EnumServices"), 1);
     ASSERT_FALSE(fChecks.isEmpty());
@@ -386,8 +386,8 @@ TEST_F(SessionMgrDiscovery, TheContentAndRevoVarazuServersAreProbedWhereTheDescr
     fManager.Config().fContentServer = there.arg(fServer.port());
     fManager.Config().fRevoVarazu = there.arg(fServer.port());
     EXPECT_TRUE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
-    EXPECT_EQ(fManager.fContentServerURL.port(), fServer.port());
-    EXPECT_EQ(fManager.fContentServerURL.path(), "/bv/bv.dll/EnumServices");
+    EXPECT_EQ(fManager.fContentServerURL.get().port(), fServer.port());
+    EXPECT_EQ(fManager.fContentServerURL.get().path(), "/bv/bv.dll/EnumServices");
     EXPECT_EQ(fManager.fRevoVarazuURL.path(), "/");
     // The connectivity check itself always asks for the services.
     EXPECT_TRUE(TestSupport::spinUntil([&] { return requestsTo("/bv/bv.dll/EnumServices") == 3; }));
@@ -401,7 +401,7 @@ TEST_F(SessionMgrDiscovery, TheContentAndRevoVarazuServersAreProbedWhereTheDescr
     TProxySettings::fgSkipAuto = true;
     fManager.Config().fContentServer = "127.0.0.1:1";
     EXPECT_FALSE(fManager.FindServer(nullptr, QString(), TProxySettings::kDirectConnection));
-    EXPECT_TRUE(fManager.fContentServerURL.isEmpty());
+    EXPECT_TRUE(fManager.fContentServerURL.get().isEmpty());
     EXPECT_TRUE(fManager.fRevoVarazuURL.isEmpty());
     EXPECT_EQ(fFound, (QList<bool>{true, false}));
 }
@@ -557,7 +557,7 @@ TEST_F(SessionMgrDiscovery, ASecureServerIsTriedFirstThroughTheHandlersCertifica
     for (const QString& check : fChecks) EXPECT_FALSE(check.startsWith("0 ")) << qPrintable(check);
     EXPECT_TRUE(fManager.fUseSecure);
     EXPECT_EQ(fManager.fWebServerURL, QUrl(QStringLiteral("https://127.0.0.1:%1").arg(nginx.tlsPort())));
-    EXPECT_EQ(fManager.fContentServerURL, fManager.fWebServerURL);
+    EXPECT_EQ(fManager.fContentServerURL.get(), fManager.fWebServerURL);
     // The case's CA is trusted by no one but the handler.
     EXPECT_GT(handler.certificates, 0);
     EXPECT_EQ(requestsTo("/bv/bv.dll/EnumServices"), 1);

@@ -125,6 +125,22 @@ TEST_F(Pictures, WithoutAContentServerNothingIsQueued) {
     EXPECT_EQ(downloads().size(), 1);
 }
 
+// Pictures are asked for on other threads too, while the main thread finds
+// the servers again and again.
+TEST_F(Pictures, AskedOnAnotherThreadWhileTheServersAreFound) {
+    ASSERT_TRUE(WritePng(served(1234)));
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        while (!done) cache()->At("1234");
+    });
+    const bool found = discovered() && fHarness->findServer() && fHarness->findServer();
+    done = true;
+    asker.join();
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(until([&] { return cache()->At("1234").IsValid(); }));
+    EXPECT_EQ(downloads().size(), 1);
+}
+
 TEST_F(Pictures, KeysAreFetchedOneAfterAnotherInQueueOrder) {
     for (quint64 id : {11, 12, 13}) ASSERT_TRUE(WritePng(served(id)));
     ASSERT_TRUE(discovered());

@@ -3,6 +3,7 @@
 // send URLs, retries and time-outs, polling and the leave, the bandwidth
 // meter and the net monitor; and the proxy route through tinyproxy.
 #include "meshtide/bvsession/BandwidthMeter.h"
+#include "meshtide/bvsession/SendQueues.h"
 
 #include "tests/meshtide/bvsession/transport_fixture.h"
 #include "tests/support/shared_peer.h"
@@ -295,6 +296,24 @@ TEST_F(QueuedTest, MessagesThatCannotBeSentAreRefused) {
     auto idle = makeTransport();
     EXPECT_FALSE(idle->SendSessionMsg(sized(64, 20), TSessionMsg::ePriority3));
     EXPECT_FALSE(idle->IsOutgoingDataQueued());
+}
+
+// A sender faster than the connection: the queues refuse what passes their
+// bound, with a log line, and still take the leave.
+TEST_F(QueuedTest, AFloodingSenderIsRefusedAtTheBoundButTheLeaveStillGoes) {
+    const int kMessage = TSessionMsg::kMaxLength;
+    int accepted = 0;
+    while (fTransport->SendSessionMsg(sized(64, kMessage), TSessionMsg::ePriority3)) {
+        ++accepted;
+        ASSERT_LT(accepted, 100) << "the queues never refused";
+    }
+    EXPECT_EQ(accepted, int((TSendQueues::kMaxBytes - fBase) / kMessage));
+    EXPECT_LE(fTransport->GetOutgoingDataSize(), TSendQueues::kMaxBytes);
+    EXPECT_EQ(logCount(QStringLiteral("TSessionTransport::SendSessionMsg() command 64 refused: %1 bytes wait to be sent")
+                           .arg(fTransport->GetOutgoingDataSize())),
+              1);
+    EXPECT_FALSE(fTransport->SendSessionMsg(sized(64, kMessage), TSessionMsg::ePriority7)) << "every priority";
+    EXPECT_TRUE(fTransport->SendSessionMsg(sized(TSessionMsg::kCmd_LeaveSession, 5), TSessionMsg::ePriority7));
 }
 
 // --- The bandwidth meter ----------------------------------------------------------------

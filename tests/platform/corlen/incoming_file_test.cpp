@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -162,6 +163,31 @@ TEST(IncomingFile, ItTakesItsNameOnlyWholeAndEveryOtherEndLeavesNothing) {
             EXPECT_TRUE(file.localPath().isEmpty());
         }
     }
+}
+
+// A peer that offers more than the download folder can hold: the user's
+// accept refuses it with the reason, and the folder stays as it was.
+TEST(IncomingFile, AnOfferPastTheFolderFreeSpaceIsRefusedWhenAccepted) {
+    Ovra::Test::EventsEnvironment environment;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStorageInfo storage(folder.path());
+    ASSERT_TRUE(storage.isValid());
+    SmartPtr<Ovra::Sip::Msrp::IncomingTransferPtr> transfer(new Ovra::Sip::Msrp::IncomingTransferPtr);
+    SmartPtr<Ovra::Filetransfers::DescriptorPtr> d(new Ovra::Filetransfers::DescriptorPtr);
+    d->name = Ovra::Bytes("huge.iso");
+    d->size = storage.bytesAvailable() + (qint64(1) << 30);
+    transfer->setDescriptor(d);
+    IncomingFile file(transfer, QStringLiteral("sip:mallory@example.test"), folder.path(), IncomingFile::Limits());
+    std::unique_ptr<FTAdapter> row(Corlen::Controllers::FileTransferBinding::rowFor(&file));
+    EXPECT_EQ(FTAdapter::SAskingUser, row->getState());
+
+    row->accept(QUrl());
+    EXPECT_EQ(TransferFile::Cancelled, file.state());
+    EXPECT_EQ(TransferFile::NoSpace, file.reason());
+    EXPECT_EQ(FTAdapter::SCancelled, row->getState());
+    EXPECT_TRUE(entriesOf(folder.path()).isEmpty()) << entriesOf(folder.path()).join(", ").toStdString();
+    EXPECT_TRUE(file.localPath().isEmpty());
 }
 
 }  // namespace

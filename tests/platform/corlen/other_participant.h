@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/second_participant_process.h"
-
-#include <QStringList>
 
 // Another user's client in a process of its own (the second participant
 // program), joined to the server's session with that user's login, playing

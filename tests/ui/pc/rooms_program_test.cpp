@@ -4,8 +4,14 @@
 // program shows the invitation, takes her in, keeps the room in its rooms
 // view, joins it again from the room's menu, and her room window lists
 // them both and carries their messages.
+//
+// Each case has an X server of its own: an open menu closes when its window
+// loses the keyboard, and on the suite's shared display the program of a
+// case running beside this one takes the keyboard whenever it activates a
+// window of its own.
 #include <QApplication>
 #include <QDir>
+#include <QFileOpenEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,7 +38,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/port_block.h"
-#include "tests/support/suite_display.h"
+#include "tests/support/private_x_server.h"
 #include "tests/ui/pc/support/form_fields.h"
 #include "tests/ui/pc/support/preferences_window.h"
 #include "tests/ui/pc/support/prosody_peer.h"
@@ -61,7 +67,9 @@ constexpr int kWaitMs = 20000;
 class RoomsProgramTest : public PondrelTest::StartedProgram {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        ASSERT_TRUE(m_Display.isRunning()) << "Xvfb did not start (Debian package xvfb)";
+        m_Display.useForQt();
+        qputenv("QT_QUICK_BACKEND", "software");
         ASSERT_TRUE(QDir().mkpath(m_Folder.filePath(QStringLiteral("certs"))));
         m_Certificates = std::make_unique<TestSupport::CertificateMaker>(m_Folder.filePath(QStringLiteral("certs")));
         ASSERT_TRUE(m_Certificates->makeCa(QStringLiteral("Test CA")));
@@ -260,6 +268,13 @@ protected:
         return nullptr;
     }
 
+    static TestSupport::PrivateXServer::Options displayOptions() {
+        TestSupport::PrivateXServer::Options options;
+        options.screenSize = QSize(1920, 1080);
+        return options;
+    }
+
+    TestSupport::PrivateXServer m_Display{displayOptions()};
     Interop::OwnKamailio m_Kamailio{"sip_service.cfg"};
     TestSupport::PortBlock m_Ports;
     QMap<QString, QString> m_Passwords;
@@ -327,15 +342,33 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     QQuickItem* input = findItem(window->rootObject(), "messageInput");
     ASSERT_TRUE(input);
     ASSERT_TRUE(PondrelTest::activateWindow(window));
-    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Shall we start?")));
-    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
     ASSERT_TRUE(bobsChat && bobsChat->getChatModel());
+    QStringList bobSeesTyping;
+    QObject::connect(bobsChat.data(), &Corlen::Controllers::ChatInterface::typersChanged, bobsChat.data(),
+                     [&](const QStringList& typers) { bobSeesTyping = typers; });
+    ASSERT_TRUE(PondrelTest::typeText(window, input, QStringLiteral("Shall we start?")));
+    // Bob's core hears her typing, until the message goes.
+    EXPECT_TRUE(spinUntil([&] { return bobSeesTyping == QStringList{QStringLiteral("alice@localhost")}; }, kWaitMs))
+        << bobSeesTyping.join(QStringLiteral(", ")).toStdString();
+    QTest::keyClick(static_cast<QWindow*>(window), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return bobSeesTyping.isEmpty(); }, kWaitMs));
     ASSERT_TRUE(spinUntil([&] { return bobsChat->getChatModel()->getLastMessage() == QLatin1String("Shall we start?"); },
                           kWaitMs));
+    // His typing shows in her window's typing line.
+    bobsChat->setTyping(true);
+    QQuickItem* typingLine = findItem(window->rootObject(), "typingNotification");
+    ASSERT_TRUE(typingLine);
+    EXPECT_TRUE(spinUntil([&] {
+        const QString text = typingLine->property("text").toString();
+        return text.contains(QLatin1String("bob")) && text.endsWith(QLatin1String(" is typing..."));
+    }, kWaitMs)) << typingLine->property("text").toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_typing.png")));
     // As his chat view sends it: by the slot's name.
     ASSERT_TRUE(QMetaObject::invokeMethod(bobsChat.data(), "sendMessage", Q_ARG(QString, QStringLiteral("Yes, go ahead"))));
     Corlen::Models::ChatModel* alicesMessages = session->getChatInterface()->getChatModel();
     ASSERT_TRUE(spinUntil([&] { return alicesMessages->getLastMessage() == QLatin1String("Yes, go ahead"); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return typingLine->property("text").toString().isEmpty(); }, kWaitMs));
     EXPECT_EQ(alicesMessages->getMessages().last().direction, 1);
     // Both messages are drawn, each once, with who wrote it.
     auto shown = [&](const QString& text) {
@@ -349,6 +382,31 @@ TEST_F(RoomsProgramTest, AnInvitationJoinedListsTheRoomWhoseWindowCarriesTheTalk
     EXPECT_TRUE(PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_window.png")));
+
+    // A member may not dismiss the room's owner: the room's refusal shows
+    // above the participants, and bob stays.
+    app().getSessionManager()->xmppChatController()->kickParticipant(roomJid, QStringLiteral("bob"));
+    QQuickItem* refusal = findItem(window->rootObject(), "meetMeErrorText");
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(spinUntil([&] {
+        return refusal->isVisible() && refusal->property("text").toString() == QLatin1String("Dismiss participant failed");
+    }, kWaitMs)) << refusal->property("text").toString().toStdString();
+    EXPECT_EQ(session->getParticipants()->rowCount(), 2);
+    EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/room_dismiss_refused.png")));
+
+    // Closed again, a "vorq:" link that names the room's chat (as an
+    // invitation to a room carries it) brings her back in.
+    window->close();
+    ASSERT_TRUE(spinUntil([&] { return roomWindow() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 1; }, kWaitMs));
+    const QString link = QStringLiteral("vorq:") +
+                         QString::fromLatin1(QStringLiteral("chat=\"%1\"").arg(roomJid).toLatin1().toBase64());
+    QFileOpenEvent opened{QUrl(link)};
+    QCoreApplication::sendEvent(&app(), &opened);
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(window->getSession() && window->getSession()->getChatInterface());
+    EXPECT_EQ(window->getSession()->getChatInterface()->getRoomJid(), roomJid);
+    EXPECT_TRUE(spinUntil([&] { return bobsSession->getParticipants()->rowCount() == 2; }, kWaitMs));
 }
 
 TEST_F(RoomsProgramTest, APasswordRoomAsksForItsPasswordAndOnlyItsOwnerEditsOrDeletesIt) {
@@ -455,6 +513,11 @@ TEST_F(RoomsProgramTest, AddRoomFromTheAddButtonMakesARoomTheRoomsViewLists) {
     ASSERT_TRUE(create->isEnabled());
     EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/add_room_form.png")));
     QTest::mouseClick(create, Qt::LeftButton);
+    // Its window, open since Add Room, goes by the name given.
+    QML::CommunicationsWindow* window = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        return (window = roomWindow()) != nullptr && window->title() == QLatin1String("Launch Plan (Owner)");
+    }, kWaitMs)) << (window ? window->title().toStdString() : "no window");
 
     // The new room is in the rooms view, by its name.
     QQuickItem* row = nullptr;
@@ -517,6 +580,24 @@ TEST_F(RoomsProgramTest, ChatWithTwoChosenContactsOpensAPrivateRoomBobIsInvitedT
     m_Bob->getSession()->getCommsSessionController()->createGroupChat(roomJid, Corlen::Controllers::ChatType::GroupChat);
     ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
     EXPECT_TRUE(spinUntil([&] { return PondrelTest::drawnText(window->rootObject(), QStringLiteral("bob")); }, kWaitMs));
+    // He came after her window opened: it still names him by his name.
+    Corlen::Controllers::ChatInterface* bobsChat = nullptr;
+    for (CommunicationSession* his : m_Bob->getSession()->getCommsSessionController()->commsList())
+        if (his->getChatInterface() && his->getChatInterface()->getRoomJid() == roomJid) bobsChat = his->getChatInterface();
+    ASSERT_TRUE(bobsChat);
+    bobsChat->setTyping(true);
+    const Corlen::Contacts::ContactPtr bob =
+        app().getSessionManager()->contactsManager()->getContactByJid(QStringLiteral("bob@localhost"));
+    ASSERT_TRUE(bob);
+    QQuickItem* typingLine = findItem(window->rootObject(), "typingNotification");
+    ASSERT_TRUE(typingLine);
+    EXPECT_TRUE(spinUntil([&] {
+        return typingLine->property("text").toString() == bob->getDisplayName() + QStringLiteral(" is typing...");
+    }, kWaitMs)) << typingLine->property("text").toString().toStdString();
+    // A room with neither name nor subject: its window says what it is,
+    // and that she made it.
+    EXPECT_TRUE(spinUntil([&] { return window->title() == QLatin1String("Group Communications (Owner)"); }, kWaitMs))
+        << window->title().toStdString();
     // Never among the kept rooms.
     EXPECT_EQ(app().getSessionManager()->xmppChatController()->getChatRoomsFilter()->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -104,13 +104,16 @@ TEST_F(TeamTelephonyProgramTest, TheMonitoredLineRingsBlinksAndIsPickedUp) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     QQuickItem* line = row(window);
     ASSERT_TRUE(line);
-    EXPECT_TRUE(spinUntil([&] { return rowText(line) == "bob (Available)"; }, 10000)) << rowText(line);
-    EXPECT_GE(window->width(), 250);
-    save(window, "team_telephony_available.png");
+    // Bob is not signed in yet: his line is offline, its name alone.
+    EXPECT_TRUE(spinUntil([&] { return rowText(line) == "bob"; }, 10000)) << rowText(line);
+    save(window, "team_telephony_offline.png");
 
     bob = signedInCore(kamailio, 1, ports.port(4));
     alice = signedInCore(kamailio, 0, ports.port(8));
     ASSERT_TRUE(bob && alice) << kamailio.state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return rowText(line) == "bob (Available)"; }, 10000)) << rowText(line);
+    EXPECT_GE(window->width(), 250);
+    save(window, "team_telephony_available.png");
     QPointer<CallBasePtr> call = alice->sipSession()->calls()->placeCall(QStringLiteral("bob"));
     ASSERT_TRUE(call);
     ASSERT_TRUE(spinUntil([&] { return rowText(line) == "bob (Ringing)"; }, 10000))

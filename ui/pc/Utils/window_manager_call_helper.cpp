@@ -257,6 +257,7 @@ void WindowManagerCallHelper::ringing(Corlen::MediaEngine::Call call) {
 
 void WindowManagerCallHelper::callStateChanged(CallBasePtr* call) {
     if (call && call->getCallState() == CallBasePtr::Established) m_RingbackStopAction->trigger();
+    if (call && call->getCallState() == CallBasePtr::Ended) stopVideoRequestRinger(call);
 }
 
 void WindowManagerCallHelper::onPreferencesChanged() {
@@ -275,9 +276,24 @@ void WindowManagerCallHelper::addVideoRequest(Corlen::MediaEngine::Call call) {
     if (!call || !m_Manager) return;
     if (QML::CommunicationsWindow* window = m_Manager->getCommunicationWindow(call->getCallId()))
         window->showAndActivate();
+    // The far end waits for an answer the user may not see coming: ring
+    // (the call-waiting tone, as a call runs) until the video is taken,
+    // declined or withdrawn.
+    if (call->isRingingForbidden() || m_VideoRequestRinging == call.data()) return;
+    m_VideoRequestRinging = call.data();
+    m_RingerStartAction->trigger();
+    emit playingIncomingCallAlert();
+}
+
+void WindowManagerCallHelper::stopVideoRequestRinger(CallBasePtr* call) {
+    if (!m_VideoRequestRinging || m_VideoRequestRinging != call) return;
+    m_VideoRequestRinging = nullptr;
+    m_RingerStopAction->trigger();
+    emit stoppingIncomingCallAlert();
 }
 
 void WindowManagerCallHelper::videoStateChanged(CallBasePtr* call) {
+    if (call && call->getVideoState() != CallBasePtr::UpdatingVideo) stopVideoRequestRinger(call);
     if (!call || !m_Manager || !videoComesForward(call->getVideoState())) return;
     if (QML::CommunicationsWindow* window = m_Manager->getCommunicationWindow(call->getCallId()))
         window->showAndActivate();

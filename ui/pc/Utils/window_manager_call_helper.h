@@ -111,6 +111,7 @@ protected slots:
     void incomingCall(Corlen::MediaEngine::Call call);
 
 private:
+    void stopVideoRequestRinger(Corlen::MediaEngine::CallBasePtr* call);
     void connectControllers();
     // Whether the session's window is wanted for a call of the session.
     bool windowWanted(const Corlen::Controllers::CommunicationSession* session) const;
@@ -137,6 +138,8 @@ private:
     NotificationManager* m_NotificationManager = nullptr;
     QPointer<Dialogs::MessageWindow> m_ConfirmationBox;
     QPointer<Corlen::MediaEngine::CallBasePtr> m_CallAwaitingConfirmation;
+    // The call whose far end asks to add video, rung for until answered.
+    QPointer<Corlen::MediaEngine::CallBasePtr> m_VideoRequestRinging;
     QPointer<QObject> m_MainWindow;
 };
 

@@ -10,8 +10,12 @@ namespace Audio {
 
 PipelineGraph::~PipelineGraph() {
     if (!pipeline) return;
-    gst_element_set_state(pipeline, GST_STATE_NULL);
+    halt();
     gst_object_unref(pipeline);
+}
+
+void PipelineGraph::halt() {
+    if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
 }
 
 GstElement* PipelineGraph::add(const char* factory, const char* name) {

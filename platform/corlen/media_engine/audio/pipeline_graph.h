@@ -23,6 +23,9 @@ struct PipelineGraph {
     PipelineGraph(const PipelineGraph&) = delete;
     PipelineGraph& operator=(const PipelineGraph&) = delete;
     virtual ~PipelineGraph();
+    // Stops the pipeline's threads. A graph whose callbacks reach members
+    // of its own halts in its destructor, before those members go.
+    void halt();
 
     // Made and added to the pipeline; null, with the error kept, when the
     // element is not installed.

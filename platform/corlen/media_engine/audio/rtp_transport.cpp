@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include "platform/corlen/media_engine/audio/rtp_sockets.h"
+#include "platform/corlen/media_engine/audio/source_gate.h"
 #include "platform/corlen/media_engine/audio/stream_description.h"
 
 namespace Corlen {
@@ -39,6 +40,19 @@ GstPadProbeReturn countBuffers(GstPad*, GstPadProbeInfo* info, gpointer counter)
     return GST_PAD_PROBE_OK;
 }
 
+// A source quiet this long makes room for a new one.
+constexpr qint64 kSourceQuietMs = 2000;
+
+GstPadProbeReturn gateSources(GstPad*, GstPadProbeInfo* info, gpointer gate) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+    const bool admitted = static_cast<SourceGate*>(gate)->admitPacket(
+        map.data, map.size, static_cast<qint64>(g_get_monotonic_time() / 1000));
+    gst_buffer_unmap(buffer, &map);
+    return admitted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
 bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char* toPad) {
     return gst_element_link_pads(from, fromPad, to, toPad);
 }
@@ -65,6 +79,10 @@ void countBuffersOn(GstElement* element, const char* padName, std::atomic<qint64
 
 bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets& sockets,
                       const StreamDescription& d, StreamCounters& counters, QString* error) {
+    // A peer sends from one source or two; a flood of new ones would each
+    // get session state, a jitter buffer and a branch of their own. Sources
+    // that fall silent go, so a peer that starts a new one is still heard.
+    g_object_set(rtpbin, "max-streams", guint(kMaxReceivedSources), "autoremove", TRUE, nullptr);
     GstElement* rtpOut = added(pipeline, "udpsink", error);
     GstElement* rtcpOut = added(pipeline, "udpsink", error);
     if (!rtpOut || !rtcpOut) return false;
@@ -107,6 +125,12 @@ bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets
     g_object_set(rtcpIn, "socket", sockets.rtcp(), "close-socket", FALSE, "caps", rtcpInCaps, nullptr);
     gst_caps_unref(rtpInCaps);
     gst_caps_unref(rtcpInCaps);
+    // Before the decrypter too: SRTP keeps a context per source.
+    if (GstPad* in = gst_element_get_static_pad(rtpIn, "src")) {
+        gst_pad_add_probe(in, GST_PAD_PROBE_TYPE_BUFFER, gateSources, new SourceGate(kMaxReceivedSources, kSourceQuietMs),
+                          [](gpointer gate) { delete static_cast<SourceGate*>(gate); });
+        gst_object_unref(in);
+    }
     if (d.isSecure()) {
         GstElement* decrypt = added(pipeline, "srtpdec", error);
         if (!decrypt) return false;

@@ -22,7 +22,11 @@ struct StreamCounters {
     std::atomic<bool> echoCanceller{false};
 };
 
-// Links session 0 of rtpbin to the stream's sockets: RTP and RTCP out to
+// The sources a stream takes from its peer at one time.
+constexpr unsigned kMaxReceivedSources = 8;
+
+// Links session 0 of rtpbin to the stream's sockets, taking at most
+// kMaxReceivedSources sources at a time: RTP and RTCP out to
 // the description's peer and in on our ports, through SRTP with its keys
 // when it is secure. The decrypter asks for its key as packets come, so
 // description must outlive the pipeline. False, with the reason, when an

@@ -53,6 +53,9 @@ bool linkPads(GstElement* from, const char* fromPad, GstElement* to, const char*
 // The elements a running pipeline is steered through, and what the
 // streaming threads read while it runs.
 struct StreamPipeline::Graph : PipelineGraph {
+    // Pads may still come on streaming threads until the pipeline stops.
+    ~Graph() override { halt(); }
+
     GstElement* rtpbin = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* playValve = nullptr;
@@ -124,26 +127,21 @@ bool StreamPipeline::Graph::decodeInto(GstPad* pad, const CodecEntry& codec) {
 }
 
 StreamPipeline::StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters)
-    : m_Id(id), m_Sockets(std::move(sockets)), m_Counters(std::move(counters)) {}
+    : PipelineLife("Audio", id), m_Sockets(std::move(sockets)), m_Counters(std::move(counters)) {}
 
 StreamPipeline::~StreamPipeline() { teardown(); }
 
 void StreamPipeline::start(const StreamDescription& description, std::shared_ptr<Endpoints> endpoints,
                            const PipelineOptions& options) {
-    const bool rebuild = !m_Graph || m_Description.needsNewPipeline(description);
+    const bool anew = !m_Graph || m_Description.needsNewPipeline(description);
     m_Description = description;
     m_Endpoints = std::move(endpoints);
     m_Options = options;
-    if (!rebuild) {
+    if (!anew) {
         applyFlow();
         return;
     }
-    teardown();
-    QString error;
-    if (!build(&error)) {
-        fail(error);
-        return;
-    }
+    if (!rebuild()) return;
     OVRA_INFO << "Audio stream " << m_Id << " started: " << m_Description.codec.name << "/"
               << m_Description.codec.clockRate << " to " << m_Description.remoteAddress.toString() << ":"
               << m_Description.remoteRtpPort << (m_Description.isSecure() ? " over SRTP" : "");
@@ -152,10 +150,7 @@ void StreamPipeline::start(const StreamDescription& description, std::shared_ptr
 
 void StreamPipeline::setEndpoints(std::shared_ptr<Endpoints> endpoints) {
     m_Endpoints = std::move(endpoints);
-    if (!m_Graph) return;
-    teardown();
-    QString error;
-    if (!build(&error)) fail(error);
+    if (m_Graph) rebuild();
 }
 
 void StreamPipeline::stop() {
@@ -214,18 +209,8 @@ void StreamPipeline::applyFlow() {
     g_object_set(m_Graph->mute, "mute", m_Muted, nullptr);
 }
 
-void StreamPipeline::fail(const QString& reason) {
-    OVRA_WARN << "Audio stream " << m_Id << " failed: " << reason;
-    teardown();
-    emit failed(reason);
-}
-
-void StreamPipeline::teardown() {
-    if (m_Relay) m_Relay->detach();
-    // What the old pipeline's threads queued is not for the next one.
-    ++m_Generation;
+void StreamPipeline::releaseGraph() {
     m_Graph.reset();
-    m_Relay.reset();
     m_Counters->echoCanceller = false;
 }
 
@@ -318,32 +303,25 @@ bool StreamPipeline::build(QString* error) {
     if (!linked) return refuse(g.error);
     m_Counters->echoCanceller = echo && probe;
 
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(g.pipeline));
-    m_Relay = std::make_unique<BusRelay>(
-        bus, this, [this, generation = m_Generation](GstMessage* message) -> std::function<void()> {
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-                GError* problem = nullptr;
-                gst_message_parse_error(message, &problem, nullptr);
-                const QString text = QString::fromUtf8(problem ? problem->message : "unknown error");
-                if (problem) g_error_free(problem);
-                return [this, generation, text] {
-                    if (generation == m_Generation) fail(text);
+    relayBus(g.pipeline, [this, generation = generation()](GstMessage* message) -> std::function<void()> {
+        const QString error = errorOf(message);
+        if (!error.isEmpty())
+            return [this, generation, error] {
+                if (isCurrent(generation)) fail(error);
+            };
+        const GstStructure* s = gst_message_get_structure(message);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && s && gst_structure_has_name(s, "dtmf-event")) {
+            gint number = -1;
+            gboolean start = TRUE;
+            gst_structure_get_int(s, "number", &number);
+            if (gst_structure_has_field(s, "start")) gst_structure_get_boolean(s, "start", &start);
+            if (number >= 0 && start)
+                return [this, generation, number] {
+                    if (isCurrent(generation)) emit dtmfReceived(number);
                 };
-            }
-            const GstStructure* s = gst_message_get_structure(message);
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT && s && gst_structure_has_name(s, "dtmf-event")) {
-                gint number = -1;
-                gboolean start = TRUE;
-                gst_structure_get_int(s, "number", &number);
-                if (gst_structure_has_field(s, "start")) gst_structure_get_boolean(s, "start", &start);
-                if (number >= 0 && start)
-                    return [this, generation, number] {
-                        if (generation == m_Generation) emit dtmfReceived(number);
-                    };
-            }
-            return {};
-        });
-    gst_object_unref(bus);
+        }
+        return {};
+    });
     m_Graph = std::move(graph);
     applyFlow();
     if (gst_element_set_state(m_Graph->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/corlen/media_engine/audio/pipeline_life.h"
 #include "platform/corlen/media_engine/audio/rtp_transport.h"
 #include "platform/corlen/media_engine/audio/stream_description.h"
 
@@ -17,7 +18,6 @@ namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
 
-class BusRelay;
 class Endpoints;
 class RtpSockets;
 
@@ -33,7 +33,7 @@ struct PipelineOptions {
 // source, speaker), RTCP both ways. Hold and directions close valves; a
 // new agreement of codec, address or keys builds a new pipeline on the
 // same sockets.
-class StreamPipeline : public QObject {
+class StreamPipeline : public PipelineLife {
     Q_OBJECT
 public:
     StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters);
@@ -50,27 +50,22 @@ public:
 
 signals:
     void started();
-    void failed(const QString& reason);
     void dtmfReceived(int tone);
 
 private:
     struct Graph;
 
-    bool build(QString* error);
-    void teardown();
+    bool build(QString* error) override;
+    void releaseGraph() override;
     void applyFlow();
-    void fail(const QString& reason);
     void nextTone();
 
-    const int m_Id;
     std::shared_ptr<RtpSockets> m_Sockets;
     std::shared_ptr<StreamCounters> m_Counters;
     std::shared_ptr<Endpoints> m_Endpoints;
     StreamDescription m_Description;
     PipelineOptions m_Options;
     std::unique_ptr<Graph> m_Graph;
-    std::unique_ptr<BusRelay> m_Relay;
-    quint64 m_Generation = 0;
     bool m_Held = false;
     bool m_Muted = false;
     QQueue<int> m_Tones;

@@ -154,6 +154,9 @@ GstElement* newPictureSink(SinkTarget* target) {
 // The elements a running pipeline is steered through, and what the
 // streaming threads read while it runs.
 struct VideoPipeline::Graph : Audio::PipelineGraph {
+    // Pads may still come on streaming threads until the pipeline stops.
+    ~Graph() override { halt(); }
+
     GstElement* rtpbin = nullptr;
     GstElement* sendValve = nullptr;
     GstElement* camera = nullptr;
@@ -200,27 +203,22 @@ bool VideoPipeline::Graph::decodeInto(GstPad* pad) {
 
 VideoPipeline::VideoPipeline(int id, std::shared_ptr<Audio::RtpSockets> sockets,
                              std::shared_ptr<VideoCounters> counters, FrameOutputs outputs)
-    : m_Id(id), m_Sockets(std::move(sockets)), m_Counters(std::move(counters)), m_Outputs(std::move(outputs)) {}
+    : Audio::PipelineLife("Video", id), m_Sockets(std::move(sockets)), m_Counters(std::move(counters)), m_Outputs(std::move(outputs)) {}
 
 VideoPipeline::~VideoPipeline() { teardown(); }
 
 void VideoPipeline::start(const VideoDescription& description, std::shared_ptr<CameraSource> camera,
                           const VideoLimits& limits) {
-    const bool rebuild = !m_Graph || m_Description.needsNewPipeline(description) || camera != m_Camera ||
+    const bool anew = !m_Graph || m_Description.needsNewPipeline(description) || camera != m_Camera ||
                          !(limits == m_Limits);
     m_Description = description;
     m_Camera = std::move(camera);
     m_Limits = limits;
-    if (!rebuild) {
+    if (!anew) {
         applyFlow();
         return;
     }
-    teardown();
-    QString error;
-    if (!build(&error)) {
-        fail(error);
-        return;
-    }
+    if (!rebuild()) return;
     OVRA_INFO << "Video stream " << m_Id << " started: " << m_Description.codec.name << " to "
               << m_Description.remoteAddress.toString() << ":" << m_Description.remoteRtpPort
               << (m_Description.isSecure() ? " over SRTP" : "") << (m_Graph->camera ? "" : " without a camera");
@@ -250,19 +248,7 @@ void VideoPipeline::applyFlow() {
     m_Graph->showing = m_Description.receiving && !m_Held;
 }
 
-void VideoPipeline::fail(const QString& reason) {
-    OVRA_WARN << "Video stream " << m_Id << " failed: " << reason;
-    teardown();
-    emit failed(reason);
-}
-
-void VideoPipeline::teardown() {
-    if (m_Relay) m_Relay->detach();
-    // What the old pipeline's threads queued is not for the next one.
-    ++m_Generation;
-    m_Graph.reset();
-    m_Relay.reset();
-}
+void VideoPipeline::releaseGraph() { m_Graph.reset(); }
 
 bool VideoPipeline::build(QString* error) {
     const auto refuse = [error](const QString& why) {
@@ -349,27 +335,21 @@ bool VideoPipeline::build(QString* error) {
     countKeyFrameRequestsOn(g.rtpbin, "send_rtcp_src_0", m_Counters->keyFrameRequestsSent);
     countKeyFrameRequestsOn(g.rtpbin, "recv_rtcp_sink_0", m_Counters->keyFrameRequestsReceived);
 
-    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(g.pipeline));
     GstElement* camera = g.camera;
-    m_Relay = std::make_unique<Audio::BusRelay>(
-        bus, this, [this, generation = m_Generation, camera](GstMessage* message) -> std::function<void()> {
-            if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return {};
-            GError* problem = nullptr;
-            gst_message_parse_error(message, &problem, nullptr);
-            const QString text = QString::fromUtf8(problem ? problem->message : "unknown error");
-            if (problem) g_error_free(problem);
-            // A camera that fails (busy, unplugged) leaves the call receiving.
-            const bool fromCamera = camera && GST_MESSAGE_SRC(message) &&
-                                    (GST_MESSAGE_SRC(message) == GST_OBJECT(camera) ||
-                                     gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(camera)));
-            return [this, generation, text, fromCamera] {
-                if (generation != m_Generation) return;
-                if (!fromCamera) return fail(text);
-                OVRA_WARN << "Video stream " << m_Id << " lost its camera: " << text;
-                start(m_Description, nullptr, m_Limits);
-            };
-        });
-    gst_object_unref(bus);
+    relayBus(g.pipeline, [this, generation = generation(), camera](GstMessage* message) -> std::function<void()> {
+        const QString text = errorOf(message);
+        if (text.isEmpty()) return {};
+        // A camera that fails (busy, unplugged) leaves the call receiving.
+        const bool fromCamera = camera && GST_MESSAGE_SRC(message) &&
+                                (GST_MESSAGE_SRC(message) == GST_OBJECT(camera) ||
+                                 gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(camera)));
+        return [this, generation, text, fromCamera] {
+            if (!isCurrent(generation)) return;
+            if (!fromCamera) return fail(text);
+            OVRA_WARN << "Video stream " << m_Id << " lost its camera: " << text;
+            start(m_Description, nullptr, m_Limits);
+        };
+    });
     m_Graph = std::move(graph);
     applyFlow();
     if (gst_element_set_state(m_Graph->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

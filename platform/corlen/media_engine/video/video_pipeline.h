@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/corlen/media_engine/audio/pipeline_life.h"
 #include "platform/corlen/media_engine/audio/rtp_transport.h"
 #include "platform/corlen/media_engine/video/video_description.h"
 
@@ -15,7 +16,6 @@ typedef struct _GstPad GstPad;
 namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
-class BusRelay;
 class RtpSockets;
 }  // namespace Audio
 namespace Video {
@@ -46,7 +46,7 @@ struct FrameOutputs {
 // requests where agreed. Without a camera the call goes on receiving. Hold
 // and directions close valves; a new agreement builds a new pipeline on
 // the same sockets.
-class VideoPipeline : public QObject {
+class VideoPipeline : public Audio::PipelineLife {
     Q_OBJECT
 public:
     VideoPipeline(int id, std::shared_ptr<Audio::RtpSockets> sockets, std::shared_ptr<VideoCounters> counters,
@@ -62,17 +62,14 @@ public:
 
 signals:
     void started(bool withCamera);
-    void failed(const QString& reason);
 
 private:
     struct Graph;
 
-    bool build(QString* error);
-    void teardown();
+    bool build(QString* error) override;
+    void releaseGraph() override;
     void applyFlow();
-    void fail(const QString& reason);
 
-    const int m_Id;
     std::shared_ptr<Audio::RtpSockets> m_Sockets;
     std::shared_ptr<VideoCounters> m_Counters;
     FrameOutputs m_Outputs;
@@ -80,8 +77,6 @@ private:
     VideoLimits m_Limits;
     VideoDescription m_Description;
     std::unique_ptr<Graph> m_Graph;
-    std::unique_ptr<Audio::BusRelay> m_Relay;
-    quint64 m_Generation = 0;
     bool m_Held = false;
 };
 

@@ -106,15 +106,8 @@ SipCalls::~SipCalls() {
         sip->release();
     }
     m_Calls.clear();
-    // A dialog holds itself from its set-up until its closing timer, which
-    // starts once it finished; the stack goes now, so they go too.
-    for (SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog : m_Dialogs) {
-        const bool holdsItself =
-            dialog->m_ClosingTimer.IsRunning() || dialog->m_State != Ovra::Sip::Dialogs::Finished;
-        dialog->m_ClosingTimer.Stop(true);
-        if (holdsItself) dialog->cbClosingTimer();
-    }
-    m_Dialogs.clear();
+    // The stack goes now: the dialogs waiting for their closing timer too.
+    m_Dialogs.releaseAll();
     for (const SipCall::IncomingRefer& refer : qAsConst(m_Refers)) refer->Abandon();
     m_Refers.clear();
     m_Caller = nullptr;
@@ -235,12 +228,7 @@ SipCall* SipCalls::add(bool incoming) {
 
 void SipCalls::keepDialogOf(SipCall* call) { keepDialog(call->dialog()); }
 
-void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog) {
-    if (dialog.isNull()) return;
-    for (const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& kept : qAsConst(m_Dialogs))
-        if (kept.Raw() == dialog.Raw()) return;
-    m_Dialogs.append(dialog);
-}
+void SipCalls::keepDialog(const SmartPtr<Ovra::Sip::Dialogs::SessionPtr>& dialog) { m_Dialogs.keep(dialog); }
 
 SipCall* SipCalls::activeCallBesides(const SipCall* call) const {
     for (SipCall* other : calls())

@@ -12,6 +12,7 @@
 #include "ovra/core/refcount.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
+#include "platform/corlen/sip_service/lingering_dialogs.h"
 
 namespace Ovra {
 namespace Sip {
@@ -123,7 +124,7 @@ private:
     QList<MediaEngine::Call> m_Calls;
     // The calls' dialogs, kept so that signing out ends those still
     // waiting for their closing timer.
-    QList<Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::Dialogs::SessionPtr>> m_Dialogs;
+    SipService::LingeringDialogs m_Dialogs;
     // The REFERs our calls followed, whose last NOTIFY may still be on its
     // way as the stack goes.
     QList<SipCall::IncomingRefer> m_Refers;

@@ -275,9 +275,11 @@ void SipSession::attach(SessionManagerBase& session) {
     }
     // The row first: the chat's window and toast show the offer it holds.
     if (Controllers::FtController* ft = session.getFtController()) ft->useService(m_Files);
-    if (m_Carrier && !m_MessageChats)
+    if (m_Carrier && !m_MessageChats) {
         m_MessageChats = new SipMessageChats(session, *m_Carrier, m_Account.historyFolder,
                                              m_Account.user.addressOfRecord(), this);
+        m_Carrier->startDelivering();
+    }
     if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, m_MessageChats, this);
     watchMessageWaiting();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();

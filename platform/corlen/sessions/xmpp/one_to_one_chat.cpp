@@ -59,6 +59,8 @@ void OneToOneChat::take(const ChatMessage& message) {
         peerTyping(false);
     }
     show(message);
+    // What the archive gives back was there to read before.
+    if (!message.outgoing && !message.archived) m_Model->addUnread(message.time);
 }
 
 void OneToOneChat::show(const ChatMessage& message) {

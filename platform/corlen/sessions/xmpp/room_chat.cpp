@@ -48,6 +48,8 @@ RoomChat::RoomChat(const QString& roomJid, Rooms& rooms, Utils::SharedPointer<Co
     updateTitle();
     connect(&rooms, &Rooms::messageReceived, this, &RoomChat::onMessage);
     connect(&rooms, &Rooms::occupantsChanged, this, &RoomChat::onOccupants);
+    connect(&rooms, &Rooms::typingChanged, this, &RoomChat::onTyping);
+    connect(this, &ChatInterface::isTypingChanged, this, [this] { m_Rooms.sendTyping(m_Jid, isTyping()); });
     connect(&rooms, &Rooms::subjectChanged, this, [this](const QString& jid) {
         if (jid == m_Jid) updateTitle();
     });
@@ -73,10 +75,15 @@ void RoomChat::updateTitle() {
 }
 
 void RoomChat::sendMessage(const QString& text) {
-    if (!text.trimmed().isEmpty()) m_Rooms.send(m_Jid, text);
+    if (text.trimmed().isEmpty()) return;
+    // The message itself says the typing stopped.
+    setTyping(false);
+    m_Rooms.send(m_Jid, text);
 }
 
 void RoomChat::requestRoomConfiguration() { m_Rooms.requestConfiguration(m_Jid); }
+
+void RoomChat::setRoomSubject(const QString& subject) { m_Rooms.setSubject(m_Jid, subject); }
 
 void RoomChat::close() {
     // A room never configured goes with its maker.
@@ -90,14 +97,14 @@ void RoomChat::onMessage(const QString& roomJid, const XmppService::RoomMessage&
     data.direction = message.own ? 0 : 1;
     data.timeStamp = message.stamp;
     data.text = message.text;
-    const QString real = m_Participants.contains(message.nick) && m_Participants.value(message.nick)->getContact()
-                             ? m_Participants.value(message.nick)->getContact()->getJid()
-                             : QString();
-    // A room that hides real addresses names its occupants by nickname.
-    data.sender = real.isEmpty() ? message.nick : real;
+    data.sender = senderOf(message.nick);
+    if (!message.history) setTyper(message.nick, false);
     if (m_Messages->rowCount() >= kMaxMessages) m_Messages->removeMessage(0);
     m_Messages->addMessage(data);
-    if (!message.own && !message.history) m_Messages->setLastMessageReceived(message.stamp);
+    if (!message.own && !message.history) {
+        m_Messages->setLastMessageReceived(message.stamp);
+        m_Messages->addUnread(message.stamp);
+    }
 }
 
 void RoomChat::onOccupants(const QString& roomJid) {
@@ -106,9 +113,13 @@ void RoomChat::onOccupants(const QString& roomJid) {
     QList<CommsSessionParticipant*> rows;
     QStringList addresses;
     QHash<QString, QPointer<CommsSessionParticipant>> kept;
+    QStringList arrived;
     for (const XmppService::Occupant& occupant : m_Rooms.occupants(m_Jid)) {
         CommsSessionParticipant* participant = m_Participants.take(occupant.nick);
-        if (!participant) participant = new CommsSessionParticipant(this);
+        if (!participant) {
+            participant = new CommsSessionParticipant(this);
+            arrived << occupant.nick;
+        }
         participant->setContact(contactFor(occupant.jid, occupant.nick));
         participant->setChatUserId(occupant.nick);
         participant->setChatAffiliation(affiliationOf(occupant.affiliation));
@@ -129,6 +140,13 @@ void RoomChat::onOccupants(const QString& roomJid) {
     for (const QPointer<CommsSessionParticipant>& gone : m_Participants)
         if (gone) gone->deleteLater();
     m_Participants = kept;
+    // The chat view names senders and typers by what it learnt of the
+    // participants at the start: tell it of those who came since.
+    for (const QString& nick : qAsConst(arrived))
+        if (const Contacts::IContact* contact = m_Participants.value(nick)->getContact())
+            m_Session.getParticipants()->rename(senderOf(nick), contact->getDisplayName());
+    for (const QString& typer : QStringList(m_Typers))
+        if (!kept.contains(typer)) setTyper(typer, false);
     for (auto it = m_Strangers.begin(); it != m_Strangers.end();)
         if (!kept.contains(it.key())) {
             if (it.value()) it.value()->deleteLater();
@@ -137,6 +155,29 @@ void RoomChat::onOccupants(const QString& roomJid) {
             ++it;
         }
     setParticipantAddresses(addresses);
+    // The window's title follows the own affiliation too.
+    emit m_Session.participantUpdated();
+}
+
+QString RoomChat::senderOf(const QString& nick) const {
+    const CommsSessionParticipant* participant = m_Participants.value(nick);
+    const QString real = participant && participant->getContact() ? participant->getContact()->getJid() : QString();
+    // A room that hides real addresses names its occupants by nickname.
+    return real.isEmpty() ? nick : real;
+}
+
+void RoomChat::onTyping(const QString& roomJid, const QString& nick, bool typing) {
+    if (roomJid == m_Jid) setTyper(nick, typing);
+}
+
+void RoomChat::setTyper(const QString& nick, bool typing) {
+    // Only those in the room: the list never grows past the occupants.
+    if (typing == m_Typers.contains(nick) || (typing && !m_Participants.contains(nick))) return;
+    if (typing) m_Typers << nick;
+    else m_Typers.removeAll(nick);
+    QStringList typers;
+    for (const QString& typer : qAsConst(m_Typers)) typers << senderOf(typer);
+    emit typersChanged(typers);
 }
 
 Contacts::IContact* RoomChat::contactFor(const QString& jid, const QString& nick) {

@@ -44,12 +44,19 @@ public:
 public slots:
     void sendMessage(const QString& text) override;
     void requestRoomConfiguration();
+    // Asks the room to take this subject; the title follows once it does.
+    void setRoomSubject(const QString& subject);
     // Leaves the room.
     void close();
 
 private:
     void onMessage(const QString& roomJid, const Corlen::XmppService::RoomMessage& message);
     void onOccupants(const QString& roomJid);
+    void onTyping(const QString& roomJid, const QString& nick, bool typing);
+    void setTyper(const QString& nick, bool typing);
+    // How the chat names an occupant: the real address when the room tells
+    // it, else the nickname.
+    QString senderOf(const QString& nick) const;
     Corlen::Contacts::IContact* contactFor(const QString& jid, const QString& nick);
     void updateTitle();
 
@@ -62,6 +69,8 @@ private:
     QHash<QString, QPointer<Corlen::Data::CommsSessionParticipant>> m_Participants;
     // Occupants who are not the user's contacts, by nickname; children.
     QHash<QString, QPointer<Corlen::Contacts::IContact>> m_Strangers;
+    // Occupants typing now, by nickname; only those in the room.
+    QStringList m_Typers;
 };
 
 }  // namespace Xmpp

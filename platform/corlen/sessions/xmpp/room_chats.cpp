@@ -12,6 +12,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/models/active_comms.h"
 #include "platform/corlen/models/chat_rooms_model.h"
+#include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/room_chat.h"
 #include "platform/corlen/xmpp_service/rooms.h"
@@ -253,6 +254,11 @@ void RoomChats::onRefused(const QString& roomJid, int operation) {
         break;
     case Rooms::Operation::Destroy:
         if (xmpp) emit xmpp->roomDestructionFailed(roomJid);
+        break;
+    case Rooms::Operation::Kick:
+        OVRA_WARN << "Room " << roomJid << " refused to dismiss an occupant";
+        if (RoomChat* chat = chatOf(roomJid))
+            emit chat->session().getParticipants()->errorReceived(MyRoom::MeetMeDismissFailed);
         break;
     case Rooms::Operation::Moderate:
     case Rooms::Operation::Invite:

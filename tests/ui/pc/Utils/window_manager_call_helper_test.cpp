@@ -208,6 +208,58 @@ TEST_F(CallHelperTest, AnIncomingCallsToastRingsUntilTheCallOpensOrCloses) {
     EXPECT_EQ(stopping.count(), 2);
 }
 
+// The far end of a running call asks to add video: the ringer sounds until
+// the user takes the video, declines it, or the call ends; another video
+// state change rings nothing more.
+TEST_F(CallHelperTest, AFarEndsVideoRequestRingsUntilItIsAnswered) {
+    make();
+    const std::function<void(CommunicationSession*)> answers[] = {
+        [](CommunicationSession* s) {
+            s->getCall()->setVideoState(CallBasePtr::Active);
+            emit s->videoStateChanged(s->getCall(), CallBasePtr::Active);
+        },
+        [](CommunicationSession* s) {
+            s->getCall()->setVideoState(CallBasePtr::NotInCall);
+            emit s->videoStateChanged(s->getCall(), CallBasePtr::NotInCall);
+        },
+        [](CommunicationSession* s) {
+            s->getCall()->setCallState(CallBasePtr::Ended);
+            emit s->callStateChanged(s->getCall(), CallBasePtr::Ended);
+        },
+    };
+    int index = 0;
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(index++);
+        CommunicationSession* s = session(false);
+        announce(s, false);
+        s->getCall()->setCallState(CallBasePtr::Active);
+        QSignalSpy playing(helper(), SIGNAL(playingIncomingCallAlert()));
+        QSignalSpy stopping(helper(), SIGNAL(stoppingIncomingCallAlert()));
+        s->getCall()->setVideoState(CallBasePtr::UpdatingVideo);
+        emit s->videoStateChanged(s->getCall(), CallBasePtr::UpdatingVideo);
+        emit s->addVideoRequest(callOf(s));
+        EXPECT_EQ(playing.count(), 1);
+        EXPECT_TRUE(windowOf(s)->isVisible());
+        const int starts = startsOf(kRinger).size() + startsOf(kCallWaiting).size();
+        EXPECT_GT(starts, 0);
+        EXPECT_EQ(stopping.count(), 0);
+        answer(s);
+        EXPECT_EQ(stopping.count(), 1);
+        s->getCall()->setVideoState(CallBasePtr::Calling);
+        emit s->videoStateChanged(s->getCall(), CallBasePtr::Calling);
+        EXPECT_EQ(stopping.count(), 1);
+        EXPECT_EQ(playing.count(), 1);
+    }
+
+    // A call that may not ring stays quiet.
+    CommunicationSession* silent = session(false);
+    announce(silent, false);
+    silent->getCall()->setRingingForbidden(true);
+    QSignalSpy playing(helper(), SIGNAL(playingIncomingCallAlert()));
+    emit silent->addVideoRequest(callOf(silent));
+    EXPECT_EQ(playing.count(), 0);
+}
+
 TEST_F(CallHelperTest, AnIgnoredToastOrWindowStopsTheRinger) {
     make();
     CommunicationSession* byToast = incoming();

@@ -1,7 +1,8 @@
 // One-to-one chats of the core over prosody on loopback with STARTTLS:
 // two cores (or three, with a second device of Alice's) talk both ways with
 // typing and receipts, a message waits on the server for an offline
-// contact, the history lasts over a new sign-in, a message written while
+// contact, the history (and the conversation's entry in the call and chat
+// history) lasts over a new sign-in, a message written while
 // the server is away goes out once it is back, and what a stranger or a
 // broken client sends is handled.
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/xmpp_service/chat_channel.h"
 #include "platform/corlen/xmpp_service/chat_history.h"
@@ -132,6 +134,9 @@ TEST_F(XmppChatsProsodyTest, AliceAndBobChatBothWaysWithTypingAndReceipts) {
     ASSERT_TRUE(spinUntil([&] { return shown(*bob, kAlice).size() == 1; }, kWaitMs)) << joined(shown(*bob, kAlice));
     EXPECT_EQ(shown(*bob, kAlice), QStringList{QStringLiteral("< Hello Bob, see https://example.test :)")});
     EXPECT_EQ(shown(*alice, kBob), QStringList{QStringLiteral("> Hello Bob, see https://example.test :)")});
+    // Unread on his side until a window shows it; her own is never unread.
+    EXPECT_EQ(chatOf(*bob, kAlice)->getUnreadMessageCount(), 1);
+    EXPECT_EQ(chatOf(*alice, kBob)->getUnreadMessageCount(), 0);
     // Bob's chat came in: his windows are told it is incoming, with the
     // message as the reason for the toast.
     ASSERT_EQ(bobsSessions.count(), 1);
@@ -195,6 +200,14 @@ TEST_F(XmppChatsProsodyTest, TheHistoryLastsOverANewSignIn) {
     ASSERT_TRUE(spinUntil([&] { return alice->contact(kBob) != nullptr; }, kWaitMs));
     ASSERT_NO_FATAL_FAILURE(startChat(*alice, kBob));
     EXPECT_EQ(shown(*alice, kBob), (QStringList{QStringLiteral("> First"), QStringLiteral("< Second")}));
+    // The conversation ended with the sign-out and is in her history.
+    using Record = Corlen::HistoryService::HistoryRecord;
+    const QList<Record> records = alice->client.getSession()->getCommsDb()->records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().kind, Record::Kind::Chat);
+    EXPECT_EQ(records.first().direction, Record::Direction::Outgoing);
+    EXPECT_EQ(records.first().address, kBob);
+    EXPECT_EQ(records.first().detail, QStringLiteral("Second"));
     // Bob's core kept no folder: his history lived in memory only.
     EXPECT_FALSE(QDir(m_Data.filePath(QStringLiteral("bob"))).exists());
 }
@@ -258,6 +271,8 @@ TEST_F(XmppChatsProsodyTest, AFreshMachineReadsTheRecentConversationFromTheArchi
     ASSERT_NO_FATAL_FAILURE(startChat(*laptop, kBob));
     ASSERT_TRUE(spinUntil([&] { return shown(*laptop, kBob).size() == 2; }, kWaitMs)) << joined(shown(*laptop, kBob));
     EXPECT_EQ(shown(*laptop, kBob), (QStringList{QStringLiteral("> Asked at the desk"), QStringLiteral("< Answered")}));
+    // What the archive gives back was read at the desk.
+    EXPECT_EQ(chatOf(*laptop, kBob)->getUnreadMessageCount(), 0);
 }
 
 // Someone outside the roster is shown by the address, in a chat of his own.

@@ -72,6 +72,9 @@ struct User {
                              invitations << room + QLatin1Char(' ') + from + QLatin1Char(' ') + name;
                          });
         QObject::connect(rooms.get(), &Rooms::kicked, [this](const QString& room, const QString&) { kicks << room; });
+        QObject::connect(rooms.get(), &Rooms::typingChanged, [this](const QString&, const QString& nick, bool on) {
+            typing << nick + (on ? QStringLiteral(" typing") : QStringLiteral(" stopped"));
+        });
         QObject::connect(rooms.get(), &Rooms::left, [this](const QString& room) { lefts << room; });
         QObject::connect(rooms.get(), &Rooms::destroyed, [this](const QString& room) { destroyed << room; });
         QObject::connect(rooms.get(), &Rooms::membersReceived,
@@ -130,6 +133,7 @@ struct User {
     QList<Rooms::Operation> refused;
     QStringList invitations;
     QStringList kicks;
+    QStringList typing;
     QStringList lefts;
     QStringList destroyed;
     QStringList members;
@@ -186,6 +190,7 @@ TEST_F(XmppRoomsProsodyTest, AMadeRoomIsPersistentBookmarkedAndFollowsTheUserToA
     alice->rooms->submitConfiguration(jid, renamed);
     ASSERT_TRUE(spinUntil([&] { return alice->configured > done; }, kWaitMs));
     EXPECT_TRUE(alice->hasBookmark(jid, QStringLiteral("Team Two")));
+    EXPECT_EQ(alice->rooms->name(jid), QStringLiteral("Team Two"));
     ASSERT_TRUE(alice->fetchForm(jid));
     EXPECT_EQ(valueOf(alice->form, "muc#roomconfig_roomname").toString(), QStringLiteral("Team Two"));
 
@@ -229,9 +234,15 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
     EXPECT_EQ(invited.affiliation, QXmppMucItem::MemberAffiliation);
     EXPECT_EQ(bob->occupant(jid, QStringLiteral("alice")).role, QXmppMucItem::ModeratorRole);
 
+    // Typing shows to the others, never to the typist; the message ends it.
+    alice->rooms->sendTyping(jid, true);
+    ASSERT_TRUE(spinUntil([&] { return bob->typing == QStringList{QStringLiteral("alice typing")}; }, kWaitMs))
+        << bob->typing.join(QStringLiteral(", ")).toStdString();
     alice->rooms->send(jid, QStringLiteral("Hello, Bob"));
     ASSERT_TRUE(spinUntil([&] { return bob->hasMessage(QStringLiteral("alice"), QStringLiteral("Hello, Bob"), false); },
                           kWaitMs));
+    EXPECT_EQ(bob->typing, (QStringList{QStringLiteral("alice typing"), QStringLiteral("alice stopped")}));
+    EXPECT_TRUE(alice->typing.isEmpty()) << alice->typing.join(QStringLiteral(", ")).toStdString();
     bob->rooms->send(jid, QStringLiteral("Hi"));
     ASSERT_TRUE(spinUntil([&] { return alice->hasMessage(QStringLiteral("bob"), QStringLiteral("Hi"), false); }, kWaitMs));
     EXPECT_TRUE(spinUntil([&] { return bob->messages.size() == 2 && bob->messages.last().own; }, kWaitMs));
@@ -243,7 +254,7 @@ TEST_F(XmppRoomsProsodyTest, AnInvitedMemberJoinsTalksAndIsModerated) {
 
     // A participant may not moderate; the owner may.
     bob->rooms->kick(jid, QStringLiteral("alice"));
-    ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Moderate); }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return bob->refused.contains(Rooms::Operation::Kick); }, kWaitMs));
     alice->rooms->promote(jid, QStringLiteral("bob@localhost"));
     ASSERT_TRUE(spinUntil([&] { return bob->occupant(jid, QStringLiteral("bob")).role == QXmppMucItem::ModeratorRole; },
                           kWaitMs));
@@ -448,6 +459,33 @@ TEST_F(XmppRoomsProsodyTest, TheOwnersCoreMakesARoomAndPromotesDemotesAndDismiss
     ASSERT_TRUE(spinUntil([&] { return session->getParticipants()->rowCount() == 2; }, kWaitMs));
     EXPECT_EQ(chat->getOwnAffiliation(), 6);
     EXPECT_TRUE(chat->isRoomOwner());
+
+    // Who types, by address, for the chat view's typing line; the chat
+    // view's own typing goes to the room.
+    QStringList typers;
+    QObject::connect(chat.data(), &Corlen::Controllers::ChatInterface::typersChanged, chat.data(),
+                     [&](const QStringList& now) { typers = now; });
+    bob->rooms->sendTyping(jid, true);
+    ASSERT_TRUE(spinUntil([&] { return typers == QStringList{QStringLiteral("bob@localhost")}; }, kWaitMs));
+    bob->rooms->send(jid, QStringLiteral("Done"));
+    ASSERT_TRUE(spinUntil([&] { return typers.isEmpty(); }, kWaitMs));
+    // No window saw it: it counts as unread until one does.
+    EXPECT_TRUE(spinUntil([&] { return chat->getUnreadMessageCount() == 1; }, kWaitMs));
+    EXPECT_EQ(chat->getChatModel()->getUnreadMessageCount(), 1);
+    const QDateTime seen = chat->getChatModel()->getMessages().last().timeStamp;
+    chat->getChatModel()->setMessagesRead(&seen);
+    EXPECT_EQ(chat->getUnreadMessageCount(), 0);
+    chat->setTyping(true);
+    ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice typing")); }, kWaitMs));
+    chat->setTyping(false);
+    ASSERT_TRUE(spinUntil([&] { return bob->typing.contains(QStringLiteral("alice stopped")); }, kWaitMs));
+
+    // The owner sets the subject: the room tells everyone, and her chat
+    // goes by it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(chat.data(), "setRoomSubject", Q_ARG(QString, QStringLiteral("Q3 planning"))));
+    EXPECT_TRUE(spinUntil([&] { return bob->rooms->subject(jid) == QLatin1String("Q3 planning"); }, kWaitMs));
+    EXPECT_TRUE(spinUntil([&] { return chat->getSubject() == QLatin1String("Q3 planning"); }, kWaitMs))
+        << chat->getSubject().toStdString();
 
     // The participant menu's requests, by the member's address and nickname.
     xmpp->promoteParticipant(jid, QStringLiteral("bob@localhost"));

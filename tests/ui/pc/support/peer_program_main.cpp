@@ -6,10 +6,11 @@
 // Commands: "availability NAME" (the tray's availability entry of that
 // name); "call ADDRESS" (a call to the SIP address, as a call action places
 // it); "hangup" (ends every call); "ringing" (waits until a call rings
-// here); "decline" (turns the ringing calls down); "toast TEXT" (waits for
-// a chat toast showing the text, saves xmpp_peer_USER_toast.png and clicks
-// it); "shows TEXT" (waits for a communication window showing the text and
-// saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
+// here); "decline" (turns the ringing calls down); "chat ADDRESS" (opens
+// the chat with that address, as a contact's Chat action does); "toast TEXT"
+// (waits for a chat toast showing the text, saves xmpp_peer_USER_toast.png
+// and clicks it); "shows TEXT" (waits for a communication window showing
+// the text and saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
 // message field); "send" (Return there); "link LINK" (a link the system
 // hands the program, as when the user clicks it in a mail); "room
 // NAME,NAME" (waits for a communication window listing exactly these
@@ -37,6 +38,10 @@
 
 #include "meshtide/bvsession/SessionMgr.h"
 #include "platform/corlen/client.h"
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -47,6 +52,7 @@
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
@@ -87,18 +93,7 @@ QString chooseAvailability(Application& app, const QString& name) {
     return QStringLiteral("no availability entry ") + name;
 }
 
-// The first visible top-level window of that kind that shows the text.
-template <typename Shown>
-Shown* windowShowing(const QString& text) {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        auto* found = qobject_cast<Shown*>(window);
-        if (!found || !found->isVisible() || !found->contentItem()) continue;
-        QStringList texts;
-        PondrelTest::collectShownTexts(found->contentItem(), &texts);
-        if (texts.join(QLatin1Char('\n')).contains(text)) return found;
-    }
-    return nullptr;
-}
+using PondrelTest::windowShowing;
 
 template <typename Shown>
 QString awaitShowing(const QString& text, Shown*& found) {
@@ -168,6 +163,19 @@ QString decline(Application& app) {
     if (ringing.isEmpty()) return QStringLiteral("no call rings");
     for (Corlen::Sessions::Sip::SipCall* call : ringing) call->decline();
     return QString();
+}
+
+QString openChat(Application& app, const QString& address) {
+    Corlen::Sessions::SessionManagerBase* session = app.getClient()->getSession();
+    if (!session || !session->contactsManager()) return QStringLiteral("no session");
+    Corlen::Contacts::ContactPtr contact = session->contactsManager()->getContactByAddress(address, true, 0);
+    if (!contact) return QStringLiteral("no contact for ") + address;
+    contact->setCallUri(address);
+    session->getCommsSessionController()->createChat({contact});
+    QQuickWindow* window = nullptr;
+    if (!TestSupport::spinUntil([&] { return messageInput(&window) != nullptr; }, 20000))
+        return QStringLiteral("no chat window opens");
+    return QTest::qWaitForWindowExposed(window) ? QString() : QStringLiteral("the chat window is not shown");
 }
 
 // The sorted names a visible communication window's participant rows show,
@@ -317,6 +325,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
+        {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
         {QStringLiteral("ringing"), [&](const QString&) { return waitForRinging(app); }},
         {QStringLiteral("decline"), [&](const QString&) { return decline(app); }},

@@ -21,22 +21,22 @@ namespace PondrelTest {
 // in-window menus, drop-down lists) or a widget menu.
 class ShownPopup {
 public:
-    // Waits for a shown pop-up window that is not one of `before`.
-    static QWindow* waitForNew(const QList<QWindow*>& before) {
+    // Waits for a shown pop-up window (or tool tip) that is not one of `before`.
+    static QWindow* waitForNew(const QList<QWindow*>& before, Qt::WindowType type = Qt::Popup) {
         QWindow* found = nullptr;
         TestSupport::spinUntil([&] {
             for (QWindow* window : QGuiApplication::topLevelWindows())
-                if (window->isVisible() && window->isExposed() && window->type() == Qt::Popup &&
+                if (window->isVisible() && window->isExposed() && window->type() == type &&
                     !before.contains(window))
                     found = window;
             return found != nullptr;
         });
         return found;
     }
-    static QList<QWindow*> shownPopups() {
+    static QList<QWindow*> shownPopups(Qt::WindowType type = Qt::Popup) {
         QList<QWindow*> shown;
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (window->isVisible() && window->type() == Qt::Popup) shown << window;
+            if (window->isVisible() && window->type() == type) shown << window;
         return shown;
     }
     static QMenu* menuOf(const QWindow* window) {

@@ -13,10 +13,18 @@ namespace PondrelTest {
 // the request with the last event time this process has seen; the program of
 // a case running beside this one on the suite's display may have moved the
 // focus since, so the request is stamped with the server's time now.
+//
+// A window of the program that comes forward by itself just then (a room's
+// window once joined) may take the focus after the request: the request is
+// made again until the window has it.
 inline bool activateWindow(QWindow* window) {
-    if (QX11Info::isPlatformX11()) QX11Info::setAppTime(QX11Info::getTimestamp());
-    window->requestActivate();
-    return TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; });
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (QX11Info::isPlatformX11()) QX11Info::setAppTime(QX11Info::getTimestamp());
+        window->requestActivate();
+        if (TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; }, 500))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace PondrelTest

@@ -159,6 +159,32 @@ QString linkPlaceholder(int number) {
     return random.left(29) + QStringLiteral("%1}").arg(uint(number), 8, 16, QLatin1Char('0'));
 }
 
+// Whether a link begins with a scheme and a slash ("https:/", "sip-x:/"):
+// then a tolerant parse of it is all QUrl::fromUserInput makes of it.
+bool namesItsScheme(const QString& link) {
+    const int colon = link.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon + 1 >= link.size() || link.at(colon + 1) != QLatin1Char('/')) return false;
+    for (int i = 0; i < colon; ++i) {
+        const char16_t c = link.at(i).unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!letter && (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            return false;
+    }
+    return true;
+}
+
+// The address of a link found in a message, as QUrl::fromUserInput gives
+// it; a link naming its scheme is parsed once, not three times with the
+// checks for local files and bare host names that cannot apply to it.
+QString linkAddress(const QString& link) {
+    if (namesItsScheme(link)) {
+        const QUrl url(link, QUrl::TolerantMode);
+        // FTP paths get fromUserInput's own adjustment.
+        if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("ftp")) return url.toString();
+    }
+    return QUrl::fromUserInput(link).toString();
+}
+
 // The text escaped, each mail address in it a mailto link.
 QString escapedWithAddressLinks(const QString& text, const LinkPattern& address) {
     if (!text.contains(QLatin1Char('@'))) return text.toHtmlEscaped();
@@ -397,12 +423,12 @@ QString MessageModel::processMessage(QString text) const {
 
         for (auto link = links.cbegin(); link != links.cend(); ++link) {
             // A quote would end the attribute early.
-            QString href = QUrl::fromUserInput(link.value()).toString();
+            QString href = linkAddress(link.value());
             href.replace(QLatin1Char('"'), QLatin1String("%22"));
-            text.replace(
-                link.key(),
-                QStringLiteral("<a href=\"%1\">%2</a>").arg(href, link.value().toHtmlEscaped()),
-                Qt::CaseSensitive);
+            text.replace(link.key(),
+                         QLatin1String("<a href=\"") + href + QLatin1String("\">") + link.value().toHtmlEscaped() +
+                             QLatin1String("</a>"),
+                         Qt::CaseSensitive);
         }
     }
     // Smiley pictures come before the markers' pictures.

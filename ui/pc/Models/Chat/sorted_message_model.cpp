@@ -17,9 +17,11 @@ void SortedMessageModel::sort(int column, Qt::SortOrder order) {
         const int rows = source->rowCount();
         m_SortKeys.reserve(rows);
         for (int row = 0; row < rows; ++row) m_SortKeys.append(keyOf(source->index(row, column)));
+        m_KeyedModel = source;
     }
     QSortFilterProxyModel::sort(column, order);
     m_SortKeys.clear();
+    m_KeyedModel = nullptr;
 }
 
 // Milliseconds since the epoch; a row without a time comes first.
@@ -32,7 +34,7 @@ SortedMessageModel::SortKey SortedMessageModel::keyOf(const QModelIndex& index) 
 }
 
 SortedMessageModel::SortKey SortedMessageModel::cachedKeyOf(const QModelIndex& index) const {
-    if (index.row() < m_SortKeys.size() && index.model() == sourceModel()) return m_SortKeys[index.row()];
+    if (index.model() == m_KeyedModel && index.row() < m_SortKeys.size()) return m_SortKeys[index.row()];
     return keyOf(index);
 }
 

@@ -26,8 +26,10 @@ private:
     static SortKey keyOf(const QModelIndex& index);
     SortKey cachedKeyOf(const QModelIndex& index) const;
 
-    // Each source row's key, read once while a whole sort runs.
+    // Each source row's key, read once while a whole sort runs, and the
+    // model they were read from.
     QVector<SortKey> m_SortKeys;
+    const QAbstractItemModel* m_KeyedModel = nullptr;
 };
 
 }  // namespace Chat

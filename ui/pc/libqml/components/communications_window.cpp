@@ -81,6 +81,13 @@ using Corlen::MediaEngine::CallBasePtr;
 
 namespace {
 
+// The service the chats go through: XMPP, else, on an account without it,
+// the SIP service, whose chats run over MSRP and page mode.
+const Corlen::Sessions::SubSession* chatService(const Corlen::Sessions::SessionManagerBase* manager) {
+    if (!manager) return nullptr;
+    return manager->getXmppSubSession() ? manager->getXmppSubSession() : manager->getSipSubSession();
+}
+
 constexpr char kQmlAddress[] = "qrc:/windows/CommunicationsWindow/CommunicationsWindow.qml";
 QString gQmlAddress = QString::fromLatin1(kQmlAddress);
 QString gSelectorQmlAddress = QString::fromLatin1(QML::PyraShareSelector::kQmlPath);
@@ -137,9 +144,9 @@ CommunicationsWindow::CommunicationsWindow(const Corlen::Sessions::SessionManage
         contactChanged();
     createMenus();
 
-    if (const Corlen::Sessions::SubSession* xmpp = manager ? manager->getXmppSubSession() : nullptr)
+    if (const Corlen::Sessions::SubSession* chats = chatService(manager))
         PONDREL_CONNECT_CHECK(
-            3, connect(xmpp,
+            3, connect(chats,
                        SIGNAL(stateChanged(const Corlen::Sessions::SubSession*,
                                            Corlen::Sessions::SubSession::State)),
                        this, SIGNAL(xmppConnectedChanged())));
@@ -364,8 +371,8 @@ bool CommunicationsWindow::isAudioEnabled() const {
 }
 
 bool CommunicationsWindow::isXmppConnected() const {
-    const Corlen::Sessions::SubSession* xmpp = m_Manager ? m_Manager->getXmppSubSession() : nullptr;
-    return xmpp && xmpp->getState() == Corlen::Sessions::SubSession::Connected;
+    const Corlen::Sessions::SubSession* chats = chatService(m_Manager);
+    return chats && chats->getState() == Corlen::Sessions::SubSession::Connected;
 }
 
 QString CommunicationsWindow::getOwnName() const {
@@ -655,6 +662,11 @@ void CommunicationsWindow::setParticipants(Corlen::Models::CommsSessionParticipa
                                          this, SLOT(onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType))));
         if (m_ParticipantMenuActions)
             m_ParticipantMenuActions->setMeetMeTeqaActionsHandler(participants->getMeetMeTeqaActionsHandler());
+    } else if (const Corlen::Controllers::ChatInterface* chat = m_Session->getChatInterface();
+               chat && chat->isMultiUserChat()) {
+        // A chat room's moderator hears of a dismissal the room refused.
+        PONDREL_CONNECT_CHECK(3, connect(participants, SIGNAL(errorReceived(Corlen::MyRoom::MeetMeErrorType)),
+                                         this, SLOT(onMeetMeErrorReceived(Corlen::MyRoom::MeetMeErrorType))));
     }
     if (m_ParticipantMenuActions) {
         PONDREL_CONNECT_CHECK(

@@ -210,6 +210,29 @@ TEST_F(MessageModelTest, TextConversion) {
     EXPECT_TRUE(quoted.contains(">http://x.org/a&quot;b</a>")) << quoted.toStdString();
 }
 
+// Every shape of link the model finds gets the address QUrl::fromUserInput
+// gives it.
+TEST_F(MessageModelTest, LinksGetTheAddressesFromUserInputGives) {
+    auto model = make();
+    const QString links[] = {
+        "https://ci.example.org/job/42/console?tail=1", "http://Example.COM/A%20b", "http://x.org:8080/a",
+        "ftp://x.org//etc/motd", "ftp.x.org/pub", "www.x.org/help", "www2.x.org", "x.org/a:b",
+        "www.x.org:8080/x", "sip-x:/a.b", "my_app://x/y", "svn+ssh:/x.org/r", "http://[::1]:80/a",
+        "http://user:pw@x.org/a", "https://x.org/%E4%F6?q=\u00e4", "git+ssh://x.org/r.git",
+        "file:///etc/hosts", "https://x.org/a\u00e4b"};
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        const QString html = model->processMessage("see " + link + " now");
+        const int href = html.indexOf("href=\"");
+        ASSERT_GE(href, 0) << html.toStdString();
+        const int start = href + 6;
+        const QString found = html.mid(html.indexOf('>', start) + 1, html.indexOf("</a>") - html.indexOf('>', start) - 1);
+        QString expected = QUrl::fromUserInput(found).toString();
+        expected.replace(QLatin1Char('"'), QLatin1String("%22"));
+        EXPECT_EQ(html.mid(start, html.indexOf('"', start) - start), expected);
+    }
+}
+
 TEST_F(MessageModelTest, LongRunsStayPlainText) {
     auto model = make();
     const QString longLink =

@@ -443,11 +443,15 @@ TEST_F(CommunicationsWindowParticipantsTest, ModerationErrorsAndControlsBelongTo
         bool videoRooms;
         bool owner;
         bool moderated;
+        bool chatRoom = false;  // the session's chat a multi-user room
+        bool errorShown = moderated;
     } cases[] = {
         {"own my room", true, false, false, true},
         {"owned room on the video service", false, true, true, true},
         {"joined room on the video service", false, true, false, false},
         {"owned room elsewhere", false, false, true, false},
+        // A chat room's refusals show; the conference controls stay away.
+        {"chat room", false, false, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,10 +459,11 @@ TEST_F(CommunicationsWindowParticipantsTest, ModerationErrorsAndControlsBelongTo
         m_Session->setOwnMyRoomSession(c.ownMyRoom);
         m_Session->setSessionOwner(c.owner);
         m_Config.setValue(Config::RoomsOverVideoService, c.videoRooms);
+        if (c.chatRoom) giveChat()->setMultiUserChat(true);
         CommunicationsWindow& window = make();
         window.setParticipants(&m_Participants);
         emit m_Participants.errorReceived(Corlen::MyRoom::MeetMeMuteFailed);
-        EXPECT_EQ(window.getMeetMeError().isEmpty(), !c.moderated);
+        EXPECT_EQ(window.getMeetMeError().isEmpty(), !c.errorShown);
         const int locks = m_Teqa.locks().size();
         window.getParticipantActions()->lockConferenceTriggered();
         EXPECT_EQ(m_Teqa.locks().size(), locks + (c.moderated ? 1 : 0));

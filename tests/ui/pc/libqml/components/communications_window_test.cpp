@@ -179,6 +179,26 @@ TEST_F(CommunicationsWindowTest, XmppConnectedFollowsTheSubSession) {
     EXPECT_EQ(changed.count(), 2);
 }
 
+// An account without XMPP chats through its SIP service: the window's chat
+// is open while that service is connected; with XMPP, XMPP alone decides.
+TEST_F(CommunicationsWindowTest, WithoutXmppTheSipServiceCarriesTheChats) {
+    auto* sip = new Corlen::Sessions::SubSession(QStringLiteral("sip"), m_Manager.get(),
+                                                 Corlen::Sessions::SubSession::SIP);
+    m_Manager->setSubSession(sip);
+    CommunicationsWindow& window = make();
+    QSignalSpy changed(&window, &CommunicationsWindow::xmppConnectedChanged);
+    EXPECT_FALSE(window.isXmppConnected());
+    sip->setState(Corlen::Sessions::SubSession::Connected);
+    EXPECT_TRUE(window.isXmppConnected());
+    EXPECT_EQ(changed.count(), 1);
+
+    m_Window.reset();
+    auto* xmpp = new Corlen::Sessions::SubSession(QStringLiteral("xmpp"), m_Manager.get(),
+                                                  Corlen::Sessions::SubSession::XMPP);
+    m_Manager->setSubSession(xmpp);
+    EXPECT_FALSE(make().isXmppConnected());
+}
+
 TEST_F(CommunicationsWindowTest, TheOneToOneTitleFollowsNameAndPresence) {
     const struct {
         const char* identity;

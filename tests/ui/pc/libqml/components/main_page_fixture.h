@@ -386,7 +386,7 @@ protected:
             {"proxyTimelineModel", m_TimelineProxy.get()},
             {"badgeHandler", &m_Badge},
             {"errorInfoModel", &m_Errors},
-            {"chatRoomsFilter", nullptr},
+            {"chatRoomsFilter", m_RoomsFilter},
             {"menuHandler", &m_Menus},
             {"favoriteModel", &m_Favourites},
             {"profilePictureHelper", nullptr},
@@ -461,6 +461,8 @@ protected:
     QStandardItemModel m_Errors;
     QStandardItemModel m_Favourites;
     QStandardItemModel m_Executives;
+    // The rooms view's model, when a case gives one.
+    QObject* m_RoomsFilter = nullptr;
     static constexpr int kItemTypeRole = Qt::UserRole + 10;
     static constexpr int kSubtypeRole = Qt::UserRole + 11;
     static constexpr int kUserNameRole = Qt::UserRole + 13;

@@ -4,9 +4,13 @@
 // artifacts for a look.
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStandardItem>
+#include <QStandardItemModel>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/models/active_comms.h"
 #include "tests/support/suite_display.h"
 #include "tests/ui/pc/libqml/components/main_page_fixture.h"
 
@@ -14,6 +18,7 @@ namespace {
 
 using Corlen::Configuration::Config;
 using Corlen::Models::TimelineEntry;
+using PondrelTest::findItem;
 
 class MainPageRenderTest : public PondrelTest::MainPageTest {
 protected:
@@ -40,6 +45,95 @@ protected:
         return false;
     }
 };
+
+// An error row spans the whole width, also where the left pane runs up to
+// the top: its start is drawn, not hidden under the pane.
+TEST_F(MainPageRenderTest, AnErrorRowIsDrawnWholeAboveTheLeftPane) {
+    ASSERT_TRUE(load());
+    QQuickItem* banner = item("errorBanner");
+    m_Errors.appendRow(new QStandardItem(QStringLiteral("Chat unavailable")));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return banner->height() == 20; }));
+    QQuickItem* text = items("errorText").value(0);
+    ASSERT_TRUE(text);
+    QQuickItem* pane = item("leftPane");
+    ASSERT_LT(text->mapToScene(QPointF()).x(), pane->width()) << "the row starts over the pane";
+    const QImage image = grab("main-page-error-row.png");
+    const qreal ratio = image.width() / qreal(m_Window->width());
+    const QColor paneColour = m_Program->style->property("leftBarBackground").value<QColor>();
+    const QColor bannerColour = m_Program->style->property("errorBgColor").value<QColor>();
+    int paneDots = 0;
+    int inkDots = 0;
+    for (int y = 0; y < int(20 * ratio); ++y)
+        for (int x = 0; x < int(pane->width() * ratio); ++x) {
+            const QColor dot = image.pixelColor(x, y);
+            paneDots += dot == paneColour;
+            // The text's letters: well off the banner's colour.
+            inkDots += qAbs(dot.lightness() - bannerColour.lightness()) > 60;
+        }
+    EXPECT_EQ(paneDots, 0);
+    EXPECT_GT(inkDots, 0);
+}
+
+// The rooms view: each kept room with the rooms' picture, its name over its
+// address, and the mark of the rooms the user is in, also on the chosen row.
+TEST_F(MainPageRenderTest, TheRoomsViewShowsEachRoomsPictureNameAddressAndWhetherTheUserIsIn) {
+    // Owned by the case's owner, so they outlive the page.
+    auto* kept = new QStandardItemModel(&m_Owner);
+    kept->setItemRoleNames({{Qt::DisplayRole, "display"}, {Qt::UserRole + 1, "roomJid"}, {Qt::UserRole + 2, "joined"}});
+    const struct {
+        const char* name;
+        const char* jid;
+        bool joined;
+    } rooms[] = {{"Design Review", "design@conference.example.test", true},
+                 {"Budget", "budget@conference.example.test", false}};
+    for (const auto& room : rooms) {
+        auto* row = new QStandardItem(QString::fromLatin1(room.name));
+        row->setData(QString::fromLatin1(room.jid), Qt::UserRole + 1);
+        row->setData(room.joined, Qt::UserRole + 2);
+        kept->appendRow(row);
+    }
+    auto* filter = new Corlen::Models::ChatRoomsFilter(&m_Owner);
+    filter->setSourceModel(kept);
+    m_RoomsFilter = filter;
+    ASSERT_TRUE(load());
+    setView(QStringLiteral("roomsView"));
+    const QList<QQuickItem*> rows = items("roomRow");
+    ASSERT_EQ(rows.size(), 2);
+    QList<QQuickItem*> images;
+    for (QQuickItem* row : rows) {
+        images << findItem(row, "roomPicture");
+        if (findItem(row, "roomJoined")->isVisible()) images << findItem(row, "roomJoined");
+    }
+    EXPECT_EQ(images.size(), 3);
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        for (QQuickItem* image : images)
+            if (image->property("status").toInt() != 1 /* Image.Ready */) return false;
+        return true;
+    }));
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rooms[i].name);
+        QQuickItem* row = rows.at(i);
+        EXPECT_EQ(findItem(row, "roomName")->property("text").toString(), QLatin1String(rooms[i].name));
+        QQuickItem* address = findItem(row, "roomAddress");
+        EXPECT_TRUE(address->isVisible());
+        EXPECT_EQ(address->property("text").toString(), QLatin1String(rooms[i].jid));
+        EXPECT_EQ(findItem(row, "roomJoined")->isVisible(), rooms[i].joined);
+        EXPECT_EQ(findItem(row, "roomPicture")->width(), 24);
+        EXPECT_EQ(row->width(), item("activeView")->width());
+        // The address sits below the name, both inside the row.
+        EXPECT_GT(address->mapToScene(QPointF()).y(), findItem(row, "roomName")->mapToScene(QPointF()).y());
+        EXPECT_LE(address->mapToScene(QPointF(0, address->height())).y(), row->mapToScene(QPointF(0, row->height())).y());
+    }
+    grab("main-page-rooms.png");
+    // Chosen, the joined room keeps its mark, drawn for the chosen row.
+    QQuickItem* mark = findItem(rows.at(0), "roomJoined");
+    const QString plain = mark->property("source").toString();
+    click(rows.at(0));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return mark->property("source").toString() != plain; }));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return mark->property("status").toInt() == 1; }));
+    EXPECT_TRUE(mark->isVisible());
+    grab("main-page-rooms-chosen.png");
+}
 
 TEST_F(MainPageRenderTest, TheHistoryDrawsAMissedCallInRedAndTheTabsBadges) {
     m_Config.setValue(Config::ChatEnabled, true);
@@ -110,6 +204,23 @@ TEST_F(MainPageRenderTest, ACallInProgressDrawsItsHeaderTimerAndHangUpButton) {
     EXPECT_EQ(hangUp->property("toolTipText").toString(), QStringLiteral("Hang Up"));
     const QRectF box = hangUp->mapRectToScene(QRectF(0, 0, hangUp->width(), hangUp->height()));
     EXPECT_TRUE(QRectF(0, 0, m_Window->width(), m_Window->height()).contains(box));
+    // Each of the call's buttons shown is its drawn image, no two alike.
+    QSet<QString> sources;
+    QStringList shown;
+    for (const char* name : {"hangUpButton", "muteButton", "holdButton", "transferButton", "addPeopleButton",
+                             "parkButton", "moreButton"}) {
+        QQuickItem* button = item(name);
+        ASSERT_TRUE(button) << name;
+        if (!button->isVisible()) continue;
+        shown << QLatin1String(name);
+        QQuickItem* image = findItem(button, "buttonImage");
+        ASSERT_TRUE(image) << name;
+        EXPECT_TRUE(TestSupport::spinUntil([image] { return image->property("status").toInt() == 1; }))
+            << name << " " << image->property("source").toString().toStdString();
+        sources << image->property("source").toString();
+    }
+    EXPECT_GE(shown.size(), 4) << shown.join('|').toStdString();
+    EXPECT_EQ(sources.size(), shown.size());
     grab("main-page-active.png");
 }
 

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QStandardItemModel>
 
 #include "platform/corlen/actions/provider.h"
+#include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -213,6 +215,11 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
         ++buttons;
         EXPECT_GT(button->width(), 0);
         EXPECT_LE(button->mapToScene(QPointF(0, button->height())).y(), window->height());
+        // Each view button is its drawn image.
+        QQuickItem* image = PondrelTest::findItem(button, "leftPaneButtonImage");
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(TestSupport::spinUntil([image] { return image->property("status").toInt() == 1; }))
+            << image->property("source").toString().toStdString();
     }
     EXPECT_GE(buttons, 3);
     QQuickItem* field = PondrelTest::findItem(page, "searchField");
@@ -257,6 +264,74 @@ TEST_F(MainWindowRenderTest, TheMainPageAtItsMinimumSizeShowsItsAreasAndAGroupOf
     EXPECT_FALSE(empty->isVisible());
 
     saveGrab(window, "main-page");
+}
+
+// The bottom bar: with nothing selected, only the volume (an empty selection
+// offers no action); a selected contact's chat, call and profile actions, each
+// a button with its own image and tool tip; gone again with the selection.
+TEST_F(MainWindowRenderTest, TheBottomBarShowsTheSelectionsActionsEachWithItsImage) {
+    using Corlen::Actions::Action;
+    ASSERT_NO_FATAL_FAILURE(openMainWindow());
+    QML::MainWindow* window = m_Window;
+    QQuickItem* page = window->contentItem();
+    QQuickItem* bar = PondrelTest::findItem(page, "bottomBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->height(), 35);
+    const auto shownButtons = [page] {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* button : itemsNamed(page, "communicationButton"))
+            if (button->isVisible()) shown << button;
+        return shown;
+    };
+    EXPECT_TRUE(shownButtons().isEmpty());
+    QQuickItem* volume = PondrelTest::findItem(page, "volumeSlider");
+    ASSERT_TRUE(volume);
+    EXPECT_TRUE(volume->isVisible());
+
+    const QList<int> offered{Action::Chat,      Action::Call,        Action::CallFromPhone,
+                             Action::VideoCall, Action::ViewProfile, Action::EditProfile};
+    Corlen::Actions::Source contact;
+    contact.setSourceType(Corlen::Actions::Source::ContactSource);
+    QList<Corlen::Actions::ActionData> actions;
+    for (int id : offered) actions << Corlen::Actions::ActionData(id);
+    contact.setActions(actions);
+    window->getContactSourceComposite()->addSource(&contact);
+
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shownButtons().size() == offered.size(); }))
+        << shownButtons().size();
+    QList<QQuickItem*> images;
+    for (QQuickItem* button : shownButtons()) {
+        QQuickItem* image = PondrelTest::findItem(button, "buttonImage");
+        ASSERT_TRUE(image);
+        images << image;
+    }
+    EXPECT_TRUE(TestSupport::spinUntil([&] {
+        for (QQuickItem* image : images)
+            if (image->property("status").toInt() != 1 /* Image.Ready */) return false;
+        return true;
+    }));
+    QSet<QString> sources;
+    QList<int> ids;
+    for (int i = 0; i < images.size(); ++i) {
+        QQuickItem* button = shownButtons().at(i);
+        const QObject* action = button->property("action").value<QObject*>();
+        ASSERT_TRUE(action);
+        ids << action->property("id").toInt();
+        SCOPED_TRACE(ids.last());
+        EXPECT_FALSE(button->property("tooltip").toString().isEmpty());
+        EXPECT_EQ(images.at(i)->property("status").toInt(), 1) << images.at(i)->property("source").toString().toStdString();
+        EXPECT_GT(images.at(i)->width(), 0);
+        EXPECT_LE(images.at(i)->width(), button->width());
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x(), window->width());
+        sources << images.at(i)->property("source").toString();
+    }
+    EXPECT_EQ(ids, offered);
+    // One image per action, none borrowed from another.
+    EXPECT_EQ(sources.size(), offered.size());
+    saveGrab(window, "main-bottom-bar");
+
+    window->getContactSourceComposite()->removeSource(&contact);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return shownButtons().isEmpty(); }));
 }
 
 // The dial pad's Call asks for a call to the typed number and empties the

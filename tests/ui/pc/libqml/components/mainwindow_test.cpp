@@ -82,10 +82,10 @@ const QStringList kContextProperties{
     "focusHelper",       "menuBarHandler",
 };
 
-// Widths of the program's own active-communication button images.
-constexpr int kTransferWidth = 30;
-constexpr int kConferenceWidth = 34;
-constexpr int kParkWidth = 38;
+// Widths of the program's own active-communication button images (drawn 16 px).
+constexpr int kTransferWidth = 16;
+constexpr int kConferenceWidth = 16;
+constexpr int kParkWidth = 16;
 
 QStringList titles(const Utils::Menu::MenuModel* model) {
     QStringList result;

@@ -2,6 +2,7 @@
 // the suite's Xvfb (no window manager): each stays open, holds its entries,
 // and the screen shows its drawing of them, not a black or empty box.
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -57,21 +58,22 @@ protected:
         });
         return found;
     }
-    static void click(QQuickWindow* window, QQuickItem* item) {
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+    static void click(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(window, button, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
     // Opens a pop-up by clicking the item and checks what it shows; its
     // entries, for the case to check further. The pop-up is closed again.
     // Another case's window on the shared display may take the focus, and
     // with it the pop-up, in the middle: it is opened again then.
-    QStringList checkPopupOf(QQuickWindow* window, QQuickItem* opener, const QString& name) {
+    QStringList checkPopupOf(QQuickWindow* window, QQuickItem* opener, const QString& name,
+                             Qt::MouseButton button = Qt::LeftButton) {
         SCOPED_TRACE(name.toStdString());
         QStringList entries;
         QString fault;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const QList<QWindow*> before = ShownPopup::shownPopups();
-            click(window, opener);
+            click(window, opener, button);
             QPointer<QWindow> popup = ShownPopup::waitForNew(before);
             if (!popup) {
                 fault = QStringLiteral("no pop-up opened");
@@ -157,6 +159,32 @@ TEST_F(SignedInWindowsRenderTest, ACallWindowsMenusAndItsOptionsMenu) {
     QQuickItem* options = PondrelTest::findItem(window->contentItem(), "optionsButton");
     ASSERT_TRUE(options);
     checkPopupOf(window, options, QStringLiteral("call-options"));
+}
+
+// The contact card's pop-up, its footer buttons' tool tip: pointed at in a
+// new contact's card, Cancel's shows its text, drawn on the screen.
+TEST_F(SignedInWindowsRenderTest, TheContactCardsToolTipShowsItsText) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    app().getMenuActionProvider()->getAction(Providers::MenuAddContact)->trigger();
+    QML::ContactCard* card = shownWindow<QML::ContactCard>();
+    ASSERT_TRUE(card);
+    QQuickItem* button = PondrelTest::findItem(card->contentItem(), "cancelButton");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisible());
+    const QList<QWindow*> before = ShownPopup::shownPopups(Qt::ToolTip);
+    // The X server's own pointer, as the user moves it.
+    QCursor::setPos(card->mapToGlobal(
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint()));
+    EXPECT_TRUE(TestSupport::spinUntil([button] { return button->property("hovered").toBool(); }));
+    QPointer<QWindow> tip = ShownPopup::waitForNew(before, Qt::ToolTip);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(ShownPopup::entries(tip), QStringList{button->property("tip").toString()});
+    EXPECT_FALSE(PondrelTest::isOneColour(ShownPopup::ownDrawing(tip)));
+    EXPECT_TRUE(ShownPopup::showsItsDrawing(tip)) << ShownPopup::shownShare(tip);
+    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+    ShownPopup::onScreen(tip).save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/tooltip-card-cancel.png"));
+    QCursor::setPos(card->mapToGlobal(QPoint(2, 2)));
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !tip || !tip->isVisible(); }));
 }
 
 // The call's controls in its window's footer: each an image with its tool

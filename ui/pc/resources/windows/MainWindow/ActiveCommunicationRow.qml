@@ -175,7 +175,7 @@ FocusScope {
             spacing: 3
             ActiveCallButton {
                 objectName: "answerButton"
-                label: "\u260E"
+                imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_answer"
                 toolTipText: qsTr("Answer") + languageChangeProperty
                 onClicked: {
                     var provider = row.session.actionsProvider
@@ -185,7 +185,7 @@ FocusScope {
             }
             ActiveCallButton {
                 objectName: "declineButton"
-                label: "\u2715"
+                imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_decline"
                 toolTipText: qsTr("Decline") + languageChangeProperty
                 onClicked: row.call.close()
             }
@@ -198,7 +198,7 @@ FocusScope {
             spacing: 3
             ActiveCallButton {
                 objectName: "hangUpButton"
-                label: row.isTeqa ? "\u260F" : "\u2715"
+                imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_hangup"
                 toolTipText: qsTr("Hang Up") + languageChangeProperty
                 enabled: row.sessionActionRunnable(Action.Call) || row.sessionActionRunnable(Action.CallFromPhone)
                 onClicked: row.call.close()
@@ -206,7 +206,7 @@ FocusScope {
             ActiveCallButton {
                 objectName: "muteButton"
                 readonly property QtObject action: row.windowAction(CommunicationsWindowMenuActions.ActionMuteMic)
-                label: "M"
+                imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_mute"
                 pressed: row.call !== null && row.call.microphoneMuted
                 toolTipText: (pressed ? qsTr("Unmute Microphone") : qsTr("Mute Microphone")) + languageChangeProperty
                 enabled: action !== null && action.enabled
@@ -215,7 +215,7 @@ FocusScope {
             ActiveCallButton {
                 objectName: "holdButton"
                 readonly property QtObject action: row.windowAction(CommunicationsWindowMenuActions.ActionHoldCall)
-                label: "||"
+                imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_hold"
                 pressed: row.callState === Call.HeldLocal || row.callState === Call.HeldBoth
                 toolTipText: (pressed ? qsTr("Unhold") : qsTr("Hold")) + languageChangeProperty
                 enabled: action !== null && action.enabled
@@ -223,7 +223,6 @@ FocusScope {
             }
             ActiveCallButton {
                 objectName: "transferButton"
-                label: "\u21C4"
                 visible: menuHandler.getButtonEnabled(CommunicationsWindowMenuActions.ActionTransferCallNew)
                 imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_transfer"
                 toolTipText: qsTr("Click to Transfer Call") + languageChangeProperty
@@ -234,7 +233,6 @@ FocusScope {
             }
             ActiveCallButton {
                 objectName: "addPeopleButton"
-                label: "+"
                 visible: menuHandler.getButtonEnabled(CommunicationsWindowMenuActions.ActionAddParticipantsNew)
                 imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_conference"
                 toolTipText: qsTr("Add People") + languageChangeProperty
@@ -242,7 +240,6 @@ FocusScope {
             }
             ActiveCallButton {
                 objectName: "parkButton"
-                label: "P"
                 visible: menuHandler.getButtonEnabled(CommunicationsWindowMenuActions.ActionCallPark)
                 imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_park"
                 toolTipText: qsTr("Click to Park Call") + languageChangeProperty
@@ -252,7 +249,7 @@ FocusScope {
         ActiveCallButton {
             objectName: "moreButton"
             visible: !row.isWaiting
-            label: "\u2026"
+            imageBase: "qrc:/windows/MainWindow/ActiveCommunications/activecommunication_more"
             toolTipText: qsTr("More") + languageChangeProperty
             onClicked: {
                 if (!row.selected) activeSelectionHandler.select(row.rowIndex, 0)

@@ -34,18 +34,6 @@ Rectangle {
         }
         return ""
     }
-    function letterOf(type) {
-        switch (type) {
-        case LeftPaneButtonsModel.ContactsButton: return "C"
-        case LeftPaneButtonsModel.RoomsButton: return "R"
-        case LeftPaneButtonsModel.HistoryButton: return "H"
-        case LeftPaneButtonsModel.DialpadButton: return "#"
-        case LeftPaneButtonsModel.DirectoryButton: return "D"
-        case LeftPaneButtonsModel.WebButton: return "W"
-        case LeftPaneButtonsModel.SettingsButton: return "S"
-        }
-        return ""
-    }
     function choose(type) {
         var name = viewOf(type)
         if (name === "") return
@@ -103,7 +91,6 @@ Rectangle {
                 property int buttonType: model.buttonType
                 readonly property bool isRooms: buttonType === LeftPaneButtonsModel.RoomsButton
                 imageBase: model.display
-                letter: pane.letterOf(buttonType)
                 active: pane.view === pane.viewOf(buttonType)
                 toolTipText: pane.toolTipOf(buttonType)
                 enabled: !isRooms || myRoomEnabler.enabled || (xmppConnected && pane.projectRooms)

@@ -2,12 +2,11 @@ import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
 
-// One view button of the left pane: its image (or a letter while the image
-// is missing), a badge, the tool tip, and left and right clicks.
+// One view button of the left pane: its image, a badge, the tool tip, and
+// left and right clicks.
 Item {
     id: button
     property string imageBase
-    property string letter
     property bool active: false
     property string toolTipText
     property int badgeCount: 0
@@ -32,18 +31,9 @@ Item {
                              : mouse.containsMouse ? vorqStyle.leftBarHoverButtonBackground : "transparent"
     }
     Image {
+        objectName: "leftPaneButtonImage"
         anchors.centerIn: parent
         source: button.imageSource
-        visible: source !== ""
-    }
-    Text {
-        anchors.centerIn: parent
-        visible: button.imageSource === ""
-        text: button.letter
-        color: button.active ? vorqStyle.activeIndicator : vorqStyle.mediumText
-        font.family: vorqStyle.fontFamily
-        font.pixelSize: 15
-        font.bold: button.active
     }
     K.Badge {
         id: badge

@@ -51,6 +51,8 @@ K.Window {
         anchors.right: parent.right
         anchors.top: parent.top
         height: errorRows.count * 20
+        // Over the left pane, which runs up to the top beneath it.
+        z: 1
         Behavior on height { NumberAnimation { duration: 300 } }
     }
 

@@ -45,6 +45,7 @@ Item {
     }
     Image {
         id: image
+        objectName: "buttonImage"
         anchors.centerIn: parent
         source: button.imageSource
     }

@@ -14,7 +14,7 @@ Row {
     // The program's own image of a core action, for rows that name none.
     function imageBaseOf(action) {
         var names = {3: "chat", 4: "call", 5: "callfromphone", 6: "videocall", 7: "share", 8: "joinroom",
-                     9: "joinroom", 11: "email", 15: "profile"}
+                     9: "joinroom", 11: "email", 15: "profile", 16: "editprofile", 17: "addcontact"}
         var name = action ? names[action.id] : undefined
         return name ? "qrc:/windows/Communication/comm_" + name : ""
     }

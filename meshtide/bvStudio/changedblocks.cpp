@@ -1,0 +1,96 @@
+#include "meshtide/bvStudio/changedblocks.h"
+
+#include <QImage>
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace {
+
+struct TBlockEdges {
+    int top = -1;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    // Both edges at the block's sides: only the bottom can still move.
+    bool full = false;
+};
+
+bool comparable(const QImage& a, const QImage& b, QSize block) {
+    return !a.isNull() && a.depth() == 32 && a.format() == b.format() && a.size() == b.size() &&
+           a.bytesPerLine() == b.bytesPerLine() && block.width() > 0 && block.height() > 0;
+}
+
+}  // namespace
+
+QList<QRect> ChangedBlocks32(const QImage& a, const QImage& b, QSize block) {
+    QList<QRect> result;
+    if (!comparable(a, b, block)) return result;
+    const int width = a.width();
+    const int height = a.height();
+    const qsizetype stride = a.bytesPerLine();
+    const size_t rowBytes = size_t(width) * sizeof(quint32);
+    const uchar* bitsA = a.constBits();
+    const uchar* bitsB = b.constBits();
+    const int blocks = (width + block.width() - 1) / block.width();
+    QVarLengthArray<TBlockEdges, 64> edges(blocks);
+    for (int y = 0; y < height; y += block.height()) {
+        const int end = qMin(y + block.height(), height);
+        const uchar* bandA = bitsA + y * stride;
+        const uchar* bandB = bitsB + y * stride;
+        // Rows lie back to back unless padded; then the band is one range.
+        if (size_t(stride) == rowBytes && std::memcmp(bandA, bandB, rowBytes * size_t(end - y)) == 0) continue;
+        std::fill(edges.begin(), edges.end(), TBlockEdges());
+        const auto firstOf = [&](int k) { return k * block.width(); };
+        const auto lastOf = [&](int k) { return qMin(firstOf(k) + block.width(), width) - 1; };
+        const auto segmentDiffers = [&](int row, int k) {
+            const size_t offset = size_t(row) * size_t(stride) + size_t(firstOf(k)) * sizeof(quint32);
+            return std::memcmp(bitsA + offset, bitsB + offset, size_t(lastOf(k) - firstOf(k) + 1) * sizeof(quint32)) != 0;
+        };
+        int full = 0;
+        for (int row = y; row < end && full < blocks; ++row) {
+            const auto* rowA = reinterpret_cast<const quint32*>(bitsA + row * stride);
+            const auto* rowB = reinterpret_cast<const quint32*>(bitsB + row * stride);
+            if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
+            for (int k = 0; k < blocks; ++k) {
+                TBlockEdges& edge = edges[k];
+                if (edge.full || !segmentDiffers(row, k)) continue;
+                const int first = firstOf(k);
+                const int last = lastOf(k);
+                if (edge.top < 0) {
+                    edge.top = row;
+                    edge.left = last;
+                    edge.right = first;
+                }
+                edge.bottom = row;
+                for (int x = first; x < edge.left; ++x)
+                    if (rowA[x] != rowB[x]) {
+                        edge.left = x;
+                        break;
+                    }
+                for (int x = last; x > edge.right; --x)
+                    if (rowA[x] != rowB[x]) {
+                        edge.right = x;
+                        break;
+                    }
+                if (edge.left == first && edge.right == last) {
+                    edge.full = true;
+                    ++full;
+                }
+            }
+        }
+        // A full block's bottom is its last differing row, found from below.
+        for (int k = 0; k < blocks; ++k) {
+            TBlockEdges& edge = edges[k];
+            if (!edge.full) continue;
+            for (int row = end - 1; row > edge.bottom; --row)
+                if (segmentDiffers(row, k)) {
+                    edge.bottom = row;
+                    break;
+                }
+        }
+        for (const TBlockEdges& edge : edges)
+            if (edge.top >= 0) result.append(QRect(QPoint(edge.left, edge.top), QPoint(edge.right, edge.bottom)));
+    }
+    return result;
+}

@@ -1,0 +1,103 @@
+#include "platform/corlen/meshtide_service/room_share.h"
+
+#include "meshtide/bvStudio/RemoteControlClient.h"
+#include "meshtide/bvStudio/RemoteControlData.h"
+#include "meshtide/bvStudio/appsharemgr.h"
+#include "meshtide/bvStudio/bvappshare.h"
+#include "meshtide/bvsession/SessionGroup.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
+#include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/SessionUser.h"
+
+namespace MeshtideService {
+
+RoomShare::RoomShare(QObject* parent) : QObject(parent) {}
+
+RoomShare::~RoomShare() {
+    if (m_Control) m_Control->destroyClient();
+}
+
+bool RoomShare::ready() {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session || session->GetMe().GetFCID() <= 0) return false;
+    if (!m_Shares) {
+        // The room's sharing manager when the room made one, else an own.
+        m_Shares = TAppShareMgr::fgAppShare;
+        if (!m_Shares) {
+            m_OwnShares = std::make_unique<TAppShareMgr>(nullptr);
+            m_Shares = m_OwnShares.get();
+        }
+        m_Control = std::make_unique<TRemoteControlData>(nullptr);
+        connect(m_Control.get(), &TRemoteControlData::controllee, this, &RoomShare::onControllee);
+        connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
+    }
+    return m_Shares && m_Shares->ready() == 1 && m_Control->ready() == 1;
+}
+
+void RoomShare::onControllee(bool isMe, bool registered) {
+    // The share named in "SharingId" makes the user the controllee: the
+    // client injects what a granted controller sends.
+    if (isMe && registered) {
+        if (!m_Control->client() && m_Shares) m_Control->createClient(m_Shares->fShareId)->begin();
+    } else if (!registered) {
+        m_Control->destroyClient();
+    }
+}
+
+bool RoomShare::giveControl(long participant) {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session) return false;
+    TSessionUser user = session->fGroupMgr->At(-1).GetUser(participant);
+    if (user.IsEmpty()) return false;
+    user.GiveFloor();
+    return true;
+}
+
+bool RoomShare::takeControlBack() {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    return session && giveControl(session->GetMe().GetFCID());
+}
+
+bool RoomShare::grantsControlTo(long participant) const {
+    return m_Control && participant > 0 && m_Control->grantsControlTo(quint32(participant));
+}
+
+void RoomShare::setClipboardSharing(bool on) {
+    if (m_Control) m_Control->setClipboardSharing(on);
+}
+
+bool RoomShare::clipboardSharing() const { return m_Control && m_Control->clipboardSharing(); }
+
+bool RoomShare::startDesktop() {
+    if (!ready()) return false;
+    if (isSharing() || m_StartPending) return true;
+    // Announced to the room first ("SharingState"); the announcement's
+    // return sets the share up, and it starts then.
+    m_StartPending = true;
+    m_Shares->onSyncedShare(TAppShare::kModeDesktop);
+    return true;
+}
+
+void RoomShare::onShareSetUp() {
+    if (!m_StartPending || !m_Shares) return;
+    m_StartPending = false;
+    m_Shares->Start(false);
+}
+
+void RoomShare::pause() {
+    if (isSharing()) m_Shares->Pause(false);
+}
+
+void RoomShare::resume() {
+    if (isSharing()) m_Shares->Resume(false);
+}
+
+void RoomShare::stop() {
+    if (isSharing()) m_Shares->Stop(true);
+}
+
+bool RoomShare::isSharing() const { return m_Shares && m_Shares->amISharing() && (m_Shares->running() || m_Shares->paused()); }
+
+bool RoomShare::isPaused() const { return m_Shares && m_Shares->paused(); }
+
+}  // namespace MeshtideService

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class TAppShareMgr;
+class TRemoteControlData;
+
+namespace MeshtideService {
+
+// The user's own desktop share in the joined room, through the process's
+// sharing manager (the room's, or one made with the share) and a
+// remote-control coordinator made with the share, so that their channels
+// open in the joined session: started, paused,
+// resumed and stopped; control passed to a participant with the floor and
+// taken back, its input injected on this desktop only while granted; the
+// clipboard private unless the user shares it. The others see the share as
+// the room's share content.
+class RoomShare : public QObject {
+    Q_OBJECT
+public:
+    explicit RoomShare(QObject* parent = nullptr);
+    ~RoomShare() override;
+
+    // Whether a share can start: a room is joined and the sharing
+    // manager's channels are open.
+    bool ready();
+    // Announces the share to the room, which starts it once the
+    // announcement comes back; false when not ready.
+    bool startDesktop();
+    void pause();
+    void resume();
+    void stop();
+    // The own share exists, running or paused.
+    bool isSharing() const;
+    bool isPaused() const;
+
+    // Control for that participant of the room (the floor), or back for the
+    // user; false when nobody of that id is in the room.
+    bool giveControl(long participant);
+    bool takeControlBack();
+    // Whether that participant's input reaches this desktop now.
+    bool grantsControlTo(long participant) const;
+    void setClipboardSharing(bool on);
+    bool clipboardSharing() const;
+
+private:
+    void onControllee(bool isMe, bool registered);
+    void onShareSetUp();
+
+    // The process's sharing manager (the room's), or the own one made
+    // when none was there.
+    QPointer<TAppShareMgr> m_Shares;
+    std::unique_ptr<TAppShareMgr> m_OwnShares;
+    std::unique_ptr<TRemoteControlData> m_Control;
+    bool m_StartPending = false;
+};
+
+}  // namespace MeshtideService
