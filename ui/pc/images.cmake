@@ -132,3 +132,25 @@ foreach(entry "call:main/handset.svg" "chat:comm/chat.svg" "vm:history/vm_audio.
   pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_hover.png ${_drawing} 16 "#454545")
   pondrel_image(windows/MainWindow/History/timeline_${_tab}_tab_active.png ${_drawing} 16 "#FFFFFF")
 endforeach()
+
+# The share control panel's buttons, those that stay lit while on (the
+# preview shown, the microphone muted) also lit; and the play or pause mark
+# over its preview.
+foreach(_name play pause stop select)
+  pondrel_image(windows/CommunicationsWindow/Meshtide/panel_${_name}_normal.png share/${_name}.svg 20 "#454545")
+endforeach()
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_preview_normal.png share/preview.svg 20 "#454545")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_preview_active.png share/preview.svg 20 "#D9A640")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_mute_normal.png share/microphone.svg 20 "#454545")
+pondrel_image(windows/CommunicationsWindow/Meshtide/panel_mute_active.png share/microphone_muted.svg 20 "#D9A640")
+pondrel_image(windows/CommunicationsWindow/Meshtide/hoverplay.png share/hover_play.svg 75 "#000000")
+pondrel_image(windows/CommunicationsWindow/Meshtide/hoverpause.png share/hover_pause.svg 75 "#000000")
+
+# The communication window's share button: plain, and while the user shares.
+pondrel_image(windows/MainWindow/meshtide_normal.png comm/share.svg 20 "#454545")
+pondrel_image(windows/MainWindow/meshtide_active.png comm/share.svg 20 "#D9A640")
+
+# An active communication's unread chat mark, and a monitored line's pick-up.
+pondrel_image(windows/MainWindow/ActiveCommunications/newmsg.png main/newmsg.svg 12 "#D9A640")
+pondrel_image(windows/MainWindow/ActiveCommunications/activecommunication_start_normal.png main/handset.svg 20
+              "#3FA34D")
