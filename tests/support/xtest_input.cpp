@@ -24,9 +24,18 @@ bool onDisplay(const QString& name, const std::function<void(Display*)>& events)
 }  // namespace
 
 bool typeKeyThroughXTest(const QString& display, unsigned long keysym) {
-    return onDisplay(display, [keysym](Display* x) {
+    return typeChordThroughXTest(display, {}, keysym);
+}
+
+bool typeChordThroughXTest(const QString& display, std::initializer_list<unsigned long> modifiers,
+                           unsigned long keysym) {
+    return onDisplay(display, [&](Display* x) {
+        for (unsigned long modifier : modifiers)
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
         for (bool down : {true, false})
             XTestFakeKeyEvent(x, XKeysymToKeycode(x, keysym), down, CurrentTime);
+        for (unsigned long modifier : modifiers)
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
     });
 }
 

@@ -6,10 +6,15 @@
 #include <QPoint>
 #include <QString>
 
+#include <initializer_list>
+
 namespace TestSupport {
 
 // Down and up; keysym as X names it (XK_z).
 bool typeKeyThroughXTest(const QString& display, unsigned long keysym);
+// The modifiers held (XK_Control_L ...) while the key goes down and up.
+bool typeChordThroughXTest(const QString& display, std::initializer_list<unsigned long> modifiers,
+                           unsigned long keysym);
 // Each character down and up: lower-case letters and digits, whose keysyms
 // are their own codes.
 bool typeTextThroughXTest(const QString& display, const QString& text);

@@ -1,7 +1,8 @@
 // The built program as a new user starts it, on an X server of the case's
-// own: the login window's File menu opened with a real click shows its
-// drawing in the server's pixels, which is what a screen or a VNC viewer
-// shows (not what the program thinks it drew).
+// own: menus and pop-ups opened with real clicks (the login window's File
+// menu; in a call, the call window's Communication menu and its options)
+// show their drawing in the server's pixels, which is what a screen or a
+// VNC viewer shows (not what the program thinks it drew).
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
@@ -15,7 +16,9 @@
 #include <iostream>
 #include <memory>
 
+#include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/program_environment.h"
@@ -124,13 +127,14 @@ bool isDrawn(const QImage& image) {
     });
     return !image.isNull() && black < 0.5 && colours.size() > 1;
 }
-// Whether the pixels mostly differ from the earlier ones (a window mapped
-// without a frame yet leaves the screen's pixels as they were).
-bool isNewDrawing(const QImage& image, const QImage& before) {
+// Whether the pixels differ from the earlier ones in more than that share
+// (a window mapped without a frame yet leaves the screen's pixels as they
+// were; one drawn over a window of the same light background changes less).
+bool isNewDrawing(const QImage& image, const QImage& before, double changed = 0.5) {
     return isDrawn(image) && image.size() == before.size() &&
            shareOf(image, [&](int x, int y) {
                return ((image.pixel(x, y) ^ before.pixel(x, y)) & 0xffffff) != 0;
-           }) > 0.5;
+           }) > changed;
 }
 
 class MenuBarProgramTest : public ::testing::Test {
@@ -146,6 +150,11 @@ protected:
         // The program draws as it does for a user, with its usual back end.
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // No sound card here: GStreamer's automatic choice falls on its
+        // clocked test source and sink, as no device would serve.
+        environment.insert(QStringLiteral("GST_PLUGIN_FEATURE_RANK"),
+                           QStringLiteral("pulsesrc:0,pulsesink:0,alsasrc:0,alsasink:0,"
+                                          "audiotestsrc:256,fakeaudiosink:256"));
         m_Program.setProcessEnvironment(environment);
         m_Program.setProcessChannelMode(QProcess::ForwardedChannels);
         m_Program.start(QStringLiteral(PONDREL_PROGRAM), {QStringLiteral("--disable-breakpad")});
@@ -153,6 +162,10 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) {
+            saveShot(m_View->pixels(screenArea()),
+                     (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                      "_failed.png")
+                         .c_str());
             std::cerr << "program "
                       << (m_Program.state() == QProcess::Running ? "running" : "ended")
                       << ", exit code " << m_Program.exitCode() << '\n';
@@ -179,18 +192,91 @@ protected:
             timeoutMs);
         return found;
     }
-    // The topmost shown pop-up (override-redirect, bigger than a pixel).
-    QRect waitForPopup() {
+    // The shown window whose title starts so, once there.
+    QRect waitForWindowTitled(const QString& start, int timeoutMs) {
         QRect found;
         TestSupport::spinUntil(
             [&] {
                 for (const ServerView::Shown& shown : m_View->shownWindows())
-                    if (shown.overrideRedirect && shown.area.width() > 1 && shown.area.height() > 1)
-                        found = shown.area;
+                    if (shown.title.startsWith(start) && !shown.overrideRedirect) found = shown.area;
                 return !found.isEmpty();
             },
-            5000);
+            timeoutMs);
         return found;
+    }
+    // The topmost shown pop-up (override-redirect, bigger than a pixel).
+    QRect shownPopup() const {
+        QRect found;
+        for (const ServerView::Shown& shown : m_View->shownWindows())
+            if (shown.overrideRedirect && shown.area.width() > 1 && shown.area.height() > 1)
+                found = shown.area;
+        return found;
+    }
+    QRect waitForPopup() {
+        QRect found;
+        TestSupport::spinUntil([&] { return !(found = shownPopup()).isEmpty(); }, 5000);
+        return found;
+    }
+    QRect screenArea() const { return QRect(QPoint(0, 0), m_View->screenSize()); }
+
+    // The agreement accepted with two Returns, once it listens to keys; the
+    // login window then shown, or an empty area.
+    QRect acceptAgreement() {
+        if (waitForWindow(QStringLiteral("End User License Agreement")).isEmpty()) return QRect();
+        QRect login;
+        TestSupport::spinUntil(
+            [&] {
+                if (!TestSupport::typeKeyThroughXTest(m_Display.display(), XK_Return)) return false;
+                login = waitForWindow(QStringLiteral("Pondrel"), 1000);
+                return !login.isEmpty();
+            },
+            10000);
+        return login;
+    }
+    // The screen once the window just shown there is drawn over what was
+    // there before (changing more than that share of it) and settled; null
+    // when it does not.
+    QImage settledScreen(const QRect& window, double changed = 0.5) {
+        const QImage leftOver = m_View->pixels(screenArea()).copy(window);
+        QImage screen;
+        const bool settled = TestSupport::spinUntil(
+            [&] {
+                const QImage previous = screen;
+                screen = m_View->pixels(screenArea());
+                return screen == previous && isNewDrawing(screen.copy(window), leftOver, changed);
+            },
+            20000);
+        return settled ? screen : QImage();
+    }
+    static void saveShot(const QImage& image, const char* name) {
+        QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
+        image.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/%1").arg(QLatin1String(name)));
+    }
+    // A click there opens a pop-up whose pixels on the screen are a drawing
+    // over what the screen showed before (changing more than that share of
+    // it); saved as shot.
+    void expectPopupDrawn(const QPoint& at, const QImage& screenBefore, const char* what, const char* shot,
+                          double changed = 0.5) {
+        QRect popup;
+        // The first click may land before the window is laid out.
+        TestSupport::spinUntil(
+            [&] {
+                if (!TestSupport::clickThroughXTest(m_Display.display(), at)) return false;
+                popup = waitForPopup();
+                return !popup.isEmpty();
+            },
+            20000);
+        ASSERT_FALSE(popup.isEmpty()) << "no pop-up opens for " << what;
+        QImage shown;
+        const bool drawn = TestSupport::spinUntil(
+            [&] {
+                shown = m_View->pixels(popup);
+                return isNewDrawing(shown, screenBefore.copy(popup), changed);
+            },
+            10000);
+        saveShot(shown, shot);
+        EXPECT_TRUE(drawn) << what << "'s " << popup.width() << "x" << popup.height()
+                           << " pop-up shows black or one colour on the screen";
     }
 
     int m_Argc = 1;
@@ -204,54 +290,71 @@ protected:
 };
 
 TEST_F(MenuBarProgramTest, TheLoginWindowsFileMenuShowsItsDrawingOnTheScreen) {
-    ASSERT_FALSE(waitForWindow(QStringLiteral("End User License Agreement")).isEmpty());
-    // Two Returns accept it, once it listens to keys.
-    QRect login;
-    TestSupport::spinUntil(
-        [&] {
-            if (!TestSupport::typeKeyThroughXTest(m_Display.display(), XK_Return)) return false;
-            login = waitForWindow(QStringLiteral("Pondrel"), 1000);
-            return !login.isEmpty();
-        },
-        10000);
+    const QRect login = acceptAgreement();
     ASSERT_FALSE(login.isEmpty());
-
-    // The login window drawn over what the agreement left there, and
-    // settled, before the click.
-    const QRect screen(QPoint(0, 0), m_View->screenSize());
-    const QImage leftOver = m_View->pixels(screen).copy(login);
-    QImage screenBefore;
-    ASSERT_TRUE(TestSupport::spinUntil(
-        [&] {
-            const QImage previous = screenBefore;
-            screenBefore = m_View->pixels(screen);
-            return screenBefore == previous && isNewDrawing(screenBefore.copy(login), leftOver);
-        },
-        20000));
+    const QImage screenBefore = settledScreen(login);
+    ASSERT_FALSE(screenBefore.isNull());
     // The menu bar's first title, File, sits at the window's top-left.
-    const QPoint file = login.topLeft() + QPoint(14, 11);
-    QRect popup;
-    // The first click may land before the menu bar is laid out.
+    expectPopupDrawn(login.topLeft() + QPoint(14, 11), screenBefore, "the File menu",
+                     "login_file_menu_on_screen.png");
+}
+
+// Signed in to a SIP server, the user dials baresip from the dial pad by the
+// keyboard; in the call, the call window's Communication menu and its
+// options button open pop-ups the screen shows drawn.
+TEST_F(MenuBarProgramTest, TheCallWindowsMenuAndOptionsShowTheirDrawingOnTheScreen) {
+    // Baresip's account is a number, as a dial pad dials.
+    Interop::OwnKamailio kamailio("sip_service.cfg", "0", {}, {"alice", "2002"});
+    ASSERT_TRUE(kamailio.state.loaded);
+    TestSupport::PeerProcess baresip("baresip");
+    ASSERT_TRUE(Interop::startBaresipAccount(baresip, kamailio.state, 1, {}));
+    const QString display = m_Display.display();
+
+    const QRect login = acceptAgreement();
+    ASSERT_FALSE(login.isEmpty());
+    ASSERT_FALSE(settledScreen(login).isNull());
+    // A first start's form takes the address first, then the user and the
+    // password.
+    const auto& alice = kamailio.state.users.at(0);
+    ASSERT_TRUE(TestSupport::typeTextThroughXTest(
+        display, QStringLiteral("sip:127.0.0.1:%1").arg(kamailio.state.sipPort)));
+    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Tab));
+    ASSERT_TRUE(TestSupport::typeTextThroughXTest(
+        display, QString::fromStdString(alice.first + "@" + kamailio.state.domain)));
+    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Tab));
+    ASSERT_TRUE(TestSupport::typeTextThroughXTest(display, QString::fromStdString(alice.second)));
+    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Return));
+    ASSERT_TRUE(TestSupport::spinUntil(
+        [&] { return kamailio.state.kamcmd({"ul.dump"}).find(alice.first + "@") != std::string::npos; },
+        30000))
+        << kamailio.state.logTail();
+
+    // The dial pad by its shortcut; its field takes the number, Return calls.
+    const QString number = QString::fromStdString(kamailio.state.users.at(1).first);
+    QRect call;
     TestSupport::spinUntil(
         [&] {
-            if (!TestSupport::clickThroughXTest(m_Display.display(), file)) return false;
-            popup = waitForPopup();
-            return !popup.isEmpty();
+            TestSupport::typeChordThroughXTest(display, {XK_Control_L, XK_Shift_L}, XK_d);
+            TestSupport::typeTextThroughXTest(display, number);
+            TestSupport::typeKeyThroughXTest(display, XK_Return);
+            call = waitForWindowTitled(number, 3000);
+            return !call.isEmpty();
         },
-        20000);
-    ASSERT_FALSE(popup.isEmpty());
-
-    QImage shown;
-    const bool drawn = TestSupport::spinUntil(
-        [&] {
-            shown = m_View->pixels(popup);
-            return isNewDrawing(shown, screenBefore.copy(popup));
-        },
-        10000);
-    QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
-    shown.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/login_file_menu_on_screen.png"));
-    EXPECT_TRUE(drawn) << "the File menu's " << popup.width() << "x" << popup.height()
-                       << " pop-up shows black or one colour on the screen";
+        30000);
+    ASSERT_FALSE(call.isEmpty()) << kamailio.state.logTail() << baresip.report().toStdString();
+    // Drawn over the main window, both light.
+    const QImage screenBefore = settledScreen(call, 0.2);
+    ASSERT_FALSE(screenBefore.isNull());
+    // The menu bar's first title, Communication, at the window's top-left.
+    // Light menus over the light call window change less of the screen.
+    const double changed = 0.05;
+    expectPopupDrawn(call.topLeft() + QPoint(24, 11), screenBefore, "the Communication menu",
+                     "call_communication_menu_on_screen.png", changed);
+    ASSERT_TRUE(TestSupport::typeKeyThroughXTest(display, XK_Escape));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return shownPopup().isEmpty(); }, 5000));
+    // The options button: the footer's last, at its right end.
+    expectPopupDrawn(call.bottomRight() - QPoint(4 + 16, 35 / 2), m_View->pixels(screenArea()),
+                     "the options pop-up", "call_options_on_screen.png", changed);
 }
 
 }  // namespace

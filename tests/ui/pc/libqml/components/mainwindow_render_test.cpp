@@ -371,8 +371,9 @@ TEST_F(MainWindowRenderTest, TheDialPadAndTheSearchFieldCallATypedNumber) {
     EXPECT_TRUE(TestSupport::spinUntil([&] { return search->property("text").toString().isEmpty(); }));
 }
 
-// The dial pad's twelve keys, with their letters, in the phone's order and of
-// one size, between the field and the call buttons; clicking 1, 2, 3 types
+// The dial pad opens with its number field taking the keyboard; its twelve
+// keys, with their letters, in the phone's order and of one size, between
+// the field and the call buttons; clicking 1, 2, 3 types
 // "123", the keyboard goes on typing, and a pasted number keeps its digits.
 TEST_F(MainWindowRenderTest, TheDialPadsKeysTypeTheirDigitsIntoTheNumberField) {
     ASSERT_NO_FATAL_FAILURE(openMainWindow());
@@ -381,6 +382,7 @@ TEST_F(MainWindowRenderTest, TheDialPadsKeysTypeTheirDigitsIntoTheNumberField) {
     QQuickItem* field = PondrelTest::findItem(window->contentItem(), "dialpadField");
     ASSERT_TRUE(field);
     ASSERT_TRUE(TestSupport::spinUntil([field] { return field->isVisible() && field->width() > 0; }));
+    EXPECT_TRUE(TestSupport::spinUntil([field] { return field->hasActiveFocus(); }));
     QList<QQuickItem*> keys;
     ASSERT_TRUE(TestSupport::spinUntil([&] {
         keys = itemsNamed(window->contentItem(), "dialpadKey");

@@ -6,6 +6,8 @@ import Kelvane.Controls 2.0 as K
 FocusScope {
     id: dialpad
     readonly property alias field: number
+    // Shown (by its shortcut or its button), it takes the typing at once.
+    onVisibleChanged: if (visible) number.forceActiveFocus()
 
     // An empty field takes the last number; a number is remembered and called.
     // The number changes the provider's actions, so the button's kind is
