@@ -151,7 +151,7 @@ protected:
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // No sound card here: GStreamer's automatic choice falls on its
-        // clocked test source and sink, as no device would serve.
+        // test source and sink, as no device would serve.
         environment.insert(QStringLiteral("GST_PLUGIN_FEATURE_RANK"),
                            QStringLiteral("pulsesrc:0,pulsesink:0,alsasrc:0,alsasink:0,"
                                           "audiotestsrc:256,fakeaudiosink:256"));
