@@ -54,14 +54,18 @@ void TSessionChannel::NotifyResponse(bool granted) {
 }
 
 void TSessionChannel::DeleteWhenDone() {
-    TMutexLocker lock(fLock);
-    fDeleteWhenDone = true;
-    if (fPendingDeliveries != 0) return;  // the dispatcher deletes it after the last
-    if (fDispatcher && !fDispatcher->IsShared()) {
-        fDispatcher->Shutdown();
-        if (QThread::currentThread() != fDispatcher) fDispatcher->wait();
-        fDispatcher->deleteLater();
-        fDispatcher = nullptr;
+    {
+        TMutexLocker lock(fLock);
+        fDeleteWhenDone = true;
+        if (fPendingDeliveries != 0) return;  // the dispatcher deletes it after the last
+        if (fDispatcher && !fDispatcher->IsShared()) {
+            fDispatcher->Shutdown();
+            if (QThread::currentThread() != fDispatcher) fDispatcher->wait();
+            fDispatcher->deleteLater();
+            fDispatcher = nullptr;
+        }
     }
+    // Only once the lock is released: called on the transport thread, the
+    // channel's own thread may delete it at once, its lock with it.
     deleteLater();
 }

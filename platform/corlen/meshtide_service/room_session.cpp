@@ -56,6 +56,13 @@ QDomDocument describe(const RoomSession::Account& account) {
     addText(doc, session, QStringLiteral("Leader"), QString::number(account.owner ? userId : 0));
     addText(doc, session, QStringLiteral("LeaderFullName"), QString());
     addText(doc, session, QStringLiteral("FloorPolicy"), QStringLiteral("Instructor Led"));
+    // Everyone in the room may hear the others come and go; the user's
+    // sound settings decide whether anything plays.
+    QDomElement config = addSection(doc, session, QStringLiteral("Config"));
+    const QString everyRole = QString::number(TSessionConfig::kRoleParticipant | TSessionConfig::kRoleAssistant |
+                                              TSessionConfig::kRoleLeader);
+    addText(doc, config, QStringLiteral("PlayAlertAttendeeJoin"), everyRole);
+    addText(doc, config, QStringLiteral("PlayAlertAttendeeLeave"), everyRole);
     // The content types the room's participants open: shares.
     QDomElement contents = addSection(doc, root, QStringLiteral("Contents"));
     QDomElement tasks = addSection(doc, contents, QStringLiteral("Tasks"));
@@ -162,6 +169,10 @@ void RoomSession::connectManager() {
                   << connect(mgr, &TSessionMgr::sigConnectionLockedOut, this, [this] { onEnded(Lost); })
                   << connect(groups, &TSessionGroupMgr::sigUserJoined, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigUserLeft, this, &RoomSession::refreshParticipants)
+                  << connect(groups, &TSessionGroupMgr::sigUserJoined, this,
+                             [this](const TSessionUser& user) { alert(user, JoinedSound); })
+                  << connect(groups, &TSessionGroupMgr::sigUserLeft, this,
+                             [this](const TSessionUser& user) { alert(user, LeftSound); })
                   << connect(groups, &TSessionGroupMgr::sigFloorHolder, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigUserStatus, this, &RoomSession::refreshParticipants)
                   << connect(groups, &TSessionGroupMgr::sigContentOpened, this,
@@ -179,10 +190,19 @@ void RoomSession::refreshParticipants() {
     QList<TSessionUser> users;
     manager()->fGroupMgr->At(-1).GetUsers(users, TSessionGroup::kUserTypeAll);
     QList<Participant> now;
-    for (const TSessionUser& user : users) now << Participant{user.GetID(), user.GetName(), user.IsMe(), user.IsFloorHolder()};
+    for (const TSessionUser& user : users)
+        now << Participant{user.GetID(), user.GetName(), user.IsMe(), user.IsFloorHolder(),
+                           user.GetRole() == TSessionConfig::kRoleLeader};
     if (now == m_Participants) return;
     m_Participants = now;
     emit participantsChanged();
+}
+
+void RoomSession::alert(const TSessionUser& user, Sound sound) {
+    // Those already in the room when the user arrives come before the join
+    // ends: only later arrivals and departures sound.
+    if (m_State != Joined || user.IsMe()) return;
+    manager()->TPlaySound(sound);
 }
 
 void RoomSession::step(State expected, bool ok, const char* refusal, State next, bool (TSessionMgr::*start)(),

@@ -38,8 +38,10 @@ public:
         QString name;
         bool self = false;
         bool floorHolder = false;
+        bool leader = false;  // leads the room: its owner
         bool operator==(const Participant& other) const {
-            return id == other.id && name == other.name && self == other.self && floorHolder == other.floorHolder;
+            return id == other.id && name == other.name && self == other.self && floorHolder == other.floorHolder &&
+                   leader == other.leader;
         }
     };
 
@@ -81,6 +83,9 @@ private:
     void connectManager();
     void disconnectManager();
     void refreshParticipants();
+    // The manager's alert sounds, by its event numbers.
+    enum Sound { JoinedSound = 0, LeftSound = 1 };
+    void alert(const TSessionUser& user, Sound sound);
     // One step of the join: the manager's answer ok to the step expected
     // moves on to next and starts it, or fails with the refusal.
     void step(State expected, bool ok, const char* refusal, State next, bool (TSessionMgr::*start)(),

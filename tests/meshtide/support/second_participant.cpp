@@ -5,10 +5,11 @@
 // unless it shares the desktop of the X server its case gave it.
 //
 //   meshtide_second_participant --description FILE --name NAME --user-id N
-//                               --part PART [--part PART ...]
+//                               --part PART [--part PART ...] [--leader]
 //
 // It joins with the description file the case wrote (naming the case's
-// server) as a participant of that name and user id, prints "joined FCID"
+// server) as a participant of that name and user id (leading the session
+// with --leader), prints "joined FCID"
 // once its channels are open, and then plays the parts named (see kParts).
 // Each input line gets one answer: "me" is answered here ("me FCID"), any
 // other line by the first part that takes it, else "error unknown line".
@@ -105,6 +106,7 @@ struct TArguments {
     QString description;
     QString name;
     qint32 userId = 0;
+    bool leader = false;
     QStringList parts;
 };
 
@@ -116,7 +118,8 @@ bool parseArguments(int argc, char** argv, TArguments& arguments, QString& error
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("name"));
     const QCommandLineOption userId(QStringLiteral("user-id"), QString(), QStringLiteral("id"));
     const QCommandLineOption part(QStringLiteral("part"), QString(), QStringLiteral("part"));
-    parser.addOptions({description, name, userId, part});
+    const QCommandLineOption leader(QStringLiteral("leader"));
+    parser.addOptions({description, name, userId, part, leader});
     if (!parser.parse(words)) {
         error = parser.errorText();
         return false;
@@ -126,6 +129,7 @@ bool parseArguments(int argc, char** argv, TArguments& arguments, QString& error
     bool numeric = false;
     arguments.userId = parser.value(userId).toInt(&numeric);
     arguments.parts = parser.values(part);
+    arguments.leader = parser.isSet(leader);
     if (arguments.description.isEmpty() || arguments.name.isEmpty() || !numeric || arguments.parts.isEmpty()) {
         error = QStringLiteral("needs --description, --name, --user-id and at least one --part");
         return false;
@@ -166,7 +170,7 @@ public:
         const bool joined = fHarness->start(arguments.description, [&](TSessionConfig& config) {
             config.fUserFullName = arguments.name;
             config.fUserID = arguments.userId;
-            config.fRole = TSessionConfig::kRoleParticipant;
+            config.fRole = arguments.leader ? TSessionConfig::kRoleLeader : TSessionConfig::kRoleParticipant;
         });
         if (!joined || !TestSupport::spinUntil(
                            [&] { return session.fGroupMgr->fMyFCID != 0 && !session.GetMe().IsEmpty(); }, kReadyMs))

@@ -15,6 +15,7 @@ bool SecondParticipant::start(const QString& descriptionPath, const TMember& mem
     launch.program = QStringLiteral(MESHTIDE_SECOND_PARTICIPANT);
     launch.arguments = QStringList{QStringLiteral("--description"), descriptionPath, QStringLiteral("--name"),
                                    member.name, QStringLiteral("--user-id"), QString::number(member.userId)};
+    if (member.leader) launch.arguments << QStringLiteral("--leader");
     for (const QString& part : parts) launch.arguments << QStringLiteral("--part") << part;
     launch.input = true;
     if (!fProcess.start(launch)) {

@@ -18,6 +18,7 @@ public:
     struct TMember {
         QString name;
         qint32 userId;
+        bool leader = false;  // leads the session, as a room's owner does
     };
 
     explicit SecondParticipant(const QString& name = QStringLiteral("participant"));

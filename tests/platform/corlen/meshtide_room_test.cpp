@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 
 #include "platform/corlen/meshtide_service/room_address.h"
+#include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvutils/Settings.h"
 #include "platform/corlen/meshtide_service/room_session.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/second_participant_process.h"
+#include "tests/meshtide/support/temp_user_home.h"
 #include "tests/platform/corlen/other_participant.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
@@ -108,7 +111,33 @@ protected:
     Meshtide::Test::FakeConferenceServer fServer;
 };
 
-TEST_F(MeshtideRoom, TheOwnerJoinsAndSeesHerselfThenBobComesAndGoes) {
+// The user's alert sounds for others arriving and leaving, played into a
+// list instead of the speakers.
+class HeardSounds {
+public:
+    HeardSounds() {
+        set(TSettings::ksJoin, QStringLiteral("join.wav"));
+        set(TSettings::ksLeave, QStringLiteral("leave.wav"));
+        TSessionMgr::SetSoundPlayer([this](const QString& path) { played << path; });
+    }
+    ~HeardSounds() { TSessionMgr::SetSoundPlayer({}); }
+    QStringList played;
+
+private:
+    static void set(const QString& group, const QString& file) {
+        TSettings settings;
+        settings.BeginGroup(TSettings::ksSounds);
+        settings.BeginGroup(group);
+        settings.SetValue(TSettings::ksFileName, file);
+        settings.SetValue(TSettings::ksEnabled, QStringLiteral("1"));
+        settings.EndGroup();
+        settings.EndGroup();
+    }
+    Meshtide::Test::TempUserHome fHome;
+};
+
+TEST_F(MeshtideRoom, TheOwnerJoinsAndSeesHerselfThenHearsBobComeAndGo) {
+    HeardSounds sounds;
     RoomSession room(alice());
     QList<RoomSession::State> states;
     QObject::connect(&room, &RoomSession::stateChanged, [&](RoomSession::State s) { states << s; });
@@ -116,6 +145,7 @@ TEST_F(MeshtideRoom, TheOwnerJoinsAndSeesHerselfThenBobComesAndGoes) {
     EXPECT_EQ(states, (QList<RoomSession::State>{RoomSession::Finding, RoomSession::LoggingIn, RoomSession::Joining,
                                                  RoomSession::Joined}));
     EXPECT_EQ(names(room), QStringList{"Alice Example (me)"});
+    EXPECT_TRUE(sounds.played.isEmpty()) << qPrintable(sounds.played.join(','));
     QJsonObject login;
     ASSERT_TRUE(fServer.waitForEvent(
         [](const QJsonObject& e) { return e.value("path").toString().endsWith("/Login"); }, &login));
@@ -124,10 +154,12 @@ TEST_F(MeshtideRoom, TheOwnerJoinsAndSeesHerselfThenBobComesAndGoes) {
     ASSERT_TRUE(bobJoins(bob));
     ASSERT_TRUE(spinUntil([&] { return room.participants().size() == 2; }, 20000)) << qPrintable(names(room).join(','));
     EXPECT_EQ(names(room), (QStringList{"Alice Example (me)", "Bob Example"}));
+    EXPECT_EQ(sounds.played, QStringList{"join.wav"});
 
     ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
     ASSERT_TRUE(spinUntil([&] { return room.participants().size() == 1; }, 20000));
     EXPECT_EQ(names(room), QStringList{"Alice Example (me)"});
+    EXPECT_EQ(sounds.played, (QStringList{"join.wav", "leave.wav"}));
 
     room.leave();
     ASSERT_TRUE(spinUntil([&] { return room.state() == RoomSession::Left; }, 20000));

@@ -106,8 +106,9 @@ protected:
         }
         return names;
     }
-    bool bobJoins(Meshtide::Test::SecondParticipant& bob) {
-        return joinAsOtherParticipant(bob, m_Server, m_Dir.path(), "bob", "bob-secret", "Bob Example");
+    bool bobJoins(Meshtide::Test::SecondParticipant& bob, bool leads = false) {
+        return joinAsOtherParticipant(bob, m_Server, m_Dir.path(), "bob", "bob-secret", "Bob Example",
+                                      {QStringLiteral("viewer")}, leads);
     }
     bool serverSawLeave() {
         return m_Server.waitForEvent([](const QJsonObject& e) { return e.value("event").toString() == "left"; },
@@ -158,7 +159,7 @@ TEST_F(MeshtideRooms, TheRoomsButtonsOwnRoomListsAliceThenBobAndItsCloseLeaves) 
     ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
 }
 
-TEST_F(MeshtideRooms, ALinksRoomIsJoinedAndAnUnusableLinkStartsNothing) {
+TEST_F(MeshtideRooms, ALinksRoomIsNamedForItsLeaderAnotherWaitsForItsEndAndAnUnusableLinkStartsNothing) {
     m_Comms->createMyRoomSession(QString(), QString(), QStringLiteral("ftp://127.0.0.1/x"));
     EXPECT_TRUE(m_Created.isEmpty());
     EXPECT_EQ(m_Errors, 1);
@@ -167,6 +168,30 @@ TEST_F(MeshtideRooms, ALinksRoomIsJoinedAndAnUnusableLinkStartsNothing) {
     ASSERT_EQ(m_Created.size(), 1);
     EXPECT_FALSE(m_Created.at(0)->isOwnMyRoomSession());
     ASSERT_TRUE(spinUntil([&] { return joined(m_Created.at(0)); }, 20000));
+    EXPECT_EQ(m_Created.at(0)->getContact(), nullptr);
+    // Bob, who leads his room, comes: the room is his, titled by his name.
+    Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
+    ASSERT_TRUE(bobJoins(bob, true));
+    ASSERT_TRUE(spinUntil([&] { return shown(m_Created.at(0)).size() == 2; }, 20000));
+    Corlen::Contacts::IContact* owner = m_Created.at(0)->getContact();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->getName(), "Bob Example");
+    EXPECT_NE(owner->getId(), 0);
+
+    // Carol's link, then the own room, while bob's room runs: the last ask
+    // is joined once bob's room is closed.
+    m_Comms->createMyRoomSession(QString(), QString(), m_Server.baseUrl() + "/carol-room");
+    m_Client.getSession()->myroomController()->startMyRoom(QString());
+    EXPECT_EQ(m_Created.size(), 1);
+    m_Created.at(0)->closeMeshtide();
+    ASSERT_TRUE(spinUntil([&] { return m_Created.size() == 2; }, 20000));
+    EXPECT_EQ(m_Removed.size(), 1);
+    CommunicationSession* own = m_Created.at(1);
+    EXPECT_TRUE(own->isOwnMyRoomSession());
+    EXPECT_EQ(own->uri(), m_Server.baseUrl() + "/alice-room");
+    ASSERT_TRUE(spinUntil([&] { return joined(own); }, 20000)) << qPrintable(shown(own).join(','));
+    EXPECT_EQ(m_Errors, 1);
+    ASSERT_TRUE(bob.finish()) << qPrintable(bob.process().report());
 }
 
 TEST_F(MeshtideRooms, TheServerStoppedUnderTheSessionEndsItWithAnError) {

@@ -7,7 +7,7 @@
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
                             const QString& user, const QString& password, const QString& fullName,
-                            const QStringList& parts) {
+                            const QStringList& parts, bool leader) {
     Meshtide::Test::DescriptionBuilder builder;
     const QString servers = QStringLiteral("Settings/Servers");
     builder.set(servers, "HTTP", QStringLiteral("127.0.0.1:%1").arg(server.port()))
@@ -18,5 +18,5 @@ bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
         .set("Settings/Login", "Password", password)
         .append("Contents/Tasks", "<Task ID=\"101\" Name=\"Sharing\"/>");
     const QString path = QDir(folder).filePath(user + QStringLiteral(".qxj"));
-    return builder.writeTo(path) && participant.start(path, {fullName, 7}, parts);
+    return builder.writeTo(path) && participant.start(path, {fullName, 7, leader}, parts);
 }

@@ -8,8 +8,9 @@
 
 // Another user's client in a process of its own (the second participant
 // program), joined to the server's session with that user's login, playing
-// those parts; its description file goes into folder.
+// those parts; its description file goes into folder. A leader leads the
+// room, as its owner does.
 bool joinAsOtherParticipant(Meshtide::Test::SecondParticipant& participant,
                             const Meshtide::Test::FakeConferenceServer& server, const QString& folder,
                             const QString& user, const QString& password, const QString& fullName,
-                            const QStringList& parts = {QStringLiteral("viewer")});
+                            const QStringList& parts = {QStringLiteral("viewer")}, bool leader = false);

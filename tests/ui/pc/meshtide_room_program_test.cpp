@@ -4,7 +4,8 @@
 // program, another user's client) joins the room and the window lists both;
 // closing the window leaves the room; the server stopped under the room
 // ends it with the error the core reports. Bob's own program joins alice's
-// room from the invitation she copies, and each lists both.
+// room from the invitation she copies, and each lists both; his closing
+// his window, or signing out, leaves the room at both ends.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -237,12 +238,24 @@ TEST_F(MeshtideRoomProgram, BobsProgramJoinsFromAlicesInvitationAndEachListsBoth
     ASSERT_TRUE(bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile)) << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
     EXPECT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    // His window is titled as alice's room, hers as her own.
+    EXPECT_TRUE(bob.run("titled Alice Example's Room")) << qPrintable(bob.transcript());
+    EXPECT_EQ(window->title(), "My Room (Owner)");
     ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
         << qPrintable(shownNames(window).join(','));
     EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Bob Example"}));
     EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_alice_with_bobs_program.png")));
 
-    // Bob signing out leaves the room; alice's window lists her alone again.
+    // Bob closing his room's window leaves the room at both ends: alice's
+    // window lists her alone again.
+    ASSERT_TRUE(bob.run("leave", 30000)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 30000))
+        << qPrintable(shownNames(window).join(','));
+    // He joins again from the same link and signs out: that leaves it too.
+    ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
+        << qPrintable(shownNames(window).join(','));
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
     EXPECT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 30000))
         << qPrintable(shownNames(window).join(','));

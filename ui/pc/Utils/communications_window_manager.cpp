@@ -19,6 +19,7 @@
 #include "ui/pc/Utils/Actions/communications_window_menu_actions.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/preferences_watcher.h"
+#include "ui/pc/Utils/sounds_player.h"
 #include "ui/pc/Utils/window_manager_call_helper.h"
 #include "ui/pc/Utils/window_manager_chat_helper.h"
 #include "ui/pc/application.h"
@@ -62,6 +63,8 @@ CommunicationsWindowManager::CommunicationsWindowManager(
       m_Contacts(contacts),
       m_ChatHelper(new WindowManagerChatHelper(notificationManager, this)),
       m_CallHelper(new WindowManagerCallHelper(this)) {
+    // The rooms' alerts sound like the program's other sounds.
+    new Utils::Sounds::SessionAlertPlayer(this);
     if (watcher)
         PONDREL_CONNECT_CHECK(3, connect(watcher, SIGNAL(preferencesChanged()), m_CallHelper,
                                          SLOT(onPreferencesChanged())));

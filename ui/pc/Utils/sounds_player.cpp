@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "meshtide/bvsession/SessionMgr.h"
 #include "ovra/core/log.h"
 #include "ovra/string/encodings/encodings.h"
 #include "ovra/xml/parser.h"
@@ -194,6 +195,15 @@ void BlfRingPlayer::onPreferencesChanged() {
     if (wanted == fileName()) return;
     setFileName(wanted);
     load(wanted);
+}
+
+SessionAlertPlayer::SessionAlertPlayer(QObject* parent) : QObject(parent) {
+    TSessionMgr::SetSoundPlayer([this](const QString& fileName) { TemporaryFilePlayer::play(fileName, this, false); });
+}
+
+SessionAlertPlayer::~SessionAlertPlayer() {
+    TSessionMgr::SetSoundPlayer({});
+    TemporaryFilePlayer::stopAllByParent(this);
 }
 
 }  // namespace Sounds

@@ -111,5 +111,15 @@ public slots:
     void onPreferencesChanged();
 };
 
+// The collaboration rooms' alert sounds (someone joining or leaving) play
+// through the media engine while this lives; the session manager decides
+// when an alert sounds and which file it is.
+class SessionAlertPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionAlertPlayer(QObject* parent);
+    ~SessionAlertPlayer() override;
+};
+
 }  // namespace Sounds
 }  // namespace Utils

@@ -69,6 +69,7 @@ void MeshtideRooms::attach(SessionManagerBase& session) {
 }
 
 void MeshtideRooms::leaveAll() {
+    m_Waiting = Waiting();
     RoomSession* leaving = m_Room;
     m_Room = nullptr;
     end();
@@ -111,7 +112,8 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     }
     if (m_Room && m_Room->account().room.text() == address.text()) return;
     if (m_Room) {
-        OVRA_WARN << "Another collaboration session runs; " << address.text() << " waits for its end";
+        OVRA_INFO << "Another collaboration session runs; " << address.text() << " waits for its end";
+        m_Waiting = Waiting{address, owner};
         return;
     }
     RoomSession::Account account;
@@ -193,11 +195,27 @@ void MeshtideRooms::showParticipants() {
         if (p->getContact()) p->getContact()->deleteLater();
         p->deleteLater();
     }
+    if (!m_Room->account().owner && !m_Communication->getContact()) nameOwner();
+    // The window titles the room again.
+    emit m_Communication->participantUpdated();
     if (m_Share) {
         for (const QString& name : names)
             if (!before.contains(name)) emit m_Share->notifyUserJoined(name);
         for (const QString& name : before)
             if (!names.contains(name)) emit m_Share->notifyUserLeft(name);
+    }
+}
+
+void MeshtideRooms::nameOwner() {
+    for (const RoomSession::Participant& participant : m_Room->participants()) {
+        if (!participant.leader || participant.self || participant.id == 0) continue;
+        auto* owner = new Contacts::IContact(m_Communication);
+        // Not 0, which would title the room as the user's own.
+        owner->setId(int(participant.id));
+        owner->setName(participant.name);
+        owner->setDisplayName(participant.name);
+        m_Communication->setContact(owner);
+        return;
     }
 }
 
@@ -230,6 +248,14 @@ void MeshtideRooms::end() {
     if (Controllers::CommsSessionController* comms = m_Session ? m_Session->getCommsSessionController() : nullptr)
         comms->endSession(ended);
     ended->deleteLater();
+    // After the ended room's own signal has returned to its manager.
+    if (m_Waiting.address.valid) QTimer::singleShot(0, this, &MeshtideRooms::openWaiting);
+}
+
+void MeshtideRooms::openWaiting() {
+    const Waiting waiting = m_Waiting;
+    m_Waiting = Waiting();
+    if (waiting.address.valid && !m_Room) open(waiting.address, waiting.owner);
 }
 
 }  // namespace Sessions

@@ -27,7 +27,8 @@ class SessionManagerBase;
 // links and invitations, each joined through the collaboration service and
 // shown as a communication session of the collaboration kind with the
 // room's participants. One room at a time; asking for the running one
-// again changes nothing.
+// again changes nothing, and another room asked for meanwhile is joined
+// once the running one ends (the latest such ask wins).
 class MeshtideRooms : public QObject {
     Q_OBJECT
 public:
@@ -59,12 +60,21 @@ private:
     void open(const MeshtideService::RoomAddress& address, bool owner);
     void onStateChanged(MeshtideService::RoomSession::State state);
     void showParticipants();
+    // A link's room is titled as its owner's once the owner is seen.
+    void nameOwner();
     // Another participant's share is what the window's share area shows.
     void showShare(const TContentItem& item);
     void endShare(const TContentItem& item);
     void end();
+    // The room asked for while another ran, joined after its end.
+    struct Waiting {
+        MeshtideService::RoomAddress address;
+        bool owner = false;
+    };
+    void openWaiting();
 
     Account m_Account;
+    Waiting m_Waiting;
     QPointer<SessionManagerBase> m_Session;
     QPointer<MeshtideService::RoomSession> m_Room;
     QPointer<Controllers::CommunicationSession> m_Communication;

@@ -11,8 +11,11 @@
 
 #include <memory>
 
+#include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvutils/Settings.h"
 #include "platform/corlen/media_engine/sound_facility.h"
 #include "platform/corlen/settings.h"
+#include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "ui/pc/Utils/sounds_player.h"
@@ -108,6 +111,32 @@ TEST_F(SoundsPlayerTest, GatedPlayersReadTheirSettingOnEveryPlay) {
     settings.setValue(QStringLiteral("settings/sounds/incomingMessageEnabled"), true);
     player.play();
     EXPECT_EQ(sound->starts().size(), 2);
+}
+
+TEST_F(SoundsPlayerTest, ARoomsJoinAlertSoundsThroughTheEngineAndEndsWithItsPlayer) {
+    Meshtide::Test::TempUserHome home;
+    {
+        TSettings settings;
+        settings.BeginGroup(TSettings::ksSounds);
+        settings.BeginGroup(TSettings::ksJoin);
+        settings.SetValue(TSettings::ksFileName, QStringLiteral(":/sounds/tune.wav"));
+        settings.SetValue(TSettings::ksEnabled, QStringLiteral("1"));
+        settings.EndGroup();
+        settings.EndGroup();
+    }
+    TSessionMgr manager;
+    manager.Config().SetOption(TSessionConfig::kOptionPlayAlertAttendeeJoin,
+                               QString::number(TSessionConfig::kRoleParticipant));
+    QPointer<Sound> sound;
+    {
+        Utils::Sounds::SessionAlertPlayer player(nullptr);
+        manager.TPlaySound(0);
+        sound = only();
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->fileName(), QStringLiteral(":/sounds/tune.wav"));
+        EXPECT_EQ(sound->starts(), QList<bool>{false});
+    }
+    EXPECT_TRUE(sound.isNull());
 }
 
 TEST_F(SoundsPlayerTest, PreviewsReuseFinishedSlotsAndStopAllTakesSlotZero) {

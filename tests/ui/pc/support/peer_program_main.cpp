@@ -14,8 +14,10 @@
 // message field); "send" (Return there); "link LINK" (a link the system
 // hands the program, as when the user clicks it in a mail); "room
 // NAME,NAME" (waits for a communication window listing exactly these
-// participants and saves meshtide_peer_USER_room.png); "quit" (signs out
-// and ends).
+// participants and saves meshtide_peer_USER_room.png); "titled TITLE"
+// (waits for a communication window of that title); "leave" (closes
+// that window as the user does, answers "End" where it asks and waits
+// until the room is left); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QDir>
@@ -47,6 +49,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/login_typing.h"
+#include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/window_showing.h"
@@ -202,6 +205,31 @@ QString awaitRoom(const QString& names, const QString& path) {
     return save(window, path);
 }
 
+QString awaitTitle(const QString& title) {
+    QStringList titles;
+    const bool found = TestSupport::spinUntil([&] {
+        titles.clear();
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::CommunicationsWindow*>(shown) && shown->isVisible()) titles << shown->title();
+        return titles.contains(title);
+    }, 20000);
+    return found ? QString() : QStringLiteral("the windows are titled ") + titles.join(QLatin1Char(','));
+}
+
+QString leaveRoom() {
+    QQuickWindow* window = nullptr;
+    if (listedParticipants(&window).isEmpty()) return QStringLiteral("no room window");
+    // A question on ending, where the window asks one, gets "End".
+    PondrelTest::MessageBoxAnswerer boxes;
+    boxes.script({PondrelTest::MessageBoxAnswerer::press(QStringLiteral("End"))});
+    window->close();
+    if (!TestSupport::spinUntil([&] { return listedParticipants(&window).isEmpty(); }, 15000))
+        return QStringLiteral("the room window stays");
+    if (!TestSupport::spinUntil([] { return TSessionMgr::fgSession == nullptr; }, 15000))
+        return QStringLiteral("the collaboration room was not left");
+    return QString();
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -294,6 +322,8 @@ int main(int argc, char** argv) {
          [&](const QString& names) {
              return awaitRoom(names, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_room.png"));
          }},
+        {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
+        {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
