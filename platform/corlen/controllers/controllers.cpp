@@ -116,7 +116,7 @@ bool FtController::isAcceptedFile(const QString& path) const {
 }
 
 Models::FTModel* FtController::getCreateFTModel(const ChatInterface* chat) {
-    const QString peer = peerOf(chat);
+    const QString peer = addressOf(chat);
     if (!peer.isEmpty()) return getCreateFTModel(peer);
     QPointer<Models::FTModel>& model =
         m_FtModels[QStringLiteral("chat:") + QString::number(reinterpret_cast<quintptr>(chat), 16)];
@@ -144,6 +144,24 @@ QString FtController::peerOf(const ChatInterface* chat) {
     return address.section(QLatin1Char(';'), 0, 0);
 }
 
+QString FtController::addressOf(const ChatInterface* chat) const {
+    const QString peer = peerOf(chat);
+    if (peer.isEmpty() || !m_Contacts) return peer;
+    QString address = chat->getParticipantAddresses().first().trimmed();
+    if (address.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) return peer;
+    if (address.startsWith(QLatin1String("xmpp:"), Qt::CaseInsensitive)) address = address.mid(5);
+    const Contacts::ContactPtr contact = m_Contacts->getContactByJid(address.section(QLatin1Char('/'), 0, 0));
+    if (!contact) return peer;
+    for (const QString& field :
+         {contact->getCallUri(), contact->workPhone(), contact->mobilePhone(), contact->homePhone()}) {
+        const QString candidate = field.trimmed();
+        if (candidate.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) ||
+            candidate.startsWith(QLatin1String("sips:"), Qt::CaseInsensitive))
+            return candidate.section(QLatin1Char(';'), 0, 0);
+    }
+    return peer;
+}
+
 void FtController::useService(SipService::FileTransfers* service) {
     if (m_Service) disconnect(m_Service, nullptr, this, nullptr);
     m_Service = service;
@@ -156,7 +174,7 @@ void FtController::useService(SipService::FileTransfers* service) {
 
 void FtController::startFileTransfer(ChatInterface* chat, const QString& path) {
     m_Started << path;
-    if (m_Service) sendFile(peerOf(chat), path);
+    if (m_Service) sendFile(addressOf(chat), path);
 }
 
 void FtController::sendFile(const QString& peer, const QString& path) {

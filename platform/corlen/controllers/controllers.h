@@ -365,8 +365,14 @@ public:
     // What carries the files from now on; null: none, files are only
     // recorded.
     void useService(Corlen::SipService::FileTransfers* service);
-    // The SIP address a chat's files go to; empty without one.
+    // The SIP address a chat's files go to; empty without one. A chat
+    // address stands for the SIP address of the same name.
     static QString peerOf(const Corlen::Controllers::ChatInterface* chat);
+    // The same, but a chat with a contact of the user's list goes to the
+    // SIP address the contact gives, where its chat and SIP domains differ.
+    QString addressOf(const Corlen::Controllers::ChatInterface* chat) const;
+    // Where addressOf finds the contacts.
+    void useContacts(Corlen::Contacts::Contacts* contacts) { m_Contacts = contacts; }
 
     // Control face: the files asked to be sent, in order.
     QStringList startedTransfers() const { return m_Started; }
@@ -384,6 +390,7 @@ private:
     const Corlen::Configuration::Config* m_Config;
     QStringList m_Started;
     QPointer<Corlen::SipService::FileTransfers> m_Service;
+    QPointer<Corlen::Contacts::Contacts> m_Contacts;
     // By the peer's address, or by the chat for a chat without one.
     QHash<QString, QPointer<Corlen::Models::FTModel>> m_FtModels;
 };

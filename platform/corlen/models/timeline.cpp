@@ -1,5 +1,7 @@
 #include "platform/corlen/models/timeline.h"
 
+#include <algorithm>
+
 #include <QStandardItemModel>
 
 #include "platform/corlen/actions/action.h"
@@ -161,6 +163,21 @@ void Timeline::countHistory() {
         emit countsChanged();
     }
     if (missed + m_MissedChats != m_NewComms) setNewCommsCount(missed + m_MissedChats);
+}
+
+void Timeline::deleteEntry(const QString& id) {
+    if (m_History) {
+        const QList<Record> records = m_History->records();
+        if (std::any_of(records.begin(), records.end(), [&id](const Record& record) { return record.id == id; })) {
+            m_History->remove({id});
+            return;
+        }
+    }
+    deleteVoiceMail(id);
+}
+
+void Timeline::clearHistory() {
+    if (m_History) m_History->clear();
 }
 
 void Timeline::clearMissedHistory() {

@@ -112,6 +112,11 @@ public slots:
     // Asks the service to delete the voice mail message of that entry id;
     // a refusal comes back as voicemailDeleteFailed().
     void deleteVoiceMail(const QString& id) { m_DeletedVoiceMails << id; }
+    // Deletes the entry of that id: a call or chat leaves the history file,
+    // a voice mail message goes to deleteVoiceMail().
+    void deleteEntry(const QString& id);
+    // Deletes every call and chat of the history.
+    void clearHistory();
 
 signals:
     void newCommsCountChanged();

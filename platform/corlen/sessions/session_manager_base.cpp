@@ -79,6 +79,7 @@ SessionManagerBase::SessionManagerBase(const QString& userName,
       m_VantrelAnywhereController(new Controllers::VantrelAnywhereController(this)) {
     m_CommsSessionController->setGuestHelper(
         new Controllers::GuestHelper(*m_CommsSessionController, m_CommsSessionController));
+    m_FtController->useContacts(m_Contacts);
 }
 
 SessionManagerBase::~SessionManagerBase() = default;

@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sip_service/download_name.h"
+#include "tests/support/event_loop_runner.h"
 
 namespace {
 
@@ -96,6 +99,42 @@ TEST(FtControllerPeer, AChatsFilesGoToItsContactsSipAddress) {
         EXPECT_EQ(c.peer, Corlen::Controllers::FtController::peerOf(&chat));
     }
     EXPECT_EQ(QString(), Corlen::Controllers::FtController::peerOf(nullptr));
+}
+
+// Where the chat server's domain is not the SIP server's, a contact of the
+// list says where its files go: the SIP address among its numbers.
+TEST(FtControllerPeer, AChatWithAListedContactSendsToTheSipAddressTheContactGives) {
+    TestSupport::CoreApplication app;
+    Corlen::Contacts::Contacts contacts;
+    Corlen::Contacts::IContact* bob = contacts.createContact(-1);
+    bob->setJid(QStringLiteral("bob@localhost"));
+    bob->setWorkPhone(QStringLiteral("sip:bob@example.test"));
+    contacts.addContact(bob, true, false);
+    Corlen::Contacts::IContact* carol = contacts.createContact(-1);
+    carol->setJid(QStringLiteral("carol@localhost"));
+    carol->setWorkPhone(QStringLiteral("+1 555 0100"));
+    contacts.addContact(carol, true, false);
+    Corlen::Controllers::FtController files;
+    files.useContacts(&contacts);
+    const struct {
+        const char* participant;
+        const char* address;
+    } cases[] = {
+        {"bob@localhost/laptop", "sip:bob@example.test"},
+        {"xmpp:bob@localhost", "sip:bob@example.test"},
+        {"carol@localhost", "sip:carol@localhost"},
+        {"dave@localhost", "sip:dave@localhost"},
+        {"sip:bob@localhost", "sip:bob@localhost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.participant);
+        Corlen::Controllers::ChatInterface chat;
+        chat.setParticipantAddresses({QString::fromLatin1(c.participant)});
+        EXPECT_EQ(files.addressOf(&chat), QString::fromLatin1(c.address));
+    }
+    Corlen::Controllers::ChatInterface withBob;
+    withBob.setParticipantAddresses({QStringLiteral("bob@localhost")});
+    EXPECT_EQ(files.getCreateFTModel(&withBob), files.getCreateFTModel(QStringLiteral("sip:bob@example.test")));
 }
 
 TEST(FtControllerPeer, ChatsWithOneAddressShareItsTransfers) {

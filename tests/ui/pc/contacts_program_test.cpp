@@ -164,16 +164,7 @@ TEST_F(ContactsProgramTest, NewContactShowsItsFieldsAndTheAddedContactStaysAfter
     save(app().getMainWindow(), "contact_list_added_contact.png");
 
     // The user quits; the same home, a new start and sign-in: Bob is there.
-    app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
-    ASSERT_TRUE(spinUntil([&] {
-        return app().getClient()->getSession() == nullptr && app().getLoginWindow() &&
-               app().getLoginWindow()->isExposed();
-    }));
-    // The windows' last deletions run before the process object goes.
-    delete app().getLoginWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_Boxes.reset();
-    m_App.reset();
+    ASSERT_TRUE(signOutAndQuit());
     ASSERT_TRUE(start());
     ASSERT_NE(signInAndWait(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return listedRow(QStringLiteral("Bob Stone")) != nullptr; }));

@@ -651,16 +651,8 @@ protected:
     // Right-clicks the row and answers the entry of its pop-up menu with
     // that text (without "&"), null when the menu has none.
     QAction* menuEntryOf(QQuickItem* row, const QString& text) {
-        QML::MainWindow* window = app().getMainWindow();
-        const QList<QWindow*> before = PondrelTest::ShownPopup::shownPopups();
-        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
-                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-        QMenu* menu = PondrelTest::ShownPopup::menuOf(PondrelTest::ShownPopup::waitForNew(before));
-        if (!menu) return nullptr;
-        m_Menu = menu;
-        for (QAction* action : menu->actions())
-            if (action->text().remove(QLatin1Char('&')) == text) return action;
-        return nullptr;
+        m_Menu = PondrelTest::ShownPopup::rightClickMenu(app().getMainWindow(), row);
+        return PondrelTest::ShownPopup::entryOf(m_Menu, text);
     }
 
     // Types the text into the main window's search field and waits for the

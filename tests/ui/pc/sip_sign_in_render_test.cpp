@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_popup.h"
 #include "tests/ui/pc/support/placed_call.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/started_program.h"
@@ -126,11 +128,26 @@ TEST_F(SipSignInTest, ACallToBaresipOpensItsWindow) {
     Interop::expectNoSecrets(m_Log.messages(), secrets);
 }
 
+// The history's rows, and the one showing a missed call.
+QList<QQuickItem*> historyRows(QQuickWindow* window) {
+    QList<QQuickItem*> shown;
+    for (QQuickItem* row : PondrelTest::itemsNamed(window->contentItem(), "historyRow"))
+        if (row->isVisible() && row->width() > 0) shown << row;
+    return shown;
+}
+QQuickItem* missedCallRow(QQuickWindow* window) {
+    for (QQuickItem* row : historyRows(window))
+        if (findItem(row, "historyStatus")->property("source").toString().contains("history_missed")) return row;
+    return nullptr;
+}
+
 // Alice's program calls Bob's and hangs up before he answers: the history
 // button shows the missed call's badge, the history lists the call from
 // Alice marked missed, a double click on the row calls her back, and the
-// badge goes once Bob has left the history he looked at.
-TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
+// badge goes once Bob has left the history he looked at. Bob deletes the
+// missed call from its row's menu; after he quits and starts again it is
+// still gone, his call back still there.
+TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowTheRowCallsBackAndADeletedRowStaysGone) {
     using Corlen::MediaEngine::CallBasePtr;
     Interop::OwnKamailio kamailio("sip_service.cfg");
     ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
@@ -200,8 +217,40 @@ TEST_F(SipSignInTest, AMissedCallShowsItsBadgeAndRowAndTheRowCallsBack) {
     PondrelTest::clickCentre(main, contactsButton);
     EXPECT_TRUE(spinUntil([&] { return !badge->isVisible(); }, 5000));
     EXPECT_EQ(QtMac::badgeLabelText(), QString());
-
     EXPECT_TRUE(alicesProgram.quit()) << alicesProgram.transcript().toStdString();
+
+    // Back in the history: the call back is a row of its own.
+    PondrelTest::clickCentre(main, historyButton);
+    ASSERT_TRUE(spinUntil([&] { return historyRows(main).size() == 2 && missedCallRow(main); }, 5000))
+        << historyRows(main).size();
+    QPointer<QMenu> menu = PondrelTest::ShownPopup::rightClickMenu(main, missedCallRow(main));
+    ASSERT_TRUE(menu);
+    QAction* remove = PondrelTest::ShownPopup::entryOf(menu, QStringLiteral("Delete"));
+    ASSERT_TRUE(remove) << qPrintable(PondrelTest::ShownPopup::entries(menu->windowHandle()).join(", "));
+    const int boxesBefore = boxes().count();
+    boxes().script({PondrelTest::MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+    remove->trigger();
+    menu->close();
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() == boxesBefore + 1; }, 5000));
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Confirm Deletion"));
+    EXPECT_EQ(boxes().last().text, QStringLiteral("Are you sure you want to delete this message?"));
+    ASSERT_TRUE(spinUntil([&] { return historyRows(main).size() == 1; }, 5000));
+    EXPECT_EQ(missedCallRow(main), nullptr);
+    save(main, "history_row_deleted.png");
+
+    ASSERT_TRUE(signOutAndQuit());
+    ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
+    main = app().getMainWindow();
+    historyButton = PondrelTest::leftPaneButton(main, Models::LeftPaneButtonsModel::HistoryButton);
+    ASSERT_TRUE(historyButton);
+    PondrelTest::clickCentre(main, historyButton);
+    ASSERT_TRUE(spinUntil([&] { return !historyRows(main).isEmpty(); }, 5000));
+    EXPECT_EQ(historyRows(main).size(), 1);
+    EXPECT_EQ(missedCallRow(main), nullptr);
+    // Bob's call back to Alice.
+    EXPECT_EQ(findItem(historyRows(main).front(), "historyAddress")->property("text").toString(),
+              QString::fromStdString(kamailio.state.users.at(0).first + "@" + kamailio.state.domain));
+    save(main, "history_after_restart.png");
 }
 
 // The user dials a number nobody has: the server answers 404, and the

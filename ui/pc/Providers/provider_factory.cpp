@@ -30,6 +30,7 @@
 #include "ui/pc/Providers/profile_picture_helper.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/aggregation_enabler.h"
+#include "ui/pc/Utils/confirmations.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 #include "ui/pc/Utils/communications_window_manager.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -61,12 +62,6 @@ QString shortened(const QString& name) {
 
 bool configFlag(const Config* config, Config::Attribute attribute) {
     return config && config->getValue(attribute).toBool();
-}
-
-bool confirmationWanted(const char* key) {
-    return Corlen::Settings(Corlen::Settings::User)
-        .value(QLatin1String(key), true)
-        .toBool();
 }
 
 }  // namespace
@@ -439,7 +434,7 @@ void Factory::onActionConfirmationRequired(Corlen::Actions::Action& a,
     case Action::AnswerCall:
     case Action::Call:
     case Action::VideoCall:
-        if (!confirmationWanted("settings/confirmations/holdCall")) {
+        if (!Utils::confirmationWanted("settings/confirmations/holdCall")) {
             a.trigger(asked);
             return;
         }
@@ -533,7 +528,7 @@ void Factory::removeGroupTriggered() {
         data.isValid() && m_Contacts ? m_Contacts->getGroupById(data.toInt()) : nullptr;
     if (!group) return;
     const int groupId = group->getId();
-    if (!confirmationWanted("settings/confirmations/removeGroup")) {
+    if (!Utils::confirmationWanted("settings/confirmations/removeGroup")) {
         m_Contacts->removeGroup(groupId);
         return;
     }
@@ -563,7 +558,7 @@ void Factory::deleteContact(Corlen::Contacts::IContact* contact) {
     QPointer<Corlen::Contacts::IContact> guarded(contact);
     QString name = contact->getFirstNameText();
     if (name.isEmpty()) name = contact->getSecondNameText();
-    if (confirmationWanted("settings/confirmations/removeContact") &&
+    if (Utils::confirmationWanted("settings/confirmations/removeContact") &&
         !Dialogs::MessageWindow::synch_question(
             tr("Confirm Deletion"),
             tr("Are you sure you want to remove %1 from your contact list?").arg(shortened(name)),

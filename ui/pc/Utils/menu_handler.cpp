@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QSet>
 
+#include <algorithm>
+
 #include "ovra/core/assert.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
@@ -375,6 +377,15 @@ QObject* MenuHandler::getCommsWindowAction(Corlen::Controllers::CommunicationSes
 // The program's own entries of the contact and history menus.
 namespace Utils {
 
+namespace {
+
+bool isHistoryRow(const Corlen::Actions::Source* source) {
+    const auto* entry = qobject_cast<const Corlen::Models::TimelineEntry*>(source);
+    return entry && entry->getType() != Corlen::Models::TimelineEntry::VoiceMailEntry;
+}
+
+}  // namespace
+
 void MenuHandler::addCustomTimeLineActionsToMenu(const Corlen::Actions::Provider& provider,
                                                  QMenu* menu, bool newComms, QAction* before) {
     auto* composite =
@@ -433,6 +444,11 @@ void MenuHandler::addCustomTimeLineActionsToMenu(const Corlen::Actions::Provider
             }
         }
         menu->insertActions(before, entries);
+    } else if (std::all_of(sources.begin(), sources.end(), isHistoryRow)) {
+        // Calls and chats are deleted as voice mail is, through the window's question.
+        QAction* remove = entry(count == 1 ? tr("Delete") : tr("Delete Selected"));
+        PONDREL_CONNECT_CHECK(4, connect(remove, SIGNAL(triggered()), this, SIGNAL(deleteVoiceMails())));
+        menu->insertAction(before, remove);
     }
 
     if (newComms && !(voiceMail && count > 1)) {
@@ -751,6 +767,8 @@ void MenuHandler::showHistoryMenu() {
         menu->insertAction(first, all);
         menu->insertSeparator(first);
     }
+    menu->addSeparator();
+    connect(menu->addAction(tr("Clear History")), &QAction::triggered, this, &MenuHandler::clearHistory);
     emit openMenu(menu);
 }
 

@@ -152,6 +152,8 @@ signals:
     void clearMissedCalls();
     void clearUnreadVoiceMails();
     void deleteVoiceMails();
+    // The history menu's "Clear History".
+    void clearHistory();
     void menuActionTriggered(Corlen::Actions::ActionData& data, Corlen::Actions::Source& source);
 
 protected slots:

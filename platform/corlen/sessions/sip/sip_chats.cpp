@@ -48,9 +48,10 @@ CommunicationSession* SipChats::sessionWith(const QString& peer, bool incoming) 
     if (known) return known;
     Controllers::CommsSessionController* comms = m_Session->getCommsSessionController();
     // A chat with the same user over another service shows the files too.
-    if (comms)
+    const Controllers::FtController* files = m_Session->getFtController();
+    if (comms && files)
         for (CommunicationSession* running : comms->commsList())
-            if (Controllers::FtController::peerOf(running->getChatInterface()).compare(peer, Qt::CaseInsensitive) == 0)
+            if (files->addressOf(running->getChatInterface()).compare(peer, Qt::CaseInsensitive) == 0)
                 return running;
     if (m_Conversations) return known = m_Conversations->open(peer, incoming);
     auto* session = new CommunicationSession(comms);

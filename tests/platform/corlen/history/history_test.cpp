@@ -238,6 +238,40 @@ TEST_F(HistoryTest, MissedCallsCountUntilSeen) {
     EXPECT_TRUE(entryAt(timeline.getEntriesModel(), 0)->isMissed());
 }
 
+// Deleting a row through the timeline drops its record, with its missed
+// call, and clearing drops them all; both last after a restart. An id the
+// history does not hold is a voice mail message, asked of the service.
+TEST_F(HistoryTest, DeletedRowsAndAClearedHistoryStayGone) {
+    {
+        auto history = open();
+        Timeline timeline(nullptr, history.get(), nullptr, nullptr, 0, false, nullptr);
+        history->record(call("sip:alice@x", Record::Direction::Incoming, Record::Outcome::Missed));
+        history->record(call("sip:bob@x", Record::Direction::Outgoing, Record::Outcome::Answered, 7));
+        ASSERT_EQ(timeline.getEntriesModel()->rowCount(), 2);
+        EXPECT_EQ(timeline.missedCallsCount(), 1);
+        // Newest first: the missed call is the second row.
+        timeline.deleteEntry(entryAt(timeline.getEntriesModel(), 1)->getId());
+        timeline.deleteEntry(QStringLiteral("voice-mail-1"));
+        ASSERT_EQ(timeline.getEntriesModel()->rowCount(), 1);
+        EXPECT_EQ(entryAt(timeline.getEntriesModel(), 0)->address(), QStringLiteral("sip:bob@x"));
+        EXPECT_EQ(timeline.missedCallsCount(), 0);
+        EXPECT_EQ(timeline.deletedVoiceMails(), QStringList{"voice-mail-1"});
+    }
+    {
+        auto history = open();
+        Timeline timeline(nullptr, history.get(), nullptr, nullptr, 0, false, nullptr);
+        ASSERT_EQ(timeline.getEntriesModel()->rowCount(), 1);
+        EXPECT_EQ(entryAt(timeline.getEntriesModel(), 0)->address(), QStringLiteral("sip:bob@x"));
+        history->record(call("sip:carol@x", Record::Direction::Incoming, Record::Outcome::Missed));
+        timeline.clearHistory();
+        EXPECT_EQ(timeline.getEntriesModel()->rowCount(), 0);
+        EXPECT_EQ(timeline.newCommsCount(), 0);
+    }
+    auto history = open();
+    Timeline timeline(nullptr, history.get(), nullptr, nullptr, 0, false, nullptr);
+    EXPECT_EQ(timeline.getEntriesModel()->rowCount(), 0);
+}
+
 // A row is with the listed contact of its address, else with a temporary
 // one named as the caller gave it, so that Call Back reaches the address.
 TEST_F(HistoryTest, RowsAreWithTheContactOfTheirAddress) {

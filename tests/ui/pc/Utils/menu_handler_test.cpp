@@ -462,7 +462,37 @@ TEST_F(MenuHandlerTest, MarkAsViewedResetsMissedCallsAndDismissesChats) {
     QStringList shown;
     for (QAction* action : m_Menu->actions())
         if (!action->isSeparator()) shown << action->text();
-    EXPECT_EQ(shown, QStringList{"Mark as Viewed"});
+    EXPECT_EQ(shown, list({"Mark as Viewed", "Delete"}));
+}
+
+// Calls and chats are deleted as voice mail is: one row, or the selection.
+TEST_F(MenuHandlerTest, CallAndChatRowsOfferDeletion) {
+    TimelineEntry call;
+    TimelineEntry chat;
+    chat.setType(TimelineEntry::ChatEntry);
+    struct Case {
+        const char* name;
+        QList<Corlen::Actions::Source*> rows;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a call", {&call}, "Delete"},
+        {"a chat", {&chat}, "Delete"},
+        {"both", {&call, &chat}, "Delete Selected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.rows, {});
+        m_Handler->showPopupMenu(true, false);
+        ASSERT_NE(m_Menu, nullptr);
+        QStringList shown;
+        for (QAction* action : m_Menu->actions())
+            if (!action->isSeparator()) shown << action->text();
+        ASSERT_EQ(shown, QStringList{QString::fromUtf8(c.text)});
+        QSignalSpy deleted(m_Handler.get(), SIGNAL(deleteVoiceMails()));
+        m_Menu->actions().first()->trigger();
+        EXPECT_EQ(deleted.count(), 1);
+    }
 }
 
 // The group entries.
@@ -813,18 +843,19 @@ TEST_F(FixedMenusTest, TheHistoryMenu) {
     configure({{Config::ChatEnabled, false}, {Config::VisualVoiceMailEnabled, false}});
     m_Handler->showHistoryMenu();
     ASSERT_NE(m_Menu, nullptr);
-    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Mark Calls as Viewed"}));
+    EXPECT_EQ(menuEntries(m_Menu.get()), list({"Mark Calls as Viewed", "|", "Clear History"}));
 
     configure({{Config::ChatEnabled, true}, {Config::VisualVoiceMailEnabled, true}});
     m_Handler->showHistoryMenu();
     EXPECT_EQ(menuEntries(m_Menu.get()),
               list({"Mark All as Viewed", "|", "Mark Chats as Viewed", "Mark Calls as Viewed",
-                    "Mark Voicemails as Viewed"}));
+                    "Mark Voicemails as Viewed", "|", "Clear History"}));
     const std::vector<std::pair<const char*, const char*>> wiring{
         {"Mark All as Viewed", SIGNAL(clearMissedHistory())},
         {"Mark Chats as Viewed", SIGNAL(clearMissedChats())},
         {"Mark Calls as Viewed", SIGNAL(clearMissedCalls())},
-        {"Mark Voicemails as Viewed", SIGNAL(clearUnreadVoiceMails())}};
+        {"Mark Voicemails as Viewed", SIGNAL(clearUnreadVoiceMails())},
+        {"Clear History", SIGNAL(clearHistory())}};
     for (const auto& wire : wiring) {
         QSignalSpy raised(m_Handler.get(), wire.second);
         entry(QString::fromUtf8(wire.first))->trigger();

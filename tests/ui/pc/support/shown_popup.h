@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
 #include <QWindow>
 
 #include "tests/support/event_loop_runner.h"
@@ -43,6 +45,22 @@ public:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* menu = qobject_cast<QMenu*>(widget))
                 if (menu->windowHandle() == window) return menu;
+        return nullptr;
+    }
+
+    // Right-clicks the item's centre and gives the widget menu that opens,
+    // null when none does.
+    static QMenu* rightClickMenu(QQuickWindow* window, const QQuickItem* item) {
+        const QList<QWindow*> before = shownPopups();
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return menuOf(waitForNew(before));
+    }
+    // The menu's entry of that text (without "&"), or null.
+    static QAction* entryOf(const QMenu* menu, const QString& text) {
+        if (!menu) return nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == text) return action;
         return nullptr;
     }
 

@@ -75,11 +75,15 @@ protected:
         ASSERT_TRUE(login);
         login->showLoginDialog(false, false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(login.data()));
-        type(findItem(login->rootObject(), "teqaAddressField"), address);
+        // A later start shows what the user typed the last time.
+        if (login->getTeqaAddress().toStdString() != address)
+            type(findItem(login->rootObject(), "teqaAddressField"), address);
         QQuickItem* username = findItem(login->rootObject(), "usernameBox");
         ASSERT_TRUE(username);
-        type(username->property("input").value<QQuickItem*>(), user);
-        type(findItem(login->rootObject(), "passwordField"), password);
+        if (login->getUsername().toStdString() != user) type(username->property("input").value<QQuickItem*>(), user);
+        QQuickItem* passwordField = findItem(login->rootObject(), "passwordField");
+        ASSERT_TRUE(passwordField);
+        if (passwordField->property("text").toString().isEmpty()) type(passwordField, password);
         EXPECT_EQ(login->getTeqaAddress().toStdString(), address);
         EXPECT_EQ(login->getUsername().toStdString(), user);
         if (loginShot) save(login, loginShot);

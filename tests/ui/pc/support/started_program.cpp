@@ -1,7 +1,13 @@
 #include "tests/ui/pc/support/started_program.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "platform/corlen/client.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -37,6 +43,22 @@ Corlen::Sessions::SessionManagerBase* StartedProgram::signInAndWait() {
                                         QStringLiteral("local:"));
     TestSupport::spinUntil([this] { return app().getMainWindow() != nullptr; });
     return app().getSessionManager();
+}
+
+bool StartedProgram::signOutAndQuit() {
+    app().getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
+    const bool signedOut = TestSupport::spinUntil([this] {
+        return app().getClient()->getSession() == nullptr && app().getLoginWindow() &&
+               app().getLoginWindow()->isExposed();
+    });
+    if (!signedOut) return false;
+    // The windows' last deletions run before the process object goes.
+    delete app().getLoginWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_Boxes.reset();
+    m_App.reset();
+    m_Style.reset();
+    return true;
 }
 
 }  // namespace PondrelTest

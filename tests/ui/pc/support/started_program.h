@@ -40,6 +40,9 @@ protected:
     // Signs in through the login window and waits for the main window;
     // the session, or null when none opened.
     Corlen::Sessions::SessionManagerBase* signInAndWait();
+    // The user signs out and quits: the process object goes, the home stays
+    // for the next start(); false when the login window did not come back.
+    bool signOutAndQuit();
 
     ProgramEnvironment m_Environment;
     Ovra::Test::LogCapture m_Log;

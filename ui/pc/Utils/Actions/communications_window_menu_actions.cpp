@@ -20,6 +20,7 @@
 #include "platform/corlen/utils/string_conversion.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/actions_helper.h"
+#include "ui/pc/Utils/confirmations.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/language_change.h"
 #include "ui/pc/application.h"
@@ -467,10 +468,7 @@ void CommunicationsWindowMenuActions::endCommunicationsTriggered() {
 }
 
 void CommunicationsWindowMenuActions::deleteHistoryTriggered() {
-    const bool ask = Corlen::Settings(Corlen::Settings::User)
-                         .value(QStringLiteral("settings/confirmations/historyRecord"), true)
-                         .toBool();
-    if (ask && Dialogs::MessageWindow::synch_question(
+    if (Utils::askBeforeDeletingHistory() && Dialogs::MessageWindow::synch_question(
                    tr("Confirm Removal"), tr("Are you sure you want to delete the chat history?"),
                    false, m_Window && m_Window->isAlwaysOnTop(),
                    QDialogButtonBox::Yes | QDialogButtonBox::No) != 1)

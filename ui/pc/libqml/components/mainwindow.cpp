@@ -576,6 +576,7 @@ void MainWindow::createMenuHandler() {
         {SIGNAL(clearMissedCalls()), m_Timeline, SLOT(clearMissedCalls())},
         {SIGNAL(clearUnreadVoiceMails()), m_Timeline, SLOT(clearUnreadVoiceMails())},
         {SIGNAL(deleteVoiceMails()), this, SLOT(deleteVoiceMails())},
+        {SIGNAL(clearHistory()), this, SLOT(clearHistory())},
     };
     for (const Wire& wire : wires)
         PONDREL_CONNECT_CHECK(4, connect(m_MenuHandler, wire.signal, wire.receiver, wire.member));

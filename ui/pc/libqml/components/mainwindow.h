@@ -259,6 +259,8 @@ public slots:
     void setFilterForTimelineTab(int index);
     void deleteVoiceMails();
     void handleVoicemailDeleteKeyAction(int key);
+    // Asks, as the preferences say, then deletes every call and chat row.
+    void clearHistory();
     // Views, search and selections. The views the menus open are virtual,
     // so that a double can stand in for the window.
     virtual void showRoomsList();

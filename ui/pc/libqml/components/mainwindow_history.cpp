@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QQuickItem>
 
+#include <algorithm>
+
 #include "ovra/core/log.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
@@ -11,6 +13,7 @@
 #include "platform/corlen/settings.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/timeline_tabs_model.h"
+#include "ui/pc/Utils/confirmations.h"
 #include "ui/pc/Utils/connect_check.h"
 #include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/selection_handlers.h"
@@ -57,12 +60,27 @@ void MainWindow::onMessages(QVariant voice, QVariant video) {
 
 // --- voice mail ---
 
+namespace {
+
+bool isVoiceMail(const QObject* object) {
+    const auto* entry = qobject_cast<const Corlen::Models::TimelineEntry*>(object);
+    return entry && entry->getType() == Corlen::Models::TimelineEntry::VoiceMailEntry;
+}
+
+}  // namespace
+
 void MainWindow::deleteVoiceMails() {
     const QList<QObject*> selected = m_TimelineSelectionHandler->selection();
     if (selected.isEmpty()) return;
     QList<QString> ids;
     for (QObject* object : selected)
         if (auto* entry = qobject_cast<Corlen::Models::TimelineEntry*>(object)) ids << entry->getId();
+    // Voice mail messages live on the server: those are always asked for.
+    if (!Utils::askBeforeDeletingHistory() && std::none_of(selected.begin(), selected.end(), isVoiceMail)) {
+        for (const QString& id : qAsConst(ids))
+            if (m_Timeline) m_Timeline->deleteEntry(id);
+        return;
+    }
     Dialogs::MessageWindow* question = Dialogs::MessageWindow::asynch_question(
         tr("Confirm Deletion"),
         selected.size() < 2 ? tr("Are you sure you want to delete this message?")
@@ -74,6 +92,19 @@ void MainWindow::deleteVoiceMails() {
                                      SLOT(deleteVoicemailsConfirmed())));
 }
 
+void MainWindow::clearHistory() {
+    if (!m_Timeline) return;
+    if (!Utils::askBeforeDeletingHistory()) {
+        m_Timeline->clearHistory();
+        return;
+    }
+    Dialogs::MessageWindow* question = Dialogs::MessageWindow::asynch_question(
+        tr("Confirm Deletion"), tr("Are you sure you want to delete the whole history?"), keptOnTop(),
+        QDialogButtonBox::Yes | QDialogButtonBox::No);
+    PONDREL_CONNECT_CHECK(4, connect(question, SIGNAL(messageAccepted(bool)), m_Timeline,
+                                     SLOT(clearHistory())));
+}
+
 void MainWindow::handleVoicemailDeleteKeyAction(int key) {
     Q_UNUSED(key)
     deleteVoiceMails();
@@ -83,7 +114,7 @@ void MainWindow::deleteVoicemailsConfirmed() {
     const auto* question = qobject_cast<const Dialogs::MessageWindow*>(sender());
     if (!question || !m_Timeline) return;
     for (const QString& id : question->property("entryIds").value<QList<QString>>())
-        m_Timeline->deleteVoiceMail(id);
+        m_Timeline->deleteEntry(id);
 }
 
 void MainWindow::deleteVoicemailsFailed() {

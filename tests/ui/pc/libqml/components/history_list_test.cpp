@@ -241,10 +241,11 @@ TEST_F(HistoryViewTest, KeysActOnTheCurrentRow) {
     EXPECT_EQ(video->requests().last(), QStringLiteral("play"));
     QTest::keyClick(m_Window.get(), Qt::Key_Delete);
     EXPECT_EQ(m_Window->calls.last(), QStringLiteral("handleVoicemailDeleteKeyAction:%1").arg(int(Qt::Key_Delete)));
+    // A call row is deleted the same way.
     list->setProperty("currentIndex", 1);
-    const int before = m_Window->calls.size();
-    QTest::keyClick(m_Window.get(), Qt::Key_Delete);
-    EXPECT_EQ(m_Window->calls.size(), before) << "not a voice mail";
+    m_Window->calls.clear();
+    QTest::keyClick(m_Window.get(), Qt::Key_Backspace);
+    EXPECT_EQ(m_Window->calls, QStringList{QStringLiteral("handleVoicemailDeleteKeyAction:%1").arg(int(Qt::Key_Backspace))});
 }
 
 TEST_F(HistoryViewTest, ARightClickOpensThePopUpWithWhetherTheSelectionHasMissedEntries) {

@@ -8,7 +8,9 @@
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/executive_handler.h"
+#include "platform/corlen/databases/comms.h"
 #include "platform/corlen/models/timeline.h"
+#include "platform/corlen/settings.h"
 #include "platform/corlen/teqa/teqa_call_history_controller.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
@@ -16,6 +18,7 @@
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "ui/pc/Models/timeline_tabs_model.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/menu_handler.h"
 #include "ui/pc/Utils/my_room_helper.h"
 #include "ui/pc/Utils/selection_handlers.h"
 #include "platform/corlen/models/blf_contacts_sort.h"
@@ -156,6 +159,62 @@ TEST_F(MainWindowCallsTest, OnlyYesDeletesTheMessagesTheQuestionWasAbout) {
         EXPECT_EQ(answerer().last().text, testCase.text);
         EXPECT_EQ(window->getTimeline()->deletedVoiceMails(), testCase.deleted);
     }
+}
+
+// Call rows go as voice mail does, after the question unless the user
+// switched it off; the history menu's Clear History takes every row.
+TEST_F(MainWindowCallsTest, CallRowsAreDeletedAskedAsThePreferencesSay) {
+    withEveryPart();
+    m_Session->initCommsDb(QString(), QString(), QString());
+    Corlen::Databases::Comms* comms = m_Session->getCommsDb();
+    for (const char* address : {"sip:a@x", "sip:b@x", "sip:c@x", "sip:d@x"}) {
+        Corlen::Databases::Comms::Record record;
+        record.address = QLatin1String(address);
+        comms->record(record);
+    }
+    QML::MainWindow* window = activated();
+    window->setFilterForTimelineTab(tabOf(TimelineFilter::Call));
+    const auto addresses = [comms] {
+        QStringList all;
+        for (const auto& record : comms->records()) all << record.address;
+        return all;
+    };
+
+    // Asked: No keeps the row, Yes deletes it.
+    for (auto button : {QDialogButtonBox::No, QDialogButtonBox::Yes}) {
+        const int seen = answerer().count();
+        answerer().script({MessageBoxAnswerer::press(button)});
+        history()->select(0, Qt::NoModifier);  // newest first: d
+        window->deleteVoiceMails();
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return answerer().count() == seen + 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answerer().last().text, QStringLiteral("Are you sure you want to delete this message?"));
+    }
+    EXPECT_EQ(addresses(), QStringList({"sip:a@x", "sip:b@x", "sip:c@x"}));
+
+    // Not asked.
+    Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/confirmations/historyRecord"), false);
+    const int seen = answerer().count();
+    history()->select(0, Qt::NoModifier);
+    window->deleteVoiceMails();
+    EXPECT_EQ(addresses(), QStringList({"sip:a@x", "sip:b@x"}));
+    EXPECT_EQ(answerer().count(), seen);
+
+    // Clear History, asked again: No keeps them, Yes clears.
+    Corlen::Settings(Corlen::Settings::User).setValue(QStringLiteral("settings/confirmations/historyRecord"), true);
+    auto* menus = window->findChild<Utils::MenuHandler*>();
+    ASSERT_TRUE(menus);
+    for (auto button : {QDialogButtonBox::No, QDialogButtonBox::Yes}) {
+        const int before = answerer().count();
+        answerer().script({MessageBoxAnswerer::press(button)});
+        emit menus->clearHistory();
+        ASSERT_TRUE(TestSupport::spinUntil([&] { return answerer().count() == before + 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answerer().last().title, QStringLiteral("Confirm Deletion"));
+        EXPECT_EQ(answerer().last().text, QStringLiteral("Are you sure you want to delete the whole history?"));
+        EXPECT_EQ(comms->records().isEmpty(), button == QDialogButtonBox::Yes);
+    }
+    EXPECT_EQ(window->getTimeline()->getEntriesModel()->rowCount(), 0);
 }
 
 TEST_F(MainWindowCallsTest, TwoOpenQuestionsEachDeleteTheirOwnMessages) {

@@ -47,7 +47,7 @@ ListView {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             row.activate()
             event.accepted = true
-        } else if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) && row.isVoiceMail) {
+        } else if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) {
             handleVoicemailDeleteKeyAction(event.key)
             event.accepted = true
         } else if (event.key === Qt.Key_Space && row.isVoiceMail && row.expanded
