@@ -152,5 +152,9 @@ pondrel_image(windows/MainWindow/meshtide_active.png comm/share.svg 20 "#D9A640"
 
 # An active communication's unread chat mark, and a monitored line's pick-up.
 pondrel_image(windows/MainWindow/ActiveCommunications/newmsg.png main/newmsg.svg 12 "#D9A640")
+
+# The chat input's side buttons: the smileys and sending a file.
+pondrel_image(windows/CommunicationsWindow/Chat/chat_emoticons.png chat/smiley.svg 16 "#454545")
+pondrel_image(windows/CommunicationsWindow/Chat/chat_sendfile.png chat/sendfile.svg 16 "#454545")
 pondrel_image(windows/MainWindow/ActiveCommunications/activecommunication_start_normal.png main/handset.svg 20
               "#3FA34D")

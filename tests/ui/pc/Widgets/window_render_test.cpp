@@ -208,7 +208,8 @@ TEST_F(RenderTest, TheMainWindowsOwnMenusShowTheirEntries) {
     const std::vector<Expected> menus{
         {[&] { handler.showHistoryMenu(); },
          {QStringLiteral("Mark All as Viewed"), QString(), QStringLiteral("Mark Chats as Viewed"),
-          QStringLiteral("Mark Calls as Viewed"), QStringLiteral("Mark Voicemails as Viewed")},
+          QStringLiteral("Mark Calls as Viewed"), QStringLiteral("Mark Voicemails as Viewed"), QString(),
+          QStringLiteral("Clear History")},
          true},
         // Nothing offers Add Contact here: both entries are shown greyed.
         {[&] { handler.showAddMenu(); },

@@ -274,7 +274,11 @@ Item {
                     forceActiveFocus()
                     widget.smileysOpen = !widget.smileysOpen
                 }
-                Text { anchors.centerIn: parent; text: "\u263a"; color: vorqStyle.darkText }
+                Image {
+                    anchors.centerIn: parent
+                    source: "qrc:/windows/CommunicationsWindow/Chat/chat_emoticons.png"
+                    sourceSize: Qt.size(16, 16)
+                }
                 MouseArea { anchors.fill: parent; onClicked: emoticonsButton.toggle() }
             }
             Rectangle {
@@ -286,7 +290,11 @@ Item {
                 radius: 3
                 color: "transparent"
                 visible: widget.fileTransferAction !== null && widget.fileTransferAction.runnable
-                Text { anchors.centerIn: parent; text: "\u2197"; color: vorqStyle.darkText }
+                Image {
+                    anchors.centerIn: parent
+                    source: "qrc:/windows/CommunicationsWindow/Chat/chat_sendfile.png"
+                    sourceSize: Qt.size(16, 16)
+                }
                 MouseArea { anchors.fill: parent; onClicked: widget.openFileDialog() }
             }
         }
