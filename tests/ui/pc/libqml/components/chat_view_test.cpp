@@ -537,7 +537,14 @@ TEST_F(ChatViewTest, TheLowestVisibleMessageIsReportedAfterTheWaitWhileTheWindow
     QQuickItem* view = item("messagesView");
     view->setProperty("lastVisibleDelay", 150);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return view->property("atYEnd").toBool(); }));
-    TestSupport::spinFor(200);
+    // The opening's own report goes first: nothing new for well over a wait.
+    int settled = -1;
+    ASSERT_TRUE(TestSupport::spinUntil([&] {
+        if (settled == m_ChatModel.readMarks().size()) return true;
+        settled = m_ChatModel.readMarks().size();
+        TestSupport::spinFor(400);
+        return false;
+    }, 10000));
     const int before = m_ChatModel.readMarks().size();
 
     view->setProperty("contentY", 0);
