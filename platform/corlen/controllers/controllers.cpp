@@ -147,10 +147,10 @@ QString FtController::peerOf(const ChatInterface* chat) {
 QString FtController::addressOf(const ChatInterface* chat) const {
     const QString peer = peerOf(chat);
     if (peer.isEmpty() || !m_Contacts) return peer;
-    QString address = chat->getParticipantAddresses().first().trimmed();
-    if (address.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive)) return peer;
-    if (address.startsWith(QLatin1String("xmpp:"), Qt::CaseInsensitive)) address = address.mid(5);
-    const Contacts::ContactPtr contact = m_Contacts->getContactByJid(address.section(QLatin1Char('/'), 0, 0));
+    // A chat address peerOf took for a SIP one: "sip:" and the bare address.
+    if (chat->getParticipantAddresses().first().trimmed().startsWith(QLatin1String("sip:"), Qt::CaseInsensitive))
+        return peer;
+    const Contacts::ContactPtr contact = m_Contacts->getContactByJid(peer.mid(4));
     if (!contact) return peer;
     for (const QString& field :
          {contact->getCallUri(), contact->workPhone(), contact->mobilePhone(), contact->homePhone()}) {
