@@ -13,8 +13,10 @@
 // they agreed.
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +47,7 @@ using TestSupport::spinUntil;
 
 constexpr int kTrials = 10;
 constexpr int kLoud = 3000;  // of 32767: the tone, not codec noise
-constexpr int kCpuSeconds = 5;
+constexpr int kCpuSeconds = 15;  // the peer's CPU comes in 10 ms ticks
 // baresip's RTP, beyond the port blocks.
 constexpr int kRtpFirst = 46000;
 constexpr int kRtpLast = 46199;
@@ -194,6 +196,14 @@ Figure throughBaresip(const TestSupport::PortBlock& ports) {
     return figureOf(latencies(*ours.endpoints, *ours.endpoints->recording()));
 }
 
+// Runs the event loop for ms without the test loop's few-millisecond
+// wake-ups, so the CPU counted is the calls' own.
+void waitQuietly(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct Cpu {
     double ours = 0;     // % of one core per call
     double baresip = 0;
@@ -214,7 +224,7 @@ Cpu cpuPerCall(const TestSupport::PortBlock& ports, int count) {
     spinFor(1000);
     const double oursBefore = BenchSupport::cpuSecondsOfSelf();
     const double theirsBefore = BenchSupport::cpuSecondsOfGroup(peer.group);
-    spinFor(kCpuSeconds * 1000);
+    waitQuietly(kCpuSeconds * 1000);
     cpu.ours = 100 * (BenchSupport::cpuSecondsOfSelf() - oursBefore) / kCpuSeconds / count;
     cpu.baresip = 100 * (BenchSupport::cpuSecondsOfGroup(peer.group) - theirsBefore) / kCpuSeconds / count;
     return cpu;

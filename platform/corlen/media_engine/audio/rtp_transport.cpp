@@ -121,8 +121,12 @@ bool linkRtpTransport(GstElement* pipeline, GstElement* rtpbin, const RtpSockets
     if (!rtpIn || !rtcpIn) return false;
     GstCaps* rtpInCaps = gst_caps_new_empty_simple(d.isSecure() ? "application/x-srtp" : "application/x-rtp");
     GstCaps* rtcpInCaps = gst_caps_new_empty_simple(d.isSecure() ? "application/x-srtcp" : "application/x-rtcp");
-    g_object_set(rtpIn, "socket", sockets.rtp(), "close-socket", FALSE, "caps", rtpInCaps, nullptr);
-    g_object_set(rtcpIn, "socket", sockets.rtcp(), "close-socket", FALSE, "caps", rtcpInCaps, nullptr);
+    // Nothing downstream reads a packet's sender, and its address object
+    // would be made for every packet.
+    g_object_set(rtpIn, "socket", sockets.rtp(), "close-socket", FALSE, "caps", rtpInCaps,
+                 "retrieve-sender-address", FALSE, nullptr);
+    g_object_set(rtcpIn, "socket", sockets.rtcp(), "close-socket", FALSE, "caps", rtcpInCaps,
+                 "retrieve-sender-address", FALSE, nullptr);
     gst_caps_unref(rtpInCaps);
     gst_caps_unref(rtcpInCaps);
     // Before the decrypter too: SRTP keeps a context per source.

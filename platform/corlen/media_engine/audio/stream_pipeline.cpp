@@ -103,23 +103,22 @@ void StreamPipeline::Graph::onPadAdded(GstPad* pad) {
 }
 
 bool StreamPipeline::Graph::decodeInto(GstPad* pad, const CodecEntry& codec) {
+    // Every source decodes the agreed codec to the same format, and what
+    // leaves the funnel is converted for the speaker anyway.
     GstElement* depay = gst_element_factory_make(codec.depayloader, nullptr);
     GstElement* decoder = gst_element_factory_make(codec.decoder, nullptr);
-    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    if (!depay || !decoder || !convert || !resample) {
-        for (GstElement* e : {depay, decoder, convert, resample})
+    if (!depay || !decoder) {
+        for (GstElement* e : {depay, decoder})
             if (e) gst_object_unref(e);
         return false;
     }
-    gst_bin_add_many(GST_BIN(pipeline), depay, decoder, convert, resample, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), depay, decoder, nullptr);
     GstPad* funnelInput = gst_element_request_pad_simple(funnel, "sink_%u");
-    GstPad* output = gst_element_get_static_pad(resample, "src");
-    const bool linked = gst_element_link_many(depay, decoder, convert, resample, nullptr) &&
-                        gst_pad_link(output, funnelInput) == GST_PAD_LINK_OK;
+    GstPad* output = gst_element_get_static_pad(decoder, "src");
+    const bool linked = gst_element_link(depay, decoder) && gst_pad_link(output, funnelInput) == GST_PAD_LINK_OK;
     gst_object_unref(output);
     gst_object_unref(funnelInput);
-    for (GstElement* e : {resample, convert, decoder, depay}) gst_element_sync_state_with_parent(e);
+    for (GstElement* e : {decoder, depay}) gst_element_sync_state_with_parent(e);
     GstPad* input = gst_element_get_static_pad(depay, "sink");
     const bool fed = linked && gst_pad_link(pad, input) == GST_PAD_LINK_OK;
     gst_object_unref(input);
