@@ -27,6 +27,8 @@ QImage TDisplayLayer::createCaptureImage(const QSize& size) {
     return image;
 }
 
+void TDisplayLayer::settleCaptureImage(QImage*) {}
+
 bool TDisplayLayer::readDisplayImageInto(TDisplayId, const QRect&, QImage*, const QPoint&) { return false; }
 
 TDisplayId TMemoryDisplayLayer::addDisplay(const QRect& geometry, const QImage& pixels) {

@@ -47,9 +47,13 @@ public:
     virtual void readDisplayImage(TDisplayId display, const QRect& rect,
                                   const TImageReader& reader) = 0;
 
-    // A black 32-bit RGB image to capture into; a layer may place it where
-    // the windowing system can write straight into it.
+    // A 32-bit RGB image to capture into, black; a layer may place it where
+    // the windowing system can write straight into it, and may owe the
+    // black to the rows readDisplayImageInto does not write: settle the
+    // image before writing it otherwise and before it is read.
     virtual QImage createCaptureImage(const QSize& size);
+    // Makes black every row of a capture image still owed.
+    virtual void settleCaptureImage(QImage* image);
     // Writes the rectangle's pixels (display coordinates), opaque, into the
     // image at the point without an image in between; false, writing
     // nothing, when the layer cannot for this image and place.

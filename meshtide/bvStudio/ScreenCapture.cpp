@@ -65,6 +65,7 @@ bool TLowCapture::grab(const QRect& src, const QRect& dst, QImage* image) {
 bool TLowCapture::CaptureImageCoreGraphics(const QRect& src, const QRect& dst, QImage* image) {
     if (!image || !isWordImage(*image)) return false;
     bool result = false;
+    TDisplayLayer::instance()->settleCaptureImage(image);
     TDisplayLayer::instance()->readFrameBuffer(
         fDisplay, src.top(), src.height(), [&](const TDisplayLayer::TFrameBuffer& buffer) {
             const int bytesPerPixel = buffer.bitsPerPixel / 8;
@@ -98,6 +99,7 @@ bool TLowCapture::CaptureImageCoreGraphicsEx(const QRect& src, const QRect& dst,
     if (dst.size() == src.size() && image->rect().contains(dst) &&
         layer->readDisplayImageInto(fDisplay, src, image, dst.topLeft()))
         return false;
+    layer->settleCaptureImage(image);
     layer->readDisplayImage(fDisplay, src, [&](const QImage& shown) {
         if (!isWordImage(shown)) return;
         const TCopyArea area = clipCopy(QRect(QPoint(0, 0), src.size()), dst, shown.size(), *image);
@@ -171,6 +173,7 @@ QImage VScreen::capture(const QRect& rect, bool transparent) {
         record.grab(rect, &result);
         if (capturer) capturer->fTransparent = remembered;
     }
+    TDisplayLayer::instance()->settleCaptureImage(&result);
     return result;
 }
 

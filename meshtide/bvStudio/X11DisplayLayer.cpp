@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -174,8 +175,23 @@ public:
         if (!pooled) return TDisplayLayer::createCaptureImage(size);
         QImage image(pooled->segment.data(), size.width(), size.height(), size.width() * kBytesPerPixel,
                      QImage::Format_RGB32, &TX11DisplayLayer::releaseSegment, pooled);
-        image.fill(Qt::black);
+        // Still holding an earlier capture: black is owed to every row the
+        // server does not write.
+        {
+            TMutexLocker lock(&fPoolLock);
+            pooled->owedRows.assign(static_cast<size_t>(size.height()), true);
+        }
         return image;
+    }
+
+    void settleCaptureImage(QImage* image) override {
+        TMutexLocker lock(&fPoolLock);
+        TPooledSegment* pooled = poolHolding(image->constBits());
+        if (!pooled) return;
+        const size_t bytesPerRow = static_cast<size_t>(image->bytesPerLine());
+        for (size_t row = 0; row < pooled->owedRows.size(); ++row)
+            if (pooled->owedRows[row]) memset(pooled->segment.data() + row * bytesPerRow, 0, bytesPerRow);
+        pooled->owedRows.clear();
     }
 
     bool readDisplayImageInto(TDisplayId display, const QRect& rect, QImage* image, const QPoint& at) override {
@@ -189,10 +205,17 @@ public:
             return false;
         // A shared image detaches here into memory of its own, and is refused.
         uchar* start = image->bits() + static_cast<qsizetype>(at.y()) * bytesPerRow;
-        const TShmSegment* segment = segmentHolding(start);
-        if (!segment || !fetch(wanted, start, bytesPerRow, segment)) return false;
+        TPooledSegment* pooled = nullptr;
+        {
+            TMutexLocker poolLock(&fPoolLock);
+            pooled = poolHolding(start);
+        }
+        if (!pooled || !fetch(wanted, start, bytesPerRow, &pooled->segment)) return false;
         // The server leaves the spare byte of 24-bit pixels as it likes.
         MakeOpaque(reinterpret_cast<quint32*>(start), static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()));
+        TMutexLocker poolLock(&fPoolLock);
+        const size_t end = std::min(pooled->owedRows.size(), static_cast<size_t>(at.y() + rect.height()));
+        for (size_t row = static_cast<size_t>(at.y()); row < end; ++row) pooled->owedRows[row] = false;
         return true;
     }
 
@@ -201,6 +224,7 @@ private:
         TShmSegment segment;
         bool inUse = false;
         TX11DisplayLayer* layer = nullptr;
+        std::vector<bool> owedRows;  // of the image made on it, not yet written or black
     };
 
     TPooledSegment* takeSegment(size_t bytes) {
@@ -225,10 +249,10 @@ private:
         pooled->inUse = false;
     }
 
-    const TShmSegment* segmentHolding(const uchar* address) {
-        TMutexLocker lock(&fPoolLock);
+    // The pool's lock held.
+    TPooledSegment* poolHolding(const uchar* address) {
         for (const auto& pooled : fPool)
-            if (pooled->inUse && pooled->segment.holds(address)) return &pooled->segment;
+            if (pooled->inUse && pooled->segment.holds(address)) return pooled.get();
         return nullptr;
     }
 

@@ -202,11 +202,18 @@ TEST_F(X11ScreenCaptureTest, EveryCapturedWordIsOpaque) {
     }
 }
 
+// Also where the memory of the capture held another picture just before.
 TEST_F(X11ScreenCaptureTest, CaptureReachingPastTheScreenIsBlackOutsideIt) {
     const QRect window(1024 - 40, 768 - 30, 40, 30);
     showPattern(window);
     for (int mode : {102, 100}) {
         SCOPED_TRACE(mode);
+        TLowCapture::sCaptureMode = 102;
+        {
+            // Its memory goes back to be used again by the capture below.
+            const QImage before = m_Capture->capture(QRect(1024 - 100, 768 - 80, 100, 80), false);
+            ASSERT_EQ(before.pixel(99, 79) & 0xFFFFFF, patternAt(39, 29) & 0xFFFFFF);
+        }
         TLowCapture::sCaptureMode = mode;
         const QImage image = m_Capture->capture(QRect(1024 - 40, 768 - 30, 100, 80), false);
         ASSERT_EQ(image.size(), QSize(100, 80));
