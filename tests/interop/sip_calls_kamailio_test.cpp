@@ -211,8 +211,12 @@ protected:
         if (baresip) baresip->stop();
         Interop::KamailioInteropTest::TearDown();
     }
-    std::string address() const { return "sip:127.0.0.1:" + std::to_string(state.sipPort); }
-    std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
+    // The kamailio the cores sign in to: the fixture's unless a case runs
+    // its own.
+    const Interop::KamailioState& server() const { return m_Through ? *m_Through : state; }
+    void signInThrough(const Interop::KamailioState* own) { m_Through = own; }
+    std::string address() const { return "sip:127.0.0.1:" + std::to_string(server().sipPort); }
+    std::string user(size_t index) const { return server().users.at(index).first + "@" + server().domain; }
     QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
 
     // The user's data folder, which lasts for the case.
@@ -221,8 +225,8 @@ protected:
     void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings(), bool keepHistory = false) {
         alice.reset(new Core(ports.port(0), kAliceTone, media, keepHistory ? home(0) : QString()));
         bob.reset(new Core(ports.port(4), kBobTone, media, keepHistory ? home(1) : QString()));
-        ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
-        ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+        ASSERT_TRUE(alice->signIn(address(), user(0), server().users.at(0).second)) << server().logTail();
+        ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
     }
     void keepKeys(const SipCall* call) {
         if (!call || !call->agreedAudio()) return;
@@ -231,13 +235,13 @@ protected:
     }
     // Alice calls Bob by his user name, Bob answers: both calls Active.
     void answeredCall() {
-        outgoing = alice->place(QString::fromStdString(state.users.at(1).first));
+        outgoing = alice->place(QString::fromStdString(server().users.at(1).first));
         ASSERT_TRUE(outgoing);
         incoming = bob->nextOffered();
-        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_TRUE(incoming) << server().logTail();
         ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing)) << outgoing->getCallState();
         incoming->accept();
-        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server().logTail();
         ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
         keepKeys(outgoing);
         keepKeys(incoming);
@@ -321,6 +325,7 @@ protected:
     QPointer<Corlen::Contacts::IContact> bobsLine;
 
 private:
+    const Interop::KamailioState* m_Through = nullptr;
     std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     QTemporaryDir m_Settings;
 };
@@ -891,6 +896,48 @@ TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
     alice.reset();
     baresip->stop();
+}
+
+// A digit Alice sends is played on Bob's speaker whichever way it came: as
+// a telephone event, or by INFO through a server that takes telephone
+// events out of offer and answer. Alice's microphone is silent, so what
+// Bob hears is the digit alone.
+TEST_F(SipCallsTest, ADigitReceivedIsPlayedOnTheSpeakerAsEventOrByInfo) {
+    struct Case {
+        const char* label;
+        bool stripEvents;
+        int tone;
+    };
+    const Case cases[] = {{"telephone event", false, 5}, {"INFO", true, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<Interop::OwnKamailio> own;
+        if (c.stripEvents) {
+            own.reset(new Interop::OwnKamailio("sip_service.cfg", "0", {"STRIP_TELEPHONE_EVENTS=1"}));
+            ASSERT_TRUE(own->state.loaded);
+            for (const auto& account : own->state.users) addSecret(account.second);
+            signInThrough(&own->state);
+        }
+        signIn();
+        alice->endpoints->silenceTone();
+        answeredCall();
+        EXPECT_EQ(outgoing->agreedAudio()->telephoneEvent.isSet(), !c.stripEvents);
+        QSignalSpy digits(incoming.data(), &SipCall::dtmfReceived);
+        spinFor(300);
+        outgoing->sendDTMF(c.tone);
+        int heard = -1;
+        EXPECT_TRUE(spinUntil([&] { return (heard = soundedDigit(bob->heard().last(300), RecordedAudio::kRate)) == c.tone; }, 10000))
+            << "Bob heard digit " << heard << ", " << heardText(bob->heard());
+        ASSERT_FALSE(digits.isEmpty());
+        EXPECT_EQ(digits.front().front().toInt(), c.tone);
+        // The tone ends: what follows is the silent microphone again.
+        EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob->heard().last(300), RecordedAudio::kRate) == -1; }, 5000));
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        alice.reset();
+        bob.reset();
+        signInThrough(nullptr);
+    }
 }
 
 // Bob's stream decrypting with a key that is not Alice's: every packet is
