@@ -18,6 +18,12 @@ TonePlayer::~TonePlayer() { stop(); }
 
 void TonePlayer::play(int tone, const std::shared_ptr<Endpoints>& endpoints) {
     if (!endpoints) return;
+    if (m_Graph && m_Tones.waiting() >= kMaxWaiting) {
+        if (!m_Dropping) OVRA_INFO << "The peer's tones are dropped while " << kMaxWaiting << " wait";
+        m_Dropping = true;
+        return;
+    }
+    m_Dropping = false;
     if ((!m_Graph || endpoints != m_Endpoints) && !build(endpoints)) return;
     m_Tones.enqueue(tone);
 }

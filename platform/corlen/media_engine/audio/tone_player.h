@@ -22,8 +22,10 @@ public:
     explicit TonePlayer(QObject* owner);
     ~TonePlayer();
 
-    // Tones as ToneSequence numbers them.
+    // Tones as ToneSequence numbers them. The peer decides how many come:
+    // past kMaxWaiting waiting, a tone is dropped.
     void play(int tone, const std::shared_ptr<Endpoints>& endpoints);
+    static constexpr int kMaxWaiting = 16;
     // Ends the pipeline; the next tone makes it again (on new endpoints).
     void stop();
 
@@ -33,6 +35,8 @@ private:
     std::unique_ptr<PipelineGraph> m_Graph;
     std::shared_ptr<Endpoints> m_Endpoints;
     ToneSequence m_Tones;
+    // Dropping since the last tone taken: logged once.
+    bool m_Dropping = false;
 };
 
 }  // namespace Audio

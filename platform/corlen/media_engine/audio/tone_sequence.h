@@ -25,6 +25,8 @@ public:
     void setSource(GstElement* source);
     void enqueue(int tone);
     void clear();
+    // Tones waiting, the one sounding not counted.
+    int waiting() const { return m_Tones.size(); }
 
 private:
     void next();

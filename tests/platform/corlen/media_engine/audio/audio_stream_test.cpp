@@ -205,6 +205,18 @@ TEST_F(AudioStreams, APeersToneSoundsOnTheSpeakerUnlessHeld) {
     EXPECT_TRUE(bob.failures.isEmpty()) << qPrintable(bob.failures.join('\n'));
 }
 
+// A peer sending tones faster than they play fills no endless queue: past
+// the bound they are dropped, and the speaker is quiet again long before a
+// hundred tones could have sounded (18 s).
+TEST_F(AudioStreams, AFloodOfPeerTonesIsCutAtTheBound) {
+    alice.endpoints->silenceTone();
+    startBoth(towards(bob, kPcmu, -1), towards(alice, kPcmu, -1));
+    hearMore(bob, 300);
+    for (int i = 0; i < 100; ++i) bob.stream->playTone(9);
+    EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob.heard()->last(300), RecordedAudio::kRate) == 9; }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob.heard()->last(500), RecordedAudio::kRate) == -1; }, 10000));
+}
+
 TEST_F(AudioStreams, NoEventsGoWhenThePeerTakesNone) {
     startBoth(towards(bob, kPcmu, -1), towards(alice, kPcmu, -1));
     EXPECT_FALSE(alice.stream->sendDtmf(5));
