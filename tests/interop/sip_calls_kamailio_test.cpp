@@ -36,6 +36,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/shared_line.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -262,19 +263,26 @@ protected:
         carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
         ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
     }
+    // The login URL of a device-management document of SIP alone, with
+    // more of the sip section and of the top level.
+    std::string sipDocument(const QString& name, const std::string& sip, const std::string& top) {
+        if (!m_Documents) {
+            m_Documents.reset(new TestSupport::DocumentServer);
+            if (!m_Documents->listen()) return std::string();
+        }
+        const QString path = QStringLiteral("/%1.json").arg(name);
+        m_Documents->serve(path, QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                           std::to_string(state.sipPort) + R"(", "domain": ")" +
+                                                           state.domain + "\"" + sip + "}}" + top + "}"));
+        return m_Documents->url(path).toStdString();
+    }
     // Carol's core signed in with an account that monitors Bob's line.
     void signInCarolMonitoringBob() {
-        m_Documents.reset(new TestSupport::DocumentServer);
-        ASSERT_TRUE(m_Documents->listen());
-        m_Documents->serve(QStringLiteral("/carol.json"),
-                           QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
-                                                     std::to_string(state.sipPort) + R"(", "domain": ")" +
-                                                     state.domain + R"("}}, "monitoredUsers": [")" +
-                                                     aor(1).toStdString() + R"("]})"));
+        const std::string url =
+            sipDocument(QStringLiteral("carol"), "", R"(, "monitoredUsers": [")" + aor(1).toStdString() + R"("])");
+        ASSERT_FALSE(url.empty());
         carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
-        ASSERT_TRUE(carol->signIn(m_Documents->url(QStringLiteral("/carol.json")).toStdString(), user(2),
-                                  state.users.at(2).second))
-            << state.logTail();
+        ASSERT_TRUE(carol->signIn(url, user(2), state.users.at(2).second)) << state.logTail();
         auto holder = carol->client.getSession()->getBlfHolder();
         ASSERT_TRUE(holder && holder->isControllerReady());
         bobsLine = holder->blfController()->line(aor(1));
@@ -896,6 +904,50 @@ TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
     alice.reset();
     baresip->stop();
+}
+
+// Where the account's document names the user's line shared, the core
+// follows its appearances through kamailio's sca module: subscribed while
+// signed in, busy while an appearance is active, free once it is released,
+// unsubscribed at sign-out. An account without a shared line never
+// subscribes.
+TEST_F(SipCallsTest, ASharedLineIsFollowedOnlyWhereTheDocumentNamesIt) {
+    const std::string url = sipDocument(QStringLiteral("alice"), R"(, "sharedLine": true)", "");
+    ASSERT_FALSE(url.empty());
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    using Corlen::Sessions::Sip::SharedLine;
+    QPointer<SharedLine> line = alice->client.sipSession()->sharedLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(bob->client.sipSession()->sharedLine(), nullptr);
+    // kamailio's list of subscriptions, a line each: "alice 127.0.0.1:5070
+    // call-info 3590 active".
+    std::string subscriptions;
+    const auto subscribed = [&](size_t index) {
+        subscriptions = state.kamcmd({"sca.all_subscriptions"});
+        const QString list = QString::fromStdString(subscriptions);
+        const QString user = QString::fromStdString(state.users.at(index).first);
+        for (const QString& row : list.split(QLatin1Char('\n')))
+            if (row.startsWith(user + QLatin1Char(' ')) && row.contains(QLatin1String(" call-info ")) &&
+                row.endsWith(QLatin1String(" active")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil([&] { return subscribed(0); }, 10000)) << subscriptions << state.logTail();
+    EXPECT_FALSE(subscribed(1)) << subscriptions;
+    EXPECT_FALSE(line->isBusy());
+    const std::string alicesLine = aor(0).toStdString();
+
+    state.kamcmd({"sca.seize_appearance", alicesLine, alicesLine});
+    state.kamcmd({"sca.update_appearance", alicesLine, "1", "active"});
+    EXPECT_TRUE(spinUntil([&] { return line && line->isBusy(); }, 10000)) << state.logTail();
+    state.kamcmd({"sca.release_appearance", alicesLine, "1"});
+    EXPECT_TRUE(spinUntil([&] { return line && !line->isBusy(); }, 10000)) << state.logTail();
+
+    alice.reset();
+    EXPECT_TRUE(spinUntil([&] { return !subscribed(0); }, 10000)) << subscriptions;
 }
 
 // A digit Alice sends is played on Bob's speaker whichever way it came: as
