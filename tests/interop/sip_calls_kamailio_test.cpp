@@ -909,7 +909,8 @@ TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
 // Where the account's document names the user's line shared, the core
 // follows its appearances through kamailio's sca module: subscribed while
 // signed in, busy while an appearance is active, free once it is released,
-// unsubscribed at sign-out. An account without a shared line never
+// unsubscribed at sign-out; the server ending it otherwise than as a
+// duplicate login signs nobody out. An account without a shared line never
 // subscribes.
 TEST_F(SipCallsTest, ASharedLineIsFollowedOnlyWhereTheDocumentNamesIt) {
     const std::string url = sipDocument(QStringLiteral("alice"), R"(, "sharedLine": true)", "");
@@ -948,6 +949,18 @@ TEST_F(SipCallsTest, ASharedLineIsFollowedOnlyWhereTheDocumentNamesIt) {
 
     alice.reset();
     EXPECT_TRUE(spinUntil([&] { return !subscribed(0); }, 10000)) << subscriptions;
+
+    // Signed in again, subscribed again; a subscription the server ends
+    // for another reason than a duplicate login signs nobody out.
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return subscribed(0); }, 10000)) << subscriptions;
+    QSignalSpy forced(alice->client.getSession(), &SessionManagerBase::forceLogout);
+    state.kamcmd({"sca.deactivate_all_subscriptions"});
+    EXPECT_TRUE(spinUntil([&] { return log.contains("reason=deactivated"); }, 10000)) << state.logTail();
+    spinFor(500);
+    EXPECT_TRUE(forced.isEmpty());
+    EXPECT_EQ(alice->client.getSession()->getState(), SessionManagerBase::Open);
 }
 
 // A digit Alice sends is played on Bob's speaker whichever way it came: as
