@@ -282,6 +282,7 @@ void Client::startSip(const DmService::AccountServices::Sip& sip, const QString&
     account.media = m_SipMedia;
     account.downloadFolder = m_DownloadFolder;
     if (m_Account) account.monitoredUsers = m_Account->monitoredUsers;
+    account.sharedLine = sip.sharedLine;
     if (!m_UserFolder.isEmpty() && account.user.valid)
         account.historyFolder = m_UserFolder + QStringLiteral("/chats/") + accountFolder(account.user.addressOfRecord());
     applyUserSrtpSetting(account.media);

@@ -1,6 +1,7 @@
 // scripts/servers and its old name scripts/sip-server as a user runs them:
 // the script prints the login URLs, a core signs in as alice through one,
 // and whichever stop signal reaches the script, none of its servers is left.
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <QDir>
@@ -19,8 +21,13 @@
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
 #include "platform/corlen/models/comms_session_participants.h"
 #include "platform/corlen/services/call_settings_handler.h"
+#include "platform/corlen/sessions/sip/sip_call.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
@@ -59,7 +66,7 @@ public:
         }
     }
     // Starts the script and reads what it prints until it is ready.
-    bool start(const char* name, const QString& trustedFolder) {
+    bool start(const char* name, const QString& trustedFolder, const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PONDREL_SERVERS_PROGRAM"), QStringLiteral(PONDREL_SERVERS_PROGRAM));
         // Where the script puts the CA of its XMPP server for the program.
@@ -67,7 +74,8 @@ public:
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&script, &QProcess::readyRead, [this] { output += script.readAll(); });
-        script.start(QStringLiteral("bash"), {QStringLiteral(PONDREL_SOURCE_DIR "/scripts/") + QLatin1String(name)});
+        script.start(QStringLiteral("bash"),
+                     QStringList{QStringLiteral(PONDREL_SOURCE_DIR "/scripts/") + QLatin1String(name)} + arguments);
         const bool ready = spinUntil(
             [this] { return output.contains("Press Ctrl+C") || script.state() == QProcess::NotRunning; }, 90000);
         return ready && output.contains("Press Ctrl+C");
@@ -268,6 +276,81 @@ TEST_F(LocalServicesTogether, TheFirstToStopLeavesTheOthersCaTrusted) {
     EXPECT_TRUE(xmppConnects(second, trusted, ports.first())) << second.output.constData();
     ASSERT_TRUE(second.stop(SIGTERM)) << second.output.constData();
     EXPECT_TRUE(trustedCas(trusted).isEmpty());
+}
+
+// scripts/servers --no-telephone-events, for trying SIP INFO tones by hand:
+// Alice's call to Bob agrees no telephone events, and her dial pad's digit
+// reaches Bob's core and plays on his speaker.
+class ServersScriptOptions : public Interop::InteropTest {};
+
+TEST_F(ServersScriptOptions, WithoutTelephoneEventsADigitGoesByInfoAndPlays) {
+    QTemporaryDir trusted;
+    ScriptRun run;
+    ASSERT_TRUE(run.start("servers", trusted.path(), {QStringLiteral("--no-telephone-events")}))
+        << run.output.constData();
+    EXPECT_TRUE(run.output.contains("tones go by SIP INFO")) << run.output.constData();
+    QTemporaryDir settings;
+    for (Corlen::Settings::SettingsType type : {Corlen::Settings::User, Corlen::Settings::Application})
+        Corlen::Settings::setPath(type, settings.path());
+    using Corlen::MediaEngine::Audio::ToneEndpoints;
+    using Corlen::Sessions::Sip::SipCall;
+    struct User {
+        std::unique_ptr<Corlen::Client> core;
+        std::shared_ptr<ToneEndpoints> speaker = std::make_shared<ToneEndpoints>(440, true);
+        QPointer<SipCall> offered;
+    };
+    User alice, bob;
+    unsigned short port = ports.first();
+    for (auto [name, user] : {std::make_pair("alice", &alice), std::make_pair("bob", &bob)}) {
+        QString password;
+        const QString url = run.loginUrlOf(QLatin1String(name), password);
+        ASSERT_FALSE(url.isEmpty()) << run.output.constData();
+        addSecret(password.toStdString());
+        user->core.reset(new Corlen::Client(nullptr, nullptr, QString(), false));
+        user->core->setSipLocalPort(port++);
+        Corlen::Utils::Credentials::UserCredentials credentials;
+        credentials.setCredentials(Corlen::Utils::Credentials::Platform,
+                                   Corlen::Utils::Credentials::CredentialsData(QLatin1String(name), password));
+        QObject::connect(user->core.get(), &Corlen::Client::sessionOpened, [user](SessionManagerBase& session) {
+            QObject::connect(session.getCommsSessionController(),
+                             &Corlen::Controllers::CommsSessionController::sessionCreated,
+                             [user](Corlen::Controllers::CommunicationSession* created, bool incoming) {
+                                 if (incoming) user->offered = qobject_cast<SipCall*>(created->getCall());
+                             });
+        });
+        user->core->signin(credentials, url, nullptr, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return user->core->getSession() && user->core->getSession()->isOperating(); },
+                              20000))
+            << user->core->signinErrorText().toStdString();
+        user->core->sipSession()->calls()->audioEngine().setEchoCancellation(false);
+        user->core->sipSession()->calls()->audioEngine().setEndpoints(user->speaker);
+    }
+    QPointer<SipCall> outgoing = alice.core->sipSession()->calls()->placeCall(QStringLiteral("bob"));
+    ASSERT_TRUE(outgoing);
+    ASSERT_TRUE(spinUntil([&] { return bob.offered; }, 15000));
+    bob.offered->accept();
+    const auto active = [](const QPointer<SipCall>& call) {
+        return call && call->getCallState() == Corlen::MediaEngine::CallBasePtr::Active;
+    };
+    ASSERT_TRUE(spinUntil([&] { return active(outgoing) && active(bob.offered); }, 15000));
+    ASSERT_TRUE(outgoing->agreedAudio() && bob.offered->agreedAudio());
+    EXPECT_FALSE(outgoing->agreedAudio()->telephoneEvent.isSet());
+    EXPECT_FALSE(bob.offered->agreedAudio()->telephoneEvent.isSet());
+    int received = -1;
+    QObject::connect(bob.offered.data(), &SipCall::dtmfReceived, [&](int tone) { received = tone; });
+    outgoing->sendDTMF(7);
+    EXPECT_TRUE(spinUntil([&] { return received == 7; }, 10000));
+    EXPECT_TRUE(spinUntil([&] {
+        return Corlen::MediaEngine::Audio::soundedDigit(bob.speaker->recording()->last(300),
+                                                        Corlen::MediaEngine::Audio::RecordedAudio::kRate) == 7;
+    }, 10000));
+    outgoing->close();
+    EXPECT_TRUE(spinUntil([&] { return !active(bob.offered); }, 10000));
+    for (User* user : {&alice, &bob}) {
+        user->core->signout();
+        EXPECT_TRUE(spinUntil([&] { return user->core->getSession() == nullptr; }, 10000));
+    }
+    ASSERT_TRUE(run.stop(SIGTERM)) << run.output.constData();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "platform/corlen/settings.h"
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/shared_line.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/utils/credentials/credentials.h"
@@ -211,8 +212,12 @@ protected:
         if (baresip) baresip->stop();
         Interop::KamailioInteropTest::TearDown();
     }
-    std::string address() const { return "sip:127.0.0.1:" + std::to_string(state.sipPort); }
-    std::string user(size_t index) const { return state.users.at(index).first + "@" + state.domain; }
+    // The kamailio the cores sign in to: the fixture's unless a case runs
+    // its own.
+    const Interop::KamailioState& server() const { return m_Through ? *m_Through : state; }
+    void signInThrough(const Interop::KamailioState* own) { m_Through = own; }
+    std::string address() const { return "sip:127.0.0.1:" + std::to_string(server().sipPort); }
+    std::string user(size_t index) const { return server().users.at(index).first + "@" + server().domain; }
     QString aor(size_t index) const { return QString::fromStdString("sip:" + user(index)); }
 
     // The user's data folder, which lasts for the case.
@@ -221,8 +226,8 @@ protected:
     void signIn(const SipCall::MediaSettings& media = SipCall::MediaSettings(), bool keepHistory = false) {
         alice.reset(new Core(ports.port(0), kAliceTone, media, keepHistory ? home(0) : QString()));
         bob.reset(new Core(ports.port(4), kBobTone, media, keepHistory ? home(1) : QString()));
-        ASSERT_TRUE(alice->signIn(address(), user(0), state.users.at(0).second)) << state.logTail();
-        ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+        ASSERT_TRUE(alice->signIn(address(), user(0), server().users.at(0).second)) << server().logTail();
+        ASSERT_TRUE(bob->signIn(address(), user(1), server().users.at(1).second)) << server().logTail();
     }
     void keepKeys(const SipCall* call) {
         if (!call || !call->agreedAudio()) return;
@@ -231,13 +236,13 @@ protected:
     }
     // Alice calls Bob by his user name, Bob answers: both calls Active.
     void answeredCall() {
-        outgoing = alice->place(QString::fromStdString(state.users.at(1).first));
+        outgoing = alice->place(QString::fromStdString(server().users.at(1).first));
         ASSERT_TRUE(outgoing);
         incoming = bob->nextOffered();
-        ASSERT_TRUE(incoming) << state.logTail();
+        ASSERT_TRUE(incoming) << server().logTail();
         ASSERT_TRUE(reaches(outgoing, CallBasePtr::Ringing)) << outgoing->getCallState();
         incoming->accept();
-        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << state.logTail();
+        ASSERT_TRUE(reaches(outgoing, CallBasePtr::Active)) << server().logTail();
         ASSERT_TRUE(reaches(incoming, CallBasePtr::Active));
         keepKeys(outgoing);
         keepKeys(incoming);
@@ -258,19 +263,26 @@ protected:
         carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
         ASSERT_TRUE(carol->signIn(address(), user(2), state.users.at(2).second)) << state.logTail();
     }
+    // The login URL of a device-management document of SIP alone, with
+    // more of the sip section and of the top level.
+    std::string sipDocument(const QString& name, const std::string& sip, const std::string& top) {
+        if (!m_Documents) {
+            m_Documents.reset(new TestSupport::DocumentServer);
+            if (!m_Documents->listen()) return std::string();
+        }
+        const QString path = QStringLiteral("/%1.json").arg(name);
+        m_Documents->serve(path, QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                           std::to_string(state.sipPort) + R"(", "domain": ")" +
+                                                           state.domain + "\"" + sip + "}}" + top + "}"));
+        return m_Documents->url(path).toStdString();
+    }
     // Carol's core signed in with an account that monitors Bob's line.
     void signInCarolMonitoringBob() {
-        m_Documents.reset(new TestSupport::DocumentServer);
-        ASSERT_TRUE(m_Documents->listen());
-        m_Documents->serve(QStringLiteral("/carol.json"),
-                           QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
-                                                     std::to_string(state.sipPort) + R"(", "domain": ")" +
-                                                     state.domain + R"("}}, "monitoredUsers": [")" +
-                                                     aor(1).toStdString() + R"("]})"));
+        const std::string url =
+            sipDocument(QStringLiteral("carol"), "", R"(, "monitoredUsers": [")" + aor(1).toStdString() + R"("])");
+        ASSERT_FALSE(url.empty());
         carol.reset(new Core(ports.port(7), kCarolTone, SipCall::MediaSettings()));
-        ASSERT_TRUE(carol->signIn(m_Documents->url(QStringLiteral("/carol.json")).toStdString(), user(2),
-                                  state.users.at(2).second))
-            << state.logTail();
+        ASSERT_TRUE(carol->signIn(url, user(2), state.users.at(2).second)) << state.logTail();
         auto holder = carol->client.getSession()->getBlfHolder();
         ASSERT_TRUE(holder && holder->isControllerReady());
         bobsLine = holder->blfController()->line(aor(1));
@@ -321,6 +333,7 @@ protected:
     QPointer<Corlen::Contacts::IContact> bobsLine;
 
 private:
+    const Interop::KamailioState* m_Through = nullptr;
     std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     QTemporaryDir m_Settings;
 };
@@ -891,6 +904,105 @@ TEST_F(SipCallsTest, DialPadDigitsGoByInfoToBaresipWithoutTelephoneEvents) {
     EXPECT_TRUE(reaches(outgoing, CallBasePtr::Ended, 10000));
     alice.reset();
     baresip->stop();
+}
+
+// Where the account's document names the user's line shared, the core
+// follows its appearances through kamailio's sca module: subscribed while
+// signed in, busy while an appearance is active, free once it is released,
+// unsubscribed at sign-out; the server ending it otherwise than as a
+// duplicate login signs nobody out. An account without a shared line never
+// subscribes.
+TEST_F(SipCallsTest, ASharedLineIsFollowedOnlyWhereTheDocumentNamesIt) {
+    const std::string url = sipDocument(QStringLiteral("alice"), R"(, "sharedLine": true)", "");
+    ASSERT_FALSE(url.empty());
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
+    bob.reset(new Core(ports.port(4), kBobTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(bob->signIn(address(), user(1), state.users.at(1).second)) << state.logTail();
+    using Corlen::Sessions::Sip::SharedLine;
+    QPointer<SharedLine> line = alice->client.sipSession()->sharedLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(bob->client.sipSession()->sharedLine(), nullptr);
+    // kamailio's list of subscriptions, a line each: "alice 127.0.0.1:5070
+    // call-info 3590 active".
+    std::string subscriptions;
+    const auto subscribed = [&](size_t index) {
+        subscriptions = state.kamcmd({"sca.all_subscriptions"});
+        const QString list = QString::fromStdString(subscriptions);
+        const QString user = QString::fromStdString(state.users.at(index).first);
+        for (const QString& row : list.split(QLatin1Char('\n')))
+            if (row.startsWith(user + QLatin1Char(' ')) && row.contains(QLatin1String(" call-info ")) &&
+                row.endsWith(QLatin1String(" active")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil([&] { return subscribed(0); }, 10000)) << subscriptions << state.logTail();
+    EXPECT_FALSE(subscribed(1)) << subscriptions;
+    EXPECT_FALSE(line->isBusy());
+    const std::string alicesLine = aor(0).toStdString();
+
+    state.kamcmd({"sca.seize_appearance", alicesLine, alicesLine});
+    state.kamcmd({"sca.update_appearance", alicesLine, "1", "active"});
+    EXPECT_TRUE(spinUntil([&] { return line && line->isBusy(); }, 10000)) << state.logTail();
+    state.kamcmd({"sca.release_appearance", alicesLine, "1"});
+    EXPECT_TRUE(spinUntil([&] { return line && !line->isBusy(); }, 10000)) << state.logTail();
+
+    alice.reset();
+    EXPECT_TRUE(spinUntil([&] { return !subscribed(0); }, 10000)) << subscriptions;
+
+    // Signed in again, subscribed again; a subscription the server ends
+    // for another reason than a duplicate login signs nobody out.
+    alice.reset(new Core(ports.port(0), kAliceTone, SipCall::MediaSettings()));
+    ASSERT_TRUE(alice->signIn(url, user(0), state.users.at(0).second)) << state.logTail();
+    EXPECT_TRUE(spinUntil([&] { return subscribed(0); }, 10000)) << subscriptions;
+    QSignalSpy forced(alice->client.getSession(), &SessionManagerBase::forceLogout);
+    state.kamcmd({"sca.deactivate_all_subscriptions"});
+    EXPECT_TRUE(spinUntil([&] { return log.contains("reason=deactivated"); }, 10000)) << state.logTail();
+    spinFor(500);
+    EXPECT_TRUE(forced.isEmpty());
+    EXPECT_EQ(alice->client.getSession()->getState(), SessionManagerBase::Open);
+}
+
+// A digit Alice sends is played on Bob's speaker whichever way it came: as
+// a telephone event, or by INFO through a server that takes telephone
+// events out of offer and answer. Alice's microphone is silent, so what
+// Bob hears is the digit alone.
+TEST_F(SipCallsTest, ADigitReceivedIsPlayedOnTheSpeakerAsEventOrByInfo) {
+    struct Case {
+        const char* label;
+        bool stripEvents;
+        int tone;
+    };
+    const Case cases[] = {{"telephone event", false, 5}, {"INFO", true, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<Interop::OwnKamailio> own;
+        if (c.stripEvents) {
+            own.reset(new Interop::OwnKamailio("sip_service.cfg", "0", {"STRIP_TELEPHONE_EVENTS=1"}));
+            ASSERT_TRUE(own->state.loaded);
+            for (const auto& account : own->state.users) addSecret(account.second);
+            signInThrough(&own->state);
+        }
+        signIn();
+        alice->endpoints->silenceTone();
+        answeredCall();
+        EXPECT_EQ(outgoing->agreedAudio()->telephoneEvent.isSet(), !c.stripEvents);
+        QSignalSpy digits(incoming.data(), &SipCall::dtmfReceived);
+        spinFor(300);
+        outgoing->sendDTMF(c.tone);
+        int heard = -1;
+        EXPECT_TRUE(spinUntil([&] { return (heard = soundedDigit(bob->heard().last(300), RecordedAudio::kRate)) == c.tone; }, 10000))
+            << "Bob heard digit " << heard << ", " << heardText(bob->heard());
+        ASSERT_FALSE(digits.isEmpty());
+        EXPECT_EQ(digits.front().front().toInt(), c.tone);
+        // The tone ends: what follows is the silent microphone again.
+        EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob->heard().last(300), RecordedAudio::kRate) == -1; }, 5000));
+        outgoing->close();
+        EXPECT_TRUE(reaches(incoming, CallBasePtr::Ended));
+        alice.reset();
+        bob.reset();
+        signInThrough(nullptr);
+    }
 }
 
 // Bob's stream decrypting with a key that is not Alice's: every packet is

@@ -95,8 +95,9 @@ void CallPtr::cbInfoReceived(PartRef, SmartPtr<RequestPtr> request) {
         sigPictureFastUpdate(self, Events::CallQueued);
         return;
     }
-    if (request->getContentType().Value().caseInsensitiveAsciiCompare(Bytes(DtmfRelay::kContentType))) {
-        const int tone = DtmfRelay::read(request->getBody());
+    const bool relay = request->getContentType().Value().caseInsensitiveAsciiCompare(Bytes(DtmfRelay::kContentType));
+    if (relay || request->getContentType().Value().caseInsensitiveAsciiCompare(Bytes(DtmfRelay::kPlainContentType))) {
+        const int tone = relay ? DtmfRelay::read(request->getBody()) : DtmfRelay::readPlain(request->getBody());
         if (tone >= 0 && m_State != Ovra::Call::Closed) sigDtmfInfoReceived(self, tone, Events::CallQueued);
         else OVRA_INFO << "A DTMF INFO without a tone";
         return;

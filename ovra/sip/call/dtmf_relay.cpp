@@ -6,6 +6,7 @@ namespace Call {
 namespace DtmfRelay {
 
 const char kContentType[] = "application/dtmf-relay";
+const char kPlainContentType[] = "application/dtmf";
 
 namespace {
 
@@ -15,6 +16,17 @@ const int kToneCount = 16;
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The tone text[from, to) names, blanks already trimmed: one tone
+// character, or "10" and "11"; -1 for anything else.
+int toneOf(const char* text, unsigned long from, unsigned long to) {
+    if (to - from == 2 && text[from] == '1' && (text[from + 1] == '0' || text[from + 1] == '1'))
+        return 10 + (text[from + 1] - '0');
+    if (to - from == 1)
+        for (int tone = 0; tone < kToneCount; ++tone)
+            if (lower(kTones[tone]) == lower(text[from])) return tone;
+    return -1;
+}
 
 }  // namespace
 
@@ -46,17 +58,21 @@ int read(const Bytes& body) {
                 while (i < end && isBlank(text[i])) ++i;
                 unsigned long last = end;
                 while (last > i && isBlank(text[last - 1])) --last;
-                if (last - i == 2 && text[i] == '1' && (text[i + 1] == '0' || text[i + 1] == '1'))
-                    return 10 + (text[i + 1] - '0');
-                if (last - i == 1)
-                    for (int tone = 0; tone < kToneCount; ++tone)
-                        if (lower(kTones[tone]) == lower(text[i])) return tone;
-                return -1;
+                return toneOf(text, i, last);
             }
         }
         line = end + 1;
     }
     return -1;
+}
+
+int readPlain(const Bytes& body) {
+    const char* text = body.Ptr();
+    unsigned long from = 0, to = text ? body.Length() : 0;
+    const auto space = [](char c) { return isBlank(c) || c == '\r' || c == '\n'; };
+    while (from < to && space(text[from])) ++from;
+    while (to > from && space(text[to - 1])) --to;
+    return toneOf(text, from, to);
 }
 
 }  // namespace DtmfRelay

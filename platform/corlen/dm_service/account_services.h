@@ -30,6 +30,9 @@ struct AccountServices {
         QString transport = QStringLiteral("udp");  // "udp", "tcp" or "tls"
         QString domain;  // of the user's address; the registrar's host when empty
         QString user;
+        // The user's line is shared with other devices: its appearances
+        // are followed (call-info).
+        bool sharedLine = false;
     };
     struct Xmpp {
         QString server;

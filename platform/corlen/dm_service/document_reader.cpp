@@ -69,6 +69,12 @@ public:
         if (!failed()) m_Reading.error = where(key) + QStringLiteral(": ") + what;
     }
 
+    bool flag(const QString& key) {
+        if (!has(key)) return false;
+        const QJsonValue value = m_Object.value(key);
+        if (!value.isBool()) fail(key, QStringLiteral("not true or false"));
+        return value.toBool();
+    }
     QString text(const QString& key, bool required = false) {
         if (!has(key)) {
             if (required) fail(key, QStringLiteral("missing"));
@@ -199,6 +205,7 @@ AccountServices::Sip readSip(ObjectReader& r) {
     }
     sip.domain = r.host(QStringLiteral("domain"));
     sip.user = r.name(QStringLiteral("user"));
+    sip.sharedLine = r.flag(QStringLiteral("sharedLine"));
     return sip;
 }
 

@@ -198,8 +198,12 @@ int main(int argc, char** argv) {
     {
         say(QStringLiteral("Starting kamailio, prosody, slapd and the conference servers..."));
         const std::vector<std::string> names{"alice", "bob", "carol"};
-        auto kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0",
-                                                               std::vector<std::string>{}, names);
+        // --no-telephone-events: the proxy takes telephone-event out of every
+        // offer and answer, so the programs' tones go by SIP INFO.
+        const bool withoutEvents = app.arguments().contains(QStringLiteral("--no-telephone-events"));
+        std::vector<std::string> settings;
+        if (withoutEvents) settings.push_back("STRIP_TELEPHONE_EVENTS=1");
+        auto kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", settings, names);
         QList<QPair<QString, QString>> users;
         for (const auto& account : kamailio->state.users)
             users << qMakePair(QString::fromStdString(account.first), QString::fromStdString(account.second));
@@ -269,6 +273,8 @@ int main(int argc, char** argv) {
                     .arg(roomPids.join(QLatin1Char(' '))));
             for (int i = 0; i < users.size(); ++i)
                 say(QStringLiteral("    %1's room: %2/%1-room").arg(users.at(i).first, rooms.at(size_t(i))->baseUrl()));
+            if (withoutEvents)
+                say(QStringLiteral("Calls agree no telephone events: the dial pad's tones go by SIP INFO."));
             say(QStringLiteral("Press Ctrl+C to stop every server."));
             app.exec();
             status = 0;

@@ -31,7 +31,7 @@ const char* const kFullDocument = R"({
   "displayName": "Alice Example",
   "services": {
     "sip": {"registrar": "127.0.0.1:5070", "proxy": "[::1]:5080", "transport": "TCP",
-            "domain": "example.test", "user": "alice.sip"},
+            "domain": "example.test", "user": "alice.sip", "sharedLine": true},
     "xmpp": {"server": "127.0.0.1", "port": 5290, "domain": "example.test", "user": "alice.x",
              "conferenceDomain": "conference.example.test"},
     "directory": {"uri": "ldap://127.0.0.1:3890/", "base": "ou=people,dc=example,dc=test",
@@ -62,6 +62,7 @@ TEST(DmDocument, ReadsEveryServiceAndFeature) {
     EXPECT_EQ(a.sip->transport, QStringLiteral("tcp"));
     EXPECT_EQ(a.sip->domain, QStringLiteral("example.test"));
     EXPECT_EQ(a.sip->user, QStringLiteral("alice.sip"));
+    EXPECT_TRUE(a.sip->sharedLine);
     ASSERT_TRUE(a.xmpp);
     EXPECT_EQ(a.xmpp->server, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(a.xmpp->port, 5290);
@@ -107,6 +108,7 @@ TEST(DmDocument, MissingSectionsAreMissingServicesAndFieldsTakeTheirDefaults) {
     EXPECT_EQ(least.account->sip->transport, QStringLiteral("udp"));
     EXPECT_TRUE(least.account->sip->proxy.isEmpty());
     EXPECT_TRUE(least.account->sip->user.isEmpty());
+    EXPECT_FALSE(least.account->sip->sharedLine);
     EXPECT_EQ(least.account->xmpp->port, 5222);
     EXPECT_TRUE(least.account->xmpp->conferenceDomain.isEmpty());
 }
@@ -147,6 +149,8 @@ TEST(DmDocument, AnyWrongValueRefusesTheWholeDocument) {
         {services(R"("sip": {"registrar": "127.0.0.1:0"})"), "services.sip.registrar: not a host"},
         {services(R"("sip": {"registrar": "127.0.0.1;lr"})"), "services.sip.registrar: not a host"},
         {services(R"("sip": {"registrar": "127.0.0.1", "transport": "sctp"})"), "services.sip.transport: not udp"},
+        {services(R"("sip": {"registrar": "127.0.0.1", "sharedLine": "yes"})"),
+         "services.sip.sharedLine: not true or false"},
         {services(R"("sip": {"registrar": "127.0.0.1", "user": "a b"})"), "services.sip.user: not a plain name"},
         {services(R"("sip": {"registrar": 5060})"), "services.sip.registrar: not a text"},
         {services(R"("xmpp": {"server": "127.0.0.1", "port": 0})"), "services.xmpp.port: not a port"},

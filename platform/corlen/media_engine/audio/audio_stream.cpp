@@ -92,6 +92,12 @@ bool AudioStream::sendDtmf(int tone) {
     return true;
 }
 
+void AudioStream::playTone(int tone) {
+    if (!m_Running || tone < 0 || tone > kHighestTone) return;
+    StreamPipeline* pipeline = m_Pipeline;
+    onMediaThread([pipeline, tone] { pipeline->playTone(tone); });
+}
+
 AudioStream::Statistics AudioStream::statistics() const {
     Statistics statistics;
     statistics.packetsSent = m_Counters->sent;

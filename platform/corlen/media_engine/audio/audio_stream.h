@@ -50,6 +50,9 @@ public:
     // 15 for A to D. False when the peer takes no events (SIP INFO is the
     // caller's way then) or the tone is none of these.
     bool sendDtmf(int tone);
+    // A tone the peer sent another way (SIP INFO), played to the user as
+    // its RFC 4733 events are; numbered as sendDtmf's.
+    void playTone(int tone);
 
     struct Statistics {
         qint64 packetsSent = 0;

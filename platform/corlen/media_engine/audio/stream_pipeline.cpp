@@ -1,7 +1,5 @@
 #include "platform/corlen/media_engine/audio/stream_pipeline.h"
 
-#include <QTimer>
-
 #include <gst/gst.h>
 
 #include "ovra/core/log.h"
@@ -19,11 +17,6 @@ namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
 namespace {
-
-// An RFC 4733 event lasts this long, with a pause before the next one.
-const int kToneMs = 120;
-const int kToneGapMs = 60;
-const int kToneVolume = 10;  // -10 dBm0
 
 void setIfPresent(GstElement* element, const char* property, gint64 value) {
     GParamSpec* declared = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
@@ -81,8 +74,8 @@ void StreamPipeline::Graph::onPadAdded(GstPad* pad) {
         const CodecEntry* codec = CodecCatalogue::find(description.codec.name, description.codec.clockRate);
         if (codec && decodeInto(pad, *codec)) return;
     } else if (description.telephoneEvent.isSet() && payloadType == description.telephoneEvent.receivePayloadType) {
-        // The depayloader announces each event on the bus; its tone is
-        // not played.
+        // The depayloader announces each event on the bus, where the tone
+        // player takes it, as it takes the tones of INFO requests.
         GstElement* depay = gst_element_factory_make("rtpdtmfdepay", nullptr);
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
         if (depay && sink) {
@@ -126,7 +119,11 @@ bool StreamPipeline::Graph::decodeInto(GstPad* pad, const CodecEntry& codec) {
 }
 
 StreamPipeline::StreamPipeline(int id, std::shared_ptr<RtpSockets> sockets, std::shared_ptr<StreamCounters> counters)
-    : PipelineLife("Audio", id), m_Sockets(std::move(sockets)), m_Counters(std::move(counters)) {}
+    : PipelineLife("Audio", id),
+      m_Sockets(std::move(sockets)),
+      m_Counters(std::move(counters)),
+      m_SentTones(this),
+      m_HeardTones(this) {}
 
 StreamPipeline::~StreamPipeline() { teardown(); }
 
@@ -149,12 +146,14 @@ void StreamPipeline::start(const StreamDescription& description, std::shared_ptr
 
 void StreamPipeline::setEndpoints(std::shared_ptr<Endpoints> endpoints) {
     m_Endpoints = std::move(endpoints);
+    m_HeardTones.stop();
     if (m_Graph) rebuild();
 }
 
 void StreamPipeline::stop() {
     teardown();
-    m_Tones.clear();
+    m_SentTones.clear();
+    m_HeardTones.stop();
 }
 
 void StreamPipeline::setHeld(bool held) {
@@ -167,36 +166,10 @@ void StreamPipeline::setMuted(bool muted) {
     applyFlow();
 }
 
-void StreamPipeline::sendDtmf(int tone) {
-    m_Tones.enqueue(tone);
-    if (!m_TonePlaying) nextTone();
-}
+void StreamPipeline::sendDtmf(int tone) { m_SentTones.enqueue(tone); }
 
-void StreamPipeline::nextTone() {
-    if (m_Tones.isEmpty() || !m_Graph || !m_Graph->dtmfSource) {
-        m_TonePlaying = false;
-        return;
-    }
-    m_TonePlaying = true;
-    const int tone = m_Tones.dequeue();
-    const auto event = [this](int number, bool start) {
-        GstStructure* s = gst_structure_new("dtmf-event", "type", G_TYPE_INT, 1, "number", G_TYPE_INT, number,
-                                            "volume", G_TYPE_INT, kToneVolume, "start", G_TYPE_BOOLEAN, start,
-                                            nullptr);
-        GstPad* pad = m_Graph && m_Graph->dtmfSource ? gst_element_get_static_pad(m_Graph->dtmfSource, "src") : nullptr;
-        if (!pad) {
-            gst_structure_free(s);
-            return;
-        }
-        // As if from downstream: the source takes events on its own pad.
-        gst_pad_send_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM, s));
-        gst_object_unref(pad);
-    };
-    event(tone, true);
-    QTimer::singleShot(kToneMs, this, [this, event, tone] {
-        event(tone, false);
-        QTimer::singleShot(kToneGapMs, this, [this] { nextTone(); });
-    });
+void StreamPipeline::playTone(int tone) {
+    if (m_Graph && m_Description.receiving && !m_Held) m_HeardTones.play(tone, m_Endpoints);
 }
 
 void StreamPipeline::applyFlow() {
@@ -209,6 +182,7 @@ void StreamPipeline::applyFlow() {
 }
 
 void StreamPipeline::releaseGraph() {
+    m_SentTones.setSource(nullptr);
     m_Graph.reset();
     m_Counters->echoCanceller = false;
 }
@@ -316,12 +290,15 @@ bool StreamPipeline::build(QString* error) {
             if (gst_structure_has_field(s, "start")) gst_structure_get_boolean(s, "start", &start);
             if (number >= 0 && start)
                 return [this, generation, number] {
-                    if (isCurrent(generation)) emit dtmfReceived(number);
+                    if (!isCurrent(generation)) return;
+                    playTone(number);
+                    emit dtmfReceived(number);
                 };
         }
         return {};
     });
     m_Graph = std::move(graph);
+    m_SentTones.setSource(m_Graph->dtmfSource);
     applyFlow();
     if (gst_element_set_state(m_Graph->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         *error = QStringLiteral("the pipeline does not start (no usable audio device?)");

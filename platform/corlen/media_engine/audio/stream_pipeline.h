@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQueue>
 #include <QString>
 
 #include <atomic>
@@ -10,6 +9,8 @@
 #include "platform/corlen/media_engine/audio/pipeline_life.h"
 #include "platform/corlen/media_engine/audio/rtp_transport.h"
 #include "platform/corlen/media_engine/audio/stream_description.h"
+#include "platform/corlen/media_engine/audio/tone_player.h"
+#include "platform/corlen/media_engine/audio/tone_sequence.h"
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -47,6 +48,9 @@ public:
     void setHeld(bool held);
     void setMuted(bool muted);
     void sendDtmf(int tone);
+    // A tone of the peer's, played on the speaker unless held or not
+    // receiving.
+    void playTone(int tone);
 
 signals:
     void started();
@@ -58,7 +62,6 @@ private:
     bool build(QString* error) override;
     void releaseGraph() override;
     void applyFlow();
-    void nextTone();
 
     std::shared_ptr<RtpSockets> m_Sockets;
     std::shared_ptr<StreamCounters> m_Counters;
@@ -68,8 +71,8 @@ private:
     std::unique_ptr<Graph> m_Graph;
     bool m_Held = false;
     bool m_Muted = false;
-    QQueue<int> m_Tones;
-    bool m_TonePlaying = false;
+    ToneSequence m_SentTones;
+    TonePlayer m_HeardTones;
 };
 
 }  // namespace Audio

@@ -94,6 +94,32 @@ double dominantFrequency(const QVector<qint16>& samples, int rate) {
     return strongestBetween(samples, rate, std::max(50.0, coarse - 10), coarse + 10, 0.5);
 }
 
+double toneLevel(const QVector<qint16>& samples, int rate, double frequency) {
+    if (samples.isEmpty()) return 0;
+    return 2.0 * std::sqrt(std::max(0.0, goertzelPower(samples, rate, frequency))) / samples.size() / 32767.0;
+}
+
+int soundedDigit(const QVector<qint16>& samples, int rate) {
+    const double rows[] = {697, 770, 852, 941};
+    const double columns[] = {1209, 1336, 1477, 1633};
+    const int keys[4][4] = {{1, 2, 3, 12}, {4, 5, 6, 13}, {7, 8, 9, 14}, {10, 0, 11, 15}};
+    const auto strongest = [&samples, rate](const double (&group)[4], int* at) {
+        double best = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double level = toneLevel(samples, rate, group[i]);
+            if (level > best) {
+                best = level;
+                *at = i;
+            }
+        }
+        return best;
+    };
+    int row = 0, column = 0;
+    const double low = strongest(rows, &row);
+    const double high = strongest(columns, &column);
+    return low > 0.005 && high > 0.005 ? keys[row][column] : -1;
+}
+
 double rmsLevel(const QVector<qint16>& samples) {
     if (samples.isEmpty()) return 0;
     double sum = 0;

@@ -44,6 +44,12 @@ private:
 // The strongest frequency of the samples between 50 Hz and 4 kHz, in Hz;
 // 0 for silence.
 double dominantFrequency(const QVector<qint16>& samples, int rate);
+// The amplitude of one frequency in the samples, of 32767.
+double toneLevel(const QVector<qint16>& samples, int rate, double frequency);
+// The keypad digit the samples sound, numbered as the stream's tones (0 to
+// 9, 10 "*", 11 "#", 12 to 15 A to D): the strongest tone of each group,
+// both clearly there; -1 for none.
+int soundedDigit(const QVector<qint16>& samples, int rate);
 // The samples' root mean square, of 32767.
 double rmsLevel(const QVector<qint16>& samples);
 

@@ -80,7 +80,10 @@ public:
     void referDone(CallRef, unsigned short status) { emit m_Call.transferFinished(true, status); }
     void referFailed(CallRef, unsigned short status) { emit m_Call.transferFinished(false, status); }
     void transferRequested(CallRef, IncomingRefer refer) { emit m_Call.transferRequested(refer); }
-    void dtmfInfo(CallRef, int tone) { emit m_Call.dtmfReceived(tone); }
+    void dtmfInfo(CallRef, int tone) {
+        m_Call.m_Stream->playTone(tone);
+        emit m_Call.dtmfReceived(tone);
+    }
     void videoOffered(CallRef, SdpRef) { m_Call.onVideoOffered(); }
 
 private:

@@ -137,7 +137,8 @@ public:
 
 signals:
     // A tone from the far end (an RFC 4733 event, or an INFO when no
-    // telephone events were agreed), numbered as sendDTMF's tones.
+    // telephone events were agreed), numbered as sendDTMF's tones; the
+    // call's speaker plays it.
     void dtmfReceived(int tone);
     // The far end's answer to a transfer: success or failure with its status.
     void transferFinished(bool succeeded, int status);

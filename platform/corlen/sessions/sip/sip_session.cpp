@@ -21,6 +21,7 @@
 #include "platform/corlen/sessions/sip/call_video.h"
 #include "platform/corlen/sessions/sip/utils/mwi_holder.h"
 #include "platform/corlen/sessions/sip/monitored_lines.h"
+#include "platform/corlen/sessions/sip/shared_line.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_chats.h"
 #include "platform/corlen/sessions/sip/sip_message_chats.h"
@@ -122,6 +123,7 @@ SipSession::~SipSession() {
     m_Watches.clear();
     m_MessageWaiting.reset();
     m_Lines.reset();
+    m_SharedLine.reset();
     m_Publisher.reset();
     m_Registration.reset();
     if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
@@ -227,6 +229,7 @@ void SipSession::onRegistered() {
         watch->start();
     }
     if (m_Lines) m_Lines->restart();
+    if (m_SharedLine) m_SharedLine->restart();
     if (m_Reconnecting) {
         m_Reconnecting = false;
         emit reconnectingChanged(false);
@@ -282,6 +285,7 @@ void SipSession::attach(SessionManagerBase& session) {
     }
     if (m_Files && !m_Chats) m_Chats = new SipChats(session, m_Files, m_MessageChats, this);
     watchMessageWaiting();
+    followSharedLine();
     const Corlen::Utils::SharedPointer<Contacts::Contacts> contacts = session.contactsManager();
     if (!contacts) return;
     m_OwnPresence = contacts->getPresenceData();
@@ -396,6 +400,15 @@ void SipSession::watchMessageWaiting() {
                 holder->report(counts.newVoice, counts.newVideo);
         }));
     if (!m_MessageWaiting->start()) OVRA_WARN << "The message summary subscription did not start";
+}
+
+void SipSession::followSharedLine() {
+    if (!m_Account.sharedLine || m_Stack.isNull() || m_SharedLine) return;
+    QPointer<SessionManagerBase> session(m_Session);
+    m_SharedLine.reset(new SharedLine(m_Stack, [session] {
+        if (session) emit session->forceLogout();
+    }));
+    if (!m_SharedLine->start()) OVRA_WARN << "The shared line's subscription did not start";
 }
 
 void SipSession::onCallRequested(const QList<Contacts::ContactPtr>& contacts, Contacts::Properties::Key key,
@@ -531,6 +544,7 @@ void SipSession::signOut() {
     for (SipService::PresenceWatch* watch : qAsConst(m_Watches)) watch->stop();
     if (m_MessageWaiting) m_MessageWaiting->stop();
     if (m_Lines) m_Lines->stop();
+    if (m_SharedLine) m_SharedLine->stop();
     m_Publisher->withdraw([this] {
         m_Withdrawn = true;
         maybeFinishSignOut();
@@ -567,6 +581,7 @@ void SipSession::releaseLibrary() {
     m_Watches.clear();
     m_MessageWaiting.reset();
     m_Lines.reset();
+    m_SharedLine.reset();
     m_Publisher.reset();
     m_Registration.reset();
     m_Stack = nullptr;

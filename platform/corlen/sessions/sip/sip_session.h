@@ -44,6 +44,7 @@ namespace Sessions {
 namespace Sip {
 
 class MonitoredLines;
+class SharedLine;
 class SipCalls;
 class SipChats;
 class SipMessageChats;
@@ -69,6 +70,7 @@ public:
         // voice mail to follow.
         QString messageSummaryAccount;
         QStringList monitoredUsers;  // the team-telephony lines the user watches
+        bool sharedLine = false;     // the user's line is shared with other devices
     };
     // Answers the host's IP text, empty when the name is unknown.
     using Resolver = std::function<void(const QString& host, std::function<void(QString ip)> done)>;
@@ -87,6 +89,9 @@ public:
     bool isReconnecting() const { return m_Reconnecting; }
     // The user's calls; null before the stack started.
     SipCalls* calls() const { return m_Calls; }
+    // The user's own line, followed where the account shares it; null
+    // otherwise.
+    SharedLine* sharedLine() const { return m_SharedLine.get(); }
     // Files to and from SIP addresses; null before the stack started.
     Corlen::SipService::FileTransfers* fileTransfers() const { return m_Files; }
 
@@ -120,6 +125,7 @@ private:
     void dropFileTransfers();
     // Follows the voice mail box's counts into the session's holder.
     void watchMessageWaiting();
+    void followSharedLine();
     void watch(Corlen::Contacts::IContact& contact);
     // Watches the listed contact at its address, and again when it changes.
     void follow(Corlen::Contacts::IContact& contact);
@@ -149,6 +155,7 @@ private:
     Corlen::SipService::FileTransfers* m_Files = nullptr;  // a child
     SipChats* m_Chats = nullptr;                           // a child
     std::unique_ptr<MonitoredLines> m_Lines;
+    std::unique_ptr<SharedLine> m_SharedLine;
     Corlen::SipService::ChatSessions* m_Carrier = nullptr;  // a child
     SipMessageChats* m_MessageChats = nullptr;             // a child, on m_Carrier
     // The registration's state as the session's SIP sub-session shows it.

@@ -605,8 +605,9 @@ public:
     std::vector<int> tones;
 };
 
-// An INFO with an application/dtmf-relay body is a tone of the peer's; one
-// naming no tone, or one reaching a call already closed, is none.
+// An INFO with an application/dtmf-relay body, or a plain application/dtmf
+// one, is a tone of the peer's; one naming no tone, or one reaching a call
+// already closed, is none.
 TEST_F(CallObject, InfoTonesOfThePeerAreHeard) {
     incoming();
     HeardTones heardTones;
@@ -628,8 +629,10 @@ TEST_F(CallObject, InfoTonesOfThePeerAreHeard) {
     info("Application/DTMF-Relay", "Signal=#\r\n");
     info("application/dtmf-relay", "Duration=160\r\n");
     info("text/plain", "Signal=1\r\n");
-    EXPECT_TRUE(::TestSupport::spinUntil([&] { return heardTones.tones.size() >= 2; }, 2000));
-    EXPECT_EQ(heardTones.tones, std::vector<int>({7, 11}));
+    info("application/dtmf", "4\r\n");
+    info("application/dtmf", "Signal=2\r\n");
+    EXPECT_TRUE(::TestSupport::spinUntil([&] { return heardTones.tones.size() >= 3; }, 2000));
+    EXPECT_EQ(heardTones.tones, std::vector<int>({7, 11, 4}));
     EXPECT_TRUE(log.contains("A DTMF INFO without a tone"));
 }
 

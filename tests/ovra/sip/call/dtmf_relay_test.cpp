@@ -42,4 +42,16 @@ TEST(DtmfRelay, BodiesAsPeersWriteThem) {
             << c.first;
 }
 
+// The plainer application/dtmf body: the tone alone.
+TEST(DtmfRelay, PlainBodiesNameTheToneAlone) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"5", 5}, {"#\r\n", 11}, {" * ", 10}, {"10", 10}, {"11\n", 11}, {"b", 13},
+        {"", -1}, {"\r\n", -1}, {"12", -1}, {"55", -1}, {"Signal=5", -1}, {"5 6", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DtmfRelay::readPlain(Ovra::Bytes::Copy(c.first.data(), static_cast<int>(c.first.size()))), c.second)
+            << c.first;
+    EXPECT_EQ(DtmfRelay::readPlain(Ovra::Bytes()), -1);
+}
+
 }  // namespace

@@ -183,6 +183,40 @@ TEST_F(AudioStreams, TonesArriveAsTelephoneEventsInOrder) {
     }
 }
 
+// A tone of the peer's sounds on the speaker, beside the voice, and ends;
+// a held stream plays none.
+TEST_F(AudioStreams, APeersToneSoundsOnTheSpeakerUnlessHeld) {
+    alice.endpoints->silenceTone();
+    startBoth(towards(bob, kPcmu, -1), towards(alice, kPcmu, -1));
+    hearMore(bob, 300);
+    bob.stream->playTone(8);
+    int heard = -1;
+    EXPECT_TRUE(spinUntil([&] { return (heard = soundedDigit(bob.heard()->last(300), RecordedAudio::kRate)) == 8; },
+                          5000))
+        << "heard digit " << heard;
+    EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob.heard()->last(300), RecordedAudio::kRate) == -1; }, 5000));
+    bob.stream->setHeld(true);
+    bob.stream->playTone(3);
+    spinFor(300);
+    const qint64 from = bob.heard()->sampleCount();
+    spinFor(700);
+    const int came = static_cast<int>((bob.heard()->sampleCount() - from) * 1000 / RecordedAudio::kRate);
+    EXPECT_EQ(soundedDigit(bob.heard()->last(came + 300), RecordedAudio::kRate), -1);
+    EXPECT_TRUE(bob.failures.isEmpty()) << qPrintable(bob.failures.join('\n'));
+}
+
+// A peer sending tones faster than they play fills no endless queue: past
+// the bound they are dropped, and the speaker is quiet again long before a
+// hundred tones could have sounded (18 s).
+TEST_F(AudioStreams, AFloodOfPeerTonesIsCutAtTheBound) {
+    alice.endpoints->silenceTone();
+    startBoth(towards(bob, kPcmu, -1), towards(alice, kPcmu, -1));
+    hearMore(bob, 300);
+    for (int i = 0; i < 100; ++i) bob.stream->playTone(9);
+    EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob.heard()->last(300), RecordedAudio::kRate) == 9; }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return soundedDigit(bob.heard()->last(500), RecordedAudio::kRate) == -1; }, 10000));
+}
+
 TEST_F(AudioStreams, NoEventsGoWhenThePeerTakesNone) {
     startBoth(towards(bob, kPcmu, -1), towards(alice, kPcmu, -1));
     EXPECT_FALSE(alice.stream->sendDtmf(5));
