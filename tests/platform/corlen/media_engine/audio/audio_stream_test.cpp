@@ -38,6 +38,11 @@ struct Party {
     explicit Party(double tone) : endpoints(std::make_shared<ToneEndpoints>(tone)) {
         engine.setEndpoints(endpoints);
         engine.setEchoCancellation(false);
+        renew();
+    }
+    // A stream on sockets of its own: packets a stopped stream's peer still
+    // had in flight cannot reach it.
+    void renew() {
         stream = std::make_unique<AudioStream>(engine, QHostAddress::LocalHost);
         QObject::connect(stream.get(), &AudioStream::failed, [this](const QString& why) { failures << why; });
         QObject::connect(stream.get(), &AudioStream::dtmfReceived, [this](int tone) { tones.push_back(tone); });
@@ -129,6 +134,8 @@ TEST_F(AudioStreams, EachSideHearsTheOthersToneInEveryFormat) {
         EXPECT_TRUE(alice.failures.isEmpty()) << qPrintable(alice.failures.join('\n'));
         alice.stream->stop();
         bob.stream->stop();
+        alice.renew();
+        bob.renew();
     }
 }
 
