@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meshtide/bvsession/SessionMgr.h"
+#include "tests/meshtide/support/wire_params.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,25 +11,6 @@
 
 namespace Meshtide {
 namespace Test {
-namespace Wire {
-
-// Parameters as the wire carries them, for expectations in hex.
-inline QByteArray u32(quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-inline QByteArray u8(quint8 value) { return QByteArray(1, char(value)); }
-inline QByteArray text(const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    return u8(quint8(utf8.size() & 0xFF)) + u8(quint8(utf8.size() >> 8)) + utf8;
-}
-inline QString entry(int command, const QByteArray& params) {
-    return QStringLiteral("%1:%2").arg(command).arg(QString::fromLatin1(params.toHex()));
-}
-inline QByteArray u16(quint16 value) { return u8(quint8(value & 0xFF)) + u8(quint8(value >> 8)); }
-
-}  // namespace Wire
 
 // A manager whose every message goes to the send seam, recorded as
 // "command:params in hex"; the seam answers true, or false once the

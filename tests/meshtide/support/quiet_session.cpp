@@ -1,0 +1,47 @@
+#include "tests/meshtide/support/quiet_session.h"
+
+#include "meshtide/bvsession/SessionMgr.h"
+#include "tests/meshtide/support/loopback_session.h"
+#include "tests/support/event_loop_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace Meshtide {
+namespace Test {
+
+QuietSession::QuietSession(TSessionMgr& manager) : fManager(manager), fHarness(manager) {}
+
+QuietSession::~QuietSession() {
+    if (!fConnected) return;
+    fInbox.reset();
+    fHarness.server().stop();
+    restoreTransportTiming();
+    forgetLocalHostName();
+}
+
+bool QuietSession::connect(QJsonObject scenario) {
+    nameLocalHostForLoopback();
+    useCaseTransport();
+    fConnected = true;
+    scenario.insert("quiet", true);
+    if (!scenario.contains("keep_alive_seconds")) scenario.insert("keep_alive_seconds", 60);
+    if (!fHarness.startServer(scenario)) return false;
+    if (!fHarness.connect(SessionHarness::webServerOnly(), fFolder.path())) return false;
+    // The announcements follow command 1 on the manager's thread.
+    if (!TestSupport::spinUntil([&] { return !fManager.fSessionGUID.isEmpty(); }, 20000)) {
+        ADD_FAILURE() << "the manager did not announce itself";
+        return false;
+    }
+    fInbox = std::make_unique<ServerInbox>(fManager, fHarness.server());
+    return fInbox->clear();
+}
+
+bool QuietSession::dropConnection() {
+    const int client = fHarness.client();
+    if (!fHarness.server().control(QJsonObject{{"cmd", "end_stream"}, {"client", client}, {"error", true}}))
+        return false;
+    return TestSupport::spinUntil([&] { return fHarness.connectionState() != 2; }, 20000);
+}
+
+}  // namespace Test
+}  // namespace Meshtide
