@@ -24,7 +24,6 @@ bool QuietSession::connect(QJsonObject scenario) {
     useCaseTransport();
     fConnected = true;
     scenario.insert("quiet", true);
-    if (!scenario.contains("keep_alive_seconds")) scenario.insert("keep_alive_seconds", 60);
     if (!fHarness.startServer(scenario)) return false;
     if (!fHarness.connect(SessionHarness::webServerOnly(), fFolder.path())) return false;
     // The announcements follow command 1 on the manager's thread.
