@@ -52,19 +52,12 @@ QByteArray pattern(int size) {
 
 class MarkupMsgTest : public ::testing::Test {
 protected:
-    MarkupMsgTest() { beMe(); }
-
-    void beMe() {
+    MarkupMsgTest() {
         fMarkups.fOwnUserID = 7;
         fMarkups.fOwnUserName = QStringLiteral("Me");
     }
-    // Joined to a server that answers nothing: what the session sends
-    // arrives in its inbox.
-    bool connect() {
-        if (!fServer.connect()) return false;
-        beMe();
-        return true;
-    }
+
+    // What reached the server that answers nothing.
     QStringList sent() { return fServer.inbox().received(); }
 
     void receive(int command, const QByteArray& params) { fSession.HandleMarkupMsg(message(command, params)); }
@@ -88,7 +81,7 @@ protected:
 // --- Receiving ---------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, ReceivedCommandsApplyWithoutAnEcho) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     receive(96, u32(4) + UuidBytes(kPage) + u32(0x80FF0000) + u32(3) + u32((768u << 16) | 1024) + text("Page"));
     TMarkup page = fMarkups.Find(kPage);
     ASSERT_FALSE(page.IsNull());
@@ -256,7 +249,7 @@ TEST_F(MarkupMsgTest, HostileTotalsAllocateNothingLarge) {
 // --- Sending -----------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, LocalEditsLeaveAsCommandsWithStateZero) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QStringLiteral("P"), 0x00FF0000, 128, TMarkup::ETransition(2),
                                          QSize(1024, 768), false);
     TShape shape(TShape::EType(3), kShape, &fMarkups);
@@ -288,7 +281,7 @@ TEST_F(MarkupMsgTest, LocalEditsLeaveAsCommandsWithStateZero) {
 }
 
 TEST_F(MarkupMsgTest, AShapesDataFollowsItInPieces) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QString(), 0, 0, TMarkup::kTransitionNone, QSize(1, 1), true);
     TShape shape(TShape::EType(1), kShape, &fMarkups);
     const QByteArray data = pattern(70000);
@@ -311,7 +304,7 @@ TEST_F(MarkupMsgTest, AShapesDataFollowsItInPieces) {
 }
 
 TEST_F(MarkupMsgTest, ARefusedShapeIsNotFollowedByItsData) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QString(), 0, 0, TMarkup::kTransitionNone, QSize(1, 1), true);
     TShape shape(TShape::EType(1), kShape, &fMarkups);
     shape.ChangeData("data", 7, 9);
@@ -330,7 +323,7 @@ TEST_F(MarkupMsgTest, ARefusedShapeIsNotFollowedByItsData) {
 // --- Documents ---------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, TheDocumentSendersBytes) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fServer.inbox().hold());
     const QUuid other = QUuid::createUuid();
     EXPECT_TRUE(fSession.SlatewellRequestGotoMarkup(QStringLiteral("d1")));

@@ -33,13 +33,7 @@ struct GuiFirst {
 
 class SessionServices : public ::testing::Test {
 protected:
-    // Joined to a server that answers nothing, the local participant kept:
-    // what the manager sends arrives in the server's inbox.
-    bool connect() {
-        if (!fServer.connect()) return false;
-        fManager.fGroupMgr->fMyFCID = kMe;
-        return true;
-    }
+    // What reached the server that answers nothing.
     QStringList sent() { return fServer.inbox().received(); }
 
     SessionServices() {
@@ -66,7 +60,7 @@ protected:
 // --- Commands --------------------------------------------------------------------
 
 TEST_F(SessionServices, CommandsAsATable) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     fManager.Config().fVoipListenOnly = true;
     const QByteArray me = u32(kMe);
     const struct {
@@ -299,7 +293,7 @@ TEST_F(SessionServices, PositionNameAndDefaultSignalOnlyChanges) {
 }
 
 TEST_F(SessionServices, WatchingAndTheShowAction) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     join(3);
     join(4);
     fManager.OnCaptionSetDefault(4);
@@ -350,7 +344,7 @@ TEST_F(SessionServices, WatchingAndTheShowAction) {
 // --- Style ------------------------------------------------------------------------
 
 TEST_F(SessionServices, ColoursCheckTheirActionAndSave) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     QSignalSpy background(&fManager, &TSessionMgr::sigCaptionBackgroundChanged);
     fManager.SetCaptionBackground(QColor("#ffffff"));
     EXPECT_TRUE(TMetaAction::GetChecked(274));
@@ -374,7 +368,7 @@ TEST_F(SessionServices, ColoursCheckTheirActionAndSave) {
 }
 
 TEST_F(SessionServices, FontsCheckSizeAndFamilyActions) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     QSignalSpy fonts(&fManager, &TSessionMgr::sigCaptionFontChanged);
     const struct {
         const char* name;

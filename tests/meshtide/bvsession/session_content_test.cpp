@@ -41,17 +41,11 @@ QString OpenRequest(quint8 status, const QString& id, const QString& name, quint
 
 class Content : public ::testing::Test {
 protected:
-    // Joined to a server that answers nothing, the local participant kept:
-    // what the manager sends arrives in the server's inbox.
-    bool connect() {
-        if (!fServer.connect()) return false;
-        groups()->fMyFCID = kMe;
-        return true;
-    }
+    // What reached the server that answers nothing.
     QStringList sent() { return fServer.inbox().received(); }
 
     Content() {
-        fConnected = connect();
+        fConnected = fServer.connect();
         groups()->fMyFCID = kMe;
         groups()->HandleAddUser(kMe, "me", QString(), 1, 0, 0);
         groups()->HandleAddUser(kOther, "other", QString(), 2, 0, 0);

@@ -36,13 +36,7 @@ struct GuiFirst {
 
 class RosterEvents : public ::testing::Test {
 protected:
-    // Joined to a server that answers nothing, the local participant kept:
-    // what the manager sends arrives in the server's inbox.
-    bool connect() {
-        if (!fServer.connect()) return false;
-        groups()->fMyFCID = kMe;
-        return true;
-    }
+    // What reached the server that answers nothing.
     QStringList sent() { return fServer.inbox().received(); }
 
     RosterEvents() {
@@ -265,7 +259,7 @@ TEST_F(RosterEvents, TheLocalStatusChecksItsActionAndAnUnknownOneClearsThem) {
 }
 
 TEST_F(RosterEvents, AStatusIsAnnouncedOnceAndTheServersEchoIsSilent) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     join(kMe);
     watch();
     watch(at(kMe));
@@ -385,7 +379,7 @@ TEST_F(RosterEvents, BridgeAndBreakoutRelaysPassTheirValues) {
 }
 
 TEST_F(RosterEvents, BreakoutCommandsCarryTheirSubCommandAndValue) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fServer.inbox().hold());
     EXPECT_TRUE(fManager.BreakoutStart(7));
     EXPECT_TRUE(fManager.BreakoutStop());

@@ -34,13 +34,7 @@ constexpr long kMe = 7;
 // application, made before the fixture's own core application would be.
 class Roster : public ::testing::Test {
 protected:
-    // Joined to a server that answers nothing, the local participant kept:
-    // what the manager sends arrives in the server's inbox.
-    bool connect() {
-        if (!fServer.connect()) return false;
-        fManager.fGroupMgr->fMyFCID = kMe;
-        return true;
-    }
+    // What reached the server that answers nothing.
     QStringList sent() { return fServer.inbox().received(); }
 
     Roster() { fManager.fGroupMgr->fMyFCID = kMe; }
@@ -79,7 +73,7 @@ TEST_F(Roster, HandlesShareOneObjectThatGoesWithTheLastOfThem) {
 }
 
 TEST_F(Roster, TheEmptyParticipantIsNeutral) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TSessionUser empty;
     EXPECT_FALSE(empty.IsMe());
     EXPECT_EQ(empty.GetGroup().GetID(), -2);
@@ -222,7 +216,7 @@ TEST_F(RosterPictures, WithoutACustomPictureTheRoleAndSessionKindChooseTheBuiltI
 // --- Commands -----------------------------------------------------------------------------
 
 TEST_F(Roster, EachCommandCarriesItsParametersUnderItsConditions) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TSessionUser voip = user(3);
     TSessionUser leader = user(4, TSessionConfig::kRoleLeader);
     TSessionUser bridgeOnline = user(5);
@@ -322,7 +316,7 @@ protected:
 };
 
 TEST_F(Captions, ATextIsSetInChunksOfWholeCharacters) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     const QString text = QString(4096, QChar(0xE9)) + QString(4096, 'b') + QString(1808, 'c');
     ASSERT_TRUE(fCaptioner.SetCaption(text));
     const QList<TChunk> sent = chunks();
@@ -337,7 +331,7 @@ TEST_F(Captions, ATextIsSetInChunksOfWholeCharacters) {
 }
 
 TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fCaptioner.ModifyCaption(2, 5, QString(9000, 'm')));
     QList<TChunk> sent = chunks();
     ASSERT_EQ(sent.size(), 3);
@@ -360,7 +354,7 @@ TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
 }
 
 TEST_F(Captions, AnEditCutBeforeAPairGoesOnRightAfterIt) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString text = QString(4095, 'a') + face + QString(10, 'b');
     ASSERT_TRUE(fCaptioner.ModifyCaption(2, 5, text));
@@ -373,7 +367,7 @@ TEST_F(Captions, AnEditCutBeforeAPairGoesOnRightAfterIt) {
 }
 
 TEST_F(Captions, TrimClearEmptyTextsAndARefusedSend) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fCaptioner.TrimCaption(3));
     ASSERT_TRUE(fCaptioner.ClearCaption());
     ASSERT_TRUE(fCaptioner.SetCaption(QString()));
@@ -397,7 +391,7 @@ TEST_F(Captions, TrimClearEmptyTextsAndARefusedSend) {
 // --- Groups ------------------------------------------------------------------------------------
 
 TEST_F(Roster, AGroupFilesEachParticipantOnceInItsLists) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TSessionGroup group(&fManager, 0, 0);
     TSessionUser caller = user(6, TSessionConfig::kRoleParticipant, 0, "555");
     caller.Impl()->fStatus = kStatusRaisedHand;
@@ -439,7 +433,7 @@ TEST_F(Roster, AGroupFilesEachParticipantOnceInItsLists) {
 }
 
 TEST_F(Roster, GroupCommandsCarryTheGroupId) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     fManager.fGroupMgr->HandleAddUser(kMe, "me", QString(), 1, 0, 0);
     TSessionGroup group(&fManager, 2, 0);
     group.ClearFeedback();
@@ -452,7 +446,7 @@ TEST_F(Roster, GroupCommandsCarryTheGroupId) {
 }
 
 TEST_F(Roster, InvokeOpensContentUnderANewIdOrTheFixedOne) {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(fServer.connect());
     TSessionGroup group(&fManager, 1, 0);
     const TContentType board(TContentType::kTypeSlatewell, "Board");
     const QString fixed = group.Invoke(TContentType(TContentType::ETypes(18), "Fixed"), TContentItem::kContentShared, "");

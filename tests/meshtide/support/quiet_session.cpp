@@ -1,5 +1,7 @@
 #include "tests/meshtide/support/quiet_session.h"
 
+#include "meshtide/bvsession/MarkupMgr.h"
+#include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "tests/meshtide/support/loopback_session.h"
 #include "tests/support/event_loop_runner.h"
@@ -20,6 +22,10 @@ QuietSession::~QuietSession() {
 }
 
 bool QuietSession::connect(QJsonObject scenario) {
+    // The join names the local participant: the case's own stays.
+    const long me = fManager.fGroupMgr->fMyFCID;
+    const long whiteboardMe = fManager.fMarkupMgr->fOwnUserID;
+    const QString whiteboardName = fManager.fMarkupMgr->fOwnUserName;
     nameLocalHostForLoopback();
     useCaseTransport();
     fConnected = true;
@@ -31,6 +37,9 @@ bool QuietSession::connect(QJsonObject scenario) {
         ADD_FAILURE() << "the manager did not announce itself";
         return false;
     }
+    fManager.fGroupMgr->fMyFCID = me;
+    fManager.fMarkupMgr->fOwnUserID = whiteboardMe;
+    fManager.fMarkupMgr->fOwnUserName = whiteboardName;
     fInbox = std::make_unique<ServerInbox>(fManager, fHarness.server());
     return fInbox->clear();
 }

@@ -16,7 +16,8 @@ namespace Test {
 // A manager joined to a fake server of its own that answers nothing it
 // sends (the connection's own commands aside), for cases that drive the
 // manager's handlers directly and check what reaches the server: its inbox
-// starts empty after the manager's announcements. Connecting sets the
+// starts empty after the manager's announcements, and the local participant
+// the case set before (ids, whiteboard name) stays. Connecting sets the
 // case's loopback host name and transport timing; the end restores them.
 class QuietSession {
 public:
