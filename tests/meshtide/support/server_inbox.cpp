@@ -164,6 +164,18 @@ QStringList ServerInbox::received() {
     return fReceived;
 }
 
+bool ServerInbox::waitFor(int count) {
+    if (TestSupport::spinUntil(
+            [&] {
+                collect();
+                return fReceived.size() >= count;
+            },
+            kWaitMs))
+        return true;
+    ADD_FAILURE() << "the server received " << fReceived.size() << " messages, not " << count;
+    return false;
+}
+
 QList<int> ServerInbox::priorities() {
     settle();
     return fPriorities;

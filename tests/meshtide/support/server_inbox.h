@@ -30,6 +30,9 @@ public:
     bool clear();
     // Everything received since the last clear(); waits for it.
     QStringList received();
+    // Until count messages arrived since the last clear(), for what the
+    // manager sends later of itself; no marker.
+    bool waitFor(int count);
     // The priorities of received()'s messages sent while held; -1 for the
     // others.
     QList<int> priorities();
