@@ -16,6 +16,8 @@ QuietSession::QuietSession(TSessionMgr& manager) : fManager(manager), fHarness(m
 QuietSession::~QuietSession() {
     if (!fConnected) return;
     fInbox.reset();
+    // Left, the manager may join again (a process-wide one in the next case).
+    if (fHarness.connectionState() >= 0 && fManager.Leave()) fHarness.waitForEnd(5000);
     fHarness.server().stop();
     restoreTransportTiming();
     forgetLocalHostName();
