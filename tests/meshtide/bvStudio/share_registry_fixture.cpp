@@ -36,11 +36,7 @@ QList<ShareRegistryTest::TSent> ShareRegistryTest::sent() {
     const QStringList received = fServer->inbox().received();
     const QList<int> priorities = fServer->inbox().priorities();
     QList<TSent> found;
-    for (int i = 0; i < received.size(); ++i) {
-        TSessionMsg msg(TSessionMsg::ECommands(received[i].section(':', 0, 0).toInt()), 128);
-        msg.AddParam(QByteArray::fromHex(received[i].section(':', 1).toLatin1()));
-        found.append({msg, priorities.value(i, -1)});
-    }
+    for (int i = 0; i < received.size(); ++i) found.append({ServerInbox::message(received[i]), priorities.value(i, -1)});
     return found;
 }
 

@@ -176,6 +176,20 @@ bool ServerInbox::waitFor(int count) {
     return false;
 }
 
+TSessionMsg ServerInbox::message(const QString& entry) {
+    TSessionMsg msg(TSessionMsg::ECommands(entry.section(':', 0, 0).toInt()), 128);
+    msg.AddParam(QByteArray::fromHex(entry.section(':', 1).toLatin1()));
+    return msg;
+}
+
+QList<TSessionMsg> ServerInbox::takeMessages() {
+    QList<TSessionMsg> messages;
+    for (const QString& entry : received()) messages << message(entry);
+    fReceived.clear();
+    fPriorities.clear();
+    return messages;
+}
+
 QList<int> ServerInbox::priorities() {
     settle();
     return fPriorities;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TSessionMgr;
+class TSessionMsg;
 
 namespace Meshtide {
 namespace Test {
@@ -36,6 +37,12 @@ public:
     // The priorities of received()'s messages sent while held; -1 for the
     // others.
     QList<int> priorities();
+
+    // received() as messages, for a peer's registry to take in as if the
+    // server had relayed them; forgotten (clear()) once taken.
+    QList<TSessionMsg> takeMessages();
+    // One entry of received() as the message it was.
+    static TSessionMsg message(const QString& entry);
 
     // What the manager sends from now on stays in its queues, until
     // received(), priorities() or clear() lets it go.
