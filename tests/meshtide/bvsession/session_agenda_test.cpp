@@ -14,8 +14,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/quiet_session.h"
 #include "tests/meshtide/support/server_inbox.h"
 #include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
@@ -408,39 +408,45 @@ TEST_F(AgendaSession, CreationThroughTheServer) {
     EXPECT_EQ(added.at(1).at(0).value<TAgendaItem>().GetPvrInstanceID(), 0);
 }
 
-// Servers before 10.3.0.2239 take 128 without the PVR instance id; such a
-// server is refused at the join, so the manager answers from the version a
-// test gives it, with the creation's reply read from the fake server.
+// Servers before 10.3.0.2239 take 128 without the PVR instance id. A server
+// that names an older version is refused at the join; one whose join reply
+// names none counts as older than every version. The creation's reply is
+// read from the fake server, the 128 is what it received.
 TEST_F(SessionMgrHostTest, AgendaAddWithoutThePvrFieldForOlderServers) {
-    Meshtide::Test::FakeConferenceServer server;
-    ASSERT_TRUE(server.start(QJsonObject{{"create_resource", QJsonObject{{"id", 42}, {"pvr", 7}}}}));
     const struct {
-        const char* version;
+        const char* name;
+        QJsonValue version;  // null: no "ServerVersion" line
         QByteArray params;
     } cases[] = {
-        {"10.3.0.2238", Wire::u32(42) + Wire::text("Link")},
-        {"10.3.0.2239", Wire::u32(42) + QByteArray::fromHex("0700000000000000") + Wire::text("Link")},
+        {"no version named", QJsonValue(QJsonValue::Null), Wire::u32(42) + Wire::text("Link")},
+        {"12.0.5.0", QStringLiteral("12.0.5.0"), Wire::u32(42) + QByteArray::fromHex("0700000000000000") + Wire::text("Link")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.name);
         TSessionMgr* manager = TSessionMgr::TSessionFactory();
-        auto seam = std::make_unique<Meshtide::Test::SeamRecorder>(*manager);
-        manager->SetServerVersion(TFileVersion(QString::fromLatin1(c.version)));
-        auto* request = new THttpRequest(manager);
-        ASSERT_TRUE(request->Initialize(TWebAddress()));
-        bool done = false;
-        QObject::connect(request, &THttpRequest::sigDone, [&] { done = true; });
-        ASSERT_TRUE(request->SetUrl(QUrl(server.baseUrl() + "/bv/bv.dll/@F/CreateResource?t=10"), THttpRequest::eGet));
-        ASSERT_TRUE(request->SubmitRequest(QString()));
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }));
-        manager->fAgendaRequest = request;
-        manager->fAgendaCmds.append(qMakePair(Item("Link", TContentType::kTypeTest, {{"URL", "u"}}), TSessionMgr::kAgendaAdd));
-        manager->fAgendaState = 3;
-        manager->OnAgendaRequestDone(false);
-        EXPECT_EQ(manager->fAgendaState, 4);
-        ASSERT_EQ(seam->sent().size(), 1);
-        EXPECT_TRUE(seam->sent().first().startsWith(Wire::entry(128, c.params))) << qPrintable(seam->sent().first());
-        seam.reset();
+        {
+            Meshtide::Test::QuietSession session(*manager);
+            ASSERT_TRUE(session.connect(QJsonObject{{"create_resource", QJsonObject{{"id", 42}, {"pvr", 7}}},
+                                                    {"join_reply", QJsonObject{{"ServerVersion", c.version}}}}));
+            EXPECT_EQ(manager->CheckServerVersion(TFileVersion(10, 3, 0, 2239)), !c.version.isNull());
+            auto* request = new THttpRequest(manager);
+            ASSERT_TRUE(request->Initialize(TWebAddress()));
+            bool done = false;
+            QObject::connect(request, &THttpRequest::sigDone, [&] { done = true; });
+            ASSERT_TRUE(request->SetUrl(QUrl(session.server().baseUrl() + "/bv/bv.dll/@F/CreateResource?t=10"),
+                                        THttpRequest::eGet));
+            ASSERT_TRUE(request->SubmitRequest(QString()));
+            ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }));
+            manager->fAgendaRequest = request;
+            manager->fAgendaCmds.append(
+                qMakePair(Item("Link", TContentType::kTypeTest, {{"URL", "u"}}), TSessionMgr::kAgendaAdd));
+            manager->fAgendaState = 3;
+            manager->OnAgendaRequestDone(false);
+            EXPECT_EQ(manager->fAgendaState, 4);
+            const QStringList sent = session.inbox().received();
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_TRUE(sent.first().startsWith(Wire::entry(128, c.params))) << qPrintable(sent.first());
+        }
         TSessionMgr::FreeSession(manager);
     }
 }
