@@ -1,5 +1,5 @@
 // Content items and the group manager's content half: the items' requests
-// read through the send seam, the server's content events, staging and
+// read as the fake server receives them, the server's content events, staging and
 // invoking. Signals are logged in the order they arrive.
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"

@@ -1,5 +1,5 @@
 // Participants and groups: the shared handles, names and pictures, the
-// participant and group commands read through the send seam, the chunked
+// participant and group commands read as the fake server receives them, the chunked
 // captions, the user lists, content invocation and the group manager's core.
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroup.h"
