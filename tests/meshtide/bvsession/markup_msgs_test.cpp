@@ -316,8 +316,8 @@ TEST_F(MarkupMsgTest, ARefusedShapeIsNotFollowedByItsData) {
     fSession.OnSyncShapeAdded(page, shape);
     EXPECT_EQ(fSession.GetOutgoingDataSize(), queued);
     // The shape was tried once and refused; its data not tried.
-    EXPECT_EQ(log.allTexts().filter(QStringLiteral(" refused: ")).size(), 1);
     EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 100 refused")).size(), 1);
+    EXPECT_TRUE(log.allTexts().filter(QStringLiteral("command 104 refused")).isEmpty());
 }
 
 // --- Documents ---------------------------------------------------------------------

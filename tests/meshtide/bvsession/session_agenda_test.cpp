@@ -335,7 +335,9 @@ TEST_F(AgendaSession, CommandTheSessionRefusesEndsWith500) {
     ASSERT_EQ(removeFailed.size(), 1);
     EXPECT_EQ(removeFailed.at(0).at(1).toInt(), 500);
     EXPECT_EQ(orderFailed.at(0).at(1).toInt(), 500);
-    EXPECT_EQ(log.allTexts().filter(QStringLiteral(" refused: ")).size(), 2);
+    // Both commands were tried, each refused once.
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 130 refused")).size(), 1);
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 132 refused")).size(), 1);
     EXPECT_EQ(fManager->fAgendaState, 0);
     EXPECT_EQ(InstanceIDs(fManager->GetConfig().fAgendaItems), QStringList{"7"});
 }
