@@ -1,6 +1,7 @@
 // Feeds arbitrary whiteboard commands (markup commands 96-107 and document
-// results 89-94), in pieces and orders the input chooses, to the session
-// manager of a whiteboard holding a few pages and shapes. The handlers keep
+// results 89-94), in pieces and orders the input chooses, through a session
+// transport's dispatch to its session manager, whose whiteboard holds a few
+// pages and shapes; with no connection, what the manager sends is refused. The handlers keep
 // state across messages (shape data arriving in pieces, pending
 // announcements): no input may crash, and no transfer may hold more than the
 // shape-data bound.
@@ -15,6 +16,8 @@
 #include "fuzz/session_fuzz_input.h"
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/SessionMgr_Transport.h"
+#include "meshtide/bvsession/SessionTransport.h"
 
 namespace {
 
@@ -48,9 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir settingsDir;
     static TSessionMgr* manager = [] {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        auto* made = new TSessionMgr;
-        // Outgoing commands go nowhere.
-        made->SetSendSeam([](const TSessionMsg&, TSessionMsg::EPriorities) { return true; });
+        return new TSessionMgr;
+    }();
+    // Its signals reach the manager as a joined transport's do.
+    static TSessionTransport* transport = [] {
+        auto* made = new TSessionTransport(nullptr, manager);
+        if (!TSessionMgr_XportThread::ConnectTransport(made, manager)) std::abort();
         return made;
     }();
     Q_UNUSED(app);
@@ -75,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const TSessionMsg message(sessionMessage(command, reinterpret_cast<const uint8_t*>(params.constData()),
                                                  size_t(params.size())));
-        manager->OnOtherMsgReceived(message);
+        transport->HandleIncomingMessage(message);
     });
 
     qint64 held = 0;

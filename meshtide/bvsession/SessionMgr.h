@@ -207,10 +207,6 @@ public:
     // Any thread: queues the message on a connected transport (true), or
     // drops it (false).
     bool SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority);
-    // For tests: takes every message SendMsg would queue, with its priority,
-    // and answers for it. Production never sets it.
-    using TSendSeam = std::function<bool(const TSessionMsg& msg, TSessionMsg::EPriorities priority)>;
-    void SetSendSeam(TSendSeam seam);
 
     // The alert sound of a session event: 0 a participant joined, 1 left,
     // 2 raised a hand, 3 a chat message arrived.
@@ -691,7 +687,6 @@ private:
     TFileVersion fServerVersion;
     bool fServerVersionKnown = false;
     int fConnectionLosses = 0;
-    TSendSeam fSendSeam;
     QMultiMap<QString, VSessionMgrVariableNotificationSink*> fVariableSinksByName;
     QMultiMap<TSessionScope, VSessionMgrVariableNotificationSink*> fVariableSinksByScope;
 };

@@ -17,15 +17,9 @@ bool IsSendable(const TSessionMsg& msg) { return msg.GetLength() >= TSessionMsg:
 bool TSessionMgr::SendMsg(TSessionMsg msg, TSessionMsg::EPriorities priority) {
     TMutexLocker lock(fXportMutex);
     if (IsSendable(msg)) {
-        if (fSendSeam) return fSendSeam(msg, priority);
         if (TSessionTransport* transport = ConnectedTransport()) return transport->SendSessionMsg(msg, priority);
     }
     return false;
-}
-
-void TSessionMgr::SetSendSeam(TSendSeam seam) {
-    TMutexLocker lock(fXportMutex);
-    fSendSeam = std::move(seam);
 }
 
 bool TSessionMgr::SendBuilt(const TSessionMsg& msg, bool built) {

@@ -1,6 +1,6 @@
 // The outgoing share: its life cycle per kind, the pacing of its reports,
-// the coding of reports into the registry (through the send seam of a
-// manager without a connection) and the requests it answers.
+// the coding of reports into the registry (as a fake server that answers
+// nothing receives them) and the requests it answers.
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
@@ -20,7 +20,8 @@
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/qt_message_capture.h"
 
@@ -34,14 +35,21 @@ class OutgoingShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestSupport::EnsureGuiApplication();
+        // A process-wide session of the case's own: a description is read
+        // once in a manager's life.
+        fOwnSession = std::make_unique<TSessionMgr>(nullptr);
+        TSessionMgr::fgSession = fOwnSession.get();
         fSession = SharingSession();
         fSession->fGroupMgr->fMyFCID = kMe;
-        fSeam = std::make_unique<SeamRecorder>(*fSession);
+        fServer = std::make_unique<QuietSession>(*fSession);
+        ASSERT_TRUE(fServer->connect());
         fManager = std::make_unique<TAppShareMgr>(nullptr);
     }
     void TearDown() override {
         fManager.reset();
-        fSeam.reset();
+        fServer.reset();
+        TSessionMgr::fgSession = nullptr;
+        fOwnSession.reset();
     }
 
     // Every signal of the share, in order.
@@ -78,14 +86,16 @@ protected:
         made->report.fResized = resized;
         return made;
     }
-    QStringList sentCommands() const {
+    QStringList sentCommands() {
         QStringList commands;
-        for (const QString& sent : fSeam->sent()) commands << sent.section(':', 0, 0);
+        for (const QString& sent : fServer->inbox().received()) commands << sent.section(':', 0, 0);
         return commands;
     }
 
+    std::unique_ptr<TSessionMgr> fOwnSession;
     TSessionMgr* fSession = nullptr;
-    std::unique_ptr<SeamRecorder> fSeam;
+    TempUserHome fHome;
+    std::unique_ptr<QuietSession> fServer;
     std::unique_ptr<TAppShareMgr> fManager;
     QStringList fSeen;
 };
@@ -255,7 +265,7 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     EXPECT_TRUE(sentCommands().contains("233"));
 
     // The same bounds with a new-base wish: no new share, only the rectangles.
-    fSeam->clear();
+    ASSERT_TRUE(fServer->inbox().clear());
     share.fNewBase = true;
     frame.setPixel(5, 5, 0xFFFF0000u);
     auto again = report(share, frame, QRect(0, 0, 200, 100), QRegion(5, 5, 1, 1), false);
@@ -265,7 +275,7 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     EXPECT_FALSE(sentCommands().contains("232"));
 
     // New bounds: the old share ends before the new one begins.
-    fSeam->clear();
+    ASSERT_TRUE(fServer->inbox().clear());
     QImage larger(300, 100, QImage::Format_ARGB32_Premultiplied);
     larger.fill(Qt::green);
     auto resized = report(share, larger, QRect(0, 0, 300, 100), QRegion(0, 0, 300, 100), true);
@@ -286,7 +296,7 @@ TEST_F(OutgoingShareTest, ContentOfAnotherTypeMakesNoShare) {
     auto first = report(share, frame, QRect(0, 0, 20, 10), QRegion(0, 0, 20, 10), true);
     EXPECT_EQ(share.scrapeCallback(first->report), 0u);
     EXPECT_TRUE(share.fRegistryShareID.isEmpty());
-    EXPECT_TRUE(fSeam->sent().isEmpty());
+    EXPECT_TRUE(fServer->inbox().received().isEmpty());
 }
 
 TEST_F(OutgoingShareTest, GlimpseSendsOnePictureToItsRequesterThenPauses) {

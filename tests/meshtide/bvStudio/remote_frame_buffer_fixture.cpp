@@ -8,7 +8,6 @@
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
-#include "meshtide/bvutils/ThreadLocks.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
 
@@ -80,15 +79,12 @@ void RemoteFrameBufferTest::SetUp() {
     if (fViewer->GetMe().IsEmpty()) fViewer->fGroupMgr->HandleAddUser(kViewerId, "Viewer", QString(), 120, 0, 0);
     fSharer = std::make_unique<TSessionMgr>(nullptr);
     fSharer->fGroupMgr->fMyFCID = kSharerId;
-    fSharer->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities) {
-        TMutexLocker lock(&fOutboxLock);
-        fOutbox << msg;
-        return true;
-    });
+    fSharerServer = std::make_unique<QuietSession>(*fSharer);
+    ASSERT_TRUE(fSharerServer->connect());
 }
 
 void RemoteFrameBufferTest::TearDown() {
-    fSharer->SetSendSeam({});
+    fSharerServer.reset();
     fSharer.reset();
     fViewer->fSharingMgr->shares.clear();
 }
@@ -114,13 +110,8 @@ void RemoteFrameBufferTest::update(const QString& shareId, const QImage& frame, 
 }
 
 void RemoteFrameBufferTest::deliver() {
-    QList<TSessionMsg> msgs;
-    {
-        TMutexLocker lock(&fOutboxLock);
-        msgs.swap(fOutbox);
-    }
     QStringList log;
-    for (const TSessionMsg& msg : msgs) fViewer->fSharingMgr->processShareMsg(msg, log);
+    for (const TSessionMsg& msg : fSharerServer->inbox().takeMessages()) fViewer->fSharingMgr->processShareMsg(msg, log);
 }
 
 std::unique_ptr<TRemoteFrameBuffer> RemoteFrameBufferTest::started(const QString& key,

@@ -16,6 +16,8 @@
 
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/temp_user_home.h"
 
 // Reaches into a frame buffer: holds its data mutex so that its run loop
 // cannot start a pass, reads and takes its wake-up mark (of a buffer whose
@@ -97,8 +99,9 @@ private:
 QString Modified(const QRect& rect, bool cursorMoved = false);
 
 // The viewer is the process-wide session manager (the frame buffers'); a
-// second manager without a connection shares, and its registry's messages
-// are handed to the viewer's registry as a session would deliver them.
+// second manager, joined to a fake server that answers nothing, shares, and
+// what the server received from it is handed to the viewer's registry as
+// the session would relay it.
 class RemoteFrameBufferTest : public ::testing::Test {
 protected:
     static constexpr long kViewerId = 12;
@@ -113,7 +116,8 @@ protected:
     // viewer, and its first frame.
     QString share(const QString& contentId, const QImage& frame);
     void update(const QString& shareId, const QImage& frame, const QList<QRect>& rects);
-    // Hands the sharer's messages so far to the viewer's registry.
+    // Hands what the server received from the sharer so far to the viewer's
+    // registry.
     void deliver();
     // A started frame buffer, once its first pass was announced (its
     // registry connections are made by then).
@@ -121,9 +125,9 @@ protected:
     static void finish(std::unique_ptr<TRemoteFrameBuffer>& buffer);
 
     TSessionMgr* fViewer = nullptr;
+    TempUserHome fHome;
     std::unique_ptr<TSessionMgr> fSharer;
-    QMutex fOutboxLock;
-    QList<TSessionMsg> fOutbox;
+    std::unique_ptr<QuietSession> fSharerServer;
 };
 
 // A frame of width x height in cells of 10 x 10 with few colours.

@@ -211,17 +211,15 @@ TEST_F(FrameBufferSessionTest, ABufferDestroyedWhileThePeerSendsHearsNothingMore
     auto owned = viewing(events);
     QPointer<TRemoteFrameBuffer> buffer(owned.get());
     // Share updates of a third participant's registry share, handed to the
-    // viewer's registry as they would arrive.
+    // viewer's registry as they would be relayed.
+    // What a server that answers nothing received from it.
     TSessionMgr sharer(nullptr);
-    QList<TSessionMsg> outbox;
-    sharer.SetSendSeam([&](const TSessionMsg& msg, TSessionMsg::EPriorities) {
-        outbox << msg;
-        return true;
-    });
+    QuietSession sharerServer(sharer);
+    ASSERT_TRUE(sharerServer.connect());
     const auto deliver = [&] {
         QStringList log;
-        for (const TSessionMsg& msg : outbox) fManagers[0]->fSharingMgr->processShareMsg(msg, log);
-        outbox.clear();
+        for (const TSessionMsg& msg : sharerServer.inbox().takeMessages())
+            fManagers[0]->fSharingMgr->processShareMsg(msg, log);
     };
     fManagers[0]->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, "c9", "S",
                                                  TContentType(TContentType::kTypeSharing, "Sharing"), TAgendaItem(),
@@ -251,7 +249,6 @@ TEST_F(FrameBufferSessionTest, ABufferDestroyedWhileThePeerSendsHearsNothingMore
         return buffer.isNull();
     }));
     ASSERT_TRUE(viewerReceived(mouse, 300));
-    sharer.SetSendSeam({});
     fManagers[0]->fSharingMgr->shares.clear();
 }
 

@@ -25,7 +25,8 @@
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/temp_user_home.h"
 #include "tests/meshtide/support/flat_colour_window.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
@@ -128,7 +129,20 @@ protected:
     void TearDown() override {
         m_Capture.reset();
         m_Window.reset();
+        m_Quiet.reset();
+        if (m_Session) TSessionMgr::fgSession = nullptr;
+        m_Session.reset();
     }
+
+    // The process-wide session, of the case's own, joined to a fake server
+    // that answers nothing: what the registry sends arrives there.
+    bool joinQuietServer() {
+        m_Session = std::make_unique<TSessionMgr>(nullptr);
+        TSessionMgr::fgSession = m_Session.get();
+        m_Quiet = std::make_unique<Meshtide::Test::QuietSession>(*m_Session);
+        return m_Quiet->connect();
+    }
+    Meshtide::Test::ServerInbox& inbox() { return m_Quiet->inbox(); }
 
     void showPattern(const QRect& geometry) {
         m_Window = std::make_unique<PatternWindow>(geometry);
@@ -157,6 +171,9 @@ protected:
     char m_Name[24] = "screen_capture_x11_test";
     char* m_Argv[2] = {m_Name, nullptr};
     std::unique_ptr<QApplication> m_App;
+    Meshtide::Test::TempUserHome m_Home;
+    std::unique_ptr<TSessionMgr> m_Session;
+    std::unique_ptr<Meshtide::Test::QuietSession> m_Quiet;
     std::unique_ptr<VScreen> m_Capture;
     std::unique_ptr<PatternWindow> m_Window;
 };
@@ -325,11 +342,11 @@ bool movePointer(const QPoint& to) {
     return TestSupport::spinUntil([&] { return QCursor::pos() == to; }, 10000);
 }
 
-// The commands the registry sent since the last call.
-QStringList commandsSent(Meshtide::Test::SeamRecorder& seam) {
+// The commands the server received since the last call.
+QStringList commandsSent(Meshtide::Test::ServerInbox& inbox) {
     QStringList commands;
-    for (const QString& sent : seam.sent()) commands << sent.section(':', 0, 0);
-    seam.clear();
+    for (const QString& sent : inbox.received()) commands << sent.section(':', 0, 0);
+    inbox.clear();
     return commands;
 }
 
@@ -339,18 +356,13 @@ protected:
         X11ScreenCaptureTest::SetUp();
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is missing: install the Debian package xdotool";
-        m_Seam = std::make_unique<Meshtide::Test::SeamRecorder>(*SharingSession());
+        ASSERT_TRUE(joinQuietServer());
         m_ShareId = SharingSession()->fSharingMgr->createShare(
             QStringLiteral("c"), QRect(0, 0, 1024, 768), QRegion(0, 0, 1024, 768), QRegion(), 60, 60,
             TSessionConfig::kColorDepthFull, TSessionScope::FromFCID(7));
-        commandsSent(*m_Seam);
-    }
-    void TearDown() override {
-        m_Seam.reset();
-        X11ScreenCaptureTest::TearDown();
+        commandsSent(inbox());
     }
 
-    std::unique_ptr<Meshtide::Test::SeamRecorder> m_Seam;
     QString m_ShareId;
 };
 
@@ -363,38 +375,38 @@ TEST_F(X11CursorTest, RegionSharePointerInsideAndOutside) {
     share.Start();
     share.fRegistryShareID = m_ShareId;
     share.onSnapCursor();
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"})) << "the first check reports wherever it is";
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"236", "237"})) << "the first check reports wherever it is";
     ASSERT_TRUE(movePointer(QPoint(150, 150)));
     share.onSnapCursor();
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236"}));
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"236"}));
     ASSERT_TRUE(movePointer(QPoint(100, 150)));
     share.onSnapCursor();
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"})) << "the border counts as outside";
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"237"})) << "the border counts as outside";
     ASSERT_TRUE(movePointer(QPoint(160, 160)));
     share.onSnapCursor();
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"236", "237"}));
     share.stealthPause();
     ASSERT_TRUE(movePointer(QPoint(170, 160)));
     share.onSnapCursor();
-    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty());
+    EXPECT_TRUE(commandsSent(inbox()).isEmpty());
 }
 
 TEST_F(X11CursorTest, SnapshotReportsOnlyMoves) {
     ASSERT_TRUE(movePointer(QPoint(0, 0)));
     TCursor cursor;
     EXPECT_TRUE(cursor.send(m_ShareId, TSessionScope()));
-    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "the first send at (0, 0)";
+    EXPECT_TRUE(commandsSent(inbox()).isEmpty()) << "the first send at (0, 0)";
     ASSERT_TRUE(movePointer(QPoint(30, 30)));
     cursor.send(m_ShareId, TSessionScope());
     cursor.send(m_ShareId, TSessionScope());
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"236", "237"}));
     cursor.sendErase(m_ShareId, TSessionScope());
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"237"}));
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"237"}));
     cursor.send(m_ShareId, TSessionScope());
-    EXPECT_TRUE(commandsSent(*m_Seam).isEmpty()) << "no move, not shown again";
+    EXPECT_TRUE(commandsSent(inbox()).isEmpty()) << "no move, not shown again";
     ASSERT_TRUE(movePointer(QPoint(40, 40)));
     cursor.send(m_ShareId, TSessionScope());
-    EXPECT_EQ(commandsSent(*m_Seam), QStringList({"236", "237"}));
+    EXPECT_EQ(commandsSent(inbox()), QStringList({"236", "237"}));
 }
 
 // A window of a few flat colours, which colour reduction and PNG keep.
@@ -408,20 +420,14 @@ public:
 
 TEST_F(X11ScreenCaptureTest, OutgoingShareRebuildsTheScreenInAnotherRegistry) {
     TSystem::SetTickSource([] { return gTick.load(); });
+    ASSERT_TRUE(joinQuietServer());
     TSessionMgr* session = SharingSession();
-    QMutex lock;
-    QList<TSessionMsg> sent;
-    session->SetSendSeam([&](const TSessionMsg& msg, TSessionMsg::EPriorities) {
-        TMutexLocker locked(&lock);
-        sent << msg;
-        return true;
-    });
+    // What the server received, handed to another registry as it would be
+    // relayed.
     TSharingMgr viewer(nullptr);
     auto deliver = [&] {
-        TMutexLocker locked(&lock);
         QStringList log;
-        for (const TSessionMsg& msg : sent) viewer.processShareMsg(msg, log);
-        sent.clear();
+        for (const TSessionMsg& msg : inbox().takeMessages()) viewer.processShareMsg(msg, log);
     };
     session->fGroupMgr->HandleContentOpened(TContentItem::kContentShared, QStringLiteral("c1"), "share",
                                             TContentType(TContentType::kTypeSharing, "T"), TAgendaItem(), -1, 0, 0,
@@ -464,7 +470,6 @@ TEST_F(X11ScreenCaptureTest, OutgoingShareRebuildsTheScreenInAnotherRegistry) {
     EXPECT_TRUE(TestSupport::spinUntil(screenEqualsViewer, 10000)) << "the strips";
     EXPECT_EQ(share.fRegistryShareID, id) << "same bounds, same share";
     scraper.removeClient(&share);
-    session->SetSendSeam({});
     TSystem::SetTickSource(nullptr);
 }
 

@@ -174,7 +174,7 @@ struct TSentPart {
 
 class ShareSending : public ShareFrames {
 protected:
-    QList<TSentPart> sentParts() const {
+    QList<TSentPart> sentParts() {
         QList<TSentPart> parts;
         for (const TSent& sent : sent()) {
             int offset = TSessionMsg::kHeaderSize;
@@ -191,6 +191,7 @@ TEST_F(ShareSending, StripsGoFirstThenTheLowPriorityBaseTheyMatch) {
     fManager->Config().fDeltaSizeBeforeBase = 0;
     registry().updateShare(fShareId, CellFrame(0), {}, false);
     clearSent();
+    ASSERT_TRUE(holdSends());
     const int bytes = registry().updateShare(fShareId, CellFrame(1), {QRect(0, 0, 10, 10)}, false);
     const QList<TSentPart> parts = sentParts();
     ASSERT_GE(parts.size(), 2);

@@ -1,5 +1,5 @@
 // The registry's receiving side: messages of another participant's share,
-// taken from a sender registry's send seam or made by hand, applied to a
+// taken from what a fake server received from a sender registry or made by hand, applied to a
 // registry of its own (no session manager, so it never sends).
 #include <QDataStream>
 #include <QJsonDocument>

@@ -1,28 +1,18 @@
 #include "tests/meshtide/bvStudio/share_registry_fixture.h"
 
-#include "meshtide/bvutils/ThreadLocks.h"
 
 namespace Meshtide {
 namespace Test {
 
-namespace {
-
-QMutex gSentLock;
-
-}  // namespace
-
 void ShareRegistryTest::SetUp() {
     SessionMgrHostTest::SetUp();
     fManager = std::make_unique<TSessionMgr>(nullptr);
-    fManager->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities priority) {
-        TMutexLocker lock(&gSentLock);
-        fSent.append({msg, int(priority)});
-        return true;
-    });
+    fServer = std::make_unique<QuietSession>(*fManager);
+    ASSERT_TRUE(fServer->connect());
 }
 
 void ShareRegistryTest::TearDown() {
-    fManager->SetSendSeam({});
+    fServer.reset();
     fManager.reset();
     SessionMgrHostTest::TearDown();
 }
@@ -42,15 +32,15 @@ TSharingMgr::TShare ShareRegistryTest::receivedShare(const QString& shareId, con
     return share;
 }
 
-QList<ShareRegistryTest::TSent> ShareRegistryTest::sent() const {
-    TMutexLocker lock(&gSentLock);
-    return fSent;
+QList<ShareRegistryTest::TSent> ShareRegistryTest::sent() {
+    const QStringList received = fServer->inbox().received();
+    const QList<int> priorities = fServer->inbox().priorities();
+    QList<TSent> found;
+    for (int i = 0; i < received.size(); ++i) found.append({ServerInbox::message(received[i]), priorities.value(i, -1)});
+    return found;
 }
 
-void ShareRegistryTest::clearSent() {
-    TMutexLocker lock(&gSentLock);
-    fSent.clear();
-}
+void ShareRegistryTest::clearSent() { EXPECT_TRUE(fServer->inbox().clear()); }
 
 TSessionMsg InfoWithRegions(const QString& shareId, int side, const QByteArray& regions) {
     TSessionMsg msg(TSessionMsg::kCmd_ShareInfo, 128 + regions.size());

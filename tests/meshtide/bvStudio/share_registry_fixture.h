@@ -9,12 +9,13 @@
 #include "meshtide/bvStudio/SharingMgr_Share.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
+#include "tests/meshtide/support/quiet_session.h"
 
 namespace Meshtide {
 namespace Test {
 
-// A session manager without a connection whose messages go to the send
-// seam, and its share registry.
+// A session manager joined to a fake server that answers nothing, and its
+// share registry.
 class ShareRegistryTest : public SessionMgrHostTest {
 protected:
     void SetUp() override;
@@ -29,12 +30,15 @@ protected:
         TSessionMsg msg;
         int priority;
     };
-    // What the registry sent so far, in order; clearSent forgets it.
-    QList<TSent> sent() const;
+    // What the server received so far, in order (a priority only for what
+    // was sent while held, else -1); clearSent forgets it.
+    QList<TSent> sent();
     void clearSent();
+    // What is sent next waits in the manager's queues until sent().
+    bool holdSends() { return fServer->inbox().hold(); }
 
     std::unique_ptr<TSessionMgr> fManager;
-    QList<TSent> fSent;
+    std::unique_ptr<QuietSession> fServer;
 };
 
 // A 232 as a peer sends it: content "c1" over (0, 0, side, side), with

@@ -10,8 +10,8 @@
 #include "meshtide/bvsession/SessionTransport.h"
 #include "meshtide/bvutils/idcode.h"
 #include "tests/meshtide/bvStudio/share_registry_fixture.h"
-#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/server_inbox.h"
 
 using namespace Meshtide::Test;
 
@@ -38,12 +38,14 @@ TEST_F(ShareRegistrySession, OwnShareIdsComeFromTheCookieAndTheOwnId) {
     ASSERT_EQ(fManager->GetCookie(), 5);
     fManager->fGroupMgr->fMyFCID = 12;
     LoggerCapture log;
-    SeamRecorder seam(*fManager);
+    ServerInbox inbox(*fManager, fHarness->server());
+    ASSERT_TRUE(inbox.clear());
+    ASSERT_TRUE(inbox.hold());
     const QString id = share();
     EXPECT_EQ(id, EncodeID(5) + "." + EncodeID(12) + "." + EncodeID(1));
-    ASSERT_EQ(seam.sent().size(), 1);
-    EXPECT_TRUE(seam.sent()[0].startsWith("232:"));
-    EXPECT_EQ(seam.priorities(), QList<int>{3});
+    ASSERT_EQ(inbox.received().size(), 1);
+    EXPECT_TRUE(inbox.received()[0].startsWith("232:"));
+    EXPECT_EQ(inbox.priorities(), QList<int>{3});
     EXPECT_TRUE(log.contains(
         QStringLiteral("TSharingMgr::createShare() shareID=%1 contentID=c1 scrn=100x100 dest=7").arg(id)));
 }

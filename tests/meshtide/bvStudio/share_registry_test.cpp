@@ -30,9 +30,11 @@ bool Logged(const LoggerCapture& log, ELogType type, const QString& text) {
 }
 
 TEST_F(ShareRegistry, OwnSharesGetTheNextFreeCounter) {
-    const QString prefix = EncodeID(quint64(-1)) + "." + EncodeID(0) + ".";
+    // The connection's cookie, the own id the case left at 0.
+    const QString prefix = EncodeID(quint64(fManager->GetCookie())) + "." + EncodeID(0) + ".";
     registry().shareCounter = 5;
     receivedShare(prefix + EncodeID(6));
+    ASSERT_TRUE(holdSends());
     const QString id = ownShare();
     EXPECT_EQ(id, prefix + EncodeID(7));
     EXPECT_EQ(registry().shareCounter, 7);
@@ -58,6 +60,7 @@ TEST_F(ShareRegistry, DestroyingAnOwnShareAnnouncesItsEnd) {
     LoggerCapture log;
     const QString id = ownShare();
     clearSent();
+    ASSERT_TRUE(holdSends());
     EXPECT_TRUE(registry().destroyShare(id));
     ASSERT_EQ(sent().size(), 1);
     const TSessionMsg end = sent()[0].msg;

@@ -10,7 +10,7 @@
 
 #include <thread>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -167,17 +167,20 @@ protected:
 
 TEST_F(MarkupDataRequestTest, NothingPendingCompletesAtOnceWithoutTraffic) {
     TSessionMgr session;
-    Meshtide::Test::SeamRecorder seam(session);
+    Meshtide::Test::QuietSession server(session);
+    ASSERT_TRUE(server.connect());
     Meshtide::Test::MarkupSignalLog log(*session.fMarkupMgr);
     session.fMarkupMgr->SyncAddMarkup(1, kPage, QString(), QColor(), TMarkup::kTransitionNone, QSize());
     session.RequestMarkupData(kPage);
     EXPECT_EQ(log.all, (QStringList{"sigMarkupAdded", "sigMarkupSyncDataComplete"}));
-    EXPECT_TRUE(seam.sent().isEmpty());
+    EXPECT_TRUE(server.inbox().received().isEmpty());
 }
 
 TEST_F(MarkupDataRequestTest, TheSmallestPendingStateIsAskedFor) {
     TSessionMgr session;
-    Meshtide::Test::SeamRecorder seam(session);
+    Meshtide::Test::QuietSession server(session);
+    ASSERT_TRUE(server.connect());
+    ASSERT_TRUE(server.inbox().hold());
     TMarkupMgr& markups = *session.fMarkupMgr;
     markups.SyncAddMarkup(1, kPage, QString(), QColor(), TMarkup::kTransitionNone, QSize());
     TShape first(TShape::EType(1), &markups), second(TShape::EType(1), &markups);
@@ -187,8 +190,8 @@ TEST_F(MarkupDataRequestTest, TheSmallestPendingStateIsAskedFor) {
     session.fPendingShapeData.insert(second.GetUuid(), 4);
     session.fPendingShapeData.insert(QUuid::createUuid(), 1);  // of another page
     session.RequestMarkupData(markups.Find(kPage));
-    EXPECT_EQ(seam.sent(), QStringList{"106:04000000" "33221100554477668899aabbccddeeff"});
-    EXPECT_EQ(seam.priorities(), QList<int>{3});
+    EXPECT_EQ(server.inbox().received(), QStringList{"106:04000000" "33221100554477668899aabbccddeeff"});
+    EXPECT_EQ(server.inbox().priorities(), QList<int>{3});
 }
 
 TEST(MarkupWire, UuidsTravelLittleEndianFieldsFirst) {

@@ -1,6 +1,6 @@
 // The whiteboard's session commands: markup commands received and applied
 // without an echo, shape data reassembled within its bounds, local edits
-// sent through the send seam, and the whiteboard documents' commands.
+// as the server receives them, and the whiteboard documents' commands.
 #include "tests/meshtide/bvsession/whiteboard_fixture.h"
 
 #include "meshtide/bvsession/MarkupWire.h"
@@ -8,8 +8,10 @@
 
 #include <QSignalSpy>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/quiet_session.h"
 #include "tests/meshtide/support/temp_user_home.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/qt_message_capture.h"
 
@@ -17,7 +19,6 @@ namespace {
 
 using namespace Meshtide::Test::Wire;
 using Meshtide::Test::MarkupSignalLog;
-using Meshtide::Test::SeamRecorder;
 using TMarkupWire::UuidBytes;
 
 const QUuid kPage{QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}")};
@@ -56,6 +57,9 @@ protected:
         fMarkups.fOwnUserName = QStringLiteral("Me");
     }
 
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer.inbox().received(); }
+
     void receive(int command, const QByteArray& params) { fSession.HandleMarkupMsg(message(command, params)); }
     // A page and a shape of type 1 (data passes unencoded), as the session
     // announced them; the log is cleared afterwards.
@@ -70,13 +74,14 @@ protected:
     TestSupport::CoreApplication fApp;
     TSessionMgr fSession;
     TMarkupMgr& fMarkups = *fSession.fMarkupMgr;
-    SeamRecorder fSeam{fSession};
     MarkupSignalLog fLog{fMarkups};
+    Meshtide::Test::QuietSession fServer{fSession};
 };
 
 // --- Receiving ---------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, ReceivedCommandsApplyWithoutAnEcho) {
+    ASSERT_TRUE(fServer.connect());
     receive(96, u32(4) + UuidBytes(kPage) + u32(0x80FF0000) + u32(3) + u32((768u << 16) | 1024) + text("Page"));
     TMarkup page = fMarkups.Find(kPage);
     ASSERT_FALSE(page.IsNull());
@@ -102,7 +107,7 @@ TEST_F(MarkupMsgTest, ReceivedCommandsApplyWithoutAnEcho) {
     EXPECT_EQ(shape.GetOwner(), QStringLiteral("Bob"));
     EXPECT_EQ(fSession.fMarkupStateSync, 6u);
     EXPECT_EQ(fLog.all, (QStringList{"sigMarkupAdded", "sigShapeAdded", "sigShapeAttributeChanged"}));
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(MarkupMsgTest, APenStyleByteBeyondTheEnumerationIsHeldToItsMask) {
@@ -244,6 +249,7 @@ TEST_F(MarkupMsgTest, HostileTotalsAllocateNothingLarge) {
 // --- Sending -----------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, LocalEditsLeaveAsCommandsWithStateZero) {
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QStringLiteral("P"), 0x00FF0000, 128, TMarkup::ETransition(2),
                                          QSize(1024, 768), false);
     TShape shape(TShape::EType(3), kShape, &fMarkups);
@@ -261,27 +267,28 @@ TEST_F(MarkupMsgTest, LocalEditsLeaveAsCommandsWithStateZero) {
     const QByteArray shapeIds = UuidBytes(kPage) + UuidBytes(kShape);
     const QByteArray lockedByMe = i32(1) + i32(2) + i32(10) + i32(20) + u32(0) + u32(0xFF112233) + u8(1) + u8(3) +
                                   u32(0x80445566) + u32(0) + u32(0) + u8(1) + text("Me");
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(96, u32(0) + page96 + text("P")),
+    EXPECT_EQ(sent(), (QStringList{entry(96, u32(0) + page96 + text("P")),
                                          entry(100, u32(0) + shapeIds + u32(3) + attributes(false)),
                                          entry(98, u32(0) + page96 + text("Q")),
                                          entry(102, u32(0) + shapeIds + lockedByMe),
                                          entry(97, u32(0) + UuidBytes(kPage))}));
-    fSeam.clear();
+    ASSERT_TRUE(fServer.inbox().clear());
     fSession.OnSyncShapeRemoved(page, shape);
     TMarkup empty(&fMarkups);
     fSession.OnSyncMarkupOrderChanged(empty);
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(101, u32(0) + shapeIds),
+    EXPECT_EQ(sent(), (QStringList{entry(101, u32(0) + shapeIds),
                                          entry(99, u32(0) + UuidBytes(empty.GetUuid()) + u16(0))}));
 }
 
 TEST_F(MarkupMsgTest, AShapesDataFollowsItInPieces) {
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QString(), 0, 0, TMarkup::kTransitionNone, QSize(1, 1), true);
     TShape shape(TShape::EType(1), kShape, &fMarkups);
     const QByteArray data = pattern(70000);
     shape.ChangeData(data, 7, 9);
     page.Add(shape);
     fSession.OnSyncShapeAdded(page, shape);
-    const QStringList sent = fSeam.sent();
+    const QStringList sent = fServer.inbox().received();
     ASSERT_EQ(sent.size(), 4);
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("100:")));
     const QByteArray head = u32(0) + UuidBytes(kPage) + UuidBytes(kShape) + i32(7) + u16(9) + u32(70000);
@@ -289,26 +296,35 @@ TEST_F(MarkupMsgTest, AShapesDataFollowsItInPieces) {
     EXPECT_EQ(sent[2], entry(104, head + u32(32768) + u16(32768) + data.mid(32768, 32768)));
     EXPECT_EQ(sent[3], entry(104, head + u32(65536) + u16(4464) + data.mid(65536)));
 
-    fSeam.clear();
+    ASSERT_TRUE(fServer.inbox().clear());
     shape.ChangeData(QByteArray(), 7, 10);
     fSession.OnSyncShapeDataChanged(page, shape);
-    EXPECT_EQ(fSeam.sent(), QStringList{entry(104, u32(0) + UuidBytes(kPage) + UuidBytes(kShape) + i32(7) + u16(10) +
+    EXPECT_EQ(fServer.inbox().received(), QStringList{entry(104, u32(0) + UuidBytes(kPage) + UuidBytes(kShape) + i32(7) + u16(10) +
                                                        u32(0) + u32(0) + u16(0))});
 }
 
 TEST_F(MarkupMsgTest, ARefusedShapeIsNotFollowedByItsData) {
+    ASSERT_TRUE(fServer.connect());
     TMarkup page = fMarkups.CreateMarkup(kPage, QString(), 0, 0, TMarkup::kTransitionNone, QSize(1, 1), true);
     TShape shape(TShape::EType(1), kShape, &fMarkups);
     shape.ChangeData("data", 7, 9);
     page.Add(shape);
-    fSeam.allow(0);
+    // Room for the data's message but not for the shape's.
+    ASSERT_TRUE(fServer.inbox().leaveRoomInQueues(61, 88));
+    const int queued = fSession.GetOutgoingDataSize();
+    Meshtide::Test::LoggerCapture log;
     fSession.OnSyncShapeAdded(page, shape);
-    EXPECT_EQ(fSeam.sent().size(), 1);
+    EXPECT_EQ(fSession.GetOutgoingDataSize(), queued);
+    // The shape was tried once and refused; its data not tried.
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 100 refused")).size(), 1);
+    EXPECT_TRUE(log.allTexts().filter(QStringLiteral("command 104 refused")).isEmpty());
 }
 
 // --- Documents ---------------------------------------------------------------------
 
 TEST_F(MarkupMsgTest, TheDocumentSendersBytes) {
+    ASSERT_TRUE(fServer.connect());
+    ASSERT_TRUE(fServer.inbox().hold());
     const QUuid other = QUuid::createUuid();
     EXPECT_TRUE(fSession.SlatewellRequestGotoMarkup(QStringLiteral("d1")));
     EXPECT_TRUE(fSession.SlatewellRequestState(QStringLiteral("d1")));
@@ -322,13 +338,13 @@ TEST_F(MarkupMsgTest, TheDocumentSendersBytes) {
     EXPECT_TRUE(fSession.SlatewellGotoMarkup(QStringLiteral("d1"), kPage));
     EXPECT_FALSE(fSession.SlatewellSynchronizeMarkupList(QStringLiteral("d1"), {}));
     const QByteArray id = text("d1");
-    EXPECT_EQ(fSeam.sent(),
+    EXPECT_EQ(fServer.inbox().received(),
               (QStringList{entry(83, id), entry(84, id), entry(85, id), entry(86, id), entry(87, id),
                            entry(88, u32(77)), entry(91, u32(2) + u32(3) + id),
                            entry(92, id + u16(2) + UuidBytes(kPage) + UuidBytes(other)), entry(93, id),
                            entry(94, id + UuidBytes(kPage))}));
-    EXPECT_EQ(fSeam.priorities(), (QList<int>{3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
-    fSeam.allow(0);
+    EXPECT_EQ(fServer.inbox().priorities(), (QList<int>{3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    ASSERT_TRUE(fServer.dropConnection());
     EXPECT_FALSE(fSession.SlatewellNewDocument(QStringLiteral("d1")));
 }
 

@@ -1,4 +1,4 @@
-// The agenda: the public requests, the serial worker through the send seam,
+// The agenda: the public requests, the serial worker as the server receives it,
 // and the HTTP leg of additions (resource creation and upload) against the
 // fake conference server, whose agenda side answers 128, 130 and 132.
 #include "meshtide/bvsession/AgendaUpload.h"
@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/server_inbox.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/external_tool.h"
 #include "tests/meshtide/support/logger_capture.h"
@@ -23,7 +26,7 @@
 namespace {
 
 namespace Wire = Meshtide::Test::Wire;
-using Meshtide::Test::SeamRecorder;
+using Meshtide::Test::ServerInbox;
 
 TContentType Type(TContentType::ETypes type, const QString& ext = QString()) {
     return TContentType(type, QStringLiteral("Kind%1").arg(int(type)), TButtonImageSet(), ext);
@@ -112,6 +115,18 @@ protected:
         SessionMgrSessionTest::TearDown();
     }
     Meshtide::Test::FakeConferenceServer& server() { return fHarness->server(); }
+    // From now on the server answers nothing the manager sends: what the
+    // manager sends from here arrives in the inbox.
+    ServerInbox& quiet(bool on = true) {
+        EXPECT_TRUE(server().control(QJsonObject{{"cmd", "scenario"}, {"set", QJsonObject{{"quiet", on}}}}));
+        fInbox = std::make_unique<ServerInbox>(*fManager, server());
+        EXPECT_TRUE(fInbox->clear());
+        return *fInbox;
+    }
+    // The manager's worker has queued a message (held, it stays there).
+    bool queued() {
+        return TestSupport::spinUntil([&] { return fManager->IsOutgoingDataQueued(); });
+    }
     // Requests of one method so far.
     std::vector<QJsonObject> requests(const QString& method) const {
         std::vector<QJsonObject> found;
@@ -152,10 +167,12 @@ protected:
         file.write(bytes);
         return path;
     }
+
+    std::unique_ptr<ServerInbox> fInbox;
 };
 
 TEST_F(AgendaSession, PublicOperationsRefuseOrQueue) {
-    SeamRecorder seam(*fManager);
+    ServerInbox& inbox = quiet();
     const QString file = writeFile("plan.dat", "data");
     fManager->Config().fAgendaItems = {Known(7, 70)};
     const struct {
@@ -206,37 +223,38 @@ TEST_F(AgendaSession, PublicOperationsRefuseOrQueue) {
     EXPECT_TRUE(unjoined->fAgendaCmds.isEmpty());
     TSessionMgr::FreeSession(unjoined);
     TestSupport::spinFor(50);
-    EXPECT_TRUE(seam.sent().isEmpty());
+    EXPECT_TRUE(inbox.received().isEmpty());
 }
 
 TEST_F(AgendaSession, OneMoveAtATimeInTheServersOrder) {
-    SeamRecorder seam(*fManager);
+    ServerInbox& inbox = quiet();
+    ASSERT_TRUE(inbox.hold());
     fManager->Config().fAgendaItems = {Known(7, 70), Known(8, 80), Known(9, 90)};
     QSignalSpy orders(fManager, &TSessionMgr::sigAgendaOrder);
     QSignalSpy failed(fManager, &TSessionMgr::sigAgendaOrderFailed);
     ASSERT_TRUE(fManager->MoveAgendaUp(Known(8, 80)));
     ASSERT_TRUE(fManager->MoveAgendaDown(Known(7, 70)));
     ASSERT_TRUE(fManager->MoveAgendaFirst(Known(9, 90)));
-    EXPECT_TRUE(seam.sent().isEmpty());  // the worker runs later
+    EXPECT_FALSE(fManager->IsOutgoingDataQueued());  // the worker runs later
     const auto move = [](quint32 id, const char* direction) {
         return Wire::entry(132, Wire::u32(id) + Wire::text(direction));
     };
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 1; }));
+    ASSERT_TRUE(queued());
     TestSupport::spinFor(50);
-    EXPECT_EQ(seam.sent(), QStringList{move(8, "up")});
+    EXPECT_EQ(inbox.received(), QStringList{move(8, "up")});
     EXPECT_EQ(fManager->fAgendaState, 6);
 
     fManager->OnAgendaOrder({8, 7});
     EXPECT_EQ(InstanceIDs(fManager->GetConfig().fAgendaItems), (QStringList{"8", "7", "9"}));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 2; }));
-    EXPECT_EQ(seam.sent().at(1), move(7, "down"));
+    ASSERT_TRUE(inbox.waitFor(2));
+    EXPECT_EQ(inbox.received().at(1), move(7, "down"));
 
     fManager->OnAgendaMoveFailed(99);  // not the pending move
     fManager->OnAgendaMoveFailed(7);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(1).toInt(), 1);
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 3; }));
-    EXPECT_EQ(seam.sent().at(2), move(9, "first"));
+    ASSERT_TRUE(inbox.waitFor(3));
+    EXPECT_EQ(inbox.received().at(2), move(9, "first"));
 
     // An empty order keeps the agenda and still ends the move.
     fManager->OnAgendaOrder({});
@@ -244,14 +262,16 @@ TEST_F(AgendaSession, OneMoveAtATimeInTheServersOrder) {
     EXPECT_EQ(InstanceIDs(fManager->GetConfig().fAgendaItems), (QStringList{"8", "7", "9"}));
     EXPECT_EQ(fManager->fAgendaState, 0);
     EXPECT_TRUE(fManager->fAgendaCmds.isEmpty());
+    ASSERT_TRUE(inbox.hold());
     ASSERT_TRUE(fManager->MoveAgendaLast(Known(8, 80)));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 4; }));
-    EXPECT_EQ(seam.sent().at(3), move(8, "last"));
-    EXPECT_EQ(seam.priorities().last(), 3);
+    ASSERT_TRUE(queued());
+    ASSERT_EQ(inbox.received().size(), 4);
+    EXPECT_EQ(inbox.received().at(3), move(8, "last"));
+    EXPECT_EQ(inbox.priorities().last(), 3);
 }
 
 TEST_F(AgendaSession, RemovalsAndOtherParticipantsAdditions) {
-    SeamRecorder seam(*fManager);
+    ServerInbox& inbox = quiet();
     fManager->Config().fAgendaItems = {Known(7, 70), Known(8, 80)};
     QSignalSpy removed(fManager, &TSessionMgr::sigAgendaRemoved);
     QSignalSpy added(fManager, &TSessionMgr::sigAgendaAdded);
@@ -259,8 +279,8 @@ TEST_F(AgendaSession, RemovalsAndOtherParticipantsAdditions) {
     QSignalSpy removeFailed(fManager, &TSessionMgr::sigAgendaRemoveFailed);
 
     ASSERT_TRUE(fManager->RemoveAgenda(Known(7, 70)));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 1; }));
-    EXPECT_EQ(seam.sent().first(), Wire::entry(130, Wire::u32(7) + Wire::u32(70)));
+    ASSERT_TRUE(inbox.waitFor(1));
+    EXPECT_EQ(inbox.received().first(), Wire::entry(130, Wire::u32(7) + Wire::u32(70)));
     // Already gone from the list: nothing announced, the removal still ends.
     fManager->Config().fAgendaItems.removeFirst();
     fManager->OnAgendaRemoved(7);
@@ -269,7 +289,7 @@ TEST_F(AgendaSession, RemovalsAndOtherParticipantsAdditions) {
     EXPECT_TRUE(fManager->fAgendaCmds.isEmpty());
 
     ASSERT_TRUE(fManager->RemoveAgenda(Known(8, 80)));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 2; }));
+    ASSERT_TRUE(inbox.waitFor(2));
     fManager->OnAgendaRemoveFailed(8);
     ASSERT_EQ(removeFailed.size(), 1);
     EXPECT_EQ(removeFailed.at(0).at(1).toInt(), 1);
@@ -302,7 +322,10 @@ TEST_F(AgendaSession, RemovalsAndOtherParticipantsAdditions) {
 }
 
 TEST_F(AgendaSession, CommandTheSessionRefusesEndsWith500) {
-    SeamRecorder seam(*fManager, false);
+    // Queues too full for any command: every send is refused.
+    ServerInbox& inbox = quiet();
+    ASSERT_TRUE(inbox.leaveRoomInQueues(0, 8));
+    Meshtide::Test::LoggerCapture log;
     fManager->Config().fAgendaItems = {Known(7, 70)};
     QSignalSpy removeFailed(fManager, &TSessionMgr::sigAgendaRemoveFailed);
     QSignalSpy orderFailed(fManager, &TSessionMgr::sigAgendaOrderFailed);
@@ -312,7 +335,9 @@ TEST_F(AgendaSession, CommandTheSessionRefusesEndsWith500) {
     ASSERT_EQ(removeFailed.size(), 1);
     EXPECT_EQ(removeFailed.at(0).at(1).toInt(), 500);
     EXPECT_EQ(orderFailed.at(0).at(1).toInt(), 500);
-    EXPECT_EQ(seam.sent().size(), 2);
+    // Both commands were tried, each refused once.
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 130 refused")).size(), 1);
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 132 refused")).size(), 1);
     EXPECT_EQ(fManager->fAgendaState, 0);
     EXPECT_EQ(InstanceIDs(fManager->GetConfig().fAgendaItems), QStringList{"7"});
 }
@@ -321,10 +346,11 @@ TEST_F(AgendaSession, ConnectionEndFailsWhatWaitsAndANewJoinRunsAgain) {
     fManager->Config().fAgendaItems = {Known(7, 70)};
     QSignalSpy removeFailed(fManager, &TSessionMgr::sigAgendaRemoveFailed);
     {
-        SeamRecorder seam(*fManager);
+        ServerInbox& inbox = quiet();
         ASSERT_TRUE(fManager->RemoveAgenda(Known(7, 70)));
         ASSERT_TRUE(fManager->MoveAgendaUp(Known(7, 70)));
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return seam.sent().size() == 1; }));
+        ASSERT_TRUE(inbox.waitFor(1));
+        quiet(false);
     }
     QSignalSpy orderFailed(fManager, &TSessionMgr::sigAgendaOrderFailed);
     fManager->OnConnectionLost();
@@ -384,39 +410,45 @@ TEST_F(AgendaSession, CreationThroughTheServer) {
     EXPECT_EQ(added.at(1).at(0).value<TAgendaItem>().GetPvrInstanceID(), 0);
 }
 
-// Servers before 10.3.0.2239 take 128 without the PVR instance id; such a
-// server is refused at the join, so the manager answers from the version a
-// test gives it, with the creation's reply read from the fake server.
+// Servers before 10.3.0.2239 take 128 without the PVR instance id. A server
+// that names an older version is refused at the join; one whose join reply
+// names none counts as older than every version. The creation's reply is
+// read from the fake server, the 128 is what it received.
 TEST_F(SessionMgrHostTest, AgendaAddWithoutThePvrFieldForOlderServers) {
-    Meshtide::Test::FakeConferenceServer server;
-    ASSERT_TRUE(server.start(QJsonObject{{"create_resource", QJsonObject{{"id", 42}, {"pvr", 7}}}}));
     const struct {
-        const char* version;
+        const char* name;
+        QJsonValue version;  // null: no "ServerVersion" line
         QByteArray params;
     } cases[] = {
-        {"10.3.0.2238", Wire::u32(42) + Wire::text("Link")},
-        {"10.3.0.2239", Wire::u32(42) + QByteArray::fromHex("0700000000000000") + Wire::text("Link")},
+        {"no version named", QJsonValue(QJsonValue::Null), Wire::u32(42) + Wire::text("Link")},
+        {"12.0.5.0", QStringLiteral("12.0.5.0"), Wire::u32(42) + QByteArray::fromHex("0700000000000000") + Wire::text("Link")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.name);
         TSessionMgr* manager = TSessionMgr::TSessionFactory();
-        auto seam = std::make_unique<SeamRecorder>(*manager);
-        manager->SetServerVersion(TFileVersion(QString::fromLatin1(c.version)));
-        auto* request = new THttpRequest(manager);
-        ASSERT_TRUE(request->Initialize(TWebAddress()));
-        bool done = false;
-        QObject::connect(request, &THttpRequest::sigDone, [&] { done = true; });
-        ASSERT_TRUE(request->SetUrl(QUrl(server.baseUrl() + "/bv/bv.dll/@F/CreateResource?t=10"), THttpRequest::eGet));
-        ASSERT_TRUE(request->SubmitRequest(QString()));
-        ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }));
-        manager->fAgendaRequest = request;
-        manager->fAgendaCmds.append(qMakePair(Item("Link", TContentType::kTypeTest, {{"URL", "u"}}), TSessionMgr::kAgendaAdd));
-        manager->fAgendaState = 3;
-        manager->OnAgendaRequestDone(false);
-        EXPECT_EQ(manager->fAgendaState, 4);
-        ASSERT_EQ(seam->sent().size(), 1);
-        EXPECT_TRUE(seam->sent().first().startsWith(Wire::entry(128, c.params))) << qPrintable(seam->sent().first());
-        seam.reset();
+        {
+            Meshtide::Test::QuietSession session(*manager);
+            ASSERT_TRUE(session.connect(QJsonObject{{"create_resource", QJsonObject{{"id", 42}, {"pvr", 7}}},
+                                                    {"join_reply", QJsonObject{{"ServerVersion", c.version}}}}));
+            EXPECT_EQ(manager->CheckServerVersion(TFileVersion(10, 3, 0, 2239)), !c.version.isNull());
+            auto* request = new THttpRequest(manager);
+            ASSERT_TRUE(request->Initialize(TWebAddress()));
+            bool done = false;
+            QObject::connect(request, &THttpRequest::sigDone, [&] { done = true; });
+            ASSERT_TRUE(request->SetUrl(QUrl(session.server().baseUrl() + "/bv/bv.dll/@F/CreateResource?t=10"),
+                                        THttpRequest::eGet));
+            ASSERT_TRUE(request->SubmitRequest(QString()));
+            ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }));
+            manager->fAgendaRequest = request;
+            manager->fAgendaCmds.append(
+                qMakePair(Item("Link", TContentType::kTypeTest, {{"URL", "u"}}), TSessionMgr::kAgendaAdd));
+            manager->fAgendaState = 3;
+            manager->OnAgendaRequestDone(false);
+            EXPECT_EQ(manager->fAgendaState, 4);
+            const QStringList sent = session.inbox().received();
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_TRUE(sent.first().startsWith(Wire::entry(128, c.params))) << qPrintable(sent.first());
+        }
         TSessionMgr::FreeSession(manager);
     }
 }

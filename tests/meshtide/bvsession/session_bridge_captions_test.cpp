@@ -1,5 +1,5 @@
-// The bridge, recorder, PVR and streaming-audio commands through the send
-// seam, the PVR's events, and the captions: edits, state, watching, style
+// The bridge, recorder, PVR and streaming-audio commands as the fake server
+// receives them, the PVR's events, and the captions: edits, state, watching, style
 // and the caption actions.
 #include "meshtide/actions/MetaAction.h"
 #include "meshtide/bvsession/ContentItem.h"
@@ -13,7 +13,8 @@
 
 #include <random>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using namespace Meshtide::Test::Wire;
-using Meshtide::Test::SeamRecorder;
 
 constexpr long kMe = 7;
 
@@ -33,7 +33,10 @@ struct GuiFirst {
 
 class SessionServices : public ::testing::Test {
 protected:
-    SessionServices() : fSeam(fManager) {
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer.inbox().received(); }
+
+    SessionServices() {
         fManager.fGroupMgr->fMyFCID = kMe;
         TMetaAction::ResetToDefaults();
     }
@@ -51,12 +54,13 @@ protected:
     Meshtide::Test::TempUserHome fHome;
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
-    SeamRecorder fSeam;
+    Meshtide::Test::QuietSession fServer{fManager};
 };
 
 // --- Commands --------------------------------------------------------------------
 
 TEST_F(SessionServices, CommandsAsATable) {
+    ASSERT_TRUE(fServer.connect());
     fManager.Config().fVoipListenOnly = true;
     const QByteArray me = u32(kMe);
     const struct {
@@ -110,13 +114,14 @@ TEST_F(SessionServices, CommandsAsATable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fSeam.clear();
+        EXPECT_TRUE(fServer.inbox().clear());
+        ASSERT_TRUE(fServer.inbox().hold());
         fManager.fRecorderCaps.caps = c.recorderCaps;
         fManager.Config().fRole = c.role;
         EXPECT_EQ(c.call(), !c.expected.isEmpty());
-        EXPECT_EQ(fSeam.sent(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+        EXPECT_EQ(sent(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
         if (!c.expected.isEmpty()) {
-            EXPECT_EQ(fSeam.priorities(), QList<int>{3});
+            EXPECT_EQ(fServer.inbox().priorities(), QList<int>{3});
         }
     }
     fManager.Config().fVoipListenOnly = false;
@@ -288,6 +293,7 @@ TEST_F(SessionServices, PositionNameAndDefaultSignalOnlyChanges) {
 }
 
 TEST_F(SessionServices, WatchingAndTheShowAction) {
+    ASSERT_TRUE(fServer.connect());
     join(3);
     join(4);
     fManager.OnCaptionSetDefault(4);
@@ -312,55 +318,57 @@ TEST_F(SessionServices, WatchingAndTheShowAction) {
     EXPECT_TRUE(watching.last().at(0).toBool());
     EXPECT_EQ(watching.last().at(1).value<TSessionUser>().GetID(), 4);
 
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     fManager.WatchCaptions(false);
     EXPECT_FALSE(TMetaAction::GetChecked(258));
     EXPECT_TRUE(fManager.GetWatchedCaptioner().IsEmpty());
     fManager.WatchCaptions(true);
-    EXPECT_EQ(fSeam.sent().last(), entry(152, u32(kMe) + text("CaptionEnabled") + QByteArray("1")));
+    EXPECT_EQ(sent().last(), entry(152, u32(kMe) + text("CaptionEnabled") + QByteArray("1")));
     const int signalCount = watching.size();
     TMetaAction::SetChecked(258, false, false);
     fManager.WatchCaptions(true);
     EXPECT_TRUE(TMetaAction::GetChecked(258));
     EXPECT_EQ(watching.size(), signalCount);
-    EXPECT_EQ(fSeam.sent().size(), 2);
+    EXPECT_EQ(sent().size(), 2);
     fManager.OnCaptionShowClicked();
     EXPECT_FALSE(fManager.fCaptionWatching);
     fManager.OnCaptionShowClicked();
     EXPECT_TRUE(fManager.fCaptionWatching);
 
     fManager.fGroupMgr->fMyFCID = 0;
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     EXPECT_FALSE(fManager.SaveUserSetting("CaptionFont", "x"));
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 // --- Style ------------------------------------------------------------------------
 
 TEST_F(SessionServices, ColoursCheckTheirActionAndSave) {
+    ASSERT_TRUE(fServer.connect());
     QSignalSpy background(&fManager, &TSessionMgr::sigCaptionBackgroundChanged);
     fManager.SetCaptionBackground(QColor("#ffffff"));
     EXPECT_TRUE(TMetaAction::GetChecked(274));
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     fManager.SetCaptionBackground(QColor("#ffffff"));
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(background.size(), 1);
 
     fManager.SetCaptionBackground(QColor("#4c4c4c"));
     EXPECT_TRUE(TMetaAction::GetChecked(276));
     EXPECT_FALSE(TMetaAction::GetChecked(274));
-    EXPECT_EQ(fSeam.sent(), QStringList{entry(152, u32(kMe) + text("CaptionBGColor") + QByteArray("#4c4c4c"))});
+    EXPECT_EQ(sent(), QStringList{entry(152, u32(kMe) + text("CaptionBGColor") + QByteArray("#4c4c4c"))});
     EXPECT_EQ(background.size(), 2);
 
     QSignalSpy foreground(&fManager, &TSessionMgr::sigCaptionForegroundChanged);
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     fManager.SetCaptionForeground(QColor(1, 2, 3));
     EXPECT_EQ(TMetaAction::GetGroupCheckedID("CCFore"), -1);
-    EXPECT_EQ(fSeam.sent(), QStringList{entry(152, u32(kMe) + text("CaptionFGColor") + QByteArray("#010203"))});
+    EXPECT_EQ(sent(), QStringList{entry(152, u32(kMe) + text("CaptionFGColor") + QByteArray("#010203"))});
     EXPECT_EQ(foreground.size(), 1);
 }
 
 TEST_F(SessionServices, FontsCheckSizeAndFamilyActions) {
+    ASSERT_TRUE(fServer.connect());
     QSignalSpy fonts(&fManager, &TSessionMgr::sigCaptionFontChanged);
     const struct {
         const char* name;
@@ -378,11 +386,11 @@ TEST_F(SessionServices, FontsCheckSizeAndFamilyActions) {
         QFont font(QStringLiteral("Arial"), c.points);
         font.setStyleHint(c.hint);
         for (int i = 0; i < 2; ++i) {
-            fSeam.clear();
+            EXPECT_TRUE(fServer.inbox().clear());
             fManager.SetCaptionFont(font);
             EXPECT_EQ(TMetaAction::GetGroupCheckedID("CCFontSize"), c.sizeAction);
             EXPECT_EQ(TMetaAction::GetGroupCheckedID("CCFont"), c.fontAction);
-            EXPECT_EQ(fSeam.sent(), QStringList{entry(152, u32(kMe) + text("CaptionFont") + font.toString().toUtf8())});
+            EXPECT_EQ(sent(), QStringList{entry(152, u32(kMe) + text("CaptionFont") + font.toString().toUtf8())});
         }
     }
     EXPECT_EQ(fonts.size(), 6);

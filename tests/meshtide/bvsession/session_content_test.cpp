@@ -1,5 +1,5 @@
 // Content items and the group manager's content half: the items' requests
-// read through the send seam, the server's content events, staging and
+// read as the fake server receives them, the server's content events, staging and
 // invoking. Signals are logged in the order they arrive.
 #include "meshtide/bvsession/ContentItem.h"
 #include "meshtide/bvsession/ContentType.h"
@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/meshtide/bvsession/roster_signal_log.h"
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using namespace Meshtide::Test::Wire;
 using Meshtide::Test::RosterSignalLog;
-using Meshtide::Test::SeamRecorder;
 using Meshtide::Test::TempUserHome;
 
 constexpr long kMe = 7;
@@ -41,12 +41,18 @@ QString OpenRequest(quint8 status, const QString& id, const QString& name, quint
 
 class Content : public ::testing::Test {
 protected:
-    Content() : fSeam(fManager) {
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer.inbox().received(); }
+
+    Content() {
+        fConnected = fServer.connect();
         groups()->fMyFCID = kMe;
         groups()->HandleAddUser(kMe, "me", QString(), 1, 0, 0);
         groups()->HandleAddUser(kOther, "other", QString(), 2, 0, 0);
         fSignals.watch(groups());
     }
+
+    void SetUp() override { ASSERT_TRUE(fConnected); }
 
     TSessionGroupMgr* groups() { return fManager.fGroupMgr; }
     // The server opens an item in a group.
@@ -61,14 +67,15 @@ protected:
     }
     void holdFloor(bool holds) { groups()->HandleGroupStatus(0, holds ? kMe : 0, 0, -1, {}, false); }
     void clear() {
-        fSeam.clear();
+        EXPECT_TRUE(fServer.inbox().clear());
         fLog.clear();
     }
 
     TempUserHome fHome;
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
-    SeamRecorder fSeam;
+    Meshtide::Test::QuietSession fServer{fManager};
+    bool fConnected = false;
     RosterSignalLog fSignals;
     QStringList& fLog = fSignals.lines;
 };
@@ -88,7 +95,7 @@ TEST_F(Content, AnItemWithoutIdSendsNothingAndOnlyStoresItsNameAndContext) {
     item.move(0);
     item.setName("n");
     item.setContext("c");
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(fLog.isEmpty());
     EXPECT_EQ(item.name(), "n");
     EXPECT_EQ(item.context(), "c");
@@ -105,6 +112,7 @@ TEST_F(Content, ShareUnstageAndActivationAskOnlyInTheirStatuses) {
                 {TContentItem::kContentShared, false, false, true}};
     for (const auto& row : rows) {
         clear();
+        ASSERT_TRUE(fServer.inbox().hold());
         TContentItem item = open("c", 0, row.status);
         EXPECT_EQ(item.share(), row.share) << row.status;
         EXPECT_EQ(item.unstage(), row.unstage) << row.status;
@@ -114,11 +122,11 @@ TEST_F(Content, ShareUnstageAndActivationAskOnlyInTheirStatuses) {
         if (row.share) expected << toShared;
         if (row.unstage) expected << toShared;
         if (row.activate) expected << entry(116, text("c") + u16(0));
-        EXPECT_EQ(fSeam.sent(), expected) << row.status;
+        EXPECT_EQ(sent(), expected) << row.status;
     }
-    EXPECT_EQ(fSeam.priorities(), QList<int>{3});
+    EXPECT_EQ(fServer.inbox().priorities(), QList<int>{3});
     // No transport: nothing queued, false.
-    fSeam.allow(0);
+    ASSERT_TRUE(fServer.dropConnection());
     EXPECT_FALSE(open("s", 0, TContentItem::kContentStaged).share());
 }
 
@@ -133,13 +141,13 @@ TEST_F(Content, CopiesAndMovesOfAGroupsItemNameTheirTarget) {
     item.move(-2);
     item.copy(groups()->At(0));
     item.move(TSessionGroup());
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(114, text("c") + u16(2)), entry(113, text("c") + u16(4)),
+    EXPECT_EQ(sent(), (QStringList{entry(114, text("c") + u16(2)), entry(113, text("c") + u16(4)),
                                          entry(114, text("c") + u16(0))}));
     // A current group that does not exist: -3 names nothing.
     groups()->fCurrentGroupID = 40;
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     item.copy(-3);
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Content, ALocalItemGoesToAGroupAsAnOpenRequestThatAMoveMarks) {
@@ -156,12 +164,12 @@ TEST_F(Content, ALocalItemGoesToAGroupAsAnOpenRequestThatAMoveMarks) {
     EXPECT_EQ(item.group().GetID(), 4);
     EXPECT_EQ(fLog, (QStringList{"opened L", "content moved L -2>4"}));
     const QString request = OpenRequest(0, "L", "L", 13, 0xFFFFFFFF, 4, kMe, 0, "");
-    EXPECT_EQ(fSeam.sent(), (QStringList{request, request})) << "an empty context is a count of 0 alone";
+    EXPECT_EQ(sent(), (QStringList{request, request})) << "an empty context is a count of 0 alone";
     // A context that its 16-bit count cannot carry is not sent.
     TContentItem wide(&fManager, "W", Type(13), TContentItem::kContentLocal, QString(70000, 'x'));
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     wide.move(4);
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Content, ALocalItemChangesAtOnceAndOneInAGroupAsks) {
@@ -185,7 +193,7 @@ TEST_F(Content, ALocalItemChangesAtOnceAndOneInAGroupAsks) {
     shared.setName(shared.name());
     shared.setContext(QString::fromUtf8("é"));
     shared.close();
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(118, text("g") + text("name g")),
+    EXPECT_EQ(sent(), (QStringList{entry(118, text("g") + text("name g")),
                                          entry(117, text("g") + u16(2) + QByteArray("\xc3\xa9")),
                                          entry(115, text("g"))}));
     EXPECT_TRUE(fLog.isEmpty());
@@ -197,7 +205,7 @@ TEST_F(Content, TheAutoCloseUserAndTheCreatorAreParticipants) {
     clear();
     item.setAutoCloseUser(groups()->At(-1).GetUser(kOther));
     item.setAutoCloseUser(TSessionUser());
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(126, text("c") + u32(kOther)), entry(126, text("c") + u32(0))}));
+    EXPECT_EQ(sent(), (QStringList{entry(126, text("c") + u32(kOther)), entry(126, text("c") + u32(0))}));
     EXPECT_EQ(item.creator().GetID(), kOther);
     EXPECT_TRUE(item.autoCloseUser().IsEmpty());
     groups()->HandleContentSetAutoClose("c", kMe);
@@ -315,7 +323,7 @@ TEST_F(Content, StagingAsksForAHiddenItemOfTheLocalUser) {
     localOnly.SetLocalOnly(true);
     EXPECT_TRUE(groups()->Stage(-1, Type(13, "Board")).isEmpty());
     EXPECT_TRUE(groups()->Stage(0, localOnly).isEmpty());
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 
     const QString id = groups()->Stage(0, Type(13, "Board"), "c");
     EXPECT_EQ(id.size(), 36);
@@ -323,10 +331,10 @@ TEST_F(Content, StagingAsksForAHiddenItemOfTheLocalUser) {
     TAgendaItem agenda(3, "Intro", Type(14, "Slides"), QString(), true, false, {});
     agenda.SetInstanceID(44);
     const QString agendaId = groups()->Stage(2, agenda);
-    EXPECT_EQ(fSeam.sent(), (QStringList{OpenRequest(1, id, "Board", 13, 0xFFFFFFFF, 0, kMe, 0, "c"),
+    EXPECT_EQ(sent(), (QStringList{OpenRequest(1, id, "Board", 13, 0xFFFFFFFF, 0, kMe, 0, "c"),
                                          OpenRequest(1, agendaId, "Intro", 14, 44, 2, kMe, 0, "")}));
     EXPECT_TRUE(groups()->GetContent(id).id().isEmpty()) << "the server's echo makes the item";
-    fSeam.allow(0);
+    ASSERT_TRUE(fServer.dropConnection());
     EXPECT_TRUE(groups()->Stage(0, Type(13, "Board")).isEmpty());
 }
 
@@ -342,20 +350,20 @@ TEST_F(Content, InvokingReusesOrCreatesLocallyOrAsksTheCurrentGroup) {
     poll.SetNoActivate(true);
     clear();
     const QString pollId = groups()->Invoke(poll, TContentItem::kContentShared, "q");
-    EXPECT_EQ(fSeam.sent(), QStringList{OpenRequest(2, pollId, "q", 9, 0xFFFFFFFF, 0, kMe, 0, "")});
+    EXPECT_EQ(sent(), QStringList{OpenRequest(2, pollId, "q", 9, 0xFFFFFFFF, 0, kMe, 0, "")});
 
     // Not local-only, asked for local: a local item named as asked.
     clear();
     EXPECT_EQ(groups()->Invoke(Type(13, "Board"), TContentItem::kContentLocal, "N"), "N");
     EXPECT_EQ(groups()->GetLocalContent("N").name(), "N");
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 
     // A local-only type is local whatever was asked.
     TContentType notes = Type(10, "Notes");
     notes.SetLocalOnly(true);
     const QString notesId = groups()->Invoke(notes, "ctx", TContentItem::kContentShared, "");
     EXPECT_EQ(groups()->GetLocalContent(notesId).context(), "ctx");
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Content, AnAgendaEntryIsBroughtUpWhereItIsOpenOrOpenedAgain) {
@@ -376,14 +384,14 @@ TEST_F(Content, AnAgendaEntryIsBroughtUpWhereItIsOpenOrOpenedAgain) {
         holdFloor(row.floor);
         clear();
         EXPECT_EQ(groups()->Invoke(agenda, row.asked, ""), "a1");
-        EXPECT_EQ(fSeam.sent(), row.sent) << row.floor;
+        EXPECT_EQ(sent(), row.sent) << row.floor;
         EXPECT_EQ(fLog, row.log) << row.floor;
     }
     // Shared: no search, opened again.
     clear();
     const QString again = groups()->Invoke(agenda, TContentItem::kContentShared, "");
     EXPECT_NE(again, "a1");
-    EXPECT_EQ(fSeam.sent(), QStringList{OpenRequest(3, again, "Intro", 14, 44, 0, kMe, 0, "")});
+    EXPECT_EQ(sent(), QStringList{OpenRequest(3, again, "Intro", 14, 44, 0, kMe, 0, "")});
     // Local: the group's is brought up; once it is closed, a local item of
     // the entry, found first from then on.
     clear();
@@ -404,11 +412,11 @@ TEST_F(Content, TheFixedTypeSkipsItsLocalItemWhenAskedToShareAndAdoptsItOnTheEch
     clear();
     EXPECT_EQ(groups()->Invoke(Type(18, "Meter"), TContentItem::kContentLocal, ""), "ZididAvivi");
     EXPECT_EQ(fLog, QStringList{"activated ZididAvivi -2"});
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 
     clear();
     EXPECT_EQ(groups()->Invoke(Type(18, "Meter"), TContentItem::kContentShared, ""), "ZididAvivi");
-    EXPECT_EQ(fSeam.sent(), QStringList{OpenRequest(3, "ZididAvivi", "Meter", 18, 0xFFFFFFFF, 0, kMe, 0, "")});
+    EXPECT_EQ(sent(), QStringList{OpenRequest(3, "ZididAvivi", "Meter", 18, 0xFFFFFFFF, 0, kMe, 0, "")});
     EXPECT_TRUE(fLog.isEmpty());
     const TContentItem before = groups()->GetLocalContent("ZididAvivi");
     groups()->HandleContentOpened(TContentItem::kContentShared, "ZididAvivi", "Meter", Type(18), TAgendaItem(), 0, kMe,
@@ -420,7 +428,7 @@ TEST_F(Content, TheFixedTypeSkipsItsLocalItemWhenAskedToShareAndAdoptsItOnTheEch
     holdFloor(true);
     clear();
     EXPECT_EQ(groups()->Invoke(Type(18, "Meter"), TContentItem::kContentShared, ""), "ZididAvivi");
-    EXPECT_EQ(fSeam.sent(), QStringList{entry(116, text("ZididAvivi") + u16(0))});
+    EXPECT_EQ(sent(), QStringList{entry(116, text("ZididAvivi") + u16(0))});
 }
 
 }  // namespace

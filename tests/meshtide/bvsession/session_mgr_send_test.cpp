@@ -1,7 +1,7 @@
 // The session manager's connection handling and send API: the commands after
 // command 1, joining complete with the participant-id list, the queries on the
-// live connection, the send seam and the builders, and the data channels,
-// against the fake conference server where the connection matters.
+// live connection, the builders as the server receives them, and the data
+// channels, against the fake conference server.
 #include "meshtide/bvsession/MarkupMgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
@@ -19,8 +19,9 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using Meshtide::Test::DescriptionBuilder;
 using Meshtide::Test::FakeConferenceServer;
 using Meshtide::Test::SessionHarness;
 using namespace Meshtide::Test::Wire;
-using Meshtide::Test::SeamRecorder;
+using Meshtide::Test::QuietSession;
 
 constexpr quint32 kOwnId = 34;  // the fake server's first participant
 
@@ -58,7 +59,9 @@ protected:
 };
 
 TEST_F(SessionMgrSend, TheBuildersHandTheirCommandsOnAtPriorityThree) {
-    SeamRecorder seam(fManager);
+    QuietSession session(fManager);
+    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.inbox().hold());
     EXPECT_TRUE(fManager.LockSession(true));
     EXPECT_TRUE(fManager.LockSession(false));
     EXPECT_TRUE(fManager.DontDropHttpAudio(7));
@@ -66,22 +69,26 @@ TEST_F(SessionMgrSend, TheBuildersHandTheirCommandsOnAtPriorityThree) {
     EXPECT_TRUE(fManager.SendPollingLeadCheck("j", "b"));
     EXPECT_TRUE(fManager.SendMediaAction("k", "c"));
     EXPECT_TRUE(fManager.AddNewH264Usage("baseline"));
-    EXPECT_EQ(seam.sent(), (QStringList{entry(13, u8(1)), entry(13, u8(0)), entry(23, u32(7)),
-                                        entry(136, text("i") + text("a")), entry(137, text("j") + text("b")),
-                                        entry(138, text("k") + text("c")), entry(250, text("baseline"))}));
-    EXPECT_EQ(seam.priorities(), (QList<int>{3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(session.inbox().received(),
+              (QStringList{entry(13, u8(1)), entry(13, u8(0)), entry(23, u32(7)), entry(136, text("i") + text("a")),
+                           entry(137, text("j") + text("b")), entry(138, text("k") + text("c")),
+                           entry(250, text("baseline"))}));
+    EXPECT_EQ(session.inbox().priorities(), (QList<int>{3, 3, 3, 3, 3, 3, 3}));
 }
 
 TEST_F(SessionMgrSend, OnlyAWholeMessageWithACommandReachesTheTransport) {
     EXPECT_FALSE(fManager.SendMsg(message(13, u8(1)), TSessionMsg::ePriority3)) << "not connected";
-    SeamRecorder seam(fManager);
+    QuietSession session(fManager);
+    ASSERT_TRUE(session.connect());
     TSessionMsg noCommand = message(13, u8(1));
     noCommand.SetCommand(TSessionMsg::ECommands(0), false);
     EXPECT_FALSE(fManager.SendMsg(noCommand, TSessionMsg::ePriority3));
     EXPECT_FALSE(fManager.SendMsg(TSessionMsg(QByteArray::fromHex("6c000004")), TSessionMsg::ePriority3));
-    EXPECT_TRUE(seam.sent().isEmpty());
+    EXPECT_TRUE(session.inbox().received().isEmpty());
+    ASSERT_TRUE(session.inbox().hold());
     EXPECT_TRUE(fManager.SendMsg(message(13, u8(1)), TSessionMsg::ePriority5));
-    EXPECT_EQ(seam.priorities(), QList<int>{5});
+    EXPECT_EQ(session.inbox().received(), QStringList{entry(13, u8(1))});
+    EXPECT_EQ(session.inbox().priorities(), QList<int>{5});
 }
 
 TEST_F(SessionMgrSend, WithoutAConnectionEveryQueryIsNeutral) {

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/meshtide/bvsession/roster_signal_log.h"
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace Meshtide::Test::Wire;
 using Meshtide::Test::RosterSignalLog;
-using Meshtide::Test::SeamRecorder;
 using Meshtide::Test::TempUserHome;
 
 constexpr long kMe = 7;
@@ -36,7 +36,10 @@ struct GuiFirst {
 
 class RosterEvents : public ::testing::Test {
 protected:
-    RosterEvents() : fSeam(fManager) {
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer.inbox().received(); }
+
+    RosterEvents() {
         groups()->fMyFCID = kMe;
         TMetaAction::SetGroupUnchecked(QStringLiteral("userStatus"));
         TSystem::SetTickSource(&FakeTicks);
@@ -71,7 +74,7 @@ protected:
     TempUserHome fHome;
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
-    SeamRecorder fSeam;
+    Meshtide::Test::QuietSession fServer{fManager};
     RosterSignalLog fSignals;
     QStringList& fLog = fSignals.lines;
 };
@@ -256,12 +259,13 @@ TEST_F(RosterEvents, TheLocalStatusChecksItsActionAndAnUnknownOneClearsThem) {
 }
 
 TEST_F(RosterEvents, AStatusIsAnnouncedOnceAndTheServersEchoIsSilent) {
+    ASSERT_TRUE(fServer.connect());
     join(kMe);
     watch();
     watch(at(kMe));
     EXPECT_TRUE(fManager.GetMe().SetStatus(kStatusRaisedHand));
     EXPECT_EQ(fLog, (QStringList{"status 7", "7.status 1"}));
-    EXPECT_EQ(fSeam.sent().size(), 1);
+    EXPECT_EQ(sent().size(), 1);
     fManager.OnUserSetStatus(kMe, 1);
     EXPECT_EQ(fLog.size(), 2);
 }
@@ -375,12 +379,14 @@ TEST_F(RosterEvents, BridgeAndBreakoutRelaysPassTheirValues) {
 }
 
 TEST_F(RosterEvents, BreakoutCommandsCarryTheirSubCommandAndValue) {
+    ASSERT_TRUE(fServer.connect());
+    ASSERT_TRUE(fServer.inbox().hold());
     EXPECT_TRUE(fManager.BreakoutStart(7));
     EXPECT_TRUE(fManager.BreakoutStop());
     EXPECT_TRUE(fManager.BreakoutChangeTime(90));
     EXPECT_TRUE(fManager.BreakoutTime());
-    EXPECT_EQ(fSeam.sent(), (QStringList{"121:000007000000", "121:0100", "121:02005a000000", "121:0300"}));
-    EXPECT_EQ(fSeam.priorities(), (QList<int>{3, 3, 3, 3}));
+    EXPECT_EQ(sent(), (QStringList{"121:000007000000", "121:0100", "121:02005a000000", "121:0300"}));
+    EXPECT_EQ(fServer.inbox().priorities(), (QList<int>{3, 3, 3, 3}));
 }
 
 TEST_F(RosterEvents, BridgeQueriesLookAtParticipantsOnlineOnTheBridge) {

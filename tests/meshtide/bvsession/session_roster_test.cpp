@@ -1,5 +1,5 @@
 // Participants and groups: the shared handles, names and pictures, the
-// participant and group commands read through the send seam, the chunked
+// participant and group commands read as the fake server receives them, the chunked
 // captions, the user lists, content invocation and the group manager's core.
 #include "meshtide/bvsession/ContentType.h"
 #include "meshtide/bvsession/SessionGroup.h"
@@ -14,7 +14,9 @@
 #include <QThread>
 #include <QTimer>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/logger_capture.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/bvutils/resources_fixture.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/gui_application.h"
@@ -23,7 +25,6 @@ namespace {
 
 using namespace Meshtide::Test::Wire;
 using Meshtide::Test::PngImage;
-using Meshtide::Test::SeamRecorder;
 using Meshtide::Test::WriteFile;
 
 constexpr long kMe = 7;
@@ -33,7 +34,10 @@ constexpr long kMe = 7;
 // application, made before the fixture's own core application would be.
 class Roster : public ::testing::Test {
 protected:
-    Roster() : fSeam(fManager) { fManager.fGroupMgr->fMyFCID = kMe; }
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer.inbox().received(); }
+
+    Roster() { fManager.fGroupMgr->fMyFCID = kMe; }
 
     struct GuiFirst {
         GuiFirst() { TestSupport::EnsureGuiApplication(); }
@@ -48,7 +52,7 @@ protected:
     GuiFirst fGui;
     TestSupport::CoreApplication fApp;
     TSessionMgr fManager;
-    SeamRecorder fSeam;
+    Meshtide::Test::QuietSession fServer{fManager};
 };
 
 // --- Handles ----------------------------------------------------------------------
@@ -69,6 +73,7 @@ TEST_F(Roster, HandlesShareOneObjectThatGoesWithTheLastOfThem) {
 }
 
 TEST_F(Roster, TheEmptyParticipantIsNeutral) {
+    ASSERT_TRUE(fServer.connect());
     TSessionUser empty;
     EXPECT_FALSE(empty.IsMe());
     EXPECT_EQ(empty.GetGroup().GetID(), -2);
@@ -80,7 +85,7 @@ TEST_F(Roster, TheEmptyParticipantIsNeutral) {
     for (bool sent : {empty.Mute(true), empty.SetStatus(kStatusApplause), empty.AnswerFeedback(1), empty.SetCaption("x"),
                       empty.AppendCaption("x"), user(0).Mute(true), user(0).EnableCaptions(true)})
         EXPECT_FALSE(sent);
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Roster, EachConferenceBitHasItsQuery) {
@@ -211,6 +216,7 @@ TEST_F(RosterPictures, WithoutACustomPictureTheRoleAndSessionKindChooseTheBuiltI
 // --- Commands -----------------------------------------------------------------------------
 
 TEST_F(Roster, EachCommandCarriesItsParametersUnderItsConditions) {
+    ASSERT_TRUE(fServer.connect());
     TSessionUser voip = user(3);
     TSessionUser leader = user(4, TSessionConfig::kRoleLeader);
     TSessionUser bridgeOnline = user(5);
@@ -269,14 +275,14 @@ TEST_F(Roster, EachCommandCarriesItsParametersUnderItsConditions) {
     };
     for (const auto& c : cases) {
         fManager.fBridgeCaps.caps = c.caps;
-        fSeam.clear();
+        EXPECT_TRUE(fServer.inbox().clear());
         EXPECT_EQ(c.command(), c.answer) << c.name;
-        EXPECT_EQ(fSeam.sent(), c.sent) << c.name;
+        EXPECT_EQ(sent(), c.sent) << c.name;
     }
     fManager.fGroupMgr->HandleGroupStatus(0, 3, 0, -1, {}, false);
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     EXPECT_FALSE(voip.ReleaseFloor());
-    EXPECT_EQ(fSeam.sent(), QStringList{entry(77, u16(0) + u32(0))});
+    EXPECT_EQ(sent(), QStringList{entry(77, u16(0) + u32(0))});
     // Watching needs captions.
     EXPECT_FALSE(voip.WatchCaptioner());
     EXPECT_TRUE(leader.WatchCaptioner());
@@ -293,9 +299,9 @@ protected:
         QString text;
     };
     // The command-56 messages sent, decoded.
-    QList<TChunk> chunks() const {
+    QList<TChunk> chunks() {
         QList<TChunk> found;
-        for (const QString& e : fSeam.sent()) {
+        for (const QString& e : sent()) {
             if (!e.startsWith("56:")) continue;
             const QByteArray p = QByteArray::fromHex(e.mid(3).toLatin1());
             auto at = [&](int offset) {
@@ -310,6 +316,7 @@ protected:
 };
 
 TEST_F(Captions, ATextIsSetInChunksOfWholeCharacters) {
+    ASSERT_TRUE(fServer.connect());
     const QString text = QString(4096, QChar(0xE9)) + QString(4096, 'b') + QString(1808, 'c');
     ASSERT_TRUE(fCaptioner.SetCaption(text));
     const QList<TChunk> sent = chunks();
@@ -324,6 +331,7 @@ TEST_F(Captions, ATextIsSetInChunksOfWholeCharacters) {
 }
 
 TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fCaptioner.ModifyCaption(2, 5, QString(9000, 'm')));
     QList<TChunk> sent = chunks();
     ASSERT_EQ(sent.size(), 3);
@@ -335,7 +343,7 @@ TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
     EXPECT_EQ(sent[2].end, 8194u);
 
     // Counted from the end and running to it: the later chunks are appended.
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     ASSERT_TRUE(fCaptioner.ModifyCaption(-1, -1, QString(5000, 'x')));
     sent = chunks();
     ASSERT_EQ(sent.size(), 2);
@@ -346,6 +354,7 @@ TEST_F(Captions, AnEditGoesOnAfterItsPreviousChunk) {
 }
 
 TEST_F(Captions, AnEditCutBeforeAPairGoesOnRightAfterIt) {
+    ASSERT_TRUE(fServer.connect());
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString text = QString(4095, 'a') + face + QString(10, 'b');
     ASSERT_TRUE(fCaptioner.ModifyCaption(2, 5, text));
@@ -358,24 +367,31 @@ TEST_F(Captions, AnEditCutBeforeAPairGoesOnRightAfterIt) {
 }
 
 TEST_F(Captions, TrimClearEmptyTextsAndARefusedSend) {
+    ASSERT_TRUE(fServer.connect());
     ASSERT_TRUE(fCaptioner.TrimCaption(3));
     ASSERT_TRUE(fCaptioner.ClearCaption());
     ASSERT_TRUE(fCaptioner.SetCaption(QString()));
     ASSERT_TRUE(fCaptioner.ModifyCaption(1, 2, QString()));
     EXPECT_TRUE(fCaptioner.AppendCaption(QString()));
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(56, u32(4) + u8(0) + u32(0xFFFFFFFC) + u32(0xFFFFFFFF)),
+    EXPECT_EQ(sent(), (QStringList{entry(56, u32(4) + u8(0) + u32(0xFFFFFFFC) + u32(0xFFFFFFFF)),
                                          entry(56, u32(4) + u8(0) + u32(0) + u32(0xFFFFFFFF)),
                                          entry(56, u32(4) + u8(0) + u32(0) + u32(0xFFFFFFFF)),
                                          entry(56, u32(4) + u8(0) + u32(1) + u32(2))}));
-    fSeam.clear();
-    fSeam.allow(1);
+    // Room for one chunk of 4096 characters, not for two.
+    ASSERT_TRUE(fServer.inbox().leaveRoomInQueues(4200, 8000));
+    const int queued = fManager.GetOutgoingDataSize();
+    Meshtide::Test::LoggerCapture log;
     EXPECT_FALSE(fCaptioner.AppendCaption(QString(9000, 'a')));
-    EXPECT_EQ(chunks().size(), 2) << "the refused second chunk ends it";
+    // The first chunk queued, the second refused: the refused second chunk ends it.
+    EXPECT_GT(fManager.GetOutgoingDataSize(), queued + 4096);
+    EXPECT_LT(fManager.GetOutgoingDataSize(), queued + 2 * 4096);
+    EXPECT_EQ(log.allTexts().filter(QStringLiteral("command 56 refused")).size(), 1);
 }
 
 // --- Groups ------------------------------------------------------------------------------------
 
 TEST_F(Roster, AGroupFilesEachParticipantOnceInItsLists) {
+    ASSERT_TRUE(fServer.connect());
     TSessionGroup group(&fManager, 0, 0);
     TSessionUser caller = user(6, TSessionConfig::kRoleParticipant, 0, "555");
     caller.Impl()->fStatus = kStatusRaisedHand;
@@ -413,10 +429,11 @@ TEST_F(Roster, AGroupFilesEachParticipantOnceInItsLists) {
     empty.ClearFeedback();
     EXPECT_FALSE(empty.SetFeedbackShared(true));
     EXPECT_TRUE(empty.Invoke(TContentType(TContentType::ETypes(7), "Board"), TContentItem::kContentShared, "b").isEmpty());
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Roster, GroupCommandsCarryTheGroupId) {
+    ASSERT_TRUE(fServer.connect());
     fManager.fGroupMgr->HandleAddUser(kMe, "me", QString(), 1, 0, 0);
     TSessionGroup group(&fManager, 2, 0);
     group.ClearFeedback();
@@ -424,11 +441,12 @@ TEST_F(Roster, GroupCommandsCarryTheGroupId) {
     EXPECT_TRUE(group.SetFeedbackShared(true));
     EXPECT_TRUE(group.SetFeedbackQuestion(5));
     EXPECT_TRUE(group.SetFeedbackQuestion(6, TSessionUser()));
-    EXPECT_EQ(fSeam.sent(), (QStringList{entry(124, u16(2)), entry(67, u16(2)), entry(125, u16(2) + u8(1)),
+    EXPECT_EQ(sent(), (QStringList{entry(124, u16(2)), entry(67, u16(2)), entry(125, u16(2) + u8(1)),
                                          entry(123, u16(2) + u32(kMe) + u16(5)), entry(123, u16(2) + u32(0) + u16(6))}));
 }
 
 TEST_F(Roster, InvokeOpensContentUnderANewIdOrTheFixedOne) {
+    ASSERT_TRUE(fServer.connect());
     TSessionGroup group(&fManager, 1, 0);
     const TContentType board(TContentType::kTypeSlatewell, "Board");
     const QString fixed = group.Invoke(TContentType(TContentType::ETypes(18), "Fixed"), TContentItem::kContentShared, "");
@@ -441,33 +459,33 @@ TEST_F(Roster, InvokeOpensContentUnderANewIdOrTheFixedOne) {
         return entry(112, u8(status) + text(contentId) + text(name) + u32(type) + u32(agenda) + u16(1) + u32(kMe) +
                               u32(0) + u16(quint16(context.size())) + context);
     };
-    EXPECT_EQ(fSeam.sent(), (QStringList{request(3, fixed, "Fixed", 18, 0xFFFFFFFF, ""),
+    EXPECT_EQ(sent(), (QStringList{request(3, fixed, "Fixed", 18, 0xFFFFFFFF, ""),
                                          request(3, id, "Board", 13, 0xFFFFFFFF, "ctx")}));
 
     // Never active, whatever was asked.
     TContentType inactive(TContentType::ETypes(9), "Poll");
     inactive.SetNoActivate(true);
     for (auto status : {TContentItem::kContentShared, TContentItem::kContentLocal}) {
-        fSeam.clear();
+        EXPECT_TRUE(fServer.inbox().clear());
         const QString opened = group.Invoke(inactive, status, "q");
         ASSERT_FALSE(opened.isEmpty());
-        EXPECT_EQ(fSeam.sent(), QStringList{request(2, opened, "q", 9, 0xFFFFFFFF, "")});
+        EXPECT_EQ(sent(), QStringList{request(2, opened, "q", 9, 0xFFFFFFFF, "")});
     }
     // Nothing to open on the server.
-    fSeam.clear();
+    EXPECT_TRUE(fServer.inbox().clear());
     TContentType local(TContentType::ETypes(10), "Notes");
     local.SetLocalOnly(true);
     EXPECT_TRUE(group.Invoke(local, TContentItem::kContentShared, "").isEmpty());
     EXPECT_TRUE(group.Invoke(board, TContentItem::kContentLocal, "").isEmpty());
     EXPECT_TRUE(group.Invoke(board, QString(70000, 'c'), TContentItem::kContentShared, "").isEmpty());
-    EXPECT_TRUE(fSeam.sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 
     // An agenda item: its instance, no context, never the fixed id.
     TAgendaItem item(3, "Intro", TContentType(TContentType::ETypes(18), "Fixed"), QString(), true, false, {});
     item.SetInstanceID(44);
     const QString agendaId = group.Invoke(item, TContentItem::kContentShared, "");
     EXPECT_NE(agendaId, "ZididAvivi");
-    EXPECT_EQ(fSeam.sent(), QStringList{request(3, agendaId, "Intro", 18, 44, "")});
+    EXPECT_EQ(sent(), QStringList{request(3, agendaId, "Intro", 18, 44, "")});
 }
 
 // --- The group manager's core -------------------------------------------------------------------

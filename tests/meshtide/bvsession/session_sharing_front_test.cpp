@@ -1,5 +1,5 @@
-// The session manager's block-grid sharing front: own shares through the
-// send seam, received shares through the slots (delivered queued from
+// The session manager's block-grid sharing front: own shares as the fake
+// server receives them, received shares through the slots (delivered queued from
 // another thread, as the transport thread delivers them), the queries, the
 // content search and the bounds on what a peer may announce.
 #include "meshtide/bvStudio/PeerPicture.h"
@@ -21,7 +21,8 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/meshtide/bvsession/seam_recorder.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/wire_params.h"
 #include "tests/meshtide/bvsession/session_mgr_fixture.h"
 #include "tests/meshtide/support/logger_capture.h"
 #include "tests/support/event_loop_runner.h"
@@ -66,10 +67,11 @@ protected:
         qRegisterMetaType<QList<int>>("QList<int>");
         qRegisterMetaType<TSessionMsg>("TSessionMsg");
         fManager = std::make_unique<TSessionMgr>(nullptr);
-        fSeam = std::make_unique<SeamRecorder>(*fManager);
+        fServer = std::make_unique<QuietSession>(*fManager);
+        ASSERT_TRUE(fServer->connect());
     }
     void TearDown() override {
-        fSeam.reset();
+        fServer.reset();
         fManager.reset();
         SessionMgrHostTest::TearDown();
     }
@@ -92,43 +94,47 @@ protected:
     }
 
     std::unique_ptr<TSessionMgr> fManager;
-    std::unique_ptr<SeamRecorder> fSeam;
+    // What reached the server that answers nothing.
+    QStringList sent() { return fServer->inbox().received(); }
+
+    std::unique_ptr<QuietSession> fServer;
 };
 
 TEST_F(SharingFront, OwnShareAnnouncementUpdatesCursorAndEnd) {
     LoggerCapture log;
     const QRegion screen = QRegion(0, 0, 1000, 700) - QRegion(10, 10, 5, 5);
     const QRegion clip(0, 0, 10, 10);
+    ASSERT_TRUE(fServer->inbox().hold());
     const QString id = fManager->CreateShare("c1", QRect(-5, 3, 1000, 700), QSize(256, 256), screen, clip,
                                              TSessionScope::FromFCID(7));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(hasEntry(log, eLogDebug,
                          QStringLiteral("TSessionMgr::CreateShare() shareID=%1 contentID=c1 scrn=1000x700 blk=256x256 dest=7")
                              .arg(id)));
-    ASSERT_EQ(fSeam->sent().size(), 1);
+    ASSERT_EQ(sent().size(), 1);
     const QByteArray head = Wire::text(id) + Wire::text("c1") + Wire::u32(1000) + Wire::u32(700) + Wire::u32(256) +
                             Wire::u32(256) + Wire::u32(7) + Wire::u32(quint32(-5)) + Wire::u32(3);
-    const QString sent = fSeam->sent()[0];
-    ASSERT_TRUE(sent.startsWith(Wire::entry(224, head))) << sent.toStdString();
-    QDataStream stream(QByteArray::fromHex(sent.mid(Wire::entry(224, head).size()).toLatin1()));
+    const QString announced = sent()[0];
+    ASSERT_TRUE(announced.startsWith(Wire::entry(224, head))) << announced.toStdString();
+    QDataStream stream(QByteArray::fromHex(announced.mid(Wire::entry(224, head).size()).toLatin1()));
     QRegion screenBack, clipBack;
     stream >> screenBack >> clipBack;
     EXPECT_EQ(screenBack, screen);
     EXPECT_EQ(clipBack, clip);
-    EXPECT_EQ(fSeam->priorities(), QList<int>{3});
+    EXPECT_EQ(fServer->inbox().priorities(), QList<int>{3});
 
     // An unchanged (black) picture sends and logs nothing.
-    fSeam->clear();
+    ASSERT_TRUE(fServer->inbox().clear());
     unsigned int bytes = 99;
     QImage picture = filled(QSize(1000, 700), qRgb(0, 0, 0));
     fManager->UpdateShare(id, picture, bytes);
     EXPECT_EQ(bytes, 0u);
-    EXPECT_TRUE(fSeam->sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     // A change inside block 5 (column 1, row 1): its message and the closing one.
     for (int y = 300; y < 310; ++y)
         for (int x = 300; x < 310; ++x) picture.setPixel(x, y, qRgb(200, 30, 30));
     fManager->UpdateShare(id, picture, bytes);
-    const QStringList blocks = fSeam->sent();
+    const QStringList blocks = sent();
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_TRUE(blocks[0].startsWith("225:" + (Wire::text(id) + Wire::u32(5)).toHex()) ||
                 blocks[0].startsWith("230:" + (Wire::text(id) + Wire::u32(5)).toHex()));
@@ -139,7 +145,7 @@ TEST_F(SharingFront, OwnShareAnnouncementUpdatesCursorAndEnd) {
     EXPECT_EQ(fManager->GetShareImage(id).pixel(305, 305), qRgb(200, 30, 30));
 
     // Cursor setters send on a change only.
-    fSeam->clear();
+    ASSERT_TRUE(fServer->inbox().clear());
     fManager->SetShareCursorPos(id, QPoint(4, -2));
     fManager->SetShareCursorPos(id, QPoint(4, -2));
     fManager->SetShareCursorVisible(id, true);
@@ -147,21 +153,21 @@ TEST_F(SharingFront, OwnShareAnnouncementUpdatesCursorAndEnd) {
     const QImage arrow = filled(QSize(8, 8), qRgb(1, 2, 3));
     fManager->SetShareCursorImage(id, arrow, QPoint(1, 1));
     fManager->SetShareCursorImage(id, arrow, QPoint(1, 1));
-    const QStringList cursor = fSeam->sent();
+    const QStringList cursor = sent();
     ASSERT_EQ(cursor.size(), 3);
     EXPECT_EQ(cursor[0], Wire::entry(228, Wire::text(id) + Wire::u32(4) + Wire::u32(quint32(-2))));
     EXPECT_EQ(cursor[1], Wire::entry(229, Wire::text(id) + Wire::u8(1)));
     EXPECT_EQ(cursor[2], Wire::entry(227, Wire::text(id) + Wire::u32(1) + Wire::u32(1) + coded(arrow, "PNG")));
 
     // The end: empty content, four zeros and the destination.
-    fSeam->clear();
+    ASSERT_TRUE(fServer->inbox().clear());
     fManager->DestroyShare(id);
-    EXPECT_EQ(fSeam->sent(), QStringList{Wire::entry(224, Wire::text(id) + Wire::text("") + Wire::u32(0) +
+    EXPECT_EQ(sent(), QStringList{Wire::entry(224, Wire::text(id) + Wire::text("") + Wire::u32(0) +
                                                               Wire::u32(0) + Wire::u32(0) + Wire::u32(0) + Wire::u32(7))});
     EXPECT_TRUE(hasEntry(log, eLogDebug, "TSessionMgr::DestroyShare() shareID=" + id));
     fManager->DestroyShare(id);
     EXPECT_TRUE(hasEntry(log, eLogError, "TSessionMgr::DestroyShare() shareID=" + id + " FAILED!"));
-    EXPECT_EQ(fSeam->sent().size(), 1);
+    EXPECT_EQ(sent().size(), 1);
 }
 
 TEST_F(SharingFront, ReceivedSharesThroughTheSlots) {
@@ -267,7 +273,7 @@ TEST_F(SharingFront, QueriesOfAMissingShareAnswerTheirDefaults) {
     fManager->UpdateShare("x", QImage(), bytes);
     EXPECT_EQ(bytes, 0u);
     fManager->SetShareCursorPos("x", QPoint(1, 1));
-    EXPECT_TRUE(fSeam->sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(SharingFront, ContentSearchReadsTheContentContexts) {
@@ -341,7 +347,7 @@ TEST_F(SharingFront, AnnouncementsBeyondTheBoundsMakeNoRecord) {
     EXPECT_TRUE(created.isEmpty());
     EXPECT_TRUE(ownShare(QRect(0, 0, 100, 100), QSize(0, 0)).isEmpty());
     EXPECT_TRUE(ownShare(QRect(0, 0, 16384, 16384), QSize(1, 1)).isEmpty());
-    EXPECT_TRUE(fSeam->sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     // 65,536 blocks is allowed.
     announce("most", "c", QRect(0, 0, 4096, 4096), QSize(16, 16));
     EXPECT_EQ(created.size(), 1);
@@ -361,7 +367,7 @@ TEST_F(SharingFront, RegistryMessagesReachTheShareRegistry) {
                 info.AddParam(regions));
     deliver("OnShareMsgReceived", Q_ARG(TSessionMsg, info));
     EXPECT_EQ(fManager->fSharingMgr->shareContentID("u.v.w"), "c1");
-    EXPECT_TRUE(fSeam->sent().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 // The viewers' queries from a second thread while the slots apply and an
@@ -400,14 +406,15 @@ TEST_F(SharingFrontSession, OwnShareIdsComeFromTheCookieTheOwnIdAndTheCounter) {
     ASSERT_TRUE(connected());
     ASSERT_EQ(fManager->GetCookie(), 5);
     fManager->fGroupMgr->fMyFCID = 12;
-    SeamRecorder seam(*fManager);
+    Meshtide::Test::ServerInbox inbox(*fManager, fHarness->server());
+    ASSERT_TRUE(inbox.clear());
     const auto share = [&] {
         return fManager->CreateShare("c1", QRect(0, 0, 64, 64), QSize(32, 32), QRegion(), QRegion(),
                                      TSessionScope::FromFCID(7));
     };
     EXPECT_EQ(share(), EncodeID(5) + "-" + EncodeID(12) + "-" + EncodeID(1));
     EXPECT_EQ(share(), EncodeID(5) + "-" + EncodeID(12) + "-" + EncodeID(2));
-    EXPECT_EQ(seam.sent().size(), 2);
+    EXPECT_EQ(inbox.received().size(), 2);
 }
 
 }  // namespace

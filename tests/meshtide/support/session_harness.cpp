@@ -50,10 +50,10 @@ SessionHarness::SessionHarness(TSessionMgr& manager, TServerElsewhere) : fManage
 
 void SessionHarness::recordEnds() {
     TSessionMgr& manager = fManager;
-    QObject::connect(&manager, &TSessionMgr::sigLeave, [this] { fEnds << "leave"; });
-    QObject::connect(&manager, &TSessionMgr::sigConnectionLost, [this] { fEnds << "lost"; });
-    QObject::connect(&manager, &TSessionMgr::sigConnectionLockedOut, [this] { fEnds << "lockedout"; });
-    QObject::connect(&manager, &TSessionMgr::sigJoin, [this](bool joined) {
+    QObject::connect(&manager, &TSessionMgr::sigLeave, &fContext, [this] { fEnds << "leave"; });
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLost, &fContext, [this] { fEnds << "lost"; });
+    QObject::connect(&manager, &TSessionMgr::sigConnectionLockedOut, &fContext, [this] { fEnds << "lockedout"; });
+    QObject::connect(&manager, &TSessionMgr::sigJoin, &fContext, [this](bool joined) {
         if (!joined) fEnds << "join 0";
     });
 }

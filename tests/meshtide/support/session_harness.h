@@ -6,6 +6,7 @@
 #include "tests/meshtide/support/fake_conference_server.h"
 
 #include <QJsonObject>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
@@ -89,6 +90,8 @@ private:
     FakeConferenceServer* fServer;
     QJsonObject fJoinRequest;
     QStringList fEnds;
+    // The recording of the ends goes with the harness.
+    QObject fContext;
 };
 
 }  // namespace Test

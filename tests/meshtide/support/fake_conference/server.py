@@ -68,7 +68,10 @@ DEFAULT_SCENARIO = {
     "create_connection": {"partial": False},  # the reply holds part of one message only
     # Faults of the send side.
     "posts": {"status": None,         # every POST answered with this status, unread
-              "hold": False},         # every POST left without an answer
+              "hold": False},         # every POST left unread and unanswered until a "release"
+    # Commands from clients only logged: nothing answered, relayed or kept,
+    # the connection's own (channels, probes, leaving) aside.
+    "quiet": False,
     "poll_status": None,              # every poll answered with this status
     "echo_probes": True,              # echo probes (29) come back to their sender
     # The UDP side; its faults apply to every datagram the server sends.
@@ -80,6 +83,10 @@ DEFAULT_SCENARIO = {
             "runt": None,             # only the first this many bytes are sent
             "length_delta": 0},       # added to the header length before coding
 }
+
+# What the connection itself needs answered, even from a quiet server.
+CONNECTION_COMMANDS = {sm.REQUEST_CHANNEL, sm.ECHO_PROBE, sm.LEAVE_SESSION} | set(sm.CHANNEL_FAMILY) | {
+    sm.ENCRYPTED_CHANNEL_DATA, sm.ENCRYPTED_CHANNEL_TEXT, sm.ENCRYPTED_NAMED_CHANNEL_DATA}
 
 SECOND_ADDRESS = "127.0.0.2"
 # Sharing: the block-grid commands and the registry's, relayed by the
@@ -398,6 +405,8 @@ class Session:
 
     def dispatch(self, message, sender):
         command = message[4]
+        if self.server.scenario.get("quiet") and command not in CONNECTION_COMMANDS:
+            return
         if self.roster_on() and (self.roster_side.handle(command, message) or
                                  self.content_side.handle(command, message)):
             return
@@ -925,8 +934,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         faults = self.app.scenario.get("posts", {})
         if faults.get("hold"):
             self.app.output.event(event="held", path=self.path)
-            threading.Event().wait(3600)
-            return True
+            self.app.released.wait(3600)
+            faults = self.app.scenario.get("posts", {})
         if faults.get("status"):
             self.reply(int(faults["status"]), b"")
             return True
@@ -1098,6 +1107,8 @@ class App:
         self.scenario = dict(DEFAULT_SCENARIO)
         self.merge(scenario)
         self.output = output
+        # Held posts go on once set.
+        self.released = threading.Event()
         self.lock = threading.Lock()
         self.last_nonce = None
         self.nonces = set()
@@ -1150,6 +1161,13 @@ class App:
             elif name == "scenario":
                 with self.lock:
                     self.merge(command.get("set", {}))
+                    if self.scenario.get("posts", {}).get("hold"):
+                        self.released.clear()
+            elif name == "release":
+                # The held posts go on as if never held; new ones pass.
+                with self.lock:
+                    self.merge({"posts": {"hold": False}})
+                self.released.set()
             elif name == "end_stream":
                 self.session.clients[int(command["client"])].outbox.put(
                     EndOfStream(bool(command.get("error"))))

@@ -637,6 +637,66 @@ class LeavesDropsAndGroups(unittest.TestCase):
         self.assertEqual([app.session.in_scope(all_groups, c, None) for c in (first, second)], [True, True])
 
 
+class QuietAndHeld(unittest.TestCase):
+    """A quiet server logs what clients send and answers none of it but the
+    connection's own; held posts wait, unread, until released."""
+
+    def joined(self, running, name):
+        client = FakeClient(running.port, name)
+        client.join()
+        client.connect()
+        return client
+
+    def test_a_quiet_server_answers_only_the_connections_own(self):
+        running = RunningServer(scenario={"quiet": True, "roster": True})
+        try:
+            ann, bob = self.joined(running, "ann"), self.joined(running, "bob")
+            # A caption would be relayed to everyone, an agenda removal answered.
+            ann.send(sm.build(56, sm.u32(ann.user_id) + sm.u8(0) + sm.u32(0) + sm.u32(0)),
+                     sm.build(130, sm.u32(7) + sm.u32(70)),
+                     sm.build(sm.ECHO_PROBE, sm.u8(0) + sm.u32(0) + sm.u32(ann.class_id) + sm.u32(ann.user_id) +
+                              bytes(10)))
+            running.next_event(lambda e: e.get("event") == "message" and e.get("dir") == "in" and e.get("code") == 130)
+            while True:
+                message = ann.next_message()
+                self.assertNotIn(message[4], (56, 130, 131))
+                if message[4] == sm.ECHO_PROBE:
+                    break
+            with self.assertRaises(Exception):
+                while bob.next_message(timeout=0.5)[4] != 56:
+                    pass
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
+    def test_a_held_post_goes_on_once_released(self):
+        running = RunningServer()
+        try:
+            ann = self.joined(running, "ann")
+            running.control(cmd="scenario", set={"posts": {"hold": True}})
+            sender = threading.Thread(target=ann.send, args=(sm.build(13, sm.u8(1)),))
+            sender.start()
+            running.next_event(lambda e: e.get("event") == "held")
+            self.assertTrue(sender.is_alive())
+            running.control(cmd="release")
+            running.next_event(lambda e: e.get("event") == "message" and e.get("code") == 13)
+            sender.join(5)
+            self.assertFalse(sender.is_alive())
+            # Released, new posts pass; a hold set again holds again.
+            ann.send(sm.build(13, sm.u8(0)))
+            running.control(cmd="scenario", set={"posts": {"hold": True}})
+            again = threading.Thread(target=ann.send, args=(sm.build(13, sm.u8(1)),))
+            again.start()
+            running.next_event(lambda e: e.get("event") == "held")
+            running.control(cmd="release")
+            again.join(5)
+            self.assertFalse(again.is_alive())
+            ann.close()
+        finally:
+            running.stop()
+
+
 class ReceiveFaults(unittest.TestCase):
     """The faults a client's receive side is tested with."""
 

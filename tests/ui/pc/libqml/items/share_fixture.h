@@ -10,6 +10,9 @@
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
 #include "platform/corlen/meshtide/meshtide_controller_old.h"
+#include "tests/meshtide/support/quiet_session.h"
+#include "tests/meshtide/support/server_inbox.h"
+#include "tests/support/gui_application.h"
 #include "tests/ui/pc/support/filled_image.h"
 
 namespace ShareTest {
@@ -24,16 +27,16 @@ inline QImage filledFrame(int w, int h, Qt::GlobalColor colour) {
 }
 
 // A collaboration session as the core library leaves it while a share is
-// viewed: the session manager with its roster, the sharing manager and the
-// old-style controller whose session object allows the clean-up.
+// viewed: the session manager, joined to a fake server that answers nothing,
+// with its roster, the sharing manager and the old-style controller whose
+// session object allows the clean-up.
 class Session {
 public:
     Session() {
-        // Nothing is connected: every message is refused, and kept here.
-        TSessionMgr::fgSession->SetSendSeam([this](const TSessionMsg& msg, TSessionMsg::EPriorities) {
-            m_Sent.append(msg);
-            return false;
-        });
+        // Joined to a fake server that answers nothing: what the views send
+        // arrives there. Joining runs the event loop.
+        TestSupport::EnsureGuiApplication();
+        EXPECT_TRUE(m_Server.connect());
         groups()->fMyFCID = kMe;
         groups()->HandleAddUser(kMe, QStringLiteral("me"), QString(), 1, 0, 1);
         groups()->HandleAddUser(kOther, QStringLiteral("other"), QString(), 2, 0, 1);
@@ -60,12 +63,16 @@ public:
         m_Controller.setContentIdToShow(id);
         return item;
     }
-    // What the views handed to the session manager.
-    const QList<TSessionMsg>& sent() const { return m_Sent; }
-    // Activation requests the session manager was handed (command 116).
-    int activations() const {
+    // What the server received from the views.
+    QList<TSessionMsg> sent() {
+        QList<TSessionMsg> found;
+        for (const QString& entry : m_Server.inbox().received()) found << Meshtide::Test::ServerInbox::message(entry);
+        return found;
+    }
+    // Activation requests the server received (command 116).
+    int activations() {
         int count = 0;
-        for (const TSessionMsg& msg : m_Sent)
+        for (const TSessionMsg& msg : sent())
             if (msg.GetCommand() == TSessionMsg::kCmd_ContentActivated) ++count;
         return count;
     }
@@ -80,7 +87,7 @@ private:
             TSessionMgr::fgSession = nullptr;
         }
     } m_SessionManager;
-    QList<TSessionMsg> m_Sent;
+    Meshtide::Test::QuietSession m_Server{*TSessionMgr::fgSession};
     QObject m_SessionObject;
     TAppShareMgr m_Shares{nullptr};
     Corlen::Meshtide::MeshtideControllerOld m_Controller;
