@@ -40,6 +40,8 @@ int main() {
     if (!bench.ok) return 1;
     const TestSupport::PortBlock& ports = bench.ports;
     Interop::Driver& driver = bench.driver;
+    // The harness's event log would count in the memory held per request.
+    driver.setRecording(false);
     const std::string stack = bench.startDriver("flood-benchmark");
     if (stack.empty()) return 1;
     BenchSupport::SippReport report{

@@ -25,7 +25,12 @@ Bytes render(const SmartPtr<UriPtr>& path) {
 }  // namespace
 
 ConnectionPtr::ConnectionPtr()
-    : m_Handed(0), m_Pumping(false), m_ResumeQueued(false), m_Ended(false) {
+    : m_Handed(0),
+      m_Pumping(false),
+      m_ResumeQueued(false),
+      m_Ended(false),
+      m_Reading(false),
+      m_QueuedWhileReading(false) {
     OVRA_INFO << "ConnectionPtr()";
     Events::Connect(m_IdleTimer.TimeoutSignal(), this, &ConnectionPtr::cbTimeout);
     Events::Connect(m_Resume, this, &ConnectionPtr::cbResume);
@@ -94,7 +99,9 @@ bool ConnectionPtr::detachSession(const SessionRef& session) {
     const bool wasAttached = m_Sessions.Remove(session) > 0;
     session->detachedFromConnection(self);
     if (wasAttached && m_Sessions.isEmpty() && !m_Ended) {
-        // Nobody is left to talk over it.
+        // Nobody is left to talk over it; what the read so far queued
+        // still goes first.
+        writeQueuedWhileReading();
         if (!m_Socket.isNull()) m_Socket->Close();
         end(sigClosed);
     }
@@ -107,7 +114,10 @@ bool ConnectionPtr::queue(bool (ProcessorPtr::*schedule)(const SmartPtr<Item>&),
     OVRA_ASSERT(!m_Processor.isNull(), "BUG");
     if (m_Processor.isNull()) return false;
     if (!(m_Processor.Raw()->*schedule)(item)) return false;
-    pump(true);
+    if (m_Reading)
+        m_QueuedWhileReading = true;
+    else
+        pump(true);
     return true;
 }
 
@@ -208,7 +218,22 @@ void ConnectionPtr::cbConnectFailed(SocketRef) {
 void ConnectionPtr::cbDataReceived(SocketRef, Bytes data) {
     // A handler may drop the last outside reference while the parser runs.
     const ConnectionRef self(this);
+    // What the frames of one read queue (a status for each chunk, say)
+    // goes out together once they are read: one write, not one a frame.
+    if (m_Reading) {
+        m_Parser.Consume(data);
+        return;
+    }
+    m_Reading = true;
     m_Parser.Consume(data);
+    m_Reading = false;
+    writeQueuedWhileReading();
+}
+
+void ConnectionPtr::writeQueuedWhileReading() {
+    if (!m_QueuedWhileReading) return;
+    m_QueuedWhileReading = false;
+    pump(true);
 }
 
 void ConnectionPtr::cbDisconnected(SocketRef) {
@@ -262,6 +287,7 @@ void ConnectionPtr::writeFailed() {
 }
 
 void ConnectionPtr::cbParsingError() {
+    writeQueuedWhileReading();
     if (!m_Socket.isNull()) m_Socket->Close();
     OVRA_ERROR << "Invalid data stream, forced to close the connection";
     end(sigClosed);

@@ -128,6 +128,8 @@ private:
     // Hands the batch to the socket; false when the socket refused it.
     bool flushBatch();
     void writeFailed();
+    // Pumps once when the running read queued anything.
+    void writeQueuedWhileReading();
 
     // Bytes handed on by the running pump, and those not yet given to the
     // socket.
@@ -136,6 +138,10 @@ private:
     bool m_Pumping;
     bool m_ResumeQueued;
     bool m_Ended;
+    // Inside the parser's run over received bytes; what is queued meanwhile
+    // is written once it returns.
+    bool m_Reading;
+    bool m_QueuedWhileReading;
     // Queued to itself: the pump goes on at the next turn of the loop.
     Events::Signal0 m_Resume;
 };

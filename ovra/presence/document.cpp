@@ -1,5 +1,9 @@
 #include "ovra/presence/document.h"
 
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 #include "ovra/container/map.h"
 #include "ovra/date/date.h"
 #include "ovra/presence/pidf_common.h"
@@ -37,6 +41,31 @@ void addItem(Container::List<Item>& list, const Item& item) {
     }
     list.Append(item);
 }
+
+// The items a document reads, in their order; appended as adding each in
+// turn would leave them (each id's last one, at its place among the rest),
+// in one pass instead of a search of the list per item.
+template <class Item>
+class ReadItems {
+public:
+    void add(const Item& item) {
+        if (!item.isNull()) m_Items.push_back(item);
+    }
+    void appendTo(Container::List<Item>& list) const {
+        std::vector<Bytes> ids;
+        ids.reserve(m_Items.size());
+        for (const Item& item : m_Items) ids.push_back(item.Id());
+        std::vector<bool> last(m_Items.size(), false);
+        std::unordered_set<std::string_view> seen;
+        for (size_t i = m_Items.size(); i-- > 0;)
+            last[i] = seen.insert(std::string_view(ids[i].Ptr(), ids[i].Length())).second;
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            if (last[i]) list.Append(m_Items[i]);
+    }
+
+private:
+    std::vector<Item> m_Items;
+};
 
 template <class Item>
 Item findItem(const Container::List<Item>& list, const Bytes& id) {
@@ -80,23 +109,29 @@ bool Document::Initialize(const Xml::Element& element) {
     m_Data.create();
     m_Data->m_Entity = element.getAttribute("entity", Bytes()).Value();
     const Container::List<Xml::Element> children = element.Children();
+    ReadItems<Tuple> tuples;
+    ReadItems<Person> persons;
+    ReadItems<Device> devices;
     for (const Xml::Element& child : children) {
         if (isElement(child, "tuple", kPidf)) {
             Tuple tuple;
             tuple.Initialize(child);
-            addTuple(tuple);
+            tuples.add(tuple);
         } else if (isElement(child, "person", kDataModel)) {
             Person person;
             person.Initialize(child);
-            addPerson(person);
+            persons.add(person);
         } else if (isElement(child, "device", kDataModel)) {
             Device device;
             device.Initialize(child);
-            addDevice(device);
+            devices.add(device);
         } else {
             m_Data->m_Unrecognised.Append(child);
         }
     }
+    tuples.appendTo(m_Data->m_Tuples);
+    persons.appendTo(m_Data->m_Persons);
+    devices.appendTo(m_Data->m_Devices);
     return true;
 }
 

@@ -230,7 +230,10 @@ bool TransportLayer::sentDatagramOf(const SmartPtr<ResponsePtr>& response,
         (*response->getVias().begin())->Protocol() != Net::Protocol::UDP)
         return false;
     const Writer writer(response);
-    sent.wire = writer.write(false);
+    // Kept for timer J: a block of the datagram's own length, not the
+    // writer's room to grow.
+    const Bytes wire = writer.write(false);
+    sent.wire = Bytes::Copy(wire.Ptr(), static_cast<int>(wire.Length()));
     if (sipLogGate.allows(Core::Logging::LevelInfo)) sent.logForm = writer.write(true);
     sent.destination = UdpTransport::responseDestination(*response.Raw());
     return !sent.wire.isEmpty();

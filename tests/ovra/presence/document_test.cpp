@@ -200,6 +200,48 @@ TEST(PresenceDocument, ReadingEdgeCases) {
     EXPECT_EQ(str(doc.toString()).find("lost"), std::string::npos);
 }
 
+// Reading keeps what adding each item in turn leaves: every id's last one,
+// in the order of the last ones, whatever the kind.
+TEST(PresenceDocument, ReadingRepeatedIdsLeavesWhatAddingInTurnLeaves) {
+    const char* const ids[] = {"a", "b", "a", "c", "b", "b", "d", "a"};
+    std::string text = "<presence xmlns='urn:ietf:params:xml:ns:pidf' "
+                       "xmlns:dm='urn:ietf:params:xml:ns:pidf:data-model' entity='sip:a@b'>";
+    Document added;
+    ASSERT_TRUE(added.Initialize());
+    ASSERT_TRUE(added.setEntity("sip:a@b"));
+    int n = 0;
+    for (const char* id : ids) {
+        const std::string note = std::to_string(n++);
+        const std::string tuple = "<tuple id='" + std::string(id) + "'><contact>" + note + "</contact></tuple>";
+        const std::string person = "<dm:person id='p" + std::string(id) + "'><dm:note>" + note +
+                                   "</dm:note></dm:person>";
+        const std::string device = "<dm:device id='d" + std::string(id) +
+                                   "'><dm:deviceID>urn:x:" + note + "</dm:deviceID></dm:device>";
+        text += tuple + person + device;
+        Tuple t;
+        t.Initialize(parseXml("<tuple xmlns='urn:ietf:params:xml:ns:pidf' id='" + std::string(id) +
+                              "'><contact>" + note + "</contact></tuple>"));
+        added.addTuple(t);
+        Person p;
+        p.Initialize(parseXml("<dm:person xmlns:dm='urn:ietf:params:xml:ns:pidf:data-model' id='p" +
+                              std::string(id) + "'><dm:note>" + note + "</dm:note></dm:person>"));
+        added.addPerson(p);
+        Device d;
+        d.Initialize(parseXml("<dm:device xmlns:dm='urn:ietf:params:xml:ns:pidf:data-model' id='d" +
+                              std::string(id) + "'><dm:deviceID>urn:x:" + note +
+                              "</dm:deviceID></dm:device>"));
+        added.addDevice(d);
+    }
+    text += "</presence>";
+    const Document readBack = read(text);
+    EXPECT_EQ(str(added.toString()), str(readBack.toString()));
+    EXPECT_EQ(readBack.getPersons().Count(), 4u);
+    EXPECT_EQ(str(readBack.getTuple("a").Contact()), "7");
+    const Xml::Element written = parseXml(str(readBack.toString()));
+    EXPECT_EQ(str(childOf(written, "tuple", kPidf).getAttribute("id", "").Value()), "c");
+    EXPECT_EQ(str(childOf(written, "tuple", kPidf, 3).getAttribute("id", "").Value()), "a");
+}
+
 TEST(PresenceDocument, TupleFieldsReadAndWritten) {
     const struct {
         const char* children;   // inside <tuple id='t'>
