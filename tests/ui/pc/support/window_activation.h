@@ -16,12 +16,13 @@ namespace PondrelTest {
 //
 // A window of the program that comes forward by itself just then (a room's
 // window once joined) may take the focus after the request: the request is
-// made again until the window has it.
+// made again until the window has it. A loaded machine can take seconds to
+// close a box that still holds the focus, so the requests go on for 30 s.
 inline bool activateWindow(QWindow* window) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 30; ++attempt) {
         if (QX11Info::isPlatformX11()) QX11Info::setAppTime(QX11Info::getTimestamp());
         window->requestActivate();
-        if (TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; }, 500))
+        if (TestSupport::spinUntil([window] { return QGuiApplication::focusWindow() == window; }, 1000))
             return true;
     }
     return false;
