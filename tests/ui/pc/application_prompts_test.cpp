@@ -200,7 +200,7 @@ TEST_F(ApplicationPromptsTest, SignOutNoticesAreBlockingInformationBoxes) {
               QStringLiteral("You have been signed out. Either your login information has "
                              "changed or there was a server error. Sign in again, or contact "
                              "your service provider if the problem persists."));
-    EXPECT_EQ(Dialogs::MessageWindow::pendingResults(), 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return boxes().allGone(); }));
 }
 
 

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* widget : QApplication::topLevelWidgets()) delete widget;
-        EXPECT_EQ(MessageWindow::pendingResults(), 0);
+        EXPECT_TRUE(m_Answerer.allGone());
     }
 
     static MessageWindow* makeBox(QDialogButtonBox::StandardButtons buttons, bool neverAsk = false,
@@ -70,20 +70,20 @@ TEST_F(MessageWindowTest, YesNoQuestionReportsTheAnswerAndTheButton) {
         EXPECT_EQ(m_Answerer.last().rejected, c.rejections);
         EXPECT_EQ(m_Answerer.last().closed, 1);
         EXPECT_EQ(m_Answerer.last().modal, c.modal);
-        EXPECT_EQ(MessageWindow::pendingResults(), 0);
-        // The box deletes itself once closed.
-        EXPECT_TRUE(TestSupport::spinUntil([&] { return m_Answerer.last().box.isNull(); }));
+        // The box deletes itself once closed, and its answer with it: the
+        // next case's box starts unanswered.
+        EXPECT_TRUE(TestSupport::spinUntil([&] { return m_Answerer.allGone(); }));
     }
 }
 
 TEST_F(MessageWindowTest, TimedInformationEndsWithOkOrByItself) {
     m_Answerer.script({MessageBoxAnswerer::press(QDialogButtonBox::Ok)});
     EXPECT_EQ(MessageWindow::information(QStringLiteral("I"), QStringLiteral("T"), 5000, false), 1);
-    EXPECT_EQ(MessageWindow::pendingResults(), 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return m_Answerer.allGone(); }));
 
     m_Answerer.script({MessageBoxAnswerer::leaveOpen()});
     EXPECT_EQ(MessageWindow::information(QStringLiteral("I"), QStringLiteral("T"), 30, false), 0);
-    EXPECT_EQ(MessageWindow::pendingResults(), 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return m_Answerer.allGone(); }));
     EXPECT_EQ(m_Answerer.count(), 2);
 }
 

@@ -87,7 +87,6 @@ struct Ui_messageWindowDialog {
 
 namespace Dialogs {
 
-QMap<MessageWindow*, QDialogButtonBox::StandardButton> MessageWindow::m_result;
 
 namespace {
 
@@ -176,7 +175,6 @@ MessageWindow::MessageWindow(QWidget* parent, const QString& title, const QStrin
 }
 
 MessageWindow::~MessageWindow() {
-    m_result.remove(this);
     delete m_Dialog;
 }
 
@@ -189,14 +187,10 @@ int MessageWindow::exec(MessageWindow* box, QDialogButtonBox::StandardButton* cl
     QDialogButtonBox::StandardButton pressed = QDialogButtonBox::NoButton;
     QObject scope;
     connect(box->m_Dialog, &QDialog::finished, &scope, [&result](int code) { result = code; });
-    connect(box, &MessageWindow::closed, &scope,
-            [&pressed, box] { pressed = m_result.value(box, QDialogButtonBox::NoButton); });
+    connect(box, &MessageWindow::closed, &scope, [&pressed, box] { pressed = box->m_Pressed; });
     const QPointer<MessageWindow> alive(box);
     box->m_Dialog->exec();
-    if (alive) {
-        pressed = m_result.value(box, pressed);
-        m_result.remove(box);
-    }
+    if (alive && box->m_Pressed != QDialogButtonBox::NoButton) pressed = box->m_Pressed;
     if (clicked) *clicked = pressed;
     return result == QDialog::Accepted ? 1 : 0;
 }
@@ -332,7 +326,7 @@ void MessageWindow::setVisible(bool visible) {
 
 void MessageWindow::clicked(QAbstractButton* button) {
     m_Answered = true;
-    m_result.insert(this, m_Ui->buttonBox->standardButton(button));
+    m_Pressed = m_Ui->buttonBox->standardButton(button);
 }
 
 void MessageWindow::closeMessage() { close(); }
@@ -362,7 +356,7 @@ void MessageWindow::closeEvent(QCloseEvent* event) {
         } else if (m_RecordButtons) {
             for (QDialogButtonBox::StandardButton button : kEscapeOrder) {
                 if (m_Ui->buttonBox->button(button)) {
-                    m_result.insert(this, button);
+                    m_Pressed = button;
                     break;
                 }
             }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialogButtonBox>
-#include <QMap>
 #include <QStyle>
 #include <QVariant>
 
@@ -86,9 +85,6 @@ public:
     // The severity the box was made with (no box shows an icon).
     QStyle::StandardPixmap icon() const { return m_Icon; }
 
-    // Boxes whose pressed button has not been collected yet (for tests).
-    static int pendingResults() { return m_result.size(); }
-
 signals:
     void messageRejected(bool dontAskAgain);
     void messageAccepted(bool dontAskAgain);
@@ -118,8 +114,8 @@ private:
     bool m_Modal;
     bool m_RecordButtons;
     QStyle::StandardPixmap m_Icon;
-
-    static QMap<MessageWindow*, QDialogButtonBox::StandardButton> m_result;
+    // The button that answered the box, for a blocking call waiting on it.
+    QDialogButtonBox::StandardButton m_Pressed = QDialogButtonBox::NoButton;
 };
 
 }  // namespace Dialogs

@@ -336,7 +336,7 @@ TEST_F(PlainWindowTest, AnOuterBoxAnsweredUnderAnInnerOneReturnsWhenTheInnerEnds
     EXPECT_EQ(clicked, QDialogButtonBox::Yes);
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(innerClicked, QDialogButtonBox::Cancel);
-    EXPECT_EQ(MessageWindow::pendingResults(), 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return answerer.allGone(); }));
     EXPECT_TRUE(TestSupport::spinUntil([&] {
         return answerer.seen().at(0).box.isNull() && answerer.seen().at(1).box.isNull();
     }));

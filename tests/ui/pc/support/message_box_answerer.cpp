@@ -61,4 +61,10 @@ bool MessageBoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool MessageBoxAnswerer::allGone() const {
+    for (const Seen& seen : m_Seen)
+        if (seen.box) return false;
+    return true;
+}
+
 }  // namespace PondrelTest

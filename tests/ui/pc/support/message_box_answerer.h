@@ -61,6 +61,8 @@ public:
     const QList<Seen>& seen() const { return m_Seen; }
     int count() const { return m_Seen.size(); }
     const Seen& last() const { return m_Seen.last(); }
+    // Every box seen has been deleted, and its answer with it.
+    bool allGone() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
