@@ -108,6 +108,28 @@ int g_thread_pool_push(void* pool, void* data, void** error) {
     return real(pool, data, error);
 }
 
+// GLib's asynchronous queues (GStreamer's DTMF source queues its events on
+// one): what is pushed is taken by the pop under the queue's own lock.
+void g_async_queue_push(void* queue, void* data) {
+    static const auto real = realGLib<void (*)(void*, void*)>("g_async_queue_push");
+    __tsan_release(queue);
+    real(queue, data);
+}
+
+void* g_async_queue_pop(void* queue) {
+    static const auto real = realGLib<void* (*)(void*)>("g_async_queue_pop");
+    void* data = real(queue);
+    __tsan_acquire(queue);
+    return data;
+}
+
+void* g_async_queue_try_pop(void* queue) {
+    static const auto real = realGLib<void* (*)(void*)>("g_async_queue_try_pop");
+    void* data = real(queue);
+    __tsan_acquire(queue);
+    return data;
+}
+
 }  // extern "C"
 
 #endif
