@@ -17,10 +17,11 @@ set(PONDREL_SANITIZER_ENV
 # write to descriptors that Qt hands between threads behind its own locks.
 # GLib's slice allocator hands blocks between GStreamer's threads through
 # per-thread magazines under GLib's futex locks, which the sanitizer cannot
-# see; with plain malloc every block's hand-over is one it can.
+# see; with plain malloc every block's hand-over is one it can. A longer
+# history keeps the earlier access's stack, which the suppressions match.
 if(SANITIZE MATCHES "thread")
   list(APPEND PONDREL_SANITIZER_ENV
-    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1"
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:history_size=4"
     "QT_NO_GLIB=1"
     "G_SLICE=always-malloc")
 endif()

@@ -25,7 +25,7 @@ TBrevanData::~TBrevanData() { unregisterData(this); }
 
 void TBrevanData::setReady(int ready) {
     fReady = ready > 0 ? 1 : -1;
-    emit sigReady(fReady == 1);
+    emit sigReady(ready > 0);
 }
 
 void TBrevanData::setName(QString name) {

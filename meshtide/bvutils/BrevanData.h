@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 // Base of the library's long-lived, user-visible data objects (shares, the
 // share manager, remote control): a fixed unique id, a display name, a
 // picture and a ready state. Every live object sits in one class-wide
@@ -24,7 +26,7 @@ public:
     const QString& name() const { return fName; }
     const QImage& image() const { return fImage; }
     // 0 until first set, then 1 (ready) or -1 (not ready).
-    int ready() const { return fReady; }
+    int ready() const { return fReady.load(); }
 
     // By sign: positive is ready. Emits sigReady on every call.
     void setReady(int ready);
@@ -53,5 +55,6 @@ private:
     QString fID;
     QString fName;
     QImage fImage;
-    int fReady = 0;
+    // Set from the transport thread too (a channel's grant), read anywhere.
+    std::atomic<int> fReady{0};
 };

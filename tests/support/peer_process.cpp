@@ -1,6 +1,7 @@
 #include "tests/support/peer_process.h"
 
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/port_block.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,9 +75,27 @@ QString PeerProcess::findProgram(const QString& name) {
 }
 
 quint16 PeerProcess::freeLoopbackPort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0)) return 0;
-    return server.serverPort();
+    // Ports below the kernel's ephemeral range, from blocks this process
+    // holds until it ends: a port bound to 0 elsewhere (another test's) can
+    // be handed out again before its peer binds it, and a probe connecting to
+    // an ephemeral port nobody listens on can connect to itself; either way
+    // a peer that never got its port looked ready.
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<PortBlock>> blocks;
+    static int next = PortBlock::kSize;
+    std::lock_guard<std::mutex> guard(lock);
+    for (int tries = 0; tries < 4 * PortBlock::kSize; ++tries) {
+        if (next == PortBlock::kSize) {
+            auto block = std::make_unique<PortBlock>();
+            if (block->first() == 0) return 0;
+            blocks.push_back(std::move(block));
+            next = 0;
+        }
+        const quint16 port = blocks.back()->port(next++);
+        QTcpServer server;
+        if (server.listen(QHostAddress(QStringLiteral("127.0.0.1")), port)) return port;
+    }
+    return 0;
 }
 
 bool PeerProcess::isAlive(qint64 pid) {

@@ -77,7 +77,8 @@ public:
     // The log with a heading, for a failure message.
     QString report() const;
 
-    // A port of 127.0.0.1 that nothing listens on just now.
+    // A port of 127.0.0.1 that nothing listens on just now, outside the
+    // kernel's ephemeral range and handed to no other test process.
     static quint16 freeLoopbackPort();
     static bool isAlive(qint64 pid);
     // SIGTERM, then SIGKILL once graceMs passed; true when it is gone.

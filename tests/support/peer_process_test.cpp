@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,27 @@ TEST_F(PeerLauncher, APeerReadsWhatTheTestWritesToItsInput) {
     // Its log lives in a run folder of its own until the peer goes.
     EXPECT_TRUE(peer.logPath().startsWith(peer.folder() + QLatin1Char('/')));
     EXPECT_FALSE(peer.writeInput("again\n"));
+}
+
+// Ports handed to peers lie where no socket bound to port 0 or connecting out
+// lands, and no two are the same, also past one block.
+TEST_F(PeerLauncher, FreePortsAreOwnAndOutsideTheEphemeralRange) {
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    ASSERT_TRUE(range.open(QIODevice::ReadOnly));
+    const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+    ASSERT_EQ(bounds.size(), 2);
+    const int lowest = bounds[0].toInt();
+    const int highest = bounds[1].toInt();
+    QSet<quint16> seen;
+    for (int i = 0; i < 40; ++i) {
+        const quint16 port = PeerProcess::freeLoopbackPort();
+        ASSERT_NE(port, 0);
+        EXPECT_TRUE(port < lowest || port > highest) << port;
+        EXPECT_FALSE(seen.contains(port)) << port;
+        seen.insert(port);
+        QTcpServer server;
+        EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), port)) << port;
+    }
 }
 
 }  // namespace

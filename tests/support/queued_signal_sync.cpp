@@ -2,23 +2,22 @@
 
 #include <QtGlobal>
 
-#if defined(__SANITIZE_THREAD__)
-#define PONDREL_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PONDREL_TSAN 1
-#endif
-#endif
+#include "tests/support/tsan_build.h"
 
 #ifdef PONDREL_TSAN
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <dlfcn.h>
@@ -219,6 +218,100 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     __tsan_release(&gSync);
     emissionEnds();
     return invoked;
+}
+
+// -- Qt's own hand-overs, called from outside libQt5Core ---------------------
+// Taken here in front of Qt's own (reached through the dynamic linker from
+// our libraries and Qt's other modules; libQt5Core's calls to itself are
+// not) and counted as the lock Qt takes inside: a posted event's list of
+// the receiving thread, a connection's list that an emission on another
+// thread reads, a thread pool's queue.
+
+namespace {
+
+template <typename Real>
+Real realQt(const char* name) {
+    return reinterpret_cast<Real>(dlvsym(RTLD_NEXT, name, "Qt_5"));
+}
+
+// Around a call whose hand-over Qt makes under its own mutex.
+template <typename Call>
+void asQtLock(Call call) {
+    __tsan_acquire(&gSync);
+    call();
+    __tsan_release(&gSync);
+}
+
+}  // namespace
+
+// Qt grows the receiving thread's list of posted events and compacts it
+// there after delivery, both under that list's mutex.
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority) {
+    using Real = void (*)(QObject*, QEvent*, int);
+    static const Real real = realQt<Real>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    asQtLock([&] { real(receiver, event, priority); });
+}
+
+// The same, for the deferred delete it posts.
+void QObject::deleteLater() {
+    using Real = void (*)(QObject*);
+    static const Real real = realQt<Real>("_ZN7QObject11deleteLaterEv");
+    asQtLock([&] { real(this); });
+}
+
+// A connection made here (with the functor and what it holds, built before
+// this call) that an emission already running on another thread may call.
+QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signal, const QObject* receiver,
+                                             void** slotPtr, QtPrivate::QSlotObjectBase* slot,
+                                             Qt::ConnectionType type, const int* types,
+                                             const QMetaObject* senderMetaObject) {
+    using Real = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**,
+                                             QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
+                                             const QMetaObject*);
+    static const Real real = realQt<Real>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    QMetaObject::Connection connection;
+    asQtLock([&] { connection = real(sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject); });
+    return connection;
+}
+
+// A function run on a pooled thread (Qt's image conversions start them):
+// Qt wraps it in a runnable of its own, hands that over under the pool's
+// mutex and reads and destroys it on the pooled thread. So the function
+// waits here, under a lock the sanitizer sees, and what Qt runs is a
+// function without state that takes the next one waiting, runs it and
+// destroys it; every start leaves one function and takes one.
+namespace {
+// Never destroyed: a pooled thread may still take one as the process ends.
+struct Pooled {
+    std::mutex lock;
+    std::deque<std::function<void()>> waiting;
+};
+Pooled& pooled() {
+    static Pooled* const all = new Pooled;
+    return *all;
+}
+}  // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority) {
+    using Real = void (*)(QThreadPool*, std::function<void()>, int);
+    static const Real real = realQt<Real>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    {
+        std::lock_guard<std::mutex> lock(pooled().lock);
+        pooled().waiting.push_back(std::move(functionToRun));
+    }
+    real(
+        this,
+        [] {
+            std::function<void()> next;
+            {
+                std::lock_guard<std::mutex> lock(pooled().lock);
+                next = std::move(pooled().waiting.front());
+                pooled().waiting.pop_front();
+            }
+            next();
+        },
+        priority);
 }
 
 namespace TestSupport {

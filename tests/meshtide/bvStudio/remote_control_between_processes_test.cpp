@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -189,10 +190,15 @@ TEST_F(RemoteControlBetweenProcesses, TheControllersInputArrivesAndEndsWithTheGr
 
     // Lee's own pointer movement switches Ann's control off, which her
     // coordinator reports as the remote machine being active. Moving on
-    // holds it off while she is asked; the last move goes back to the place.
+    // holds it off while she is asked, until her report comes however slow
+    // the run: Ann answers at once, so a count of questions is no time
+    // limit. Each move goes somewhere new, so Lee's looks at the pointer a
+    // tick apart find it moved however many moves fell between them (two
+    // places in turn could look still); the last move goes back.
     bool active = false;
-    for (int step = 0; !active && step < 200; ++step) {
-        movePointerLocally(place + QPoint(step % 2 + 1, 0));
+    const QDeadlineTimer deadline(kWaitMs);
+    for (int step = 0; !active && !deadline.hasExpired(); ++step) {
+        movePointerLocally(place + QPoint(step % 64 + 1, 0));
         active = ask(QStringLiteral("active")) == "active 1";
     }
     EXPECT_TRUE(active) << fAnn->process().report().toStdString();

@@ -39,6 +39,12 @@ protected:
     }
     long own() const { return id(0); }
     long peer() const { return id(1); }
+    // A new manager once the last is gone, as a session has one at a time:
+    // the last one's capture thread reads the manager the new one names.
+    void freshManager() {
+        fShares.reset();
+        fShares = std::make_unique<TAppShareMgr>(nullptr);
+    }
     // The peer sends a request; answers once the manager has handled it
     // (a kind-9 marker after it, on the same channel, has been handled).
     bool peerSends(int kind, const QString& shareId = QString(), qint32 value = 0, long sender = -1) {
@@ -257,7 +263,7 @@ TEST_F(SharingRequestsTest, ARemoteStopIsNotSentBackToTheLocalUser) {
     } cases[] = {{"the local user asked to share", own()}, {"no remote sharer known", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fShares = std::make_unique<TAppShareMgr>(nullptr);
+        freshManager();
         ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
         TAppShare* viewed = fShares->fromContext(QStringLiteral("V1,%1,-1,full,1").arg(peer()), kAppShareViewed);
         viewed->setState(TAppShare::kRunning);
@@ -318,7 +324,7 @@ TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fShares = std::make_unique<TAppShareMgr>(nullptr);
+        freshManager();
         ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
         c.before();
         TestSupport::QtMessageCapture messages;
@@ -372,7 +378,7 @@ TEST_F(SharingRequestsTest, GlimpsesNeedTheLocalUsersAcceptance) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fShares = std::make_unique<TAppShareMgr>(nullptr);
+        freshManager();
         ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
         c.before();
         ASSERT_TRUE(peerSends(20, c.shareId, 0, c.sender));
@@ -385,7 +391,7 @@ TEST_F(SharingRequestsTest, GlimpsesNeedTheLocalUsersAcceptance) {
         }
     }
     // A glimpse request naming the own outgoing share changes it not.
-    fShares = std::make_unique<TAppShareMgr>(nullptr);
+    freshManager();
     ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
     fShares->onDesktopShare();
     fShares->Start(false);

@@ -50,10 +50,15 @@ TEST(ReusableBuffers, WhatIsKeptStaysWithinItsBoundOldestFirst) {
 
     std::vector<QByteArray> taken;
     for (int i = 0; i < 3; ++i) taken.push_back(buffers.take(100));
-    // The first went when the third came; the second and third come back.
+    // The first went when the third came (kept, it would come back first,
+    // oldest first); the second and third come back, and then a buffer of
+    // its own. Its address says nothing about the first: freed with the
+    // last reader, the allocator may hand those very pages out again (the
+    // thread checker's does).
     EXPECT_EQ(taken[0].constData(), pages[1]);
     EXPECT_EQ(taken[1].constData(), pages[2]);
-    EXPECT_NE(taken[2].constData(), pages[0]);
+    EXPECT_NE(taken[2].constData(), taken[0].constData());
+    EXPECT_NE(taken[2].constData(), taken[1].constData());
 }
 
 }  // namespace

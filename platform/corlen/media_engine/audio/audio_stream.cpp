@@ -40,8 +40,13 @@ AudioStream::AudioStream(AudioEngine& engine, const QHostAddress& address, quint
 
 AudioStream::~AudioStream() {
     if (m_Engine) m_Engine->remove(this);
-    // Torn down on the media thread, where it runs.
-    if (m_Pipeline) m_Pipeline->deleteLater();
+    // Torn down on the media thread, where it runs; its connections to this
+    // go first, or this object's own end would still reach a pipeline the
+    // media thread may be deleting.
+    if (m_Pipeline) {
+        m_Pipeline->disconnect(this);
+        m_Pipeline->deleteLater();
+    }
 }
 
 template <class F>

@@ -1,8 +1,8 @@
 #include "platform/corlen/media_engine/audio/bus_relay.h"
 
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 #include <gst/gst.h>
 
@@ -10,8 +10,9 @@ namespace Corlen {
 namespace MediaEngine {
 namespace Audio {
 
+// A lock the thread checks see: GStreamer's streaming threads post here.
 struct BusRelay::Shared {
-    QMutex lock;
+    std::mutex lock;
     QObject* target = nullptr;  // detached before it goes
     Translate translate;
 };
@@ -23,7 +24,7 @@ BusRelay::BusRelay(GstBus* bus, QObject* target, Translate translate)
     m_Shared->translate = std::move(translate);
     auto handler = [](GstBus*, GstMessage* message, gpointer data) -> GstBusSyncReply {
         Shared& shared = **static_cast<SharedRef*>(data);
-        QMutexLocker locker(&shared.lock);
+        std::lock_guard<std::mutex> locker(shared.lock);
         if (shared.target) {
             std::function<void()> work = shared.translate(message);
             if (work) QMetaObject::invokeMethod(shared.target, std::move(work), Qt::QueuedConnection);
@@ -41,7 +42,7 @@ BusRelay::~BusRelay() {
 }
 
 void BusRelay::detach() {
-    QMutexLocker locker(&m_Shared->lock);
+    std::lock_guard<std::mutex> locker(m_Shared->lock);
     m_Shared->target = nullptr;
 }
 

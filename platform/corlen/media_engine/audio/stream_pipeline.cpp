@@ -19,16 +19,10 @@ namespace Audio {
 namespace {
 
 void setIfPresent(GstElement* element, const char* property, gint64 value) {
-    GParamSpec* declared = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
-    if (!declared) return;
-    GValue v = G_VALUE_INIT;
-    g_value_init(&v, G_TYPE_INT64);
-    g_value_set_int64(&v, value);
-    GValue converted = G_VALUE_INIT;
-    g_value_init(&converted, declared->value_type);
-    if (g_value_transform(&v, &converted)) g_object_set_property(G_OBJECT(element), property, &converted);
-    g_value_unset(&converted);
-    g_value_unset(&v);
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), property)) return;
+    // As text, which GStreamer converts to the integer type the element
+    // declares, without reading GLib's declaration here.
+    gst_util_set_object_arg(G_OBJECT(element), property, QByteArray::number(qlonglong(value)).constData());
 }
 
 GstCaps* rtpCaps(const AgreedFormat& format, const char* encodingName) {

@@ -77,7 +77,10 @@ qint64 RecordedAudio::sampleCount() const {
 QVector<qint16> RecordedAudio::last(int ms) const {
     std::lock_guard<std::mutex> locker(m_Lock);
     const int count = std::min(m_Samples.size(), kRate / 1000 * ms);
-    return m_Samples.mid(m_Samples.size() - count);
+    // A copy of its own, not one sharing the samples' block (mid() of the
+    // whole does): GStreamer's thread appends in place once it reads the
+    // block as unshared, a relaxed read no lock orders.
+    return QVector<qint16>(m_Samples.constEnd() - count, m_Samples.constEnd());
 }
 
 RecordedAudio::Clock::time_point RecordedAudio::firstLoudAfter(Clock::time_point since, int threshold) const {

@@ -1,7 +1,6 @@
 #include "platform/corlen/media_engine/video/frame_mailbox.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 
 namespace Corlen {
 namespace MediaEngine {
@@ -10,7 +9,7 @@ namespace Video {
 FrameMailbox::FrameMailbox(QObject* receiver, Deliver deliver) : m_Receiver(receiver), m_Deliver(std::move(deliver)) {}
 
 void FrameMailbox::post(const QImage& frame) {
-    QMutexLocker lock(&m_Lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_Receiver) return;
     m_Waiting = frame;
     if (m_Pending) return;
@@ -22,7 +21,7 @@ void FrameMailbox::post(const QImage& frame) {
 void FrameMailbox::deliverWaiting() {
     QImage frame;
     {
-        QMutexLocker lock(&m_Lock);
+        std::lock_guard<std::mutex> lock(m_Lock);
         m_Pending = false;
         if (!m_Receiver) return;
         frame = m_Waiting;
@@ -32,7 +31,7 @@ void FrameMailbox::deliverWaiting() {
 }
 
 void FrameMailbox::close() {
-    QMutexLocker lock(&m_Lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     m_Receiver = nullptr;
     m_Waiting = QImage();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 
 #include <functional>
+#include <mutex>
 
 namespace Corlen {
 namespace MediaEngine {
@@ -27,7 +27,7 @@ public:
 private:
     void deliverWaiting();
 
-    QMutex m_Lock;
+    std::mutex m_Lock;  // one the thread checks see: GStreamer's threads post
     QObject* m_Receiver;
     Deliver m_Deliver;
     QImage m_Waiting;

@@ -42,8 +42,13 @@ VideoStream::~VideoStream() {
     m_Remote->close();
     m_Local->close();
     if (m_Engine) m_Engine->remove(this);
-    // Torn down on the media thread, where it runs.
-    if (m_Pipeline) m_Pipeline->deleteLater();
+    // Torn down on the media thread, where it runs; its connections to this
+    // go first, or this object's own end would still reach a pipeline the
+    // media thread may be deleting.
+    if (m_Pipeline) {
+        m_Pipeline->disconnect(this);
+        m_Pipeline->deleteLater();
+    }
 }
 
 template <class F>
