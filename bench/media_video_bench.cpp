@@ -33,6 +33,12 @@
 #include "platform/corlen/media_engine/video/video_stream.h"
 #include "tests/support/event_loop_runner.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The freed-memory quarantine fills with decoded pictures and would count as
+// a rise under the flood; a small one is full before the first round ends.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
+
 namespace {
 
 using namespace Corlen::MediaEngine;

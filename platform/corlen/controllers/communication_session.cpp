@@ -33,6 +33,21 @@ Contacts::IContact* CommunicationSession::getContact() const {
     return qobject_cast<Contacts::IContact*>(m_Contact.data());
 }
 
+void CommunicationSession::setCall(MediaEngine::CallBasePtr* call) {
+    if (call == m_Call) return;
+    if (m_Call) disconnect(m_Call, nullptr, this, nullptr);
+    m_Call = call;
+    if (call) {
+        // The windows follow the call through its session: answering,
+        // holding or adding video changes what they offer.
+        connect(call, &MediaEngine::CallBasePtr::stateChanged, this,
+                [this, call] { emit callStateChanged(call, call->getCallState()); });
+        connect(call, &MediaEngine::CallBasePtr::videoStateChanged, this,
+                [this, call] { emit videoStateChanged(call, call->getVideoState()); });
+    }
+    emit callChanged();
+}
+
 void CommunicationSession::setContact(Contacts::IContact* contact) { setContactObject(contact); }
 
 void CommunicationSession::setContactObject(QObject* contact) {

@@ -134,11 +134,8 @@ public:
     }
     void setTeqaCallActive(bool active) { m_TeqaCallActive = active; }
     void setMeshtideActive(bool active) { m_MeshtideActive = active; }
-    void setCall(Corlen::MediaEngine::CallBasePtr* call) {
-        if (call == m_Call) return;
-        m_Call = call;
-        emit callChanged();
-    }
+    // The session then announces the call's state and video state changes.
+    void setCall(Corlen::MediaEngine::CallBasePtr* call);
     void setContact(Corlen::Contacts::IContact* contact);
     // Control face: a contact of another kind (a directory entry).
     void setContactObject(QObject* contact);

@@ -120,6 +120,8 @@ QByteArray documentFor(const QString& user, const QStringList& others, quint16 s
                                {QStringLiteral("CallForwardingBusyServiceEnabled"), true},
                                {QStringLiteral("CallForwardingNoAnswerServiceEnabled"), true},
                                {QStringLiteral("HideNumberServiceEnabled"), true},
+                               // Holding calls and the own video in the call windows.
+                               {QStringLiteral("CallHandlingEnabled1"), true},
                                // The team-telephony lines of the others: their callers shown, their
                                // ringing calls picked up.
                                {QStringLiteral("BlfPickupAllowed"), true},

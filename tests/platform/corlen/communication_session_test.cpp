@@ -70,6 +70,40 @@ TEST(CommunicationSessionTest, SignalsMatchTheTextsTheWindowsConnectTo) {
     EXPECT_GE(share.indexOfSignal("isFloorHolderChanged()"), 0);
 }
 
+// The windows connect to the session, not to its call: the call's changes
+// reach them through it, and a replaced call's no longer do.
+TEST(CommunicationSessionTest, AnnouncesItsCallsStateAndVideoStateChanges) {
+    using Corlen::MediaEngine::CallBasePtr;
+    qRegisterMetaType<CallBasePtr::CallState>();
+    CommunicationSession session;
+    auto* first = new CallBasePtr(&session);
+    first->setCallState(CallBasePtr::Ringing);
+    session.setCall(first);
+    QSignalSpy states(&session, &CommunicationSession::callStateChanged);
+    QSignalSpy videoStates(&session, &CommunicationSession::videoStateChanged);
+
+    first->setCallState(CallBasePtr::Active);
+    first->setVideoState(CallBasePtr::Established);
+    first->setCallState(CallBasePtr::HeldLocal);
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states.at(0).at(0).value<CallBasePtr*>(), first);
+    EXPECT_EQ(states.at(0).at(1).value<CallBasePtr::CallState>(), CallBasePtr::Active);
+    EXPECT_EQ(states.at(1).at(1).value<CallBasePtr::CallState>(), CallBasePtr::HeldLocal);
+    ASSERT_EQ(videoStates.size(), 1);
+    EXPECT_EQ(videoStates.at(0).at(0).value<CallBasePtr*>(), first);
+    EXPECT_EQ(videoStates.at(0).at(1).value<CallBasePtr::CallState>(), CallBasePtr::Established);
+
+    auto* second = new CallBasePtr(&session);
+    session.setCall(second);
+    first->setCallState(CallBasePtr::Ended);
+    second->setCallState(CallBasePtr::Active);
+    ASSERT_EQ(states.size(), 3);
+    EXPECT_EQ(states.at(2).at(0).value<CallBasePtr*>(), second);
+    session.setCall(nullptr);
+    second->setVideoState(CallBasePtr::Established);
+    EXPECT_EQ(videoStates.size(), 1);
+}
+
 TEST(CommunicationSessionTest, StateBitsAndCallNumbersAreTheCoresOwn) {
     const QMetaEnum bits = QMetaEnum::fromType<CommunicationSession::SessionState>();
     EXPECT_EQ(bits.keyToValue("Chat"), 1);

@@ -307,6 +307,30 @@ TEST_F(CommunicationsWindowActionsTest, CallKindsDecideMuteHoldAndOwnVideo) {
     EXPECT_FALSE(action(Actions::ActionMuteMic)->isEnabled());
 }
 
+// Placed, then answered and held by the far end: the entries follow the
+// call's own changes, as the core makes them.
+TEST_F(CommunicationsWindowActionsTest, HoldMuteAndOwnVideoFollowTheCallAsItIsAnswered) {
+    make();
+    CallBasePtr* call = giveCall(CallBasePtr::Ringing);
+    call->setType(CallBasePtr::VideoCall);
+    call->setVideoState(CallBasePtr::Calling);
+    m_Actions->activateCall();
+    EXPECT_FALSE(action(Actions::ActionHoldCall)->isEnabled());
+    EXPECT_FALSE(action(Actions::ActionMuteMic)->isEnabled());
+    EXPECT_FALSE(action(Actions::ActionShowOwnVideo)->isEnabled());
+
+    call->setCallState(CallBasePtr::Active);
+    EXPECT_TRUE(action(Actions::ActionHoldCall)->isEnabled());
+    EXPECT_TRUE(action(Actions::ActionMuteMic)->isEnabled());
+    EXPECT_FALSE(action(Actions::ActionShowOwnVideo)->isEnabled());
+    call->setVideoState(CallBasePtr::Established);
+    EXPECT_TRUE(action(Actions::ActionShowOwnVideo)->isEnabled());
+
+    call->setCallState(CallBasePtr::HeldRemote);
+    EXPECT_FALSE(action(Actions::ActionHoldCall)->isEnabled());
+    EXPECT_FALSE(action(Actions::ActionMuteMic)->isEnabled());
+}
+
 TEST_F(CommunicationsWindowActionsTest, PauseAndResumeShowsPauseForACallNotRecording) {
     m_Session->setCallRecordMode(CommunicationSession::RecordPauseResume);
     make();
