@@ -121,13 +121,24 @@ public:
     Q_INVOKABLE bool isAeroSupported() const { return m_AeroSupported; }
     Q_INVOKABLE bool isAeroEnabled() const { return m_AeroEnabled; }
     // Selects the first display.
-    Q_INVOKABLE void setDefaultScraper() { record(QStringLiteral("setDefaultScraper")); }
+    Q_INVOKABLE void setDefaultScraper() {
+        record(QStringLiteral("setDefaultScraper"));
+        if (m_Displays.isEmpty() || m_CurrentScraper == m_Displays.first()) return;
+        m_CurrentScraper = m_Displays.first();
+        emit currentScraperChanged();
+    }
     // Starts the share of the older library.
     Q_INVOKABLE void startShare() { record(QStringLiteral("startShare")); }
     // Pauses the own share.
-    Q_INVOKABLE void stopShare() { record(QStringLiteral("stopShare")); }
+    Q_INVOKABLE void stopShare() {
+        record(QStringLiteral("stopShare"));
+        emit pauseRequested();
+    }
     // Ends the share.
-    Q_INVOKABLE void stop() { record(QStringLiteral("stop")); }
+    Q_INVOKABLE void stop() {
+        record(QStringLiteral("stop"));
+        emit endRequested();
+    }
 
 public slots:
     // Lists the targets afresh before the user chooses one: the screens and
@@ -211,6 +222,9 @@ signals:
     void preparingShareChanged();
     void otherShareOngoingChanged();
     void currentSharerJidChanged();
+    // The user paused or ended the own share, for the service that runs it.
+    void pauseRequested();
+    void endRequested();
 
 private:
     void record(const QString& call) { m_Calls.append(call); }

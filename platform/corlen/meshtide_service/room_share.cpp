@@ -30,6 +30,8 @@ bool RoomShare::ready() {
         m_Control = std::make_unique<TRemoteControlData>(nullptr);
         connect(m_Control.get(), &TRemoteControlData::controllee, this, &RoomShare::onControllee);
         connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
+        // Ended from elsewhere too: by the room or the share's channel.
+        connect(m_Shares.data(), &TAppShareMgr::sigShareUIStop, this, &RoomShare::sharingChanged);
     }
     return m_Shares && m_Shares->ready() == 1 && m_Control->ready() == 1;
 }
@@ -68,13 +70,20 @@ void RoomShare::setClipboardSharing(bool on) {
 
 bool RoomShare::clipboardSharing() const { return m_Control && m_Control->clipboardSharing(); }
 
-bool RoomShare::startDesktop() {
+bool RoomShare::start(const Target& target) {
     if (!ready()) return false;
-    if (isSharing() || m_StartPending) return true;
+    m_Target = target;
+    if (m_StartPending) return true;
+    if (isSharing()) {
+        applyTarget();
+        resume();
+        return true;
+    }
     // Announced to the room first ("SharingState"); the announcement's
     // return sets the share up, and it starts then.
     m_StartPending = true;
-    m_Shares->onSyncedShare(TAppShare::kModeDesktop);
+    m_Shares->onSyncedShare(target.kind == Target::Application ? TAppShare::kModeApplication
+                                                               : TAppShare::kModeDesktop);
     return true;
 }
 
@@ -82,18 +91,39 @@ void RoomShare::onShareSetUp() {
     if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
     m_Shares->Start(false);
+    applyTarget();
+    emit sharingChanged();
+}
+
+void RoomShare::applyTarget() {
+    TAppShare* share = m_Shares ? m_Shares->find(m_Shares->fShareId) : nullptr;
+    if (!share) return;
+    if (m_Target.kind == Target::Application) {
+        share->fMode = TAppShare::kModeApplication;
+        share->setGrabRect(m_Target.area);
+        share->setGrabRegion(QRegion(m_Target.area));
+    } else {
+        share->fMode = TAppShare::kModeDesktop;
+        share->fMonitor = m_Target.screen;
+        share->fNewBase = true;
+    }
 }
 
 void RoomShare::pause() {
-    if (isSharing()) m_Shares->Pause(false);
+    if (!isSharing() || isPaused()) return;
+    m_Shares->Pause(false);
+    emit sharingChanged();
 }
 
 void RoomShare::resume() {
-    if (isSharing()) m_Shares->Resume(false);
+    if (!isPaused()) return;
+    m_Shares->Resume(false);
+    emit sharingChanged();
 }
 
 void RoomShare::stop() {
-    if (isSharing()) m_Shares->Stop(true);
+    if (!isSharing()) return;
+    m_Shares->Stop(true);
 }
 
 bool RoomShare::isSharing() const { return m_Shares && m_Shares->amISharing() && (m_Shares->running() || m_Shares->paused()); }

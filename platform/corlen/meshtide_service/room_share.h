@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 
@@ -21,6 +22,15 @@ namespace MeshtideService {
 class RoomShare : public QObject {
     Q_OBJECT
 public:
+    // What the share shows: a screen (all of them at -1), or the area of an
+    // application's windows on the desktop.
+    struct Target {
+        enum Kind { Desktop, Application };
+        Kind kind = Desktop;
+        int screen = -1;
+        QRect area;
+    };
+
     explicit RoomShare(QObject* parent = nullptr);
     ~RoomShare() override;
 
@@ -29,7 +39,10 @@ public:
     bool ready();
     // Announces the share to the room, which starts it once the
     // announcement comes back; false when not ready.
-    bool startDesktop();
+    bool startDesktop() { return start(Target()); }
+    // The same for any target; a running or paused share turns to the
+    // target and runs.
+    bool start(const Target& target);
     void pause();
     void resume();
     void stop();
@@ -46,7 +59,12 @@ public:
     void setClipboardSharing(bool on);
     bool clipboardSharing() const;
 
+signals:
+    // The own share started, paused, resumed or ended.
+    void sharingChanged();
+
 private:
+    void applyTarget();
     void onControllee(bool isMe, bool registered);
     void onShareSetUp();
 
@@ -56,6 +74,7 @@ private:
     std::unique_ptr<TAppShareMgr> m_OwnShares;
     std::unique_ptr<TRemoteControlData> m_Control;
     bool m_StartPending = false;
+    Target m_Target;
 };
 
 }  // namespace MeshtideService

@@ -27,6 +27,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/second_participant_process.h"
+#include "tests/platform/flat_window.h"
 #include "tests/platform/corlen/other_participant.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
@@ -47,6 +48,8 @@
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/pyrashareselector.h"
+#include "ui/pc/libqml/components/share_control_panel.h"
 
 namespace {
 
@@ -55,8 +58,10 @@ using TestSupport::spinUntil;
 
 class MeshtideRoomProgram : public PondrelTest::StartedProgram {
 protected:
+    // The display the program shows on: the suite's.
+    virtual bool useDisplay() { return TestSupport::UseSuiteDisplayForQuick(); }
     void SetUp() override {
-        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        ASSERT_TRUE(useDisplay());
         // The rooms button wants the chat service too: prosody with STARTTLS
         // on a certificate of a CA the program trusts.
         TestSupport::CertificateMaker certificates(m_Folder.filePath("certs"));
@@ -343,6 +348,138 @@ TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsT
     ASSERT_TRUE(banner);
     EXPECT_TRUE(spinUntil([&] { return banner->height() >= 20; }, 5000)) << banner->height();
     EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_lost_banner.png")));
+}
+
+// Alice's program on an X server of the case's own, beside another
+// program's window of a flat colour; Bob's program on the suite's display.
+class MeshtideRoomSharing : public MeshtideRoomProgram {
+protected:
+    static constexpr int kWaitMs = 30000;
+    static TestSupport::PrivateXServer::Options aliceDesktop() {
+        TestSupport::PrivateXServer::Options options = TestSupport::PrivateXServer::FlatDesktop();
+        options.screenSize = QSize(1920, 1080);
+        return options;
+    }
+    bool useDisplay() override {
+        if (!m_Desktop.isRunning()) {
+            ADD_FAILURE() << "the private Xvfb did not start (Debian package xvfb)";
+            return false;
+        }
+        m_Desktop.useForQt();
+        qputenv("QT_QUICK_BACKEND", "software");
+        return true;
+    }
+    // Bob's program, signed in, joins alice's room from her invitation.
+    void bobJoins(PondrelTest::PeerProgram& bob) {
+        const QString link = copyInvitation();
+        ASSERT_FALSE(link.isEmpty());
+        const QByteArray aliceDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", qgetenv("PONDREL_XVFB_DISPLAY"));
+        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile);
+        qputenv("DISPLAY", aliceDisplay);
+        ASSERT_TRUE(started) << qPrintable(bob.transcript());
+        ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    }
+    static void click(QQuickWindow* window, QQuickItem* item) {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    static QQuickItem* visibleItem(QQuickWindow* window, const char* name) {
+        for (QQuickItem* item : itemsNamed(window->contentItem(), name))
+            if (item->isVisible()) return item;
+        return nullptr;
+    }
+    // The selector's application cell of that title.
+    static QQuickItem* applicationCell(QQuickWindow* selector, const QString& title) {
+        for (QQuickItem* cell : itemsNamed(selector->contentItem(), "applicationCell")) {
+            QQuickItem* label = PondrelTest::findItem(cell, "applicationLabel");
+            if (cell->isVisible() && label && label->property("text").toString() == title) return cell;
+        }
+        return nullptr;
+    }
+    static QString panelStatus(QML::CommunicationsWindow* window) {
+        auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
+        QQuickItem* status = panel ? PondrelTest::findItem(panel->contentItem(), "statusText") : nullptr;
+        return status ? status->property("text").toString() : QString();
+    }
+
+    TestSupport::PrivateXServer m_Desktop{aliceDesktop()};
+};
+
+TEST_F(MeshtideRoomSharing, AliceSharesAnotherProgramsWindowFromTheSelectorAndBobsProgramShowsIt) {
+    TestSupport::PeerProcess editor(QStringLiteral("editor"));
+    const QColor teal(0x2A, 0x9D, 0x8F);
+    ASSERT_TRUE(TestSupport::ShowFlatWindow(editor, QStringLiteral("Flat teal"), teal, QRect(1560, 820, 300, 200)))
+        << editor.report().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+    QPointer<QML::CommunicationsWindow> window;
+    ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, kWaitMs));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, kWaitMs));
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(bobJoins(bob));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, kWaitMs));
+
+    // The footer's share button opens the selector: the screen and the
+    // editor, each with a preview.
+    QQuickItem* shareButton = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        shareButton = visibleItem(window, "shareButton");
+        return shareButton && shareButton->isEnabled();
+    }, kWaitMs)) << "no enabled share button"
+                 << (shareButton ? QStringLiteral(": sharing enabled %1, chat action %2, chat connected %3")
+                                       .arg(shareButton->property("sharingEnabled").toBool())
+                                       .arg(shareButton->property("chatAction").value<QObject*>() != nullptr)
+                                       .arg(window->property("xmppConnected").toBool())
+                                       .toStdString()
+                                 : std::string());
+    click(window, shareButton);
+    QPointer<QQuickWindow> selector;
+    ASSERT_TRUE(spinUntil([&] {
+        selector = qobject_cast<QQuickWindow*>(window->getShareTargetSelector());
+        return selector && selector->isExposed();
+    }, kWaitMs)) << "no share selector";
+    QQuickItem* editorCell = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        editorCell = applicationCell(selector, "Flat teal");
+        return editorCell && editorCell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Flat teal";
+    EXPECT_EQ(PondrelTest::visibleTexts(selector->contentItem(), "displayLabel"), QStringList{"Display 1"});
+    QQuickItem* loading = PondrelTest::findItem(selector->contentItem(), "previewLoading");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, kWaitMs)) << "the screen's preview never came";
+    EXPECT_TRUE(spinUntil([&] { return selector->width() >= 600 && selector->height() >= 400; }, kWaitMs))
+        << selector->width() << "x" << selector->height();
+    EXPECT_TRUE(selector->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_selector.png")));
+
+    click(selector, editorCell);
+    QQuickItem* start = PondrelTest::findItem(selector->contentItem(), "startButton");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(spinUntil([&] { return start->isEnabled(); }, kWaitMs)) << "Start Sharing stays disabled";
+    click(selector, start);
+
+    // Her panel says it runs; Bob's program shows the editor's colour.
+    ASSERT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    EXPECT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
+    ASSERT_TRUE(bob.run("sharecolour 2A9D8F", 60000)) << qPrintable(bob.transcript());
+
+    // The panel pauses, resumes and stops it; the stop clears Bob's area.
+    auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_panel.png")));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "pauseButton"));
+    EXPECT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Sharing Paused"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "pauseButton"));
+    EXPECT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    EXPECT_TRUE(spinUntil([&] { return window->getShareControlPanel() == nullptr; }, kWaitMs)) << "the panel stays";
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 
 }  // namespace

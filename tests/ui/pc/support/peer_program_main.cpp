@@ -17,9 +17,13 @@
 // participants and saves meshtide_peer_USER_room.png); "titled TITLE"
 // (waits for a communication window of that title); "leave" (closes
 // that window as the user does, answers "End" where it asks and waits
-// until the room is left); "quit" (signs out and ends).
+// until the room is left); "sharecolour RRGGBB" (waits until a
+// communication window's share view shows that colour at its centre and
+// saves meshtide_peer_USER_share.png); "noshare" (waits until no
+// communication window shows a share); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
+#include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -34,6 +38,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "meshtide/bvsession/SessionMgr.h"
@@ -230,6 +235,56 @@ QString leaveRoom() {
     return QString();
 }
 
+// The centre of a visible communication window's share view in that
+// colour, within a little for the share's coding.
+QString awaitShareColour(const QString& colour, const QString& path) {
+    const QColor wanted(QLatin1Char('#') + colour);
+    if (!wanted.isValid()) return QStringLiteral("not a colour: ") + colour;
+    const auto near = [&wanted](const QColor& seen) {
+        return std::abs(seen.red() - wanted.red()) < 12 && std::abs(seen.green() - wanted.green()) < 12 &&
+               std::abs(seen.blue() - wanted.blue()) < 12;
+    };
+    QQuickWindow* shownIn = nullptr;
+    QColor seen;
+    const bool found = TestSupport::spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+            auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+            if (!window || !window->isVisible() || !window->contentItem()) continue;
+            for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView")) {
+                if (!view->isVisible() || view->width() <= 0 || view->height() <= 0) continue;
+                const QPointF centre =
+                    view->mapToScene(QPointF(view->width() / 2, view->height() / 2)) * window->devicePixelRatio();
+                seen = window->grabWindow().pixelColor(centre.toPoint());
+                if (near(seen)) {
+                    shownIn = window;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }, 30000);
+    if (!found) {
+        QQuickWindow* window = nullptr;
+        if (!listedParticipants(&window).isEmpty()) save(window, path);
+        return QStringLiteral("no share view shows it") +
+               (seen.isValid() ? QStringLiteral(" (last seen %1)").arg(seen.name()) : QString());
+    }
+    return save(shownIn, path);
+}
+
+QString awaitNoShare() {
+    const bool none = TestSupport::spinUntil([] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+            auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+            if (!window || !window->isVisible() || !window->contentItem()) continue;
+            for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView"))
+                if (view->isVisible() && view->width() > 0 && view->height() > 0) return false;
+        }
+        return true;
+    }, 30000);
+    return none ? QString() : QStringLiteral("a share is still shown");
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -324,6 +379,11 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
+        {QStringLiteral("noshare"), [&](const QString&) { return awaitNoShare(); }},
+        {QStringLiteral("sharecolour"),
+         [&](const QString& colour) {
+             return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
+         }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
