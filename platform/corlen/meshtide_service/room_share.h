@@ -56,23 +56,51 @@ public:
     bool takeControlBack();
     // Whether that participant's input reaches this desktop now.
     bool grantsControlTo(long participant) const;
+    // The participant other than the user holding the floor of the running
+    // share, 0 when control stays with the user.
+    long controlHolder() const;
+    // The display name of a participant of the room; empty when unknown.
+    static QString participantName(long participant);
+    // The participant asking for control of the share, 0 when nobody asks;
+    // the answer gives control or refuses, and ends the ask either way.
+    long controlRequester() const;
+    void answerControlRequest(bool allow);
     void setClipboardSharing(bool on);
     bool clipboardSharing() const;
+
+    // Another participant's share viewed: the user asks its sharer for
+    // control; while granted, the pointer positions (on the sharer's
+    // desktop) and buttons given reach it, and so do the keys the
+    // program's windows receive.
+    void requestControl();
+    bool controlsViewedShare() const;
+    void movePointer(const QPoint& desktop);
+    void pressButton(Qt::MouseButton button, bool down);
 
 signals:
     // The own share started, paused, resumed or ended.
     void sharingChanged();
+    // Control of the own share asked for, given or taken back; of a viewed
+    // share gained or lost.
+    void controlChanged();
+    void clipboardSharingChanged(bool on);
 
 private:
     void applyTarget();
     void onControllee(bool isMe, bool registered);
+    void onController(bool isMe, bool registered);
     void onShareSetUp();
 
     // The process's sharing manager (the room's), or the own one made
     // when none was there.
     QPointer<TAppShareMgr> m_Shares;
     std::unique_ptr<TAppShareMgr> m_OwnShares;
-    std::unique_ptr<TRemoteControlData> m_Control;
+    // The process's coordinator, or the own one made when none was there.
+    QPointer<TRemoteControlData> m_Control;
+    std::unique_ptr<TRemoteControlData> m_OwnControl;
+    // The viewed share the user controls; empty otherwise.
+    QString m_ControlledShare;
+    long m_Requester = 0;
     bool m_StartPending = false;
     Target m_Target;
 };

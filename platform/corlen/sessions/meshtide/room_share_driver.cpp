@@ -21,6 +21,17 @@ RoomShareDriver::RoomShareDriver(Meshtide::MeshtideNew* sharing, Controllers::Py
     connect(sharing, &Meshtide::MeshtideNew::endRequested, &m_Share, &RoomShare::stop);
     connect(&m_Share, &RoomShare::sharingChanged, this, &RoomShareDriver::showState);
     connect(sharing, &Meshtide::MeshtideNew::currentScraperChanged, this, &RoomShareDriver::showCanStart);
+    // Control of the own share and of a viewed one.
+    connect(&m_Share, &RoomShare::controlChanged, this, &RoomShareDriver::showControl);
+    connect(sharing, &Meshtide::MeshtideNew::controlAnswered, &m_Share, &RoomShare::answerControlRequest);
+    connect(sharing, &Meshtide::MeshtideNew::controlTakenBack, &m_Share, &RoomShare::takeControlBack);
+    connect(sharing, &Meshtide::MeshtideNew::controlAsked, this, &RoomShareDriver::askForControl);
+    connect(sharing, &Meshtide::MeshtideNew::pointerControlled, &m_Share, &RoomShare::movePointer);
+    connect(sharing, &Meshtide::MeshtideNew::buttonControlled, this,
+            [this](int button, bool down) { m_Share.pressButton(Qt::MouseButton(button), down); });
+    // Private unless the user shares it; off again when a share ends.
+    connect(sharing, &Meshtide::MeshtideNew::clipboardSharingChanged, &m_Share, &RoomShare::setClipboardSharing);
+    connect(&m_Share, &RoomShare::clipboardSharingChanged, sharing, &Meshtide::MeshtideNew::setClipboardSharing);
     m_ReadyCheck.setInterval(200);
     connect(&m_ReadyCheck, &QTimer::timeout, this, &RoomShareDriver::checkReady);
 }
@@ -36,6 +47,13 @@ void RoomShareDriver::checkReady() {
     m_ReadyCheck.stop();
     m_Ready = true;
     showCanStart();
+    if (m_AskPending) askForControl();
+}
+
+void RoomShareDriver::askForControl() {
+    // An ask before the channels are open goes once they are.
+    m_AskPending = !m_Ready;
+    if (m_Ready) m_Share.requestControl();
 }
 
 void RoomShareDriver::showCanStart() {
@@ -68,6 +86,14 @@ void RoomShareDriver::start() {
         return;
     }
     if (!m_Share.start(target)) OVRA_WARN << "The room's share is not ready; nothing shared";
+}
+
+void RoomShareDriver::showControl() {
+    if (!m_Sharing) return;
+    const long requester = m_Share.controlRequester();
+    const long holder = m_Share.controlHolder();
+    m_Sharing->setControl(requester ? RoomShare::participantName(requester) : QString(),
+                          holder ? RoomShare::participantName(holder) : QString(), m_Share.controlsViewedShare());
 }
 
 void RoomShareDriver::showState() {

@@ -18,7 +18,10 @@ namespace Sessions {
 // The user's own share in a joined room as the communication window asks
 // for it: the target the selector chose (a screen or an application's
 // windows) started through the room's share, the control panel's pause,
-// resume and end; the window's sharing object shows how the share stands.
+// resume and end, the answer to an ask for control, control taken back and
+// the clipboard choice; and the user's ask for control of a share viewed,
+// the pointer over it while granted. The window's sharing object shows how
+// the share and its control stand.
 class RoomShareDriver : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +35,17 @@ public:
 private:
     void start();
     void showState();
+    void showControl();
     void checkReady();
     void showCanStart();
+    void askForControl();
     MeshtideService::RoomShare::Target chosenTarget() const;
 
     MeshtideService::RoomShare m_Share;
     QPointer<Meshtide::MeshtideNew> m_Sharing;
     QTimer m_ReadyCheck;
     bool m_Ready = false;
+    bool m_AskPending = false;
 };
 
 }  // namespace Sessions

@@ -19,8 +19,13 @@
 // that window as the user does, answers "End" where it asks and waits
 // until the room is left); "sharecolour RRGGBB" (waits until a
 // communication window's share view shows that colour at its centre and
-// saves meshtide_peer_USER_share.png); "noshare" (waits until no
-// communication window shows a share); "quit" (signs out and ends).
+// saves meshtide_peer_USER_share.png; "sharecolour RRGGBB X Y W H" looks
+// where the view shows the point X,Y of the sharer's W x H desktop); "noshare" (waits until no
+// communication window shows a share); "requestcontrol" (clicks the viewed
+// share's Request Control); "incontrol" (waits until the button says "In
+// Control"); "clickshare X Y W H" (clicks the viewed share where it shows
+// the point X,Y of the sharer's W x H desktop); "typeshare KEY" (types the
+// key into the window showing the share); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QColor>
@@ -31,6 +36,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QSslCertificate>
@@ -38,6 +44,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <X11/keysym.h>
 #include <cstdlib>
 #include <functional>
 
@@ -237,7 +244,14 @@ QString leaveRoom() {
 
 // The centre of a visible communication window's share view in that
 // colour, within a little for the share's coding.
-QString awaitShareColour(const QString& colour, const QString& path) {
+QString awaitShareColour(const QString& words, const QString& path) {
+    // The colour, and where to look: the centre, or the point X,Y of the
+    // sharer's W x H desktop.
+    const QStringList parts = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString colour = parts.value(0);
+    const bool atPoint = parts.size() == 5;
+    const QPointF point = atPoint ? QPointF(parts[1].toDouble() / parts[3].toDouble(), parts[2].toDouble() / parts[4].toDouble())
+                                  : QPointF(0.5, 0.5);
     const QColor wanted(QLatin1Char('#') + colour);
     if (!wanted.isValid()) return QStringLiteral("not a colour: ") + colour;
     const auto near = [&wanted](const QColor& seen) {
@@ -253,7 +267,8 @@ QString awaitShareColour(const QString& colour, const QString& path) {
             for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView")) {
                 if (!view->isVisible() || view->width() <= 0 || view->height() <= 0) continue;
                 const QPointF centre =
-                    view->mapToScene(QPointF(view->width() / 2, view->height() / 2)) * window->devicePixelRatio();
+                    view->mapToScene(QPointF(view->width() * point.x(), view->height() * point.y())) *
+                    window->devicePixelRatio();
                 seen = window->grabWindow().pixelColor(centre.toPoint());
                 if (near(seen)) {
                     shownIn = window;
@@ -283,6 +298,81 @@ QString awaitNoShare() {
         return true;
     }, 30000);
     return none ? QString() : QStringLiteral("a share is still shown");
+}
+
+// The first visible communication window's share view, and its window.
+QQuickItem* viewedShare(QQuickWindow** in) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+        if (!window || !window->isVisible() || !window->contentItem()) continue;
+        for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView"))
+            if (view->isVisible() && view->width() > 0 && view->height() > 0) {
+                *in = window;
+                return view;
+            }
+    }
+    return nullptr;
+}
+
+QQuickItem* requestControlButton(QQuickWindow** in) {
+    if (!viewedShare(in)) return nullptr;
+    for (QQuickItem* button : PondrelTest::itemsNamed((*in)->contentItem(), "requestControlButton"))
+        if (button->isVisible()) return button;
+    return nullptr;
+}
+
+QString requestControl() {
+    QQuickWindow* window = nullptr;
+    QQuickItem* button = nullptr;
+    if (!TestSupport::spinUntil([&] { return (button = requestControlButton(&window)) && button->isEnabled(); }, 30000))
+        return QStringLiteral("no Request Control to click");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    return QString();
+}
+
+QString awaitControl() {
+    QQuickWindow* window = nullptr;
+    QQuickItem* button = nullptr;
+    const bool controlling = TestSupport::spinUntil([&] {
+        button = requestControlButton(&window);
+        return button && button->property("text").toString() == QLatin1String("In Control");
+    }, 30000);
+    return controlling ? QString() : QStringLiteral("not in control");
+}
+
+QString clickShare(const QString& where) {
+    const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
+    QQuickWindow* window = nullptr;
+    QQuickItem* view = nullptr;
+    // Once its picture has come: the view takes the desktop's shape.
+    const double shape = numbers[2].toDouble() / numbers[3].toDouble();
+    if (!TestSupport::spinUntil([&] {
+            view = viewedShare(&window);
+            return view && std::abs(view->property("aspectRatio").toDouble() - shape) < 0.01;
+        }, 30000))
+        return QStringLiteral("the share shows no picture of that shape");
+    const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
+                         numbers[1].toDouble() * view->height() / numbers[3].toDouble());
+    const QPoint at = view->mapToScene(inView).toPoint();
+    QTest::mouseMove(window, at);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    return QString();
+}
+
+QString typeIntoShare(const QString& key) {
+    QQuickWindow* window = nullptr;
+    if (!viewedShare(&window)) return QStringLiteral("no share is shown");
+    if (key.size() != 1 || !key[0].isLetter() || key[0].unicode() > 'z') return QStringLiteral("one letter, please");
+    // As the X server delivers the key: with its key symbol.
+    const int offset = key[0].toLower().unicode() - 'a';
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key(Qt::Key_A + offset), Qt::NoModifier, 0, quint32(XK_a + offset), 0,
+                        key.toLower());
+        QCoreApplication::sendEvent(window, &event);
+    }
+    return QString();
 }
 
 QString signOut(Application& app) {
@@ -380,6 +470,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
         {QStringLiteral("noshare"), [&](const QString&) { return awaitNoShare(); }},
+        {QStringLiteral("requestcontrol"), [&](const QString&) { return requestControl(); }},
+        {QStringLiteral("incontrol"), [&](const QString&) { return awaitControl(); }},
+        {QStringLiteral("clickshare"), [&](const QString& where) { return clickShare(where); }},
+        {QStringLiteral("typeshare"), [&](const QString& key) { return typeIntoShare(key); }},
         {QStringLiteral("sharecolour"),
          [&](const QString& colour) {
              return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
