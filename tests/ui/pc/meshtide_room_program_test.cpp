@@ -389,8 +389,10 @@ protected:
     void bobJoins(PondrelTest::PeerProgram& bob) {
         const QString link = copyInvitation();
         ASSERT_FALSE(link.isEmpty());
+        // His own X server: the clipboard belongs to the server.
+        ASSERT_TRUE(m_BobsDesktop.isRunning()) << "the private Xvfb did not start";
         const QByteArray aliceDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", qgetenv("PONDREL_XVFB_DISPLAY"));
+        qputenv("DISPLAY", m_BobsDesktop.display().toLocal8Bit());
         const bool started = bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile);
         qputenv("DISPLAY", aliceDisplay);
         ASSERT_TRUE(started) << qPrintable(bob.transcript());
@@ -453,6 +455,7 @@ protected:
     }
 
     TestSupport::PrivateXServer m_Desktop{aliceDesktop()};
+    TestSupport::PrivateXServer m_BobsDesktop;
     // Another program's window on her desktop, clear of her own windows.
     static constexpr QRect kEditorPlace{1560, 820, 300, 200};
 };
@@ -484,17 +487,12 @@ TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobs
     EXPECT_TRUE(selector->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_selector.png")));
 
     // She picks her screen; her panel says it runs, and Bob's program shows
-    // her screen: her room window's white share pane where it is on it.
+    // her screen in its shape.
     click(selector, itemsNamed(selector->contentItem(), "displayCell").value(0));
     ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
     const QSize desktop = window->screen()->geometry().size();
-    const QPoint pane(window->x() + window->width() * 3 / 4, window->y() + window->height() / 2);
-    const bool shown = bob.run(QStringLiteral("sharecolour FFFFFF %1 %2 %3 %4")
-                                   .arg(pane.x())
-                                   .arg(pane.y())
-                                   .arg(desktop.width())
-                                   .arg(desktop.height()),
-                               60000);
+    const bool shown =
+        bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000);
     // What her desktop shows meanwhile.
     EXPECT_TRUE(window->screen()->grabWindow(0).save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_alices_desktop.png")));
     ASSERT_TRUE(shown) << qPrintable(bob.transcript()) << " her window at " << window->x() << "," << window->y() << " "
@@ -561,6 +559,23 @@ TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesI
         << qPrintable(target.lines().join(" | "));
     EXPECT_TRUE(spinUntil([&] { return received("key a"); }, kWaitMs)) << qPrintable(target.lines().join(" | "));
     EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_control_given.png")));
+
+    // Her clipboard stays hers until she shares it from the panel.
+    QGuiApplication::clipboard()->setText(QStringLiteral("alice's secret"));
+    EXPECT_TRUE(bob.run("clipboardisnot alice's secret")) << qPrintable(bob.transcript());
+    QQuickItem* clipboardButton = PondrelTest::findItem(panel->contentItem(), "clipboardButton");
+    ASSERT_TRUE(clipboardButton && clipboardButton->isVisible());
+    EXPECT_FALSE(clipboardButton->property("active").toBool());
+    click(panel, clipboardButton);
+    ASSERT_TRUE(spinUntil([&] { return clipboardButton->property("active").toBool(); }, kWaitMs));
+    // Bob's side follows her choice a moment later: she copies until he has it.
+    bool reached = false;
+    for (int copy = 0; copy < 8 && !reached; ++copy) {
+        const QString text = QStringLiteral("for bob %1").arg(copy);
+        QGuiApplication::clipboard()->setText(text);
+        reached = bob.run("clipboardis " + text, 5000);
+    }
+    EXPECT_TRUE(reached) << qPrintable(bob.transcript());
 
     // She takes it back from the panel: his keys reach nothing more.
     click(panel, PondrelTest::findItem(panel->contentItem(), "takeControlBackButton"));

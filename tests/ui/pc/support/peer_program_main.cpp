@@ -23,11 +23,16 @@
 // where the view shows the point X,Y of the sharer's W x H desktop); "noshare" (waits until no
 // communication window shows a share); "requestcontrol" (clicks the viewed
 // share's Request Control); "incontrol" (waits until the button says "In
-// Control"); "clickshare X Y W H" (clicks the viewed share where it shows
+// Control"); "shareshape W H" (waits until the viewed share takes the
+// shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
+// "clickshare X Y W H" (clicks the viewed share where it shows
 // the point X,Y of the sharer's W x H desktop); "typeshare KEY" (types the
-// key into the window showing the share); "quit" (signs out and ends).
+// key into the window showing the share); "clipboardis TEXT" (waits a few
+// seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
+// clipboard still does not hold it); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
+#include <QClipboard>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -341,18 +346,23 @@ QString awaitControl() {
     return controlling ? QString() : QStringLiteral("not in control");
 }
 
+// The viewed share once its picture has come: the view takes the shape of
+// the sharer's width x height desktop.
+QQuickItem* awaitShareShape(double width, double height, QQuickWindow** window) {
+    QQuickItem* view = nullptr;
+    const bool shaped = TestSupport::spinUntil([&] {
+        view = viewedShare(window);
+        return view && height > 0 && std::abs(view->property("aspectRatio").toDouble() - width / height) < 0.01;
+    }, 30000);
+    return shaped ? view : nullptr;
+}
+
 QString clickShare(const QString& where) {
     const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
     QQuickWindow* window = nullptr;
-    QQuickItem* view = nullptr;
-    // Once its picture has come: the view takes the desktop's shape.
-    const double shape = numbers[2].toDouble() / numbers[3].toDouble();
-    if (!TestSupport::spinUntil([&] {
-            view = viewedShare(&window);
-            return view && std::abs(view->property("aspectRatio").toDouble() - shape) < 0.01;
-        }, 30000))
-        return QStringLiteral("the share shows no picture of that shape");
+    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), &window);
+    if (!view) return QStringLiteral("the share shows no picture of that shape");
     const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
                          numbers[1].toDouble() * view->height() / numbers[3].toDouble());
     const QPoint at = view->mapToScene(inView).toPoint();
@@ -373,6 +383,16 @@ QString typeIntoShare(const QString& key) {
         QCoreApplication::sendEvent(window, &event);
     }
     return QString();
+}
+
+QString clipboardHolds(const QString& text, bool wanted) {
+    QClipboard* board = QGuiApplication::clipboard();
+    if (wanted)
+        return TestSupport::spinUntil([&] { return board->text() == text; }, 4000)
+                   ? QString()
+                   : QStringLiteral("the clipboard holds ") + board->text();
+    TestSupport::spinFor(1000);
+    return board->text() == text ? QStringLiteral("the clipboard holds it") : QString();
 }
 
 QString signOut(Application& app) {
@@ -473,7 +493,17 @@ int main(int argc, char** argv) {
         {QStringLiteral("requestcontrol"), [&](const QString&) { return requestControl(); }},
         {QStringLiteral("incontrol"), [&](const QString&) { return awaitControl(); }},
         {QStringLiteral("clickshare"), [&](const QString& where) { return clickShare(where); }},
+        {QStringLiteral("shareshape"),
+         [&](const QString& size) {
+             QQuickWindow* window = nullptr;
+             if (!awaitShareShape(size.section(QLatin1Char(' '), 0, 0).toDouble(),
+                                  size.section(QLatin1Char(' '), 1, 1).toDouble(), &window))
+                 return QStringLiteral("the share shows no picture of that shape");
+             return save(window, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
+         }},
         {QStringLiteral("typeshare"), [&](const QString& key) { return typeIntoShare(key); }},
+        {QStringLiteral("clipboardis"), [&](const QString& text) { return clipboardHolds(text, true); }},
+        {QStringLiteral("clipboardisnot"), [&](const QString& text) { return clipboardHolds(text, false); }},
         {QStringLiteral("sharecolour"),
          [&](const QString& colour) {
              return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
