@@ -40,6 +40,7 @@ const QString TRemoteControlData::kRemoteControlChannel = QStringLiteral("Remote
 const QString TRemoteControlData::kRemoteControlController = QStringLiteral("RCController");
 const QString TRemoteControlData::kRemoteControlControllee = QStringLiteral("RCControllee");
 const QString TRemoteControlData::kRemoteControlClipboard = QStringLiteral("RCClipboard");
+const QString TRemoteControlData::kRemoteControlRequest = QStringLiteral("RCRequest");
 
 TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     fDataSingleton = this;
@@ -60,6 +61,7 @@ TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     manager.RegisterVariableNotification(kRemoteControlControllee, this);
     manager.RegisterVariableNotification(kRemoteControlController, this);
     manager.RegisterVariableNotification(kRemoteControlClipboard, this);
+    manager.RegisterVariableNotification(kRemoteControlRequest, this);
     fSharingId = currentShareId();
     refreshParties();
 }
@@ -219,6 +221,20 @@ void TRemoteControlData::mouseDoubleClickEvent(QString id, Qt::MouseButton butto
 
 // --- Roles -----------------------------------------------------------------------
 
+void TRemoteControlData::requestControl() {
+    const std::optional<TSessionScope> scope = currentGroupScope("requestControl()");
+    if (!scope || fIsControllee) return;
+    session().SetVariable(kRemoteControlRequest, QString::number(ownId()), *scope, true);
+}
+
+void TRemoteControlData::endControlRequest() {
+    session().RemoveVariable(kRemoteControlRequest);
+}
+
+int TRemoteControlData::controlRequesterId() const {
+    return idOf(kRemoteControlRequest);
+}
+
 bool TRemoteControlData::registerAsController() {
     TSessionMgr& manager = session();
     const std::optional<TSessionScope> scope = currentGroupScope("registerAsController()");
@@ -252,6 +268,8 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
         if (previous) {
             manager.RemoveVariable(kRemoteControlControllee);
             manager.RemoveVariable(kRemoteControlClipboard);
+            // An ask of the ended share is answered by its end.
+            endControlRequest();
         }
         // The next share starts private again.
         if (fClipboardChosen.exchange(false)) emit clipboardSharingChanged(false);
@@ -266,6 +284,9 @@ void TRemoteControlData::registerAsControllee(int floorControlId) {
     fIsControllee = true;
     publishClipboardChoice();
     emit controllee(floorControlId == ownId(), true);
+    // An ask that came before the share's registration.
+    const int requester = controlRequesterId();
+    if (requester > 0 && requester != ownId()) emit controlRequestChanged(requester);
 }
 
 void TRemoteControlData::disableOtherControl() {
@@ -275,6 +296,12 @@ void TRemoteControlData::disableOtherControl() {
 void TRemoteControlData::OnRegisteredVariableSet(TSessionVariable const& var) {
     if (!inCurrentGroup(var)) return;
     refreshParties();
+    if (var.GetName() == kRemoteControlRequest) {
+        // Only the sharer answers; an ask of its own is nobody's.
+        const int requester = var.GetValue().toInt();
+        if (fIsControllee && requester > 0 && requester != ownId()) emit controlRequestChanged(requester);
+        return;
+    }
     if (var.GetName() != kSharingId) return;
     fSharingId = var.GetValue();
     const int sharer = session().GetVariable(kSharingState).GetValue().toInt();
@@ -291,6 +318,10 @@ void TRemoteControlData::OnRegisteredVariableSet(TSessionVariable const& var) {
 void TRemoteControlData::OnRegisteredVariableRemoved(TSessionVariable const& var) {
     if (!inCurrentGroup(var)) return;
     refreshParties();
+    if (var.GetName() == kRemoteControlRequest) {
+        if (fIsControllee) emit controlRequestChanged(-1);
+        return;
+    }
     if (var.GetName() != kSharingId) return;
     fSharingId.clear();
     registerAsControllee(-1);

@@ -42,6 +42,9 @@ public:
     // The sharer's choice of clipboard sharing, "1" while on, for the
     // controller's side.
     static const QString kRemoteControlClipboard;
+    // A viewer's ask for control of the running share: its floor-control
+    // id, until the sharer answers or the viewer withdraws it.
+    static const QString kRemoteControlRequest;
 
     explicit TRemoteControlData(QObject* parent);
     // Leaves the client and the servers alone.
@@ -71,6 +74,13 @@ public:
     static void mouseDownEvent(QString id, Qt::MouseButton button);
     static void mouseUpEvent(QString id, Qt::MouseButton button);
     static void mouseDoubleClickEvent(QString id, Qt::MouseButton button);
+
+    // The viewer asks the sharer for control, or withdraws the ask; the
+    // sharer's answer (the floor, or the ask removed) ends it.
+    void requestControl();
+    void endControlRequest();
+    // The participant asking, -1 when nobody asks.
+    int controlRequesterId() const;
 
     bool registerAsController();
     bool unregisterAsController();
@@ -135,6 +145,9 @@ signals:
     void changeClipboardText(QString text);
     void changeClipboardImage(QImage image);
     void clipboardSharingChanged(bool on);
+    // Someone asks for control of the local user's share (requester > 0),
+    // or nobody asks any more (-1).
+    void controlRequestChanged(int requester);
 
 private slots:
     void onFloorHolder(TSessionUser user);

@@ -72,7 +72,7 @@ QList<ScrapingObject*> ScrapingObjectManager::displayScrapers(QObject* parent) {
     QList<ScrapingObject*> made;
     const QList<QScreen*> all = screens();
     for (int i = 0; i < all.size(); ++i) {
-        auto* display = new ScrapingObject(ScrapingObject::Display, i, QStringLiteral("Display %1").arg(i + 1), parent);
+        auto* display = new ScrapingObject(ScrapingObject::Display, i, QString::number(i + 1), parent);
         display->setUseStaticName(true);
         made << display;
     }

@@ -99,10 +99,11 @@ class ScrapingObjectManager {
 public:
     enum Kind { Window = 1, Application = 2, Display = 3 };
 
-    // What can be shared now: a scraper per screen ("Display 1" ...), one
-    // per other application with a window (its process; the program's own
-    // process and the windows named in suppressed are left out), and the
-    // windows themselves, each made with the parent given.
+    // What can be shared now: a scraper per screen, named by its number
+    // from 1 (the selector shows "Display 1" ...), one per other application
+    // with a window (its process; the program's own process and the windows
+    // named in suppressed are left out), and the windows themselves, each
+    // made with the parent given.
     static QList<ScrapingObject*> displayScrapers(QObject* parent);
     static QList<ScrapingObject*> applicationScrapers(const QSet<qint64>& suppressed, QObject* parent);
     static QList<WindowInformationObject*> windows(const QSet<qint64>& suppressed, QObject* parent);

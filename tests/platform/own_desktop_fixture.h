@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QRect>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/flat_window.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/private_x_server.h"
 
@@ -31,19 +31,9 @@ protected:
         fgServer = nullptr;
     }
 
-    // Starts the program with one window and waits until it is shown.
     static bool showFlatWindow(TestSupport::PeerProcess& program, const QString& title, const QColor& colour,
                                const QRect& place) {
-        TestSupport::PeerProcess::TLaunch launch;
-        launch.program = QStringLiteral(PYRACLIENT_FLAT_WINDOW);
-        launch.arguments = QStringList{title,
-                                       colour.name(),
-                                       QString::number(place.x()),
-                                       QString::number(place.y()),
-                                       QString::number(place.width()),
-                                       QString::number(place.height())};
-        launch.input = true;
-        return program.start(launch) && program.waitForLog(QStringLiteral("shown"), 20000);
+        return TestSupport::ShowFlatWindow(program, title, colour, place);
     }
 
     static inline TestSupport::PrivateXServer* fgServer = nullptr;

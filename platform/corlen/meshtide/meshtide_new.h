@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QSet>
 #include <QPointer>
 #include <QString>
@@ -76,6 +77,14 @@ class MeshtideNew : public MeshtideBase {
     Q_PROPERTY(QString joinLink READ getJoinLink CONSTANT)
     // The chat address of the participant whose screen is shown.
     Q_PROPERTY(QString currentSharer READ getCurrentSharer NOTIFY currentSharerJidChanged)
+    // Control of the user's own share: who asks for it (a name, empty when
+    // nobody asks), who has it; whether the clipboard goes with it.
+    Q_PROPERTY(QString controlRequester READ getControlRequester NOTIFY controlChanged)
+    Q_PROPERTY(QString controllerName READ getControllerName NOTIFY controlChanged)
+    Q_PROPERTY(bool clipboardSharing READ isClipboardSharing WRITE setClipboardSharing NOTIFY
+                   clipboardSharingChanged)
+    // The user controls the share viewed.
+    Q_PROPERTY(bool controllingShare READ isControllingShare NOTIFY controlChanged)
 public:
     explicit MeshtideNew(QObject* parent = nullptr)
         : MeshtideBase(parent), m_Icons(new ApplicationIcons(this)),
@@ -115,19 +124,57 @@ public:
     // The share's own connection, or null before it exists.
     Corlen::Sessions::SubSession* getPyraSession() const { return m_PyraSession; }
 
+    QString getControlRequester() const { return m_ControlRequester; }
+    QString getControllerName() const { return m_ControllerName; }
+    bool isControllingShare() const { return m_ControllingShare; }
+    bool isClipboardSharing() const { return m_ClipboardSharing; }
+    void setClipboardSharing(bool on) {
+        if (on == m_ClipboardSharing) return;
+        m_ClipboardSharing = on;
+        emit clipboardSharingChanged(on);
+    }
+    // What the service running the share says of its control.
+    void setControl(const QString& requester, const QString& controller, bool controlling) {
+        if (requester == m_ControlRequester && controller == m_ControllerName && controlling == m_ControllingShare)
+            return;
+        m_ControlRequester = requester;
+        m_ControllerName = controller;
+        m_ControllingShare = controlling;
+        emit controlChanged();
+    }
+
+    // The user's answers and asks about control, for the service.
+    Q_INVOKABLE void answerControlRequest(bool allow) { emit controlAnswered(allow); }
+    Q_INVOKABLE void takeControlBack() { emit controlTakenBack(); }
+    Q_INVOKABLE void requestControl() { emit controlAsked(); }
+    // The user's pointer over the viewed share, in the share's picture.
+    Q_INVOKABLE void controlPointer(const QPoint& position) { emit pointerControlled(position); }
+    Q_INVOKABLE void controlButton(int button, bool down) { emit buttonControlled(button, down); }
+
     // Desktop composition, which another platform switches off while a
     // target is chosen.
     Q_INVOKABLE void setAero(bool on) { record(QStringLiteral("setAero(%1)").arg(on)); }
     Q_INVOKABLE bool isAeroSupported() const { return m_AeroSupported; }
     Q_INVOKABLE bool isAeroEnabled() const { return m_AeroEnabled; }
     // Selects the first display.
-    Q_INVOKABLE void setDefaultScraper() { record(QStringLiteral("setDefaultScraper")); }
+    Q_INVOKABLE void setDefaultScraper() {
+        record(QStringLiteral("setDefaultScraper"));
+        if (m_Displays.isEmpty() || m_CurrentScraper == m_Displays.first()) return;
+        m_CurrentScraper = m_Displays.first();
+        emit currentScraperChanged();
+    }
     // Starts the share of the older library.
     Q_INVOKABLE void startShare() { record(QStringLiteral("startShare")); }
     // Pauses the own share.
-    Q_INVOKABLE void stopShare() { record(QStringLiteral("stopShare")); }
+    Q_INVOKABLE void stopShare() {
+        record(QStringLiteral("stopShare"));
+        emit pauseRequested();
+    }
     // Ends the share.
-    Q_INVOKABLE void stop() { record(QStringLiteral("stop")); }
+    Q_INVOKABLE void stop() {
+        record(QStringLiteral("stop"));
+        emit endRequested();
+    }
 
 public slots:
     // Lists the targets afresh before the user chooses one: the screens and
@@ -211,6 +258,16 @@ signals:
     void preparingShareChanged();
     void otherShareOngoingChanged();
     void currentSharerJidChanged();
+    // The user paused or ended the own share, for the service that runs it.
+    void pauseRequested();
+    void endRequested();
+    void controlChanged();
+    void clipboardSharingChanged(bool on);
+    void controlAnswered(bool allow);
+    void controlTakenBack();
+    void controlAsked();
+    void pointerControlled(const QPoint& position);
+    void buttonControlled(int button, bool down);
 
 private:
     void record(const QString& call) { m_Calls.append(call); }
@@ -239,6 +296,10 @@ private:
     bool m_Owner = false;
     QString m_JoinLink;
     QString m_CurrentSharer;
+    QString m_ControlRequester;
+    QString m_ControllerName;
+    bool m_ControllingShare = false;
+    bool m_ClipboardSharing = false;
     QPointer<Corlen::Sessions::SubSession> m_PyraSession;
 };
 

@@ -63,6 +63,8 @@ QDomDocument describe(const RoomSession::Account& account) {
                                               TSessionConfig::kRoleLeader);
     addText(doc, config, QStringLiteral("PlayAlertAttendeeJoin"), everyRole);
     addText(doc, config, QStringLiteral("PlayAlertAttendeeLeave"), everyRole);
+    // The sharer gives control of a share by the floor.
+    addText(doc, config, QStringLiteral("AllowFloorholderTakeControl"), everyRole);
     // The content types the room's participants open: shares.
     QDomElement contents = addSection(doc, root, QStringLiteral("Contents"));
     QDomElement tasks = addSection(doc, contents, QStringLiteral("Tasks"));

@@ -2,6 +2,7 @@
 
 #include "meshtide/bvStudio/RemoteControlClient.h"
 #include "meshtide/bvStudio/RemoteControlData.h"
+#include "meshtide/bvStudio/RemoteControlServer.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvStudio/bvappshare.h"
 #include "meshtide/bvsession/SessionGroup.h"
@@ -14,7 +15,9 @@ namespace MeshtideService {
 RoomShare::RoomShare(QObject* parent) : QObject(parent) {}
 
 RoomShare::~RoomShare() {
-    if (m_Control) m_Control->destroyClient();
+    if (!m_Control) return;
+    m_Control->destroyClient();
+    if (!m_ControlledShare.isEmpty()) m_Control->destroyServer(m_ControlledShare);
 }
 
 bool RoomShare::ready() {
@@ -27,9 +30,25 @@ bool RoomShare::ready() {
             m_OwnShares = std::make_unique<TAppShareMgr>(nullptr);
             m_Shares = m_OwnShares.get();
         }
-        m_Control = std::make_unique<TRemoteControlData>(nullptr);
-        connect(m_Control.get(), &TRemoteControlData::controllee, this, &RoomShare::onControllee);
+        m_Control = TRemoteControlData::fDataSingleton;
+        if (!m_Control) {
+            m_OwnControl = std::make_unique<TRemoteControlData>(nullptr);
+            m_Control = m_OwnControl.get();
+        }
+        connect(m_Control.data(), &TRemoteControlData::controllee, this, &RoomShare::onControllee);
+        connect(m_Control.data(), &TRemoteControlData::controller, this, &RoomShare::onController);
+        // The variable may not read yet when its notification comes.
+        connect(m_Control.data(), &TRemoteControlData::controlRequestChanged, this, [this](int requester) {
+            m_Requester = requester > 0 ? requester : 0;
+            emit controlChanged();
+        });
+        connect(m_Control.data(), &TRemoteControlData::clipboardSharingChanged, this,
+                &RoomShare::clipboardSharingChanged);
+        // The floor names who controls the share.
+        connect(session->fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this, &RoomShare::controlChanged);
         connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
+        // Ended from elsewhere too: by the room or the share's channel.
+        connect(m_Shares.data(), &TAppShareMgr::sigShareUIStop, this, &RoomShare::sharingChanged);
     }
     return m_Shares && m_Shares->ready() == 1 && m_Control->ready() == 1;
 }
@@ -42,6 +61,62 @@ void RoomShare::onControllee(bool isMe, bool registered) {
     } else if (!registered) {
         m_Control->destroyClient();
     }
+}
+
+void RoomShare::onController(bool isMe, bool registered) {
+    // The controller's server sends the keys the program's windows get.
+    if (!isMe) return;
+    if (registered && m_ControlledShare.isEmpty()) {
+        m_ControlledShare = TSessionMgr::fgSession->GetVariable(TAppShareMgr::kSharingId).GetValue();
+        if (m_ControlledShare.isEmpty()) return;
+        m_Control->createServer(m_ControlledShare);
+        m_Control->activate(m_ControlledShare);
+    } else if (!registered && !m_ControlledShare.isEmpty()) {
+        m_Control->destroyServer(m_ControlledShare);
+        m_ControlledShare.clear();
+    }
+    emit controlChanged();
+}
+
+long RoomShare::controlHolder() const {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session || !isSharing()) return 0;
+    const long holder = session->fGroupMgr->At(-3).GetFloorHolderFCID();
+    return holder > 0 && holder != session->GetMe().GetFCID() ? holder : 0;
+}
+
+QString RoomShare::participantName(long participant) {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    return session ? session->fGroupMgr->At(-1).GetUser(participant).GetName() : QString();
+}
+
+long RoomShare::controlRequester() const { return isSharing() ? m_Requester : 0; }
+
+void RoomShare::answerControlRequest(bool allow) {
+    const long requester = controlRequester();
+    if (requester == 0) return;
+    m_Requester = 0;
+    if (allow) giveControl(requester);
+    m_Control->endControlRequest();
+    emit controlChanged();
+}
+
+void RoomShare::requestControl() {
+    if (ready() && !isSharing()) m_Control->requestControl();
+}
+
+bool RoomShare::controlsViewedShare() const { return m_Control && !m_ControlledShare.isEmpty() && m_Control->amIControlling(); }
+
+void RoomShare::movePointer(const QPoint& desktop) {
+    if (controlsViewedShare()) TRemoteControlData::mouseMoveEvent(m_ControlledShare, desktop);
+}
+
+void RoomShare::pressButton(Qt::MouseButton button, bool down) {
+    if (!controlsViewedShare()) return;
+    if (down)
+        TRemoteControlData::mouseDownEvent(m_ControlledShare, button);
+    else
+        TRemoteControlData::mouseUpEvent(m_ControlledShare, button);
 }
 
 bool RoomShare::giveControl(long participant) {
@@ -68,32 +143,63 @@ void RoomShare::setClipboardSharing(bool on) {
 
 bool RoomShare::clipboardSharing() const { return m_Control && m_Control->clipboardSharing(); }
 
-bool RoomShare::startDesktop() {
+bool RoomShare::start(const Target& target) {
     if (!ready()) return false;
-    if (isSharing() || m_StartPending) return true;
+    m_Target = target;
+    if (m_StartPending) return true;
+    if (isSharing()) {
+        applyTarget();
+        resume();
+        return true;
+    }
     // Announced to the room first ("SharingState"); the announcement's
     // return sets the share up, and it starts then.
     m_StartPending = true;
-    m_Shares->onSyncedShare(TAppShare::kModeDesktop);
+    m_Shares->onSyncedShare(target.kind == Target::Application ? TAppShare::kModeApplication
+                                                               : TAppShare::kModeDesktop);
     return true;
 }
 
 void RoomShare::onShareSetUp() {
     if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
+    // The target is set as the share is made, before its first picture.
+    const QMetaObject::Connection made =
+        connect(m_Shares.data(), &TAppShareMgr::sigShareUIStart, this, &RoomShare::applyTarget);
     m_Shares->Start(false);
+    disconnect(made);
+    emit sharingChanged();
+}
+
+void RoomShare::applyTarget() {
+    TAppShare* share = m_Shares ? m_Shares->find(m_Shares->fShareId) : nullptr;
+    if (!share) return;
+    if (m_Target.kind == Target::Application) {
+        share->fMode = TAppShare::kModeApplication;
+        share->setGrabRect(m_Target.area);
+        share->setGrabRegion(QRegion(m_Target.area));
+    } else {
+        share->fMode = TAppShare::kModeDesktop;
+        share->fMonitor = m_Target.screen;
+        share->fNewBase = true;
+    }
 }
 
 void RoomShare::pause() {
-    if (isSharing()) m_Shares->Pause(false);
+    if (!isSharing() || isPaused()) return;
+    m_Shares->Pause(false);
+    emit sharingChanged();
 }
 
 void RoomShare::resume() {
-    if (isSharing()) m_Shares->Resume(false);
+    if (!isPaused()) return;
+    m_Shares->Resume(false);
+    emit sharingChanged();
 }
 
 void RoomShare::stop() {
-    if (isSharing()) m_Shares->Stop(true);
+    if (!isSharing()) return;
+    m_Shares->Stop(true);
 }
 
 bool RoomShare::isSharing() const { return m_Shares && m_Shares->amISharing() && (m_Shares->running() || m_Shares->paused()); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 
@@ -21,6 +22,15 @@ namespace MeshtideService {
 class RoomShare : public QObject {
     Q_OBJECT
 public:
+    // What the share shows: a screen (all of them at -1), or the area of an
+    // application's windows on the desktop.
+    struct Target {
+        enum Kind { Desktop, Application };
+        Kind kind = Desktop;
+        int screen = -1;
+        QRect area;
+    };
+
     explicit RoomShare(QObject* parent = nullptr);
     ~RoomShare() override;
 
@@ -29,7 +39,10 @@ public:
     bool ready();
     // Announces the share to the room, which starts it once the
     // announcement comes back; false when not ready.
-    bool startDesktop();
+    bool startDesktop() { return start(Target()); }
+    // The same for any target; a running or paused share turns to the
+    // target and runs.
+    bool start(const Target& target);
     void pause();
     void resume();
     void stop();
@@ -43,19 +56,53 @@ public:
     bool takeControlBack();
     // Whether that participant's input reaches this desktop now.
     bool grantsControlTo(long participant) const;
+    // The participant other than the user holding the floor of the running
+    // share, 0 when control stays with the user.
+    long controlHolder() const;
+    // The display name of a participant of the room; empty when unknown.
+    static QString participantName(long participant);
+    // The participant asking for control of the share, 0 when nobody asks;
+    // the answer gives control or refuses, and ends the ask either way.
+    long controlRequester() const;
+    void answerControlRequest(bool allow);
     void setClipboardSharing(bool on);
     bool clipboardSharing() const;
 
+    // Another participant's share viewed: the user asks its sharer for
+    // control; while granted, the pointer positions (on the sharer's
+    // desktop) and buttons given reach it, and so do the keys the
+    // program's windows receive.
+    void requestControl();
+    bool controlsViewedShare() const;
+    void movePointer(const QPoint& desktop);
+    void pressButton(Qt::MouseButton button, bool down);
+
+signals:
+    // The own share started, paused, resumed or ended.
+    void sharingChanged();
+    // Control of the own share asked for, given or taken back; of a viewed
+    // share gained or lost.
+    void controlChanged();
+    void clipboardSharingChanged(bool on);
+
 private:
+    void applyTarget();
     void onControllee(bool isMe, bool registered);
+    void onController(bool isMe, bool registered);
     void onShareSetUp();
 
     // The process's sharing manager (the room's), or the own one made
     // when none was there.
     QPointer<TAppShareMgr> m_Shares;
     std::unique_ptr<TAppShareMgr> m_OwnShares;
-    std::unique_ptr<TRemoteControlData> m_Control;
+    // The process's coordinator, or the own one made when none was there.
+    QPointer<TRemoteControlData> m_Control;
+    std::unique_ptr<TRemoteControlData> m_OwnControl;
+    // The viewed share the user controls; empty otherwise.
+    QString m_ControlledShare;
+    long m_Requester = 0;
     bool m_StartPending = false;
+    Target m_Target;
 };
 
 }  // namespace MeshtideService

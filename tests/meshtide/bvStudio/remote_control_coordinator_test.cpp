@@ -296,6 +296,32 @@ TEST_F(RemoteControlCoordinator, TheControllersClipboardFollowsTheSharersChoice)
     EXPECT_TRUE(receivedUntilMarker(kAnn).empty());
 }
 
+// Ann's ask for control of Lee's share reaches Lee only as the sharer: one
+// made before the share is told when it starts; answering ends it, and an
+// ask naming Lee himself is nobody's.
+TEST_F(RemoteControlCoordinator, AnAskForControlReachesTheSharerUntilItIsAnswered) {
+    QSignalSpy asks(fData.get(), &D::controlRequestChanged);
+    setVariable(D::kRemoteControlRequest, tag(kAnn));
+    EXPECT_EQ(fData->controlRequesterId(), id(kAnn));
+    EXPECT_EQ(asks.count(), 0) << "not the sharer yet";
+
+    setVariable(QStringLiteral("SharingState"), tag(kLee));
+    setVariable(QStringLiteral("SharingId"), QStringLiteral("share1"));
+    ASSERT_TRUE(spinUntil([&] { return fData->amIControllee() && !asks.isEmpty(); }, 20000));
+    EXPECT_EQ(asks.takeFirst().value(0).toInt(), id(kAnn));
+
+    fData->endControlRequest();
+    ASSERT_TRUE(spinUntil([&] { return !asks.isEmpty(); }, 20000));
+    EXPECT_EQ(asks.takeFirst().value(0).toInt(), -1);
+    EXPECT_EQ(fData->controlRequesterId(), -1);
+
+    setVariable(D::kRemoteControlRequest, tag(kLee));
+    setVariable(D::kRemoteControlRequest, tag(kBob));
+    ASSERT_TRUE(spinUntil([&] { return !asks.isEmpty(); }, 20000));
+    EXPECT_EQ(asks.takeFirst().value(0).toInt(), id(kBob)) << "Lee's own ask is not told";
+    EXPECT_TRUE(asks.isEmpty());
+}
+
 TEST_F(RemoteControlCoordinator, ChannelEventsWhileTheMainThreadChangesRoles) {
     controlAnn();
     shareAnnsClipboard("1");

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ShareTargets, ThePreparationListsTheScreensAndTheOtherProgramsApplications) {
     fSharing.prepareShareTargets();
-    EXPECT_EQ(names(fSharing.getDisplayScrapers()), QStringList{"Display 1"});
+    EXPECT_EQ(names(fSharing.getDisplayScrapers()), QStringList{"1"});
     const QList<QObject*> applications = fSharing.getApplicationScrapers();
     ASSERT_EQ(names(applications), QStringList{"Editor"});
     auto* editor = qobject_cast<ScrapingObject*>(applications.first());

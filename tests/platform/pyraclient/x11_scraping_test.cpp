@@ -85,7 +85,8 @@ TEST_F(X11Scraping, AnotherProgramsWindowIsListedWithItsNamePlaceAndPixels) {
     // The screen shows it at its place on the black root.
     const QList<ScrapingObject*> displays = ScrapingObjectManager::displayScrapers(&fParent);
     ASSERT_EQ(displays.size(), 1);
-    EXPECT_EQ(displays[0]->getName(), QStringLiteral("Display 1"));
+    // Numbered: the selector labels it "Display 1".
+    EXPECT_EQ(displays[0]->getName(), QStringLiteral("1"));
     EXPECT_TRUE(displays[0]->useStaticName());
     const QImage screen = ScrapingObjectManager::getDisplayImage(0);
     ASSERT_EQ(screen.size(), QGuiApplication::primaryScreen()->geometry().size());

@@ -5,7 +5,11 @@
 // closing the window leaves the room; the server stopped under the room
 // ends it with the error the core reports. Bob's own program joins alice's
 // room from the invitation she copies, and each lists both; his closing
-// his window, or signing out, leaves the room at both ends.
+// his window, or signing out, leaves the room at both ends. With alice's
+// program on an X server of the case's own, she shares from her window's
+// share button and selector, her panel pauses, resumes and stops the share
+// Bob's program shows; Bob asks for control, she allows it, his click and
+// key reach a window on her screen until she takes control back.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +21,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,7 +31,9 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/meshtide/support/fake_conference_server.h"
+#include "tests/meshtide/support/input_recording_window.h"
 #include "tests/meshtide/support/second_participant_process.h"
+#include "tests/platform/flat_window.h"
 #include "tests/platform/corlen/other_participant.h"
 #include "tests/support/certificate_maker.h"
 #include "tests/support/document_server.h"
@@ -47,6 +54,8 @@
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/loginwindow.h"
 #include "ui/pc/libqml/components/mainwindow.h"
+#include "ui/pc/libqml/components/pyrashareselector.h"
+#include "ui/pc/libqml/components/share_control_panel.h"
 
 namespace {
 
@@ -55,8 +64,10 @@ using TestSupport::spinUntil;
 
 class MeshtideRoomProgram : public PondrelTest::StartedProgram {
 protected:
+    // The display the program shows on: the suite's.
+    virtual bool useDisplay() { return TestSupport::UseSuiteDisplayForQuick(); }
     void SetUp() override {
-        ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
+        ASSERT_TRUE(useDisplay());
         // The rooms button wants the chat service too: prosody with STARTTLS
         // on a certificate of a CA the program trusts.
         TestSupport::CertificateMaker certificates(m_Folder.filePath("certs"));
@@ -343,6 +354,238 @@ TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsT
     ASSERT_TRUE(banner);
     EXPECT_TRUE(spinUntil([&] { return banner->height() >= 20; }, 5000)) << banner->height();
     EXPECT_TRUE(main->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_room_lost_banner.png")));
+}
+
+// Alice's program on an X server of the case's own, beside another
+// program's window of a flat colour; Bob's program on the suite's display.
+class MeshtideRoomSharing : public MeshtideRoomProgram {
+protected:
+    static constexpr int kWaitMs = 30000;
+    static TestSupport::PrivateXServer::Options aliceDesktop() {
+        TestSupport::PrivateXServer::Options options = TestSupport::PrivateXServer::FlatDesktop();
+        options.screenSize = QSize(1920, 1080);
+        return options;
+    }
+    bool useDisplay() override {
+        if (!m_Desktop.isRunning()) {
+            ADD_FAILURE() << "the private Xvfb did not start (Debian package xvfb)";
+            return false;
+        }
+        m_Desktop.useForQt();
+        qputenv("QT_QUICK_BACKEND", "software");
+        return true;
+    }
+    // Alice opens her room from the rooms button; Bob's program joins it;
+    // her window lists both.
+    void meetInAlicesRoom(QPointer<QML::CommunicationsWindow>& window, PondrelTest::PeerProgram& bob) {
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_NO_FATAL_FAILURE(clickRoomsButton());
+        ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, kWaitMs));
+        ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(bobJoins(bob));
+        ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, kWaitMs));
+    }
+    // Bob's program, signed in, joins alice's room from her invitation.
+    void bobJoins(PondrelTest::PeerProgram& bob) {
+        const QString link = copyInvitation();
+        ASSERT_FALSE(link.isEmpty());
+        // His own X server: the clipboard belongs to the server.
+        ASSERT_TRUE(m_BobsDesktop.isRunning()) << "the private Xvfb did not start";
+        const QByteArray aliceDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", m_BobsDesktop.display().toLocal8Bit());
+        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile);
+        qputenv("DISPLAY", aliceDisplay);
+        ASSERT_TRUE(started) << qPrintable(bob.transcript());
+        ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+    }
+    static void click(QQuickWindow* window, QQuickItem* item) {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    static QQuickItem* visibleItem(QQuickWindow* window, const char* name) {
+        for (QQuickItem* item : itemsNamed(window->contentItem(), name))
+            if (item->isVisible()) return item;
+        return nullptr;
+    }
+    // The selector's application cell of that title.
+    static QQuickItem* applicationCell(QQuickWindow* selector, const QString& title) {
+        for (QQuickItem* cell : itemsNamed(selector->contentItem(), "applicationCell")) {
+            QQuickItem* label = PondrelTest::findItem(cell, "applicationLabel");
+            if (cell->isVisible() && label && label->property("text").toString() == title) return cell;
+        }
+        return nullptr;
+    }
+    // Clicks the footer's share button; the selector it opens.
+    void openSelector(QML::CommunicationsWindow* window, QPointer<QQuickWindow>& selector) {
+        QQuickItem* shareButton = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            shareButton = visibleItem(window, "shareButton");
+            return shareButton && shareButton->isEnabled();
+        }, kWaitMs)) << "no enabled share button";
+        click(window, shareButton);
+        ASSERT_TRUE(spinUntil([&] {
+            selector = qobject_cast<QQuickWindow*>(window->getShareTargetSelector());
+            return selector && selector->isExposed();
+        }, kWaitMs)) << "no share selector";
+    }
+    // Start Sharing in the selector: it closes, the panel says the share runs.
+    void startSharing(QML::CommunicationsWindow* window, QPointer<QQuickWindow>& selector) {
+        QQuickItem* start = PondrelTest::findItem(selector->contentItem(), "startButton");
+        ASSERT_TRUE(start);
+        ASSERT_TRUE(spinUntil([&] { return start->isEnabled(); }, kWaitMs)) << "Start Sharing stays disabled";
+        click(selector, start);
+        ASSERT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+            << qPrintable(panelStatus(window));
+        EXPECT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
+    }
+    static QQuickWindow* panelOf(QML::CommunicationsWindow* window) {
+        return qobject_cast<QQuickWindow*>(window->getShareControlPanel());
+    }
+    static QString panelText(QML::CommunicationsWindow* window, const char* name) {
+        QQuickWindow* panel = panelOf(window);
+        QQuickItem* item = panel ? PondrelTest::findItem(panel->contentItem(), name) : nullptr;
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+    static QString panelStatus(QML::CommunicationsWindow* window) {
+        auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
+        QQuickItem* status = panel ? PondrelTest::findItem(panel->contentItem(), "statusText") : nullptr;
+        return status ? status->property("text").toString() : QString();
+    }
+
+    TestSupport::PrivateXServer m_Desktop{aliceDesktop()};
+    TestSupport::PrivateXServer m_BobsDesktop;
+    // Another program's window on her desktop, clear of her own windows.
+    static constexpr QRect kEditorPlace{1560, 820, 300, 200};
+};
+
+TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobsProgramShowsHerScreen) {
+    TestSupport::PeerProcess editor(QStringLiteral("editor"));
+    const QColor teal(0x2A, 0x9D, 0x8F);
+    ASSERT_TRUE(TestSupport::ShowFlatWindow(editor, QStringLiteral("Flat teal"), teal, kEditorPlace))
+        << editor.report().toStdString();
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+
+    // The footer's share button opens the selector: the screen and the
+    // editor, each with a preview.
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    QQuickItem* editorCell = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        editorCell = applicationCell(selector, "Flat teal");
+        return editorCell && editorCell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Flat teal";
+    EXPECT_EQ(PondrelTest::visibleTexts(selector->contentItem(), "displayLabel"), QStringList{"Display 1"});
+    QQuickItem* loading = PondrelTest::findItem(selector->contentItem(), "previewLoading");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, kWaitMs)) << "the screen's preview never came";
+    EXPECT_TRUE(spinUntil([&] { return selector->width() >= 600 && selector->height() >= 400; }, kWaitMs))
+        << selector->width() << "x" << selector->height();
+    EXPECT_TRUE(selector->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_selector.png")));
+
+    // She picks her screen; her panel says it runs, and Bob's program shows
+    // her screen in its shape.
+    click(selector, itemsNamed(selector->contentItem(), "displayCell").value(0));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    const QSize desktop = window->screen()->geometry().size();
+    const bool shown =
+        bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000);
+    // What her desktop shows meanwhile.
+    EXPECT_TRUE(window->screen()->grabWindow(0).save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_alices_desktop.png")));
+    ASSERT_TRUE(shown) << qPrintable(bob.transcript()) << " her window at " << window->x() << "," << window->y() << " "
+                       << window->width() << "x" << window->height();
+
+    // The panel pauses, resumes and stops it; the stop clears Bob's area.
+    auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_panel.png")));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "pauseButton"));
+    EXPECT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Sharing Paused"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "pauseButton"));
+    EXPECT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    EXPECT_TRUE(spinUntil([&] { return window->getShareControlPanel() == nullptr; }, kWaitMs)) << "the panel stays";
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesItBack) {
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+
+    // She shares her screen (the selector's first choice).
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    TestSupport::InputRecordingWindow target;
+    ASSERT_TRUE(target.showFocused());
+    const QPoint place = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));
+    const QSize desktop = target.screen()->geometry().size();
+
+    // Bob asks; her panel asks her, and she allows it.
+    ASSERT_TRUE(bob.run("requestcontrol", 60000)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(spinUntil([&] { return panelText(window, "controlText") == "Bob Example asks to control your share."; },
+                          kWaitMs))
+        << qPrintable(panelText(window, "controlText"));
+    QQuickWindow* panel = panelOf(window);
+    EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_control_asked.png")));
+    click(panel, PondrelTest::findItem(panel->contentItem(), "allowControlButton"));
+    ASSERT_TRUE(bob.run("incontrol")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(spinUntil([&] { return panelText(window, "controlText") == "Bob Example controls your share."; },
+                          kWaitMs))
+        << qPrintable(panelText(window, "controlText"));
+
+    // His click and key reach her window.
+    ASSERT_TRUE(bob.run(QStringLiteral("clickshare %1 %2 %3 %4")
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(desktop.width())
+                            .arg(desktop.height())))
+        << qPrintable(bob.transcript());
+    ASSERT_TRUE(target.showFocused());
+    ASSERT_TRUE(bob.run("typeshare a")) << qPrintable(bob.transcript());
+    const auto received = [&](const QString& prefix) {
+        for (const QString& line : target.lines())
+            if (line.startsWith(prefix)) return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil([&] { return received("press left") && received("release left"); }, kWaitMs))
+        << qPrintable(target.lines().join(" | "));
+    EXPECT_TRUE(spinUntil([&] { return received("key a"); }, kWaitMs)) << qPrintable(target.lines().join(" | "));
+    EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_control_given.png")));
+
+    // Her clipboard stays hers until she shares it from the panel.
+    QGuiApplication::clipboard()->setText(QStringLiteral("alice's secret"));
+    EXPECT_TRUE(bob.run("clipboardisnot alice's secret")) << qPrintable(bob.transcript());
+    QQuickItem* clipboardButton = PondrelTest::findItem(panel->contentItem(), "clipboardButton");
+    ASSERT_TRUE(clipboardButton && clipboardButton->isVisible());
+    EXPECT_FALSE(clipboardButton->property("active").toBool());
+    click(panel, clipboardButton);
+    ASSERT_TRUE(spinUntil([&] { return clipboardButton->property("active").toBool(); }, kWaitMs));
+    // Bob's side follows her choice a moment later: she copies until he has it.
+    bool reached = false;
+    for (int copy = 0; copy < 8 && !reached; ++copy) {
+        const QString text = QStringLiteral("for bob %1").arg(copy);
+        QGuiApplication::clipboard()->setText(text);
+        reached = bob.run("clipboardis " + text, 5000);
+    }
+    EXPECT_TRUE(reached) << qPrintable(bob.transcript());
+
+    // She takes it back from the panel: his keys reach nothing more.
+    click(panel, PondrelTest::findItem(panel->contentItem(), "takeControlBackButton"));
+    EXPECT_TRUE(spinUntil([&] { return panelText(window, "controlText").isEmpty(); }, kWaitMs))
+        << qPrintable(panelText(window, "controlText"));
+    const int seen = target.lines().size();
+    ASSERT_TRUE(bob.run("typeshare c")) << qPrintable(bob.transcript());
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(target.lines().size(), seen) << qPrintable(target.lines().join(" | "));
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <QTimer>
 
 #include "ovra/core/log.h"
+#include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/meshtide_enabler.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "meshtide/bvsession/ContentItem.h"
-#include "platform/corlen/meshtide/meshtide_base.h"
+#include "platform/corlen/controllers/pyra_handler.h"
 #include "platform/corlen/meshtide/meshtide_controller_old.h"
+#include "platform/corlen/meshtide/meshtide_new.h"
 #include "platform/corlen/models/comms_session_participants.h"
+#include "platform/corlen/sessions/meshtide/room_share_driver.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 
 OVRA_LOG_SOURCE("corlen/sessions/meshtide/meshtide_rooms")
@@ -129,9 +132,22 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
     connect(m_Room, &RoomSession::shareClosed, this, &MeshtideRooms::endShare);
 
     auto* communication = new CommunicationSession(comms);
-    m_Share = new Meshtide::MeshtideBase(communication);
+    m_Share = new Meshtide::MeshtideNew(communication);
     m_Share->setActive(true);
+    m_Share->setOwner(owner);
+    // Shares are the room's, read from its session.
+    m_Share->setUsingNewLibrary(false);
     communication->setMeshtide(m_Share);
+    // Every participant of the room may share.
+    auto* handler = new Controllers::PyraHandler(communication);
+    handler->setSessionOwner(owner);
+    handler->setRoomOwner(owner);
+    handler->setParticipantShareAvailable(true);
+    handler->setEnabled(true);
+    communication->setPyraHandler(handler);
+    // The share button stands with the session's chat action.
+    communication->setActions({Actions::ActionData(Actions::Action::Chat)});
+    m_OwnShare = new RoomShareDriver(m_Share, handler, communication);
     m_Contents = new Meshtide::MeshtideControllerOld(communication);
     m_Contents->setSessionObject(m_Room);
     communication->setMeshtideActive(true);
@@ -154,6 +170,7 @@ void MeshtideRooms::open(const RoomAddress& address, bool owner) {
 
 void MeshtideRooms::onStateChanged(RoomSession::State state) {
     if (m_Share) m_Share->setState(shareStateOf(state));
+    if (state == RoomSession::Joined && m_OwnShare) m_OwnShare->joined();
     if (m_Enabler && m_Room) {
         // Each change goes to the banner only when it is one.
         const bool refused = m_Room->failure() == RoomSession::LoginRefused;
@@ -235,6 +252,8 @@ void MeshtideRooms::endShare(const TContentItem& item) {
 }
 
 void MeshtideRooms::end() {
+    // The own share's channels go before the manager.
+    delete m_OwnShare;
     if (m_Room) {
         m_Room->disconnect(this);
         m_Room->deleteLater();

@@ -16,10 +16,11 @@ namespace Controllers {
 class CommunicationSession;
 }
 namespace Meshtide {
-class MeshtideBase;
+class MeshtideNew;
 class MeshtideControllerOld;
 }
 namespace Sessions {
+class RoomShareDriver;
 class SessionManagerBase;
 
 // The session's collaboration rooms: the user's own room (the rooms
@@ -78,7 +79,10 @@ private:
     QPointer<SessionManagerBase> m_Session;
     QPointer<MeshtideService::RoomSession> m_Room;
     QPointer<Controllers::CommunicationSession> m_Communication;
-    QPointer<Meshtide::MeshtideBase> m_Share;
+    QPointer<Meshtide::MeshtideNew> m_Share;
+    // The user's own share, as the window's share button, selector and panel
+    // ask for it.
+    QPointer<RoomShareDriver> m_OwnShare;
     // What the share view reads of the room's open shares.
     QPointer<Meshtide::MeshtideControllerOld> m_Contents;
     // What the main window's banner tells of the service; the session's child.

@@ -17,9 +17,23 @@
 // participants and saves meshtide_peer_USER_room.png); "titled TITLE"
 // (waits for a communication window of that title); "leave" (closes
 // that window as the user does, answers "End" where it asks and waits
-// until the room is left); "quit" (signs out and ends).
+// until the room is left); "sharecolour RRGGBB" (waits until a
+// communication window's share view shows that colour at its centre and
+// saves meshtide_peer_USER_share.png; "sharecolour RRGGBB X Y W H" looks
+// where the view shows the point X,Y of the sharer's W x H desktop); "noshare" (waits until no
+// communication window shows a share); "requestcontrol" (clicks the viewed
+// share's Request Control); "incontrol" (waits until the button says "In
+// Control"); "shareshape W H" (waits until the viewed share takes the
+// shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
+// "clickshare X Y W H" (clicks the viewed share where it shows
+// the point X,Y of the sharer's W x H desktop); "typeshare KEY" (types the
+// key into the window showing the share); "clipboardis TEXT" (waits a few
+// seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
+// clipboard still does not hold it); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
+#include <QClipboard>
+#include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -27,6 +41,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QSslCertificate>
@@ -34,6 +49,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <X11/keysym.h>
+#include <cstdlib>
 #include <functional>
 
 #include "meshtide/bvsession/SessionMgr.h"
@@ -230,6 +247,154 @@ QString leaveRoom() {
     return QString();
 }
 
+// The centre of a visible communication window's share view in that
+// colour, within a little for the share's coding.
+QString awaitShareColour(const QString& words, const QString& path) {
+    // The colour, and where to look: the centre, or the point X,Y of the
+    // sharer's W x H desktop.
+    const QStringList parts = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString colour = parts.value(0);
+    const bool atPoint = parts.size() == 5;
+    const QPointF point = atPoint ? QPointF(parts[1].toDouble() / parts[3].toDouble(), parts[2].toDouble() / parts[4].toDouble())
+                                  : QPointF(0.5, 0.5);
+    const QColor wanted(QLatin1Char('#') + colour);
+    if (!wanted.isValid()) return QStringLiteral("not a colour: ") + colour;
+    const auto near = [&wanted](const QColor& seen) {
+        return std::abs(seen.red() - wanted.red()) < 12 && std::abs(seen.green() - wanted.green()) < 12 &&
+               std::abs(seen.blue() - wanted.blue()) < 12;
+    };
+    QQuickWindow* shownIn = nullptr;
+    QColor seen;
+    const bool found = TestSupport::spinUntil([&] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+            auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+            if (!window || !window->isVisible() || !window->contentItem()) continue;
+            for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView")) {
+                if (!view->isVisible() || view->width() <= 0 || view->height() <= 0) continue;
+                const QPointF centre =
+                    view->mapToScene(QPointF(view->width() * point.x(), view->height() * point.y())) *
+                    window->devicePixelRatio();
+                seen = window->grabWindow().pixelColor(centre.toPoint());
+                if (near(seen)) {
+                    shownIn = window;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }, 30000);
+    if (!found) {
+        QQuickWindow* window = nullptr;
+        if (!listedParticipants(&window).isEmpty()) save(window, path);
+        return QStringLiteral("no share view shows it") +
+               (seen.isValid() ? QStringLiteral(" (last seen %1)").arg(seen.name()) : QString());
+    }
+    return save(shownIn, path);
+}
+
+QString awaitNoShare() {
+    const bool none = TestSupport::spinUntil([] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+            auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+            if (!window || !window->isVisible() || !window->contentItem()) continue;
+            for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView"))
+                if (view->isVisible() && view->width() > 0 && view->height() > 0) return false;
+        }
+        return true;
+    }, 30000);
+    return none ? QString() : QStringLiteral("a share is still shown");
+}
+
+// The first visible communication window's share view, and its window.
+QQuickItem* viewedShare(QQuickWindow** in) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        auto* window = qobject_cast<QML::CommunicationsWindow*>(shown);
+        if (!window || !window->isVisible() || !window->contentItem()) continue;
+        for (QQuickItem* view : PondrelTest::itemsNamed(window->contentItem(), "shareView"))
+            if (view->isVisible() && view->width() > 0 && view->height() > 0) {
+                *in = window;
+                return view;
+            }
+    }
+    return nullptr;
+}
+
+QQuickItem* requestControlButton(QQuickWindow** in) {
+    if (!viewedShare(in)) return nullptr;
+    for (QQuickItem* button : PondrelTest::itemsNamed((*in)->contentItem(), "requestControlButton"))
+        if (button->isVisible()) return button;
+    return nullptr;
+}
+
+QString requestControl() {
+    QQuickWindow* window = nullptr;
+    QQuickItem* button = nullptr;
+    if (!TestSupport::spinUntil([&] { return (button = requestControlButton(&window)) && button->isEnabled(); }, 30000))
+        return QStringLiteral("no Request Control to click");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    return QString();
+}
+
+QString awaitControl() {
+    QQuickWindow* window = nullptr;
+    QQuickItem* button = nullptr;
+    const bool controlling = TestSupport::spinUntil([&] {
+        button = requestControlButton(&window);
+        return button && button->property("text").toString() == QLatin1String("In Control");
+    }, 30000);
+    return controlling ? QString() : QStringLiteral("not in control");
+}
+
+// The viewed share once its picture has come: the view takes the shape of
+// the sharer's width x height desktop.
+QQuickItem* awaitShareShape(double width, double height, QQuickWindow** window) {
+    QQuickItem* view = nullptr;
+    const bool shaped = TestSupport::spinUntil([&] {
+        view = viewedShare(window);
+        return view && height > 0 && std::abs(view->property("aspectRatio").toDouble() - width / height) < 0.01;
+    }, 30000);
+    return shaped ? view : nullptr;
+}
+
+QString clickShare(const QString& where) {
+    const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
+    QQuickWindow* window = nullptr;
+    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), &window);
+    if (!view) return QStringLiteral("the share shows no picture of that shape");
+    const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
+                         numbers[1].toDouble() * view->height() / numbers[3].toDouble());
+    const QPoint at = view->mapToScene(inView).toPoint();
+    QTest::mouseMove(window, at);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    return QString();
+}
+
+QString typeIntoShare(const QString& key) {
+    QQuickWindow* window = nullptr;
+    if (!viewedShare(&window)) return QStringLiteral("no share is shown");
+    if (key.size() != 1 || !key[0].isLetter() || key[0].unicode() > 'z') return QStringLiteral("one letter, please");
+    // As the X server delivers the key: with its key symbol.
+    const int offset = key[0].toLower().unicode() - 'a';
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key(Qt::Key_A + offset), Qt::NoModifier, 0, quint32(XK_a + offset), 0,
+                        key.toLower());
+        QCoreApplication::sendEvent(window, &event);
+    }
+    return QString();
+}
+
+QString clipboardHolds(const QString& text, bool wanted) {
+    QClipboard* board = QGuiApplication::clipboard();
+    if (wanted)
+        return TestSupport::spinUntil([&] { return board->text() == text; }, 4000)
+                   ? QString()
+                   : QStringLiteral("the clipboard holds ") + board->text();
+    TestSupport::spinFor(1000);
+    return board->text() == text ? QStringLiteral("the clipboard holds it") : QString();
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -324,6 +489,25 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("titled"), [&](const QString& title) { return awaitTitle(title); }},
         {QStringLiteral("leave"), [&](const QString&) { return leaveRoom(); }},
+        {QStringLiteral("noshare"), [&](const QString&) { return awaitNoShare(); }},
+        {QStringLiteral("requestcontrol"), [&](const QString&) { return requestControl(); }},
+        {QStringLiteral("incontrol"), [&](const QString&) { return awaitControl(); }},
+        {QStringLiteral("clickshare"), [&](const QString& where) { return clickShare(where); }},
+        {QStringLiteral("shareshape"),
+         [&](const QString& size) {
+             QQuickWindow* window = nullptr;
+             if (!awaitShareShape(size.section(QLatin1Char(' '), 0, 0).toDouble(),
+                                  size.section(QLatin1Char(' '), 1, 1).toDouble(), &window))
+                 return QStringLiteral("the share shows no picture of that shape");
+             return save(window, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
+         }},
+        {QStringLiteral("typeshare"), [&](const QString& key) { return typeIntoShare(key); }},
+        {QStringLiteral("clipboardis"), [&](const QString& text) { return clipboardHolds(text, true); }},
+        {QStringLiteral("clipboardisnot"), [&](const QString& text) { return clipboardHolds(text, false); }},
+        {QStringLiteral("sharecolour"),
+         [&](const QString& colour) {
+             return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
+         }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},

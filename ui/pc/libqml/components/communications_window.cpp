@@ -1391,7 +1391,7 @@ void CommunicationsWindow::openPyraTargetSelector() {
     }
     if (!m_ShareTargetSelector) {
         auto* selector = new PyraShareSelector(m_Session, isAlwaysOnTop());
-        const bool selectorLoaded = selector->loadQML(gSelectorQmlAddress);
+        const bool selectorLoaded = selector->loadQML(gSelectorQmlAddress, true);
         if (!selectorLoaded) {
             delete selector;
             // Nothing is being prepared without a selector.

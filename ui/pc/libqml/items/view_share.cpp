@@ -162,4 +162,11 @@ void ViewShare::onResizeEvent(QGraphicsSceneResizeEvent* event) {
 
 void ViewShare::onUpdateTriggered(QRect&) {}
 
+QPoint ViewShare::sharePoint(qreal x, qreal y) const {
+    const QRect shown = shareFrameArea(int(width()), int(height()), m_Frame.size());
+    if (shown.isEmpty()) return QPoint();
+    return QPoint(int((x - shown.left()) * m_Frame.width() / shown.width()),
+                  int((y - shown.top()) * m_Frame.height() / shown.height()));
+}
+
 }  // namespace QML

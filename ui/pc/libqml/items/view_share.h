@@ -40,6 +40,8 @@ public:
     void showShareview(TAppShare* share);
     void setAspectRatio(const QSize& size);
     double getAspectRatio() const { return m_AspectRatio; }
+    // A point of the item in the share's picture.
+    Q_INVOKABLE QPoint sharePoint(qreal x, qreal y) const;
 
 signals:
     void shareStarted();

@@ -136,7 +136,7 @@ Rectangle {
                 objectName: "viewingText"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
-                anchors.right: stopViewed.left
+                anchors.right: requestControl.visible ? requestControl.left : stopViewed.left
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
@@ -144,6 +144,18 @@ Rectangle {
                 font.pixelSize: 12
                 color: vorqStyle.darkText
                 text: qsTr("Viewing: %1").arg(area.sharerName) + rootWindow.languageChangeProperty
+            }
+            K.TextButton {
+                id: requestControl
+                objectName: "requestControlButton"
+                readonly property bool controlling: area.meshtide !== null && area.meshtide.controllingShare === true
+                visible: area.meshtide !== null && area.meshtide.controllingShare !== undefined
+                enabled: !controlling
+                anchors.right: stopViewed.visible ? stopViewed.left : parent.right
+                anchors.rightMargin: 5
+                anchors.verticalCenter: parent.verticalCenter
+                text: (controlling ? qsTr("In Control") : qsTr("Request Control")) + rootWindow.languageChangeProperty
+                onClicked: area.meshtide.requestControl()
             }
             K.TextButton {
                 id: stopViewed
@@ -194,6 +206,21 @@ Rectangle {
                     onShareStarted: {
                         fitted.fit()
                         rootWindow.handleShareChanged(true)
+                    }
+                    // While the user controls the share, the pointer over
+                    // it moves the sharer's.
+                    MouseArea {
+                        objectName: "shareControlArea"
+                        anchors.fill: parent
+                        enabled: area.meshtide !== null && area.meshtide.controllingShare === true && view.shaped
+                        hoverEnabled: enabled
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+                        onPositionChanged: area.meshtide.controlPointer(view.sharePoint(mouse.x, mouse.y))
+                        onPressed: {
+                            area.meshtide.controlPointer(view.sharePoint(mouse.x, mouse.y))
+                            area.meshtide.controlButton(mouse.button, true)
+                        }
+                        onReleased: area.meshtide.controlButton(mouse.button, false)
                     }
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import Kelvane 2.0
+import Kelvane.Controls 2.0 as K
 
 // The floating controls of the user's running share.
 Rectangle {
@@ -11,7 +12,12 @@ Rectangle {
     readonly property bool preparing: meshtide ? meshtide.preparingShare : false
     readonly property int shareState: meshtide ? meshtide.state : MeshtideBase.None
     readonly property bool sharing: shareState === MeshtideBase.Sharing
-    readonly property size minimumSize: previewOn ? Qt.size(250, 240) : Qt.size(215, 80)
+    // Someone asks for control of the share, or has it.
+    readonly property string controlRequester: meshtide && meshtide.controlRequester ? meshtide.controlRequester : ""
+    readonly property string controllerName: meshtide && meshtide.controllerName ? meshtide.controllerName : ""
+    readonly property bool controlShown: controlRequester !== "" || controllerName !== ""
+    readonly property size minimumSize: Qt.size(previewOn ? 250 : 215,
+                                                (previewOn ? 240 : 80) + (controlShown ? controlRow.height + 5 : 0))
     readonly property size maximumSize: Qt.size(540, 450)
     // The size from before the last preview toggle.
     property size rememberedSize: Qt.size(-1, -1)
@@ -31,6 +37,10 @@ Rectangle {
     }
     onWidthChanged: clampSize()
     onHeightChanged: clampSize()
+    onControlShownChanged: {
+        clampSize()
+        if (!controlShown && !previewOn) height = minimumSize.height
+    }
 
     function togglePause() {
         if (!meshtide) return
@@ -134,6 +144,15 @@ Rectangle {
             onClicked: rootWindow.showShareSelector()
         }
         PanelButton {
+            objectName: "clipboardButton"
+            imageBase: "qrc:/windows/CommunicationsWindow/Meshtide/panel_clipboard"
+            readonly property bool on: meshtide !== null && meshtide.clipboardSharing === true
+            active: on
+            toolTipText: on ? qsTr("Keep Clipboard Private") : qsTr("Share Clipboard")
+            visible: meshtide !== null && meshtide.clipboardSharing !== undefined
+            onClicked: meshtide.clipboardSharing = !on
+        }
+        PanelButton {
             objectName: "previewButton"
             imageBase: "qrc:/windows/CommunicationsWindow/Meshtide/panel_preview"
             active: previewOn
@@ -160,12 +179,66 @@ Rectangle {
         }
     }
 
+    // The ask for control and its answer; who controls the share, and
+    // taking it back.
+    Column {
+        id: controlRow
+        objectName: "controlRow"
+        visible: panel.controlShown
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.top: buttons.bottom
+        anchors.topMargin: 5
+        height: visible ? implicitHeight : 0
+        spacing: 4
+        Text {
+            objectName: "controlText"
+            width: parent.width
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            font.family: vorqStyle.fontFamily
+            font.pixelSize: 12
+            color: vorqStyle.darkText
+            text: (panel.controlRequester !== "" ? qsTr("%1 asks to control your share.").arg(panel.controlRequester)
+                   : qsTr("%1 controls your share.").arg(panel.controllerName)) + rootWindow.languageChangeProperty
+        }
+        Row {
+            spacing: 10
+            K.TextButton {
+                objectName: "allowControlButton"
+                visible: panel.controlRequester !== ""
+                width: 80
+                height: 24
+                text: qsTr("Allow") + rootWindow.languageChangeProperty
+                onClicked: meshtide.answerControlRequest(true)
+            }
+            K.TextButton {
+                objectName: "refuseControlButton"
+                visible: panel.controlRequester !== ""
+                width: 80
+                height: 24
+                text: qsTr("Refuse") + rootWindow.languageChangeProperty
+                onClicked: meshtide.answerControlRequest(false)
+            }
+            K.TextButton {
+                objectName: "takeControlBackButton"
+                visible: panel.controlRequester === "" && panel.controllerName !== ""
+                width: 150
+                height: 24
+                text: qsTr("Take Control Back") + rootWindow.languageChangeProperty
+                onClicked: meshtide.takeControlBack()
+            }
+        }
+    }
+
     Rectangle {
         id: previewFrame
         visible: previewOn
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: buttons.bottom
+        anchors.top: controlRow.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 10
         color: "transparent"

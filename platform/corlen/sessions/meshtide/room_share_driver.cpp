@@ -1,0 +1,111 @@
+#include "platform/corlen/sessions/meshtide/room_share_driver.h"
+
+#include "ovra/core/log.h"
+#include "platform/corlen/controllers/pyra_handler.h"
+#include "platform/corlen/meshtide/meshtide_new.h"
+#include "platform/pyraclient/scraping_object_manager.h"
+
+OVRA_LOG_SOURCE("corlen/sessions/meshtide/room_share_driver")
+
+namespace Corlen {
+namespace Sessions {
+
+using MeshtideService::RoomShare;
+
+RoomShareDriver::RoomShareDriver(Meshtide::MeshtideNew* sharing, Controllers::PyraHandler* handler, QObject* parent)
+    : QObject(parent), m_Sharing(sharing) {
+    // The selector's start and the panel's resume (the owner's, and the
+    // others' ask for the floor: in these rooms each participant shares).
+    connect(handler, &Controllers::PyraHandler::shareRequested, this, &RoomShareDriver::start);
+    connect(sharing, &Meshtide::MeshtideNew::pauseRequested, &m_Share, &RoomShare::pause);
+    connect(sharing, &Meshtide::MeshtideNew::endRequested, &m_Share, &RoomShare::stop);
+    connect(&m_Share, &RoomShare::sharingChanged, this, &RoomShareDriver::showState);
+    connect(sharing, &Meshtide::MeshtideNew::currentScraperChanged, this, &RoomShareDriver::showCanStart);
+    // Control of the own share and of a viewed one.
+    connect(&m_Share, &RoomShare::controlChanged, this, &RoomShareDriver::showControl);
+    connect(sharing, &Meshtide::MeshtideNew::controlAnswered, &m_Share, &RoomShare::answerControlRequest);
+    connect(sharing, &Meshtide::MeshtideNew::controlTakenBack, &m_Share, &RoomShare::takeControlBack);
+    connect(sharing, &Meshtide::MeshtideNew::controlAsked, this, &RoomShareDriver::askForControl);
+    connect(sharing, &Meshtide::MeshtideNew::pointerControlled, &m_Share, &RoomShare::movePointer);
+    connect(sharing, &Meshtide::MeshtideNew::buttonControlled, this,
+            [this](int button, bool down) { m_Share.pressButton(Qt::MouseButton(button), down); });
+    // Private unless the user shares it; off again when a share ends.
+    connect(sharing, &Meshtide::MeshtideNew::clipboardSharingChanged, &m_Share, &RoomShare::setClipboardSharing);
+    connect(&m_Share, &RoomShare::clipboardSharingChanged, sharing, &Meshtide::MeshtideNew::setClipboardSharing);
+    m_ReadyCheck.setInterval(200);
+    connect(&m_ReadyCheck, &QTimer::timeout, this, &RoomShareDriver::checkReady);
+}
+
+void RoomShareDriver::joined() {
+    // The share's channels open a moment after the join; nothing tells.
+    m_ReadyCheck.start();
+    checkReady();
+}
+
+void RoomShareDriver::checkReady() {
+    if (!m_Share.ready()) return;
+    m_ReadyCheck.stop();
+    m_Ready = true;
+    showCanStart();
+    if (m_AskPending) askForControl();
+}
+
+void RoomShareDriver::askForControl() {
+    // An ask before the channels are open goes once they are.
+    m_AskPending = !m_Ready;
+    if (m_Ready) m_Share.requestControl();
+}
+
+void RoomShareDriver::showCanStart() {
+    // A share starts with a target chosen.
+    if (m_Sharing) m_Sharing->setCanStart(m_Ready && m_Sharing->getCurrentScraper());
+}
+
+RoomShare::Target RoomShareDriver::chosenTarget() const {
+    RoomShare::Target target;
+    const auto* chosen = qobject_cast<const PyraClient::ScrapingObject*>(m_Sharing->getCurrentScraper());
+    if (!chosen) return target;
+    if (chosen->getType() == PyraClient::ScrapingObject::Display) {
+        target.screen = int(chosen->getScrapingTarget());
+        return target;
+    }
+    // An application shows the area its windows cover now.
+    QObject windows;
+    for (const PyraClient::WindowInformationObject* window :
+         PyraClient::ScrapingObjectManager::windows(m_Sharing->getWindowModel()->suppressionList(), &windows))
+        if (window->getPid() == chosen->getScrapingTarget()) target.area |= window->getGeometry();
+    target.kind = RoomShare::Target::Application;
+    return target;
+}
+
+void RoomShareDriver::start() {
+    if (!m_Sharing) return;
+    const RoomShare::Target target = chosenTarget();
+    if (target.kind == RoomShare::Target::Application && target.area.isEmpty()) {
+        OVRA_WARN << "The application chosen shows no window; nothing shared";
+        return;
+    }
+    if (!m_Share.start(target)) OVRA_WARN << "The room's share is not ready; nothing shared";
+}
+
+void RoomShareDriver::showControl() {
+    if (!m_Sharing) return;
+    const long requester = m_Share.controlRequester();
+    const long holder = m_Share.controlHolder();
+    m_Sharing->setControl(requester ? RoomShare::participantName(requester) : QString(),
+                          holder ? RoomShare::participantName(holder) : QString(), m_Share.controlsViewedShare());
+}
+
+void RoomShareDriver::showState() {
+    if (!m_Sharing) return;
+    const Meshtide::MeshtideBase::State was = m_Sharing->getState();
+    if (m_Share.isSharing()) {
+        m_Sharing->setState(m_Share.isPaused() ? Meshtide::MeshtideBase::SharePaused : Meshtide::MeshtideBase::Sharing);
+    } else if (was == Meshtide::MeshtideBase::Sharing || was == Meshtide::MeshtideBase::SharePaused) {
+        m_Sharing->setState(Meshtide::MeshtideBase::Joined);
+        emit m_Sharing->shareStopped();
+    }
+}
+
+}  // namespace Sessions
+}  // namespace Corlen
