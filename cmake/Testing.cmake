@@ -12,6 +12,7 @@ function(pondrel_gtest_executable name sources libs)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
+  pondrel_use_test_precompiled_headers(${name})
   pondrel_warnings(${name})
   if(SANITIZE MATCHES "thread")
     # The signal glue from the start, whichever application a case makes.
