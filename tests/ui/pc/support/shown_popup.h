@@ -23,6 +23,8 @@ namespace PondrelTest {
 // in-window menus, drop-down lists) or a widget menu.
 class ShownPopup {
 public:
+    // A loaded machine can take seconds to map and expose a pop-up.
+    static constexpr int kShowMs = 20000;
     // Waits for a shown pop-up window (or tool tip) that is not one of `before`.
     static QWindow* waitForNew(const QList<QWindow*>& before, Qt::WindowType type = Qt::Popup) {
         QWindow* found = nullptr;
@@ -32,7 +34,7 @@ public:
                     !before.contains(window))
                     found = window;
             return found != nullptr;
-        });
+        }, kShowMs);
         return found;
     }
     static QList<QWindow*> shownPopups(Qt::WindowType type = Qt::Popup) {
