@@ -497,6 +497,15 @@ TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobs
     EXPECT_TRUE(window->screen()->grabWindow(0).save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_alices_desktop.png")));
     ASSERT_TRUE(shown) << qPrintable(bob.transcript()) << " her window at " << window->x() << "," << window->y() << " "
                        << window->width() << "x" << window->height();
+    // Where her screen shows the editor, his view shows its colour.
+    const QPoint editorCentre = kEditorPlace.center();
+    EXPECT_TRUE(bob.run(QStringLiteral("sharecolour 2A9D8F %1 %2 %3 %4")
+                            .arg(editorCentre.x())
+                            .arg(editorCentre.y())
+                            .arg(desktop.width())
+                            .arg(desktop.height()),
+                        60000))
+        << qPrintable(bob.transcript());
 
     // The panel pauses, resumes and stops it; the stop clears Bob's area.
     auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
