@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include "meshtide/bvutils/ApplicationDisplay.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
 #include <X11/Xlib.h>
@@ -145,7 +146,8 @@ int TInputLayer::virtualKeyOf(unsigned long keysym) {
 }
 
 TXTestInputLayer::TXTestInputLayer() {
-    fDisplay = XOpenDisplay(nullptr);
+    const QByteArray display = ApplicationX11Display();
+    fDisplay = display.isEmpty() ? nullptr : XOpenDisplay(display.constData());
     if (!fDisplay) qDebug() << "No X display: remote input is not posted";
 }
 

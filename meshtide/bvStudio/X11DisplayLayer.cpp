@@ -19,6 +19,7 @@
 #include "meshtide/bvStudio/DisplayLayer.h"
 #include "meshtide/bvStudio/OpaquePixels.h"
 #include "meshtide/bvStudio/ScreenList.h"
+#include "meshtide/bvutils/ApplicationDisplay.h"
 #include "meshtide/bvutils/ThreadLocks.h"
 
 namespace {
@@ -266,7 +267,7 @@ private:
             qWarning().noquote() << "Screen capture over X11 is off:" << refusal;
             return;
         }
-        fConnection = xcb_connect(nullptr, nullptr);
+        fConnection = xcb_connect(ApplicationX11Display().constData(), nullptr);
         if (xcb_connection_has_error(fConnection)) {
             xcb_disconnect(fConnection);
             fConnection = nullptr;
@@ -288,7 +289,7 @@ private:
     }
 
     static QString refusalToConnect() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) return QStringLiteral("no DISPLAY");
+        if (ApplicationX11Display().isEmpty()) return QStringLiteral("no DISPLAY");
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
             QGuiApplication::platformName() != QLatin1String("xcb"))
             return QStringLiteral("the application runs on the platform ") + QGuiApplication::platformName();

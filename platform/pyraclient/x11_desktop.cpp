@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "meshtide/bvutils/ApplicationDisplay.h"
+
 namespace PyraClient {
 namespace {
 
@@ -80,8 +82,9 @@ X11Desktop::~X11Desktop() {
 void X11Desktop::connect() {
     if (fTried) return;
     fTried = true;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return;
-    fConnection = xcb_connect(nullptr, nullptr);
+    const QByteArray display = ApplicationX11Display();
+    if (display.isEmpty()) return;
+    fConnection = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(fConnection)) {
         xcb_disconnect(fConnection);
         fConnection = nullptr;

@@ -440,6 +440,26 @@ protected:
             << qPrintable(panelStatus(window));
         EXPECT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
     }
+    // Her room with Bob in it, another program's flat teal window on her
+    // desktop and her selector open, listing that window.
+    struct TEditorMeeting {
+        TestSupport::PeerProcess editor{QStringLiteral("editor")};
+        QPointer<QML::CommunicationsWindow> window;
+        PondrelTest::PeerProgram bob;
+        QPointer<QQuickWindow> selector;
+        QQuickItem* editorCell = nullptr;
+    };
+    void meetBesideTheEditor(TEditorMeeting& meeting) {
+        ASSERT_TRUE(TestSupport::ShowFlatWindow(meeting.editor, QStringLiteral("Flat teal"), QColor(0x2A, 0x9D, 0x8F),
+                                                kEditorPlace))
+            << meeting.editor.report().toStdString();
+        ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(meeting.window, meeting.bob));
+        ASSERT_NO_FATAL_FAILURE(openSelector(meeting.window, meeting.selector));
+        ASSERT_TRUE(spinUntil([&] {
+            meeting.editorCell = applicationCell(meeting.selector, "Flat teal");
+            return meeting.editorCell && meeting.editorCell->property("selectable").toBool();
+        }, kWaitMs)) << "the selector lists no selectable Flat teal";
+    }
     static QQuickWindow* panelOf(QML::CommunicationsWindow* window) {
         return qobject_cast<QQuickWindow*>(window->getShareControlPanel());
     }
@@ -461,23 +481,13 @@ protected:
 };
 
 TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobsProgramShowsHerScreen) {
-    TestSupport::PeerProcess editor(QStringLiteral("editor"));
-    const QColor teal(0x2A, 0x9D, 0x8F);
-    ASSERT_TRUE(TestSupport::ShowFlatWindow(editor, QStringLiteral("Flat teal"), teal, kEditorPlace))
-        << editor.report().toStdString();
-    QPointer<QML::CommunicationsWindow> window;
-    PondrelTest::PeerProgram bob;
-    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
-
     // The footer's share button opens the selector: the screen and the
     // editor, each with a preview.
-    QPointer<QQuickWindow> selector;
-    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
-    QQuickItem* editorCell = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        editorCell = applicationCell(selector, "Flat teal");
-        return editorCell && editorCell->property("selectable").toBool();
-    }, kWaitMs)) << "the selector lists no selectable Flat teal";
+    TEditorMeeting meeting;
+    ASSERT_NO_FATAL_FAILURE(meetBesideTheEditor(meeting));
+    QPointer<QML::CommunicationsWindow>& window = meeting.window;
+    PondrelTest::PeerProgram& bob = meeting.bob;
+    QPointer<QQuickWindow>& selector = meeting.selector;
     EXPECT_EQ(PondrelTest::visibleTexts(selector->contentItem(), "displayLabel"), QStringList{"Display 1"});
     QQuickItem* loading = PondrelTest::findItem(selector->contentItem(), "previewLoading");
     ASSERT_TRUE(loading);
@@ -497,6 +507,15 @@ TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobs
     EXPECT_TRUE(window->screen()->grabWindow(0).save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_alices_desktop.png")));
     ASSERT_TRUE(shown) << qPrintable(bob.transcript()) << " her window at " << window->x() << "," << window->y() << " "
                        << window->width() << "x" << window->height();
+    // Where her screen shows the editor, his view shows its colour.
+    const QPoint editorCentre = kEditorPlace.center();
+    EXPECT_TRUE(bob.run(QStringLiteral("sharecolour 2A9D8F %1 %2 %3 %4")
+                            .arg(editorCentre.x())
+                            .arg(editorCentre.y())
+                            .arg(desktop.width())
+                            .arg(desktop.height()),
+                        60000))
+        << qPrintable(bob.transcript());
 
     // The panel pauses, resumes and stops it; the stop clears Bob's area.
     auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
@@ -510,6 +529,21 @@ TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobs
         << qPrintable(panelStatus(window));
     click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
     EXPECT_TRUE(spinUntil([&] { return window->getShareControlPanel() == nullptr; }, kWaitMs)) << "the panel stays";
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+TEST_F(MeshtideRoomSharing, AliceSharesTheEditorsWindowAndBobsProgramShowsItsColour) {
+    // She shares the editor's window; his view shows its colour.
+    TEditorMeeting meeting;
+    ASSERT_NO_FATAL_FAILURE(meetBesideTheEditor(meeting));
+    click(meeting.selector, meeting.editorCell);
+    ASSERT_NO_FATAL_FAILURE(startSharing(meeting.window, meeting.selector));
+    PondrelTest::PeerProgram& bob = meeting.bob;
+    EXPECT_TRUE(bob.run("sharecolour 2A9D8F", 60000)) << qPrintable(bob.transcript());
+    QQuickWindow* panel = panelOf(meeting.window);
+    ASSERT_TRUE(panel);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
     EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }

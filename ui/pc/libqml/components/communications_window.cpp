@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QQmlProperty>
 #include <QTemporaryFile>
 #include <QClipboard>
 #include <QCursor>
@@ -911,7 +912,11 @@ bool CommunicationsWindow::Activate() {
     // The page does not size the window: it opens at least at its minimum,
     // also where no window manager enforces the minimum it now announces.
     setMinMaxSizes();
-    if (width() < minimumWidth() || height() < minimumHeight()) resize(size().expandedTo(minimumSize()));
+    if (QObject* frame = rootObject()) {
+        QQmlProperty(frame, QStringLiteral("minimumWidth")).connectNotifySignal(this, SLOT(followFrameMinimum()));
+        QQmlProperty(frame, QStringLiteral("minimumHeight")).connectNotifySignal(this, SLOT(followFrameMinimum()));
+    }
+    followFrameMinimum();
     if (m_Dialpad) {
         m_Dialpad->loadQML(QStringLiteral("qrc:/windows/CommunicationsWindow/Dialpad/Dialpad.qml"), true);
         m_Dialpad->makeFrameless();
@@ -1206,6 +1211,15 @@ void CommunicationsWindow::setDismissalCloseDelay(int milliseconds) { gDismissal
 
 // Room for the footer, the panes' minimum widths and a few lines of chat.
 QSize CommunicationsWindow::componentMinimumSize() const { return QSize(420, 309); }
+
+void CommunicationsWindow::followFrameMinimum() {
+    QSize minimum = componentMinimumSize();
+    if (const QObject* frame = rootObject())
+        minimum = minimum.expandedTo(
+            QSize(frame->property("minimumWidth").toInt(), frame->property("minimumHeight").toInt()));
+    setMinimumSize(minimum);
+    if (width() < minimum.width() || height() < minimum.height()) resize(size().expandedTo(minimum));
+}
 
 QString CommunicationsWindow::getHelpContext() const { return getActiveWindowContext(); }
 

@@ -387,6 +387,11 @@ protected slots:
     void ownParticipantMenuAboutToHide();
     void onContactDisplayNameChanged();
 
+private slots:
+    // The frame's panes need their minimum widths: the window is never
+    // narrower than the frame says, nor than its own minimum.
+    void followFrameMinimum();
+
 private:
     void createParticipantsChain();
     void createActionProviders();

@@ -657,6 +657,12 @@ TEST_F(CommunicationsWindowLifeTest, ActivateLoadsBothWindowsConnectsAndPlaces) 
     EXPECT_TRUE(dialpad->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(dialpad->size(), qobject_cast<QQuickItem*>(dialpad->rootObject())->size().toSize());
     EXPECT_EQ(window.componentMinimumSize(), QSize(420, 309));
+    // The frame lays its panes out at its own minimum (480 at the least): a
+    // narrower window would cut off the right side's edge.
+    const int frameMinimum = window.rootObject()->property("minimumWidth").toInt();
+    EXPECT_GE(frameMinimum, 480);
+    EXPECT_GE(window.minimumWidth(), frameMinimum);
+    EXPECT_GE(window.width(), frameMinimum);
 
     emit window.dropped();
     EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 1);
