@@ -32,6 +32,7 @@
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/interop/support/interop_test.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/gui_application.h"
 
 namespace {
 
@@ -144,7 +145,14 @@ bool xmppConnects(const ScriptRun& run, const QTemporaryDir& trusted, unsigned s
     return connected;
 }
 
-class ServersScriptTest : public Interop::InteropTest, public ::testing::WithParamInterface<ScriptCase> {
+// The cases sign a whole core in, which runs under the program's
+// QApplication: a joined room makes the sharing manager's widget actions.
+class CoreTest : public Interop::InteropTest {
+protected:
+    static void SetUpTestSuite() { TestSupport::EnsureGuiApplication(); }
+};
+
+class ServersScriptTest : public CoreTest, public ::testing::WithParamInterface<ScriptCase> {
 protected:
     bool start() { return run.start(GetParam().script, trusted.path()); }
     QString loginUrlOf(const QString& user, QString& password) const { return run.loginUrlOf(user, password); }
@@ -259,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServersScriptTest,
 // Two local services at once on one machine (a second terminal, or one left
 // running): each trusts its own XMPP server's CA, and the first to stop
 // takes only its own away, so the other's users still sign in to chat.
-class LocalServicesTogether : public Interop::InteropTest {};
+class LocalServicesTogether : public CoreTest {};
 
 TEST_F(LocalServicesTogether, TheFirstToStopLeavesTheOthersCaTrusted) {
     QTemporaryDir trusted;
@@ -281,7 +289,7 @@ TEST_F(LocalServicesTogether, TheFirstToStopLeavesTheOthersCaTrusted) {
 // scripts/servers --no-telephone-events, for trying SIP INFO tones by hand:
 // Alice's call to Bob agrees no telephone events, and her dial pad's digit
 // reaches Bob's core and plays on his speaker.
-class ServersScriptOptions : public Interop::InteropTest {};
+class ServersScriptOptions : public CoreTest {};
 
 TEST_F(ServersScriptOptions, WithoutTelephoneEventsADigitGoesByInfoAndPlays) {
     QTemporaryDir trusted;

@@ -29,7 +29,9 @@ protected:
     QImage grab(const char* file) {
         QSignalSpy swapped(m_Window.get(), &QQuickWindow::frameSwapped);
         m_Window->update();
-        EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }));
+        // A loaded machine's software rendering can take seconds a frame.
+        EXPECT_TRUE(TestSupport::spinUntil([&swapped] { return swapped.count() > 0; }, 20000))
+            << "no frame drawn";
         const QImage image = m_Window->grabWindow();
         QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR));
         EXPECT_TRUE(image.save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(file)));
@@ -52,7 +54,8 @@ TEST_F(MainPageRenderTest, AnErrorRowIsDrawnWholeAboveTheLeftPane) {
     ASSERT_TRUE(load());
     QQuickItem* banner = item("errorBanner");
     m_Errors.appendRow(new QStandardItem(QStringLiteral("Chat unavailable")));
-    ASSERT_TRUE(TestSupport::spinUntil([&] { return banner->height() == 20; }));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return banner->height() == 20; }, 20000))
+        << "the banner stayed " << banner->height() << " high";
     QQuickItem* text = items("errorText").value(0);
     ASSERT_TRUE(text);
     QQuickItem* pane = item("leftPane");
@@ -70,8 +73,8 @@ TEST_F(MainPageRenderTest, AnErrorRowIsDrawnWholeAboveTheLeftPane) {
             // The text's letters: well off the banner's colour.
             inkDots += qAbs(dot.lightness() - bannerColour.lightness()) > 60;
         }
-    EXPECT_EQ(paneDots, 0);
-    EXPECT_GT(inkDots, 0);
+    EXPECT_EQ(paneDots, 0) << "the pane shows through the row";
+    EXPECT_GT(inkDots, 0) << "no letters over the pane";
 }
 
 // The rooms view: each kept room with the rooms' picture, its name over its
