@@ -18,6 +18,7 @@
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/ft_model.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/share_requests.h"
@@ -186,7 +187,8 @@ TEST_F(CommunicationsWindowSharingTest, AnAcceptedSelectionOpensThePanelAtTheTop
     QPointer<PyraShareSelector> chosen;
     window().openPyraTargetSelector();
     chosen = selector();
-    const int activations = window().activationCount();
+    PondrelTest::ActivationWatch activations(&window());
+    ASSERT_TRUE(activations.takeFocus());
     emit chosen->accepted();
     opened = panel();
     ASSERT_NE(opened, nullptr);
@@ -196,16 +198,17 @@ TEST_F(CommunicationsWindowSharingTest, AnAcceptedSelectionOpensThePanelAtTheTop
     const QRect area = window().screen()->availableGeometry();
     EXPECT_EQ(opened->position(), QPoint(area.right() - opened->width() - 20, area.top() + 20));
     EXPECT_TRUE(suppressed().contains(window().shareControlPanelWinId()));
-    EXPECT_GT(window().activationCount(), activations) << "the window comes forward";
+    EXPECT_TRUE(activations.cameForward()) << "the window comes forward";
 
     // State 9 shows the one panel; a minimised window stays where it is.
     opened->hide();
     window().showMinimized();
-    const int minimised = window().activationCount();
+    ASSERT_TRUE(activations.takeFocus());
     m_Sharing.setState(MeshtideBase::Sharing);
     EXPECT_EQ(panel(), opened);
     EXPECT_TRUE(opened->isVisible());
-    EXPECT_EQ(window().activationCount(), minimised);
+    EXPECT_EQ(activations.settledCount(), 0);
+    EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(rowFailed());
 }
 
