@@ -8,8 +8,9 @@
 // his window, or signing out, leaves the room at both ends. With alice's
 // program on an X server of the case's own, she shares from her window's
 // share button and selector, her panel pauses, resumes and stops the share
-// Bob's program shows; Bob asks for control, she allows it, his click and
-// key reach a window on her screen until she takes control back.
+// Bob's program shows (closed by hand, it ends the share too); Bob asks
+// for control, she allows it, his click and key reach a window on her
+// screen until she takes control back.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -544,6 +545,26 @@ TEST_F(MeshtideRoomSharing, AliceSharesTheEditorsWindowAndBobsProgramShowsItsCol
     QQuickWindow* panel = panelOf(meeting.window);
     ASSERT_TRUE(panel);
     click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+TEST_F(MeshtideRoomSharing, AliceClosingHerPanelByHandEndsHerShareForBob) {
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    const QSize desktop = window->screen()->geometry().size();
+    ASSERT_TRUE(bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000))
+        << qPrintable(bob.transcript());
+
+    // Closed as the window manager closes a window, not by its stop button.
+    QPointer<QQuickWindow> panel = panelOf(window);
+    ASSERT_TRUE(panel);
+    panel->close();
+    EXPECT_TRUE(spinUntil([&] { return panel.isNull(); }, kWaitMs)) << "the panel stays";
     EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
