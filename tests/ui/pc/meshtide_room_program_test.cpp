@@ -441,6 +441,14 @@ protected:
             << qPrintable(panelStatus(window));
         EXPECT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
     }
+    // Her room with Bob in it, her screen shared (the selector's first
+    // choice).
+    void shareInAlicesRoom(QPointer<QML::CommunicationsWindow>& window, PondrelTest::PeerProgram& bob) {
+        ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+        QPointer<QQuickWindow> selector;
+        ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+        ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    }
     // Her room with Bob in it, another program's flat teal window on her
     // desktop and her selector open, listing that window.
     struct TEditorMeeting {
@@ -552,10 +560,7 @@ TEST_F(MeshtideRoomSharing, AliceSharesTheEditorsWindowAndBobsProgramShowsItsCol
 TEST_F(MeshtideRoomSharing, AliceClosingHerPanelByHandEndsHerShareForBob) {
     QPointer<QML::CommunicationsWindow> window;
     PondrelTest::PeerProgram bob;
-    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
-    QPointer<QQuickWindow> selector;
-    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
-    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(window, bob));
     const QSize desktop = window->screen()->geometry().size();
     ASSERT_TRUE(bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000))
         << qPrintable(bob.transcript());
@@ -572,12 +577,7 @@ TEST_F(MeshtideRoomSharing, AliceClosingHerPanelByHandEndsHerShareForBob) {
 TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesItBack) {
     QPointer<QML::CommunicationsWindow> window;
     PondrelTest::PeerProgram bob;
-    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
-
-    // She shares her screen (the selector's first choice).
-    QPointer<QQuickWindow> selector;
-    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
-    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(window, bob));
     TestSupport::InputRecordingWindow target;
     ASSERT_TRUE(target.showFocused());
     const QPoint place = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));
