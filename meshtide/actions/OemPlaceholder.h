@@ -10,6 +10,4 @@ public:
 
     // Reads the settings anew, and only when the text holds the placeholder.
     static void Substitute(QString& text);
-    // How often the settings were read, for tests.
-    static int SettingsReads();
 };

@@ -42,9 +42,6 @@ public:
     // False once the parser is dead (now or earlier), else true.
     bool Consume(const Bytes& data);
 
-    // Received bytes still held, for tests of the buffer's bound.
-    size_t bufferedBytes() const { return m_Buffer.size(); }
-
     // From-Path, To-Path, Message-ID and the slot for the frame's message:
     // at the end of the headers of every request but a REPORT.
     Events::Signal4<UriRef, UriRef, Bytes, MessageRef&> sigGetMessageForId;

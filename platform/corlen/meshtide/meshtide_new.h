@@ -23,19 +23,16 @@ class WindowModel : public QObject {
     // The scraper that shares the selected windows.
     Q_PROPERTY(QObject* windowScraper READ getWindowScraper CONSTANT)
 public:
-    explicit WindowModel(QStringList* calls, QObject* parent = nullptr)
-        : QObject(parent), m_Calls(calls), m_WindowScraper(new QObject(this)) {}
+    explicit WindowModel(QObject* parent = nullptr) : QObject(parent), m_WindowScraper(new QObject(this)) {}
 
     QObject* getWindowScraper() const { return m_WindowScraper; }
 
-    Q_INVOKABLE void unSelectWindows() { record(QStringLiteral("unSelectWindows")); }
-    Q_INVOKABLE void setWindowsForScraping() { record(QStringLiteral("setWindowsForScraping")); }
-    Q_INVOKABLE void rollBackWindowSelection() {
-        record(QStringLiteral("rollBackWindowSelection"));
-    }
+    // The window selection, which the scraping library keeps.
+    Q_INVOKABLE void unSelectWindows() { emit selectionCleared(); }
+    Q_INVOKABLE void setWindowsForScraping() { emit selectionHandedToScraper(); }
+    Q_INVOKABLE void rollBackWindowSelection() { emit selectionRolledBack(); }
     // The program's own windows, which no share shows.
     void updateSuppressionList(qint64 windowId, bool add) {
-        record(QStringLiteral("updateSuppressionList(%1,%2)").arg(windowId).arg(add));
         if (add)
             m_Suppressed.insert(windowId);
         else
@@ -44,10 +41,13 @@ public:
     // Control face.
     QSet<qint64> suppressionList() const { return m_Suppressed; }
 
-private:
-    void record(const QString& call) { m_Calls->append(call); }
+signals:
+    // What the selection asks of the scraping library.
+    void selectionCleared();
+    void selectionHandedToScraper();
+    void selectionRolledBack();
 
-    QStringList* m_Calls;
+private:
     QObject* m_WindowScraper;
     QSet<qint64> m_Suppressed;
 };
@@ -88,12 +88,11 @@ class MeshtideNew : public MeshtideBase {
 public:
     explicit MeshtideNew(QObject* parent = nullptr)
         : MeshtideBase(parent), m_Icons(new ApplicationIcons(this)),
-          m_WindowModel(new WindowModel(&m_Calls, this)) {}
+          m_WindowModel(new WindowModel(this)) {}
 
     bool canStart() const { return m_CanStart; }
     QObject* getCurrentScraper() const { return m_CurrentScraper; }
     void setCurrentScraper(QObject* scraper) {
-        record(QStringLiteral("currentScraper"));
         if (scraper == m_CurrentScraper) return;
         m_CurrentScraper = scraper;
         emit currentScraperChanged();
@@ -153,66 +152,33 @@ public:
 
     // Desktop composition, which another platform switches off while a
     // target is chosen.
-    Q_INVOKABLE void setAero(bool on) { record(QStringLiteral("setAero(%1)").arg(on)); }
+    Q_INVOKABLE void setAero(bool on) { emit aeroRequested(on); }
     Q_INVOKABLE bool isAeroSupported() const { return m_AeroSupported; }
     Q_INVOKABLE bool isAeroEnabled() const { return m_AeroEnabled; }
     // Selects the first display.
     Q_INVOKABLE void setDefaultScraper() {
-        record(QStringLiteral("setDefaultScraper"));
         if (m_Displays.isEmpty() || m_CurrentScraper == m_Displays.first()) return;
         m_CurrentScraper = m_Displays.first();
         emit currentScraperChanged();
     }
     // Starts the share of the older library.
-    Q_INVOKABLE void startShare() { record(QStringLiteral("startShare")); }
+    Q_INVOKABLE void startShare() { emit startRequested(); }
     // Pauses the own share.
-    Q_INVOKABLE void stopShare() {
-        record(QStringLiteral("stopShare"));
-        emit pauseRequested();
-    }
+    Q_INVOKABLE void stopShare() { emit pauseRequested(); }
     // Ends the share.
-    Q_INVOKABLE void stop() {
-        record(QStringLiteral("stop"));
-        emit endRequested();
-    }
+    Q_INVOKABLE void stop() { emit endRequested(); }
 
 public slots:
-    // Lists the targets afresh before the user chooses one: the screens and
-    // the other programs' applications the scraping library finds, the
-    // program's own windows (the window model's suppression list) left out.
-    // Lists the control face set stay as they are.
-    void prepareShareTargets() {
-        record(QStringLiteral("prepareShareTargets"));
-        if (m_ScrapersSet) return;
-        const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);
-        const QList<PyraClient::ScrapingObject*> applications =
-            PyraClient::ScrapingObjectManager::applicationScrapers(m_WindowModel->suppressionList(), this);
-        // The old ones go once QML has let go of them.
-        for (QObject* old : m_Displays + m_Applications)
-            if (old->parent() == this) old->deleteLater();
-        m_Displays = QList<QObject*>(displays.begin(), displays.end());
-        m_Applications = QList<QObject*>(applications.begin(), applications.end());
-        emit scrapersChanged();
-    }
-    void setPreparingShare() {
-        record(QStringLiteral("setPreparingShare"));
-        changePreparing(true);
-    }
-    void unsetPreparingShare() {
-        record(QStringLiteral("unsetPreparingShare"));
-        changePreparing(false);
-    }
+    // Lists the targets afresh before the user chooses one.
+    void prepareShareTargets() { listTargets(); }
+    void setPreparingShare() { changePreparing(true); }
+    void unsetPreparingShare() { changePreparing(false); }
     // The desktop space changed: other windows may be visible.
-    void updateScrapers() { record(QStringLiteral("updateScrapers")); }
+    void updateScrapers() { listTargets(); }
     // Ends the user's own share for good.
-    void stopOwnShare() { record(QStringLiteral("stopOwnShare")); }
+    void stopOwnShare() { emit endRequested(); }
 
 public:
-    // Control face: the calls made on the object and its window model, in
-    // order.
-    QStringList calls() const { return m_Calls; }
-    int callCount(const QString& call) const { return m_Calls.count(call); }
-    void clearCalls() { m_Calls.clear(); }
     void setCanStart(bool can) {
         if (can == m_CanStart) return;
         m_CanStart = can;
@@ -261,6 +227,9 @@ signals:
     // The user paused or ended the own share, for the service that runs it.
     void pauseRequested();
     void endRequested();
+    // The older library's share was started; composition asked on or off.
+    void startRequested();
+    void aeroRequested(bool on);
     void controlChanged();
     void clipboardSharingChanged(bool on);
     void controlAnswered(bool allow);
@@ -270,14 +239,28 @@ signals:
     void buttonControlled(int button, bool down);
 
 private:
-    void record(const QString& call) { m_Calls.append(call); }
+    // Lists the targets afresh: the screens and the other programs'
+    // applications the scraping library finds, the program's own windows
+    // (the window model's suppression list) left out. Lists the control face
+    // set stay as they are.
+    void listTargets() {
+        if (m_ScrapersSet) return;
+        const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);
+        const QList<PyraClient::ScrapingObject*> applications =
+            PyraClient::ScrapingObjectManager::applicationScrapers(m_WindowModel->suppressionList(), this);
+        // The old ones go once QML has let go of them.
+        for (QObject* old : m_Displays + m_Applications)
+            if (old->parent() == this) old->deleteLater();
+        m_Displays = QList<QObject*>(displays.begin(), displays.end());
+        m_Applications = QList<QObject*>(applications.begin(), applications.end());
+        emit scrapersChanged();
+    }
     void changePreparing(bool preparing) {
         if (preparing == m_PreparingShare) return;
         m_PreparingShare = preparing;
         emit preparingShareChanged();
     }
 
-    QStringList m_Calls;
     ApplicationIcons* m_Icons;
     WindowModel* m_WindowModel;
     bool m_CanStart = false;

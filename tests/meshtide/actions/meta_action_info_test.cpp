@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QFile>
 #include <QSettings>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "meshtide/actions/OemPlaceholder.h"
 #include "tests/meshtide/support/temp_user_home.h"
@@ -132,6 +136,39 @@ TEST(MetaActionInfo, HotKeysFromAStandardKeyFollowThePlatform) {
     EXPECT_EQ(info.hotKeys().first(), QKeySequence("Ctrl+Shift+S"));
 }
 
+// The openings of one file from now on, as the kernel reports them.
+class FileOpenings {
+public:
+    explicit FileOpenings(const QString& path)
+        : m_Queue(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_Watch(m_Queue >= 0 ? inotify_add_watch(m_Queue, QFile::encodeName(path).constData(), IN_OPEN) : -1) {}
+    ~FileOpenings() {
+        if (m_Queue >= 0) ::close(m_Queue);
+    }
+    FileOpenings(const FileOpenings&) = delete;
+    FileOpenings& operator=(const FileOpenings&) = delete;
+
+    bool watching() const { return m_Watch >= 0; }
+    // The openings since the last call: the kernel queues each as the file
+    // is opened.
+    int take() {
+        int openings = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_Queue, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN) ++openings;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return openings;
+    }
+
+private:
+    int m_Queue;
+    int m_Watch;
+};
+
 class OemName : public ::testing::Test {
 protected:
     void storeOemName(const QVariant& value) {
@@ -166,14 +203,27 @@ TEST_F(OemName, ToolTipIsReplacedAloneAndPlainTextsLeaveTheSettingsUnread) {
     storeOemName("Acme");
     Info info;
     info.setDisplayName("About", Info::kDisplay_Normal);
-    const int readsBefore = TOemPlaceholder::SettingsReads();
+    // The name changes on disk behind the settings' back: a read of the
+    // settings from now on opens the file again.
+    const QString path = home.settingsFile("Brevan", "Client");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    ASSERT_TRUE(stored.contains("OemName=Acme"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(stored).replace("OemName=Acme", "OemName=Acme Works"));
+    file.close();
+    FileOpenings openings(path);
+    ASSERT_TRUE(openings.watching());
+
     info.setDisplayName("Plain", Info::kDisplay_Disabled);
     info.setToolTipText("Nothing to replace", Info::kDisplay_Normal);
-    EXPECT_EQ(TOemPlaceholder::SettingsReads(), readsBefore);
+    EXPECT_EQ(openings.take(), 0);
 
     info.setToolTipText("Leave {OEM}", Info::kDisplay_Disabled);
-    EXPECT_EQ(TOemPlaceholder::SettingsReads(), readsBefore + 1);
-    EXPECT_EQ(info.toolTipText(Info::kDisplay_Disabled), "Leave Acme");
+    EXPECT_EQ(openings.take(), 1);
+    EXPECT_EQ(info.toolTipText(Info::kDisplay_Disabled), "Leave Acme Works");
     EXPECT_EQ(info.displayName(Info::kDisplay_Normal), "About");
     EXPECT_EQ(info.displayName(Info::kDisplay_Disabled), "Plain");
     EXPECT_TRUE(info.displayName(Info::kDisplay_Checked).isEmpty());

@@ -5,6 +5,7 @@
 #include "ovra/msrp/msrp_uri.h"
 #include "tests/ovra/msrp/msrp_test_support.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/heap_in_use.h"
 
 namespace Ovra {
 namespace Test {
@@ -21,6 +22,7 @@ std::string path(const Ovra::Msrp::Parser::UriRef& uri) {
 void RecordingMessage::setContent(int64_t offset, const Bytes& data) {
     m_Events.push_back("content " + str(m_MessageId) + " " + std::to_string(offset) + " " +
                        str(data));
+    m_HandedOn += data.Length();
     MessagePtr::setContent(offset, data);
 }
 
@@ -55,10 +57,21 @@ bool ParserHarness::feed(const std::string& text, const std::vector<size_t>& cut
     for (size_t end : ends) {
         if (end < from || end > text.size()) continue;
         ok = parser.Consume(bytes(text.substr(from, end - from))) && ok;
-        largestBuffer = std::max(largestBuffer, parser.bufferedBytes());
+        if (m_WatchingHeap) {
+            const size_t heap = TestSupport::heapInUse();
+            if (heap > m_HeapBaseline) largestHeapGrowth = std::max(largestHeapGrowth, heap - m_HeapBaseline);
+        }
+        fed += end - from;
+        largestNotHandedOn = std::max(largestNotHandedOn, fed - handedOn);
         from = end;
     }
     return ok;
+}
+
+void ParserHarness::watchHeap() {
+    m_WatchingHeap = true;
+    m_HeapBaseline = TestSupport::heapInUse();
+    largestHeapGrowth = 0;
 }
 
 bool ParserHarness::feedBytewise(const std::string& text) {
@@ -106,7 +119,7 @@ void ParserHarness::getMessage(Ovra::Msrp::Parser::UriRef from, Ovra::Msrp::Pars
     if (!answerMessages) return;
     SmartPtr<RecordingMessage>& known = messages[str(messageId)];
     if (known.isNull()) {
-        known = new RecordingMessage(events);
+        known = new RecordingMessage(events, handedOn);
         known->m_MessageId = messageId;
     }
     message = known.Raw();

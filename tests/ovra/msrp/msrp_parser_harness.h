@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,10 +16,11 @@ namespace Test {
 namespace Msrp {
 
 // An incoming message that writes every call the parser makes on it into
-// its harness's event list.
+// its harness's event list, and adds the content it is handed to a count.
 class RecordingMessage : public Ovra::Msrp::Incoming::MessagePtr {
 public:
-    explicit RecordingMessage(std::vector<std::string>& events) : m_Events(events) {}
+    RecordingMessage(std::vector<std::string>& events, size_t& handedOn)
+        : m_Events(events), m_HandedOn(handedOn) {}
 
     void setContent(int64_t offset, const Bytes& data) override;
     void chunkReceived(const Bytes& transactionId) override;
@@ -27,6 +29,7 @@ public:
 
 private:
     std::vector<std::string>& m_Events;
+    size_t& m_HandedOn;
 };
 
 // Owns a parser, answers its message requests with recording messages of
@@ -62,11 +65,23 @@ public:
     bool answerMessages;
     std::vector<std::string> events;
     std::map<std::string, Core::Refcounting::SmartPtr<RecordingMessage> > messages;
-    size_t largestBuffer = 0;
+    // Bytes fed, content bytes handed on to messages, and the most fed but
+    // not handed on at the end of a block: past the frame's headers, the
+    // content the parser still holds.
+    size_t fed = 0;
+    size_t handedOn = 0;
+    size_t largestNotHandedOn = 0;
+    // From watchHeap() on, the most heap the process had in use after a
+    // block beyond what it had then: without a message to hand content to,
+    // what the parser keeps.
+    void watchHeap();
+    size_t largestHeapGrowth = 0;
 
 private:
     Events::Signal0 m_Marker;
     bool m_MarkerArrived = false;
+    bool m_WatchingHeap = false;
+    size_t m_HeapBaseline = 0;
 };
 
 // Lines joined with CR LF, each line ended by it.

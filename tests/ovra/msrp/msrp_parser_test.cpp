@@ -30,6 +30,16 @@ std::string paths(const char* to = kBob, const char* from = kAlice) {
     return std::string("To-Path: ") + to + "\r\nFrom-Path: " + from + "\r\n";
 }
 
+// Nothing of the frames fed is still held: a response fed next is read
+// from its first byte and reported.
+void expectNothingHeld(ParserHarness& h) {
+    ASSERT_TRUE(h.feed(crlf({"MSRP held0001 200 OK", paths(kAlice, kBob) + "-------held0001$"})));
+    h.settle();
+    ASSERT_FALSE(h.events.empty());
+    EXPECT_EQ(h.events.back().rfind("status ", 0), 0u) << h.events.back();
+    EXPECT_NE(h.events.back().find(" held0001 200 "), std::string::npos) << h.events.back();
+}
+
 // The example frames of RFC 4975's overview and examples.
 std::string rfcBasicSession() {
     return crlf({"MSRP a786hjs2 SEND",
@@ -175,7 +185,7 @@ TEST_F(ParserTest, ReadsTheBasicSessionIntoItsCalls) {
                   "done 87652491",
                   "status msrp://biloxi.example.com:12763/kjhd37s2s20w2a;tcp "
                   "msrp://atlanta.example.com:7654/jshA7weztas;tcp a786hjs2 200 "}));
-    EXPECT_EQ(h.parser.bufferedBytes(), 0u);
+    expectNothingHeld(h);
 }
 
 TEST_F(ParserTest, BindsAMessageOnceAndKeepsItsFirstChunk) {
@@ -328,7 +338,7 @@ TEST_F(ParserTest, CompletesAFrameWhoseEndlineEndsTheData) {
     // The content reaches the message before its chunk is answered.
     EXPECT_EQ(h.events.back(), "chunk m001 tx0003");
     EXPECT_EQ(h.events[h.events.size() - 2], "content m001 1 abc");
-    EXPECT_EQ(h.parser.bufferedBytes(), 0u);
+    expectNothingHeld(h);
 }
 
 TEST_F(ParserTest, HoldsNoMoreThanABlockAndTheTail) {
@@ -336,13 +346,25 @@ TEST_F(ParserTest, HoldsNoMoreThanABlockAndTheTail) {
     const std::string header =
         "MSRP " + tid + " SEND\r\n" + paths() +
         "Message-ID: m001\r\nByte-Range: 1-*/52428800\r\nContent-Type: a/b\r\n\r\n";
-    ParserHarness h(false);
-    ASSERT_TRUE(h.feed(header));
     const std::string block = pattern(0, 65536);
-    for (int i = 0; i < 800; ++i) ASSERT_TRUE(h.feed(block));
-    ASSERT_TRUE(h.feed("\r\n-------" + tid + "$\r\n"));
-    EXPECT_LE(h.largestBuffer, 65536u + tid.size() + 12);
-    EXPECT_EQ(h.parser.bufferedBytes(), 0u);
+    const size_t bound = 65536u + tid.size() + 12;
+    // Bound, the parser holds the content it has not handed on; unbound, it
+    // drops the content and what it keeps is the heap it leaves in use.
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "bound" : "unbound");
+        ParserHarness h(answered);
+        ASSERT_TRUE(h.feed(header));
+        h.watchHeap();
+        for (int i = 0; i < 800; ++i) ASSERT_TRUE(h.feed(block));
+        ASSERT_TRUE(h.feed("\r\n-------" + tid + "$\r\n"));
+        if (answered) {
+            EXPECT_EQ(h.handedOn, 800u * block.size());
+            EXPECT_LE(h.largestNotHandedOn, header.size() + bound);
+        } else {
+            EXPECT_LE(h.largestHeapGrowth, bound);
+        }
+        expectNothingHeld(h);
+    }
 }
 
 enum Verdict { Accepted, SyntaxError };
@@ -570,7 +592,8 @@ TEST_F(ParserTest, CapsTheHeaderSectionAt64KiB) {
     for (int i = 0; i < 20 && ok; ++i) ok = h.feed(std::string(4096, 'x'));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.contains("MSRP frame header too long"));
-    EXPECT_LE(h.largestBuffer, Parser::kMaxHeaderBytes + 4096);
+    // Refused by the block that passed the cap: never more was held.
+    EXPECT_LE(h.fed, Parser::kMaxHeaderBytes + 4096);
 }
 
 TEST_F(ParserTest, KeepsOffsetsBeyondTwoGigabytes) {
@@ -644,7 +667,8 @@ TEST_F(ParserTest, StreamsLargeBlocksStraightThrough) {
     }
     EXPECT_EQ(joined, content);
     EXPECT_EQ(h.events.back(), "done m001");
-    EXPECT_LE(h.largestBuffer, 65536u + tid.size() + 12);
+    const size_t headerBytes = frame.find("\r\n\r\n") + 4;
+    EXPECT_LE(h.largestNotHandedOn, headerBytes + 65536u + tid.size() + 12);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/corlen/sessions/xmpp/xmpp_session.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/scripted_pages.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -470,17 +471,19 @@ TEST_F(ApplicationEventsTest, AStartingCallBringsTheMainWindowForwardOnlyWhenAcc
     ASSERT_NE(signInAndWait(), nullptr);
     QML::MainWindow* main = app().getMainWindow();
     ASSERT_NE(main, nullptr);
-    const int before = main->activationCount();
+    PondrelTest::ActivationWatch activations(main);
+    ASSERT_TRUE(activations.takeFocus());
     // No communication window shows the call yet.
     EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5, false));
-    EXPECT_EQ(main->activationCount(), before);
+    EXPECT_EQ(activations.settledCount(), 0);
     EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5, true));
-    EXPECT_EQ(main->activationCount(), before + 1);
+    EXPECT_TRUE(activations.cameForward());
     EXPECT_TRUE(m_Log.contains("callId: 5, accepted: true"));
     // From the connector: the front window comes forward.
     ASSERT_EQ(app().getLoginWindow(), nullptr);
+    ASSERT_TRUE(activations.takeFocus());
     EXPECT_FALSE(app().ensureCommunicationControlsAreVisible(5));
-    EXPECT_EQ(main->activationCount(), before + 2);
+    EXPECT_TRUE(activations.cameForward());
     EXPECT_TRUE(m_Log.contains("Showing main window"));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/corlen/services/shortcut_dial_controller.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/drag_data.h"
@@ -115,18 +116,24 @@ TEST_F(ApplicationTest, OnlyMessagesBeginningWithActivateBringTheWindowForward) 
         {"x activate!", false},  {"", false},          {"a b", false},
         {"activate", false},
     };
+    PondrelTest::ActivationWatch activations(login);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const int before = login->activationCount();
+        ASSERT_TRUE(activations.takeFocus());
         m_App->onMessageReceived(QString::fromUtf8(c.message));
-        EXPECT_EQ(login->activationCount() - before, c.activates ? 1 : 0);
+        if (c.activates) {
+            EXPECT_TRUE(activations.cameForward());
+        } else {
+            EXPECT_EQ(activations.settledCount(), 0);
+        }
     }
 
     // With the login window hidden and no main window there is nothing to show.
     login->hide();
-    const int before = login->activationCount();
+    ASSERT_TRUE(activations.takeFocus());
     m_App->onMessageReceived(QStringLiteral("activate!"));
-    EXPECT_EQ(login->activationCount(), before);
+    EXPECT_EQ(activations.settledCount(), 0);
+    EXPECT_FALSE(login->isVisible());
 }
 
 TEST_F(ApplicationTest, AShortcutCallBeforeSignInAsksForConfirmation) {

@@ -8,8 +8,9 @@
 // his window, or signing out, leaves the room at both ends. With alice's
 // program on an X server of the case's own, she shares from her window's
 // share button and selector, her panel pauses, resumes and stops the share
-// Bob's program shows; Bob asks for control, she allows it, his click and
-// key reach a window on her screen until she takes control back.
+// Bob's program shows (closed by hand, it ends the share too); Bob asks
+// for control, she allows it, his click and key reach a window on her
+// screen until she takes control back.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -440,6 +441,14 @@ protected:
             << qPrintable(panelStatus(window));
         EXPECT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
     }
+    // Her room with Bob in it, her screen shared (the selector's first
+    // choice).
+    void shareInAlicesRoom(QPointer<QML::CommunicationsWindow>& window, PondrelTest::PeerProgram& bob) {
+        ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+        QPointer<QQuickWindow> selector;
+        ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+        ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    }
     // Her room with Bob in it, another program's flat teal window on her
     // desktop and her selector open, listing that window.
     struct TEditorMeeting {
@@ -548,15 +557,27 @@ TEST_F(MeshtideRoomSharing, AliceSharesTheEditorsWindowAndBobsProgramShowsItsCol
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 
+TEST_F(MeshtideRoomSharing, AliceClosingHerPanelByHandEndsHerShareForBob) {
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(window, bob));
+    const QSize desktop = window->screen()->geometry().size();
+    ASSERT_TRUE(bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000))
+        << qPrintable(bob.transcript());
+
+    // Closed as the window manager closes a window, not by its stop button.
+    QPointer<QQuickWindow> panel = panelOf(window);
+    ASSERT_TRUE(panel);
+    panel->close();
+    EXPECT_TRUE(spinUntil([&] { return panel.isNull(); }, kWaitMs)) << "the panel stays";
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
 TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesItBack) {
     QPointer<QML::CommunicationsWindow> window;
     PondrelTest::PeerProgram bob;
-    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
-
-    // She shares her screen (the selector's first choice).
-    QPointer<QQuickWindow> selector;
-    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
-    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(window, bob));
     TestSupport::InputRecordingWindow target;
     ASSERT_TRUE(target.showFocused());
     const QPoint place = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));

@@ -19,6 +19,7 @@
 #include "platform/corlen/utils/credentials/credentials_manager.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/receiver_count.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/started_program.h"
 #include "ui/pc/application.h"
 #include "ui/pc/Providers/default_call_action_provider.h"
@@ -431,16 +432,21 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     call->setCallId(7);
     emit connector->activateSession(call);
     EXPECT_EQ(comms->requests(), 3);
-    const int activations = mainWindow->activationCount();
+    // Each of the two requests brings the main window forward.
+    PondrelTest::ActivationWatch activations(mainWindow);
+    ASSERT_TRUE(activations.takeFocus());
     emit connector->communicationAttempt();
+    EXPECT_TRUE(activations.cameForward());
+    ASSERT_TRUE(activations.takeFocus());
     emit connector->showClientWindowCommand();
-    EXPECT_EQ(mainWindow->activationCount(), activations + 2);
+    EXPECT_TRUE(activations.cameForward());
 
     signOutAndWait();
     // Signed out, the connector's window request brings the login window.
-    const int loginActivations = app().getLoginWindow()->activationCount();
+    PondrelTest::ActivationWatch loginActivations(app().getLoginWindow());
+    ASSERT_TRUE(loginActivations.takeFocus());
     emit connector->showClientWindowCommand();
-    EXPECT_GT(app().getLoginWindow()->activationCount(), loginActivations);
+    EXPECT_TRUE(loginActivations.cameForward());
 }
 
 TEST_F(SessionTest, EachSessionLeavesNoConnectionsOrKeyFiltersBehind) {

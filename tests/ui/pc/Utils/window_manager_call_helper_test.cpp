@@ -25,6 +25,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Dialogs/message_window.h"
@@ -467,11 +468,16 @@ TEST_F(CallHelperTest, AnAcceptedAudioToastBringsTheWindowOnlyWithTheAudioCallWi
         m_Config.setValue(Config::AudioCallWindowEnabled, flag);
         make();
         CommunicationSession* call = incoming();
-        const int mainActivations = m_MainWindow.activationCount();
+        PondrelTest::ActivationWatch mainActivations(&m_MainWindow);
+        ASSERT_TRUE(mainActivations.takeFocus());
         const int stops = stopsOf(kRinger);
         emit toastOf(call)->callNotificationAccepted();
         EXPECT_EQ(windowOf(call)->isVisible(), flag);
-        EXPECT_EQ(m_MainWindow.activationCount(), mainActivations + (flag ? 0 : 1));
+        if (flag) {
+            EXPECT_EQ(mainActivations.settledCount(), 0);
+        } else {
+            EXPECT_TRUE(mainActivations.cameForward());
+        }
         EXPECT_GT(stopsOf(kRinger), stops);
     }
 }
@@ -523,12 +529,14 @@ TEST_F(CallHelperTest, CallEventsBringTheCallsWindowForward) {
     EXPECT_FALSE(windowOf(ended)->isVisible());
 
     // An incoming call brings only a visible window forward.
-    const int activations = windowOf(ended)->activationCount();
+    PondrelTest::ActivationWatch activations(windowOf(ended));
+    ASSERT_TRUE(activations.takeFocus());
     emit m_Session.getCallController()->incomingCall(callOf(ended));
-    EXPECT_EQ(windowOf(ended)->activationCount(), activations);
+    EXPECT_EQ(activations.settledCount(), 0);
     windowOf(ended)->show();
+    ASSERT_TRUE(activations.takeFocus());
     emit m_Session.getCallController()->incomingCall(callOf(ended));
-    EXPECT_EQ(windowOf(ended)->activationCount(), activations + 1);
+    EXPECT_TRUE(activations.cameForward());
 }
 
 TEST_F(CallHelperTest, AnOpenedCallIsLoggedAndNamed) {

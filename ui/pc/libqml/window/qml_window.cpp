@@ -195,7 +195,6 @@ void Window::showAndActivate() { showAndActivateSteps(); }
 void Window::doShowAndActivate(bool) { showAndActivateSteps(); }
 
 void Window::showAndActivateSteps() {
-    ++m_Activations;
     if (!isVisible()) show();
     if (windowState() & Qt::WindowMinimized) showNormal();
     raise();

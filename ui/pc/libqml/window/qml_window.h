@@ -77,7 +77,6 @@ public:
     QObject* getVorqStyle() const;
     // The base show-and-activate steps without virtual dispatch.
     void doShowAndActivate(bool restore);
-    int activationCount() const { return m_Activations; }
 
     Q_INVOKABLE QSize boundSizeToLimit(QSize original, QSize limit);
     Q_INVOKABLE QString elideToFitWithOtherText(QString textToElide, QFont font, int elideMode,
@@ -141,7 +140,6 @@ private:
     QMap<QKeySequence, QPointer<Utils::Functor>> m_Shortcuts;
     bool m_AltPressed = false;
     QList<QMetaObject::Connection> m_MenuClosing;
-    int m_Activations = 0;
 };
 
 }  // namespace QML

@@ -28,6 +28,7 @@
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Dialogs/team_telephony_close_dialog.h"
@@ -207,13 +208,13 @@ TEST_F(BlfWindowTest, ARingingLineOpensOrRaisesTheWindowAsTheSettingsSay) {
         bool openWhenRings;
         bool toFront;
         bool visibleWhileRinging;
-        int activations;
+        bool comesForward;
     };
     const Case cases[] = {
-        {"hidden, opens", false, true, true, true, 1},
-        {"hidden, stays hidden", false, false, true, false, 0},
-        {"shown, to front", true, true, true, true, 1},
-        {"shown, not to front", true, true, false, true, 0},
+        {"hidden, opens", false, true, true, true, true},
+        {"hidden, stays hidden", false, false, true, false, false},
+        {"shown, to front", true, true, true, true, true},
+        {"shown, not to front", true, true, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,10 +223,15 @@ TEST_F(BlfWindowTest, ARingingLineOpensOrRaisesTheWindowAsTheSettingsSay) {
         setSetting("settings/bringTeamTelephonyWindowToFrontWhenRings", c.toFront);
         QML::BlfWindow& window = make();
         window.preferencesChanged();
-        const int before = window.activationCount();
+        PondrelTest::ActivationWatch activations(&window);
+        ASSERT_TRUE(activations.takeFocus());
         window.onAlertWindow(true);
         EXPECT_EQ(window.isVisible(), c.visibleWhileRinging);
-        EXPECT_EQ(window.activationCount() - before, c.activations);
+        if (c.comesForward) {
+            EXPECT_TRUE(activations.cameForward());
+        } else {
+            EXPECT_EQ(activations.settledCount(), 0);
+        }
         window.onAlertWindow(false);
         EXPECT_EQ(window.isVisible(), c.shown);
     }

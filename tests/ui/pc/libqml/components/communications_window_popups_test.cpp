@@ -18,6 +18,7 @@
 #include "platform/corlen/data/comms_session_participant.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
@@ -249,9 +250,10 @@ TEST_F(CommunicationsWindowPopupsTest, TheDebugShortcutMakesOneWindowPerCallAndC
     ASSERT_TRUE(QMetaObject::invokeMethod(&window, "showCallDebugInfoWindow"));
     QPointer<QML::CallDebugWindowBase> debug = shownWindow<QML::CallDebugWindowBase>();
     ASSERT_FALSE(debug.isNull());
-    const int activations = debug->activationCount();
+    PondrelTest::ActivationWatch activations(debug.data());
+    ASSERT_TRUE(activations.takeFocus());
     ASSERT_TRUE(QMetaObject::invokeMethod(&window, "showCallDebugInfoWindow"));
-    EXPECT_EQ(debug->activationCount(), activations + 1);
+    EXPECT_TRUE(activations.cameForward());
     int debugWindows = 0;
     for (QWindow* top : QGuiApplication::topLevelWindows())
         debugWindows += qobject_cast<QML::CallDebugWindowBase*>(top) ? 1 : 0;

@@ -18,8 +18,10 @@
 #include "platform/corlen/models/chat_model.h"
 #include "platform/corlen/models/ft_model.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/share_requests.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Utils/mac_helper.h"
@@ -92,12 +94,15 @@ protected:
     }
 
     CountedSharing m_Sharing;
+    PondrelTest::ShareRequests m_Requests{m_Sharing};
     Corlen::Controllers::PyraHandler m_Handler;
 };
 
 TEST_F(CommunicationsWindowSharingTest, TheSelectorOpensOnceCentredOnTheWindow) {
     window().openPyraTargetSelector();
-    EXPECT_EQ(m_Sharing.calls().mid(0, 2), (QStringList{"prepareShareTargets", "setPreparingShare"}));
+    // The targets listed afresh before the share is being prepared.
+    EXPECT_EQ(m_Requests.names().mid(0, 2), (QStringList{"scrapersChanged", "preparingShareChanged"}));
+    EXPECT_TRUE(m_Sharing.isPreparingShare());
     ASSERT_NE(selector(), nullptr);
     QPointer<PyraShareSelector> first = selector();
     EXPECT_EQ(first->size(), QSize(653, 450));
@@ -113,19 +118,20 @@ TEST_F(CommunicationsWindowSharingTest, TheSelectorOpensOnceCentredOnTheWindow) 
     window().openPyraTargetSelector();
     EXPECT_EQ(selector(), first.data());
     EXPECT_EQ(first->position(), QPoint(300, 250));
-    EXPECT_EQ(m_Sharing.callCount("prepareShareTargets"), 2);
+    EXPECT_EQ(m_Requests.count("scrapersChanged"), 2);
 
     // A desktop space change lists the targets afresh.
     auto* spaces = first->findChild<Utils::SpaceChangeNotification*>();
     ASSERT_NE(spaces, nullptr);
     emit spaces->spaceChanged();
-    EXPECT_EQ(m_Sharing.callCount("updateScrapers"), 1);
+    EXPECT_EQ(m_Requests.count("scrapersChanged"), 3);
 
     // Gone: its number withdrawn and nothing prepared any more.
-    m_Sharing.clearCalls();
+    m_Requests.clear();
     delete first.data();
     EXPECT_FALSE(suppressed().contains(number));
-    EXPECT_TRUE(m_Sharing.calls().contains("unsetPreparingShare"));
+    EXPECT_TRUE(m_Requests.names().contains("preparingShareChanged"));
+    EXPECT_FALSE(m_Sharing.isPreparingShare());
     EXPECT_EQ(selector(), nullptr);
     EXPECT_FALSE(rowFailed());
 }
@@ -147,7 +153,7 @@ TEST_F(CommunicationsWindowSharingTest, OpeningDuringTheOwnSharePausesItAndACanc
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.opened) + " then " + std::to_string(c.cancelled));
-        m_Sharing.clearCalls();
+        m_Requests.clear();
         m_Handler.setSessionOwner(c.owner);
         const int starts = m_Handler.shareStarts();
         const int passes = m_Handler.sharePassRequests();
@@ -155,7 +161,7 @@ TEST_F(CommunicationsWindowSharingTest, OpeningDuringTheOwnSharePausesItAndACanc
         window().openPyraTargetSelector();
         QPointer<PyraShareSelector> opened = selector();
         ASSERT_FALSE(opened.isNull());
-        EXPECT_EQ(m_Sharing.callCount("stopShare"), c.opened == MeshtideBase::Sharing ? 1 : 0);
+        EXPECT_EQ(m_Requests.count("pauseRequested"), c.opened == MeshtideBase::Sharing ? 1 : 0);
         m_Sharing.setState(c.cancelled);
         emit opened->cancelled();
         EXPECT_EQ(m_Handler.shareStarts() - starts, c.starts);
@@ -181,7 +187,8 @@ TEST_F(CommunicationsWindowSharingTest, AnAcceptedSelectionOpensThePanelAtTheTop
     QPointer<PyraShareSelector> chosen;
     window().openPyraTargetSelector();
     chosen = selector();
-    const int activations = window().activationCount();
+    PondrelTest::ActivationWatch activations(&window());
+    ASSERT_TRUE(activations.takeFocus());
     emit chosen->accepted();
     opened = panel();
     ASSERT_NE(opened, nullptr);
@@ -191,16 +198,17 @@ TEST_F(CommunicationsWindowSharingTest, AnAcceptedSelectionOpensThePanelAtTheTop
     const QRect area = window().screen()->availableGeometry();
     EXPECT_EQ(opened->position(), QPoint(area.right() - opened->width() - 20, area.top() + 20));
     EXPECT_TRUE(suppressed().contains(window().shareControlPanelWinId()));
-    EXPECT_GT(window().activationCount(), activations) << "the window comes forward";
+    EXPECT_TRUE(activations.cameForward()) << "the window comes forward";
 
     // State 9 shows the one panel; a minimised window stays where it is.
     opened->hide();
     window().showMinimized();
-    const int minimised = window().activationCount();
+    ASSERT_TRUE(activations.takeFocus());
     m_Sharing.setState(MeshtideBase::Sharing);
     EXPECT_EQ(panel(), opened);
     EXPECT_TRUE(opened->isVisible());
-    EXPECT_EQ(window().activationCount(), minimised);
+    EXPECT_EQ(activations.settledCount(), 0);
+    EXPECT_TRUE(window().windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(rowFailed());
 }
 
@@ -219,7 +227,7 @@ TEST_F(CommunicationsWindowSharingTest, ClosingThePanelByHandEndsTheOwnersRunnin
     ASSERT_NE(opened, nullptr);
     m_Sharing.setState(MeshtideBase::Sharing);
     delete opened;
-    EXPECT_EQ(m_Sharing.callCount("stopOwnShare"), 1);
+    EXPECT_EQ(m_Requests.count("endRequested"), 1);
 
     // Not an owner, or not sharing: nothing ends.
     m_Sharing.setOwner(false);
@@ -227,7 +235,7 @@ TEST_F(CommunicationsWindowSharingTest, ClosingThePanelByHandEndsTheOwnersRunnin
     m_Sharing.setOwner(true);
     m_Sharing.setState(MeshtideBase::SharePaused);
     delete acceptedSelection();
-    EXPECT_EQ(m_Sharing.callCount("stopOwnShare"), 1);
+    EXPECT_EQ(m_Requests.count("endRequested"), 1);
 }
 
 TEST_F(CommunicationsWindowSharingTest, AStoppedOrFailedShareClosesThePanelWithoutEndingIt) {
@@ -252,7 +260,7 @@ TEST_F(CommunicationsWindowSharingTest, AStoppedOrFailedShareClosesThePanelWitho
         EXPECT_EQ(panel(), nullptr);
         EXPECT_FALSE(suppressed().contains(number));
         EXPECT_TRUE(deletedSoon(opened.data()));
-        EXPECT_EQ(m_Sharing.callCount("stopOwnShare"), 0);
+        EXPECT_EQ(m_Requests.count("endRequested"), 0);
     }
 }
 
@@ -500,9 +508,9 @@ TEST_F(CommunicationsWindowShareWidgetsTest, TheButtonOpensTheSelectorOrEndsTheS
     ASSERT_NE(selector(), nullptr);
     QPointer<PyraShareSelector> opened = selector();
     m_Sharing.setState(MeshtideBase::SharePaused);
-    m_Sharing.clearCalls();
+    m_Requests.clear();
     click("shareButton");
-    EXPECT_TRUE(m_Sharing.calls().contains("stop"));
+    EXPECT_TRUE(m_Requests.names().contains("endRequested"));
     EXPECT_TRUE(deletedSoon(opened.data()));
 }
 
@@ -554,7 +562,7 @@ TEST_F(CommunicationsWindowShareWidgetsTest, AViewedShareIsHeadedByItsHolderAsPl
     EXPECT_EQ(stop->property("toolTipText").toString(),
               QStringLiteral("Stop &lt;b&gt;Ann&lt;/b&gt;'s Share"));
     click("stopViewedShareButton");
-    EXPECT_TRUE(m_Sharing.calls().contains("stop"));
+    EXPECT_TRUE(m_Requests.names().contains("endRequested"));
 
     holder->setDisplayName(QStringLiteral("Ann"));
     m_Sharing.setCurrentSharer(QStringLiteral("ann@127.0.0.1"));
@@ -580,13 +588,13 @@ TEST_F(CommunicationsWindowShareWidgetsTest, TheOlderLibraryIsSteeredFromTheArea
     EXPECT_TRUE(text("shareStateText").endsWith(
         QStringLiteral("\n\nCopy the invitation link with the Copy link button.")));
     click("startDesktopShareButton");
-    EXPECT_TRUE(m_Sharing.calls().contains("startShare"));
+    EXPECT_TRUE(m_Requests.names().contains("startRequested"));
     bool noticeShown = false;
     for (QWindow* shown : QGuiApplication::topLevelWindows())
         if (qobject_cast<QML::MeshtideSharingNotification*>(shown) && shown->isVisible()) noticeShown = true;
     EXPECT_TRUE(noticeShown);
     click("pauseDesktopShareButton");
-    EXPECT_TRUE(m_Sharing.calls().contains("stopShare"));
+    EXPECT_TRUE(m_Requests.names().contains("pauseRequested"));
     click("copyShareLinkButton");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://127.0.0.1/join/7"));
 }

@@ -20,6 +20,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/share_requests.h"
 #include "ui/pc/Utils/communication_session_ui_helper.h"
 
 namespace PondrelTest {
@@ -70,6 +71,8 @@ public:
     Corlen::Sessions::SessionManagerBase manager{QStringLiteral("user"), nullptr};
     Utils::CommunicationSessionUiHelper texts{&manager, nullptr, nullptr};
     Corlen::Meshtide::MeshtideNew sharing;
+    // What the windows ask of it.
+    PondrelTest::ShareRequests requests{sharing};
     Corlen::Controllers::PyraHandler handler;
     Corlen::Controllers::CommunicationSession session;
 };

@@ -83,13 +83,13 @@ TEST_F(ShareSelectorTest, ClosingItGivesCompositionBackOnlyOutsideAShare) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        sharing.clearCalls();
+        requests.clear();
         sharing.setState(c.first);
         QPointer<PyraShareSelector> selector = &make();
         QCloseEvent close;
         QCoreApplication::sendEvent(selector, &close);
         EXPECT_TRUE(close.isAccepted());
-        EXPECT_EQ(sharing.callCount("setAero(1)"), c.second ? 1 : 0);
+        EXPECT_EQ(requests.count("aeroRequested(1)"), c.second ? 1 : 0);
         ASSERT_TRUE(TestSupport::spinUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return selector.isNull();
@@ -107,13 +107,19 @@ TEST_F(ShareSelectorTest, TheSessionGoingIsAnnounced) {
 }
 
 TEST_F(ShareSelectorTest, OnCompletionItPicksADefaultOnlyWhenItCannotStart) {
+    ScrapingObject* first = display(1, "1");
+    sharing.setScrapers({first, display(2, "Side")}, {});
+    requests.clear();
     load();
-    EXPECT_EQ(sharing.calls(), (QStringList{"setDefaultScraper", "setAero(0)"}));
+    EXPECT_EQ(requests.names(), (QStringList{"currentScraperChanged", "aeroRequested(0)"}));
+    EXPECT_EQ(sharing.getCurrentScraper(), first);
     delete m_Selector.data();
-    sharing.clearCalls();
+    sharing.setCurrentScraper(nullptr);
+    requests.clear();
     sharing.setCanStart(true);
     load();
-    EXPECT_EQ(sharing.calls(), QStringList{"setAero(0)"});
+    EXPECT_EQ(requests.names(), QStringList{"aeroRequested(0)"});
+    EXPECT_EQ(sharing.getCurrentScraper(), nullptr);
 }
 
 TEST_F(ShareSelectorTest, TheDisplayColumnIsOneCellForOneDisplay) {
@@ -136,9 +142,9 @@ TEST_F(ShareSelectorTest, DisplaysAreNamedAndSelectedByAClick) {
               (QStringList{"Display 1", "Side"}));
     const QList<QQuickItem*> displays = cells("displayCell");
     ASSERT_EQ(displays.size(), 2);
-    sharing.clearCalls();
+    requests.clear();
     click(m_Selector, displays.at(1));
-    EXPECT_EQ(sharing.calls(), QStringList{"unSelectWindows"});
+    EXPECT_EQ(requests.names(), QStringList{"selectionCleared"});
     EXPECT_EQ(currentScraper(), second);
 }
 
@@ -225,17 +231,21 @@ TEST_F(ShareSelectorTest, StartSharingHandsOverTheSelectionBeforeItAccepts) {
         handler.setSessionOwner(owner);
         load();
         ASSERT_TRUE(shown(m_Selector));
+        sharing.setCurrentScraper(nullptr);
         m_Selector->rootObject()->setProperty("currentScraper", QVariant::fromValue(windows));
-        sharing.clearCalls();
+        requests.clear();
         QStringList atAccept;
+        QObject* scraperAtAccept = nullptr;
         int requestsAtAccept = -1;
         QObject::connect(m_Selector.data(), &PyraShareSelector::accepted, [&] {
-            atAccept = sharing.calls();
+            atAccept = requests.names();
+            scraperAtAccept = sharing.getCurrentScraper();
             requestsAtAccept = owner ? handler.shareStarts() : handler.sharePassRequests();
         });
         const int before = owner ? handler.shareStarts() : handler.sharePassRequests();
         click(m_Selector, item("startButton"));
-        EXPECT_EQ(atAccept, (QStringList{"currentScraper", "setWindowsForScraping"}));
+        EXPECT_EQ(atAccept, (QStringList{"currentScraperChanged", "selectionHandedToScraper"}));
+        EXPECT_EQ(scraperAtAccept, windows);
         EXPECT_EQ(sharing.getCurrentScraper(), windows);
         EXPECT_EQ(requestsAtAccept, before + 1);
         delete m_Selector.data();
@@ -246,13 +256,13 @@ TEST_F(ShareSelectorTest, CancelRollsTheSelectionBackBeforeItCancels) {
     load();
     ASSERT_TRUE(shown(m_Selector));
     sharing.setCurrentScraper(sharing.getWindowModel()->getWindowScraper());
-    sharing.clearCalls();
+    requests.clear();
     QStringList atCancel;
     QObject::connect(m_Selector.data(), &PyraShareSelector::cancelled,
-                     [&] { atCancel = sharing.calls(); });
+                     [&] { atCancel = requests.names(); });
     click(m_Selector, item("cancelButton"));
     EXPECT_EQ(atCancel,
-              (QStringList{"setAero(1)", "rollBackWindowSelection", "setWindowsForScraping"}));
+              (QStringList{"aeroRequested(1)", "selectionRolledBack", "selectionHandedToScraper"}));
     EXPECT_EQ(handler.shareStarts() + handler.sharePassRequests(), 0);
 }
 
@@ -469,7 +479,7 @@ TEST_F(SharePanelTest, PauseResumesForTheOwnerOrAsksForTheFloor) {
     make();
     ASSERT_TRUE(shown(m_Panel.get()));
     click(m_Panel.get(), item("pauseButton"));
-    EXPECT_EQ(sharing.calls(), QStringList{"stopShare"});
+    EXPECT_EQ(requests.names(), QStringList{"pauseRequested"});
     sharing.setState(MeshtideBase::SharePaused);
     click(m_Panel.get(), item("pauseButton"));
     EXPECT_EQ(handler.shareStarts(), 1);
@@ -477,7 +487,7 @@ TEST_F(SharePanelTest, PauseResumesForTheOwnerOrAsksForTheFloor) {
     click(m_Panel.get(), item("pauseButton"));
     EXPECT_EQ(handler.sharePassRequests(), 1);
     click(m_Panel.get(), item("stopButton"));
-    EXPECT_EQ(sharing.calls(), (QStringList{"stopShare", "stop"}));
+    EXPECT_EQ(requests.names(), (QStringList{"pauseRequested", "endRequested"}));
 }
 
 TEST_F(SharePanelTest, PauseAndStopWaitWhileTheShareIsBusy) {

@@ -20,6 +20,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_message_capture.h"
+#include "tests/ui/pc/support/activation_watch.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/Utils/Menu/keyboard_shortcuts.h"
@@ -351,8 +352,11 @@ TEST_F(QmlWindowTest, TheDockEntryFollowsTitleAndVisibility) {
     EXPECT_EQ(first.getTitle(), QStringLiteral("Renamed"));
 
     first.showMinimized();
+    PondrelTest::ActivationWatch activations(&first);
+    ASSERT_TRUE(activations.takeFocus());
     dock->actions().last()->trigger();
-    EXPECT_EQ(first.activationCount(), 1);
+    EXPECT_TRUE(activations.cameForward());
+    EXPECT_FALSE(first.windowState() & Qt::WindowMinimized);
 
     second.hide();
     EXPECT_EQ(dock->actions().size(), 1);
