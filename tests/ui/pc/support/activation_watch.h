@@ -31,10 +31,19 @@ public:
     // 20 s.
     bool takeFocus() {
         if (!m_Holder.isVisible()) m_Holder.show();
-        m_Holder.raise();
-        m_Holder.requestActivate();
-        const bool taken =
-            TestSupport::spinUntil([this] { return QGuiApplication::focusWindow() == &m_Holder; }, 20000);
+        // An activation the platform still had queued can take the focus
+        // back once the holder got it: ask again until the holder keeps it
+        // with everything queued delivered.
+        const bool taken = TestSupport::spinUntil([this] {
+            if (QGuiApplication::focusWindow() != &m_Holder) {
+                m_Holder.raise();
+                m_Holder.requestActivate();
+                return false;
+            }
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            return QGuiApplication::focusWindow() == &m_Holder;
+        }, 20000);
         if (!taken) {
             // What kept it: a modal window blocks every other.
             QWindow* focus = QGuiApplication::focusWindow();
