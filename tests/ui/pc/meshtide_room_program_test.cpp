@@ -9,7 +9,10 @@
 // program on an X server of the case's own, she shares from her window's
 // share button and selector, her panel pauses, resumes and stops the share
 // Bob's program shows; Bob asks for control, she allows it, his click and
-// key reach a window on her screen until she takes control back.
+// key reach a window on her screen until she takes control back. The
+// sharing cases' accounts name a SIP service as the local service's do, and
+// every click waits until its control shows inside its window; a sharer's
+// program that ends gives way to Alice's next share.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
