@@ -55,6 +55,9 @@ TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
     connect(manager.fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, [this](TSessionUser user) {
         const int gone = int(user.GetFCID());
         if (gone <= 0 || gone == ownId()) return;
+        // Control of a share ends with its sharer: the floor it gave goes
+        // back, or the next share would find its controller set already.
+        if (fIsController && gone == sharerId()) session().GetMe().ReleaseFloor();
         for (const QString& name : {kRemoteControlController, kRemoteControlControllee, kRemoteControlRequest})
             if (idOf(name) == gone) session().RemoveVariable(name);
     });
