@@ -49,6 +49,18 @@ TRemoteControlData::TRemoteControlData(QObject* parent) : TBrevanData(parent) {
             &TRemoteControlData::onFloorHolder);
     connect(manager.fGroupMgr, &TSessionGroupMgr::sigUserChangedGroup, this,
             &TRemoteControlData::onUserChangeGroup);
+    // A party gone without taking back its part (its program ended) must not
+    // keep it: the next share's controllee could not register, and a
+    // controller that left would seem to control on.
+    connect(manager.fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, [this](TSessionUser user) {
+        const int gone = int(user.GetFCID());
+        if (gone <= 0 || gone == ownId()) return;
+        // Control of a share ends with its sharer: the floor it gave goes
+        // back, or the next share would find its controller set already.
+        if (fIsController && gone == sharerId()) session().GetMe().ReleaseFloor();
+        for (const QString& name : {kRemoteControlController, kRemoteControlControllee, kRemoteControlRequest})
+            if (idOf(name) == gone) session().RemoveVariable(name);
+    });
     if (QClipboard* board = clipboard())
         connect(board, &QClipboard::dataChanged, this, &TRemoteControlData::onClipboardDataChanged);
     connect(this, &TRemoteControlData::changeClipboardText, this,

@@ -392,6 +392,14 @@ void TAppShareMgr::onUserLeft(TSessionUser user) {
     if (user.GetID() == SharingLocalUserId() && amISharing()) Stop(true);
     const TSessionVariable pending = SharingSession()->GetVariable(kSharingPendingRequest, currentGroupScope());
     if (!pending.GetValue().isEmpty() && pending.GetValue().toLong() == user.GetID()) setUserShareUIEnabled(true);
+    // A sharer gone without ending its share (its program ended) would keep
+    // announcing it: the server refuses every later announcement, the next
+    // share would wait for ever, and its controller would control on.
+    const TSessionVariable state = SharingSession()->GetVariable(kSharingStateVariable, currentGroupScope());
+    if (user.GetID() != SharingLocalUserId() && !state.GetValue().isEmpty() && state.GetValue().toLong() == user.GetID()) {
+        SharingSession()->RemoveVariable(kSharingStateVariable, state.GetScope());
+        SharingSession()->RemoveVariable(kSharingId, state.GetScope());
+    }
 }
 
 void TAppShareMgr::onUserChangeGroup(TSessionUser user, TSessionGroup, TSessionGroup) {

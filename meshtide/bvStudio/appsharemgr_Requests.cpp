@@ -45,6 +45,9 @@ long ParticipantOf(const TSessionScope& scope) {
     return (param & 0x80000000u) || scope.IsLocal() ? 0 : long(param);
 }
 
+// A share one participant asked another for, either end of it.
+bool InRequestedShare(const TAppShareMgr& shares) { return shares.fRequesterFCID > 0 || shares.fRemoteSharerFCID > 0; }
+
 }  // namespace
 
 bool TAppShareMgr::sendRequest(TStudioMsg& msg, TSessionScope scope) {
@@ -303,8 +306,12 @@ void TAppShareMgr::onRequestData(QByteArray data) {
     case kRemoteStart:
         handleRemoteStart(msg);
         break;
+    // A viewer's view of another share ends with a stop to the group, and
+    // a participant without a share answers it with a cleanup to everybody:
+    // outside a share somebody asked for, neither may end the receiver's own
+    // share or wipe its announcement.
     case kRemoteStop:
-        Stop(false);
+        if (InRequestedShare(*this) || (fCurrentShare && !amISharing())) Stop(false);
         break;
     case kRemotePause:
         Pause(false);
@@ -313,7 +320,7 @@ void TAppShareMgr::onRequestData(QByteArray data) {
         Resume(false);
         break;
     case kRemoteCleanup:
-        Cleanup(false);
+        if (InRequestedShare(*this)) Cleanup(false);
         break;
     case kCancel:
         if (fCurrentShare.data() == share) Cancel(false);

@@ -284,6 +284,33 @@ TEST_F(SharingRequestsTest, ARemoteStopIsNotSentBackToTheLocalUser) {
     }
 }
 
+// A viewer's view of another share ends with a remote stop to the group,
+// and a participant with nothing to stop answers it with a cleanup to
+// everybody: neither ends an own share nobody asked for or wipes its
+// announcement, and nothing more goes out.
+TEST_F(SharingRequestsTest, AViewersStopAndCleanupLeaveAnOwnShareAlone) {
+    freshManager();
+    ASSERT_TRUE(spinUntil([&] { return fShares->ready() == 1; }, 20000));
+    TAppShare* mine = fShares->fromContext(QStringLiteral("O1,%1,-1,full,1").arg(own()), kAppShareOutgoing);
+    mine->setState(TAppShare::kRunning);
+    fShares->fShareMode = TAppShare::kModeDesktop;
+    QSignalSpy stopped(fShares.get(), &TAppShareMgr::sigShareUIStop);
+    QSignalSpy cleaned(fShares.get(), &TAppShareMgr::sigShareUICleanup);
+    ASSERT_TRUE(peerSends(14, "V9"));
+    ASSERT_TRUE(peerSends(17, "V9"));
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_TRUE(cleaned.isEmpty());
+    EXPECT_EQ(mine->state(), TAppShare::kRunning);
+    EXPECT_EQ(fShares->fShareMode, TAppShare::kModeDesktop);
+
+    fShares->deleteAppShare(mine);
+    fPeer->clearReceived(TAppShareMgr::requestChannel());
+    ASSERT_TRUE(peerSends(14));
+    ASSERT_TRUE(roundTripThroughLee(QStringLiteral("no cleanup")));
+    EXPECT_TRUE(cleaned.isEmpty());
+    EXPECT_TRUE(fPeer->received(TAppShareMgr::requestChannel()).isEmpty());
+}
+
 TEST_F(SharingRequestsTest, ARemoteStartNeedsTheLocalUsersChoice) {
     const struct {
         const char* what;

@@ -10,7 +10,10 @@
 // share button and selector, her panel pauses, resumes and stops the share
 // Bob's program shows (closed by hand, it ends the share too); Bob asks
 // for control, she allows it, his click and key reach a window on her
-// screen until she takes control back.
+// screen until she takes control back. The sharing cases' accounts name a
+// SIP service as the local service's do, and every click waits until its
+// control shows inside its window; a sharer's program that ends gives way
+// to Alice's next share.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,11 +29,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "meshtide/bvsession/SessionMgr.h"
 #include "platform/corlen/client.h"
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
+#include "tests/interop/support/peers.h"
 #include "tests/meshtide/support/fake_conference_server.h"
 #include "tests/meshtide/support/input_recording_window.h"
 #include "tests/meshtide/support/second_participant_process.h"
@@ -67,6 +73,10 @@ class MeshtideRoomProgram : public PondrelTest::StartedProgram {
 protected:
     // The display the program shows on: the suite's.
     virtual bool useDisplay() { return TestSupport::UseSuiteDisplayForQuick(); }
+    // The account's SIP service for the login documents; none here.
+    virtual QJsonObject sipService() { return QJsonObject(); }
+    // Each user's one password for every service.
+    virtual QString password(const QString& user) { return user + QStringLiteral("-secret"); }
     void SetUp() override {
         ASSERT_TRUE(useDisplay());
         // The rooms button wants the chat service too: prosody with STARTTLS
@@ -78,18 +88,20 @@ protected:
         ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
         PondrelTest::Prosody::Options options;
         options.users = QStringList{"alice", "bob"};
-        options.passwords = {{"alice", "alice-secret"}, {"bob", "bob-secret"}};
+        options.passwords = {{"alice", password("alice")}, {"bob", password("bob")}};
         options.certificate = certificates.path("server.pem");
         options.key = certificates.path("server.key");
         ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
         // The program's application first: the servers' sockets live on its loop.
         ASSERT_TRUE(startWithStyle());
         ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", "alice-secret"}, {"bob", "bob-secret"}, {"carol", "carol-secret"}}}, {"roster", true}}));
+            {"users", QJsonObject{{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}}},
+            {"roster", true}}));
         ASSERT_TRUE(m_Documents.listen());
-        const QJsonObject services{
+        QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
             {"conference", QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "alice-room"}}}};
+        if (!sipService().isEmpty()) services.insert("sip", sipService());
         m_Documents.serve("/alice.json",
                           QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Alice Example"}, {"services", services}})
                               .toJson());
@@ -126,7 +138,7 @@ protected:
         QQuickItem* username = PondrelTest::findItem(login->rootObject(), "usernameBox");
         ASSERT_TRUE(username);
         type(username->property("input").value<QQuickItem*>(), "alice");
-        type(PondrelTest::findItem(login->rootObject(), "passwordField"), "alice-secret");
+        type(PondrelTest::findItem(login->rootObject(), "passwordField"), password("alice"));
         QTest::keyClick(static_cast<QWindow*>(login.data()), Qt::Key_Return);
         ASSERT_TRUE(spinUntil([&] { return app().getMainWindow() != nullptr; }, 20000))
             << app().getClient()->signinErrorText().toStdString();
@@ -200,6 +212,28 @@ protected:
         return link;
     }
 
+    // Carol's client shares a screen of her own, painted in one colour.
+    static TestSupport::PrivateXServer::Options carolsScreenOptions() {
+        TestSupport::PrivateXServer::Options screen;
+        screen.noReset = true;
+        screen.blackRoot = true;
+        screen.screenSize = QSize(640, 480);
+        return screen;
+    }
+    void carolJoins(TestSupport::PrivateXServer& screen, Meshtide::Test::SecondParticipant& carol) {
+        ASSERT_TRUE(screen.isRunning()) << "the private Xvfb did not start";
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DISPLAY", screen.display().toLocal8Bit());
+        const bool joined = joinAsOtherParticipant(carol, m_Server, m_Environment.home(), "carol", password("carol"),
+                                                   "Carol Example", {"sharer"});
+        qputenv("DISPLAY", display);
+        ASSERT_TRUE(joined);
+    }
+    static void carolShares(Meshtide::Test::SecondParticipant& carol) {
+        const QString answer = carol.ask("share 3366CC", "", 30000);
+        ASSERT_TRUE(answer.startsWith("sharing ")) << qPrintable(answer) << qPrintable(carol.process().report());
+    }
+
     QTemporaryDir m_Folder;
     QString m_CaFile;
     PondrelTest::Prosody m_Prosody;
@@ -217,7 +251,7 @@ TEST_F(MeshtideRoomProgram, AliceOpensHerRoomAndBobJoinsIt) {
     EXPECT_FALSE(window->title().isEmpty());
 
     Meshtide::Test::SecondParticipant bob(QStringLiteral("bob"));
-    ASSERT_TRUE(joinAsOtherParticipant(bob, m_Server, m_Environment.home(), "bob", "bob-secret", "Bob Example"));
+    ASSERT_TRUE(joinAsOtherParticipant(bob, m_Server, m_Environment.home(), "bob", password("bob"), "Bob Example"));
     ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
         << qPrintable(shownNames(window).join(','));
     EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Bob Example"}));
@@ -247,7 +281,7 @@ TEST_F(MeshtideRoomProgram, BobsProgramJoinsFromAlicesInvitationAndEachListsBoth
     // Bob clicks the link of alice's invitation in his mail: the system hands
     // it to his program, which joins her room.
     PondrelTest::PeerProgram bob;
-    ASSERT_TRUE(bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.start(m_Documents.url("/bob.json"), "bob", password("bob"), m_CaFile)) << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
     EXPECT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
     // His window is titled as alice's room, hers as her own.
@@ -292,27 +326,15 @@ TEST_F(MeshtideRoomProgram, CarolsDesktopShareShowsInAlicesShareAreaUntilItEnds)
     ASSERT_TRUE(spinUntil([&] { return (window = roomWindow()) != nullptr && window->isExposed(); }, 20000));
     ASSERT_TRUE(spinUntil([&] { return shownNames(window) == QStringList{"Alice Example"}; }, 20000));
 
-    // Carol's client on a screen of her own, painted in one colour.
-    TestSupport::PrivateXServer::Options screen;
-    screen.noReset = true;
-    screen.blackRoot = true;
-    screen.screenSize = QSize(640, 480);
-    TestSupport::PrivateXServer carolsScreen(screen);
-    ASSERT_TRUE(carolsScreen.isRunning()) << "the private Xvfb did not start";
-    const QByteArray display = qgetenv("DISPLAY");
-    qputenv("DISPLAY", carolsScreen.display().toLocal8Bit());
+    TestSupport::PrivateXServer carolsScreen(carolsScreenOptions());
     Meshtide::Test::SecondParticipant carol(QStringLiteral("carol"));
-    const bool joined = joinAsOtherParticipant(carol, m_Server, m_Environment.home(), "carol", "carol-secret",
-                                               "Carol Example", {"sharer"});
-    qputenv("DISPLAY", display);
-    ASSERT_TRUE(joined);
+    ASSERT_NO_FATAL_FAILURE(carolJoins(carolsScreen, carol));
     ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 2; }, 20000))
         << qPrintable(shownNames(window).join(','));
     EXPECT_EQ(shownNames(window), (QStringList{"Alice Example", "Carol Example"}));
     EXPECT_EQ(shownShareView(window), nullptr) << "a share view before anyone shares";
 
-    const QString answer = carol.ask("share 3366CC", "", 30000);
-    ASSERT_TRUE(answer.startsWith("sharing ")) << qPrintable(answer) << qPrintable(carol.process().report());
+    ASSERT_NO_FATAL_FAILURE(carolShares(carol));
     // Her screen fills the view, in her screen's shape.
     const QRgb blue = qRgb(0x33, 0x66, 0xCC);
     QQuickItem* view = nullptr;
@@ -359,9 +381,19 @@ TEST_F(MeshtideRoomProgram, TheServerStoppedUnderTheRoomClosesItsWindowAndShowsT
 
 // Alice's program on an X server of the case's own, beside another
 // program's window of a flat colour; Bob's program on the suite's display.
+// Their accounts name a SIP service too, as the local service's do: its
+// file transfer joins the room's actions after the window opened.
 class MeshtideRoomSharing : public MeshtideRoomProgram {
 protected:
     static constexpr int kWaitMs = 30000;
+    QJsonObject sipService() override {
+        if (!m_Kamailio.state.loaded) ADD_FAILURE() << "kamailio did not start";
+        return QJsonObject{{"registrar", QStringLiteral("127.0.0.1:%1").arg(m_Kamailio.state.sipPort)},
+                           {"domain", QString::fromStdString(m_Kamailio.state.domain)}};
+    }
+    QString password(const QString& user) override {
+        return QString::fromStdString(m_Kamailio.state.passwordOf(user.toStdString()));
+    }
     static TestSupport::PrivateXServer::Options aliceDesktop() {
         TestSupport::PrivateXServer::Options options = TestSupport::PrivateXServer::FlatDesktop();
         options.screenSize = QSize(1920, 1080);
@@ -394,14 +426,24 @@ protected:
         ASSERT_TRUE(m_BobsDesktop.isRunning()) << "the private Xvfb did not start";
         const QByteArray aliceDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", m_BobsDesktop.display().toLocal8Bit());
-        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", "bob-secret", m_CaFile);
+        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", password("bob"), m_CaFile);
         qputenv("DISPLAY", aliceDisplay);
         ASSERT_TRUE(started) << qPrintable(bob.transcript());
         ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
         ASSERT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
     }
+    // As the user clicks it: once it shows inside its window (a window
+    // resizes for a new row on its next turn).
     static void click(QQuickWindow* window, QQuickItem* item) {
         ASSERT_TRUE(item);
+        const auto inside = [&] {
+            const QRectF place(item->mapToScene(QPointF(0, 0)), item->size());
+            return item->isVisible() && QRectF(0, 0, window->width(), window->height()).contains(place);
+        };
+        ASSERT_TRUE(spinUntil(inside, kWaitMs))
+            << qPrintable(item->objectName()) << " lies outside its window: "
+            << item->mapToScene(QPointF(0, 0)).y() + item->height() << " below the top of a window "
+            << window->height() << " high";
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
@@ -483,6 +525,7 @@ protected:
         return status ? status->property("text").toString() : QString();
     }
 
+    Interop::OwnKamailio m_Kamailio{"sip_service.cfg", "0", {}, {"alice", "bob", "carol"}};
     TestSupport::PrivateXServer m_Desktop{aliceDesktop()};
     TestSupport::PrivateXServer m_BobsDesktop;
     // Another program's window on her desktop, clear of her own windows.
@@ -640,6 +683,40 @@ TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesI
     ASSERT_TRUE(bob.run("typeshare c")) << qPrintable(bob.transcript());
     TestSupport::spinFor(1000);
     EXPECT_EQ(target.lines().size(), seen) << qPrintable(target.lines().join(" | "));
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Carol's program ends while she shares: the server lets her go once her
+// connection is gone, her share leaves both windows, and nothing of it
+// stands in the way of Alice's share, which Bob's program shows.
+TEST_F(MeshtideRoomSharing, AShareOfAProgramThatEndedGivesWayToAlicesShare) {
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+    TestSupport::PrivateXServer carolsScreen(carolsScreenOptions());
+    Meshtide::Test::SecondParticipant carol(QStringLiteral("carol"));
+    ASSERT_NO_FATAL_FAILURE(carolJoins(carolsScreen, carol));
+    ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 3; }, kWaitMs))
+        << qPrintable(shownNames(window).join(','));
+    ASSERT_NO_FATAL_FAILURE(carolShares(carol));
+    ASSERT_TRUE(bob.run("sharecolour 3366CC", 60000)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(spinUntil([&] { return shownShareView(window) != nullptr; }, kWaitMs)) << "carol's share is not shown";
+
+    ASSERT_EQ(::kill(pid_t(carol.process().pid()), SIGKILL), 0);
+    EXPECT_TRUE(m_Server.waitForEvent(
+        [](const QJsonObject& e) { return e.value("event").toString() == "left" && e.value("reason").toString() == "gone"; },
+        nullptr, 60000));
+    EXPECT_TRUE(spinUntil([&] { return shownNames(window) == (QStringList{"Alice Example", "Bob Example"}); }, kWaitMs))
+        << qPrintable(shownNames(window).join(','));
+    EXPECT_TRUE(spinUntil([&] { return shownShareView(window) == nullptr; }, kWaitMs)) << "carol's share stays";
+    EXPECT_TRUE(bob.run("noshare", kWaitMs)) << qPrintable(bob.transcript());
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    const QSize desktop = window->screen()->geometry().size();
+    EXPECT_TRUE(bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000))
+        << qPrintable(bob.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 

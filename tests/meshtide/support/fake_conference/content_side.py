@@ -19,6 +19,8 @@ CONTENT_SET_CONTEXT = 117
 CONTENT_SET_NAME = 118
 CONTENT_SET_STATUS = 119
 CONTENT_SET_AUTO_CLOSE = 126
+# The content type of a participant's share.
+SHARING_CONTENT = 101
 
 NAMES = {
     CONTENT_OPENED: "kCmd_ContentOpened",
@@ -103,6 +105,14 @@ class ContentSide:
         else:
             return False
         return True
+
+    def close_shares_of(self, user_id):
+        """A participant gone: its shares end with it, as the others see
+        by their close."""
+        for content_id, item in list(self.items.items()):
+            if item["creator"] == user_id and item["type"] == SHARING_CONTENT:
+                del self.items[content_id]
+                self.roster.to_everyone(sm.build(CONTENT_CLOSED, sm.text(content_id)))
 
     def copy(self, content_id, group):
         original = self.items.get(content_id)

@@ -72,6 +72,9 @@ DEFAULT_SCENARIO = {
     # Commands from clients only logged: nothing answered, relayed or kept,
     # the connection's own (channels, probes, leaving) aside.
     "quiet": False,
+    # A participant whose stream closed (its program ended) and came not back,
+    # or who stopped polling, this long leaves, as on a real server.
+    "gone_after_seconds": 10.0,
     "poll_status": None,              # every poll answered with this status
     "echo_probes": True,              # echo probes (29) come back to their sender
     # The UDP side; its faults apply to every datagram the server sends.
@@ -173,6 +176,8 @@ class Client:
         self.stream_generation = 0
         self.left = False
         self.udp_address = None       # (host, port) registered by command 28
+        self.open_requests = 0
+        self.unheard_since = None     # monotonic time from which nothing holds it here
 
 
 class Session:
@@ -274,6 +279,8 @@ class Session:
             client.connection_id = self.next_connection
             self.next_connection += 1
             client.polling = polling
+            if not client.open_requests:
+                client.unheard_since = time.monotonic()
             if self.server.scenario.get("withhold_command1"):
                 return
             self.send(client, sm.build(sm.RECEIVE_CONNECTION_ID, sm.u16(client.connection_id)))
@@ -318,8 +325,33 @@ class Session:
             self.send(other, self.participant(sm.USER_JOINED_SESSION, newcomer))
             self.send(newcomer, self.participant(sm.USER_WAS_IN_SESSION, other))
 
+    # A request of the participant's in progress (its stream, a poll) holds
+    # it here; once none is, it is unheard of from then on.
+
+    def request_began(self, client):
+        with self.lock:
+            client.open_requests += 1
+            client.unheard_since = None
+
+    def request_ended(self, client):
+        with self.lock:
+            client.open_requests -= 1
+            if not client.open_requests:
+                client.unheard_since = time.monotonic()
+
+    def leave_the_gone(self):
+        """Each participant unheard of for the scenario's time leaves, and
+        the others hear of it."""
+        limit = float(self.server.scenario.get("gone_after_seconds", 10.0))
+        now = time.monotonic()
+        with self.lock:
+            for client in list(self.clients.values()):
+                if not client.left and client.unheard_since is not None and now - client.unheard_since >= limit:
+                    self.leave(client, reason="gone")
+
     def leave(self, client, reason="leave"):
-        """reason: "leave" (its command 42), "dropped" (by the server)."""
+        """reason: "leave" (its command 42), "dropped" (by the server),
+        "gone" (its connection closed and did not come back)."""
         with self.lock:
             if client.left:
                 return
@@ -329,6 +361,13 @@ class Session:
             for other in self.clients.values():
                 if not other.left:
                     self.send(other, sm.build(sm.USER_LEFT_SESSION, sm.u32(client.user_id)))
+            # The last one out ends the session's state: what a participant
+            # announced and never took back (a share of a program that
+            # ended) does not wait for the next one to come.
+            if all(other.left for other in self.clients.values()):
+                self.variables.clear()
+            if self.roster_on():
+                self.content_side.close_shares_of(client.user_id)
             self.send_roster()
 
     # Sending.
@@ -857,6 +896,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
         self.close_connection = True
+        self.app.session.request_began(client)
+        try:
+            ending = self.send_stream(client, generation, outbox, chunked)
+        finally:
+            self.app.session.request_ended(client)
+        self.app.output.event(event="stream-closed", client=client.user_id, ending=ending)
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def send_stream(self, client, generation, outbox, chunked):
+        """The stream's messages and keep-alives until it ends; how it ended."""
         self.app.session.connect(client, polling=False)
         interval = float(self.app.scenario.get("keep_alive_seconds", 1.0))
 
@@ -864,7 +916,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data) if chunked else data)
             self.wfile.flush()
 
-        ending = "closed"
         try:
             while True:
                 try:
@@ -872,18 +923,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except queue.Empty:
                     message = sm.build(sm.KEEP_ALIVE)
                 if message is None or client.stream_generation != generation:
-                    break
+                    return "closed"
                 if isinstance(message, EndOfStream):
-                    ending = self.end_stream(message.error, chunked)
-                    break
+                    return self.end_stream(message.error, chunked)
                 write(message)
         except OSError:
-            pass
-        self.app.output.event(event="stream-closed", client=client.user_id, ending=ending)
-        try:
-            self.connection.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
+            return "closed"
 
     def end_stream(self, error, chunked):
         """Without error the body ends as HTTP says; with one, a chunked
@@ -952,15 +997,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200 if ok else 400, b"")
 
     def post_polling(self, query, items, body, prefix):
+        try:
+            client = self.app.session.client_by_connection(int(query.get("id", "")))
+        except ValueError:
+            client = None
+        if client is not None:
+            self.app.session.request_began(client)
+        try:
+            self.answer_poll(client, body)
+        finally:
+            if client is not None:
+                self.app.session.request_ended(client)
+
+    def answer_poll(self, client, body):
         if self.post_fault():
             return
         if self.app.scenario.get("poll_status"):
             self.reply(int(self.app.scenario["poll_status"]), b"")
             return
-        try:
-            client = self.app.session.client_by_connection(int(query.get("id", "")))
-        except ValueError:
-            client = None
         if client is None:
             self.reply(400, b"no such connection")
             return
@@ -1361,6 +1415,13 @@ def main():
         quit_now()
 
     threading.Thread(target=read_controls, daemon=True).start()
+
+    def leave_the_gone():
+        while True:
+            time.sleep(0.5)
+            app.session.leave_the_gone()
+
+    threading.Thread(target=leave_the_gone, daemon=True).start()
     server.serve_forever()
     return 0
 

@@ -603,6 +603,60 @@ class LeavesDropsAndGroups(unittest.TestCase):
         finally:
             running.stop()
 
+    def test_a_participant_whose_connection_closes_leaves(self):
+        # Its program ended: the stream, then the polls stop coming.
+        for polling in (False, True):
+            with self.subTest(polling=polling):
+                running = RunningServer(scenario={"gone_after_seconds": 1.0})
+                try:
+                    ann = self.joined(running, "ann")
+                    bob = FakeClient(running.port, "bob", polling=polling)
+                    bob.join()
+                    bob.connect()
+                    bob.close()
+                    event = running.next_event(lambda e: e.get("event") == "left", seconds=20)
+                    self.assertEqual((event["client"], event["reason"]), (bob.user_id, "gone"))
+                    self.assertEqual(sm.Reader(self.next_of(ann, sm.USER_LEFT_SESSION)).u32(), bob.user_id)
+                    ann.close()
+                finally:
+                    running.stop()
+
+    def test_the_last_one_out_takes_the_announcements_along(self):
+        # Ann's program ended while she shared: the room is free for Bob.
+        running = RunningServer(scenario={"gone_after_seconds": 1.0})
+        try:
+            scope = sm.u32(0xC000400F)
+            ann = self.joined(running, "ann")
+            ann.send(sm.build(sm.ADD_VARIABLE, scope + sm.text("SharingState") + sm.text(str(ann.user_id)) + sm.u8(1)))
+            self.next_of(ann, sm.SET_VARIABLE)
+            ann.close()
+            running.next_event(lambda e: e.get("event") == "left", seconds=20)
+            bob = self.joined(running, "bob")
+            bob.send(sm.build(sm.ADD_VARIABLE, scope + sm.text("SharingState") + sm.text(str(bob.user_id)) + sm.u8(1)))
+            r = sm.Reader(self.next_of(bob, sm.SET_VARIABLE))
+            self.assertEqual((r.u32(), r.text(), r.text()), (0xC000400F, "SharingState", str(bob.user_id)))
+            bob.close()
+        finally:
+            running.stop()
+
+    def test_a_stream_that_comes_back_keeps_its_participant(self):
+        running = RunningServer(scenario={"gone_after_seconds": 4.0})
+        try:
+            ann, bob = self.joined(running, "ann"), self.joined(running, "bob")
+            bob.close()
+            running.next_event(lambda e: e.get("event") == "stream-closed" and e["client"] == bob.user_id,
+                               seconds=20)
+            while not bob.received.empty():
+                bob.received.get()
+            bob.connect()
+            # Longer than the time the server gives a participant.
+            time.sleep(5)
+            self.assertFalse(any(e.get("event") == "left" for e in logged(running)))
+            ann.close()
+            bob.close()
+        finally:
+            running.stop()
+
     def test_clients_join_in_the_groups_asked_for(self):
         running = RunningServer(scenario={"first_user": 34, "groups": {"35": 65535}})
         try:

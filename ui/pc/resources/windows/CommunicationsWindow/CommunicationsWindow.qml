@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4 as Controls
 import QtQuick.Layouts 1.1
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 import "Meshtide" as Share
 import "CallViews"
 
@@ -254,7 +255,8 @@ K.Window {
         anchors.fill: parent
         keys: ["application/vorq.contact", "text/uri-list"]
         // The session's file-transfer action (10), when it offers one.
-        readonly property QtObject fileTransfer: actionsProvider ? actionsProvider.getActionById(10) : null
+        readonly property QtObject fileTransfer: providedFileTransfer.action
+        KU.ProvidedAction { id: providedFileTransfer; provider: actionsProvider; actionId: 10 }
         onEntered: {
             if (drag.formats.indexOf("application/vorq.contact") >= 0)
                 drag.accepted = session !== null && session.allowedToInvite

@@ -1,14 +1,17 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 
 // An incoming call: who calls, and the buttons that answer or decline.
 CommunicationNotification {
     id: toast
     readonly property QtObject call: session ? session.call : null
     readonly property QtObject provider: session ? session.actionsProvider : null
-    readonly property QtObject chatAction: provider ? provider.getActionById(3) : null
-    readonly property QtObject videoAction: provider ? provider.getActionById(6) : null
+    KU.ProvidedAction { id: providedChat; provider: toast.provider; actionId: 3 }
+    KU.ProvidedAction { id: providedVideo; provider: toast.provider; actionId: 6 }
+    readonly property QtObject chatAction: providedChat.action
+    readonly property QtObject videoAction: providedVideo.action
     readonly property string callerName: call ? call.callerName : ""
     readonly property bool conference: (session !== null && session.isGroup)
                                        || (call !== null && (call.type === Call.AudioConference

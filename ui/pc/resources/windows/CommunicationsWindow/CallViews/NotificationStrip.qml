@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 import "../../Notifications"
 
 // The top of the window: at most one notification, the first that
@@ -10,6 +11,7 @@ Item {
     objectName: "notifications"
     readonly property QtObject session: rootWindow ? rootWindow.session : null
     readonly property QtObject call: session ? session.call : null
+    KU.ProvidedAction { id: providedVideo; provider: actionsProvider; actionId: 6 }
     // The far end asks to add video to the running call; the call waits
     // for the user as a ringing one does.
     readonly property bool videoRequested: call !== null && call.videoState === Call.UpdatingVideo
@@ -101,7 +103,7 @@ Item {
             anchors.bottomMargin: 8
             visible: strip.videoRequested
             call: strip.call
-            videoAction: actionsProvider ? actionsProvider.getActionById(6) : null
+            videoAction: providedVideo.action
             onAccepted: rootWindow.callNotificationAccepted()
             onDeclined: rootWindow.callNotificationIgnored()
         }

@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 
 // The chat of a communication window: the message list, the line above the
 // input (unread notice or who is typing), the input with its buttons, the
@@ -27,18 +28,10 @@ Item {
     readonly property QtObject sourceModel: messageModel ? messageModel.sourceModel : null
     // 0 is no limit.
     property int maxMessageLength: sourceModel ? sourceModel.maxMessageLength : 0
-    // The provider makes its actions anew whenever the session's change (a
-    // service adding one after the window opened): the two below are read
-    // again then, never kept pointing at the old ones.
-    property int actionsVersion: 0
-    Connections {
-        target: actionsProvider
-        ignoreUnknownSignals: true
-        function onModelReset() { widget.actionsVersion++ }
-    }
-    readonly property QtObject chatAction: actionsProvider && actionsVersion >= 0 ? actionsProvider.getActionById(3) : null
-    readonly property QtObject fileTransferAction: actionsProvider && actionsVersion >= 0
-                                                   ? actionsProvider.getActionById(10) : null
+    KU.ProvidedAction { id: providedChat; provider: actionsProvider; actionId: 3 }
+    KU.ProvidedAction { id: providedFileTransfer; provider: actionsProvider; actionId: 10 }
+    readonly property QtObject chatAction: providedChat.action
+    readonly property QtObject fileTransferAction: providedFileTransfer.action
     readonly property bool inputEnabled: visible && chatAction !== null && chatAction.runnable
                                          && rootWindow.xmppConnected && chat !== null && !chat.roomNotExistent
                                          && (!chat.isBroadcast || chat.allowBroadcastReply)

@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 
 // The footer's share button: opens the target selector, or ends the own
 // share.
@@ -16,7 +17,8 @@ K.Button {
     readonly property bool sharingAvailable: pyraHandler !== null && !broadcast && (owner || participantShareAvailable)
     readonly property bool sharingEnabled: sharingAvailable && (owner || pyraHandler.isParticipantShareEnabled)
     readonly property bool groupSession: session !== null && session.isGroup
-    readonly property QtObject chatAction: actionsProvider ? actionsProvider.getActionById(3) : null
+    KU.ProvidedAction { id: providedChat; provider: actionsProvider; actionId: 3 }
+    readonly property QtObject chatAction: providedChat.action
     readonly property bool otherShareOngoing: meshtide !== null && meshtide.otherShareOngoing === true
     readonly property bool viewing: shareState === MeshtideBase.ViewingShare
     property string toolTipText: {

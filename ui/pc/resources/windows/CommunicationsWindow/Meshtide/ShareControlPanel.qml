@@ -37,7 +37,10 @@ Rectangle {
     }
     onWidthChanged: clampSize()
     onHeightChanged: clampSize()
-    onControlShownChanged: {
+    // The control row's height comes after its visibility: the size follows
+    // the minimum, not the flag, or the row would stay below the window's
+    // edge where nobody can click Allow.
+    onMinimumSizeChanged: {
         clampSize()
         if (!controlShown && !previewOn) height = minimumSize.height
     }
