@@ -286,6 +286,37 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     EXPECT_LT(commands.indexOf("237"), commands.lastIndexOf("232")) << commands.join(' ').toStdString();
 }
 
+// An application's window moved while a capture ran: the report of the old
+// place takes the new-base wish, and the next one, of the same size at the
+// new place, still makes a share of the new place.
+TEST_F(OutgoingShareTest, AReportOfAMovedAreaMakesANewShareAfterTheWishWasTaken) {
+    TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
+    share.onApplicationMode();
+    share.setGrabRect(QRect(500, 400, 200, 100));
+    share.Start();
+    QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::blue);
+    TSharingMgr* registry = fSession->fSharingMgr;
+    auto first = report(share, frame, QRect(500, 400, 200, 100), QRegion(0, 0, 200, 100), true);
+    share.scrapeCallback(first->report);
+    const QString id = share.fRegistryShareID;
+    ASSERT_FALSE(id.isEmpty());
+
+    share.setGrabRect(QRect(100, 700, 200, 100));
+    ASSERT_TRUE(share.fNewBase);
+    auto stale = report(share, frame, QRect(500, 400, 200, 100), QRegion(), false);
+    share.scrapeCallback(stale->report);
+    EXPECT_FALSE(share.fNewBase);
+    EXPECT_EQ(share.fRegistryShareID, id);
+
+    frame.fill(Qt::red);
+    auto moved = report(share, frame, QRect(100, 700, 200, 100), QRegion(0, 0, 200, 100), false);
+    share.scrapeCallback(moved->report);
+    EXPECT_NE(share.fRegistryShareID, id);
+    EXPECT_EQ(registry->shareScreenRect(share.fRegistryShareID), QRect(100, 700, 200, 100));
+    EXPECT_EQ(registry->shareScreenRegion(share.fRegistryShareID), QRegion(100, 700, 200, 100));
+}
+
 TEST_F(OutgoingShareTest, ContentOfAnotherTypeMakesNoShare) {
     openContent(QStringLiteral("c5"), 5);
     TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
