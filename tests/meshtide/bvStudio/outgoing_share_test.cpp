@@ -86,6 +86,19 @@ protected:
         made->report.fResized = resized;
         return made;
     }
+    // A frame of the reports' size in one colour.
+    static QImage filled(QColor colour) {
+        QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(colour);
+        return frame;
+    }
+    // Reports the whole frame as changed; the registry share the share has
+    // then.
+    QString reportAll(TAppShare& share, const QImage& frame, const QRect& bounds, bool resized) {
+        auto made = report(share, frame, bounds, QRegion(frame.rect()), resized);
+        share.scrapeCallback(made->report);
+        return share.fRegistryShareID;
+    }
     QStringList sentCommands() {
         QStringList commands;
         for (const QString& sent : fServer->inbox().received()) commands << sent.section(':', 0, 0);
@@ -250,14 +263,11 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
     share.onDesktopMode();
     share.Start();
-    QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::blue);
+    QImage frame = filled(Qt::blue);
     TSharingMgr* registry = fSession->fSharingMgr;
 
     // The first report: a new share, a base without rectangles.
-    auto first = report(share, frame, QRect(0, 0, 200, 100), QRegion(0, 0, 200, 100), true);
-    share.scrapeCallback(first->report);
-    const QString id = share.fRegistryShareID;
+    const QString id = reportAll(share, frame, QRect(0, 0, 200, 100), true);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(registry->shareScreenRect(id), QRect(0, 0, 200, 100));
     EXPECT_FALSE(share.fNewBase);
@@ -294,25 +304,18 @@ TEST_F(OutgoingShareTest, AReportOfAMovedAreaMakesANewShareAfterTheWishWasTaken)
     share.onApplicationMode();
     share.setGrabRect(QRect(500, 400, 200, 100));
     share.Start();
-    QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::blue);
     TSharingMgr* registry = fSession->fSharingMgr;
-    auto first = report(share, frame, QRect(500, 400, 200, 100), QRegion(0, 0, 200, 100), true);
-    share.scrapeCallback(first->report);
-    const QString id = share.fRegistryShareID;
+    const QString id = reportAll(share, filled(Qt::blue), QRect(500, 400, 200, 100), true);
     ASSERT_FALSE(id.isEmpty());
 
     share.setGrabRect(QRect(100, 700, 200, 100));
     ASSERT_TRUE(share.fNewBase);
-    auto stale = report(share, frame, QRect(500, 400, 200, 100), QRegion(), false);
+    auto stale = report(share, filled(Qt::blue), QRect(500, 400, 200, 100), QRegion(), false);
     share.scrapeCallback(stale->report);
     EXPECT_FALSE(share.fNewBase);
     EXPECT_EQ(share.fRegistryShareID, id);
 
-    frame.fill(Qt::red);
-    auto moved = report(share, frame, QRect(100, 700, 200, 100), QRegion(0, 0, 200, 100), false);
-    share.scrapeCallback(moved->report);
-    EXPECT_NE(share.fRegistryShareID, id);
+    EXPECT_NE(reportAll(share, filled(Qt::red), QRect(100, 700, 200, 100), false), id);
     EXPECT_EQ(registry->shareScreenRect(share.fRegistryShareID), QRect(100, 700, 200, 100));
     EXPECT_EQ(registry->shareScreenRegion(share.fRegistryShareID), QRegion(100, 700, 200, 100));
 }
