@@ -9,7 +9,9 @@
 // program on an X server of the case's own, she shares from her window's
 // share button and selector, her panel pauses, resumes and stops the share
 // Bob's program shows; Bob asks for control, she allows it, his click and
-// key reach a window on her screen until she takes control back.
+// key reach a window on her screen until she takes control back. His clicks
+// on her shared window land on the point he clicked, wherever she moves
+// it; what he types into his own chat meanwhile stays his.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
