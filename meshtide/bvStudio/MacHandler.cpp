@@ -3,10 +3,13 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QThread>
+#include <QWindow>
 
 #include <cstdio>
 
+#include "meshtide/bvStudio/ControlKeyArea.h"
 #include "meshtide/bvStudio/InputLayer.h"
 #include "meshtide/bvStudio/MacKeyState.h"
 #include "meshtide/bvStudio/RemoteControlData.h"
@@ -53,8 +56,9 @@ void watchApplicationState() {
 
 }  // namespace
 
-// The local keyboard while a capturing handler is active: its keys go to
-// the other side and never reach a widget here.
+// The local keyboard while a capturing handler is active: the keys typed
+// into the controlled share's view (ControlKeyArea.h) go to the other side
+// and never reach a widget here; every other key stays local.
 class TKeyboardWatch : public QObject {
 public:
     using QObject::QObject;
@@ -67,14 +71,27 @@ public:
         TMacHandler* handler = TMacHandler::sMacHandler.load();
         if (!TMacHandler::sHandlerActive.load() || !handler)
             return QObject::eventFilter(watched, event);
-        // A key reaches the application once per window it passes; only
-        // the event Qt delivers to the window itself is taken.
-        if (type == QEvent::ShortcutOverride || !watched->isWindowType()) return true;
+        // The shortcut check goes to the focus window's focus object ahead
+        // of the key: a key taken is no shortcut here.
+        if (type == QEvent::ShortcutOverride)
+            return TControlKeyArea::takes(QGuiApplication::focusWindow()) || QObject::eventFilter(watched, event);
+        // A key passes its window, then the window's focus object: the
+        // window's passage decides, and a key taken there goes no further.
+        // A release goes where its press went, so that no key stays down on
+        // either side.
+        if (!watched->isWindowType()) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool down = type == QEvent::KeyPress;
+        const quint32 which = key->nativeScanCode() ? key->nativeScanCode() : quint32(key->key());
+        const bool repeat = key->isAutoRepeat();
+        bool taken = fTakenDown.contains(which);
+        if (down && !taken) taken = TControlKeyArea::takes(watched);
+        if (!taken) return QObject::eventFilter(watched, event);
+        if (down && !repeat) fTakenDown.insert(which);
+        if (!down && !repeat) fTakenDown.remove(which);
         const int vk =
             TInputLayer::current().virtualKeyOfEvent(key->nativeScanCode(), key->nativeVirtualKey());
-        if (key->isAutoRepeat()) {
+        if (repeat) {
             std::fprintf(stderr, "keycode - %d - ", vk);
             return true;
         }
@@ -86,6 +103,11 @@ public:
         handler->processKey(vk >= 0 ? unsigned(vk) : kNoVirtualKey, down, false, 1);
         return true;
     }
+    // A new period of control starts with no key down.
+    void forgetTakenKeys() { fTakenDown.clear(); }
+
+private:
+    QSet<quint32> fTakenDown;
 };
 
 std::atomic<bool> TMacHandler::sHandlerActive{false};
@@ -140,6 +162,7 @@ void TMacHandler::activate() {
     TPlatformHandler::activate();
     if (!fCaptureKeys) return;
     fModifiers = TInputLayer::current().currentKeyModifiers();
+    if (fWatch) fWatch->forgetTakenKeys();
     sHandlerActive = true;
 }
 

@@ -103,6 +103,11 @@ QImage TRemoteFrameBuffer::buffer() {
     return fBackBuffer;
 }
 
+QPoint TRemoteFrameBuffer::screenOrigin() {
+    TMutexLocker lock(&fDataMutex);
+    return fScreenRegion.boundingRect().topLeft();
+}
+
 QImage TRemoteFrameBuffer::withCursor(QImage copy, const char* failLine) {
     if (!fCursorVisible) return copy;
     QPainter painter;

@@ -44,6 +44,9 @@ public:
 
     // A shallow copy of the back buffer, without cursor.
     QImage buffer();
+    // Where the picture's top-left lies on the sharer's desktop: a viewer
+    // that passes control maps its points with it.
+    QPoint screenOrigin();
     // Null without a back buffer; with the argument true and the cursor
     // shown, a deep copy with the cursor painted, else a shallow copy.
     QImage image(bool withCursor);

@@ -290,8 +290,13 @@ unsigned TAppShare::scrapeCallback(TScraperReport& report) {
     TSharingMgr* registry = session->fSharingMgr;
     const bool resize = fResize.exchange(false);
     bool madeNew = false;
-    if (report.fResized || resize || startedWithNewBase) {
-        const QRect old = fRegistryShareID.isEmpty() ? QRect() : registry->shareScreenRect(fRegistryShareID);
+    const QRect old = fRegistryShareID.isEmpty() ? QRect() : registry->shareScreenRect(fRegistryShareID);
+    // The geometry may change while a capture runs: the report made before
+    // the change takes the new-base flag, and the next one shows the new
+    // area. Whatever the flags say, a report of another area than its
+    // registry share's makes a new share, whose area the viewers map by.
+    const bool moved = !fRegistryShareID.isEmpty() && old != report.fRect;
+    if (report.fResized || resize || startedWithNewBase || moved) {
         if (old != report.fRect) {
             qDebug("Starting new share old=%dx%d new=%dx%d", old.width(), old.height(), report.fRect.width(),
                    report.fRect.height());

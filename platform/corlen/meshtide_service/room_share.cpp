@@ -12,7 +12,15 @@
 
 namespace MeshtideService {
 
-RoomShare::RoomShare(QObject* parent) : QObject(parent) {}
+namespace {
+// The period the session description's application refresh stands for
+// when it gives none.
+constexpr int kDefaultApplicationRefreshMs = 1000;
+}  // namespace
+
+RoomShare::RoomShare(QObject* parent) : QObject(parent) {
+    connect(&m_Follow, &QTimer::timeout, this, &RoomShare::followApplication);
+}
 
 RoomShare::~RoomShare() {
     if (!m_Control) return;
@@ -178,11 +186,29 @@ void RoomShare::applyTarget() {
         share->fMode = TAppShare::kModeApplication;
         share->setGrabRect(m_Target.area);
         share->setGrabRegion(QRegion(m_Target.area));
+        if (m_Target.currentArea && !m_Follow.isActive()) {
+            const int refresh = TSessionMgr::fgSession ? TSessionMgr::fgSession->GetConfig().fApplicationRefresh : 0;
+            m_Follow.start(refresh > 0 ? refresh : kDefaultApplicationRefreshMs);
+        }
     } else {
+        m_Follow.stop();
         share->fMode = TAppShare::kModeDesktop;
         share->fMonitor = m_Target.screen;
         share->fNewBase = true;
     }
+}
+
+void RoomShare::followApplication() {
+    if (!isSharing() || m_Target.kind != Target::Application || !m_Target.currentArea) {
+        m_Follow.stop();
+        return;
+    }
+    if (isPaused()) return;
+    const QRect area = m_Target.currentArea();
+    // A window gone for a moment leaves the share where it was.
+    if (area.isEmpty() || area == m_Target.area) return;
+    m_Target.area = area;
+    applyTarget();
 }
 
 void RoomShare::pause() {

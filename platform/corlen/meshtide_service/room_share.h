@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TAppShareMgr;
@@ -29,6 +31,10 @@ public:
         Kind kind = Desktop;
         int screen = -1;
         QRect area;
+        // Where the application's windows are now: while the share runs it
+        // follows them, at the session's application refresh. None keeps
+        // the area.
+        std::function<QRect()> currentArea;
     };
 
     explicit RoomShare(QObject* parent = nullptr);
@@ -87,6 +93,7 @@ signals:
 
 private:
     void applyTarget();
+    void followApplication();
     void onControllee(bool isMe, bool registered);
     void onController(bool isMe, bool registered);
     void onShareSetUp();
@@ -103,6 +110,7 @@ private:
     long m_Requester = 0;
     bool m_StartPending = false;
     Target m_Target;
+    QTimer m_Follow;
 };
 
 }  // namespace MeshtideService

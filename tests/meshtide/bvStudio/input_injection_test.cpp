@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "meshtide/bvStudio/ControlKeyArea.h"
 #include "meshtide/bvStudio/InputLayer.h"
 #include "meshtide/bvStudio/MacHandler.h"
 #include "meshtide/bvStudio/MacKeyState.h"
@@ -192,10 +193,14 @@ TEST_F(InputInjectionTest, AKeyTheDisplayHasNoCodeForPostsNothing) {
                            "No key code on this display for virtual key 113"}));
 }
 
-// A capturing handler takes the typed keys; they reach the widget again
-// once it is deactivated.
+// A capturing handler takes the keys typed into the share's view (the
+// window, with the pointer over it); they reach the widget again once it is
+// deactivated.
 TEST_F(InputInjectionTest, CapturedKeysNeverReachTheWidget) {
     TMacHandler& capturing = handler(true);
+    TControlKeyArea::set(fWindow->windowHandle(), QRect(QPoint(), fWindow->size()));
+    XWarpPointer(fOther, None, Window(fWindow->winId()), 0, 0, 0, 0, 10, 10);
+    XSync(fOther, False);
     capturing.activate();
     const KeyCode b = XKeysymToKeycode(fOther, XK_b);
     const unsigned short vkB = 11;
@@ -213,6 +218,7 @@ TEST_F(InputInjectionTest, CapturedKeysNeverReachTheWidget) {
     XSync(fOther, False);
     ASSERT_TRUE(spinUntil([&] { return fWindow->keys.size() >= 2; }));
     EXPECT_EQ(fWindow->keys[0].key, Qt::Key_B);
+    TControlKeyArea::clear(fWindow->windowHandle());
 }
 
 TEST_F(InputInjectionTest, ActivationChangesAreWrittenToStandardError) {

@@ -86,6 +86,19 @@ protected:
         made->report.fResized = resized;
         return made;
     }
+    // A frame of the reports' size in one colour.
+    static QImage filled(QColor colour) {
+        QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(colour);
+        return frame;
+    }
+    // Reports the whole frame as changed; the registry share the share has
+    // then.
+    QString reportAll(TAppShare& share, const QImage& frame, const QRect& bounds, bool resized) {
+        auto made = report(share, frame, bounds, QRegion(frame.rect()), resized);
+        share.scrapeCallback(made->report);
+        return share.fRegistryShareID;
+    }
     QStringList sentCommands() {
         QStringList commands;
         for (const QString& sent : fServer->inbox().received()) commands << sent.section(':', 0, 0);
@@ -250,14 +263,11 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
     share.onDesktopMode();
     share.Start();
-    QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::blue);
+    QImage frame = filled(Qt::blue);
     TSharingMgr* registry = fSession->fSharingMgr;
 
     // The first report: a new share, a base without rectangles.
-    auto first = report(share, frame, QRect(0, 0, 200, 100), QRegion(0, 0, 200, 100), true);
-    share.scrapeCallback(first->report);
-    const QString id = share.fRegistryShareID;
+    const QString id = reportAll(share, frame, QRect(0, 0, 200, 100), true);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(registry->shareScreenRect(id), QRect(0, 0, 200, 100));
     EXPECT_FALSE(share.fNewBase);
@@ -284,6 +294,30 @@ TEST_F(OutgoingShareTest, ReportsBecomeARegistryShareAndItsUpdates) {
     const QStringList commands = sentCommands();
     ASSERT_TRUE(commands.contains("232"));
     EXPECT_LT(commands.indexOf("237"), commands.lastIndexOf("232")) << commands.join(' ').toStdString();
+}
+
+// An application's window moved while a capture ran: the report of the old
+// place takes the new-base wish, and the next one, of the same size at the
+// new place, still makes a share of the new place.
+TEST_F(OutgoingShareTest, AReportOfAMovedAreaMakesANewShareAfterTheWishWasTaken) {
+    TAppShare share(QStringLiteral("s"), kAppShareOutgoing, nullptr);
+    share.onApplicationMode();
+    share.setGrabRect(QRect(500, 400, 200, 100));
+    share.Start();
+    TSharingMgr* registry = fSession->fSharingMgr;
+    const QString id = reportAll(share, filled(Qt::blue), QRect(500, 400, 200, 100), true);
+    ASSERT_FALSE(id.isEmpty());
+
+    share.setGrabRect(QRect(100, 700, 200, 100));
+    ASSERT_TRUE(share.fNewBase);
+    auto stale = report(share, filled(Qt::blue), QRect(500, 400, 200, 100), QRegion(), false);
+    share.scrapeCallback(stale->report);
+    EXPECT_FALSE(share.fNewBase);
+    EXPECT_EQ(share.fRegistryShareID, id);
+
+    EXPECT_NE(reportAll(share, filled(Qt::red), QRect(100, 700, 200, 100), false), id);
+    EXPECT_EQ(registry->shareScreenRect(share.fRegistryShareID), QRect(100, 700, 200, 100));
+    EXPECT_EQ(registry->shareScreenRegion(share.fRegistryShareID), QRegion(100, 700, 200, 100));
 }
 
 TEST_F(OutgoingShareTest, ContentOfAnotherTypeMakesNoShare) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshtide/bvStudio/ControlKeyArea.h"
 #include "meshtide/bvStudio/InputLayer.h"
 #include "meshtide/bvStudio/MacHandler.h"
 #include "meshtide/bvStudio/MacKeyState.h"
@@ -63,6 +64,15 @@ private:
     QStringList fTexts;
 };
 
+// Counts the key presses that reach the objects it watches.
+struct KeyPressCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+    int presses = 0;
+};
+
 class RemoteControlKeysTest : public SharedSessionTest {
 protected:
     std::vector<Member> members() const override {
@@ -90,12 +100,18 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return fData->controlleeId() == id(1) && fData->amIControlling(); },
                               20000));
         fWindow = std::make_unique<QWidget>();
+        fWindow->setGeometry(40, 30, 200, 100);
         fWindow->show();
         fWindow->setFocus();
         ASSERT_TRUE(spinUntil([&] { return fWindow->windowHandle() && fWindow->windowHandle()->isExposed(); }));
         fHandler = std::make_unique<TMacHandler>(QStringLiteral("share1"), true, nullptr);
+        // The window stands for the share's view: its keys leave while the
+        // pointer is over its area.
+        TControlKeyArea::set(fWindow->windowHandle(), kViewArea);
+        fLayer.setPointer(fWindow->mapToGlobal(kViewArea.center()));
     }
     void TearDown() override {
+        TControlKeyArea::clear(fWindow ? fWindow->windowHandle() : nullptr);
         fHandler.reset();
         fWindow.reset();
         fData.reset();
@@ -111,7 +127,7 @@ protected:
         EXPECT_TRUE(fData->send(marker, TRemoteControlData::kRCDest_Controllee));
         EXPECT_TRUE(spinUntil([&] {
             const QStringList texts = fPeer.texts();
-            return !texts.isEmpty() && E(texts.last()).id() == "marker";
+            return texts.size() > fSeen && E(texts.last()).id() == "marker";
         }, 20000));
         std::vector<E> events;
         for (const QString& text : fPeer.texts().mid(fSeen)) events.emplace_back(text);
@@ -142,6 +158,8 @@ protected:
         QCoreApplication::sendEvent(fWindow->windowHandle(), &event);
     }
 
+    static constexpr QRect kViewArea{20, 10, 120, 60};
+    static constexpr quint32 kKeysymB = 0x62;
     TRecordingInputLayer fLayer;
     ChannelPeer fPeer;
     std::unique_ptr<TRemoteControlData> fData;
@@ -234,6 +252,9 @@ TEST_F(RemoteControlTypedKeysTest, TypedKeysLeaveAsKeyEvents) {
         return focused;
     };
     ASSERT_TRUE(spinUntil([&] { return xFocus() == Window(fWindow->winId()); }, 20000));
+    // The pointer over the view's area, as the X server has it.
+    XWarpPointer(display, None, Window(fWindow->winId()), 0, 0, 0, 0, kViewArea.center().x(), kViewArea.center().y());
+    XSync(display, False);
     for (const auto& [keysym, down] : {std::pair<KeySym, bool>{XK_Shift_L, true},
                                        {XK_b, true}, {XK_b, false}, {XK_Shift_L, false}})
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
@@ -248,13 +269,7 @@ TEST_F(RemoteControlTypedKeysTest, TypedKeysLeaveAsKeyEvents) {
 
 // Keys reach the focused widget unless a capturing handler is active.
 TEST_F(RemoteControlKeysTest, WithoutCaptureKeysReachTheWidget) {
-    struct Recorder : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::KeyPress) ++presses;
-            return false;
-        }
-        int presses = 0;
-    } recorder;
+    KeyPressCounter recorder;
     fWindow->installEventFilter(&recorder);
     QTest::keyClick(fWindow->windowHandle(), Qt::Key_B);
     EXPECT_EQ(recorder.presses, 1);
@@ -264,6 +279,55 @@ TEST_F(RemoteControlKeysTest, WithoutCaptureKeysReachTheWidget) {
     fHandler->deactivate();
     QTest::keyClick(fWindow->windowHandle(), Qt::Key_B);
     EXPECT_EQ(recorder.presses, 2);
+}
+
+// Only keys typed into the share's view with the pointer over it leave;
+// every other key reaches the widget it was typed into.
+TEST_F(RemoteControlKeysTest, OnlyKeysTypedOverTheShareViewLeave) {
+    KeyPressCounter recorder;
+    fWindow->installEventFilter(&recorder);
+    QWidget other;
+    other.setGeometry(300, 30, 100, 100);
+    other.show();
+    ASSERT_TRUE(spinUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }));
+    other.installEventFilter(&recorder);
+    fHandler->activate();
+    struct TCase {
+        const char* what;
+        bool viewNamed;
+        QPoint pointerInWindow;
+        bool toOther;
+        bool leaves;
+    };
+    const TCase cases[] = {
+        {"over the view", true, kViewArea.center(), false, true},
+        {"in the view's window beside the view", true, kViewArea.bottomRight() + QPoint(20, 20), false, false},
+        {"into another window with the pointer over the view", true, kViewArea.center(), true, false},
+        {"with no view holding the keys", false, kViewArea.center(), false, false},
+    };
+    for (const TCase& each : cases) {
+        if (each.viewNamed)
+            TControlKeyArea::set(fWindow->windowHandle(), kViewArea);
+        else
+            TControlKeyArea::clear(fWindow->windowHandle());
+        fLayer.setPointer(fWindow->mapToGlobal(each.pointerInWindow));
+        const int pressesBefore = recorder.presses;
+        QWindow* typedInto = each.toOther ? other.windowHandle() : fWindow->windowHandle();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            // With its key symbol, as the X server delivers it.
+            QKeyEvent event(type, Qt::Key_B, Qt::NoModifier, 0, kKeysymB, 0, QStringLiteral("b"));
+            QCoreApplication::sendEvent(typedInto, &event);
+        }
+        const std::vector<E> sent = receivedUntilMarker();
+        if (each.leaves) {
+            expectKeyEvents(sent, {{E::kRC_KeyDown, Qt::Key_B}, {E::kRC_KeyUp, Qt::Key_B}});
+            EXPECT_EQ(recorder.presses, pressesBefore) << each.what;
+        } else {
+            EXPECT_TRUE(sent.empty()) << each.what;
+            EXPECT_EQ(recorder.presses, pressesBefore + 1) << each.what;
+        }
+    }
+    fHandler->deactivate();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <X11/keysym.h>
 
+#include "meshtide/bvStudio/ControlKeyArea.h"
+#include "meshtide/bvStudio/InputLayer.h"
 #include "meshtide/bvStudio/RemoteControlData.h"
 #include "meshtide/bvStudio/RemoteControlServer.h"
 #include "meshtide/bvStudio/SharingSession.h"
@@ -40,6 +42,8 @@ bool namedKey(const QString& name, TNamedKey& key) {
 RemoteControllerPart::RemoteControllerPart(TRemoteControlData& data) : fData(data) {}
 
 RemoteControllerPart::~RemoteControllerPart() {
+    if (fKeyWindow) TControlKeyArea::clear(fKeyWindow->windowHandle());
+    if (&TInputLayer::current() == &fPointer) TInputLayer::setCurrent(nullptr);
     if (!fShareId.isEmpty()) fData.destroyServer(fShareId);
 }
 
@@ -93,8 +97,15 @@ QString RemoteControllerPart::takeControl() {
     fData.activate(fShareId);
     if (!fKeyWindow) {
         fKeyWindow = std::make_unique<QWidget>();
+        fKeyWindow->setGeometry(100, 100, 200, 100);
         fKeyWindow->show();
     }
+    // The window stands for the view of the share, holding the keys typed
+    // and the pointer: this process posts nothing, its input layer only
+    // says where its pointer rests.
+    TControlKeyArea::set(fKeyWindow->windowHandle(), QRect(QPoint(), fKeyWindow->size()));
+    fPointer.setPointer(fKeyWindow->mapToGlobal(QPoint(100, 50)));
+    TInputLayer::setCurrent(&fPointer);
     return QStringLiteral("ok control ") + fShareId;
 }
 

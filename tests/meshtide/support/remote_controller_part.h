@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include "meshtide/bvStudio/InputLayer.h"
+
 class TRemoteControlData;
 
 namespace TestSupport {
@@ -36,6 +38,7 @@ private:
     QString fShareId;
     // The window the captured keys pass through, as typed keys would.
     std::unique_ptr<QWidget> fKeyWindow;
+    TRecordingInputLayer fPointer;
 };
 
 }  // namespace TestSupport

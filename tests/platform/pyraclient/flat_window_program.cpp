@@ -1,10 +1,15 @@
 // Another application on the desktop the scraping cases read: one frameless
 // window of a flat colour, with a title and a place of its own.
 //   pyraclient_flat_window TITLE #RRGGBB X Y WIDTH HEIGHT
-// Prints "shown" once the window is on the screen and ends when its
-// standard input closes.
+// Prints "shown" once the window is on the screen, then a line for each
+// button and key it receives ("press left 75,50", "release left 75,50",
+// "key a", in the window's own coordinates). The line "move X Y #RRGGBB" on
+// its standard input moves the window there and then paints it in the new
+// colour ("moved" once painted); it ends when its standard input closes.
 #include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -22,22 +27,49 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    // The new colour is painted only once the window is at its new place:
+    // its old place never shows it.
+    void moveAndRecolour(const QPoint& place, const QColor& colour) {
+        move(place);
+        QTimer::singleShot(200, this, [this, colour] {
+            m_Colour = colour;
+            m_Told = false;
+            m_Shown = "moved";
+            update();
+        });
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(rect(), m_Colour);
         if (!m_Told) {
             m_Told = true;
             // After the paint has reached the server.
-            QTimer::singleShot(200, [] {
-                std::printf("shown\n");
+            QTimer::singleShot(200, [shown = m_Shown] {
+                std::printf("%s\n", shown);
                 std::fflush(stdout);
             });
         }
     }
 
+    void mousePressEvent(QMouseEvent* event) override { tell("press", event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { tell("release", event); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->text().isEmpty()) return;
+        std::printf("key %s\n", event->text().toUtf8().constData());
+        std::fflush(stdout);
+    }
+
 private:
+    static void tell(const char* what, const QMouseEvent* event) {
+        std::printf("%s %s %d,%d\n", what, event->button() == Qt::LeftButton ? "left" : "other", event->pos().x(),
+                    event->pos().y());
+        std::fflush(stdout);
+    }
+
     QColor m_Colour;
     bool m_Told = false;
+    const char* m_Shown = "shown";
 };
 
 }  // namespace
@@ -54,9 +86,21 @@ int main(int argc, char** argv) {
     window.setGeometry(args.at(3).toInt(), args.at(4).toInt(), args.at(5).toInt(), args.at(6).toInt());
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray line;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char byte;
-        if (read(STDIN_FILENO, &byte, 1) <= 0) app.quit();
+        if (read(STDIN_FILENO, &byte, 1) <= 0) {
+            app.quit();
+            return;
+        }
+        if (byte != '\n') {
+            line += byte;
+            return;
+        }
+        const QList<QByteArray> words = line.split(' ');
+        line.clear();
+        if (words.size() == 4 && words[0] == "move")
+            window.moveAndRecolour(QPoint(words[1].toInt(), words[2].toInt()), QColor(QString::fromLatin1(words[3])));
     });
     return app.exec();
 }

@@ -10,8 +10,10 @@
 // share button and selector, her panel pauses, resumes and stops the share
 // Bob's program shows (closed by hand, it ends the share too); Bob asks
 // for control, she allows it, his click and key reach a window on her
-// screen until she takes control back. The sharing cases' accounts name a
-// SIP service as the local service's do, and every click waits until its
+// screen until she takes control back. His clicks on her shared window land
+// on the point he clicked, wherever she moves it; what he types into his
+// own chat meanwhile stays his. The sharing cases' accounts name a SIP
+// service as the local service's do, and every click waits until its
 // control shows inside its window; a sharer's program that ends gives way
 // to Alice's next share.
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QJsonObject>
+#include <QCursor>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -511,6 +514,12 @@ protected:
             return meeting.editorCell && meeting.editorCell->property("selectable").toBool();
         }, kWaitMs)) << "the selector lists no selectable Flat teal";
     }
+    // She picks the editor in her selector and starts sharing it.
+    void shareTheEditor(TEditorMeeting& meeting) {
+        ASSERT_NO_FATAL_FAILURE(meetBesideTheEditor(meeting));
+        click(meeting.selector, meeting.editorCell);
+        ASSERT_NO_FATAL_FAILURE(startSharing(meeting.window, meeting.selector));
+    }
     static QQuickWindow* panelOf(QML::CommunicationsWindow* window) {
         return qobject_cast<QQuickWindow*>(window->getShareControlPanel());
     }
@@ -525,11 +534,62 @@ protected:
         return status ? status->property("text").toString() : QString();
     }
 
+    // Bob asks for control; her panel asks her, and she allows it.
+    void bobGetsControl(QML::CommunicationsWindow* window, PondrelTest::PeerProgram& bob) {
+        ASSERT_TRUE(bob.run("requestcontrol", 60000)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(spinUntil(
+            [&] { return panelText(window, "controlText") == "Bob Example asks to control your share."; }, kWaitMs))
+            << qPrintable(panelText(window, "controlText"));
+        QQuickWindow* panel = panelOf(window);
+        EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_control_asked.png")));
+        click(panel, PondrelTest::findItem(panel->contentItem(), "allowControlButton"));
+        ASSERT_TRUE(bob.run("incontrol")) << qPrintable(bob.transcript());
+        EXPECT_TRUE(spinUntil([&] { return panelText(window, "controlText") == "Bob Example controls your share."; },
+                              kWaitMs))
+            << qPrintable(panelText(window, "controlText"));
+    }
+    // She shares her screen (the selector's first choice), with the
+    // input-recording window on it, and Bob controls it; his command that
+    // clicks the middle of that window.
+    struct TScreenControl {
+        QPointer<QML::CommunicationsWindow> window;
+        PondrelTest::PeerProgram bob;
+        TestSupport::InputRecordingWindow target;
+        QString clickTarget;
+    };
+    void bobControlsHerScreen(TScreenControl& control) {
+        ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(control.window, control.bob));
+        TestSupport::InputRecordingWindow& target = control.target;
+        ASSERT_TRUE(target.showFocused());
+        const QPoint place = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));
+        const QSize desktop = target.screen()->geometry().size();
+        control.clickTarget = QStringLiteral("clickshare %1 %2 %3 %4")
+                                  .arg(place.x())
+                                  .arg(place.y())
+                                  .arg(desktop.width())
+                                  .arg(desktop.height());
+        ASSERT_NO_FATAL_FAILURE(bobGetsControl(control.window, control.bob));
+    }
+    // Where the editor's log says its window was pressed ("press left X,Y").
+    static QList<QPoint> pressesIn(const QString& log) {
+        static const QRegularExpression kPress(QStringLiteral("^press left (\\d+),(\\d+)$"),
+                                               QRegularExpression::MultilineOption);
+        QList<QPoint> presses;
+        for (auto match = kPress.globalMatch(log); match.hasNext();) {
+            const QRegularExpressionMatch press = match.next();
+            presses << QPoint(press.captured(1).toInt(), press.captured(2).toInt());
+        }
+        return presses;
+    }
+
     Interop::OwnKamailio m_Kamailio{"sip_service.cfg", "0", {}, {"alice", "bob", "carol"}};
     TestSupport::PrivateXServer m_Desktop{aliceDesktop()};
     TestSupport::PrivateXServer m_BobsDesktop;
-    // Another program's window on her desktop, clear of her own windows.
+    // Another program's window on her desktop, clear of her own windows,
+    // a place it may move to, and a point of it.
     static constexpr QRect kEditorPlace{1560, 820, 300, 200};
+    static constexpr QPoint kMovedEditor{100, 700};
+    static constexpr QPoint kEditorPoint{75, 50};
 };
 
 TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobsProgramShowsHerScreen) {
@@ -588,9 +648,7 @@ TEST_F(MeshtideRoomSharing, AlicesSelectorListsHerScreenAndAnotherProgramAndBobs
 TEST_F(MeshtideRoomSharing, AliceSharesTheEditorsWindowAndBobsProgramShowsItsColour) {
     // She shares the editor's window; his view shows its colour.
     TEditorMeeting meeting;
-    ASSERT_NO_FATAL_FAILURE(meetBesideTheEditor(meeting));
-    click(meeting.selector, meeting.editorCell);
-    ASSERT_NO_FATAL_FAILURE(startSharing(meeting.window, meeting.selector));
+    ASSERT_NO_FATAL_FAILURE(shareTheEditor(meeting));
     PondrelTest::PeerProgram& bob = meeting.bob;
     EXPECT_TRUE(bob.run("sharecolour 2A9D8F", 60000)) << qPrintable(bob.transcript());
     QQuickWindow* panel = panelOf(meeting.window);
@@ -618,34 +676,15 @@ TEST_F(MeshtideRoomSharing, AliceClosingHerPanelByHandEndsHerShareForBob) {
 }
 
 TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesItBack) {
-    QPointer<QML::CommunicationsWindow> window;
-    PondrelTest::PeerProgram bob;
-    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(window, bob));
-    TestSupport::InputRecordingWindow target;
-    ASSERT_TRUE(target.showFocused());
-    const QPoint place = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));
-    const QSize desktop = target.screen()->geometry().size();
-
-    // Bob asks; her panel asks her, and she allows it.
-    ASSERT_TRUE(bob.run("requestcontrol", 60000)) << qPrintable(bob.transcript());
-    ASSERT_TRUE(spinUntil([&] { return panelText(window, "controlText") == "Bob Example asks to control your share."; },
-                          kWaitMs))
-        << qPrintable(panelText(window, "controlText"));
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    QPointer<QML::CommunicationsWindow>& window = control.window;
+    PondrelTest::PeerProgram& bob = control.bob;
+    TestSupport::InputRecordingWindow& target = control.target;
     QQuickWindow* panel = panelOf(window);
-    EXPECT_TRUE(panel->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_control_asked.png")));
-    click(panel, PondrelTest::findItem(panel->contentItem(), "allowControlButton"));
-    ASSERT_TRUE(bob.run("incontrol")) << qPrintable(bob.transcript());
-    EXPECT_TRUE(spinUntil([&] { return panelText(window, "controlText") == "Bob Example controls your share."; },
-                          kWaitMs))
-        << qPrintable(panelText(window, "controlText"));
 
     // His click and key reach her window.
-    ASSERT_TRUE(bob.run(QStringLiteral("clickshare %1 %2 %3 %4")
-                            .arg(place.x())
-                            .arg(place.y())
-                            .arg(desktop.width())
-                            .arg(desktop.height())))
-        << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run(control.clickTarget)) << qPrintable(bob.transcript());
     ASSERT_TRUE(target.showFocused());
     ASSERT_TRUE(bob.run("typeshare a")) << qPrintable(bob.transcript());
     const auto received = [&](const QString& prefix) {
@@ -717,6 +756,68 @@ TEST_F(MeshtideRoomSharing, AShareOfAProgramThatEndedGivesWayToAlicesShare) {
     const QSize desktop = window->screen()->geometry().size();
     EXPECT_TRUE(bob.run(QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height()), 60000))
         << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+TEST_F(MeshtideRoomSharing, BobsClicksOnAlicesSharedWindowLandOnThatPointOfItWhereverSheMovesIt) {
+    // Her editor's window lies far from her screen's corner; his share
+    // shows only that window.
+    TEditorMeeting meeting;
+    ASSERT_NO_FATAL_FAILURE(shareTheEditor(meeting));
+    PondrelTest::PeerProgram& bob = meeting.bob;
+    ASSERT_NO_FATAL_FAILURE(bobGetsControl(meeting.window, bob));
+    const QString clickPoint = QStringLiteral("clickshare %1 %2 %3 %4")
+                                   .arg(kEditorPoint.x())
+                                   .arg(kEditorPoint.y())
+                                   .arg(kEditorPlace.width())
+                                   .arg(kEditorPlace.height());
+    // Each click he makes there presses her editor at that point of its own.
+    const auto expectPressedOnce = [&](int before) {
+        QList<QPoint> presses;
+        EXPECT_TRUE(spinUntil([&] { return (presses = pressesIn(meeting.editor.log())).size() > before; }, kWaitMs))
+            << qPrintable(meeting.editor.report())
+            << qPrintable(QStringLiteral(" her pointer is at %1,%2").arg(QCursor::pos().x()).arg(QCursor::pos().y()));
+        for (const QPoint& press : presses.mid(before))
+            EXPECT_LE((press - kEditorPoint).manhattanLength(), 2) << "pressed at " << press.x() << "," << press.y();
+    };
+    ASSERT_TRUE(bob.run(clickPoint)) << qPrintable(bob.transcript());
+    expectPressedOnce(0);
+
+    // She moves the editor elsewhere, where it turns orange: his share
+    // shows it there, and his click still lands on that point of it.
+    ASSERT_TRUE(meeting.editor.writeInput(
+        QStringLiteral("move %1 %2 #CC6633\n").arg(kMovedEditor.x()).arg(kMovedEditor.y()).toLatin1()));
+    ASSERT_TRUE(meeting.editor.waitForLog(QStringLiteral("moved"), kWaitMs)) << qPrintable(meeting.editor.report());
+    EXPECT_TRUE(bob.run("sharecolour CC6633", 60000)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(meeting.window->screen()->grabWindow(0).save(
+        QStringLiteral(PONDREL_ARTIFACTS_DIR "/meshtide_share_window_moved.png")));
+    const int before = pressesIn(meeting.editor.log()).size();
+    ASSERT_TRUE(bob.run(clickPoint)) << qPrintable(bob.transcript());
+    expectPressedOnce(before);
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+TEST_F(MeshtideRoomSharing, WhileBobControlsAlicesScreenTheKeysHeTypesIntoHisChatStayHis) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    PondrelTest::PeerProgram& bob = control.bob;
+    TestSupport::InputRecordingWindow& target = control.target;
+    const QString& clickTarget = control.clickTarget;
+
+    // He clicks into her screen, then types into his chat with her: his
+    // entry gets the text, her window none of it.
+    ASSERT_TRUE(bob.run(clickTarget)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(target.showFocused());
+    ASSERT_TRUE(bob.run("chat alice@localhost")) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("type hello")) << qPrintable(bob.transcript());
+    // Keys he types into her screen afterwards come after anything sent
+    // before them.
+    ASSERT_TRUE(bob.run(clickTarget)) << qPrintable(bob.transcript());
+    ASSERT_TRUE(target.showFocused());
+    ASSERT_TRUE(bob.run("typeshare z")) << qPrintable(bob.transcript());
+    const auto keys = [&] { return target.lines().filter(QRegularExpression(QStringLiteral("^key "))); };
+    EXPECT_TRUE(spinUntil([&] { return keys().contains("key z"); }, kWaitMs)) << qPrintable(target.lines().join(" | "));
+    EXPECT_EQ(keys(), QStringList{"key z"}) << qPrintable(target.lines().join(" | "));
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 

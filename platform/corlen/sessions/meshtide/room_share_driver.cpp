@@ -69,13 +69,22 @@ RoomShare::Target RoomShareDriver::chosenTarget() const {
         target.screen = int(chosen->getScrapingTarget());
         return target;
     }
-    // An application shows the area its windows cover now.
+    // An application shows the area its windows cover, wherever they go.
+    const qint64 application = chosen->getScrapingTarget();
+    target.kind = RoomShare::Target::Application;
+    target.area = areaOf(application);
+    target.currentArea = [this, application] { return areaOf(application); };
+    return target;
+}
+
+QRect RoomShareDriver::areaOf(qint64 application) const {
+    QRect area;
+    if (!m_Sharing) return area;
     QObject windows;
     for (const PyraClient::WindowInformationObject* window :
          PyraClient::ScrapingObjectManager::windows(m_Sharing->getWindowModel()->suppressionList(), &windows))
-        if (window->getPid() == chosen->getScrapingTarget()) target.area |= window->getGeometry();
-    target.kind = RoomShare::Target::Application;
-    return target;
+        if (window->getPid() == application) area |= window->getGeometry();
+    return area;
 }
 
 void RoomShareDriver::start() {

@@ -40,6 +40,8 @@ private:
     void showCanStart();
     void askForControl();
     MeshtideService::RoomShare::Target chosenTarget() const;
+    // The area the windows of that application cover on the desktop now.
+    QRect areaOf(qint64 application) const;
 
     MeshtideService::RoomShare m_Share;
     QPointer<Meshtide::MeshtideNew> m_Sharing;

@@ -7,7 +7,8 @@
 // name); "call ADDRESS" (a call to the SIP address, as a call action places
 // it); "hangup" (ends every call); "ringing" (waits until a call rings
 // here); "decline" (turns the ringing calls down); "chat ADDRESS" (opens
-// the chat with that address, as a contact's Chat action does); "toast TEXT"
+// the chat with that address, as a contact's Chat action does: a SIP
+// address, or a chat address such as alice@localhost); "toast TEXT"
 // (waits for a chat toast showing the text, saves xmpp_peer_USER_toast.png
 // and clicks it); "shows TEXT" (waits for a communication window showing
 // the text and saves xmpp_peer_USER_chat.png); "type TEXT" (types into that window's
@@ -25,15 +26,17 @@
 // share's Request Control); "incontrol" (waits until the button says "In
 // Control"); "shareshape W H" (waits until the viewed share takes the
 // shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
-// "clickshare X Y W H" (clicks the viewed share where it shows
-// the point X,Y of the sharer's W x H desktop); "typeshare KEY" (types the
-// key into the window showing the share); "clipboardis TEXT" (waits a few
+// "clickshare X Y W H" (moves the pointer to the viewed share where it
+// shows the point X,Y of the sharer's W x H share and clicks there);
+// "typeshare KEY" (types the key with the pointer over the share view, which
+// a click has given the focus); "clipboardis TEXT" (waits a few
 // seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
 // clipboard still does not hold it); "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QClipboard>
 #include <QColor>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -188,6 +191,8 @@ QString openChat(Application& app, const QString& address) {
     Corlen::Contacts::ContactPtr contact = session->contactsManager()->getContactByAddress(address, true, 0);
     if (!contact) return QStringLiteral("no contact for ") + address;
     contact->setCallUri(address);
+    // A chat address without a scheme is a chat service's.
+    if (!address.contains(QLatin1Char(':'))) contact->setJid(address);
     session->getCommsSessionController()->createChat({contact});
     QQuickWindow* window = nullptr;
     if (!TestSupport::spinUntil([&] { return messageInput(&window) != nullptr; }, 20000))
@@ -357,6 +362,13 @@ QQuickItem* awaitShareShape(double width, double height, QQuickWindow** window) 
     return shaped ? view : nullptr;
 }
 
+// Moves the X server's pointer to that point of the window.
+bool pointTo(QQuickWindow* window, const QPoint& inWindow) {
+    const QPoint global = window->mapToGlobal(inWindow);
+    QCursor::setPos(window->screen(), global);
+    return TestSupport::spinUntil([&] { return QCursor::pos(window->screen()) == global; }, 5000);
+}
+
 QString clickShare(const QString& where) {
     const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
@@ -366,6 +378,10 @@ QString clickShare(const QString& where) {
     const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
                          numbers[1].toDouble() * view->height() / numbers[3].toDouble());
     const QPoint at = view->mapToScene(inView).toPoint();
+    // The pointer itself goes there, as the user's hand takes it, and the
+    // click brings the window forward.
+    if (!pointTo(window, at)) return QStringLiteral("the pointer does not reach the share");
+    if (!PondrelTest::activateWindow(window)) return QStringLiteral("the window does not become active");
     QTest::mouseMove(window, at);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     return QString();
@@ -373,8 +389,14 @@ QString clickShare(const QString& where) {
 
 QString typeIntoShare(const QString& key) {
     QQuickWindow* window = nullptr;
-    if (!viewedShare(&window)) return QStringLiteral("no share is shown");
+    QQuickItem* view = viewedShare(&window);
+    if (!view) return QStringLiteral("no share is shown");
     if (key.size() != 1 || !key[0].isLetter() || key[0].unicode() > 'z') return QStringLiteral("one letter, please");
+    // Typed with the view holding the keys (a click on it gives them) and
+    // the pointer over it.
+    if (!view->hasActiveFocus()) return QStringLiteral("the share view does not have the focus");
+    if (!pointTo(window, view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint()))
+        return QStringLiteral("the pointer does not reach the share");
     // As the X server delivers the key: with its key symbol.
     const int offset = key[0].toLower().unicode() - 'a';
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

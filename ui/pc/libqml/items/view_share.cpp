@@ -2,7 +2,9 @@
 
 #include <QGraphicsSceneResizeEvent>
 #include <QPainter>
+#include <QQuickWindow>
 
+#include "meshtide/bvStudio/ControlKeyArea.h"
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
 #include "meshtide/bvStudio/appsharemgr.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
@@ -37,6 +39,7 @@ ViewShare::ViewShare(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 ViewShare::~ViewShare() {
+    TControlKeyArea::clear(m_KeyWindow);
     if (TAppShareMgr::fgAppShare && TAppShareMgr::fgAppShare->fCurrentShare) CleanUpShare();
     m_Waiting = false;
     // The viewers have no parent; none outlives the item that showed it.
@@ -106,6 +109,7 @@ void ViewShare::onModified() {
     if (!buffer) return;
     const QSize before = m_Frame.size();
     m_Frame = buffer->buffer();
+    m_FrameOrigin = buffer->screenOrigin();
     // The share's shape is known with its first picture (and changes with
     // the sharer's screen): the area fits it again.
     if (m_Frame.size() != before && m_Area.isValid()) resizeViewShare(m_Area.width(), m_Area.height());
@@ -162,11 +166,29 @@ void ViewShare::onResizeEvent(QGraphicsSceneResizeEvent* event) {
 
 void ViewShare::onUpdateTriggered(QRect&) {}
 
+void ViewShare::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemActiveFocusHasChanged || change == ItemVisibleHasChanged || change == ItemSceneChange)
+        updateKeyArea();
+}
+
+void ViewShare::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
+    updateKeyArea();
+}
+
+void ViewShare::updateKeyArea() {
+    TControlKeyArea::clear(m_KeyWindow);
+    m_KeyWindow = hasActiveFocus() && isVisible() ? window() : nullptr;
+    if (m_KeyWindow)
+        TControlKeyArea::set(m_KeyWindow, mapRectToScene(QRectF(0, 0, width(), height())).toAlignedRect());
+}
+
 QPoint ViewShare::sharePoint(qreal x, qreal y) const {
     const QRect shown = shareFrameArea(int(width()), int(height()), m_Frame.size());
     if (shown.isEmpty()) return QPoint();
-    return QPoint(int((x - shown.left()) * m_Frame.width() / shown.width()),
-                  int((y - shown.top()) * m_Frame.height() / shown.height()));
+    return m_FrameOrigin + QPoint(int((x - shown.left()) * m_Frame.width() / shown.width()),
+                                  int((y - shown.top()) * m_Frame.height() / shown.height()));
 }
 
 }  // namespace QML

@@ -40,8 +40,16 @@ public:
     void showShareview(TAppShare* share);
     void setAspectRatio(const QSize& size);
     double getAspectRatio() const { return m_AspectRatio; }
-    // A point of the item in the share's picture.
+    // A point of the item on the sharer's desktop: the share's picture
+    // shows an area of it that need not start at its corner (an
+    // application's window, a second screen).
     Q_INVOKABLE QPoint sharePoint(qreal x, qreal y) const;
+
+protected:
+    // While the view has the focus, the keys typed over it are the ones
+    // that go to a share the user controls.
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 signals:
     void shareStarted();
@@ -64,6 +72,8 @@ private slots:
     void onModified();
 
 private:
+    void updateKeyArea();
+
     // One per shown share; the item never deletes them.
     Corlen::Meshtide::TFrameViewer* m_FrameViewer = nullptr;
     TContentItem m_Content;
@@ -72,9 +82,13 @@ private:
     double m_AspectRatio = 0.0;
     bool m_Waiting = false;
     QImage m_Frame;
+    // Where the picture's top-left lies on the sharer's desktop.
+    QPoint m_FrameOrigin;
     // The area last given to resizeViewShare.
     QSize m_Area;
     QList<QPointer<Corlen::Meshtide::TFrameViewer>> m_FrameViewers;
+    // The window whose keys over the view go to a controlled share.
+    QPointer<QQuickWindow> m_KeyWindow;
 };
 
 }  // namespace QML

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "meshtide/bvStudio/RemoteFrameBuffer.h"
+#include "meshtide/bvStudio/ShareMsg.h"
 #include "platform/corlen/meshtide/frame_viewer.h"
 #include "platform/corlen/meshtide/meshtide_base.h"
 #include "tests/support/event_loop_runner.h"
@@ -184,6 +185,35 @@ TEST_F(ViewShareTest, FramesAreFittedCentredOverLightGrey) {
         if (r.right() < 999) {
             EXPECT_EQ(image.pixelColor(r.right() + 1, r.bottom()), QColor(Qt::lightGray));
         }
+    }
+}
+
+// A point of the view names the point of the sharer's desktop the picture
+// shows there: the shared area need not start at the desktop's corner.
+TEST_F(ViewShareTest, PointsOfTheViewAreOnTheSharersDesktop) {
+    struct Case {
+        const char* what;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {"the first screen", {0, 0}},
+        {"a second screen beside it", {1920, 0}},
+        {"an application's window", {1560, 820}},
+    };
+    m_Session.openForController(QStringLiteral("c1"), kOther, QStringLiteral("S1"), kOther);
+    auto view = makeView();
+    TRemoteFrameBuffer* buffer = m_Session.shares().share(QStringLiteral("S1"))->fFrameBuffer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TShareMsg geometry(buffer->contentKey(), TShareMsg::kShareMsgGeometry);
+        geometry.fFrameSize = QSize(200, 100);
+        geometry.fRect = QRect(c.origin, geometry.fFrameSize);
+        ASSERT_EQ(buffer->handleShareMsg(geometry), TRemoteFrameBuffer::kFrameGeometry);
+        buffer->drawShareImage(filledFrame(200, 100, Qt::red));
+        // Shown four times enlarged, centred: from 100,300 to 900,700.
+        EXPECT_EQ(view->sharePoint(100, 300), c.origin);
+        EXPECT_EQ(view->sharePoint(500, 500), c.origin + QPoint(100, 50));
+        EXPECT_EQ(view->sharePoint(896, 696), c.origin + QPoint(199, 99));
     }
 }
 

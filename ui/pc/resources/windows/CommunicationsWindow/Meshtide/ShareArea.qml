@@ -208,7 +208,8 @@ Rectangle {
                         rootWindow.handleShareChanged(true)
                     }
                     // While the user controls the share, the pointer over
-                    // it moves the sharer's.
+                    // it moves the sharer's; a click gives the view the
+                    // keys typed over it.
                     MouseArea {
                         objectName: "shareControlArea"
                         anchors.fill: parent
@@ -217,6 +218,7 @@ Rectangle {
                         acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
                         onPositionChanged: area.meshtide.controlPointer(view.sharePoint(mouse.x, mouse.y))
                         onPressed: {
+                            view.forceActiveFocus()
                             area.meshtide.controlPointer(view.sharePoint(mouse.x, mouse.y))
                             area.meshtide.controlButton(mouse.button, true)
                         }
