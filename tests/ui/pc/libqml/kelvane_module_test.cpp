@@ -60,7 +60,7 @@ TEST_F(KelvaneModuleTest, EachQmldirNamesItsModuleAndListsLoadableComponents) {
     const struct {
         const char* module;
         size_t count;
-    } modules[] = {{"Controls", 46}, {"Styles", 1}, {"Utils", 3}};
+    } modules[] = {{"Controls", 46}, {"Styles", 1}, {"Utils", 4}};
     for (const auto& m : modules) {
         const QString module = QString::fromLatin1(m.module);
         QString first;
