@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -80,8 +82,12 @@ void awaitOtherEmissions() {
 // system thread name it sets before started(), cut to 15 characters). They
 // run nothing but Qt's uninstrumented code, whose hand-overs (its event
 // queue's lock, its objects' reference counts) the sanitizer cannot see.
+// The X event queue's reader takes events from libxcb and hands them to the
+// GUI thread through Qt's own atomics; the GUI thread frees them. The global
+// pool's threads run Qt's image conversions only (our code starts nothing on
+// a pool) and keep the pool's lists of its threads under its mutex.
 const char* const kQtWorkerThreads[] = {"QNetworkAccessManager thread", "Qt bearer thread",
-                                        "QDBusConnectionManager"};
+                                        "QDBusConnectionManager", "QXcbEventQueue", "Thread (pooled)"};
 
 // By the system's name of the calling thread: another thread may already be
 // deleting the QThread object of an ended thread.
@@ -204,6 +210,72 @@ QSignalSpyCallbackSet gCallbacks{signalBegins, slotBegins, signalEnds, nullptr};
 // signal, on whatever thread asks (a worker's call into an object of the
 // main thread, say). Taken here in front of Qt's own and counted as an
 // emission, so that the delivery waits for it and acquires what it made.
+//
+// A blocking call waits inside Qt on a semaphore the sanitizer cannot see,
+// still inside the emission, so its delivery would not wait for what Qt
+// made; and the functor and event then end on either thread. So it goes to
+// Qt as a queued call of a functor that wraps the caller's, and the two
+// threads meet under a lock the sanitizer sees: the receiver runs the call
+// (or ends it undelivered, its receiver gone) once the caller has posted
+// it, and the caller waits until the wrapper ended, as Qt's own semaphore
+// would let it go.
+
+namespace {
+
+struct CallMeeting {
+    std::mutex lock;
+    std::condition_variable changed;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool posted = false;
+    bool ended = false;
+
+    void post() {
+        std::lock_guard<std::mutex> locker(lock);
+        posted = true;
+        changed.notify_all();
+    }
+
+    void awaitEnd() {
+        std::unique_lock<std::mutex> locker(lock);
+        changed.wait(locker, [this] { return ended; });
+    }
+
+    // On the caller's thread Qt may end the call before it is posted.
+    std::unique_lock<std::mutex> afterPost() {
+        std::unique_lock<std::mutex> locker(lock);
+        if (std::this_thread::get_id() != caller) changed.wait(locker, [this] { return posted; });
+        return locker;
+    }
+};
+
+class BlockingCall : public QtPrivate::QSlotObjectBase {
+public:
+    BlockingCall(QtPrivate::QSlotObjectBase* slot, void* ret, std::shared_ptr<CallMeeting> meeting)
+        : QSlotObjectBase(&impl), m_Slot(slot), m_Ret(ret), m_Meeting(std::move(meeting)) {}
+
+private:
+    static void impl(int which, QSlotObjectBase* self, QObject* receiver, void**, bool*) {
+        auto* call = static_cast<BlockingCall*>(self);
+        if (which == Call) {
+            call->m_Meeting->afterPost().unlock();
+            void* args[] = {call->m_Ret};
+            call->m_Slot->call(receiver, args);
+        } else if (which == Destroy) {
+            const std::shared_ptr<CallMeeting> meeting = call->m_Meeting;
+            std::unique_lock<std::mutex> locker = meeting->afterPost();
+            call->m_Slot->destroyIfLastRef();
+            delete call;
+            meeting->ended = true;
+            meeting->changed.notify_all();
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_Slot;
+    void* m_Ret;
+    std::shared_ptr<CallMeeting> m_Meeting;
+};
+
+}  // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret) {
@@ -211,12 +283,23 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     static const Real real = reinterpret_cast<Real>(
         dlvsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv",
                "Qt_5"));
+    std::shared_ptr<CallMeeting> meeting;
+    if (type == Qt::BlockingQueuedConnection && object && object->thread() != QThread::currentThread()) {
+        meeting = std::make_shared<CallMeeting>();
+        slot = new BlockingCall(slot, ret, meeting);
+        type = Qt::QueuedConnection;
+        ret = nullptr;
+    }
     __tsan_acquire(&gSync);
     __tsan_release(&gSync);
     emissionBegins();
     const bool invoked = real(object, slot, type, ret);
     __tsan_release(&gSync);
     emissionEnds();
+    if (meeting) {
+        meeting->post();
+        meeting->awaitEnd();
+    }
     return invoked;
 }
 
