@@ -7,6 +7,7 @@
 #ifdef PONDREL_TSAN
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaMethod>
 #include <QObject>
 #include <QThread>
@@ -356,6 +357,57 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
     QMetaObject::Connection connection;
     asQtLock([&] { connection = real(sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject); });
     return connection;
+}
+
+// -- Event loops run inside an emission ---------------------------------------
+// A slot that runs its thread's events (a case's wait, a program's scripted
+// command, a modal dialog) stays inside its emission for as long as it runs
+// them. It has made what its emission queued by then; so it releases that,
+// and other threads' deliveries do not wait for it meanwhile.
+
+namespace {
+
+template <typename Call>
+auto outsideEmission(Call call) {
+    const int depth = tEmitDepth;
+    if (depth > 0) {
+        __tsan_release(&gSync);
+        tEmitDepth = 0;
+        gThreadsEmitting.fetch_sub(1);
+    }
+    const auto result = call();
+    if (depth > 0) {
+        tEmitDepth = depth;
+        gThreadsEmitting.fetch_add(1);
+    }
+    return result;
+}
+
+}  // namespace
+
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags) {
+    using Real = void (*)(QEventLoop::ProcessEventsFlags);
+    static const Real real = realQt<Real>("_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
+    outsideEmission([&] {
+        real(flags);
+        return 0;
+    });
+}
+
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags, int maxtime) {
+    using Real = void (*)(QEventLoop::ProcessEventsFlags, int);
+    static const Real real =
+        realQt<Real>("_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
+    outsideEmission([&] {
+        real(flags, maxtime);
+        return 0;
+    });
+}
+
+int QEventLoop::exec(QEventLoop::ProcessEventsFlags flags) {
+    using Real = int (*)(QEventLoop*, QEventLoop::ProcessEventsFlags);
+    static const Real real = realQt<Real>("_ZN10QEventLoop4execE6QFlagsINS_17ProcessEventsFlagEE");
+    return outsideEmission([&] { return real(this, flags); });
 }
 
 // A function run on a pooled thread (Qt's image conversions start them):
