@@ -6,6 +6,7 @@
 
 #ifdef PONDREL_TSAN
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaMethod>
@@ -357,6 +358,19 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
     QMetaObject::Connection connection;
     asQtLock([&] { connection = real(sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject); });
     return connection;
+}
+
+// -- Byte arrays detached inside Qt ------------------------------------------
+// A byte array that shares its block with a copy on another thread detaches
+// inside Qt, whose drop of its reference to the old block the sanitizer
+// cannot see. Announced here as the release it is, so that the thread whose
+// drop frees the block has seen what this thread read of it before.
+
+void QByteArray::reallocData(uint alloc, Data::AllocationOptions options) {
+    using Real = void (*)(QByteArray*, uint, Data::AllocationOptions);
+    static const Real real = realQt<Real>("_ZN10QByteArray11reallocDataEj6QFlagsIN10QArrayData16AllocationOptionEE");
+    __tsan_release(&d->ref);
+    real(this, alloc, options);
 }
 
 // -- Event loops run inside an emission ---------------------------------------
