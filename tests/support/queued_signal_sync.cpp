@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaMethod>
 #include <QObject>
@@ -381,8 +382,25 @@ void QByteArray::reallocData(uint alloc, Data::AllocationOptions options) {
 
 namespace {
 
+// Qt's list of events posted to a thread grows on the posting thread and is
+// compacted on the receiving one, both under that list's mutex inside Qt,
+// where neither end can be announced. A list with room to spare is never
+// copied as it grows; so each thread's list is given that room once, before
+// the thread first runs its events.
+constexpr int kPostedEventsRoom = 8192;
+
+void makeRoomForPostedEvents() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    QObject holder;
+    for (int i = 0; i < kPostedEventsRoom; ++i) QCoreApplication::postEvent(&holder, new QEvent(QEvent::None));
+    QCoreApplication::removePostedEvents(&holder);
+}
+
 template <typename Call>
 auto outsideEmission(Call call) {
+    makeRoomForPostedEvents();
     const int depth = tEmitDepth;
     if (depth > 0) {
         __tsan_release(&gSync);
