@@ -19,9 +19,14 @@ set(PONDREL_SANITIZER_ENV
 # per-thread magazines under GLib's futex locks, which the sanitizer cannot
 # see; with plain malloc every block's hand-over is one it can. A longer
 # history keeps the earlier access's stack, which the suppressions match.
+# Qt's X11 windows paint through plain image requests: with MIT-SHM, libxcb's
+# reader thread (Qt's X event queue) receives the segment's descriptor and
+# Qt maps it on the GUI thread, both inside Qt and libxcb, whose frames carry
+# no names a suppression could match without also matching ours.
 if(SANITIZE MATCHES "thread")
   list(APPEND PONDREL_SANITIZER_ENV
     "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-suppressions.txt:halt_on_error=1:second_deadlock_stack=1:history_size=4"
     "QT_NO_GLIB=1"
+    "QT_XCB_NO_MITSHM=1"
     "G_SLICE=always-malloc")
 endif()

@@ -1,3 +1,13 @@
+# In ThreadSanitizer builds, the signal glue of tests/support from the start,
+# whichever application the program makes: for test executables and the
+# programs they start as peers alike.
+function(pondrel_thread_check_glue name)
+  if(SANITIZE MATCHES "thread")
+    target_link_libraries(${name} PRIVATE test_support)
+    target_link_options(${name} PRIVATE "LINKER:--undefined=pondrel_queued_signal_sync_at_load")
+  endif()
+endfunction()
+
 # The executable and its discovered cases, shared by the two kinds of test.
 # A fourth argument runs every case through that launcher.
 function(pondrel_gtest_executable name sources libs)
@@ -14,10 +24,7 @@ function(pondrel_gtest_executable name sources libs)
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main ${libs})
   pondrel_use_test_precompiled_headers(${name})
   pondrel_warnings(${name})
-  if(SANITIZE MATCHES "thread")
-    # The signal glue from the start, whichever application a case makes.
-    target_link_options(${name} PRIVATE "LINKER:--undefined=pondrel_queued_signal_sync_at_load")
-  endif()
+  pondrel_thread_check_glue(${name})
   if(ARGC GREATER 3)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARGV3}")
   endif()

@@ -12,8 +12,11 @@ constexpr int kDefaultPngByteLimit = 0x400000;
 constexpr int kCursorPngQuality = 25;
 
 // Cuts a cursor message back to its header (its user id and destination
-// stay, its document goes) and starts it again with the share id.
+// stay, its document goes) and starts it again with the share id. Always
+// in a copy of its own: the transport thread may be dropping its copy of the
+// last one sent, which Qt's share check here reads without ordering.
 void restart(TSessionMsg& msg, TSessionMsg::ECommands command, const QString& shareId) {
+    const TSessionMsg sent = msg;
     msg.SetCommand(command, true);
     msg.AddParam(shareId);
 }

@@ -6,7 +6,10 @@
 
 #ifdef PONDREL_TSAN
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QMetaMethod>
 #include <QObject>
 #include <QThread>
@@ -14,9 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -80,8 +85,12 @@ void awaitOtherEmissions() {
 // system thread name it sets before started(), cut to 15 characters). They
 // run nothing but Qt's uninstrumented code, whose hand-overs (its event
 // queue's lock, its objects' reference counts) the sanitizer cannot see.
+// The X event queue's reader takes events from libxcb and hands them to the
+// GUI thread through Qt's own atomics; the GUI thread frees them. The global
+// pool's threads run Qt's image conversions only (our code starts nothing on
+// a pool) and keep the pool's lists of its threads under its mutex.
 const char* const kQtWorkerThreads[] = {"QNetworkAccessManager thread", "Qt bearer thread",
-                                        "QDBusConnectionManager"};
+                                        "QDBusConnectionManager", "QXcbEventQueue", "Thread (pooled)"};
 
 // By the system's name of the calling thread: another thread may already be
 // deleting the QThread object of an ended thread.
@@ -204,6 +213,72 @@ QSignalSpyCallbackSet gCallbacks{signalBegins, slotBegins, signalEnds, nullptr};
 // signal, on whatever thread asks (a worker's call into an object of the
 // main thread, say). Taken here in front of Qt's own and counted as an
 // emission, so that the delivery waits for it and acquires what it made.
+//
+// A blocking call waits inside Qt on a semaphore the sanitizer cannot see,
+// still inside the emission, so its delivery would not wait for what Qt
+// made; and the functor and event then end on either thread. So it goes to
+// Qt as a queued call of a functor that wraps the caller's, and the two
+// threads meet under a lock the sanitizer sees: the receiver runs the call
+// (or ends it undelivered, its receiver gone) once the caller has posted
+// it, and the caller waits until the wrapper ended, as Qt's own semaphore
+// would let it go.
+
+namespace {
+
+struct CallMeeting {
+    std::mutex lock;
+    std::condition_variable changed;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool posted = false;
+    bool ended = false;
+
+    void post() {
+        std::lock_guard<std::mutex> locker(lock);
+        posted = true;
+        changed.notify_all();
+    }
+
+    void awaitEnd() {
+        std::unique_lock<std::mutex> locker(lock);
+        changed.wait(locker, [this] { return ended; });
+    }
+
+    // On the caller's thread Qt may end the call before it is posted.
+    std::unique_lock<std::mutex> afterPost() {
+        std::unique_lock<std::mutex> locker(lock);
+        if (std::this_thread::get_id() != caller) changed.wait(locker, [this] { return posted; });
+        return locker;
+    }
+};
+
+class BlockingCall : public QtPrivate::QSlotObjectBase {
+public:
+    BlockingCall(QtPrivate::QSlotObjectBase* slot, void* ret, std::shared_ptr<CallMeeting> meeting)
+        : QSlotObjectBase(&impl), m_Slot(slot), m_Ret(ret), m_Meeting(std::move(meeting)) {}
+
+private:
+    static void impl(int which, QSlotObjectBase* self, QObject* receiver, void**, bool*) {
+        auto* call = static_cast<BlockingCall*>(self);
+        if (which == Call) {
+            call->m_Meeting->afterPost().unlock();
+            void* args[] = {call->m_Ret};
+            call->m_Slot->call(receiver, args);
+        } else if (which == Destroy) {
+            const std::shared_ptr<CallMeeting> meeting = call->m_Meeting;
+            std::unique_lock<std::mutex> locker = meeting->afterPost();
+            call->m_Slot->destroyIfLastRef();
+            delete call;
+            meeting->ended = true;
+            meeting->changed.notify_all();
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_Slot;
+    void* m_Ret;
+    std::shared_ptr<CallMeeting> m_Meeting;
+};
+
+}  // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret) {
@@ -211,12 +286,23 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     static const Real real = reinterpret_cast<Real>(
         dlvsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv",
                "Qt_5"));
+    std::shared_ptr<CallMeeting> meeting;
+    if (type == Qt::BlockingQueuedConnection && object && object->thread() != QThread::currentThread()) {
+        meeting = std::make_shared<CallMeeting>();
+        slot = new BlockingCall(slot, ret, meeting);
+        type = Qt::QueuedConnection;
+        ret = nullptr;
+    }
     __tsan_acquire(&gSync);
     __tsan_release(&gSync);
     emissionBegins();
     const bool invoked = real(object, slot, type, ret);
     __tsan_release(&gSync);
     emissionEnds();
+    if (meeting) {
+        meeting->post();
+        meeting->awaitEnd();
+    }
     return invoked;
 }
 
@@ -273,6 +359,87 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
     QMetaObject::Connection connection;
     asQtLock([&] { connection = real(sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject); });
     return connection;
+}
+
+// -- Byte arrays detached inside Qt ------------------------------------------
+// A byte array that shares its block with a copy on another thread detaches
+// inside Qt, whose drop of its reference to the old block the sanitizer
+// cannot see. Announced here as the release it is, so that the thread whose
+// drop frees the block has seen what this thread read of it before.
+
+void QByteArray::reallocData(uint alloc, Data::AllocationOptions options) {
+    using Real = void (*)(QByteArray*, uint, Data::AllocationOptions);
+    static const Real real = realQt<Real>("_ZN10QByteArray11reallocDataEj6QFlagsIN10QArrayData16AllocationOptionEE");
+    __tsan_release(&d->ref);
+    real(this, alloc, options);
+}
+
+// -- Event loops run inside an emission ---------------------------------------
+// A slot that runs its thread's events (a case's wait, a program's scripted
+// command, a modal dialog) stays inside its emission for as long as it runs
+// them. It has made what its emission queued by then; so it releases that,
+// and other threads' deliveries do not wait for it meanwhile.
+
+namespace {
+
+// Qt's list of events posted to a thread grows on the posting thread and is
+// compacted on the receiving one, both under that list's mutex inside Qt,
+// where neither end can be announced. A list with room to spare is never
+// copied as it grows; so each thread's list is given that room once, before
+// the thread first runs its events.
+constexpr int kPostedEventsRoom = 8192;
+
+void makeRoomForPostedEvents() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    QObject holder;
+    for (int i = 0; i < kPostedEventsRoom; ++i) QCoreApplication::postEvent(&holder, new QEvent(QEvent::None));
+    QCoreApplication::removePostedEvents(&holder);
+}
+
+template <typename Call>
+auto outsideEmission(Call call) {
+    makeRoomForPostedEvents();
+    const int depth = tEmitDepth;
+    if (depth > 0) {
+        __tsan_release(&gSync);
+        tEmitDepth = 0;
+        gThreadsEmitting.fetch_sub(1);
+    }
+    const auto result = call();
+    if (depth > 0) {
+        tEmitDepth = depth;
+        gThreadsEmitting.fetch_add(1);
+    }
+    return result;
+}
+
+}  // namespace
+
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags) {
+    using Real = void (*)(QEventLoop::ProcessEventsFlags);
+    static const Real real = realQt<Real>("_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
+    outsideEmission([&] {
+        real(flags);
+        return 0;
+    });
+}
+
+void QCoreApplication::processEvents(QEventLoop::ProcessEventsFlags flags, int maxtime) {
+    using Real = void (*)(QEventLoop::ProcessEventsFlags, int);
+    static const Real real =
+        realQt<Real>("_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
+    outsideEmission([&] {
+        real(flags, maxtime);
+        return 0;
+    });
+}
+
+int QEventLoop::exec(QEventLoop::ProcessEventsFlags flags) {
+    using Real = int (*)(QEventLoop*, QEventLoop::ProcessEventsFlags);
+    static const Real real = realQt<Real>("_ZN10QEventLoop4execE6QFlagsINS_17ProcessEventsFlagEE");
+    return outsideEmission([&] { return real(this, flags); });
 }
 
 // A function run on a pooled thread (Qt's image conversions start them):

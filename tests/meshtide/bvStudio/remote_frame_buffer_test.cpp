@@ -136,7 +136,8 @@ TEST_F(RemoteFrameBuffer, UpdatesBetweenTwoPassesAreAnnouncedOnce) {
         QPainter(&frame).fillRect(QRect(i * 10, 0, 10, 10), Qt::green);
         update(id, frame, {QRect(i * 10, 0, 10, 10)});
         if (i == 0) {
-            ASSERT_TRUE(spinUntil([&] { return !probe.wakePending(); }));
+            // Generous: the thread checks run the buffer's thread many times slower.
+            ASSERT_TRUE(spinUntil([&] { return !probe.wakePending(); }, 30000));
         }
     }
     probe.release();

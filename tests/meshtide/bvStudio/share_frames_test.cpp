@@ -2,6 +2,8 @@
 // bases and the order in which the registry sends them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/SharingMgr_ShareImpl.h"
 #include "meshtide/bvutils/System.h"
@@ -118,8 +120,9 @@ TEST_F(ShareFrames, SixteenBitColourGivesSixteenBitStrips) {
 
 // --- background bases ---------------------------------------------------------------
 
-quint64 gTicks = 0;
-quint64 Ticks() { return gTicks; }
+// Moved on by the case, read by the transport thread too.
+std::atomic<quint64> gTicks{0};
+quint64 Ticks() { return gTicks.load(); }
 
 class ShareBasePacing : public ShareFrames {
 protected:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "meshtide/bvStudio/ShareMessages.h"
 #include "meshtide/bvStudio/SharingMgr_ShareImpl.h"
 #include "meshtide/bvutils/System.h"
@@ -17,8 +19,9 @@ using namespace Meshtide::Test;
 
 namespace {
 
-quint64 gTicks = 0;
-quint64 Ticks() { return gTicks; }
+// Moved on by the case, read by the transport thread too.
+std::atomic<quint64> gTicks{0};
+quint64 Ticks() { return gTicks.load(); }
 
 class ShareState : public ShareRegistryTest {
 protected:

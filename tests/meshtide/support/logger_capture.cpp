@@ -26,6 +26,8 @@ LoggerCapture::LoggerCapture() {
         Qt::DirectConnection);
 }
 
+LoggerCapture::Recorded::~Recorded() { TMutexLocker last(&lock); }
+
 LoggerCapture::~LoggerCapture() {
     disconnect(m_connection);
     for (int type = 0; type < kTypes; ++type) {

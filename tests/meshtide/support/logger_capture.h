@@ -40,6 +40,8 @@ private:
     // Owned by the connection's functor as well: a thread that was already
     // delivering an entry when the capture went still writes somewhere alive.
     struct Recorded {
+        // Whichever thread ends it, after the last entry written under the lock.
+        ~Recorded();
         QMutex lock;
         std::vector<TEntry> entries;
     };

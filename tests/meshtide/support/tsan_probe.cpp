@@ -14,6 +14,9 @@
 //                    sync installed, whose destructor counts without a lock:
 //                    the sender's last copy and the receiver's, which Qt
 //                    destroys after the slot, race in our own code
+//   blocking         a value made before a blocking call into an object of
+//                    another thread, deleted there, and the call's result
+//                    read after it, the signal sync installed (no race)
 // Exit code 0 when the mode ran to its end; the sanitizer's own exit code
 // (with halt_on_error) when it reported.
 
@@ -212,6 +215,28 @@ int queuedDestructor(int argc, char** argv) {
     return result == 0 && gParcelsGone > 0 ? 0 : 1;
 }
 
+// As a stream hands its pipeline to the media thread's end.
+int blocking(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QThread worker;
+    worker.start();
+    QObject onWorker;
+    onWorker.moveToThread(&worker);
+    long sum = 0;
+    for (int i = 0; i < kHandOvers; ++i) {
+        auto* value = new long(i + 1);
+        long taken = 0;
+        QMetaObject::invokeMethod(&onWorker, [value, &taken] {
+            taken = *value;
+            delete value;
+        }, Qt::BlockingQueuedConnection);
+        sum += taken;
+    }
+    worker.quit();
+    worker.wait();
+    return sum == long(kHandOvers) * (kHandOvers + 1) / 2 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +249,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "queued-destructor") == 0) {
         TestSupport::InstallQueuedSignalSync();
         return queuedDestructor(argc, argv);
+    }
+    if (std::strcmp(mode, "blocking") == 0) {
+        TestSupport::InstallQueuedSignalSync();
+        return blocking(argc, argv);
     }
     if (std::strcmp(mode, "unlocked") == 0) return unlocked();
     if (std::strcmp(mode, "locked") == 0) return locked();

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TsanProbe,
                          ::testing::Values(TProbeCase{"unlocked", true}, TProbeCase{"locked", false},
                                            TProbeCase{"queued", false}, TProbeCase{"queued-unsynced", true},
                                            TProbeCase{"recursive", false}, TProbeCase{"wait", false},
-                                           TProbeCase{"queued-destructor", true}),
+                                           TProbeCase{"queued-destructor", true},
+                                           TProbeCase{"blocking", false}),
                          [](const ::testing::TestParamInfo<TProbeCase>& info) {
                              std::string name = info.param.mode;
                              for (char& c : name) {

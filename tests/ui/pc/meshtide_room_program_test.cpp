@@ -82,6 +82,8 @@ protected:
     virtual QString password(const QString& user) { return user + QStringLiteral("-secret"); }
     void SetUp() override {
         ASSERT_TRUE(useDisplay());
+        // The grabs' folder, whichever cases ran before in this build.
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(PONDREL_ARTIFACTS_DIR)));
         // The rooms button wants the chat service too: prosody with STARTTLS
         // on a certificate of a CA the program trusts.
         TestSupport::CertificateMaker certificates(m_Folder.filePath("certs"));

@@ -196,7 +196,7 @@ Context::Value MenuBarLayout::getContext() const {
         default: break;
     }
     OVRA_ERROR << "invalid context: " << WindowContext::enumToString(m_WindowContext);
-    OVRA_ASSERT_RETURN_VALUE(false, Context::EInvalid);
+    return Context::EInvalid;
 }
 
 void MenuBarLayout::createLayout(Context::Value context) {

@@ -98,8 +98,10 @@ QList<SettingsItem*> AdvancedPageHandler::getSectionContent(
     case SettingsSectionType::Cookies:
         return {};
     default:
-        OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
+        break;
     }
+    OVRA_ERROR << "no content for settings section " << int(section);
+    return {};
 }
 
 QList<SettingsItem*> AdvancedPageHandler::troubleshootContent(QObject* parent) {

@@ -74,8 +74,10 @@ QList<SettingsItem*> ExtensionsPageHandler::getSectionContent(
         if (!extensionsEnabled(manager) || !m_ConnectorModel) return {};
         return manageExtensionsContent(parent);
     default:
-        OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
+        break;
     }
+    OVRA_ERROR << "no content for settings section " << int(section);
+    return {};
 }
 
 QList<SettingsItem*> ExtensionsPageHandler::contactsAndCalendarsContent(

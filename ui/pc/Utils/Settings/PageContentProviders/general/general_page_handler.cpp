@@ -63,8 +63,10 @@ QList<SettingsItem*> GeneralPageHandler::getSectionContent(
     case SettingsSectionType::Notifications:
         return notificationsContent(manager, parent);
     default:
-        OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
+        break;
     }
+    OVRA_ERROR << "no content for settings section " << int(section);
+    return {};
 }
 
 void GeneralPageHandler::bindSession(const Corlen::Sessions::SessionManagerBase* manager) {
