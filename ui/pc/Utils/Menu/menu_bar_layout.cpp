@@ -196,6 +196,9 @@ Context::Value MenuBarLayout::getContext() const {
         default: break;
     }
     OVRA_ERROR << "invalid context: " << WindowContext::enumToString(m_WindowContext);
+    OVRA_ASSERT_RETURN_VALUE(false, Context::EInvalid);
+    // Not reached: the assertion returns, which not every build's flow
+    // analysis sees.
     return Context::EInvalid;
 }
 

@@ -100,7 +100,9 @@ QList<SettingsItem*> AdvancedPageHandler::getSectionContent(
     default:
         break;
     }
-    OVRA_ERROR << "no content for settings section " << int(section);
+    OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
+    // Not reached: the assertion returns, which not every build's flow
+    // analysis sees.
     return {};
 }
 

@@ -76,7 +76,9 @@ QList<SettingsItem*> ExtensionsPageHandler::getSectionContent(
     default:
         break;
     }
-    OVRA_ERROR << "no content for settings section " << int(section);
+    OVRA_ASSERT_RETURN_STATIC(false, QList<SettingsItem*>);
+    // Not reached: the assertion returns, which not every build's flow
+    // analysis sees.
     return {};
 }
 
