@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4 as Controls
 import Kelvane 2.0
 import Kelvane.Controls 2.0 as K
+import Kelvane.Utils 2.0 as KU
 
 // Search and dial: the typed text filters the window's contact model, a
 // picked contact offers its numbers, and the chosen number goes to the
@@ -180,9 +181,10 @@ Rectangle {
         }
         K.TextButton {
             objectName: "attendedVideoButton"
-            readonly property QtObject ownVideo: actionsProvider ? actionsProvider.getActionById(6) : null
-            readonly property QtObject attendedVideo: attendedCallActionsProvider
-                                                      ? attendedCallActionsProvider.getActionById(6) : null
+            KU.ProvidedAction { id: providedOwnVideo; provider: actionsProvider; actionId: 6 }
+            KU.ProvidedAction { id: providedAttendedVideo; provider: attendedCallActionsProvider; actionId: 6 }
+            readonly property QtObject ownVideo: providedOwnVideo.action
+            readonly property QtObject attendedVideo: providedAttendedVideo.action
             visible: selection.attendedButtons && !selection.teqaCall && ownVideo !== null && ownVideo.runnable
                      && attendedVideo !== null && attendedVideo.runnable
             text: qsTr("Attended Video")
