@@ -79,6 +79,19 @@ void awaitOtherEmissions() {
     }
 }
 
+// Around a call whose hand-over Qt makes under its own mutex. Counted as an
+// emission: the receiving thread may take what Qt posted before this thread
+// gets to the release, so its delivery waits for the call's end.
+template <typename Call>
+void asQtLock(Call call) {
+    __tsan_acquire(&gSync);
+    __tsan_release(&gSync);
+    emissionBegins();
+    call();
+    __tsan_release(&gSync);
+    emissionEnds();
+}
+
 // -- Qt's own threads --------------------------------------------------------
 
 // Qt's own worker threads, by the name or class Qt gives them (and so the
@@ -293,12 +306,8 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
         type = Qt::QueuedConnection;
         ret = nullptr;
     }
-    __tsan_acquire(&gSync);
-    __tsan_release(&gSync);
-    emissionBegins();
-    const bool invoked = real(object, slot, type, ret);
-    __tsan_release(&gSync);
-    emissionEnds();
+    bool invoked = false;
+    asQtLock([&] { invoked = real(object, slot, type, ret); });
     if (meeting) {
         meeting->post();
         meeting->awaitEnd();
@@ -318,14 +327,6 @@ namespace {
 template <typename Real>
 Real realQt(const char* name) {
     return reinterpret_cast<Real>(dlvsym(RTLD_NEXT, name, "Qt_5"));
-}
-
-// Around a call whose hand-over Qt makes under its own mutex.
-template <typename Call>
-void asQtLock(Call call) {
-    __tsan_acquire(&gSync);
-    call();
-    __tsan_release(&gSync);
 }
 
 }  // namespace
