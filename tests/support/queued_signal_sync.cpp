@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMetaMethod>
+#include <QMetaType>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
@@ -90,6 +91,16 @@ void asQtLock(Call call) {
     call();
     __tsan_release(&gSync);
     emissionEnds();
+}
+
+// Leaves the calling thread's accesses inside the call out of the checks
+// (its synchronisation still counts): for calls that run only Qt's code.
+template <typename Call>
+int withoutAccessChecks(Call call) {
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    const int result = call();
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    return result;
 }
 
 // -- Qt's own threads --------------------------------------------------------
@@ -362,6 +373,27 @@ QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signa
     return connection;
 }
 
+// -- The meta-type registry ---------------------------------------------------
+// Qt files a type's name and entry under the registry's read-write lock and
+// reads them on any thread (a queued call's argument types), where the
+// sanitizer sees neither end of the hand-over. Nothing of ours runs inside a
+// registration, so its accesses are left out of the checks.
+
+int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, Destructor destructor,
+                                      Constructor constructor, int size, TypeFlags flags,
+                                      const QMetaObject* metaObject) {
+    using Real = int (*)(const ::QByteArray&, Destructor, Constructor, int, TypeFlags, const QMetaObject*);
+    static const Real real = realQt<Real>(
+        "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    return withoutAccessChecks([&] { return real(normalizedTypeName, destructor, constructor, size, flags, metaObject); });
+}
+
+int QMetaType::registerNormalizedTypedef(const ::QByteArray& normalizedTypeName, int aliasId) {
+    using Real = int (*)(const ::QByteArray&, int);
+    static const Real real = realQt<Real>("_ZN9QMetaType25registerNormalizedTypedefERK10QByteArrayi");
+    return withoutAccessChecks([&] { return real(normalizedTypeName, aliasId); });
+}
+
 // -- Byte arrays detached inside Qt ------------------------------------------
 // A byte array that shares its block with a copy on another thread detaches
 // inside Qt, whose drop of its reference to the old block the sanitizer
@@ -394,9 +426,15 @@ void makeRoomForPostedEvents() {
     thread_local bool done = false;
     if (done) return;
     done = true;
-    QObject holder;
-    for (int i = 0; i < kPostedEventsRoom; ++i) QCoreApplication::postEvent(&holder, new QEvent(QEvent::None));
-    QCoreApplication::removePostedEvents(&holder);
+    // The list grows by copies, of what other threads already posted too,
+    // all inside Qt: this thread's part of it is left out of the checks.
+    withoutAccessChecks([] {
+        QObject holder;
+        for (int i = 0; i < kPostedEventsRoom; ++i)
+            QCoreApplication::postEvent(&holder, new QEvent(QEvent::None));
+        QCoreApplication::removePostedEvents(&holder);
+        return 0;
+    });
 }
 
 template <typename Call>
