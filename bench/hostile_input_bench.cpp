@@ -99,7 +99,7 @@ BENCHMARK_CAPTURE(BM_SipMessage, crowded, crowdedSip);
 std::string distinctHeaders(bool ascending) {
     std::vector<std::string> names;
     for (int i = 0; i < 5000; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "h%04d", i);
         names.emplace_back(name);
     }

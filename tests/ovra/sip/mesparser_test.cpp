@@ -634,7 +634,7 @@ TEST(SipParserKeep, ParseUriHeader) {
 TEST(SipParserHostile, ThousandsOfAscendingHeaderNamesParse) {
     std::string headers;
     for (int i = 0; i < 5000; ++i) {
-        char line[16];
+        char line[24];
         std::snprintf(line, sizeof line, "h%04d:1\r\n", i);
         headers += line;
     }

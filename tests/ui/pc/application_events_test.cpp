@@ -167,7 +167,8 @@ TEST_F(ApplicationEventsTest, ProductUrlsReplaceTheirHandler) {
     QCoreApplication::sendEvent(&app(), &first);
     QPointer<Utils::VorqUrlHandler> handler = app().getUrlHandler();
     ASSERT_NE(handler, nullptr);
-    EXPECT_EQ(handler->initializeCount(), 1);
+    // Signed out, the handler was started once and waits for a session.
+    EXPECT_EQ(linesAbout(m_Log, "The link waits for a session").size(), 1u);
     EXPECT_EQ(linesAbout(m_Log, "vorq:"), std::vector<std::string>{"vorq:"});
 
     app().handleVorqUrl(QStringLiteral("vorq:call?number=2"));

@@ -49,6 +49,18 @@ protected:
         return TestSupport::spinUntil([this] { return handler() != nullptr; }, 10000);
     }
 
+    // Each start of the handler logs one line: that the link waits for a
+    // session, or the chat it found in it.
+    int handlerStarts() const {
+        int starts = 0;
+        for (const std::string& line : m_Log.messages()) {
+            if (line.find("The link waits for a session") != std::string::npos ||
+                line.find("m_Chat: ") != std::string::npos)
+                ++starts;
+        }
+        return starts;
+    }
+
     QList<Corlen::Controllers::CommsSessionController::MyRoomSessionRequest> joins() {
         return app().getSessionManager()->getCommsSessionController()->myRoomSessionRequests();
     }
@@ -82,7 +94,7 @@ TEST_F(VorqLinkHandOff, ASecondStartsLinkJoinsInTheRunningInstance) {
     EXPECT_EQ(runWhileServing(second, QStringLiteral(PONDREL_PROGRAM), {kLink}), 0);
     ASSERT_TRUE(waitForHandler());
     EXPECT_EQ(handler()->url(), kLink);
-    EXPECT_EQ(handler()->initializeCount(), 1);
+    EXPECT_EQ(handlerStarts(), 1);
     expectJoinedWithTheLinksValues();
     expectOnlyTheMaskedLine();
 }
@@ -91,7 +103,7 @@ TEST_F(VorqLinkHandOff, AFirstStartsLinkIsHandledAfterStartUpAndJoinsWithTheSess
     ASSERT_TRUE(start(true, {kLink.toUtf8()}));
     ASSERT_NE(handler(), nullptr);
     EXPECT_EQ(handler()->url(), kLink);
-    EXPECT_EQ(handler()->initializeCount(), 1);
+    EXPECT_EQ(handlerStarts(), 1);
     ASSERT_NE(signInAndWait(), nullptr);
     expectJoinedWithTheLinksValues();
     expectOnlyTheMaskedLine();

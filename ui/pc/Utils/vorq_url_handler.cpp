@@ -56,8 +56,10 @@ QString VorqUrlHandler::getVorqUrlTag(const QString& text, const QString& tag) c
 }
 
 void VorqUrlHandler::initialize(const Corlen::Sessions::SessionManagerBase* session) {
-    ++m_Initialized;
-    if (!session) return;
+    if (!session) {
+        OVRA_INFO << "The link waits for a session";
+        return;
+    }
     m_ContactsManager = session->contactsManager().data();
     m_XmppSession = qobject_cast<const Corlen::Sessions::XmppSession*>(session->getXmppSubSession());
 

@@ -40,7 +40,6 @@ public:
     QString getVorqUrlTag(const QString& text, const QString& tag) const;
 
     QString url() const { return m_Url; }
-    int initializeCount() const { return m_Initialized; }
     int joinTimeout() const { return m_JoinTimer.interval(); }
     // A join waits for what it needs, and will tell the user if it fails.
     bool isJoinWaiting() const { return m_JoinTimer.isActive(); }
@@ -77,7 +76,6 @@ private:
     QString m_Chat;
     QString m_Meshtide;
     QString m_ContactJid;
-    int m_Initialized = 0;
     // The owner's card is asked for the room's chat and has not answered.
     bool m_ChatLookup = false;
 };
