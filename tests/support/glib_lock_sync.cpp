@@ -3,7 +3,7 @@
 // under GStreamer's object and pad locks looked unordered. Libraries outside
 // GLib reach those functions through the dynamic linker: they are taken here
 // in front of GLib's and announced as the locks they are. GLib's calls to
-// its own stay unseen.
+// its own stay unseen. So does one GStreamer call, the device monitor's stop.
 
 #include "tests/support/tsan_build.h"
 
@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 
 #include <sanitizer/tsan_interface.h>
+
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
 
 namespace {
 
@@ -128,6 +131,20 @@ void* g_async_queue_try_pop(void* queue) {
     void* data = real(queue);
     __tsan_acquire(queue);
     return data;
+}
+
+// GStreamer's device monitor stops its providers' threads (the video
+// provider's thread runs a GLib main loop) and drops their main contexts on
+// the caller's thread; what those threads did with the context is ordered
+// with its end only by GLib's reference count, an atomic in code the
+// sanitizer does not see. Our code has let go of the monitor's bus before it
+// stops the monitor, so nothing of ours runs inside: its accesses are left
+// out of the checks.
+void gst_device_monitor_stop(void* monitor) {
+    static const auto real = realGLib<void (*)(void*)>("gst_device_monitor_stop");
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    real(monitor);
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
 }
 
 }  // extern "C"

@@ -57,11 +57,12 @@ char gSync;
 // thread gets to the emission's end. So a thread about to deliver an event
 // waits (briefly, never for good: an emission may block on the receiver)
 // until no other thread is inside an emission, whose end then orders what
-// it made before the delivery.
+// it made before the delivery. Long enough for an emitting thread that a
+// loaded machine left waiting between Qt's post and the emission's end.
 
 std::atomic<int> gThreadsEmitting{0};
 thread_local int tEmitDepth = 0;
-constexpr auto kEmissionWait = std::chrono::milliseconds(100);
+constexpr auto kEmissionWait = std::chrono::milliseconds(500);
 
 void emissionBegins() {
     if (tEmitDepth++ == 0) gThreadsEmitting.fetch_add(1);
