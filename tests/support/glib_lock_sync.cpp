@@ -13,8 +13,7 @@
 
 #include <sanitizer/tsan_interface.h>
 
-extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#include "tests/support/tsan_annotations.h"
 
 namespace {
 
@@ -142,9 +141,10 @@ void* g_async_queue_try_pop(void* queue) {
 // out of the checks.
 void gst_device_monitor_stop(void* monitor) {
     static const auto real = realGLib<void (*)(void*)>("gst_device_monitor_stop");
-    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    real(monitor);
-    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    TestSupport::withoutAccessChecks([&] {
+        real(monitor);
+        return 0;
+    });
 }
 
 }  // extern "C"

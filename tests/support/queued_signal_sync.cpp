@@ -31,11 +31,8 @@
 
 #include <sanitizer/tsan_interface.h>
 
-// The sanitizer runtime's dynamic annotations.
-extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
-extern "C" void AnnotateIgnoreSyncBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreSyncEnd(const char* file, int line);
+#include "tests/support/tsan_annotations.h"
+
 
 // Debian installs no private Qt headers: the callback set of Qt 5.15's
 // qobject_p.h, which libQt5Core exports the registration of.
@@ -92,16 +89,6 @@ void asQtLock(Call call) {
     call();
     __tsan_release(&gSync);
     emissionEnds();
-}
-
-// Leaves the calling thread's accesses inside the call out of the checks
-// (its synchronisation still counts): for calls that run only Qt's code.
-template <typename Call>
-int withoutAccessChecks(Call call) {
-    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    const int result = call();
-    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
-    return result;
 }
 
 // -- Qt's own threads --------------------------------------------------------
@@ -386,13 +373,14 @@ int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, De
     using Real = int (*)(const ::QByteArray&, Destructor, Constructor, int, TypeFlags, const QMetaObject*);
     static const Real real = realQt<Real>(
         "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
-    return withoutAccessChecks([&] { return real(normalizedTypeName, destructor, constructor, size, flags, metaObject); });
+    return TestSupport::withoutAccessChecks(
+        [&] { return real(normalizedTypeName, destructor, constructor, size, flags, metaObject); });
 }
 
 int QMetaType::registerNormalizedTypedef(const ::QByteArray& normalizedTypeName, int aliasId) {
     using Real = int (*)(const ::QByteArray&, int);
     static const Real real = realQt<Real>("_ZN9QMetaType25registerNormalizedTypedefERK10QByteArrayi");
-    return withoutAccessChecks([&] { return real(normalizedTypeName, aliasId); });
+    return TestSupport::withoutAccessChecks([&] { return real(normalizedTypeName, aliasId); });
 }
 
 // -- Byte arrays detached inside Qt ------------------------------------------
@@ -429,7 +417,7 @@ void makeRoomForPostedEvents() {
     done = true;
     // The list grows by copies, of what other threads already posted too,
     // all inside Qt: this thread's part of it is left out of the checks.
-    withoutAccessChecks([] {
+    TestSupport::withoutAccessChecks([] {
         QObject holder;
         for (int i = 0; i < kPostedEventsRoom; ++i)
             QCoreApplication::postEvent(&holder, new QEvent(QEvent::None));
