@@ -321,7 +321,10 @@ void registerAll() {
         {"Osip", parseOsip},
 #endif
     };
-    for (const auto& [parserName, parse] : parsers) {
+    for (const auto& entry : parsers) {
+        // Lambdas cannot capture a structured binding before C++20.
+        const std::string parserName = entry.first;
+        const auto parse = entry.second;
         for (const Sample& sample : kSamples) {
             const std::vector<const std::string*> one = {sample.text};
             benchmark::RegisterBenchmark((std::string(sample.name) + "_" + parserName).c_str(),

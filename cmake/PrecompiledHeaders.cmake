@@ -5,6 +5,13 @@
 # that every file includes what it uses.
 option(PONDREL_PCH "Precompile the shared headers of the large libraries and the tests" ON)
 
+# clang stamps a precompiled header with the times of the files it read, the
+# header CMake writes into the build tree among them: a header ccache kept
+# from another tree would then be refused.
+if(PONDREL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 set(PONDREL_PCH_STANDARD
   <algorithm> <cstdint> <cstring> <functional> <list> <map> <memory> <mutex>
   <set> <string> <unordered_map> <utility> <vector>)
@@ -46,11 +53,12 @@ function(pondrel_test_precompiled_headers_hosts)
 endfunction()
 
 # The logging library's flags (_REENTRANT among them) reach most test
-# executables through our libraries; every one, and the hosts, gets them, so
-# that one header serves them all.
+# executables through our libraries, and GStreamer's -pthread some; every
+# one, and the hosts, gets them, so that one header serves them all (clang
+# refuses a header made without -pthread where a file has it).
 function(pondrel_test_compile_flags target)
   target_compile_options(${target} PRIVATE
-    $<TARGET_PROPERTY:PkgConfig::LOG4CXX,INTERFACE_COMPILE_OPTIONS>)
+    $<TARGET_PROPERTY:PkgConfig::LOG4CXX,INTERFACE_COMPILE_OPTIONS> -pthread)
 endfunction()
 
 function(pondrel_use_test_precompiled_headers target)

@@ -309,7 +309,10 @@ TEST_F(ServersScriptOptions, WithoutTelephoneEventsADigitGoesByInfoAndPlays) {
     };
     User alice, bob;
     unsigned short port = ports.first();
-    for (auto [name, user] : {std::make_pair("alice", &alice), std::make_pair("bob", &bob)}) {
+    // Named apart: a lambda cannot capture a structured binding before C++20.
+    for (const auto& entry : {std::make_pair("alice", &alice), std::make_pair("bob", &bob)}) {
+        const char* name = entry.first;
+        User* user = entry.second;
         QString password;
         const QString url = run.loginUrlOf(QLatin1String(name), password);
         ASSERT_FALSE(url.isEmpty()) << run.output.constData();

@@ -44,7 +44,7 @@ public:
     static int fatal();
 
 private:
-    struct Appender;
+    class Appender;
     TempWorkingDir m_dir;
     std::shared_ptr<Appender> m_appender;
 };

@@ -417,8 +417,11 @@ QXmppMucRoom* Rooms::take(const QString& roomJid) {
     QXmppMucRoom* room = m_Muc->addRoom(jid);
     m_Rooms.insert(jid, room);
     connect(room, &QXmppMucRoom::joined, this, [this, jid] {
-        if (m_Creating.contains(jid)) requestConfiguration(jid);
-        else bookmark(jid, name(jid));
+        if (m_Creating.contains(jid)) {
+            requestConfiguration(jid);
+        } else {
+            bookmark(jid, name(jid));
+        }
         emit joined(jid);
     });
     connect(room, &QXmppMucRoom::left, this, [this, jid] { emit left(jid); });

@@ -15,6 +15,7 @@
 
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 #include "meshtide/actions/OemPlaceholder.h"
 #include "tests/meshtide/support/temp_user_home.h"
@@ -59,7 +60,7 @@ TEST(MetaActionInfo, CopyIsIndependentOnceChanged) {
 
     Info assigned;
     assigned = original;
-    assigned = assigned;
+    assigned = std::as_const(assigned);
     assigned.setCheckable(false);
     EXPECT_TRUE(original.checkable());
     EXPECT_FALSE(assigned.checkable());

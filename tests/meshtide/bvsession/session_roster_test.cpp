@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include "tests/meshtide/support/logger_capture.h"
 #include "tests/meshtide/support/quiet_session.h"
@@ -62,7 +63,7 @@ TEST_F(Roster, HandlesShareOneObjectThatGoesWithTheLastOfThem) {
     TSessionUser second = first;
     second.SetPhoneNumber("555-0100");
     EXPECT_EQ(first.GetPhoneDigits(), "5550100");
-    first = first;
+    first = std::as_const(first);
     EXPECT_EQ(first.GetID(), 3);
     QPointer<TSessionUserImpl> object = first.Impl();
     first = TSessionUser();

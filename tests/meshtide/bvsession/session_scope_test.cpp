@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/event_loop_runner.h"
 
@@ -231,7 +232,7 @@ TEST(SessionVariableValue, CopiesShareUntilOneIsWritten) {
     EXPECT_EQ(original.GetValue(), "on");
     EXPECT_EQ(original.GetScope(), TSessionScope::Main);
     EXPECT_EQ(copy.GetValue(), "off");
-    original = original;
+    original = std::as_const(original);
     EXPECT_EQ(original.GetName(), "SharingState");
     EXPECT_EQ(original.GetValue(), "on");
     copy = original;

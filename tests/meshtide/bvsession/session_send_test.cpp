@@ -7,6 +7,7 @@
 
 #include "tests/meshtide/bvsession/transport_fixture.h"
 #include "tests/support/shared_peer.h"
+#include "tests/support/nested_json.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST_F(SendTest, TheTenProbesGoFirstOnePerPostSmallestFirst) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(bodyOf(all[size_t(i)]), (TBody{{240, sizes[i]}})) << i;
         EXPECT_EQ(all[size_t(i)].value("path").toString(), "/bv/bv.dll/S1/s");
-        EXPECT_EQ(all[size_t(i)].value("query").toArray(), (QJsonArray{QJsonArray{"c", "12"}}));
+        EXPECT_EQ(all[size_t(i)].value("query").toArray(), (TestSupport::arrayOfOne(QJsonArray{"c", "12"})));
     }
     EXPECT_TRUE(bodyOf(all[10]).contains(qMakePair(64, 50)));
 }

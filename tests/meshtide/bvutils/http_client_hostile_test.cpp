@@ -13,6 +13,7 @@
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/qt_message_capture.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -198,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Authentication that never ends.
         TFaultCase{"StaleNonceEveryTime",
                    [] {
-                       return QJsonArray{QJsonArray{
+                       return TestSupport::arrayOfOne(QJsonArray{
                            RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n1")),
                            RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n2")),
                            RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n3")),
                            RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n4")),
-                           RawHttpPeer::drain()}};
+                           RawHttpPeer::drain()});
                    },
                    true, QHttp::AuthenticationRequiredError, "Authentication required"},
         TFaultCase{"StaleNonceOnClosingConnections",
@@ -221,115 +222,113 @@ INSTANTIATE_TEST_SUITE_P(
         // Heads whose lines hide their ends or are no fields.
         TFaultCase{"NulInsideAHeaderLine",
                    [] {
-                       return QJsonArray{answerWith(
-                           headWith(QByteArray("X-Junk: a\0\r\nContent-Length: 0\r\n", 31)) + kForged)};
+                       return TestSupport::arrayOfOne(answerWith(
+                           headWith(QByteArray("X-Junk: a\0\r\nContent-Length: 0\r\n", 31)) + kForged));
                    },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"BareCrInsideAHeaderLine",
-                   [] { return QJsonArray{answerWith(headWith("X-Junk: a\rContent-Length: 0\r\n") + kForged)}; },
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("X-Junk: a\rContent-Length: 0\r\n") + kForged)); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"LineWithoutAColon",
-                   [] { return QJsonArray{answerWith(headWith("NotAField\r\nContent-Length: 2\r\n") + "ok")}; },
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("NotAField\r\nContent-Length: 2\r\n") + "ok")); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"FieldNameWithASpace",
-                   [] { return QJsonArray{answerWith(headWith("Content Length: 2\r\n") + "ok")}; },
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("Content Length: 2\r\n") + "ok")); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         // Lengths and codes that do not read as numbers.
         // A length of 2^32 is a length: the body it announces is owed.
         TFaultCase{"LengthOfTwoToThe32",
                    [] {
-                       return QJsonArray{QJsonArray{RawHttpPeer::readHead(),
+                       return TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(),
                                                     RawHttpPeer::send(headWith("Content-Length: 4294967296\r\n") + "abc"),
-                                                    RawHttpPeer::close()}};
+                                                    RawHttpPeer::close()});
                    },
                    false, QHttp::WrongContentLength, "Wrong content length", "abc"},
         TFaultCase{"NegativeLength",
-                   [] { return QJsonArray{answerWith(headWith("Content-Length: -1\r\n"))}; }, false,
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("Content-Length: -1\r\n"))); }, false,
                    QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"LengthNotAllDigits",
-                   [] { return QJsonArray{answerWith(headWith("Content-Length: 2x\r\n") + "ok")}; },
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("Content-Length: 2x\r\n") + "ok")); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"LengthBeyond64Bits",
-                   [] { return QJsonArray{answerWith(headWith("Content-Length: 99999999999999999999\r\n"))}; },
+                   [] { return TestSupport::arrayOfOne(answerWith(headWith("Content-Length: 99999999999999999999\r\n"))); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"TwoLengthsThatDiffer",
                    [] {
-                       return QJsonArray{answerWith(headWith("Content-Length: 2\r\nContent-Length: 3\r\n") + "ok")};
+                       return TestSupport::arrayOfOne(answerWith(headWith("Content-Length: 2\r\nContent-Length: 3\r\n") + "ok"));
                    },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"StatusOfTwentyDigits",
                    [] {
-                       return QJsonArray{answerWith("HTTP/1.1 20000000000000000000 OK\r\nContent-Length: 2\r\n\r\nok")};
+                       return TestSupport::arrayOfOne(answerWith("HTTP/1.1 20000000000000000000 OK\r\nContent-Length: 2\r\n\r\nok"));
                    },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         // Buffers without an end.
         TFaultCase{"HeadLineWithoutEnd",
-                   [] { return QJsonArray{answerForever("HTTP/1.1 200 OK\r\nX-Long: ", QByteArray(65536, 'a'))}; },
+                   [] { return TestSupport::arrayOfOne(answerForever("HTTP/1.1 200 OK\r\nX-Long: ", QByteArray(65536, 'a'))); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"HeadOfEndlessFields",
-                   [] { return QJsonArray{answerForever("HTTP/1.1 200 OK\r\n", "X-F: v\r\n")}; }, false,
+                   [] { return TestSupport::arrayOfOne(answerForever("HTTP/1.1 200 OK\r\n", "X-F: v\r\n")); }, false,
                    QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"EndlessContinueAnswers",
-                   [] { return QJsonArray{answerForever(QByteArray(), "HTTP/1.1 100 Continue\r\n\r\n")}; },
+                   [] { return TestSupport::arrayOfOne(answerForever(QByteArray(), "HTTP/1.1 100 Continue\r\n\r\n")); },
                    false, QHttp::InvalidResponseHeader, kInvalidHead},
         TFaultCase{"ChunkSizeLineWithoutEnd",
                    [] {
-                       return QJsonArray{answerForever(headWith("Transfer-Encoding: chunked\r\n") + "1",
-                                                       QByteArray(65536, '0'))};
+                       return TestSupport::arrayOfOne(answerForever(headWith("Transfer-Encoding: chunked\r\n") + "1",
+                                                       QByteArray(65536, '0')));
                    },
                    false, QHttp::WrongContentLength, kBadChunks},
         TFaultCase{"ChunkExtensionWithoutEnd",
                    [] {
-                       return QJsonArray{answerForever(headWith("Transfer-Encoding: chunked\r\n") + "5;x=",
-                                                       QByteArray(65536, 'e'))};
+                       return TestSupport::arrayOfOne(answerForever(headWith("Transfer-Encoding: chunked\r\n") + "5;x=",
+                                                       QByteArray(65536, 'e')));
                    },
                    false, QHttp::WrongContentLength, kBadChunks},
         TFaultCase{"TrailerLineWithoutEnd",
                    [] {
-                       return QJsonArray{answerForever(
-                           headWith("Transfer-Encoding: chunked\r\n") + "0\r\nX-Trailer: ", QByteArray(65536, 't'))};
+                       return TestSupport::arrayOfOne(answerForever(
+                           headWith("Transfer-Encoding: chunked\r\n") + "0\r\nX-Trailer: ", QByteArray(65536, 't')));
                    },
                    false, QHttp::WrongContentLength, kBadChunks},
         TFaultCase{"EndlessTrailerFields",
                    [] {
-                       return QJsonArray{
-                           answerForever(headWith("Transfer-Encoding: chunked\r\n") + "0\r\n", "X-T: v\r\n")};
+                       return TestSupport::arrayOfOne(answerForever(headWith("Transfer-Encoding: chunked\r\n") + "0\r\n", "X-T: v\r\n"));
                    },
                    false, QHttp::WrongContentLength, kBadChunks},
         // Challenge bodies read only to be dropped.
         TFaultCase{"ChallengeAnnouncingAGibibyte",
                    [] {
-                       return QJsonArray{
-                           answerForever(kBasicChallenge + "Content-Length: 1073741824\r\n\r\n", QByteArray(65536, 'x'))};
+                       return TestSupport::arrayOfOne(answerForever(kBasicChallenge + "Content-Length: 1073741824\r\n\r\n", QByteArray(65536, 'x')));
                    },
                    true, QHttp::WrongContentLength, kTooLarge},
         TFaultCase{"ChallengeWithEndlessChunks",
                    [] {
-                       return QJsonArray{answerForever(kBasicChallenge + "Transfer-Encoding: chunked\r\n\r\n",
-                                                       "8000\r\n" + QByteArray(0x8000, 'x') + "\r\n")};
+                       return TestSupport::arrayOfOne(answerForever(kBasicChallenge + "Transfer-Encoding: chunked\r\n\r\n",
+                                                       "8000\r\n" + QByteArray(0x8000, 'x') + "\r\n"));
                    },
                    true, QHttp::WrongContentLength, kTooLarge},
         TFaultCase{"ChallengeUntilTheServerCloses",
-                   [] { return QJsonArray{answerForever(kBasicChallenge + "\r\n", QByteArray(65536, 'x'))}; },
+                   [] { return TestSupport::arrayOfOne(answerForever(kBasicChallenge + "\r\n", QByteArray(65536, 'x'))); },
                    true, QHttp::WrongContentLength, kTooLarge},
         // Silence.
-        TFaultCase{"NoAnswerAtAll", [] { return QJsonArray{silentAfter(QByteArray())}; }, false,
+        TFaultCase{"NoAnswerAtAll", [] { return TestSupport::arrayOfOne(silentAfter(QByteArray())); }, false,
                    QHttp::UnknownError, "HTTP request failed"},
         TFaultCase{"StopsHalfWayThroughTheHead",
-                   [] { return QJsonArray{silentAfter("HTTP/1.1 200 OK\r\nContent-Le")}; }, false,
+                   [] { return TestSupport::arrayOfOne(silentAfter("HTTP/1.1 200 OK\r\nContent-Le")); }, false,
                    QHttp::UnknownError, "HTTP request failed"},
         TFaultCase{"StopsHalfWayThroughTheBody",
-                   [] { return QJsonArray{silentAfter("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")}; },
+                   [] { return TestSupport::arrayOfOne(silentAfter("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")); },
                    false, QHttp::UnknownError, "HTTP request failed", "abc"}),
     [](const ::testing::TestParamInfo<TFaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HostileServerTest, AStaleNonceIsRetriedOnceWithTheNewNonce) {
     http->setUser(QStringLiteral("user"), QStringLiteral("secret"));
-    ASSERT_TRUE(startWith(QJsonArray{QJsonArray{
+    ASSERT_TRUE(startWith(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n1")), RawHttpPeer::readHead(),
         RawHttpPeer::send(digestStale("n2")), RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
         RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n3")), RawHttpPeer::readHead(),
-        RawHttpPeer::send(kOk), RawHttpPeer::drain()}}));
+        RawHttpPeer::send(kOk), RawHttpPeer::drain()})));
     ASSERT_TRUE(getToTheEnd());
     EXPECT_EQ(http->error(), QHttp::NoError) << http->errorString().toStdString();
     EXPECT_EQ(recorder->body, "ok");
@@ -347,10 +346,10 @@ TEST_F(HostileServerTest, AStaleNonceIsRetriedOnceWithTheNewNonce) {
 
 TEST_F(HostileServerTest, AStaleNonceStormEndsAfterOneRetry) {
     http->setUser(QStringLiteral("user"), QStringLiteral("secret"));
-    ASSERT_TRUE(startWith(QJsonArray{QJsonArray{
+    ASSERT_TRUE(startWith(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(digestStale("n1")), RawHttpPeer::readHead(),
         RawHttpPeer::send(digestStale("n2")), RawHttpPeer::readHead(),
-        RawHttpPeer::send(digestStale("n3")), RawHttpPeer::drain()}}));
+        RawHttpPeer::send(digestStale("n3")), RawHttpPeer::drain()})));
     ASSERT_TRUE(getToTheEnd());
     EXPECT_EQ(http->error(), QHttp::AuthenticationRequiredError);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return peer.sawClose(0); }));
@@ -359,8 +358,8 @@ TEST_F(HostileServerTest, AStaleNonceStormEndsAfterOneRetry) {
 }
 
 TEST_F(HostileServerTest, ALengthBesideChunkingIsIgnoredAndTheConnectionDropped) {
-    ASSERT_TRUE(startWith(QJsonArray{answerWith(
-        headWith("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n" + kForged)}));
+    ASSERT_TRUE(startWith(TestSupport::arrayOfOne(answerWith(
+        headWith("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n" + kForged))));
     ASSERT_TRUE(getToTheEnd());
     EXPECT_EQ(http->error(), QHttp::NoError) << http->errorString().toStdString();
     EXPECT_EQ(recorder->body, "hello");
@@ -369,7 +368,7 @@ TEST_F(HostileServerTest, ALengthBesideChunkingIsIgnoredAndTheConnectionDropped)
 }
 
 TEST_F(HostileServerTest, EqualLengthsInAListAreOneLength) {
-    ASSERT_TRUE(startWith(QJsonArray{answerWith(headWith("Content-Length: 2, 2\r\nContent-Length: 2\r\n") + "ok")}));
+    ASSERT_TRUE(startWith(TestSupport::arrayOfOne(answerWith(headWith("Content-Length: 2, 2\r\nContent-Length: 2\r\n") + "ok"))));
     ASSERT_TRUE(getToTheEnd());
     EXPECT_EQ(http->error(), QHttp::NoError) << http->errorString().toStdString();
     EXPECT_EQ(recorder->body, "ok");
@@ -393,7 +392,7 @@ TEST_P(HostileCutHeads, AreReadToTheirBlankLine) {
         steps.append(RawHttpPeer::pause(150));
     }
     steps.append(RawHttpPeer::drain());
-    ASSERT_TRUE(peer.start(QJsonArray{steps}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(steps)));
     http->setHost(QStringLiteral("127.0.0.1"), peer.port());
     QHttpRequestHeader header(QStringLiteral("POST"), QStringLiteral("/"));
     header.setValue(QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
@@ -452,7 +451,7 @@ const QByteArray kPast32Bits = "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\
 constexpr qint64 kAnnounced = 5000000000LL;
 
 TEST_F(HostileServerTest, ALengthPast32BitsIsReportedWhole) {
-    ASSERT_TRUE(startWith(QJsonArray{silentAfter(kPast32Bits)}));
+    ASSERT_TRUE(startWith(TestSupport::arrayOfOne(silentAfter(kPast32Bits))));
     http->setHost(QStringLiteral("127.0.0.1"), peer.port());
     http->get(QStringLiteral("/"));
     ASSERT_TRUE(TestSupport::spinUntil(
@@ -470,7 +469,7 @@ protected:
     // client, the first 1000 bytes of its body (the network back-end holds
     // back progress that comes soon after the start).
     void receiveTheHead() {
-        ASSERT_TRUE(peer.start(QJsonArray{silentAfter(kPast32Bits)}));
+        ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(silentAfter(kPast32Bits))));
         ASSERT_TRUE(request.Initialize(TWebAddress()));
         QObject::connect(&request, &THttpRequest::sigDataReadProgress, [this](qint64 done, qint64 announced) {
             received = done;

@@ -10,6 +10,7 @@
 #include "tests/meshtide/support/http_client_recorder.h"
 #include "tests/meshtide/support/raw_http_peer.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ protected:
 
 TEST_F(HttpClientNamespace, PortEightyLeavesTheHostFieldBare) {
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
                                RawHttpPeer::readHead(),
-                               RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}},
+                               RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")}),
                            80));
     QHttp http;
     HttpClientRecorder recorder(http);
@@ -58,8 +59,8 @@ TEST_F(HttpClientNamespace, AUrlWithoutAPortIsPortEightyToTheBackEnd) {
     gHttpRequestManager.UseLibForTests(1);
     const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(ok),
-                                                 RawHttpPeer::readHead(), RawHttpPeer::send(ok)}},
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(ok),
+                                                 RawHttpPeer::readHead(), RawHttpPeer::send(ok)}),
                            80));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));

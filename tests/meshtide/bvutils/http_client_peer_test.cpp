@@ -10,6 +10,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/peer_recipes.h"
 #include "tests/support/shared_peer.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,8 @@ class HttpClientUnknownScheme : public HttpClientPeerTest,
                                 public ::testing::WithParamInterface<TUnknownScheme> {};
 
 TEST_P(HttpClientUnknownScheme, EndsAsAnUnknownAuthenticationMethod) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
-        RawHttpPeer::readHead(), RawHttpPeer::send(challenge(GetParam().status, GetParam().field))}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
+        RawHttpPeer::readHead(), RawHttpPeer::send(challenge(GetParam().status, GetParam().field))})));
     answerPrompts(http, QStringLiteral("u"), QStringLiteral("p"));
     http.setHost(QStringLiteral("127.0.0.1"), peer.port());
     http.get(QStringLiteral("/bearer"));
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class HttpClientSquid : public HttpClientPeerTest {
 protected:
-    void startOrigin() { ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}})); }
+    void startOrigin() { ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}))); }
 
     // The access.log lines of this case's origin that squid let through.
     QStringList originLines(const SharedPeer& squid) const {
@@ -203,11 +204,11 @@ TEST_F(HttpClientSquid, DigestFileAuthIsAnsweredWithDigest) {
 // ---------------------------------------------------------------- proxies
 
 TEST_F(HttpClientPeerTest, ARecordingProxyGetsTheAbsoluteUrlAndThenTheProxyCredentials) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(),
         RawHttpPeer::send(challenge("407 Proxy Authentication Required",
                                     "Proxy-Authenticate: Basic realm=\"rec\"")),
-        RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+        RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     answerPrompts(http, QStringLiteral("pu"), QStringLiteral("pp"));
     http.setHost(QStringLiteral("127.0.0.1"), 8081);
     http.setProxy(QStringLiteral("127.0.0.1"), peer.port());
@@ -233,10 +234,10 @@ TEST_F(HttpClientPeerTest, ARecordingProxyGetsTheAbsoluteUrlAndThenTheProxyCrede
 }
 
 TEST_F(HttpClientPeerTest, AProxyChallengeTheSlotLeavesEndsTheRequest) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(),
         RawHttpPeer::send(challenge("407 Proxy Authentication Required",
-                                    "Proxy-Authenticate: Basic realm=\"rec\""))}}));
+                                    "Proxy-Authenticate: Basic realm=\"rec\""))})));
     int prompts = 0;
     QObject::connect(&http, &QHttp::proxyAuthenticationRequired,
                      [&](const QNetworkProxy& proxy, QAuthenticator*) {

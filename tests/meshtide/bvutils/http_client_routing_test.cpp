@@ -9,6 +9,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/peer_recipes.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
         qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(tinyproxy.port()).toLatin1());
         factory = new SystemProxyFactory;
         QNetworkProxyFactory::setApplicationProxyFactory(factory);
-        ASSERT_TRUE(origin.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}},
+        ASSERT_TRUE(origin.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}),
                                  80));
     }
     void TearDown() override {
@@ -96,7 +97,7 @@ TEST_F(HttpClientRouting, WithoutAProxyTheClientGoesDirect) {
 TEST_F(HttpClientRouting, TheClientsOwnProxyIsReachedDirectly) {
     RawHttpPeer recordingProxy;
     ASSERT_TRUE(recordingProxy.start(
-        QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+        TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     http.setHost(QStringLiteral("srv.test"), 80);
     http.setProxy(QStringLiteral("proxy.test"), recordingProxy.port());
     http.get(QStringLiteral("/proxied"));

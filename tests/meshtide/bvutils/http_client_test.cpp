@@ -10,6 +10,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/qt_message_capture.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ protected:
 
     // One connection that reads a request and sends the answer.
     bool startAnswering(const QByteArray& answer) {
-        return peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(answer)}});
+        return peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(answer)}));
     }
 
     void toPeer() { http.setHost(QStringLiteral("127.0.0.1"), peer.port()); }
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(HttpClientTest, SetHostThenGetReportInTheQueuesOrder) {
     ASSERT_TRUE(peer.start(
-        QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk), RawHttpPeer::drain()}}));
+        TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk), RawHttpPeer::drain()})));
     const int hostId = http.setHost(QStringLiteral("127.0.0.1"), peer.port());
     const int getId = http.get(QStringLiteral("/a"));
     EXPECT_EQ(getId, hostId + 1);
@@ -159,10 +160,10 @@ TEST_F(HttpClientTest, EmptyPathSendsTheRootAndWarnsOnce) {
 }
 
 TEST_F(HttpClientTest, AbortDuringATransferEndsItOnceAndDropsLaterRequests) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(),
         RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst"),
-        RawHttpPeer::waitFile(QStringLiteral("never"))}}));
+        RawHttpPeer::waitFile(QStringLiteral("never"))})));
     toPeer();
     const int getId = http.get(QStringLiteral("/slow"));
     const int laterId = http.get(QStringLiteral("/later"));
@@ -232,8 +233,8 @@ TEST_F(HttpClientTest, SlotThatAbortsInsideRequestFinishedIsSurvived) {
 // ---------------------------------------------------------------- writing
 
 TEST_F(HttpClientTest, HostFieldCarriesThePortAndRequestAddsNone) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
-                                                 RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
+                                                 RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     toPeer();
     http.get(QStringLiteral("/a"));
     http.request(QHttpRequestHeader(QStringLiteral("GET"), QStringLiteral("/b")));
@@ -301,9 +302,9 @@ TEST_F(HttpClientTest, ExpectContinueHoldsTheBodyForTheWaitWithoutAnAnswer) {
     TTiming::SetScale(0.25);
     const qint64 wait = TTiming::Find(QStringLiteral("QHttp/ContinueWait"))->Milliseconds();
     ASSERT_EQ(wait, 500);
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(false),
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(false),
                                                  QJsonObject{{QStringLiteral("read"), 100}},
-                                                 RawHttpPeer::send(kOk)}}));
+                                                 RawHttpPeer::send(kOk)})));
     QByteArray body(100, 'b');
     QBuffer device(&body);
     http.setSocket(&socket);
@@ -322,9 +323,8 @@ TEST_F(HttpClientTest, ExpectContinueHoldsTheBodyForTheWaitWithoutAnAnswer) {
 TEST_F(HttpClientTest, AHundredAnswerReleasesTheBodyAtOnce) {
     // A wait far beyond the case's deadline: only the 100 can release it.
     TTiming::SetScale(60);
-    ASSERT_TRUE(peer.start(QJsonArray{
-        QJsonArray{RawHttpPeer::readHead(false), RawHttpPeer::send("HTTP/1.1 100 Continue\r\n\r\n"),
-                   QJsonObject{{QStringLiteral("read"), 100}}, RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(false), RawHttpPeer::send("HTTP/1.1 100 Continue\r\n\r\n"),
+                   QJsonObject{{QStringLiteral("read"), 100}}, RawHttpPeer::send(kOk)})));
     QByteArray body(100, 'b');
     QBuffer device(&body);
     toPeer();
@@ -339,11 +339,11 @@ TEST_F(HttpClientTest, AHundredAnswerReleasesTheBodyAtOnce) {
 // ---------------------------------------------------------------- reading
 
 TEST_F(HttpClientTest, HeadSplitInsideALineIsAssembled) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send("HTTP/1.1 200 O"), RawHttpPeer::pause(100),
         RawHttpPeer::send("K\r\nContent-Le"), RawHttpPeer::pause(100),
         RawHttpPeer::send("ngth: 3\r\nX-Fi"), RawHttpPeer::pause(100),
-        RawHttpPeer::send("eld: v\r\n\r\nabc")}}));
+        RawHttpPeer::send("eld: v\r\n\r\nabc")})));
     toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -374,9 +374,9 @@ class HttpClientNoBody : public HttpClientTest,
 TEST_P(HttpClientNoBody, FinishesWithoutABodyAndTheNextResponseReadsRight) {
     const TNoBodyCase& row = GetParam();
     const QByteArray first = QByteArray("HTTP/1.1 ") + row.status + "\r\nContent-Length: 5\r\n\r\n";
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(first),
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(first),
                                                  RawHttpPeer::readHead(),
-                                                 RawHttpPeer::send(okWith("next"))}}));
+                                                 RawHttpPeer::send(okWith("next"))})));
     toPeer();
     http.request(QHttpRequestHeader(QString::fromLatin1(row.method), QStringLiteral("/x")));
     http.get(QStringLiteral("/y"));
@@ -399,10 +399,9 @@ const QByteArray kChunkedBody =
     "4\r\nWiki\r\n5;name=value\r\npedia\r\nE\r\n in\r\n\r\nchunks.\r\n0\r\nTrailer: t\r\n\r\n";
 
 TEST_F(HttpClientTest, ChunkedBodyFedByteByByteEqualsTheWholeOne) {
-    ASSERT_TRUE(peer.start(QJsonArray{
-        QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead + kChunkedBody),
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead + kChunkedBody),
                    RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead),
-                   RawHttpPeer::sendBytewise(kChunkedBody)}}));
+                   RawHttpPeer::sendBytewise(kChunkedBody)})));
     toPeer();
     const int wholeId = http.get(QStringLiteral("/whole"));
     QByteArray whole;
@@ -433,9 +432,9 @@ INSTANTIATE_TEST_SUITE_P(SizeLines, HttpClientBadChunk,
                          ::testing::Values("zz", "-1", "-2", "80000000", "0x3", ""));
 
 TEST_F(HttpClientTest, AChunkWithoutItsCrLfIsDeliveredButItsLastByte) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(kChunkedHead + "5\r\nabcde"),
-        RawHttpPeer::waitFile(QStringLiteral("go")), RawHttpPeer::send("\r\n0\r\n\r\n")}}));
+        RawHttpPeer::waitFile(QStringLiteral("go")), RawHttpPeer::send("\r\n0\r\n\r\n")})));
     toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return recorder.body.size() >= 4; }, 20000));
@@ -448,9 +447,9 @@ TEST_F(HttpClientTest, AChunkWithoutItsCrLfIsDeliveredButItsLastByte) {
 }
 
 TEST_F(HttpClientTest, BytesBeyondTheContentLengthStayForTheNextResponse) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send(okWith("abc") + "HTTP/1.1 200 OK\r\nContent-Len"),
-        RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")}}));
+        RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")})));
     toPeer();
     http.get(QStringLiteral("/1"));
     http.get(QStringLiteral("/2"));
@@ -462,10 +461,10 @@ TEST_F(HttpClientTest, BytesBeyondTheContentLengthStayForTheNextResponse) {
 }
 
 TEST_F(HttpClientTest, ALengthBodyArrivingInPiecesUnreadEndsAtItsLength) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc"),
         RawHttpPeer::pause(100), RawHttpPeer::send("defHTTP/1.1 200 OK\r\nContent-Len"),
-        RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")}}));
+        RawHttpPeer::readHead(), RawHttpPeer::send("gth: 3\r\n\r\nxyz")})));
     recorder.readBody = false;
     toPeer();
     const int firstId = http.get(QStringLiteral("/1"));
@@ -481,10 +480,10 @@ TEST_F(HttpClientTest, ALengthBodyArrivingInPiecesUnreadEndsAtItsLength) {
 }
 
 TEST_F(HttpClientTest, ABodyWithoutLengthEndsOnlyWhenTheServerCloses) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{
         RawHttpPeer::readHead(), RawHttpPeer::send("HTTP/1.1 200 OK\r\n\r\npart1"),
         RawHttpPeer::waitFile(QStringLiteral("go")), RawHttpPeer::send("part2"),
-        RawHttpPeer::close()}}));
+        RawHttpPeer::close()})));
     toPeer();
     const int getId = http.get(QStringLiteral("/"));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return recorder.body == "part1"; }, 20000));
@@ -501,8 +500,8 @@ class HttpClientBrokenOff : public HttpClientTest,
 
 // The server's close is reported before the disconnection.
 TEST_P(HttpClientBrokenOff, ABodyTheServerBreaksOffFails) {
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(),
-                                                 RawHttpPeer::send(GetParam()), RawHttpPeer::close()}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(),
+                                                 RawHttpPeer::send(GetParam()), RawHttpPeer::close()})));
     toPeer();
     http.get(QStringLiteral("/"));
     ASSERT_TRUE(recorder.waitForDone());
@@ -560,10 +559,9 @@ TEST_F(HttpClientTest, ReadRefusesANullPointerAndGivesWhatIsBuffered) {
 // ---------------------------------------------------------------- connections
 
 TEST_F(HttpClientTest, TwoRequestsShareOneConnectionAndCloseEndsIt) {
-    ASSERT_TRUE(peer.start(QJsonArray{
-        QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(okWith("a")), RawHttpPeer::readHead(),
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(okWith("a")), RawHttpPeer::readHead(),
                    RawHttpPeer::send("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\nb"),
-                   RawHttpPeer::drain()}}));
+                   RawHttpPeer::drain()})));
     toPeer();
     http.get(QStringLiteral("/1"));
     http.get(QStringLiteral("/2"));

@@ -19,6 +19,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/peer_recipes.h"
 #include "tests/support/shared_peer.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ protected:
 
 TEST_F(HttpClientBackEnd, APutSendsNoBody) {
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     ASSERT_TRUE(request.SetUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/put").arg(peer.port())),
@@ -109,7 +110,7 @@ TEST_F(HttpClientBackEnd, APutSendsNoBody) {
 
 TEST_F(HttpClientBackEnd, APostSendsItsBody) {
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     ASSERT_TRUE(request.SetUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/post?x=1").arg(peer.port())),
@@ -131,8 +132,8 @@ TEST_F(HttpClientBackEnd, APostSendsItsBody) {
 TEST_F(HttpClientBackEnd, AnEarlierRequestsErrorStillEndsTheRequest) {
     // Two submits in a row: the first one's end is reported only with an error.
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
-                                                 RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk),
+                                                 RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     RequestProbe probe(request);
@@ -181,7 +182,7 @@ protected:
 
 TEST_F(HttpClientBackEndNginx, TwoHttpsRequestsReuseTheSocketAndHttpToHttpsReplacesIt) {
     RawHttpPeer plain;
-    ASSERT_TRUE(plain.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)}}));
+    ASSERT_TRUE(plain.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(kOk)})));
     THttpRequest request;
     ASSERT_TRUE(request.Initialize(TWebAddress()));
     EXPECT_FALSE(run(request, QUrl(QStringLiteral("http://127.0.0.1:%1/plain").arg(plain.port()))));
@@ -341,8 +342,8 @@ TEST_F(LoginTest, TheLoginQueryFollowsTheBaseUrlsOwnItems) {
                "\r\n\r\n" + body;
     };
     RawHttpPeer peer;
-    ASSERT_TRUE(peer.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(okWith("N1")),
-                                                 RawHttpPeer::readHead(), RawHttpPeer::send(okWith("S1"))}}));
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::send(okWith("N1")),
+                                                 RawHttpPeer::readHead(), RawHttpPeer::send(okWith("S1"))})));
     connectLogin();
     ASSERT_TRUE(login.Initialize(QUrl(QStringLiteral("http://127.0.0.1:%1/?site=7").arg(peer.port())),
                                  TWebAddress()));
@@ -566,8 +567,8 @@ TEST_F(ConnCheckTest, ASilentServerTimesOutOnceAndALateAnswerIsIgnored) {
 
 TEST_F(ConnCheckTest, TwoChecksInARowReportOnceForTheSecond) {
     RawHttpPeer silent;
-    ASSERT_TRUE(silent.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(),
-                                                   RawHttpPeer::waitFile(QStringLiteral("never"))}}));
+    ASSERT_TRUE(silent.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(),
+                                                   RawHttpPeer::waitFile(QStringLiteral("never"))})));
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(check.CheckUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.port())),
                                TWebAddress(), 20000));

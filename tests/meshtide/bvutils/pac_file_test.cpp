@@ -13,6 +13,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/support/shared_peer.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -338,8 +339,8 @@ TEST_F(PacLoading, FiveIniIndirectionsAreFollowedAndTheSixthFails) {
 TEST_F(PacLoading, AServerThatNeverAnswersFailsAfterTheFetchWait) {
     TTiming::SetScale(0.05);  // 10 s become 500 ms
     RawHttpPeer silent;
-    ASSERT_TRUE(silent.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(),
-                                                   RawHttpPeer::waitFile(QStringLiteral("never"))}}));
+    ASSERT_TRUE(silent.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(),
+                                                   RawHttpPeer::waitFile(QStringLiteral("never"))})));
     TPacFile loader;
     QElapsedTimer clock;
     clock.start();
@@ -349,8 +350,8 @@ TEST_F(PacLoading, AServerThatNeverAnswersFailsAfterTheFetchWait) {
 
 TEST_F(PacLoading, CancelFromASlotEndsTheFetchEmpty) {
     RawHttpPeer silent;
-    ASSERT_TRUE(silent.start(QJsonArray{QJsonArray{RawHttpPeer::readHead(),
-                                                   RawHttpPeer::waitFile(QStringLiteral("never"))}}));
+    ASSERT_TRUE(silent.start(TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(),
+                                                   RawHttpPeer::waitFile(QStringLiteral("never"))})));
     TPacFile loader;
     ASSERT_TRUE(loader.LoadPacFile(at("proxy.pac")));
     // Once the request reached the silent peer, cancel from an event.

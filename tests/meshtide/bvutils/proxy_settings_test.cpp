@@ -19,6 +19,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/peer_recipes.h"
 #include "tests/support/shared_peer.h"
+#include "tests/support/nested_json.h"
 
 #include <gtest/gtest.h>
 
@@ -482,7 +483,7 @@ TEST_F(ProxySearch, CancelFromTheProgressSlotEndsTheSearch) {
 TEST_F(ProxySearch, CancelWhileACheckWaitsEndsItAtOnce) {
     RawHttpPeer silent;
     ASSERT_TRUE(silent.start(
-        QJsonArray{QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::waitFile(QStringLiteral("never"))}}));
+        TestSupport::arrayOfOne(QJsonArray{RawHttpPeer::readHead(), RawHttpPeer::waitFile(QStringLiteral("never"))})));
     settings.SetSiteProxy(QStringLiteral("127.0.0.1:%1").arg(silent.port()));
     QObject::connect(&settings, &TProxySettings::sigCheckingProxyRetry, [&](long) {
         QTimer::singleShot(200, &settings, [&] { settings.Cancel(); });

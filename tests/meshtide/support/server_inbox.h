@@ -59,7 +59,6 @@ private:
 
     TSessionMgr& fManager;
     FakeConferenceServer& fServer;
-    size_t fFrom = 0;
     size_t fSettledTo = 0;
     bool fHeld = false;
     quint32 fNextMarker = 1;

@@ -65,7 +65,7 @@ TEST(Sink, ChannelFlags) {
 
 TEST(Sink, LimitFilenameLength) {
     const char* path = "ovra/core/logger/dispatcher.cc";  // 30 characters
-    EXPECT_STREQ(Base::LimitFilenameLength(path, 10), "spatcher.cc" + 1);
+    EXPECT_STREQ(Base::LimitFilenameLength(path, 10), "patcher.cc");
     EXPECT_EQ(Base::LimitFilenameLength(path, 40), path);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "ovra/core/handle.h"
 #include "ovra/core/initialize.h"
@@ -57,7 +58,7 @@ TEST(RefCounting, AssignmentReleasesTheOldPointeeFirst) {
     Object* same = p.Raw();
     p = same;
     EXPECT_EQ(same->ReferenceCount(), 1u);
-    p = p;
+    p = std::as_const(p);
     EXPECT_EQ(same->ReferenceCount(), 1u);
 
     p = new Object;
@@ -178,7 +179,7 @@ TEST(Handle, CopiesAreEqualIndependentHandlesDiffer) {
     Ovra::Handle copy(a);
     Ovra::Handle assigned;
     assigned = a;
-    assigned = assigned;
+    assigned = std::as_const(assigned);
     EXPECT_TRUE(a == copy);
     EXPECT_TRUE(a == assigned);
     EXPECT_FALSE(a != copy);

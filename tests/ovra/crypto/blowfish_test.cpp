@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "tests/ovra/crypto/byte_text.h"
 #include "tests/support/log_capture.h"
@@ -337,7 +338,7 @@ TEST(Blowfish, CopiesOutliveTheOriginal) {
         sealed = str(original.Encrypt(bytes("payload")));
         copy = original;
         Blowfish another(original);
-        another = another;
+        another = std::as_const(another);
         EXPECT_EQ(str(another.Decrypt(bytes(sealed))), "payload");
     }
     EXPECT_EQ(str(copy.Decrypt(bytes(sealed))), "payload");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ovra/core/log.h"
 #include "tests/support/log_capture.h"
@@ -248,7 +249,7 @@ TEST(UrlAsString, CopiesAreIndependent) {
     Url copy(url);
     Url assigned;
     assigned = url;
-    assigned = assigned;
+    assigned = std::as_const(assigned);
     ASSERT_TRUE(url.Parse(Bytes("http://other/")));
     for (const Url* u : {&copy, &assigned}) {
         EXPECT_TRUE(u->IsValid());

@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "ovra/date/date.h"
 #include "ovra/presence/device.h"
@@ -391,7 +392,7 @@ TEST(PresenceDocument, HandlesShareTheirRecord) {
     EXPECT_TRUE(a.Status());
     Tuple c;
     c = b;
-    c = c;
+    c = std::as_const(c);
     const Bytes id = c.generateId();
     EXPECT_EQ(str(a.Id()), str(id));
     EXPECT_TRUE(isTupleId(id));

@@ -501,7 +501,7 @@ TEST(Bytes, CopiesShareUntilOneWrites) {
 
     Bytes c;
     c = a;
-    c = c;
+    c = std::as_const(c);
     EXPECT_EQ(c.Ptr(), a.Ptr());
     c.Reset();
     EXPECT_TRUE(c.isNull());

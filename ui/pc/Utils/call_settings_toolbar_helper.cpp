@@ -431,7 +431,7 @@ bool CallSettingsToolbarHelper::getSimultaneousRingActive() const {
 
 void CallSettingsToolbarHelper::setSubMenuText() {
     if (m_DoNotDisturbItem) m_DoNotDisturbItem->setText(tr("Do Not Disturb"));
-    const auto lastIsConfigure = [this](Menu::MenuItem* item) {
+    const auto lastIsConfigure = [](Menu::MenuItem* item) {
         const QList<Menu::MenuItem*> items = item->getCreateMenuModel(false)->getItems();
         if (!items.isEmpty()) items.last()->setText(tr("Configure"));
     };

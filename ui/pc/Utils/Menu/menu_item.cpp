@@ -68,7 +68,11 @@ MenuItem* MenuItem::fromLayoutItem(const Utils::MenuBarLayout::Item& item, MenuM
     entry->m_Context = item.getContext();
     entry->setShortcut(KeyboardShortcuts::getShortcut(item.getShortcut()));
     if (item.getType() == MenuBar::ItemType::ESeparator) entry->setIsSeparator(true);
-    entry->m_Appearance = getAppearance(static_cast<MenuBar::MenuId::Value>(item.getId()));
+    // Separators and actions carry ids outside the menus' enumeration, which
+    // no cast may name.
+    entry->m_Appearance = MenuBar::MenuId::isValid(item.getId())
+                              ? getAppearance(static_cast<MenuBar::MenuId::Value>(item.getId()))
+                              : Appearance::EVisible;
     if (item.getType() == MenuBar::ItemType::EMenu && !entry->m_MenuModel)
         entry->setMenuModel(new MenuModel(entry, entry->m_WindowContext));
     else if (item.getType() == MenuBar::ItemType::EText)

@@ -52,11 +52,13 @@ constexpr int kPageCount = static_cast<int>(sizeof(kPages) / sizeof(kPages[0]));
 
 // The page's row of the table; a type outside it is an assertion error.
 const PageInfo* pageInfo(SettingsPageType::Value type) {
-    if (type < 0 || type >= kPageCount) {
+    // As a number: a value cast from outside the enumeration is still caught.
+    const int index = static_cast<int>(type);
+    if (index < 0 || index >= kPageCount) {
         OVRA_CHECK(false);
         return nullptr;
     }
-    return &kPages[type];
+    return &kPages[index];
 }
 
 // The sections a page shows for the session, in order.

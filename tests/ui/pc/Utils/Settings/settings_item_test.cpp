@@ -368,10 +368,12 @@ TEST_F(SettingsItemTest, AnUnknownIdIsLoggedOnReadsAndPassesSilentlyInALanguageC
     });
     ASSERT_NE(logged, lines.end());
     EXPECT_EQ(logged->level, Ovra::Test::LogCapture::error());
-    EXPECT_NE(logged->message.find("virtual QString PondrelTest::ScriptedPageContentProvider::"
-                                   "getDescriptionText(const Item&, bool) const Using text id: "),
+    // The asking function as the compiler names it: its spelling of the
+    // parameters differs between compilers, the name and the rest do not.
+    EXPECT_NE(logged->message.find("QString PondrelTest::ScriptedPageContentProvider::getDescriptionText("),
               std::string::npos)
         << logged->message;
+    EXPECT_NE(logged->message.find(", bool) const Using text id: "), std::string::npos) << logged->message;
 }
 
 }  // namespace

@@ -429,7 +429,7 @@ TEST_F(LoginWindowTest, ReturnSignsInOnlyWithAnEnabledButtonSignedOutAndThePanel
 TEST_F(LoginWindowTest, ChangedPreferencesReReadAutoSignInOnlyWithARememberedPassword) {
     QML::LoginWindow* window = make();
     // Set behind the window's back (no settings object announces it).
-    auto storeQuietly = [this](bool on) {
+    auto storeQuietly = [](bool on) {
         QSettings(Corlen::Settings::fileName(Corlen::Settings::Application), QSettings::IniFormat)
             .setValue(QStringLiteral("login/autologin"), on);
     };
