@@ -7,7 +7,7 @@ option(PONDREL_PCH "Precompile the shared headers of the large libraries and the
 
 # clang stamps a precompiled header with the times of the files it read, the
 # header CMake writes into the build tree among them: a header ccache kept
-# from another tree would then be refused.
+# from an earlier build of the folder would then be refused.
 if(PONDREL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
