@@ -90,7 +90,8 @@ QList<SettingsItem*> GeneralPageHandler::languageContent(QObject* parent) {
     const QMap<QString, QString>& available = I18N::availableLanguages();
     for (auto it = available.cbegin(); it != available.cend(); ++it) {
         // Only languages the program has a translation of are offered.
-        if (!QFile::exists(QStringLiteral(":/translations/ui_%1.qm").arg(it.key()))) continue;
+        if (!I18N::translationLoads(QStringLiteral("ui_") + it.key(), QStringLiteral(":/translations")))
+            continue;
         m_Languages.insert(it.value(), it.key());
         if (it.key() == active) m_ActiveLanguage = it.value();
     }
