@@ -1,7 +1,6 @@
 #include "ui/pc/Utils/Settings/PageContentProviders/general/general_page_handler.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -208,8 +207,7 @@ QString GeneralPageHandler::getDescriptionText(const SettingsItem& item, bool re
     case Id::AskBeforeHoldingCall:
         return tr("Ask before holding call");
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getDescriptionText(item, refresh);
     }
 }
 
@@ -228,8 +226,7 @@ QString GeneralPageHandler::getErrorText(const SettingsItem& item, bool refresh)
                tr("Error Code: %1", "ERROR DESCRIPTION GENERIC NETWORK ERROR with Error Code: %1")
                    .arg(m_LastPasswordErrorCode);
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-        return QString();
+        return PageContentProvider::getErrorText(item, refresh);
     }
 }
 
@@ -249,8 +246,7 @@ QString GeneralPageHandler::getText(const SettingsItem& item, bool refresh) cons
     case Id::VerifyNewPassword:
         return m_VerifyPassword;
     default:
-        textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-        return QString();
+        return PageContentProvider::getText(item, refresh);
     }
 }
 
@@ -279,14 +275,12 @@ bool GeneralPageHandler::setText(const SettingsItem& item, const QString& text) 
         *stored = text;
         return true;
     }
-    textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-    return false;
+    return PageContentProvider::setText(item, text);
 }
 
 QStringList GeneralPageHandler::getValues(const SettingsItem& item, bool refresh) const {
     if (item.getTextId() == Id::Languages) return m_Languages.keys();
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::getValues(item, refresh);
 }
 
 void GeneralPageHandler::languageChanged(QString language) {
