@@ -41,7 +41,7 @@ namespace Sessions {
 namespace Sip {
 
 using MediaEngine::CallBasePtr;
-using SipService::Availability;
+using ServiceSupport::Availability;
 using Error = SessionManagerBase::Error;
 
 namespace {
