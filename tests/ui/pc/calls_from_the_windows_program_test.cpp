@@ -1,0 +1,151 @@
+// Calls as a user makes them, in the whole program on the suite's Xvfb:
+// Alice's program here, Bob's and Carol's programs beside it
+// (pondrel_peer_program), all signed in to one kamailio. Alice drives her
+// windows; the others' programs say what their windows show.
+#include <QPointer>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/corlen/client.h"
+#include "platform/corlen/media_engine/audio/audio_engine.h"
+#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "tests/interop/support/peers.h"
+#include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/call_windows.h"
+#include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/peer_program.h"
+#include "tests/ui/pc/support/sip_program.h"
+#include "ui/pc/application.h"
+#include "ui/pc/libqml/components/mainwindow.h"
+
+namespace {
+
+using Corlen::MediaEngine::CallBasePtr;
+using PondrelTest::MessageBoxAnswerer;
+using TestSupport::spinUntil;
+
+const int kCallMs = 30000;
+
+class CallsFromTheWindowsProgram : public PondrelTest::SipProgram {
+protected:
+    // Alice signed in here, Bob and Carol in their programs. Bob and
+    // Carol are numbers, as a dial pad dials.
+    void signInAll() {
+        m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
+                                                            std::vector<std::string>{"alice", "2002", "2003"});
+        ASSERT_TRUE(m_Kamailio->state.loaded);
+        ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        // No sound card on the suite's display: a tone and a recorder.
+        calls()->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+        ASSERT_NO_FATAL_FAILURE(startPeer(m_Bob, 1));
+        ASSERT_NO_FATAL_FAILURE(startPeer(m_Carol, 2));
+    }
+    void startPeer(PondrelTest::PeerProgram& peer, size_t account) {
+        const auto& user = m_Kamailio->state.users.at(account);
+        ASSERT_TRUE(peer.start(QStringLiteral("sip:127.0.0.1:%1").arg(m_Kamailio->state.sipPort),
+                               QString::fromStdString(user.first + "@" + m_Kamailio->state.domain),
+                               QString::fromStdString(user.second), QString()))
+            << peer.transcript().toStdString() << m_Kamailio->state.logTail();
+    }
+    void TearDown() override {
+        for (PondrelTest::PeerProgram* peer : {&m_Bob, &m_Carol}) peer->quit();
+        PondrelTest::SipProgram::TearDown();
+    }
+
+    Corlen::Sessions::Sip::SipCalls* calls() { return app().getClient()->sipSession()->calls(); }
+    QString address(size_t account) const {
+        return QString::fromStdString("sip:" + m_Kamailio->state.users.at(account).first + "@" +
+                                      m_Kamailio->state.domain);
+    }
+    QString number(size_t account) const { return QString::fromStdString(m_Kamailio->state.users.at(account).first); }
+    // Alice's call with that account, once there is one.
+    QPointer<CallBasePtr> callWith(size_t account) {
+        QPointer<CallBasePtr> found;
+        spinUntil([&] {
+            for (Corlen::Sessions::Sip::SipCall* call : calls()->calls()) {
+                const auto remote = call->getRemoteUri();
+                if (!remote.isNull() && remote->Username().Length() > 0 &&
+                    std::string(remote->Username().Ptr(), remote->Username().Length()) ==
+                        m_Kamailio->state.users.at(account).first)
+                    found = call;
+            }
+            return !found.isNull();
+        }, kCallMs);
+        return found;
+    }
+    bool runsIn(const QPointer<CallBasePtr>& call, int state) {
+        return spinUntil([&] { return call && call->getCallState() == state; }, kCallMs);
+    }
+    std::string told(PondrelTest::PeerProgram& peer) const {
+        return peer.transcript().toStdString() + "\n" + m_Kamailio->state.logTail();
+    }
+    // Alice dials Bob from the dial pad and Bob answers from his toast.
+    void aliceTalksWithBob(QPointer<CallBasePtr>& call) {
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(1), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Bob.run(QStringLiteral("answer"))) << told(m_Bob);
+        call = callWith(1);
+        ASSERT_TRUE(runsIn(call, CallBasePtr::Active)) << told(m_Bob);
+        ASSERT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
+    }
+
+    std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
+    PondrelTest::PeerProgram m_Bob;
+    PondrelTest::PeerProgram m_Carol;
+};
+
+// How Alice comes to a second call while she talks with Bob.
+enum class SecondCall { PlacedFromTheDialPad, AnsweredFromTheToast };
+
+class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
+                                public ::testing::WithParamInterface<SecondCall> {};
+
+TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> first;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(first));
+
+    if (GetParam() == SecondCall::PlacedFromTheDialPad) {
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("ringing"))) << told(m_Carol);
+    } else {
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+        // Answering while Bob's call runs asks first; the user says Yes.
+        boxes().script({MessageBoxAnswerer::press(QDialogButtonBox::Yes)});
+        const QString failure = PondrelTest::answerFromToast();
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, kCallMs));
+        EXPECT_EQ(boxes().last().title, QStringLiteral("Confirm Call"));
+    }
+
+    // Bob's call waits on hold, in Alice's window and in Bob's.
+    EXPECT_TRUE(runsIn(first, CallBasePtr::HeldLocal)) << (first ? first->getCallState() : -1);
+    QML::CommunicationsWindow* held = PondrelTest::callWindowSaying(QStringLiteral("On Hold"));
+    EXPECT_TRUE(held) << PondrelTest::callWindowStates().join(QLatin1Char(',')).toStdString();
+    if (held) save(held, "second_call_alice_held.png");
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("callstate On Hold"))) << told(m_Bob);
+
+    if (GetParam() == SecondCall::PlacedFromTheDialPad) ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    QPointer<CallBasePtr> second = callWith(2);
+    EXPECT_TRUE(runsIn(second, CallBasePtr::Active)) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith alice"))) << told(m_Carol);
+    // Only one call runs unheld.
+    EXPECT_EQ(first ? first->getCallState() : -1, CallBasePtr::HeldLocal);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallsFromTheWindowsProgram, SecondCallHoldsTheFirst,
+                         ::testing::Values(SecondCall::PlacedFromTheDialPad, SecondCall::AnsweredFromTheToast),
+                         [](const ::testing::TestParamInfo<SecondCall>& info) {
+                             return info.param == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad"
+                                                                                   : "AnsweredFromTheToast";
+                         });
+
+}  // namespace
