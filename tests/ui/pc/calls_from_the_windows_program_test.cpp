@@ -22,6 +22,9 @@
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "ui/pc/Utils/Menu/menu_bar_handler.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
@@ -96,6 +99,47 @@ protected:
         ASSERT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
     }
 
+    // Alice's shown call window of that call.
+    QML::CommunicationsWindow* windowOf(const QPointer<CallBasePtr>& call) {
+        QML::CommunicationsWindow* found = nullptr;
+        spinUntil([&] {
+            for (QWindow* top : QGuiApplication::topLevelWindows()) {
+                auto* window = qobject_cast<QML::CommunicationsWindow*>(top);
+                if (window && window->isVisible() && window->getSession() && call &&
+                    window->getSession()->getCall() == call.data())
+                    found = window;
+            }
+            return found != nullptr;
+        }, kCallMs);
+        return found && QTest::qWaitForWindowExposed(found) ? found : nullptr;
+    }
+    // The user types the number into the window's transfer list and clicks
+    // "Transfer Now".
+    void transferFromTheList(QML::CommunicationsWindow* window, const QString& to) {
+        QQuickItem* list = PondrelTest::findItem(window->contentItem(), "transferList");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(spinUntil([&] { return list->isVisible(); }, kCallMs)) << "the transfer list stays hidden";
+        QQuickItem* field = PondrelTest::findItem(list, "searchField");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(PondrelTest::typeText(window, field, to));
+        QQuickItem* now = PondrelTest::findItem(list, "firstButton");
+        ASSERT_TRUE(now);
+        ASSERT_TRUE(spinUntil([&] { return now->isVisible() && now->isEnabled(); }, kCallMs))
+            << "Transfer Now " << (now->isVisible() ? "disabled" : "hidden");
+        EXPECT_EQ(now->property("text").toString(), QStringLiteral("Transfer Now"));
+        save(window, "transfer_list_alice.png");
+        PondrelTest::clickItem(window, now);
+    }
+    // Bob's program follows the transfer to Carol, who answers; both talk,
+    // and Alice's call with Bob is over.
+    void expectBobTalkingWithCarol(const QPointer<CallBasePtr>& aliceAndBob) {
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+        EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+        EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+        EXPECT_TRUE(spinUntil([&] { return !aliceAndBob || aliceAndBob->getCallState() == CallBasePtr::Ended; },
+                              kCallMs));
+    }
+
     std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
     PondrelTest::PeerProgram m_Bob;
     PondrelTest::PeerProgram m_Carol;
@@ -147,5 +191,57 @@ INSTANTIATE_TEST_SUITE_P(CallsFromTheWindowsProgram, SecondCallHoldsTheFirst,
                              return info.param == SecondCall::PlacedFromTheDialPad ? "PlacedFromTheDialPad"
                                                                                    : "AnsweredFromTheToast";
                          });
+
+// The entry of the menu with that text (mnemonics left out), or null.
+Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text) {
+    for (int i = 0; menu && i < menu->count(); ++i) {
+        Utils::Menu::MenuItem* item = menu->getItemAt(i);
+        if (item && QString(item->getText()).remove(QLatin1Char('&')) == text) return item;
+    }
+    return nullptr;
+}
+
+// Alice hands Bob's call to Carol from her call window's footer button: the
+// transfer list takes Carol's number and "Transfer Now" sends it.
+TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheFooterButton) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window);
+    QQuickItem* button = nullptr;
+    for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "transferButton"))
+        if (found->property("actionType").toInt() == 3) button = found;
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, kCallMs))
+        << "the footer's transfer button is " << (button->isVisible() ? "greyed" : "hidden");
+    PondrelTest::clickItem(window, button);
+    ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
+    expectBobTalkingWithCarol(call);
+}
+
+// The same from the call window's Communication menu: Transfer To, New.
+TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window && window->getMenuBarHandler());
+    Utils::Menu::MenuItem* communication =
+        entryOf(window->getMenuBarHandler()->getMenuModel(), QStringLiteral("Communication"));
+    ASSERT_TRUE(communication);
+    Utils::Menu::MenuItem* transferTo = entryOf(communication->getMenuModel(), QStringLiteral("Transfer To"));
+    ASSERT_TRUE(transferTo);
+    Utils::Menu::MenuItem* entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        entry = entryOf(transferTo->getMenuModel(), QStringLiteral("New"));
+        return transferTo->isEnabled() && transferTo->isVisible() && entry && entry->isVisible() && entry->isEnabled();
+    }, kCallMs)) << "Transfer To " << (transferTo->isEnabled() ? "enabled" : "greyed") << ", New "
+                 << (!entry ? "missing" : entry->isEnabled() ? "enabled" : "greyed");
+    // What the menu's entry does when clicked.
+    entry->trigger();
+    ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
+    expectBobTalkingWithCarol(call);
+}
 
 }  // namespace
