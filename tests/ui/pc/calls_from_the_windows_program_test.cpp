@@ -4,6 +4,7 @@
 // windows; the others' programs say what their windows show.
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/dialpad.h"
 #include "tests/ui/pc/support/peer_program.h"
@@ -40,11 +43,21 @@ class CallsFromTheWindowsProgram : public PondrelTest::SipProgram {
 protected:
     // Alice signed in here, Bob and Carol in their programs. Bob and
     // Carol are numbers, as a dial pad dials.
-    void signInAll() {
+    // With a display of her own: Alice's program on it (the other programs stay on
+    // the suite's display), so that the pointer the case moves through the
+    // X server is hers alone.
+    void signInAll(bool ownDisplay = false) {
+        const QByteArray suiteDisplay = qgetenv("DISPLAY");
+        if (ownDisplay) {
+            m_OwnDisplay = std::make_unique<TestSupport::PrivateXServer>();
+            ASSERT_TRUE(m_OwnDisplay->isRunning());
+            m_OwnDisplay->useForQt();
+        }
         m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
                                                             std::vector<std::string>{"alice", "2002", "2003"});
         ASSERT_TRUE(m_Kamailio->state.loaded);
         ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        qputenv("DISPLAY", suiteDisplay);
         // No sound card on the suite's display: a tone and a recorder.
         calls()->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
         ASSERT_NO_FATAL_FAILURE(startPeer(m_Bob, 1));
@@ -140,6 +153,8 @@ protected:
                               kCallMs));
     }
 
+    // Outlives the program, which TearDown ends.
+    std::unique_ptr<TestSupport::PrivateXServer> m_OwnDisplay;
     std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
     PondrelTest::PeerProgram m_Bob;
     PondrelTest::PeerProgram m_Carol;
@@ -201,6 +216,32 @@ Utils::Menu::MenuItem* entryOf(Utils::Menu::MenuModel* menu, const QString& text
     return nullptr;
 }
 
+// The main window's active row of that call, shown; or null.
+QQuickItem* activeRowOf(QML::MainWindow* window, const QPointer<CallBasePtr>& call) {
+    for (QQuickItem* row : PondrelTest::itemsNamed(window->contentItem(), "activeRow"))
+        if (row->isVisible() && call && row->property("call").value<QObject*>() == call.data()) return row;
+    return nullptr;
+}
+
+QPoint middleOnScreen(QQuickItem* item) {
+    return item->window()->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The user drags with the mouse from one point of the screen to another,
+// through the X server: the drag's own loop runs meanwhile, so every step
+// waits on a timer of the event loop.
+void dragThroughXTest(const QString& display, const QPoint& from, const QPoint& to) {
+    const int steps = 20;
+    TestSupport::pressThroughXTest(display, from, true);
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint at = from + (to - from) * step / steps;
+        QTimer::singleShot(100 + step * 50, [display, at] { TestSupport::movePointerThroughXTest(display, at); });
+    }
+    QTimer::singleShot(100 + (steps + 4) * 50, [display, to] { TestSupport::movePointerThroughXTest(display, to + QPoint(1, 0)); });
+    QTimer::singleShot(100 + (steps + 10) * 50, [display, to] { TestSupport::pressThroughXTest(display, to, false); });
+    TestSupport::spinFor(100 + (steps + 14) * 50);
+}
+
 // Alice hands Bob's call to Carol from her call window's footer button: the
 // transfer list takes Carol's number and "Transfer Now" sends it.
 TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheFooterButton) {
@@ -242,6 +283,41 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
     entry->trigger();
     ASSERT_NO_FATAL_FAILURE(transferFromTheList(window, number(2)));
     expectBobTalkingWithCarol(call);
+}
+
+// Alice talks with Bob, then with Carol (Bob waits on hold); she drags
+// Bob's row of the main window's active calls onto Carol's and answers
+// "Transfer": Bob and Carol talk, by Replaces, and Alice's calls are over.
+TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(true));
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    ASSERT_NO_FATAL_FAILURE(
+        PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+    QPointer<CallBasePtr> withCarol = callWith(2);
+    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
+
+    QML::MainWindow* main = app().getMainWindow();
+    main->showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QQuickItem* bobsRow = nullptr;
+    QQuickItem* carolsRow = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        bobsRow = activeRowOf(main, withBob);
+        carolsRow = activeRowOf(main, withCarol);
+        return bobsRow && carolsRow && bobsRow->height() > 0 && carolsRow->height() > 0;
+    }, kCallMs)) << "active rows: " << PondrelTest::itemsNamed(main->contentItem(), "activeRow").size();
+    save(main, "attended_transfer_alice_rows.png");
+    boxes().script({MessageBoxAnswerer::press(QStringLiteral("Transfer"))});
+    dragThroughXTest(m_OwnDisplay->display(), middleOnScreen(bobsRow), middleOnScreen(carolsRow));
+    ASSERT_TRUE(spinUntil([&] { return boxes().count() > 0; }, 10000)) << "no question after the drop";
+    EXPECT_EQ(boxes().last().title, QStringLiteral("Transfer"));
+
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
+    EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
+    EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
 }
 
 }  // namespace
