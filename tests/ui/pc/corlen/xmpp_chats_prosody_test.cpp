@@ -9,13 +9,20 @@
 #include <QTemporaryDir>
 #include <QXmppClient.h>
 #include <QXmppConfiguration.h>
+#include <QCryptographicHash>
+#include <QXmppDataForm.h>
+#include <QXmppDiscoveryIq.h>
+#include <QXmppDiscoveryManager.h>
 #include <QXmppMessage.h>
+#include <QXmppPresence.h>
 #include <QXmppMessageReceiptManager.h>
 #include <QXmppUtils.h>
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -297,6 +304,66 @@ TEST_F(XmppChatsProsodyTest, AStrangersMessageIsShownFromHisAddress) {
     EXPECT_TRUE(shownAs->isTemporary());
     EXPECT_EQ(shownAs->getDisplayName(), address);
     EXPECT_EQ(alice->contact(address), nullptr);
+}
+
+// XEP-0115's verification string of a disco#info answer, hashed as "sha-1"
+// asks: identities, then features, then extended forms, each sorted.
+QString capabilitiesHashOf(const QXmppDiscoveryIq& info) {
+    QStringList identities;
+    for (const QXmppDiscoveryIq::Identity& identity : info.identities())
+        identities << identity.category() + QLatin1Char('/') + identity.type() + QLatin1Char('/') +
+                          identity.language() + QLatin1Char('/') + identity.name();
+    std::sort(identities.begin(), identities.end());
+    QStringList features = info.features();
+    std::sort(features.begin(), features.end());
+    QString text;
+    for (const QString& line : identities + features) text += line + QLatin1Char('<');
+    if (!info.form().isNull()) {
+        QList<QXmppDataForm::Field> fields = info.form().fields();
+        std::sort(fields.begin(), fields.end(),
+                  [](const QXmppDataForm::Field& one, const QXmppDataForm::Field& other) { return one.key() < other.key(); });
+        for (const QXmppDataForm::Field& field : qAsConst(fields)) {
+            if (field.key() == QLatin1String("FORM_TYPE")) {
+                text = text + field.value().toString() + QLatin1Char('<');
+                continue;
+            }
+            text += field.key() + QLatin1Char('<');
+            QStringList values = field.value().toStringList();
+            if (values.isEmpty()) values << field.value().toString();
+            std::sort(values.begin(), values.end());
+            for (const QString& value : qAsConst(values)) text += value + QLatin1Char('<');
+        }
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toBase64());
+}
+
+// What another client learns of the core's features from its presence and
+// its disco#info answer: each feature once, and the advertised hash is the
+// one the answer verifies to, so a strict peer may trust and cache it.
+TEST_F(XmppChatsProsodyTest, TheAdvertisedCapabilitiesVerifyAgainstTheServedFeatures) {
+    std::unique_ptr<QXmppClient> bob = plainClient(QStringLiteral("bob"));
+    QXmppPresence seen;
+    QObject::connect(bob.get(), &QXmppClient::presenceReceived, [&](const QXmppPresence& presence) {
+        if (QXmppUtils::jidToBareJid(presence.from()) == kAlice && !presence.capabilityVer().isEmpty()) seen = presence;
+    });
+    auto alice = core();
+    ASSERT_TRUE(alice->signInAndWait(QStringLiteral("alice")));
+    ASSERT_TRUE(spinUntil([&] { return !seen.capabilityVer().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(seen.capabilityHash(), QStringLiteral("sha-1"));
+
+    auto* discovery = bob->findExtension<QXmppDiscoveryManager>();
+    ASSERT_TRUE(discovery);
+    std::optional<QXmppDiscoveryIq> info;
+    QObject::connect(discovery, &QXmppDiscoveryManager::infoReceived, [&](const QXmppDiscoveryIq& answer) {
+        if (answer.from() == seen.from()) info = answer;
+    });
+    discovery->requestInfo(seen.from(), seen.capabilityNode() + QLatin1Char('#') +
+                                            QString::fromLatin1(seen.capabilityVer().toBase64()));
+    ASSERT_TRUE(spinUntil([&] { return info.has_value(); }, kWaitMs));
+    const QStringList features = info->features();
+    EXPECT_EQ(QSet<QString>(features.begin(), features.end()).size(), features.size()) << joined(features);
+    EXPECT_TRUE(features.contains(QStringLiteral("jabber:x:conference"))) << joined(features);
+    EXPECT_EQ(capabilitiesHashOf(*info), QString::fromLatin1(seen.capabilityVer().toBase64()));
 }
 
 class XmppLargeRosterTest : public XmppChatsProsodyTest {
