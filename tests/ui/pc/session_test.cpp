@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
 
 #include "platform/corlen/api_provider/controller.h"
 #include "platform/corlen/client.h"
@@ -428,7 +429,7 @@ TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
 
     emit connector->createChat({});
     emit connector->createCall({}, Corlen::Contacts::Properties::Uri, Corlen::Actions::Action::Call);
-    Corlen::MediaEngine::Call call(new Corlen::MediaEngine::CallBasePtr);
+    Corlen::MediaEngine::Call call(new TestSupport::RecordingCall);
     call->setCallId(7);
     emit connector->activateSession(call);
     EXPECT_EQ(comms->requests(), 3);

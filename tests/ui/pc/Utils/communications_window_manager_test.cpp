@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -138,7 +140,7 @@ protected:
         return session;
     }
     static CallBasePtr* giveCall(CommunicationSession* session, CallBasePtr::CallType type = CallBasePtr::AudioCall) {
-        auto* call = new CallBasePtr(session);
+        auto* call = new TestSupport::RecordingCall(session);
         call->setType(type);
         call->setCallState(CallBasePtr::Active);
         session->setCall(call);
@@ -146,7 +148,7 @@ protected:
         return call;
     }
     static ChatInterface* giveChat(CommunicationSession* session, bool group = false) {
-        auto* chat = new ChatInterface(session);
+        auto* chat = new TestSupport::RecordingChat(session);
         chat->setMultiUserChat(group);
         session->setChatInterface(chat);
         session->setChatActive(true);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -116,7 +117,7 @@ protected:
     CommunicationSession* activeSession(bool call) {
         auto* session = new CommunicationSession(&m_Owner);
         if (call) {
-            auto* base = new Corlen::MediaEngine::CallBasePtr(session);
+            auto* base = new TestSupport::RecordingCall(session);
             base->setCallState(Corlen::MediaEngine::CallBasePtr::Active);
             session->setCall(base);
             session->setCallActive(true);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/provider.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/chat_interface.h"
@@ -45,7 +46,7 @@ protected:
         m_Provider = std::make_unique<Corlen::Actions::Provider>(&m_Config);
         m_Session = new Corlen::Controllers::CommunicationSession;
         m_Session->setGroup(true);
-        m_Chat = new Corlen::Controllers::ChatInterface(m_Session);
+        m_Chat = new TestSupport::RecordingChat(m_Session);
         m_Chat->setRoomKind(Corlen::Controllers::ChatInterface::OrdinaryRoom);
         m_Chat->setRoomJid(QStringLiteral("team@conference.localhost"));
         m_Chat->setOwnAffiliation(CommsSessionParticipant::Owner);
@@ -226,7 +227,7 @@ TEST_F(ParticipantMenuTest, TheDismissTextFollowsTheSession) {
 
     Corlen::Controllers::YxelCommunicationSession videoRoom;
     videoRoom.setGroup(true);
-    auto* chat = new Corlen::Controllers::ChatInterface(&videoRoom);
+    auto* chat = new TestSupport::RecordingChat(&videoRoom);
     chat->setOwnAffiliation(CommsSessionParticipant::Owner);
     videoRoom.setChatInterface(chat);
     std::unique_ptr<QMenu> menu(m_Actions->createParticipantMenu(&videoRoom, {bea}));

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -315,7 +317,7 @@ TEST_F(MenuActionStoreTest, CallSecurityIsEnabledOnlyWhileTheSessionHasACall) {
     ASSERT_NE(security, nullptr);
     EXPECT_EQ(security->getText(), QStringLiteral("Call Sec&urity"));
     EXPECT_FALSE(security->getAggregator()->isEnabled());
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     comms.setCall(&call);
     EXPECT_TRUE(security->getAggregator()->isEnabled());
     comms.setCall(nullptr);
@@ -1147,7 +1149,7 @@ TEST_F(MenuActionStoreTest, TheMuteEntryFollowsTheCallInProgressAndMutesIt) {
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_FALSE(entry->isChecked());
 
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.muteMicrophone();
     calls->setInCallCallObject(&call);
     EXPECT_TRUE(entry->isEnabled());
@@ -1398,7 +1400,7 @@ protected:
 TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
     MenuItem* dialpad = entry(MenuBar::ActionId::EShowInCallDialpad);
     EXPECT_FALSE(dialpad->isEnabled());
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     m_Comms.setCall(&call);
     EXPECT_TRUE(dialpad->isEnabled());
     dialpad->trigger();
@@ -1434,7 +1436,7 @@ TEST_F(CommsRowsTest, WindowRowsFollowTheWindowAndTheSession) {
 TEST_F(CommsRowsTest, ConferenceRowsReachTheParticipantActions) {
     RecordingParticipantActions actions(&session(), nullptr);
     m_Store->setParticipantActions(&actions);
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setRoomJid(QStringLiteral("room1@conference.x"));
     m_Comms.setChatInterface(&chat);
     Corlen::Controllers::SessionShare share;
@@ -1539,7 +1541,7 @@ TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> address(new Ovra::Sip::UriPtr);
     address->setUsername(QSTB(QStringLiteral("ann")));
     address->setDomain(QSTB(QStringLiteral("x")));
-    Corlen::MediaEngine::CallBasePtr call;
+    TestSupport::RecordingCall call;
     call.setExecutive(address);
     call.setRemoteUri(address);
 
@@ -1596,7 +1598,7 @@ protected:
     }
 
     Corlen::Data::CommsSessionParticipant m_Participant;
-    Corlen::Controllers::ChatInterface m_Chat;
+    TestSupport::RecordingChat m_Chat;
     std::unique_ptr<RecordingParticipantActions> m_Actions;
     std::unique_ptr<PlainStore> m_ParticipantStore;
 };
@@ -1696,7 +1698,7 @@ TEST_F(SignedInMenuActionStoreTest, ModerationNeedsTheParticipantsChatUnlessWaiv
     auto* config = const_cast<Corlen::Configuration::Config*>(app().getConfig());
     ASSERT_NE(config, nullptr);
     Corlen::Controllers::CommunicationSession comms;
-    Corlen::Controllers::ChatInterface chat;
+    TestSupport::RecordingChat chat;
     chat.setOwnAffiliation(7);
     comms.setChatInterface(&chat);
     Corlen::Data::CommsSessionParticipant participant;

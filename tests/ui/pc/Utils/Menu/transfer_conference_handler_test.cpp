@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -155,7 +156,7 @@ TEST_F(TransferConferenceHandlerTest, TransferEntriesShowWhileTheCoreAllows) {
     EXPECT_TRUE(transfer->getMenuItem(c())->isVisible());
 
     // An executive call is never transferred from here.
-    auto* call = new Corlen::MediaEngine::CallBasePtr(a());
+    auto* call = new TestSupport::RecordingCall(a());
     Ovra::Core::Refcounting::SmartPtr<Ovra::Sip::UriPtr> executive(new Ovra::Sip::UriPtr);
     call->setExecutive(executive);
     a()->setCall(call);

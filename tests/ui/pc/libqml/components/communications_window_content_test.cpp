@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/source.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -53,7 +54,7 @@ protected:
     }
 
     ChatInterface* giveChat() {
-        auto* chat = new ChatInterface(m_Session);
+        auto* chat = new TestSupport::RecordingChat(m_Session);
         m_Session->setChatInterface(chat);
         return chat;
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/corlen/configuration/config.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/controllers/communication_session.h"
@@ -89,7 +90,7 @@ protected:
         return qobject_cast<QQuickItem*>(m_Window->rootObject());
     }
     CallBasePtr* giveCall(CallBasePtr::CallState state = CallBasePtr::Active) {
-        auto* call = new CallBasePtr(m_Session);
+        auto* call = new TestSupport::RecordingCall(m_Session);
         call->setCallState(state);
         m_Session->setCall(call);
         m_Session->setCallActive(true);

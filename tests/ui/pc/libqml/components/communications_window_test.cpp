@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -240,7 +242,7 @@ TEST_F(CommunicationsWindowTest, TheTitleFollowsTheContactTheTransferAndTheRoom)
 
 TEST_F(CommunicationsWindowTest, AGroupSessionTakesTheRoomTitleAtConstruction) {
     ann();
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     chat->setChatType(Corlen::Controllers::ChatInterface::Room);
     chat->setRoomJid(QStringLiteral("room@conference.example.org"));
     m_Session->setChatInterface(chat);
@@ -563,7 +565,7 @@ TEST_F(CommunicationsWindowFrameTest, TheVideoButtonOfARunningCallChangesItsVide
         ASSERT_TRUE(QMetaObject::invokeMethod(button, "run"));
     }
     EXPECT_EQ(triggered.count(), 2);
-    EXPECT_TRUE(call->closes().isEmpty());
+    EXPECT_TRUE(TestSupport::RecordingCall::of(call)->closes().isEmpty());
 }
 
 TEST_F(CommunicationsWindowFrameTest, KeysOfACallGoToTheDialpadButAutoRepeats) {
@@ -710,7 +712,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateCallReplacesTheSearchModel) {
 }
 
 TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPresence) {
-    auto* chat = new Corlen::Controllers::ChatInterface(m_Session);
+    auto* chat = new TestSupport::RecordingChat(m_Session);
     m_Session->setChatInterface(chat);
     Corlen::Contacts::IContact* contact = ann("ann@example.org", 0);
     CommunicationsWindow& window = make();
@@ -741,7 +743,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPres
 
 TEST_F(CommunicationsWindowLifeTest, WithoutAPresenceControllerTheGuardIsLogged) {
     ann("ann@example.org", 0);
-    m_Session->setChatInterface(new Corlen::Controllers::ChatInterface(m_Session));
+    m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
     Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
     m_Manager->setPresenceController(nullptr);
     make().ActivateChat();
