@@ -7,6 +7,7 @@
 
 #include "platform/corlen/actions/provider.h"
 #include "tests/support/recording_call.h"
+#include "tests/support/session_comms_recorder.h"
 #include "tests/support/sign_in_watch.h"
 
 #include "platform/corlen/api_provider/controller.h"
@@ -422,12 +423,13 @@ TEST_F(SessionTest, ExitBeforeTheCoreClosesTheSessionMakesALoginWindowToQuitThro
 
 TEST_F(SessionTest, TheConnectorReachesTheSessionOnlyWhileItIsOpen) {
     // The second session's connections replace the first's.
+    TestSupport::SessionCommsRecorder recorder(app().getClient());
     signInAndWait(QStringLiteral("jane"));
     signOutAndWait();
     signInAndWait(QStringLiteral("jane"));
     Corlen::ApiProvider::Controller* connector = app().getConnectorController();
-    Corlen::Controllers::CommsSessionController* comms =
-        app().getSessionManager()->getCommsSessionController();
+    TestSupport::RecordingCommsSessionController* comms = recorder.last();
+    ASSERT_NE(comms, nullptr);
     QML::MainWindow* mainWindow = app().getMainWindow();
 
     emit connector->createChat({});

@@ -331,7 +331,7 @@ void SipCall::startRunningTime() {
 
 void SipCall::showRunningTime() { setTimer(runningTimeText(m_Running.elapsed())); }
 
-void SipCall::close(int reason) {
+void SipCall::close(int) {
     if (m_Ended || m_Call.isNull()) return;
     // Closed while it rings, the call is refused as declining refuses it:
     // the caller is told no, not that the offer failed.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_comms_controller.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
@@ -106,7 +107,7 @@ protected:
     std::unique_ptr<Corlen::Sessions::SessionManagerBase> m_Manager;
     std::unique_ptr<Providers::Factory> m_Factory;
     bool m_ContactsFromSession = false;
-    Corlen::Controllers::CommsSessionController m_Controller;
+    TestSupport::RecordingCommsSessionController m_Controller;
     std::unique_ptr<QML::CommunicationsWindow> m_Window;
     std::unique_ptr<Actions> m_Actions;
 };

@@ -678,6 +678,8 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
 
     QSignalSpy addContact(m_Handler.get(), SIGNAL(addContactTriggered()));
     QSignalSpy addGroup(m_Handler.get(), SIGNAL(addGroupTriggered()));
+    QSignalSpy roomCreations(m_Session->getCommsSessionController(),
+                             &Corlen::Controllers::CommsSessionController::roomCreationRequested);
     configure({{Config::RoomsEnabled, true}});
     m_Handler->showAddMenu();
     EXPECT_EQ(menuEntries(m_Menu.get()), list({"Add Contact", "Add Group", "|", "Add Room"}));
@@ -687,7 +689,7 @@ TEST_F(FixedMenusTest, TheAddMenuOffersRoomsOnlyWhereTheyMayBeMade) {
     entry(QStringLiteral("Add Room"))->trigger();
     EXPECT_EQ(addContact.count(), 1);
     EXPECT_EQ(addGroup.count(), 1);
-    EXPECT_EQ(m_Session->getCommsSessionController()->roomsCreated(), 1);
+    EXPECT_EQ(roomCreations.count(), 1);
     for (const QAction* action : m_Menu->actions()) EXPECT_TRUE(action->shortcut().isEmpty());
 
     // No chat service: the room entry stays but cannot be chosen.

@@ -279,9 +279,15 @@ TEST_F(ParticipantMenuTest, SeveralParticipantsMuteEveryoneButTheUser) {
 
     QAction* chat = entry(menu.get(), QStringLiteral("Private Group Chat"));
     EXPECT_TRUE(chat->isEnabled());
+    QObject receiver;
+    QList<QPair<int, bool>> chats;  // the contacts and whether as one group, per request
+    QObject::connect(m_Manager->getCommsSessionController(), &Corlen::Controllers::CommsSessionController::chatRequested,
+                     &receiver, [&chats](const QList<Corlen::Contacts::ContactPtr>& contacts, bool group) {
+                         chats.append({contacts.size(), group});
+                     });
     chat->trigger();
-    ASSERT_EQ(m_Manager->getCommsSessionController()->groupChats().size(), 1);
-    EXPECT_EQ(m_Manager->getCommsSessionController()->groupChats().at(0), 2);
+    // One group chat of the two chosen goes to the chat service.
+    EXPECT_EQ(chats, (QList<QPair<int, bool>>{{2, true}}));
 
     // Nobody of the selection in the call: no group mute entries.
     for (CommsSessionParticipant* p : {bea, carl}) p->setState(CommsSessionParticipant::Chat);

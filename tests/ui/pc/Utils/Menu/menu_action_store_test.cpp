@@ -17,6 +17,7 @@
 #include "ovra/sip/uriheader.h"
 #include "tests/support/recording_chat.h"
 #include "tests/support/recording_call.h"
+#include "tests/support/recording_comms_controller.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/actions/source.h"
 #include "platform/corlen/configuration/config.h"
@@ -1535,6 +1536,8 @@ TEST_F(CommsRowsTest, SharingRowsChooseTheirServiceWhenBound) {
 }
 
 TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
+    auto* comms = new TestSupport::RecordingCommsSessionController(&session());
+    session().setCommsSessionController(comms);
     Corlen::Contacts::IContact ann;
     ann.setDisplayName(QStringLiteral("Ann"));
     session().contactsManager()->setContactAddress(QStringLiteral("sip:ann@x"), &ann);
@@ -1553,17 +1556,17 @@ TEST_F(CommsRowsTest, TransferToExecutiveNamesTheCallsExecutive) {
     EXPECT_EQ(item->getText(), QStringLiteral("Annie"));
 
     item->trigger();
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
     call.setType(Corlen::MediaEngine::CallBasePtr::TeqaCall);
     item->trigger();
     EXPECT_EQ(call.pushesToExecutive(), 1);
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
 
     m_Comms.setCall(nullptr);
     m_Log.clear();
     item->trigger();
     EXPECT_TRUE(m_Log.contains("call failed. Returning from failed assertion"));
-    EXPECT_EQ(session().getCommsSessionController()->executivePushes(), 1);
+    EXPECT_EQ(comms->executivePushes(), 1);
 
     PlainStore noSession(nullptr, nullptr, m_Window.get());
     noSession.setSessionManager(&session());

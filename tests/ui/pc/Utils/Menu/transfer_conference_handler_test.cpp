@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ovra/sip/uriheader.h"
+#include "tests/support/recording_comms_controller.h"
 #include "tests/support/recording_call.h"
 #include "platform/corlen/actions/action.h"
 #include "platform/corlen/actions/provider.h"
@@ -86,7 +87,7 @@ protected:
     Preferences::WatcherImpl m_Watcher;
     QObject m_Owner;
     Providers::Factory m_Factory;
-    Corlen::Controllers::CommsSessionController m_Controller;
+    TestSupport::RecordingCommsSessionController m_Controller;
     std::unique_ptr<Utils::CommunicationsWindowManager> m_Manager;
     std::vector<std::unique_ptr<QML::CommunicationsWindow>> m_Windows;
     std::unique_ptr<MenuModel> m_Menu;

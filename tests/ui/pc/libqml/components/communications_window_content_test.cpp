@@ -100,7 +100,7 @@ TEST_F(CommunicationsWindowContentTest, AMessageModelIsSortedWiredAndOwned) {
     // A message reaches the controller, the menu's delete the history and a
     // dismissal from the room the window.
     emit first->messageAdded(QVariant(), QVariant(false));
-    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+    EXPECT_EQ(m_Comms->updatedSessions(),
               QList<CommunicationSession*>{m_Session.data()});
     emit window.getMenuProvider()->deleteChatHistory();
     EXPECT_EQ(m_ChatModel.deleteHistoryCount(), 1);

@@ -294,7 +294,7 @@ TEST_F(CommunicationsWindowTest, WithTheSessionGoneTheTitleStaysAndTheLogSaysSo)
             logged = true;
     EXPECT_TRUE(logged);
     window.updateSession();  // nothing to tell
-    EXPECT_TRUE(m_Manager->getCommsSessionController()->updatedSessions().isEmpty());
+    EXPECT_TRUE(m_Comms->updatedSessions().isEmpty());
 }
 
 TEST_F(CommunicationsWindowTest, StateChangesDropTheMessageModelsAndBringTheWindowForward) {
@@ -309,7 +309,7 @@ TEST_F(CommunicationsWindowTest, StateChangesDropTheMessageModelsAndBringTheWind
     EXPECT_EQ(window.getTitle(), QStringLiteral("kept"));
 
     window.updateSession();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+    EXPECT_EQ(m_Comms->updatedSessions(),
               (QList<CommunicationSession*>{m_Session.data()}));
 }
 
@@ -667,7 +667,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateLoadsBothWindowsConnectsAndPlaces) 
     EXPECT_GE(window.width(), frameMinimum);
 
     emit window.dropped();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 1);
+    EXPECT_EQ(m_Comms->droppedOnCommunications(), 1);
     window.show();
     QMetaObject::invokeMethod(window.rootObject(), "doubleClicked");
     EXPECT_TRUE(TestSupport::spinUntil([&] { return window.isFullScreen(); }));
@@ -686,7 +686,7 @@ TEST_F(CommunicationsWindowLifeTest, ABrokenQmlLoadsNothingConnectsNothingAndMov
     EXPECT_FALSE(window.Activate());
     EXPECT_EQ(window.position(), before);
     emit window.dropped();
-    EXPECT_EQ(m_Manager->getCommsSessionController()->droppedOnCommunications(), 0);
+    EXPECT_EQ(m_Comms->droppedOnCommunications(), 0);
 }
 
 TEST_F(CommunicationsWindowLifeTest, ActivateCallReplacesTheSearchModel) {
@@ -716,7 +716,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPres
     m_Session->setChatInterface(chat);
     Corlen::Contacts::IContact* contact = ann("ann@example.org", 0);
     CommunicationsWindow& window = make();
-    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    TestSupport::RecordingPresenceController* presence = m_Presence;
     window.ActivateChat();
     EXPECT_EQ(presence->watchedContacts(), QList<Corlen::Contacts::IContact*>{contact});
     EXPECT_EQ(chat->presenceRefreshes(), 1);
@@ -744,7 +744,7 @@ TEST_F(CommunicationsWindowLifeTest, ActivateChatWatchesTheRoomOrTheContactsPres
 TEST_F(CommunicationsWindowLifeTest, WithoutAPresenceControllerTheGuardIsLogged) {
     ann("ann@example.org", 0);
     m_Session->setChatInterface(new TestSupport::RecordingChat(m_Session));
-    Corlen::Controllers::IPresenceController* presence = m_Manager->getPresenceController();
+    TestSupport::RecordingPresenceController* presence = m_Presence;
     m_Manager->setPresenceController(nullptr);
     make().ActivateChat();
     EXPECT_TRUE(m_Log.contains("contact && presenceCtrl failed"));
