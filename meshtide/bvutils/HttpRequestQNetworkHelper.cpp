@@ -6,6 +6,7 @@
 #include "meshtide/bvutils/HttpTrace.h"
 #include "meshtide/bvutils/WebServices.h"
 #include "trust/ca_list.h"
+#include "trust/peer_body.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -105,6 +106,8 @@ QNetworkReply* THttpRequestQNetworkHelper::Send() {
     const bool withFile = fRequestDataFile.isOpen() && fRequestDataFile.isReadable();
     const char* how = withFile ? " with file" : " with data";
     if (fRequest.url().scheme() == QLatin1String("https")) Trust::CaList::prepareRequest(fRequest);
+    // Bodies come as sent: the manager would inflate a compressed one without bound.
+    Trust::PeerBody::prepareRequest(fRequest);
     auto body = [&](const char* verb) {
         HTTP_DEBUG() << "THttpRequestQNetworkHelper::SubmitRequest(" << file << ")--" << verb << " "
                      << url << how;

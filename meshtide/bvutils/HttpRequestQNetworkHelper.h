@@ -10,7 +10,8 @@
 // selects. Adds the conditional download ("If-Modified-Since", a ".tmp" file
 // put in place only on status 200, the file stamped with "Last-Modified"),
 // the response header rebuilt as "HTTP/1.1 ..." text and parsed once per
-// request, and the certificate decision. No redirect is followed. An answer
+// request, and the certificate decision. Bodies are asked for as they are,
+// never compressed. No redirect is followed. An answer
 // with an HTTP error status ends as a failed request with Qt's error code.
 class THttpRequestQNetworkHelper : public VHttpRequestHelper {
     Q_OBJECT
