@@ -1,16 +1,29 @@
 // Chats, files, contacts and rooms as a user meets them: the whole program
 // signed in through its login window, driven through its windows, with a
 // second user's program beside it where two users talk.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/sessions/sip/sip_session.h"
+#include "platform/corlen/sip_service/file_transfers.h"
+#include "tests/interop/support/kamailio_cores.h"
+#include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/file_digest.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/open_chat.h"
 #include "tests/ui/pc/support/quick_items.h"
+#include "tests/ui/pc/support/shown_window.h"
+#include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/transfer_rows.h"
 #include "tests/ui/pc/support/two_xmpp_programs.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_showing.h"
@@ -23,8 +36,75 @@ namespace {
 
 using TestSupport::spinUntil;
 
-class ChatsFilesContactsFromTheWindowsProgram : public PondrelTest::TwoXmppPrograms {
+// Each case starts the servers it needs: prosody and the peer program
+// (startXmpp()), or a kamailio of its own with a core beside the program.
+class ChatsFilesContactsFromTheWindowsProgram : public PondrelTest::XmppProgramsOn<PondrelTest::SipProgram> {
 protected:
+    void TearDown() override {
+        alice.reset();
+        PondrelTest::XmppProgramsOn<PondrelTest::SipProgram>::TearDown();
+    }
+    // Bob's program signed in to the kamailio as its second user, files
+    // saved into bobFolder, and Alice's core beside it as the first.
+    void signInBobAndAliceAt(const Interop::OwnKamailio& kamailio) {
+        ASSERT_NO_FATAL_FAILURE(signIn(kamailio, 1, nullptr, true));
+        app().getClient()->sipSession()->fileTransfers()->setDownloadFolder(bobFolder.path());
+        alice = std::make_unique<Interop::Core>(ports.port(4), aliceHome.path());
+        ASSERT_TRUE(alice->signIn("sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort),
+                                  kamailio.state.users.at(0).first + "@" + kamailio.state.domain,
+                                  kamailio.state.users.at(0).second))
+            << kamailio.state.logTail();
+    }
+    static QString aorOf(const Interop::OwnKamailio& kamailio, size_t user) {
+        return QString::fromStdString("sip:" + kamailio.state.users.at(user).first + "@" + kamailio.state.domain);
+    }
+    // Bob accepts the offer of that file from its row in the chat window
+    // and saves it in his folder; it arrives whole.
+    void bobAccepts(QML::CommunicationsWindow* window, const QString& name, const QString& sent) {
+        QQuickItem* row = nullptr;
+        QQuickItem* accept = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                row = PondrelTest::transferRow(window->contentItem(), name);
+                accept = row ? PondrelTest::findItem(row, "acceptLink") : nullptr;
+                return accept && accept->isVisible();
+            },
+            15000))
+            << "no offer of " << name.toStdString() << " in the chat window";
+        // Clicked once the list has come to rest at its end, inside the window.
+        QPointF at;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const QPointF before = at;
+                at = accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2));
+                TestSupport::spinFor(200);
+                return at == before && at.y() > 0 && at.y() < window->height();
+            },
+            10000));
+        ASSERT_TRUE(PondrelTest::activateWindow(window));
+        PondrelTest::clickCentre(window, accept);
+        QFileDialog* dialog = PondrelTest::shownFileDialog();
+        if (!dialog) saveScreenshot(window, "chats_offer_not_accepted.png");
+        ASSERT_TRUE(dialog) << "Accept at " << at.x() << "," << at.y() << " of " << window->width() << "x"
+                            << window->height();
+        const QString received = QDir(bobFolder.path()).filePath(name);
+        dialog->selectFile(received);
+        static_cast<QDialog*>(dialog)->accept();
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                return PondrelTest::transferStatus(PondrelTest::transferRow(window->contentItem(), name)) ==
+                       QLatin1String("File received, click to open");
+            },
+            30000))
+            << PondrelTest::transferStatus(PondrelTest::transferRow(window->contentItem(), name)).toStdString();
+        EXPECT_EQ(TestSupport::sha1Of(sent), TestSupport::sha1Of(received)) << name.toStdString();
+    }
+
+    QTemporaryDir bobFolder;
+    QTemporaryDir aliceHome;
+    QTemporaryDir sources;
+    std::unique_ptr<Interop::Core> alice;
+
     // The shown communication windows.
     static int shownChatWindows() {
         int shown = 0;
@@ -58,6 +138,7 @@ protected:
 // (with what was said), and after a second close a new message of Bob's
 // raises the toast as a first one did, and the toast opens the chat.
 TEST_F(ChatsFilesContactsFromTheWindowsProgram, AClosedChatOpensAgainFromTheContactMenuAndByANewMessage) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
     ASSERT_NO_FATAL_FAILURE(startBob());
     ASSERT_NO_FATAL_FAILURE(signInAlice());
     ASSERT_TRUE(spinUntil([&] { return rowOf(m_Bob) != nullptr; }, 20000));
@@ -94,6 +175,41 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AClosedChatOpensAgainFromTheCont
     ASSERT_TRUE(chat.window);
     saveScreenshot(chat.window, "chats_closed_chat_again.png");
     EXPECT_TRUE(m_BobsProgram.quit()) << m_BobsProgram.transcript().toStdString();
+}
+
+// Alice sends Bob ten files in a row: the first five while his chat window
+// with her is open, the others each after he closed it. Every offer shows,
+// in the open window or by a toast that opens it, and arrives whole.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, TenFileOffersInARowEachReachTheReceiverAndArriveWhole) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_NO_FATAL_FAILURE(signInBobAndAliceAt(kamailio));
+    const QString bobAor = aorOf(kamailio, 1);
+    QPointer<QML::CommunicationsWindow> window;
+    for (int offer = 0; offer < 10; ++offer) {
+        SCOPED_TRACE(offer);
+        const QString name = QStringLiteral("offer %1.bin").arg(offer);
+        const QString sent = QDir(sources.path()).filePath(name);
+        ASSERT_TRUE(PondrelTest::makeFile(sent, 20000 + offer * 7919));
+        alice->files()->startFileTransfer(alice->chatWith(bobAor), sent);
+        if (!window) {
+            // No window: the toast tells of the offer and opens the chat.
+            QPointer<QML::CommunicationNotification> toast =
+                PondrelTest::waitForShownWindow<QML::CommunicationNotification>(15000);
+            ASSERT_TRUE(toast) << "no toast for " << name.toStdString();
+            QQuickItem* body = PondrelTest::findItem(toast->contentItem(), "toastBody");
+            ASSERT_TRUE(body);
+            PondrelTest::clickCentre(toast, body);
+            window = PondrelTest::waitForShownWindow<QML::CommunicationsWindow>(10000);
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        }
+        ASSERT_NO_FATAL_FAILURE(bobAccepts(window, name, sent));
+        if (offer >= 4) {
+            window->close();
+            ASSERT_TRUE(spinUntil([] { return shownChatWindows() == 0; }, 10000));
+            window = nullptr;
+        }
+    }
 }
 
 }  // namespace

@@ -26,16 +26,19 @@ namespace PondrelTest {
 
 // Two programs, two users, one XMPP server: Alice's program runs in the
 // case's process, Bob's is the peer program beside it on the same display;
-// each signs in through its own login window.
-class TwoXmppPrograms : public StartedProgram {
+// each signs in through its own login window. Base is the fixture the
+// case's program comes from (a StartedProgram); startXmpp() starts the
+// server and the program.
+template <class Base>
+class XmppProgramsOn : public Base {
 protected:
-    void SetUp() override {
+    void startXmpp() {
         ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
         const QString error = m_Server.start({{m_Alice, m_AlicePassword}, {m_Bob, m_BobPassword}});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         // The program's application first: the document server's sockets
         // live on its loop.
-        ASSERT_TRUE(startWithStyle());
+        ASSERT_TRUE(this->startWithStyle());
         ASSERT_TRUE(m_Documents.listen());
         m_Documents.serve(QStringLiteral("/account.json"), m_Server.document());
     }
@@ -48,7 +51,7 @@ protected:
 
     void signInAlice() {
         const QString error = PondrelTest::signInThroughLoginWindow(
-            app(), m_Documents.url(QStringLiteral("/account.json")), m_Alice, m_AlicePassword);
+            this->app(), m_Documents.url(QStringLiteral("/account.json")), m_Alice, m_AlicePassword);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
@@ -59,7 +62,7 @@ protected:
     }
 
     QQuickItem* rowOf(const QString& user) {
-        return PondrelTest::contactRowOf(app().getMainWindow()->rootObject(), user + QStringLiteral("@localhost"));
+        return PondrelTest::contactRowOf(this->app().getMainWindow()->rootObject(), user + QStringLiteral("@localhost"));
     }
 
     QString iconOf(QQuickItem* row) {
@@ -74,7 +77,7 @@ protected:
 
     // Right-clicks the contact's row and picks the menu's entry.
     void pickFromContactMenu(const QString& user, const QString& entry) {
-        QML::MainWindow* window = app().getMainWindow();
+        QML::MainWindow* window = this->app().getMainWindow();
         QMenu* menu = nullptr;
         QStringList seen;
         // Another case's window on the shared display may take the focus,
@@ -115,6 +118,11 @@ protected:
     PondrelTest::SecureProsody m_Server;
     TestSupport::DocumentServer m_Documents;
     PondrelTest::PeerProgram m_BobsProgram;
+};
+
+class TwoXmppPrograms : public XmppProgramsOn<StartedProgram> {
+protected:
+    void SetUp() override { startXmpp(); }
 };
 
 }  // namespace PondrelTest
