@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/file_transfers.h"
 #include "tests/interop/support/kamailio_cores.h"
@@ -23,11 +25,13 @@
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_window.h"
 #include "tests/ui/pc/support/sip_program.h"
+#include "tests/ui/pc/support/team_telephony_window.h"
 #include "tests/ui/pc/support/transfer_rows.h"
 #include "tests/ui/pc/support/two_xmpp_programs.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_showing.h"
 #include "ui/pc/application.h"
+#include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
 #include "ui/pc/libqml/components/mainwindow.h"
@@ -210,6 +214,59 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, TenFileOffersInARowEachReachTheR
             window = nullptr;
         }
     }
+}
+
+// Carol's program watches Bob's line. While Alice's file offer waits for
+// Bob's answer, the line stays available; a call of Alice's to Bob then
+// rings on it.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, APendingFileOfferIsNoCallOnAMonitoredLine) {
+    Interop::OwnKamailio kamailio("sip_service.cfg");
+    ASSERT_TRUE(kamailio.state.loaded);
+    const std::string domain = kamailio.state.domain;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(m_Documents.listen());
+    m_Documents.serve(QStringLiteral("/carol.json"),
+                      QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
+                                                domain + R"("}}, "monitoredUsers": ["sip:bob@)" + domain + R"("]})"));
+    ASSERT_NO_FATAL_FAILURE(signInAt(kamailio, m_Documents.url(QStringLiteral("/carol.json")).toStdString(), 2));
+    QPointer<QML::BlfWindow> lines = PondrelTest::shownTeamTelephonyWindow(app().getMainWindow());
+    ASSERT_TRUE(lines) << kamailio.state.logTail();
+    const auto lineText = [&] {
+        QQuickItem* name = PondrelTest::findItem(lines->rootObject(), "blfName");
+        return name ? name->property("text").toString() : QString();
+    };
+
+    Interop::Core bob(ports.port(4), bobFolder.path());
+    alice = std::make_unique<Interop::Core>(ports.port(8), aliceHome.path());
+    const std::string address = "sip:127.0.0.1:" + std::to_string(kamailio.state.sipPort);
+    ASSERT_TRUE(bob.signIn(address, "bob@" + domain, kamailio.state.users.at(1).second)) << kamailio.state.logTail();
+    ASSERT_TRUE(alice->signIn(address, "alice@" + domain, kamailio.state.users.at(0).second));
+    ASSERT_TRUE(spinUntil([&] { return lineText() == QLatin1String("bob (Available)"); }, 10000))
+        << lineText().toStdString();
+
+    const QString sent = QDir(sources.path()).filePath(QStringLiteral("minutes.txt"));
+    ASSERT_TRUE(PondrelTest::makeFile(sent, 4000));
+    alice->files()->startFileTransfer(alice->chatWith(aorOf(kamailio, 1)), sent);
+    Corlen::Data::FTAdapter* offered = bob.row(aorOf(kamailio, 0));
+    ASSERT_TRUE(offered) << kamailio.state.logTail();
+    ASSERT_EQ(Corlen::Data::FTAdapter::SAskingUser, offered->getState());
+    // The line's watch hears of a dialog within a second or two.
+    QStringList shown;
+    for (int look = 0; look < 30; ++look) {
+        TestSupport::spinFor(100);
+        if (!shown.contains(lineText())) shown << lineText();
+    }
+    EXPECT_EQ("bob (Available)", shown.join(QLatin1String(" | ")).toStdString());
+    save(lines, "chats_offer_not_a_call.png");
+
+    QPointer<Corlen::MediaEngine::CallBasePtr> call =
+        alice->client.sipSession()->calls()->placeCall(QStringLiteral("bob"));
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(spinUntil([&] { return lineText() == QLatin1String("bob (Ringing)"); }, 10000))
+        << lineText().toStdString();
+    call->close();
+    offered->cancel();
 }
 
 }  // namespace
