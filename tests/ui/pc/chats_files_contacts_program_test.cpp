@@ -12,7 +12,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/media_engine/call_base.h"
+#include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/sip_service/file_transfers.h"
@@ -21,6 +24,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/file_digest.h"
 #include "tests/ui/pc/support/left_pane.h"
+#include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/open_chat.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/shown_window.h"
@@ -102,6 +106,27 @@ protected:
             30000))
             << PondrelTest::transferStatus(PondrelTest::transferRow(window->contentItem(), name)).toStdString();
         EXPECT_EQ(TestSupport::sha1Of(sent), TestSupport::sha1Of(received)) << name.toStdString();
+    }
+
+    // The contact list's row showing that name, or null.
+    QQuickItem* listedRow(const QString& name) {
+        QML::MainWindow* main = app().getMainWindow();
+        if (!main) return nullptr;
+        for (QQuickItem* row : PondrelTest::itemsNamed(main->contentItem(), "contactRow"))
+            if (row->isVisible() && row->property("plainName").toString() == name) return row;
+        return nullptr;
+    }
+    Corlen::Contacts::IContact* listedContact(const QString& name) {
+        QQuickItem* row = listedRow(name);
+        return row ? qobject_cast<Corlen::Contacts::IContact*>(row->property("contact").value<QObject*>()) : nullptr;
+    }
+    // The contacts of the user's list with that chat address.
+    int listedWithJid(const QString& jid) {
+        int found = 0;
+        for (const Corlen::Contacts::IContact* contact :
+             app().getSessionManager()->contactsManager()->getContacts())
+            if (contact->getJid() == jid) ++found;
+        return found;
     }
 
     QTemporaryDir bobFolder;
@@ -224,12 +249,13 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, APendingFileOfferIsNoCallOnAMoni
     ASSERT_TRUE(kamailio.state.loaded);
     const std::string domain = kamailio.state.domain;
     ASSERT_TRUE(start());
-    ASSERT_TRUE(m_Documents.listen());
-    m_Documents.serve(QStringLiteral("/carol.json"),
+    m_Documents = std::make_unique<TestSupport::DocumentServer>();
+    ASSERT_TRUE(m_Documents->listen());
+    m_Documents->serve(QStringLiteral("/carol.json"),
                       QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
                                                 std::to_string(kamailio.state.sipPort) + R"(", "domain": ")" +
                                                 domain + R"("}}, "monitoredUsers": ["sip:bob@)" + domain + R"("]})"));
-    ASSERT_NO_FATAL_FAILURE(signInAt(kamailio, m_Documents.url(QStringLiteral("/carol.json")).toStdString(), 2));
+    ASSERT_NO_FATAL_FAILURE(signInAt(kamailio, m_Documents->url(QStringLiteral("/carol.json")).toStdString(), 2));
     QPointer<QML::BlfWindow> lines = PondrelTest::shownTeamTelephonyWindow(app().getMainWindow());
     ASSERT_TRUE(lines) << kamailio.state.logTail();
     const auto lineText = [&] {
@@ -267,6 +293,75 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, APendingFileOfferIsNoCallOnAMoni
         << lineText().toStdString();
     call->close();
     offered->cancel();
+}
+
+// Alice adds Dana, with a chat address, and Tom, without one, through New
+// Contact, and makes both favourites; after Quit and a new start each has
+// every field typed and is a favourite still, Dana once, by the name typed.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EveryCardFieldAndTheFavouriteSurviveARestartWithOrWithoutAnImAddress) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    struct Typed {
+        QString shown;
+        QList<QPair<QString, QString>> fields;
+        QList<QPair<const char*, QString>> stored;
+    };
+    const QList<Typed> contacts{
+        {QStringLiteral("Dana Newcomer"),
+         {{QStringLiteral("Display Name"), QStringLiteral("Dana Newcomer")},
+          {QStringLiteral("First Name"), QStringLiteral("Dana")},
+          {QStringLiteral("Last Name"), QStringLiteral("Newcomer")},
+          {QStringLiteral("Title"), QStringLiteral("Engineer")},
+          {QStringLiteral("Email Address"), QStringLiteral("dana@example.org")},
+          {QStringLiteral("IM Address"), QStringLiteral("dana@localhost")}},
+         {{"firstName", QStringLiteral("Dana")},
+          {"lastName", QStringLiteral("Newcomer")},
+          {"title", QStringLiteral("Engineer")},
+          {"email", QStringLiteral("dana@example.org")},
+          {"jid", QStringLiteral("dana@localhost")}}},
+        {QStringLiteral("Tom Plain"),
+         {{QStringLiteral("Display Name"), QStringLiteral("Tom Plain")},
+          {QStringLiteral("First Name"), QStringLiteral("Tom")},
+          {QStringLiteral("Last Name"), QStringLiteral("Plain")},
+          {QStringLiteral("Title"), QStringLiteral("Buyer")},
+          {QStringLiteral("Work Phone"), QStringLiteral("sip:tom@127.0.0.1")}},
+         {{"firstName", QStringLiteral("Tom")},
+          {"lastName", QStringLiteral("Plain")},
+          {"title", QStringLiteral("Buyer")},
+          {"workPhone", QStringLiteral("sip:tom@127.0.0.1")}}},
+    };
+    for (const Typed& typed : contacts) {
+        SCOPED_TRACE(typed.shown.toStdString());
+        ASSERT_NO_FATAL_FAILURE(PondrelTest::addThroughNewContact(app().getMainWindow(), typed.fields));
+        ASSERT_TRUE(spinUntil([&] { return listedRow(typed.shown) != nullptr; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(pickFromRowMenu([&] { return listedRow(typed.shown); }, QStringLiteral("Set as Favorite")));
+        ASSERT_TRUE(spinUntil([&] {
+            const Corlen::Contacts::IContact* contact = listedContact(typed.shown);
+            return contact && contact->isFavorite();
+        }));
+    }
+    // The roster's answer to the new item comes and goes before the quit.
+    TestSupport::spinFor(1000);
+    EXPECT_TRUE(listedRow(QStringLiteral("Dana Newcomer")));
+    saveScreenshot(app().getMainWindow(), "chats_contacts_before_restart.png");
+
+    ASSERT_NO_FATAL_FAILURE(quitAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    for (const Typed& typed : contacts) {
+        SCOPED_TRACE(typed.shown.toStdString());
+        EXPECT_TRUE(spinUntil([&] { return listedRow(typed.shown) != nullptr; }, 10000));
+        const Corlen::Contacts::IContact* contact = listedContact(typed.shown);
+        ASSERT_TRUE(contact);
+        for (const auto& field : typed.stored)
+            EXPECT_EQ(field.second.toStdString(), contact->property(field.first).toString().toStdString())
+                << field.first;
+        EXPECT_TRUE(contact->isFavorite());
+    }
+    // The roster's item and the stored card are one contact.
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(1, listedWithJid(QStringLiteral("dana@localhost")));
+    EXPECT_TRUE(listedRow(QStringLiteral("Dana Newcomer")));
+    saveScreenshot(app().getMainWindow(), "chats_contacts_after_restart.png");
 }
 
 }  // namespace

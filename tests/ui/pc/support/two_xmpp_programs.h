@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/suite_display.h"
@@ -39,19 +41,31 @@ protected:
         // The program's application first: the document server's sockets
         // live on its loop.
         ASSERT_TRUE(this->startWithStyle());
-        ASSERT_TRUE(m_Documents.listen());
-        m_Documents.serve(QStringLiteral("/account.json"), m_Server.document());
+        ASSERT_NO_FATAL_FAILURE(serveAccount());
+    }
+    // Alice quits, as the user does, and starts the program again: the
+    // account's document is served anew on its loop.
+    void quitAndStartAgain() {
+        ASSERT_TRUE(this->signOutAndQuit());
+        ASSERT_TRUE(this->start());
+        ASSERT_NO_FATAL_FAILURE(serveAccount());
+    }
+    // A document server on the program's loop, with the account's document.
+    void serveAccount() {
+        m_Documents = std::make_unique<TestSupport::DocumentServer>();
+        ASSERT_TRUE(m_Documents->listen());
+        m_Documents->serve(QStringLiteral("/account.json"), m_Server.document());
     }
 
     void startBob() {
-        ASSERT_TRUE(m_BobsProgram.start(m_Documents.url(QStringLiteral("/account.json")), m_Bob, m_BobPassword,
+        ASSERT_TRUE(m_BobsProgram.start(m_Documents->url(QStringLiteral("/account.json")), m_Bob, m_BobPassword,
                                         m_Server.caPath()))
             << m_BobsProgram.transcript().toStdString();
     }
 
     void signInAlice() {
         const QString error = PondrelTest::signInThroughLoginWindow(
-            this->app(), m_Documents.url(QStringLiteral("/account.json")), m_Alice, m_AlicePassword);
+            this->app(), m_Documents->url(QStringLiteral("/account.json")), m_Alice, m_AlicePassword);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
@@ -75,19 +89,25 @@ protected:
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + QLatin1String(name)));
     }
 
-    // Right-clicks the contact's row and picks the menu's entry.
+    // Right-clicks the row of the contact with that user's chat address and
+    // picks the menu's entry.
     void pickFromContactMenu(const QString& user, const QString& entry) {
+        pickFromRowMenu([&] { return rowOf(user); }, entry);
+    }
+    // The same for the row that row() finds.
+    template <class Row>
+    void pickFromRowMenu(Row row, const QString& entry) {
         QML::MainWindow* window = this->app().getMainWindow();
         QMenu* menu = nullptr;
         QStringList seen;
         // Another case's window on the shared display may take the focus,
         // and the menu with it, as it opens: it is opened again then.
         for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-            QQuickItem* row = rowOf(user);
-            ASSERT_TRUE(row);
+            QQuickItem* shown = row();
+            ASSERT_TRUE(shown);
             ASSERT_TRUE(PondrelTest::activateWindow(window));
             QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
-                              row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+                              shown->mapToScene(QPointF(shown->width() / 2, shown->height() / 2)).toPoint());
             if (!TestSupport::spinUntil([&] {
                     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                     return menu && menu->isVisible();
@@ -116,7 +136,7 @@ protected:
     const QString m_Bob = QStringLiteral("bob");
     const QString m_BobPassword = QStringLiteral("bob-secret");
     PondrelTest::SecureProsody m_Server;
-    TestSupport::DocumentServer m_Documents;
+    std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     PondrelTest::PeerProgram m_BobsProgram;
 };
 
