@@ -156,15 +156,15 @@ public:
 public slots:
     // A chat over a service sends it; the bare chat records it.
     virtual void sendMessage(const QString& text) { m_Sent << text; }
-    void requestRoomConfiguration() { ++m_ConfigurationRequests; }
+    virtual void requestRoomConfiguration() { ++m_ConfigurationRequests; }
     // Ends the chat.
-    void close() { ++m_Closes; }
+    virtual void close() { ++m_Closes; }
 
     // Whether several users share the chat (a room), and its subject.
     virtual bool isMultiUserChat() const { return m_MultiUser; }
     void setMultiUserChat(bool multiUser) { m_MultiUser = multiUser; }
     // Asks the service for the participants' presence again.
-    void refreshPresence() { ++m_PresenceRefreshes; }
+    virtual void refreshPresence() { ++m_PresenceRefreshes; }
     int presenceRefreshes() const { return m_PresenceRefreshes; }
 
 signals:

@@ -3,6 +3,9 @@
 // second user's program beside it where two users talk.
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -10,9 +13,15 @@
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QTest>
+#include <QXmppClient.h>
+#include <QXmppConfiguration.h>
+#include <QXmppMucManager.h>
 #include <gtest/gtest.h>
 
 #include "platform/corlen/contacts/contacts.h"
+#include "platform/corlen/controllers/chat_interface.h"
+#include "platform/corlen/controllers/communication_session.h"
+#include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/contacts/icontact.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
@@ -34,6 +43,7 @@
 #include "tests/ui/pc/support/two_xmpp_programs.h"
 #include "tests/ui/pc/support/typing.h"
 #include "tests/ui/pc/support/window_showing.h"
+#include "ui/pc/Dialogs/configure_room.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/blf_window.h"
 #include "ui/pc/libqml/components/communication_notification.h"
@@ -127,6 +137,89 @@ protected:
              app().getSessionManager()->contactsManager()->getContacts())
             if (contact->getJid() == jid) ++found;
         return found;
+    }
+
+    // Opens the menu the item (a button) opens with a click and chooses the
+    // entry, once it is enabled.
+    void chooseFromButtonMenu(QQuickWindow* window, QQuickItem* button, const QString& entry) {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(spinUntil([&] { return button->isVisible() && button->isEnabled(); }, 10000));
+        ASSERT_TRUE(PondrelTest::activateWindow(window));
+        PondrelTest::clickCentre(window, button);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                              10000))
+            << "no menu";
+        QStringList seen;
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            seen << text;
+            if (text != entry) continue;
+            ASSERT_TRUE(spinUntil([action] { return action->isEnabled(); }, 10000)) << entry.toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+        FAIL() << "no " << entry.toStdString() << " in " << seen.join('|').toStdString();
+    }
+    // The shown room form, once there is one.
+    static Dialogs::ConfigureRoom* shownRoomForm() {
+        Dialogs::ConfigureRoom* form = nullptr;
+        spinUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<Dialogs::ConfigureRoom*>(widget))
+                    if (found->isVisible()) form = found;
+            return form != nullptr;
+        }, 15000);
+        return form;
+    }
+    // Alice's "+" button, Add Room: the new room's form, shown.
+    Dialogs::ConfigureRoom* addRoom() {
+        QML::MainWindow* main = app().getMainWindow();
+        const Corlen::Sessions::SubSession* xmpp = app().getSessionManager()->getXmppSubSession();
+        EXPECT_TRUE(xmpp && spinUntil([&] { return xmpp->getState() == Corlen::Sessions::SubSession::Connected; }, 15000));
+        chooseFromButtonMenu(main, PondrelTest::findItem(main->rootObject(), "addButton"), QStringLiteral("Add Room"));
+        return shownRoomForm();
+    }
+    // The address of the room Alice's session has, while it has one.
+    QString aliceRoomJid() {
+        for (Corlen::Controllers::CommunicationSession* session :
+             app().getSessionManager()->getCommsSessionController()->commsList())
+            if (const Corlen::Controllers::ChatInterface* chat = session->getChatInterface())
+                if (!chat->getRoomJid().isEmpty()) return chat->getRoomJid();
+        return QString();
+    }
+    // Whether Bob, with a client of his own, gets into the room at once: a
+    // room its maker left unconfigured is locked to all others.
+    bool bobEntersRoom(const QString& roomJid) {
+        QXmppClient client;
+        auto* muc = new QXmppMucManager;
+        client.addExtension(muc);
+        QXmppConfiguration configuration;
+        configuration.setHost(QStringLiteral("127.0.0.1"));
+        configuration.setPort(m_Server.prosody().port());
+        configuration.setDomain(QStringLiteral("localhost"));
+        configuration.setUser(m_Bob);
+        configuration.setPassword(m_BobPassword);
+        configuration.setResource(QStringLiteral("probe"));
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_Server.caPath()));
+        configuration.setAutoReconnectionEnabled(false);
+        client.connectToServer(configuration);
+        if (!spinUntil([&] { return client.isConnected(); }, 15000)) {
+            ADD_FAILURE() << "Bob's client did not connect";
+            return false;
+        }
+        QXmppMucRoom* room = muc->addRoom(roomJid);
+        room->setNickName(QStringLiteral("bob"));
+        bool answered = false;
+        bool entered = false;
+        QObject::connect(room, &QXmppMucRoom::joined, [&] { answered = entered = true; });
+        QObject::connect(room, &QXmppMucRoom::error, [&](const QXmppStanza::Error&) { answered = true; });
+        room->join();
+        EXPECT_TRUE(spinUntil([&] { return answered; }, 15000)) << "the room did not answer Bob";
+        if (entered) room->leave();
+        spinUntil([&] { return !room->isJoined(); }, 5000);
+        client.disconnectFromServer();
+        return entered;
     }
 
     QTemporaryDir bobFolder;
@@ -362,6 +455,55 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, EveryCardFieldAndTheFavouriteSur
     EXPECT_EQ(1, listedWithJid(QStringLiteral("dana@localhost")));
     EXPECT_TRUE(listedRow(QStringLiteral("Dana Newcomer")));
     saveScreenshot(app().getMainWindow(), "chats_contacts_after_restart.png");
+}
+
+// Alice makes a room with Add Room; Edit Room in the options menu of its
+// window brings the room's form from the server, with the room's name.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, EditRoomInTheRoomWindowOpensTheRoomsFormWithItsName) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QPointer<Dialogs::ConfigureRoom> form = addRoom();
+    ASSERT_TRUE(form);
+    auto* name = form->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    auto* create = form->findChild<QPushButton*>(QStringLiteral("createButton"));
+    ASSERT_TRUE(name && create);
+    QTest::keyClicks(name, QStringLiteral("Launch Plan"));
+    ASSERT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+    // The closed form goes as the program's loop deletes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QML::CommunicationsWindow* window = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return (window = windowShowing(QString())) && window->title() == QLatin1String("Launch Plan (Owner)");
+    }, 15000)) << (window ? window->title().toStdString() : "no window");
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromButtonMenu(window, PondrelTest::findItem(window->contentItem(), "optionsButton"),
+                                                 QStringLiteral("Edit Room")));
+    form = shownRoomForm();
+    ASSERT_TRUE(form) << "Edit Room opened no form";
+    EXPECT_EQ(QStringLiteral("Edit Room"), form->windowTitle());
+    EXPECT_EQ(QStringLiteral("Launch Plan"), form->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text());
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("createButton"))->isVisible());
+    EXPECT_TRUE(form->grab().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/chats_edit_room_form.png")));
+    form->close();
+}
+
+// Alice's Add Room opens a room at the server, locked until she configures
+// it; Cancel in its form ends it there: Bob then gets in at once, as into a
+// new room.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancelledAtTheServer) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp(true));
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    QPointer<Dialogs::ConfigureRoom> form = addRoom();
+    ASSERT_TRUE(form);
+    QString roomJid;
+    ASSERT_TRUE(spinUntil([&] { return !(roomJid = aliceRoomJid()).isEmpty(); }));
+    auto* cancel = form->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
+    EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
 }
 
 }  // namespace

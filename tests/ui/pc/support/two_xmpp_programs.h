@@ -34,7 +34,9 @@ namespace PondrelTest {
 template <class Base>
 class XmppProgramsOn : public Base {
 protected:
-    void startXmpp() {
+    // With rooms, the account has the server's multi-user chat.
+    void startXmpp(bool rooms = false) {
+        m_Rooms = rooms;
         ASSERT_TRUE(TestSupport::UseSuiteDisplayForQuick());
         const QString error = m_Server.start({{m_Alice, m_AlicePassword}, {m_Bob, m_BobPassword}});
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -54,7 +56,7 @@ protected:
     void serveAccount() {
         m_Documents = std::make_unique<TestSupport::DocumentServer>();
         ASSERT_TRUE(m_Documents->listen());
-        m_Documents->serve(QStringLiteral("/account.json"), m_Server.document());
+        m_Documents->serve(QStringLiteral("/account.json"), m_Server.document(m_Rooms));
     }
 
     void startBob() {
@@ -138,6 +140,7 @@ protected:
     PondrelTest::SecureProsody m_Server;
     std::unique_ptr<TestSupport::DocumentServer> m_Documents;
     PondrelTest::PeerProgram m_BobsProgram;
+    bool m_Rooms = false;
 };
 
 class TwoXmppPrograms : public XmppProgramsOn<StartedProgram> {
