@@ -23,6 +23,7 @@
 #include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/missing_audio_devices.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
@@ -318,6 +319,45 @@ TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) 
     EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
     EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
     EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+}
+
+// On a machine without a microphone or speaker, Alice's call with Bob
+// connects and counts its time; her call window says at once that the
+// audio device does not work, and when she hangs up the call has ended,
+// not failed.
+TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAndTheCallEndsAsEnded) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    calls()->audioEngine().setEndpoints(std::make_shared<PondrelTest::MissingAudioDevices>());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window);
+    QQuickItem* line = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "audioFailureLine"))
+            if (found->isVisible() && found->width() > 0) line = found;
+        return line != nullptr;
+    }, kCallMs)) << "the call window says nothing of the audio; the call's audio "
+                 << (call->property("audioFailed").toBool() ? "failed" : "runs");
+    if (line)
+        EXPECT_EQ(line->property("text").toString(),
+                  QStringLiteral("Could not detect a working audio device. Please confirm that your audio device is "
+                                 "connected and working."));
+    // The time runs on.
+    const QStringList first = PondrelTest::callWindowStates();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::callWindowStates() != first; }, 5000))
+        << first.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(call->getCallState(), CallBasePtr::Active);
+    save(window, "audio_failure_alice.png");
+
+    // Alice hangs up with the footer's end button.
+    QQuickItem* end = PondrelTest::findItem(window->contentItem(), "endCallButton");
+    ASSERT_TRUE(end && end->isVisible() && end->isEnabled());
+    PondrelTest::clickItem(window, end);
+    ASSERT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, kCallMs));
+    TestSupport::spinFor(1000);
+    for (const MessageBoxAnswerer::Seen& seen : boxes().seen())
+        EXPECT_NE(seen.title, QStringLiteral("Call Failed")) << seen.text.toStdString();
 }
 
 }  // namespace
