@@ -69,6 +69,8 @@ class MeshtideNew : public MeshtideBase {
     Q_PROPERTY(bool previewEnabled READ isPreviewEnabled WRITE setPreviewEnabled NOTIFY
                    previewEnabledChanged)
     Q_PROPERTY(bool preparingShare READ isPreparingShare NOTIFY preparingShareChanged)
+    // Why the user's share asked for did not start; empty otherwise.
+    Q_PROPERTY(QString startFailure READ getStartFailure NOTIFY startFailureChanged)
     // Whether the share runs on the newer screen-scraping library.
     Q_PROPERTY(bool isUsingNewLibrary READ isUsingNewLibrary CONSTANT)
     // Another share of the user's runs elsewhere; only one at a time.
@@ -122,6 +124,13 @@ public:
     bool isOwner() const { return m_Owner; }
     // The share's own connection, or null before it exists.
     Corlen::Sessions::SubSession* getPyraSession() const { return m_PyraSession; }
+
+    QString getStartFailure() const { return m_StartFailure; }
+    void setStartFailure(const QString& reason) {
+        if (reason == m_StartFailure) return;
+        m_StartFailure = reason;
+        emit startFailureChanged();
+    }
 
     QString getControlRequester() const { return m_ControlRequester; }
     QString getControllerName() const { return m_ControllerName; }
@@ -224,6 +233,7 @@ signals:
     void preparingShareChanged();
     void otherShareOngoingChanged();
     void currentSharerJidChanged();
+    void startFailureChanged();
     // The user paused or ended the own share, for the service that runs it.
     void pauseRequested();
     void endRequested();
@@ -279,6 +289,7 @@ private:
     bool m_Owner = false;
     QString m_JoinLink;
     QString m_CurrentSharer;
+    QString m_StartFailure;
     QString m_ControlRequester;
     QString m_ControllerName;
     bool m_ControllingShare = false;

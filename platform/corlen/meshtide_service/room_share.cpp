@@ -8,6 +8,7 @@
 #include "meshtide/bvsession/SessionGroup.h"
 #include "meshtide/bvsession/SessionGroupMgr.h"
 #include "meshtide/bvsession/SessionMgr.h"
+#include "meshtide/bvsession/SessionScope.h"
 #include "meshtide/bvsession/SessionUser.h"
 
 namespace MeshtideService {
@@ -16,10 +17,17 @@ namespace {
 // The period the session description's application refresh stands for
 // when it gives none.
 constexpr int kDefaultApplicationRefreshMs = 1000;
+// How long an announcement may wait for the room's answer: the answer
+// comes within a round trip to the server.
+constexpr int kStartWaitMs = 15000;
 }  // namespace
 
 RoomShare::RoomShare(QObject* parent) : QObject(parent) {
     connect(&m_Follow, &QTimer::timeout, this, &RoomShare::followApplication);
+    m_StartWait.setSingleShot(true);
+    m_StartWait.setInterval(kStartWaitMs);
+    connect(&m_StartWait, &QTimer::timeout, this,
+            [this] { failStart(tr("The room did not let the share start. Please try again.")); });
 }
 
 RoomShare::~RoomShare() {
@@ -160,9 +168,18 @@ bool RoomShare::start(const Target& target) {
         resume();
         return true;
     }
+    // One share at a time: the room refuses an announcement while another
+    // stands, and would never answer.
+    if (const long sharer = otherSharer()) {
+        const QString name = participantName(sharer);
+        emit startFailed(tr("%1 is sharing. Your share can start once theirs ends.")
+                             .arg(name.isEmpty() ? tr("Another participant") : name));
+        return true;
+    }
     // Announced to the room first ("SharingState"); the announcement's
     // return sets the share up, and it starts then.
     m_StartPending = true;
+    m_StartWait.start();
     m_Shares->onSyncedShare(target.kind == Target::Application ? TAppShare::kModeApplication
                                                                : TAppShare::kModeDesktop);
     return true;
@@ -171,6 +188,7 @@ bool RoomShare::start(const Target& target) {
 void RoomShare::onShareSetUp() {
     if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
+    m_StartWait.stop();
     // The target is set as the share is made, before its first picture.
     const QMetaObject::Connection made =
         connect(m_Shares.data(), &TAppShareMgr::sigShareUIStart, this, &RoomShare::applyTarget);
@@ -224,8 +242,35 @@ void RoomShare::resume() {
 }
 
 void RoomShare::stop() {
+    if (m_StartPending) {
+        failStart(QString());
+        return;
+    }
     if (!isSharing()) return;
     m_Shares->Stop(true);
+    // The announcement ends with the share.
+    m_Shares->Cleanup(false);
+}
+
+void RoomShare::failStart(const QString& reason) {
+    if (!m_StartPending) return;
+    m_StartPending = false;
+    m_StartWait.stop();
+    // The own announcement, if the room took it, goes too; another's
+    // that came first stays.
+    if (m_Shares && otherSharer() == 0) m_Shares->Cleanup(false);
+    emit startFailed(reason);
+}
+
+long RoomShare::otherSharer() const {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session) return 0;
+    const TSessionScope scope =
+        TSessionScope::ForGroup(session, TSessionScope::kUserScopeAll, session->fGroupMgr->fCurrentGroupID,
+                                QStringLiteral("RoomShare::otherSharer()"))
+            .value_or(TSessionScope::Local);
+    const long sharer = session->GetVariable(TAppShareMgr::kSharingStateVariable, scope).GetValue().toLong();
+    return sharer > 0 && sharer != session->GetMe().GetFCID() ? sharer : 0;
 }
 
 bool RoomShare::isSharing() const { return m_Shares && m_Shares->amISharing() && (m_Shares->running() || m_Shares->paused()); }

@@ -44,14 +44,20 @@ public:
     // manager's channels are open.
     bool ready();
     // Announces the share to the room, which starts it once the
-    // announcement comes back; false when not ready.
+    // announcement comes back; false when not ready. A share that cannot
+    // start (another participant shares, or the room never answers) ends
+    // with startFailed.
     bool startDesktop() { return start(Target()); }
     // The same for any target; a running or paused share turns to the
     // target and runs.
     bool start(const Target& target);
     void pause();
     void resume();
+    // Ends the share, or the start still waiting for the room; either way
+    // the announcement goes, so a later share can start.
     void stop();
+    // A start waits for the room's answer.
+    bool isStarting() const { return m_StartPending; }
     // The own share exists, running or paused.
     bool isSharing() const;
     bool isPaused() const;
@@ -90,8 +96,13 @@ signals:
     // share gained or lost.
     void controlChanged();
     void clipboardSharingChanged(bool on);
+    // The start asked for did not happen, for the reason given.
+    void startFailed(const QString& reason);
 
 private:
+    void failStart(const QString& reason);
+    // Another participant's share announced in the room, 0 when none.
+    long otherSharer() const;
     void applyTarget();
     void followApplication();
     void onControllee(bool isMe, bool registered);
@@ -111,6 +122,7 @@ private:
     bool m_StartPending = false;
     Target m_Target;
     QTimer m_Follow;
+    QTimer m_StartWait;
 };
 
 }  // namespace MeshtideService

@@ -15,7 +15,9 @@
 // own chat meanwhile stays his. The sharing cases' accounts name a SIP
 // service as the local service's do, and every click waits until its
 // control shows inside its window; a sharer's program that ends gives way
-// to Alice's next share.
+// to Alice's next share. With three programs (bob's and carol's on desktops
+// of their own), each participant shares in turn from the windows and the
+// others see it; a share that cannot start says why in its controls.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -92,8 +94,8 @@ protected:
         ASSERT_TRUE(certificates.makeServer("server", "localhost", {"DNS:localhost"}));
         ASSERT_TRUE(certificates.trustCa()) << certificates.error().toStdString();
         PondrelTest::Prosody::Options options;
-        options.users = QStringList{"alice", "bob"};
-        options.passwords = {{"alice", password("alice")}, {"bob", password("bob")}};
+        options.users = QStringList{"alice", "bob", "carol"};
+        options.passwords = {{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}};
         options.certificate = certificates.path("server.pem");
         options.key = certificates.path("server.key");
         ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
@@ -115,6 +117,13 @@ protected:
         m_Documents.serve("/bob.json",
                           QJsonDocument(QJsonObject{{"version", 1}, {"displayName", "Bob Example"}, {"services", bobsServices}})
                               .toJson());
+        QJsonObject carolsServices = services;
+        carolsServices.insert("conference",
+                              QJsonObject{{"server", m_Server.baseUrl() + "/"}, {"myRoomSession", "carol-room"}});
+        m_Documents.serve("/carol.json", QJsonDocument(QJsonObject{{"version", 1},
+                                                                   {"displayName", "Carol Example"},
+                                                                   {"services", carolsServices}})
+                                             .toJson());
         m_CaFile = certificates.caPath();
     }
     void TearDown() override {
@@ -425,17 +434,24 @@ protected:
     }
     // Bob's program, signed in, joins alice's room from her invitation.
     void bobJoins(PondrelTest::PeerProgram& bob) {
+        ASSERT_NO_FATAL_FAILURE(joinFromInvitation(bob, "bob", m_BobsDesktop, "Alice Example,Bob Example"));
+    }
+    // That user's program on that desktop of its own (the clipboard belongs
+    // to the server) joins alice's room from her invitation and lists
+    // the names given.
+    void joinFromInvitation(PondrelTest::PeerProgram& program, const QString& user,
+                            const TestSupport::PrivateXServer& desktop, const QString& listed) {
         const QString link = copyInvitation();
         ASSERT_FALSE(link.isEmpty());
-        // His own X server: the clipboard belongs to the server.
-        ASSERT_TRUE(m_BobsDesktop.isRunning()) << "the private Xvfb did not start";
+        ASSERT_TRUE(desktop.isRunning()) << "the private Xvfb did not start";
         const QByteArray aliceDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", m_BobsDesktop.display().toLocal8Bit());
-        const bool started = bob.start(m_Documents.url("/bob.json"), "bob", password("bob"), m_CaFile);
+        qputenv("DISPLAY", desktop.display().toLocal8Bit());
+        const bool started =
+            program.start(m_Documents.url("/" + user + ".json"), user, password(user), m_CaFile);
         qputenv("DISPLAY", aliceDisplay);
-        ASSERT_TRUE(started) << qPrintable(bob.transcript());
-        ASSERT_TRUE(bob.run("link " + link)) << qPrintable(bob.transcript());
-        ASSERT_TRUE(bob.run("room Alice Example,Bob Example", 60000)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(started) << qPrintable(program.transcript());
+        ASSERT_TRUE(program.run("link " + link)) << qPrintable(program.transcript());
+        ASSERT_TRUE(program.run("room " + listed, 60000)) << qPrintable(program.transcript());
     }
     // As the user clicks it: once it shows inside its window (a window
     // resizes for a new row on its next turn).
@@ -820,6 +836,90 @@ TEST_F(MeshtideRoomSharing, WhileBobControlsAlicesScreenTheKeysHeTypesIntoHisCha
     const auto keys = [&] { return target.lines().filter(QRegularExpression(QStringLiteral("^key "))); };
     EXPECT_TRUE(spinUntil([&] { return keys().contains("key z"); }, kWaitMs)) << qPrintable(target.lines().join(" | "));
     EXPECT_EQ(keys(), QStringList{"key z"}) << qPrintable(target.lines().join(" | "));
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Three users' programs in alice's room, as each meets collaboration from
+// the windows: bob and carol on desktops of their own.
+class CollaborationFromTheWindowsProgram : public MeshtideRoomSharing {
+protected:
+    // Alice's room with bob and carol in it, each window listing all three.
+    void meetTheThree() {
+        ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, bob));
+        ASSERT_NO_FATAL_FAILURE(joinFromInvitation(carol, "carol", m_CarolsDesktop, kAllThree));
+        ASSERT_TRUE(bob.run(QStringLiteral("room ") + kAllThree, 60000)) << qPrintable(bob.transcript());
+        ASSERT_TRUE(spinUntil([&] { return shownNames(window).size() == 3; }, kWaitMs))
+            << qPrintable(shownNames(window).join(','));
+    }
+    // Alice's window shows a share of that desktop's shape.
+    static bool showsShareOfShape(QML::CommunicationsWindow* window, const QSize& desktop) {
+        return spinUntil([&] {
+            QQuickItem* view = shownShareView(window);
+            return view && std::abs(view->property("aspectRatio").toDouble() -
+                                    double(desktop.width()) / desktop.height()) < 0.01;
+        }, kWaitMs);
+    }
+    static QString shapeCommand(const QSize& desktop) {
+        return QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height());
+    }
+    // The sharer shares from the room window's share button; its controls
+    // say the share runs, and alice's window and the viewer's show it.
+    void sharesTheScreen(PondrelTest::PeerProgram& sharer, PondrelTest::PeerProgram& viewer, const char* grab) {
+        ASSERT_TRUE(sharer.run("share")) << qPrintable(sharer.transcript());
+        ASSERT_TRUE(sharer.run("panel Now Sharing", 60000)) << qPrintable(sharer.transcript());
+        EXPECT_TRUE(showsShareOfShape(window, kBobsDesktop)) << "alice's window shows no share of that screen";
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/") + grab));
+        ASSERT_TRUE(viewer.run(shapeCommand(kBobsDesktop), 60000)) << qPrintable(viewer.transcript());
+    }
+
+    static constexpr const char* kAllThree = "Alice Example,Bob Example,Carol Example";
+    // Bob's and carol's desktops: the private server's own size.
+    static constexpr QSize kBobsDesktop{1024, 768};
+    TestSupport::PrivateXServer m_CarolsDesktop;
+    // Alice's room window, and the others' programs.
+    QPointer<QML::CommunicationsWindow> window;
+    PondrelTest::PeerProgram bob;
+    PondrelTest::PeerProgram carol;
+};
+
+// A participant shares as the owner does: bob's screen reaches alice and
+// carol; once he stops, alice's own share follows and both see hers.
+TEST_F(CollaborationFromTheWindowsProgram, BobSharesHisScreenAndAliceAndCarolSeeItThenAliceSharesAfterHim) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("noshare", kWaitMs)) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil([&] { return shownShareView(window) == nullptr; }, kWaitMs)) << "bob's share stays";
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    const QSize desktop = window->screen()->geometry().size();
+    EXPECT_TRUE(bob.run(shapeCommand(desktop), 60000)) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// One share at a time: carol's start while bob shares tells her why it
+// does not start, her controls close, and once bob stops hers starts.
+TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenStartsAfterHis) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+
+    ASSERT_TRUE(carol.run("share")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(carol.run("panel Not Sharing")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(carol.run("panelreason Bob Example is sharing. Your share can start once theirs ends."))
+        << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.run("unshare")) << qPrintable(carol.transcript());
+    // Bob's share goes on meanwhile.
+    EXPECT_TRUE(showsShareOfShape(window, kBobsDesktop)) << "bob's share is gone";
+
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    ASSERT_TRUE(carol.run("noshare", kWaitMs)) << qPrintable(carol.transcript());
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(carol, bob, "collaboration_carols_share_at_alice.png"));
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 

@@ -18,7 +18,8 @@ RoomShareDriver::RoomShareDriver(Meshtide::MeshtideNew* sharing, Controllers::Py
     // others' ask for the floor: in these rooms each participant shares).
     connect(handler, &Controllers::PyraHandler::shareRequested, this, &RoomShareDriver::start);
     connect(sharing, &Meshtide::MeshtideNew::pauseRequested, &m_Share, &RoomShare::pause);
-    connect(sharing, &Meshtide::MeshtideNew::endRequested, &m_Share, &RoomShare::stop);
+    connect(sharing, &Meshtide::MeshtideNew::endRequested, this, &RoomShareDriver::end);
+    connect(&m_Share, &RoomShare::startFailed, this, &RoomShareDriver::showStartFailure);
     connect(&m_Share, &RoomShare::sharingChanged, this, &RoomShareDriver::showState);
     connect(sharing, &Meshtide::MeshtideNew::currentScraperChanged, this, &RoomShareDriver::showCanStart);
     // Control of the own share and of a viewed one.
@@ -89,12 +90,36 @@ QRect RoomShareDriver::areaOf(qint64 application) const {
 
 void RoomShareDriver::start() {
     if (!m_Sharing) return;
+    m_Sharing->setStartFailure(QString());
     const RoomShare::Target target = chosenTarget();
     if (target.kind == RoomShare::Target::Application && target.area.isEmpty()) {
-        OVRA_WARN << "The application chosen shows no window; nothing shared";
+        showStartFailure(tr("The application chosen shows no window."));
         return;
     }
-    if (!m_Share.start(target)) OVRA_WARN << "The room's share is not ready; nothing shared";
+    if (!m_Share.start(target)) showStartFailure(tr("The room's share is not ready yet. Please try again."));
+}
+
+void RoomShareDriver::end() {
+    if (!m_Sharing) return;
+    // A share that runs or waits ends at the room, which tells; one that
+    // failed only leaves the controls.
+    if (m_Share.isSharing() || m_Share.isStarting()) {
+        m_Share.stop();
+        return;
+    }
+    m_Sharing->setStartFailure(QString());
+    emit m_Sharing->shareStopped();
+}
+
+void RoomShareDriver::showStartFailure(const QString& reason) {
+    if (!m_Sharing) return;
+    if (reason.isEmpty()) {
+        m_Sharing->setStartFailure(QString());
+        emit m_Sharing->shareStopped();
+        return;
+    }
+    OVRA_INFO << "The share did not start: " << reason;
+    m_Sharing->setStartFailure(reason);
 }
 
 void RoomShareDriver::showControl() {

@@ -31,7 +31,12 @@
 // "typeshare KEY" (types the key with the pointer over the share view, which
 // a click has given the focus); "clipboardis TEXT" (waits a few
 // seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
-// clipboard still does not hold it); "quit" (signs out and ends).
+// clipboard still does not hold it); "share" (clicks the room window's share
+// button and the selector's Start Sharing, as the selector chose); "panel
+// TEXT" (waits until the share controls' status says TEXT); "panelreason
+// TEXT" (waits until they tell why the share did not start); "unshare"
+// (clicks the share controls' stop button and waits until they close);
+// "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
 #include <QClipboard>
@@ -46,6 +51,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -417,6 +423,79 @@ QString clipboardHolds(const QString& text, bool wanted) {
     return board->text() == text ? QStringLiteral("the clipboard holds it") : QString();
 }
 
+// The visible room window: one that lists participants.
+QML::CommunicationsWindow* roomWindow() {
+    QQuickWindow* window = nullptr;
+    listedParticipants(&window);
+    return qobject_cast<QML::CommunicationsWindow*>(window);
+}
+
+QQuickItem* visibleNamed(QQuickWindow* window, const char* name) {
+    for (QQuickItem* item : PondrelTest::itemsNamed(window->contentItem(), name))
+        if (item->isVisible()) return item;
+    return nullptr;
+}
+
+// Clicks the item's middle once it shows inside its window and is enabled.
+QString clickOnceShown(QQuickWindow* window, const char* name) {
+    QQuickItem* item = nullptr;
+    const bool shown = TestSupport::spinUntil([&] {
+        item = window ? visibleNamed(window, name) : nullptr;
+        if (!item || !item->isEnabled()) return false;
+        const QRectF place(item->mapToScene(QPointF(0, 0)), item->size());
+        return QRectF(0, 0, window->width(), window->height()).contains(place);
+    }, 30000);
+    if (!shown) return QStringLiteral("no enabled ") + QLatin1String(name) + QStringLiteral(" to click");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return QString();
+}
+
+QString startShare() {
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    QString failure = clickOnceShown(window, "shareButton");
+    if (!failure.isEmpty()) return failure;
+    QPointer<QQuickWindow> selector;
+    if (!TestSupport::spinUntil([&] {
+            selector = qobject_cast<QQuickWindow*>(window->getShareTargetSelector());
+            return selector && selector->isExposed();
+        }, 30000))
+        return QStringLiteral("no share selector");
+    failure = clickOnceShown(selector, "startButton");
+    if (!failure.isEmpty()) return failure;
+    return TestSupport::spinUntil([&] { return selector.isNull(); }, 30000) ? QString()
+                                                                           : QStringLiteral("the selector stays");
+}
+
+QQuickWindow* sharePanel() {
+    QML::CommunicationsWindow* window = roomWindow();
+    return window ? qobject_cast<QQuickWindow*>(window->getShareControlPanel()) : nullptr;
+}
+
+// Waits until the share controls' visible text of that name says the text.
+QString awaitPanelText(const char* name, const QString& text) {
+    QString said;
+    const bool found = TestSupport::spinUntil([&] {
+        QQuickWindow* panel = sharePanel();
+        QQuickItem* item = panel ? PondrelTest::findItem(panel->contentItem(), name) : nullptr;
+        said = !panel ? QStringLiteral("(no share controls)")
+               : item && item->isVisible() ? item->property("text").toString()
+                                           : QStringLiteral("(nothing)");
+        return said == text;
+    }, 30000);
+    return found ? QString() : QStringLiteral("the share controls say ") + said;
+}
+
+QString endShare() {
+    QPointer<QQuickWindow> panel = sharePanel();
+    if (!panel) return QStringLiteral("no share controls");
+    const QString failure = clickOnceShown(panel, "stopButton");
+    if (!failure.isEmpty()) return failure;
+    return TestSupport::spinUntil([&] { return sharePanel() == nullptr; }, 30000) ? QString()
+                                                                                 : QStringLiteral("the share controls stay");
+}
+
 QString signOut(Application& app) {
     app.getMenuActionProvider()->getAction(Providers::MenuSignOut)->trigger();
     if (!TestSupport::spinUntil([&] { return app.getClient()->getSession() == nullptr; }, 15000))
@@ -530,6 +609,10 @@ int main(int argc, char** argv) {
          [&](const QString& colour) {
              return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
          }},
+        {QStringLiteral("share"), [&](const QString&) { return startShare(); }},
+        {QStringLiteral("panel"), [&](const QString& text) { return awaitPanelText("statusText", text); }},
+        {QStringLiteral("panelreason"), [&](const QString& text) { return awaitPanelText("startFailureText", text); }},
+        {QStringLiteral("unshare"), [&](const QString&) { return endShare(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
