@@ -62,6 +62,11 @@ bool RoomShare::ready() {
                 &RoomShare::clipboardSharingChanged);
         // The floor names who controls the share.
         connect(session->fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this, &RoomShare::controlChanged);
+        // A controller who leaves controls no more.
+        connect(session->fGroupMgr, &TSessionGroupMgr::sigUserLeft, this, [this](TSessionUser user) {
+            if (isSharing() && floorHolder() == user.GetFCID()) takeControlBack();
+            emit controlChanged();
+        });
         connect(m_Shares.data(), qOverload<int>(&TAppShareMgr::sigShareUISetup), this, &RoomShare::onShareSetUp);
         // Ended from elsewhere too: by the room or the share's channel.
         connect(m_Shares.data(), &TAppShareMgr::sigShareUIStop, this, &RoomShare::sharingChanged);
@@ -94,11 +99,19 @@ void RoomShare::onController(bool isMe, bool registered) {
     emit controlChanged();
 }
 
+long RoomShare::floorHolder() {
+    TSessionMgr* session = TSessionMgr::fgSession;
+    return session ? session->fGroupMgr->At(-3).GetFloorHolderFCID() : 0;
+}
+
 long RoomShare::controlHolder() const {
     TSessionMgr* session = TSessionMgr::fgSession;
     if (!session || !isSharing()) return 0;
-    const long holder = session->fGroupMgr->At(-3).GetFloorHolderFCID();
-    return holder > 0 && holder != session->GetMe().GetFCID() ? holder : 0;
+    const long holder = floorHolder();
+    // Only a participant still in the room controls.
+    if (holder <= 0 || holder == session->GetMe().GetFCID() || session->fGroupMgr->At(-1).GetUser(holder).IsEmpty())
+        return 0;
+    return holder;
 }
 
 QString RoomShare::participantName(long participant) {
@@ -189,6 +202,9 @@ void RoomShare::onShareSetUp() {
     if (!m_StartPending || !m_Shares) return;
     m_StartPending = false;
     m_StartWait.stop();
+    // A share starts under the sharer's own control, whoever controlled
+    // the one before.
+    if (TSessionMgr::fgSession && floorHolder() != TSessionMgr::fgSession->GetMe().GetFCID()) takeControlBack();
     // The target is set as the share is made, before its first picture.
     const QMetaObject::Connection made =
         connect(m_Shares.data(), &TAppShareMgr::sigShareUIStart, this, &RoomShare::applyTarget);
@@ -247,6 +263,8 @@ void RoomShare::stop() {
         return;
     }
     if (!isSharing()) return;
+    // Control ends with the share.
+    if (controlHolder()) takeControlBack();
     m_Shares->Stop(true);
     // The announcement ends with the share.
     m_Shares->Cleanup(false);

@@ -101,6 +101,8 @@ signals:
 
 private:
     void failStart(const QString& reason);
+    // The participant holding the floor of the room, 0 when none.
+    static long floorHolder();
     // Another participant's share announced in the room, 0 when none.
     long otherSharer() const;
     void applyTarget();

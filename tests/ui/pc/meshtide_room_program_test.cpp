@@ -15,7 +15,8 @@
 // own chat meanwhile stays his. The sharing cases' accounts name a SIP
 // service as the local service's do, and every click waits until its
 // control shows inside its window; a sharer's program that ends gives way
-// to Alice's next share. With three programs (bob's and carol's on desktops
+// to Alice's next share; control ends with the controller's leaving and
+// with the share. With three programs (bob's and carol's on desktops
 // of their own), each participant shares in turn from the windows and the
 // others see it; a share that cannot start says why in its controls.
 #include <QApplication>
@@ -921,6 +922,44 @@ TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenS
     ASSERT_NO_FATAL_FAILURE(sharesTheScreen(carol, bob, "collaboration_carols_share_at_alice.png"));
     ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// Control ends with the controller: bob's program ends while he controls
+// alice's screen, and her controls no longer say he does once he left.
+TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWhenTheControllersProgramEnds) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    ASSERT_TRUE(control.bob.kill());
+    EXPECT_TRUE(spinUntil([&] { return shownNames(control.window) == QStringList{"Alice Example"}; }, 60000))
+        << qPrintable(shownNames(control.window).join(','));
+    EXPECT_TRUE(spinUntil([&] { return panelText(control.window, "controlText").isEmpty(); }, kWaitMs))
+        << qPrintable(panelText(control.window, "controlText"));
+    EXPECT_EQ(panelStatus(control.window), QStringLiteral("Now Sharing"));
+}
+
+// Control ends with the share: her next share starts under her own control.
+TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWithTheShare) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    QQuickWindow* panel = panelOf(control.window);
+    ASSERT_TRUE(panel);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "stopButton"));
+    ASSERT_TRUE(spinUntil([&] { return panelOf(control.window) == nullptr; }, kWaitMs)) << "the panel stays";
+    ASSERT_TRUE(control.bob.run("noshare", kWaitMs)) << qPrintable(control.bob.transcript());
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(control.window, selector));
+    ASSERT_NO_FATAL_FAILURE(startSharing(control.window, selector));
+    const QSize desktop = control.window->screen()->geometry().size();
+    ASSERT_TRUE(control.bob.run(shapeCommand(desktop), 60000)) << qPrintable(control.bob.transcript());
+    TestSupport::spinFor(1000);
+    EXPECT_TRUE(panelText(control.window, "controlText").isEmpty()) << qPrintable(panelText(control.window, "controlText"));
+    // His click reaches her screen no more.
+    const int seen = control.target.lines().size();
+    ASSERT_TRUE(control.bob.run(control.clickTarget)) << qPrintable(control.bob.transcript());
+    TestSupport::spinFor(1000);
+    EXPECT_EQ(control.target.lines().size(), seen) << qPrintable(control.target.lines().join(" | "));
+    ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
 }
 
 }  // namespace
