@@ -83,6 +83,7 @@ class MeshtideNew : public MeshtideBase {
     // nobody asks), who has it; whether the clipboard goes with it.
     Q_PROPERTY(QString controlRequester READ getControlRequester NOTIFY controlChanged)
     Q_PROPERTY(QString controllerName READ getControllerName NOTIFY controlChanged)
+    Q_PROPERTY(QString controlRefusal READ getControlRefusal NOTIFY controlChanged)
     Q_PROPERTY(bool clipboardSharing READ isClipboardSharing WRITE setClipboardSharing NOTIFY
                    clipboardSharingChanged)
     // The user controls the share viewed.
@@ -130,6 +131,15 @@ public:
         if (reason == m_StartFailure) return;
         m_StartFailure = reason;
         emit startFailureChanged();
+    }
+
+    // The sharer of the viewed share refused the user's ask for control;
+    // empty otherwise.
+    QString getControlRefusal() const { return m_ControlRefusal; }
+    void setControlRefusal(const QString& text) {
+        if (text == m_ControlRefusal) return;
+        m_ControlRefusal = text;
+        emit controlChanged();
     }
 
     QString getControlRequester() const { return m_ControlRequester; }
@@ -290,6 +300,7 @@ private:
     QString m_JoinLink;
     QString m_CurrentSharer;
     QString m_StartFailure;
+    QString m_ControlRefusal;
     QString m_ControlRequester;
     QString m_ControllerName;
     bool m_ControllingShare = false;

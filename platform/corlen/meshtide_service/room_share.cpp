@@ -31,6 +31,7 @@ RoomShare::RoomShare(QObject* parent) : QObject(parent) {
 }
 
 RoomShare::~RoomShare() {
+    if (m_Watching && TSessionMgr::fgSession) TSessionMgr::fgSession->UnregisterVariableNotification(&m_RequestWatch);
     if (!m_Control) return;
     m_Control->destroyClient();
     if (!m_ControlledShare.isEmpty()) m_Control->destroyServer(m_ControlledShare);
@@ -60,6 +61,8 @@ bool RoomShare::ready() {
         });
         connect(m_Control.data(), &TRemoteControlData::clipboardSharingChanged, this,
                 &RoomShare::clipboardSharingChanged);
+        session->RegisterVariableNotification(TRemoteControlData::kRemoteControlRequest, &m_RequestWatch);
+        m_Watching = true;
         // The floor names who controls the share.
         connect(session->fGroupMgr, &TSessionGroupMgr::sigFloorHolder, this, &RoomShare::controlChanged);
         // A controller who leaves controls no more.
@@ -131,7 +134,18 @@ void RoomShare::answerControlRequest(bool allow) {
 }
 
 void RoomShare::requestControl() {
-    if (ready() && !isSharing()) m_Control->requestControl();
+    if (!ready() || isSharing()) return;
+    m_Asked = true;
+    m_Control->requestControl();
+}
+
+void RoomShare::onRequestEnded() {
+    // The sharer answered: an answer that gave no floor refused.
+    if (!m_Asked || isSharing()) return;
+    m_Asked = false;
+    TSessionMgr* session = TSessionMgr::fgSession;
+    if (!session || floorHolder() == session->GetMe().GetFCID()) return;
+    emit controlRefused(participantName(m_Control ? m_Control->sharerId() : 0));
 }
 
 bool RoomShare::controlsViewedShare() const { return m_Control && !m_ControlledShare.isEmpty() && m_Control->amIControlling(); }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "meshtide/bvsession/SessionMgrVariableNotificationSink.h"
+
 class TAppShareMgr;
 class TRemoteControlData;
 
@@ -98,8 +100,21 @@ signals:
     void clipboardSharingChanged(bool on);
     // The start asked for did not happen, for the reason given.
     void startFailed(const QString& reason);
+    // The sharer of the viewed share refused the user's ask for control.
+    void controlRefused(const QString& sharer);
 
 private:
+    // Hears the end of the user's ask for control: given or refused.
+    class RequestWatch : public VSessionMgrVariableNotificationSink {
+    public:
+        explicit RequestWatch(RoomShare& share) : m_Share(share) {}
+        void OnRegisteredVariableSet(TSessionVariable const&) override {}
+        void OnRegisteredVariableRemoved(TSessionVariable const&) override { m_Share.onRequestEnded(); }
+
+    private:
+        RoomShare& m_Share;
+    };
+    void onRequestEnded();
     void failStart(const QString& reason);
     // The participant holding the floor of the room, 0 when none.
     static long floorHolder();
@@ -121,6 +136,10 @@ private:
     // The viewed share the user controls; empty otherwise.
     QString m_ControlledShare;
     long m_Requester = 0;
+    // The user asked for control of the viewed share, unanswered yet.
+    bool m_Asked = false;
+    RequestWatch m_RequestWatch{*this};
+    bool m_Watching = false;
     bool m_StartPending = false;
     Target m_Target;
     QTimer m_Follow;

@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
+#include <QQmlListReference>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QScreen>
@@ -547,6 +548,19 @@ protected:
         QQuickItem* item = panel ? PondrelTest::findItem(panel->contentItem(), name) : nullptr;
         return item && item->isVisible() ? item->property("text").toString() : QString();
     }
+    // How many pixels of the item, as its window shows it, are nearly white.
+    static int lightPixels(QQuickWindow* window, QQuickItem* item) {
+        const QImage shown = window->grabWindow();
+        const QRectF place = QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+        const QRect pixels = QRectF(place.topLeft() * window->devicePixelRatio(), place.size() * window->devicePixelRatio())
+                                 .toRect()
+                                 .intersected(shown.rect());
+        int light = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qGray(shown.pixel(x, y)) > 235) ++light;
+        return light;
+    }
     static QString panelStatus(QML::CommunicationsWindow* window) {
         auto* panel = qobject_cast<QQuickWindow*>(window->getShareControlPanel());
         QQuickItem* status = panel ? PondrelTest::findItem(panel->contentItem(), "statusText") : nullptr;
@@ -724,6 +738,9 @@ TEST_F(MeshtideRoomSharing, BobControlsAlicesScreenOnceSheAllowsItUntilSheTakesI
     EXPECT_FALSE(clipboardButton->property("active").toBool());
     click(panel, clipboardButton);
     ASSERT_TRUE(spinUntil([&] { return clipboardButton->property("active").toBool(); }, kWaitMs));
+    // Lit, its picture stands out from the lit background.
+    EXPECT_TRUE(spinUntil([&] { return lightPixels(panel, clipboardButton) > 10; }, kWaitMs))
+        << lightPixels(panel, clipboardButton);
     // Bob's side follows her choice a moment later: she copies until he has it.
     bool reached = false;
     for (int copy = 0; copy < 8 && !reached; ++copy) {
@@ -860,6 +877,31 @@ protected:
                                     double(desktop.width()) / desktop.height()) < 0.01;
         }, kWaitMs);
     }
+    // The room window's menu as its menu bar shows it: "|" for a line, the
+    // texts of the entries, of what shows.
+    static QStringList shownMenu(QML::CommunicationsWindow* window, const QString& title) {
+        for (QQuickItem* entry : itemsNamed(window->contentItem(), "menuTitle")) {
+            auto* item = entry->property("item").value<Utils::Menu::MenuItem*>();
+            if (!item || QString(item->getText()).remove(QLatin1Char('&')) != title) continue;
+            for (QObject* menu : entry->children()) {
+                QQmlListReference items(menu, "items");
+                if (!items.isValid()) continue;
+                QStringList shown;
+                for (int i = 0; i < items.count(); ++i) {
+                    QObject* row = items.at(i);
+                    if (!row->property("visible").toBool()) continue;
+                    // Controls' separators are of type 0; a sub-menu's text is
+                    // its title.
+                    const int type = row->property("type").toInt();
+                    shown << (type == 0   ? QStringLiteral("|")
+                              : type == 2 ? row->property("title").toString()
+                                          : row->property("text").toString());
+                }
+                return shown;
+            }
+        }
+        return {};
+    }
     static QString shapeCommand(const QSize& desktop) {
         return QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height());
     }
@@ -911,7 +953,7 @@ TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenS
 
     ASSERT_TRUE(carol.run("share")) << qPrintable(carol.transcript());
     EXPECT_TRUE(carol.run("panel Not Sharing")) << qPrintable(carol.transcript());
-    EXPECT_TRUE(carol.run("panelreason Bob Example is sharing. Your share can start once theirs ends."))
+    EXPECT_TRUE(carol.run("paneltext startFailureText Bob Example is sharing. Your share can start once theirs ends."))
         << qPrintable(carol.transcript());
     ASSERT_TRUE(carol.run("unshare")) << qPrintable(carol.transcript());
     // Bob's share goes on meanwhile.
@@ -960,6 +1002,85 @@ TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWithTheShare) {
     TestSupport::spinFor(1000);
     EXPECT_EQ(control.target.lines().size(), seen) << qPrintable(control.target.lines().join(" | "));
     ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
+// What the room's windows say around a share: the idle area's hint, whose
+// share is viewed, where the share goes, the entries only the owner has;
+// and the viewer's window comes back from the share as it was.
+TEST_F(CollaborationFromTheWindowsProgram, TheWindowsNameTheSharerAndTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    // Her window's Communication menu shows no empty row, and no line
+    // where nothing follows.
+    const QStringList menu = shownMenu(window, "Communication");
+    EXPECT_TRUE(menu.contains("Dismiss All Participants")) << qPrintable(menu.join(", "));
+    EXPECT_FALSE(menu.contains(QString()) || menu.value(0) == "|" || menu.last() == "|" || menu.join(',').contains("|,|"))
+        << qPrintable(menu.join(", "));
+    // The invitation's plain text holds the room's link too.
+    const QString link = copyInvitation();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->text().contains(link)) << qPrintable(copied->text());
+    const auto hinted = [&] {
+        return PondrelTest::visibleTexts(window->contentItem(), "shareStateText")
+            .value(0)
+            .startsWith(QStringLiteral("Click the play button to start sharing your desktop."));
+    };
+    EXPECT_TRUE(spinUntil(hinted, kWaitMs))
+        << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "shareStateText").join('|'));
+    EXPECT_TRUE(bob.run("offers Communication>Dismiss All Participants no")) << qPrintable(bob.transcript());
+
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_at_alice.png"));
+    EXPECT_TRUE(bob.run("paneltext titleText to Alice Example's Room")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("roomtext viewingText Viewing: Bob Example")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil([&] {
+        return PondrelTest::visibleTexts(window->contentItem(), "viewingText") == QStringList{"Viewing: Bob Example"};
+    }, kWaitMs)) << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "viewingText").join('|'));
+    EXPECT_TRUE(carol.run("maximised yes")) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(carol.run("maximised no")) << qPrintable(carol.transcript());
+    EXPECT_TRUE(spinUntil(hinted, kWaitMs))
+        << qPrintable(PondrelTest::visibleTexts(window->contentItem(), "shareStateText").join('|'));
+
+    // Her own share, started from the area's button, goes to her room by
+    // its name.
+    click(window, visibleItem(window, "startDesktopShareButton"));
+    ASSERT_TRUE(spinUntil([&] { return panelStatus(window) == QStringLiteral("Now Sharing"); }, kWaitMs))
+        << qPrintable(panelStatus(window));
+    EXPECT_EQ(panelText(window, "titleText"), QStringLiteral("to Alice Example's Room"));
+    // The controls' buttons say what they do as the pointer rests on them.
+    QQuickWindow* panel = panelOf(window);
+    ASSERT_TRUE(panel);
+    QQuickItem* stop = PondrelTest::findItem(panel->contentItem(), "stopButton");
+    ASSERT_TRUE(stop);
+    QTest::mouseMove(panel, stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
+    EXPECT_TRUE(spinUntil([] {
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (shown->isVisible() && shown->inherits("QML::ToolTipView") &&
+                shown->property("text").toString() == QLatin1String("Stop Sharing"))
+                return true;
+        return false;
+    }, kWaitMs)) << "no tool tip names the stop button";
+    const QSize desktop = window->screen()->geometry().size();
+    EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
+}
+
+// A refused ask for control tells the viewer so.
+TEST_F(CollaborationFromTheWindowsProgram, ARefusedAskForControlTellsTheViewer) {
+    QPointer<QML::CommunicationsWindow> shared;
+    PondrelTest::PeerProgram viewer;
+    ASSERT_NO_FATAL_FAILURE(shareInAlicesRoom(shared, viewer));
+    ASSERT_TRUE(viewer.run("requestcontrol", 60000)) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(spinUntil(
+        [&] { return panelText(shared, "controlText") == "Bob Example asks to control your share."; }, kWaitMs))
+        << qPrintable(panelText(shared, "controlText"));
+    QQuickWindow* panel = panelOf(shared);
+    click(panel, PondrelTest::findItem(panel->contentItem(), "refuseControlButton"));
+    EXPECT_TRUE(viewer.run("roomtext controlRefusedText Alice Example did not give you control."))
+        << qPrintable(viewer.transcript());
+    EXPECT_TRUE(viewer.run("roomtext requestControlButton Request Control")) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
 }
 
 }  // namespace

@@ -18,8 +18,21 @@ RoomShareDriver::RoomShareDriver(Meshtide::MeshtideNew* sharing, Controllers::Py
     // others' ask for the floor: in these rooms each participant shares).
     connect(handler, &Controllers::PyraHandler::shareRequested, this, &RoomShareDriver::start);
     connect(sharing, &Meshtide::MeshtideNew::pauseRequested, &m_Share, &RoomShare::pause);
+    // The share area's own start button: the target chosen last, else the
+    // screens.
+    connect(sharing, &Meshtide::MeshtideNew::startRequested, this, &RoomShareDriver::start);
     connect(sharing, &Meshtide::MeshtideNew::endRequested, this, &RoomShareDriver::end);
     connect(&m_Share, &RoomShare::startFailed, this, &RoomShareDriver::showStartFailure);
+    connect(&m_Share, &RoomShare::controlRefused, this, [this](const QString& sharer) {
+        if (m_Sharing)
+            m_Sharing->setControlRefusal(sharer.isEmpty() ? tr("You were not given control.")
+                                                          : tr("%1 did not give you control.").arg(sharer));
+    });
+    // What was refused for one share says nothing of the next.
+    connect(sharing, &Meshtide::MeshtideBase::stateChanged, this, [this] {
+        if (m_Sharing && m_Sharing->getState() != Meshtide::MeshtideBase::ViewingShare)
+            m_Sharing->setControlRefusal(QString());
+    });
     connect(&m_Share, &RoomShare::sharingChanged, this, &RoomShareDriver::showState);
     connect(sharing, &Meshtide::MeshtideNew::currentScraperChanged, this, &RoomShareDriver::showCanStart);
     // Control of the own share and of a viewed one.
@@ -52,6 +65,7 @@ void RoomShareDriver::checkReady() {
 }
 
 void RoomShareDriver::askForControl() {
+    if (m_Sharing) m_Sharing->setControlRefusal(QString());
     // An ask before the channels are open goes once they are.
     m_AskPending = !m_Ready;
     if (m_Ready) m_Share.requestControl();

@@ -24,7 +24,7 @@
 // where the view shows the point X,Y of the sharer's W x H desktop); "noshare" (waits until no
 // communication window shows a share); "requestcontrol" (clicks the viewed
 // share's Request Control); "incontrol" (waits until the button says "In
-// Control"); "shareshape W H" (waits until the viewed share takes the
+// Control", not faded); "shareshape W H" (waits until the viewed share takes the
 // shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
 // "clickshare X Y W H" (moves the pointer to the viewed share where it
 // shows the point X,Y of the sharer's W x H share and clicks there);
@@ -33,9 +33,13 @@
 // seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
 // clipboard still does not hold it); "share" (clicks the room window's share
 // button and the selector's Start Sharing, as the selector chose); "panel
-// TEXT" (waits until the share controls' status says TEXT); "panelreason
-// TEXT" (waits until they tell why the share did not start); "unshare"
-// (clicks the share controls' stop button and waits until they close);
+// TEXT" (waits until the share controls' status says TEXT); "paneltext
+// NAME TEXT" (waits until their visible item of that object name says
+// TEXT); "roomtext NAME TEXT" (the same in the room window); "maximised
+// yes|no" (waits until the room window is maximised, or is not); "offers
+// MENU>ENTRY yes|no" (the room window's menu bar offers that entry, or
+// does not); "unshare" (clicks the share controls' stop button and waits
+// until they close);
 // "quit" (signs out and ends).
 // An empty CA_FILE trusts no further authority.
 #include <QAction>
@@ -82,6 +86,8 @@
 #include "ui/pc/Providers/menu_action_provider.h"
 #include "ui/pc/libqml/components/communication_notification.h"
 #include "ui/pc/libqml/components/communications_window.h"
+#include "ui/pc/Utils/Menu/menu_item.h"
+#include "ui/pc/Utils/Menu/menu_model.h"
 #include "ui/pc/libqml/style.h"
 #include "ui/pc/tray.h"
 
@@ -352,7 +358,9 @@ QString awaitControl() {
     QQuickItem* button = nullptr;
     const bool controlling = TestSupport::spinUntil([&] {
         button = requestControlButton(&window);
-        return button && button->property("text").toString() == QLatin1String("In Control");
+        // Legible as any button, not faded as a disabled one.
+        return button && button->property("text").toString() == QLatin1String("In Control") &&
+               button->opacity() == 1.0;
     }, 30000);
     return controlling ? QString() : QStringLiteral("not in control");
 }
@@ -473,18 +481,49 @@ QQuickWindow* sharePanel() {
     return window ? qobject_cast<QQuickWindow*>(window->getShareControlPanel()) : nullptr;
 }
 
-// Waits until the share controls' visible text of that name says the text.
-QString awaitPanelText(const char* name, const QString& text) {
+// Waits until the window's visible text of that name says the text.
+QString awaitText(const std::function<QQuickWindow*()>& window, const QString& name, const QString& text) {
     QString said;
     const bool found = TestSupport::spinUntil([&] {
-        QQuickWindow* panel = sharePanel();
-        QQuickItem* item = panel ? PondrelTest::findItem(panel->contentItem(), name) : nullptr;
-        said = !panel ? QStringLiteral("(no share controls)")
-               : item && item->isVisible() ? item->property("text").toString()
-                                           : QStringLiteral("(nothing)");
+        QQuickWindow* shown = window();
+        QQuickItem* item = shown ? visibleNamed(shown, name.toUtf8().constData()) : nullptr;
+        said = !shown ? QStringLiteral("(no window)")
+               : item ? item->property("text").toString()
+                      : QStringLiteral("(nothing)");
         return said == text;
     }, 30000);
-    return found ? QString() : QStringLiteral("the share controls say ") + said;
+    return found ? QString() : name + QStringLiteral(" says ") + said;
+}
+
+QString awaitMaximised(bool wanted) {
+    const bool reached = TestSupport::spinUntil([&] {
+        QML::CommunicationsWindow* window = roomWindow();
+        return window && ((window->windowStates() & Qt::WindowMaximized) != 0) == wanted;
+    }, 30000);
+    return reached ? QString() : QStringLiteral("the room window stays as it was");
+}
+
+// Whether the room window's menu bar offers MENU>ENTRY as it should.
+QString menuOffers(const QString& words) {
+    const QString path = words.section(QLatin1Char(' '), 0, -2);
+    const bool wanted = words.section(QLatin1Char(' '), -1) == QLatin1String("yes");
+    QML::CommunicationsWindow* window = roomWindow();
+    if (!window) return QStringLiteral("no room window");
+    const auto plain = [](const Utils::Menu::MenuItem* item) { return QString(item->getText()).remove(QLatin1Char('&')); };
+    Utils::Menu::MenuItem* menu = nullptr;
+    for (QQuickItem* title : PondrelTest::itemsNamed(window->contentItem(), "menuTitle")) {
+        auto* item = title->property("item").value<Utils::Menu::MenuItem*>();
+        if (title->isVisible() && item && plain(item) == path.section(QLatin1Char('>'), 0, 0)) menu = item;
+    }
+    if (!menu || !menu->getMenuModel()) return QStringLiteral("no menu ") + path.section(QLatin1Char('>'), 0, 0);
+    bool offered = false;
+    Utils::Menu::MenuModel* model = menu->getMenuModel();
+    for (int i = 0; i < model->count(); ++i) {
+        Utils::Menu::MenuItem* entry = model->getItemAt(i);
+        if (entry && entry->isVisible() && plain(entry) == path.section(QLatin1Char('>'), 1)) offered = true;
+    }
+    if (offered == wanted) return QString();
+    return offered ? QStringLiteral("it is offered") : QStringLiteral("it is not offered");
 }
 
 QString endShare() {
@@ -610,8 +649,18 @@ int main(int argc, char** argv) {
              return awaitShareColour(colour, artifacts + QStringLiteral("/meshtide_peer_") + user + QStringLiteral("_share.png"));
          }},
         {QStringLiteral("share"), [&](const QString&) { return startShare(); }},
-        {QStringLiteral("panel"), [&](const QString& text) { return awaitPanelText("statusText", text); }},
-        {QStringLiteral("panelreason"), [&](const QString& text) { return awaitPanelText("startFailureText", text); }},
+        {QStringLiteral("panel"), [&](const QString& text) { return awaitText(sharePanel, "statusText", text); }},
+        {QStringLiteral("paneltext"),
+         [&](const QString& words) {
+             return awaitText(sharePanel, words.section(QLatin1Char(' '), 0, 0), words.section(QLatin1Char(' '), 1));
+         }},
+        {QStringLiteral("roomtext"),
+         [&](const QString& words) {
+             return awaitText([] { return static_cast<QQuickWindow*>(roomWindow()); }, words.section(QLatin1Char(' '), 0, 0),
+                              words.section(QLatin1Char(' '), 1));
+         }},
+        {QStringLiteral("maximised"), [&](const QString& yes) { return awaitMaximised(yes == QLatin1String("yes")); }},
+        {QStringLiteral("offers"), [&](const QString& words) { return menuOffers(words); }},
         {QStringLiteral("unshare"), [&](const QString&) { return endShare(); }},
         {QStringLiteral("call"), [&](const QString& address) { return placeCall(app, address); }},
         {QStringLiteral("chat"), [&](const QString& address) { return openChat(app, address); }},
