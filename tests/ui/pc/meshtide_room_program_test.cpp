@@ -1083,4 +1083,22 @@ TEST_F(CollaborationFromTheWindowsProgram, ARefusedAskForControlTellsTheViewer) 
     ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
 }
 
+// Once she allows control, the first move of the viewer's pointer over her
+// share moves her pointer to that point.
+TEST_F(CollaborationFromTheWindowsProgram, TheViewersFirstMoveAfterAllowMovesTheSharersPointer) {
+    TScreenControl control;
+    ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    const QPoint target = control.target.mapToGlobal(QPoint(control.target.width() / 2, control.target.height() / 2));
+    ASSERT_GT((QCursor::pos(control.target.screen()) - target).manhattanLength(), 20) << "her pointer is there already";
+    ASSERT_TRUE(control.bob.run(QString(control.clickTarget).replace("clickshare", "pointshare")))
+        << qPrintable(control.bob.transcript());
+    QPoint seen;
+    EXPECT_TRUE(spinUntil([&] {
+        seen = QCursor::pos(control.target.screen());
+        // Within what one pixel of his view stands for.
+        return (seen - target).manhattanLength() <= 10;
+    }, kWaitMs)) << "her pointer is at " << seen.x() << "," << seen.y() << ", not at " << target.x() << "," << target.y();
+    ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
 }  // namespace

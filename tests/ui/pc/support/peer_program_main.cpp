@@ -28,6 +28,7 @@
 // shape of the sharer's W x H desktop, saves meshtide_peer_USER_share.png);
 // "clickshare X Y W H" (moves the pointer to the viewed share where it
 // shows the point X,Y of the sharer's W x H share and clicks there);
+// "pointshare X Y W H" (only moves the pointer there);
 // "typeshare KEY" (types the key with the pointer over the share view, which
 // a click has given the focus); "clipboardis TEXT" (waits a few
 // seconds until the clipboard holds the text); "clipboardisnot TEXT" (a second later the
@@ -383,15 +384,33 @@ bool pointTo(QQuickWindow* window, const QPoint& inWindow) {
     return TestSupport::spinUntil([&] { return QCursor::pos(window->screen()) == global; }, 5000);
 }
 
-QString clickShare(const QString& where) {
+// Where the viewed share shows the point X,Y of the sharer's W x H share,
+// in its window; the failure when it cannot be found.
+QString sharePoint(const QString& where, QQuickWindow** window, QPoint* at) {
     const QStringList numbers = where.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (numbers.size() != 4) return QStringLiteral("wants X Y WIDTH HEIGHT");
-    QQuickWindow* window = nullptr;
-    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), &window);
+    QQuickItem* view = awaitShareShape(numbers[2].toDouble(), numbers[3].toDouble(), window);
     if (!view) return QStringLiteral("the share shows no picture of that shape");
     const QPointF inView(numbers[0].toDouble() * view->width() / numbers[2].toDouble(),
                          numbers[1].toDouble() * view->height() / numbers[3].toDouble());
-    const QPoint at = view->mapToScene(inView).toPoint();
+    *at = view->mapToScene(inView).toPoint();
+    return QString();
+}
+
+// The pointer alone goes there, as the user's hand moves it: one move.
+QString pointAtShare(const QString& where) {
+    QQuickWindow* window = nullptr;
+    QPoint at;
+    const QString failure = sharePoint(where, &window, &at);
+    if (!failure.isEmpty()) return failure;
+    return pointTo(window, at) ? QString() : QStringLiteral("the pointer does not reach the share");
+}
+
+QString clickShare(const QString& where) {
+    QQuickWindow* window = nullptr;
+    QPoint at;
+    const QString failure = sharePoint(where, &window, &at);
+    if (!failure.isEmpty()) return failure;
     // The pointer itself goes there, as the user's hand takes it, and the
     // click brings the window forward.
     if (!pointTo(window, at)) return QStringLiteral("the pointer does not reach the share");
@@ -633,6 +652,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("requestcontrol"), [&](const QString&) { return requestControl(); }},
         {QStringLiteral("incontrol"), [&](const QString&) { return awaitControl(); }},
         {QStringLiteral("clickshare"), [&](const QString& where) { return clickShare(where); }},
+        {QStringLiteral("pointshare"), [&](const QString& where) { return pointAtShare(where); }},
         {QStringLiteral("shareshape"),
          [&](const QString& size) {
              QQuickWindow* window = nullptr;
