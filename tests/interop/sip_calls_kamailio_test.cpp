@@ -747,7 +747,8 @@ TEST_F(SipCallsTest, ForwardingWhenBusySendsTheNextCallOnToTheTarget) {
     EXPECT_EQ(followed->getNumber(), QString::fromStdString(state.users.at(2).first));
     atCarol->accept();
     EXPECT_TRUE(reaches(followed, CallBasePtr::Active)) << state.logTail();
-    EXPECT_EQ(incoming->getCallState(), CallBasePtr::Active);
+    // The first call goes on, on hold while Alice placed the second.
+    EXPECT_EQ(incoming->getCallState(), CallBasePtr::HeldRemote);
     ASSERT_FALSE(bob->history().isEmpty());
     EXPECT_EQ(bob->history().last().outcome, Corlen::Databases::Comms::Record::Outcome::Forwarded);
     followed->close();

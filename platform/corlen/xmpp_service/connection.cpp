@@ -6,7 +6,7 @@
 #include <QXmppLogger.h>
 
 #include "ovra/core/log.h"
-#include "platform/corlen/sip_service/back_off.h"
+#include "platform/corlen/service_support/back_off.h"
 #include "platform/corlen/xmpp_service/geolocation.h"
 #include "platform/corlen/xmpp_service/secret_mask.h"
 #include "trust/ca_list.h"
@@ -23,7 +23,7 @@ Connection::Connection(Account account, Timings timings, QObject* parent)
       m_Client(new QXmppClient),
       m_Logger(new QXmppLogger(this)),
       m_Geolocation(new GeolocationFeed),
-      m_Retry(new SipService::BackOff(timings.retryFirstMs, timings.retryCapMs,
+      m_Retry(new ServiceSupport::BackOff(timings.retryFirstMs, timings.retryCapMs,
                                       [this] { connectNow(); }, this)) {
     // The library's own lines reach our log masked; the traffic itself is
     // the console's.

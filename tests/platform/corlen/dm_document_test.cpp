@@ -15,8 +15,10 @@
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
 #include "tests/support/certificate_maker.h"
+#include "tests/support/compression_bomb.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peak_resident.h"
 
 namespace {
 
@@ -301,6 +303,33 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
         EXPECT_TRUE(result.document.isEmpty());
     }
     EXPECT_LE(m_Server.requestCount(QStringLiteral("/a")), 3);
+}
+
+// A compressed document is never inflated: the fetcher asks for the body as
+// it is and refuses one sent compressed anyway, holding no more than the
+// compressed bytes. 64 MiB of zeros deflate to 64 KiB, within the limit.
+TEST_F(DmFetch, ACompressedDocumentIsRefusedWithoutInflatingIt) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer bomb;
+    bomb.body = TestSupport::compressionBomb(qint64(64) << 20);
+    bomb.contentEncoding = "deflate";
+    ASSERT_LT(bomb.body.size(), 256 * 1024);
+    m_Server.serve(QStringLiteral("/bomb"), bomb);
+    TestSupport::DocumentServer::Answer chunkedBomb = bomb;
+    chunkedBomb.withoutLength = true;
+    m_Server.serve(QStringLiteral("/bomb-unannounced"), chunkedBomb);
+
+    for (const char* path : {"/bomb", "/bomb-unannounced"}) {
+        SCOPED_TRACE(path);
+        const qint64 before = TestSupport::restartPeakResident();
+        const DocumentFetcher::Result result = fetch(QUrl(m_Server.url(QString::fromLatin1(path))));
+        EXPECT_LT(TestSupport::peakResidentKiB() - before, 16 * 1024) << "peak resident KiB";
+        EXPECT_EQ(result.failure, Failure::Unreachable);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("answered in the deflate encoding"))) << result.error.toStdString();
+        EXPECT_TRUE(result.document.isEmpty());
+        EXPECT_EQ(m_Server.headerValues(QString::fromLatin1(path), "Accept-Encoding"),
+                  QList<QByteArray>{"identity"});
+    }
 }
 
 TEST_F(DmFetch, UnreachableAndForeignAddressesAreToldApart) {

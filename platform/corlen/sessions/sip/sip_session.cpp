@@ -41,7 +41,7 @@ namespace Sessions {
 namespace Sip {
 
 using MediaEngine::CallBasePtr;
-using SipService::Availability;
+using ServiceSupport::Availability;
 using Error = SessionManagerBase::Error;
 
 namespace {
@@ -461,6 +461,8 @@ void SipSession::present(SipCall* call, bool incoming) {
     communication->setState(Controllers::CommunicationSession::Call);
     // Video for the call: answering with it, adding and removing it.
     communication->setActions({Actions::ActionData(Actions::Action::VideoCall)});
+    // Our calls can be handed on: REFER to an address, or with Replaces.
+    communication->setTransferBySelf(true);
     if (Contacts::IContact* party = partyOf(*call)) communication->setContact(party);
     if (m_Chats) m_Chats->carryDrops(communication);
     // Weak: the handle lives in the windows and the engine's list only.
@@ -506,7 +508,10 @@ void SipSession::present(SipCall* call, bool incoming) {
     if (call->video() && controller)
         connect(call->video(), &CallVideo::noCamera, controller, &MediaEngine::CallControllerBase::failedToStartVideo);
     connect(call, &SipCall::transferFinished, communication, [communication, handle](bool succeeded, int status) {
-        if (!succeeded) emit communication->transferFailed(strongOf(handle), status);
+        if (succeeded)
+            emit communication->transferDone();
+        else
+            emit communication->transferFailed(strongOf(handle), status);
     });
     connect(call, &SipCall::closed, this, [this, guarded, guardedComms, guardedController, call, handle] {
         if (guardedController) guardedController->removeCall(strongOf(handle));

@@ -15,7 +15,7 @@
 #include "platform/corlen/contacts/contacts.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_call.h"
-#include "platform/corlen/sip_service/presence_document.h"
+#include "platform/corlen/service_support/presence_document.h"
 #include "platform/corlen/sip_service/server_address.h"
 #include "platform/corlen/sip_service/timings.h"
 
@@ -99,8 +99,8 @@ public:
     static void setResolver(Resolver resolver);
 
     // The core's presence state of an availability, and back.
-    static int stateOf(Corlen::SipService::Availability availability);
-    static Corlen::SipService::Availability availabilityOf(int state);
+    static int stateOf(Corlen::ServiceSupport::Availability availability);
+    static Corlen::ServiceSupport::Availability availabilityOf(int state);
 
 signals:
     void opened();

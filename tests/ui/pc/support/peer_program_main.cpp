@@ -6,7 +6,12 @@
 // Commands: "availability NAME" (the tray's availability entry of that
 // name); "call ADDRESS" (a call to the SIP address, as a call action places
 // it); "hangup" (ends every call); "ringing" (waits until a call rings
-// here); "decline" (turns the ringing calls down); "chat ADDRESS" (opens
+// here); "decline" (turns the ringing calls down); "answer" (answers the
+// ringing call with its toast's Audio button); "callstate TEXT" (waits for
+// a call window whose footer says TEXT, "On Hold" say, and saves
+// calls_peer_USER_state.png); "talkingwith NAME" (waits until the one
+// running call is active with the user NAME and its window is titled so);
+// "chat ADDRESS" (opens
 // the chat with that address, as a contact's Chat action does: a SIP
 // address, or a chat address such as alice@localhost); "toast TEXT"
 // (waits for a chat toast showing the text, saves xmpp_peer_USER_toast.png
@@ -79,6 +84,7 @@
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/login_typing.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/program_environment.h"
@@ -196,6 +202,37 @@ QString decline(Application& app) {
     if (ringing.isEmpty()) return QStringLiteral("no call rings");
     for (Corlen::Sessions::Sip::SipCall* call : ringing) call->decline();
     return QString();
+}
+
+QString answer(Application& app) {
+    Corlen::Sessions::Sip::SipCalls* calls = sipCalls(app);
+    if (!calls) return QStringLiteral("no SIP service");
+    calls->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
+    return PondrelTest::answerFromToast();
+}
+
+QString userOf(const Corlen::Sessions::Sip::SipCall& call) {
+    const auto remote = call.getRemoteUri();
+    if (remote.isNull()) return QString();
+    return QString::fromUtf8(remote->Username().Ptr(), static_cast<int>(remote->Username().Length()));
+}
+
+QString awaitTalkingWith(Application& app, const QString& name) {
+    QString seen;
+    const bool talking = TestSupport::spinUntil([&] {
+        const QList<Corlen::Sessions::Sip::SipCall*> running = callsIn(app);
+        seen.clear();
+        for (Corlen::Sessions::Sip::SipCall* call : running)
+            seen += QStringLiteral("%1 in state %2; ").arg(userOf(*call)).arg(call->getCallState());
+        if (running.size() != 1 || running[0]->getCallState() != Corlen::MediaEngine::CallBasePtr::Active ||
+            userOf(*running[0]) != name)
+            return false;
+        for (QWindow* shown : QGuiApplication::topLevelWindows())
+            if (qobject_cast<QML::CommunicationsWindow*>(shown) && shown->isVisible() && shown->title().contains(name))
+                return true;
+        return false;
+    }, 30000);
+    return talking ? QString() : QStringLiteral("the calls: ") + seen;
 }
 
 QString openChat(Application& app, const QString& address) {
@@ -687,6 +724,15 @@ int main(int argc, char** argv) {
         {QStringLiteral("hangup"), [&](const QString&) { return hangUp(app); }},
         {QStringLiteral("ringing"), [&](const QString&) { return waitForRinging(app); }},
         {QStringLiteral("decline"), [&](const QString&) { return decline(app); }},
+        {QStringLiteral("answer"), [&](const QString&) { return answer(app); }},
+        {QStringLiteral("callstate"),
+         [&](const QString& text) {
+             QML::CommunicationsWindow* window = PondrelTest::callWindowSaying(text);
+             if (!window)
+                 return QStringLiteral("the call windows say ") + PondrelTest::callWindowStates().join(QLatin1Char(','));
+             return save(window, artifacts + QStringLiteral("/calls_peer_") + user + QStringLiteral("_state.png"));
+         }},
+        {QStringLiteral("talkingwith"), [&](const QString& name) { return awaitTalkingWith(app, name); }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

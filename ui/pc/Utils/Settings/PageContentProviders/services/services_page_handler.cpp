@@ -561,8 +561,7 @@ QString ServicesPageHandler::getErrorText(const SettingsItem& item, bool refresh
         return tr("Error: There was an error saving your changes. Please try again later or contact your system "
                   "administrator",
                   "ERROR");
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getErrorTextId());
-    return QString();
+    return PageContentProvider::getErrorText(item, refresh);
 }
 
 QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) const {
@@ -574,8 +573,7 @@ QString ServicesPageHandler::getText(const SettingsItem& item, bool refresh) con
         if (!queue) return QString();
         return queue->getAvailable() ? tr("In") : tr("Out");
     }
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QString();
+    return PageContentProvider::getText(item, refresh);
 }
 
 bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text) {
@@ -601,8 +599,7 @@ bool ServicesPageHandler::setText(const SettingsItem& item, const QString& text)
         return true;
     }
     if (item.getTextId() != Id::ChooseSound) {
-        textIdAssertion(false, Q_FUNC_INFO, item.getTextId());
-        return false;
+        return PageContentProvider::setText(item, text);
     }
     if (!Helpers::chooseRingSignal(text, m_RingSignals, kTeamTelephonySound, m_CurrentRingSignal))
         emit openFileDialog(tr("Open Sound File"), QString(), {tr("Sound files (*.wav)")});
@@ -618,8 +615,7 @@ QStringList ServicesPageHandler::getValues(const SettingsItem& item, bool refres
     }
     if (item.getTextId() == Id::QueuesLineAvailability)
         return getCallCenterQueueFromItem(item) ? QStringList{tr("In"), tr("Out")} : QStringList();
-    textIdAssertion(refresh, Q_FUNC_INFO, item.getTextId());
-    return QStringList();
+    return PageContentProvider::getValues(item, refresh);
 }
 
 }  // namespace Settings
