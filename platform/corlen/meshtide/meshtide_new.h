@@ -268,12 +268,24 @@ private:
         const QList<PyraClient::ScrapingObject*> displays = PyraClient::ScrapingObjectManager::displayScrapers(this);
         const QList<PyraClient::ScrapingObject*> applications =
             PyraClient::ScrapingObjectManager::applicationScrapers(m_WindowModel->suppressionList(), this);
+        // The choice stays on its target among the new ones; without one
+        // (or with its target gone) the first display is chosen.
+        const auto* chosen = qobject_cast<const PyraClient::ScrapingObject*>(m_CurrentScraper.data());
+        QObject* next = nullptr;
+        for (PyraClient::ScrapingObject* made : displays + applications)
+            if (chosen && made->getType() == chosen->getType() && made->getScrapingTarget() == chosen->getScrapingTarget())
+                next = made;
+        if (!next && !displays.isEmpty()) next = displays.first();
         // The old ones go once QML has let go of them.
         for (QObject* old : m_Displays + m_Applications)
             if (old->parent() == this) old->deleteLater();
         m_Displays = QList<QObject*>(displays.begin(), displays.end());
         m_Applications = QList<QObject*>(applications.begin(), applications.end());
         emit scrapersChanged();
+        if (next != m_CurrentScraper) {
+            m_CurrentScraper = next;
+            emit currentScraperChanged();
+        }
     }
     void changePreparing(bool preparing) {
         if (preparing == m_PreparingShare) return;

@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlListReference>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -1099,6 +1100,62 @@ TEST_F(CollaborationFromTheWindowsProgram, TheViewersFirstMoveAfterAllowMovesThe
         return (seen - target).manhattanLength() <= 10;
     }, kWaitMs)) << "her pointer is at " << seen.x() << "," << seen.y() << ", not at " << target.x() << "," << target.y();
     ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
+// A plain X program's window names no process: the selector lists it with
+// its picture and icon, Display 1 stands chosen, a second opening shows
+// its preview at once, and the window's share shows its colour to bob.
+TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProcessWithItsPictureAndIcon) {
+    TestSupport::PeerProcess plain{QStringLiteral("plain")};
+    const QColor iconColour(0xCC, 0x22, 0x22);
+    ASSERT_TRUE(TestSupport::ShowFlatWindow(plain, QStringLiteral("Plain X"), QColor(0x2A, 0x9D, 0x8F), kEditorPlace,
+                                            iconColour))
+        << plain.report().toStdString();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), m_Desktop.display(), QStringLiteral("-name"),
+                                          QStringLiteral("Plain X"), QStringLiteral("-remove"), QStringLiteral("_NET_WM_PID")});
+    ASSERT_TRUE(xprop.waitForFinished(10000) && xprop.exitCode() == 0) << "xprop (Debian package x11-utils) failed";
+    PondrelTest::PeerProgram viewer;
+    ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, viewer));
+
+    QPointer<QQuickWindow> selector;
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    QQuickItem* cell = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        cell = applicationCell(selector, "Plain X");
+        return cell && cell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Plain X";
+    QQuickItem* icon = PondrelTest::findItem(cell, "appIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(spinUntil([&] { return icon->property("status").toInt() == 1; }, kWaitMs)) << "its icon does not load";
+    const QPointF iconCentre = icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)) * selector->devicePixelRatio();
+    EXPECT_TRUE(near(selector->grabWindow().pixel(iconCentre.toPoint()), iconColour.rgb()))
+        << QString::number(selector->grabWindow().pixel(iconCentre.toPoint()), 16).toStdString();
+    EXPECT_TRUE(selector->grabWindow().save(QStringLiteral(PONDREL_ARTIFACTS_DIR "/collaboration_selector_plain_x.png")));
+    const auto displayMarked = [&] {
+        QQuickItem* display = itemsNamed(selector->contentItem(), "displayCell").value(0);
+        QQuickItem* mark = display ? PondrelTest::findItem(display, "selectedMark") : nullptr;
+        return mark && mark->isVisible();
+    };
+    EXPECT_TRUE(spinUntil(displayMarked, kWaitMs)) << "Display 1 stands not chosen";
+    click(selector, PondrelTest::findItem(selector->contentItem(), "cancelButton"));
+    ASSERT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
+
+    // Opened again, its preview shows at once, Display 1 still chosen.
+    ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
+    QQuickItem* loading = PondrelTest::findItem(selector->contentItem(), "previewLoading");
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, 3000)) << "Loading Preview stays";
+    EXPECT_TRUE(displayMarked()) << "Display 1 stands not chosen";
+
+    ASSERT_TRUE(spinUntil([&] {
+        cell = applicationCell(selector, "Plain X");
+        return cell && cell->property("selectable").toBool();
+    }, kWaitMs)) << "the selector lists no selectable Plain X";
+    click(selector, cell);
+    ASSERT_NO_FATAL_FAILURE(startSharing(window, selector));
+    EXPECT_TRUE(viewer.run("sharecolour 2A9D8F", 60000)) << qPrintable(viewer.transcript());
+    ASSERT_TRUE(viewer.quit()) << qPrintable(viewer.transcript());
 }
 
 }  // namespace

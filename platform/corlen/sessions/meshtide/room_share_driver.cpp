@@ -98,7 +98,8 @@ QRect RoomShareDriver::areaOf(qint64 application) const {
     QObject windows;
     for (const PyraClient::WindowInformationObject* window :
          PyraClient::ScrapingObjectManager::windows(m_Sharing->getWindowModel()->suppressionList(), &windows))
-        if (window->getPid() == application) area |= window->getGeometry();
+        if (PyraClient::ApplicationOf(window->getPid(), window->getWindowId()) == application)
+            area |= window->getGeometry();
     return area;
 }
 
