@@ -54,9 +54,14 @@ Rectangle {
         return shown
     }
 
+    // From the conditions, not the drawn lines: a hidden banner hides its
+    // lines, and would never show again by their height.
+    readonly property bool anyLine: contactOffline || sendingWaits || !roomExists || myRoomAudioMissing
+                                    || shareError.length > 0
+
     width: parent ? parent.width : 300
-    height: column.height > 0 ? column.height + 8 : 0
-    visible: height > 0
+    height: anyLine && column.height > 0 ? column.height + 8 : 0
+    visible: anyLine
     color: vorqStyle.whiteBackground
 
     Column {
