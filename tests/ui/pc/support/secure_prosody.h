@@ -43,11 +43,13 @@ public:
         if (!m_Prosody.start(m_Folder.filePath(QStringLiteral("prosody")), options)) return m_Prosody.error();
         return QString();
     }
-    // A device-management document naming this server alone.
-    QByteArray document() const {
+    // A device-management document naming this server alone; with rooms,
+    // its multi-user chat too.
+    QByteArray document(bool rooms = false) const {
         return QStringLiteral(R"({"version": 1, "services": {)"
-                              R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"}}})")
+                              R"("xmpp": {"server": "127.0.0.1", "port": %1, "domain": "localhost"%2}}})")
             .arg(m_Prosody.port())
+            .arg(rooms ? QStringLiteral(R"(, "conferenceDomain": "conference.localhost")") : QString())
             .toUtf8();
     }
     QString caPath() const { return m_Certificates->caPath(); }
