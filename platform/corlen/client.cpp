@@ -328,7 +328,6 @@ void Client::openStoredContacts() {
     Contacts::Contacts* contacts = m_Session ? m_Session->contactsManager().data() : nullptr;
     if (!contacts || m_UserFolder.isEmpty()) return;
     m_StoredContacts = new Contacts::StoredContacts(contacts, m_UserFolder);
-    m_StoredContacts->keepChatContactsInRoster(m_XmppSession != nullptr);
 }
 
 void Client::openHistory() {

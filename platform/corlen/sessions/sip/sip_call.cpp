@@ -101,11 +101,19 @@ SipCall::SipCall(int id, AudioEngine& engine, const MediaSettings& media, QObjec
     m_Properties.reset(new CallMediaProperties(media.srtpMode, offeredCodecs(media.codecs),
                                                CodecCatalogue::telephoneEventsAvailable(), port));
     connect(m_Stream.get(), &AudioStream::dtmfReceived, this, &SipCall::dtmfReceived);
+    // Said while the call runs; a call that connected did not fail.
     connect(m_Stream.get(), &AudioStream::failed, this, [this](const QString& why) {
         OVRA_WARN << "Call audio failed: " << why;
-        setErrorText(tr("The call's audio failed"));
+        setAudioFailed(true);
     });
+    connect(m_Stream.get(), &AudioStream::started, this, [this] { setAudioFailed(false); });
     connect(this, &CallBasePtr::microphoneMutedChanged, this, [this] { m_Stream->setMuted(isMicrophoneMuted()); });
+}
+
+void SipCall::setAudioFailed(bool failed) {
+    if (failed == m_AudioFailed) return;
+    m_AudioFailed = failed;
+    emit audioFailedChanged();
 }
 
 SipCall::~SipCall() {

@@ -29,6 +29,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/settings.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_collaboration_controller.h"
 #include "tests/ui/pc/support/program_qml.h"
 #include "ui/pc/Models/Chat/message_model.h"
 #include "ui/pc/Providers/provider_factory.h"
@@ -217,7 +218,7 @@ TEST_F(CommunicationsWindowManagerTest, InitializeConnectsEveryRowAndTheHelpers)
 }
 
 TEST_F(CommunicationsWindowManagerTest, TheCollaborationControllerGetsTheDarkBackground) {
-    Corlen::Meshtide::MeshtideControllerBase collaboration;
+    TestSupport::RecordingCollaborationController collaboration;
     m_Session.setMeshtideController(&collaboration);
     make();
     const QColor dark = QML::Style::instance()->getColor(QStringLiteral("darkBackground"));

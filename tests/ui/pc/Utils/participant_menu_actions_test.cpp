@@ -22,6 +22,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_meet_me_actions.h"
 #include "tests/ui/pc/support/program_environment.h"
 #include "tests/ui/pc/support/window_test_support.h"
 #include "ui/pc/Providers/menu_action_provider.h"
@@ -100,7 +101,7 @@ protected:
     Corlen::Controllers::CommunicationSession* m_Session = nullptr;
     Corlen::Controllers::ChatInterface* m_Chat = nullptr;
     Corlen::Models::CommsSessionParticipants m_Participants;
-    Corlen::MyRoom::MeetMeTeqaActionsHandler m_MeetMe;
+    TestSupport::RecordingMeetMeActions m_MeetMe;
     CommsSessionParticipant* m_Self = nullptr;
     std::unique_ptr<ParticipantMenuActions> m_Actions;
 };

@@ -17,6 +17,7 @@
 #include "tests/support/recording_comms_controller.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_contact_data_service.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "ui/pc/Utils/vorq_link.h"
 #include "ui/pc/Utils/vorq_url_handler.h"
@@ -75,7 +76,7 @@ public:
     TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the session
     SubSession m_Sip{QStringLiteral("sip"), nullptr, SubSession::SIP};
     Corlen::Sessions::XmppSession m_Xmpp{QStringLiteral("xmpp")};
-    Corlen::Services::Xmpp::XmppContactDataService m_Service;
+    TestSupport::RecordingContactDataService m_Service;
     Corlen::MyRoom::Controller m_MyRoom;
     std::unique_ptr<Utils::VorqUrlHandler> m_Handler;
 };
@@ -176,18 +177,18 @@ TEST_F(VorqUrlHandlerTest, AnUnknownOwnersVCardNamesTheChatOnALaterTurn) {
     EXPECT_TRUE(joins().isEmpty());
 
     // Another user's vCard changes nothing and keeps the owner's reply coming.
-    m_Service.emitVCardReceived(QStringLiteral("bob@example.com"),
+    m_Service.deliver(QStringLiteral("bob@example.com"),
                                 vCardWithChat(QStringLiteral("bob@conf.example.com")));
     TestSupport::spinFor(50);
     EXPECT_TRUE(joins().isEmpty());
 
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     EXPECT_TRUE(joins().isEmpty()) << "the reply is queued";
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().chat, kChat);
     EXPECT_EQ(joins().first().call, kCall);
     // The owner's answer ends the wait for replies.
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     TestSupport::spinFor(50);
     EXPECT_EQ(joins().size(), 1);
 }
@@ -199,7 +200,7 @@ TEST_F(VorqUrlHandlerTest, TheVCardIsAskedForOnceTheXmppSubSessionConnects) {
     m_Xmpp.setXmppContactDataService(&m_Service);
     m_Xmpp.emitConnected();
     EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().chat, kChat);
 }
@@ -209,7 +210,7 @@ TEST_F(VorqUrlHandlerTest, AVCardWithoutAChatJoinsTimesAndShowsNothing) {
     Utils::VorqUrlHandler& handler = handlerFor({kCall, kChat, {}, kOwner});
     handler.setJoinTimeout(50);
     handler.initialize(&m_Session);
-    m_Service.emitVCardReceived(kOwner, QXmppVCardIq());
+    m_Service.deliver(kOwner, QXmppVCardIq());
     TestSupport::spinFor(300);
     m_Xmpp.setState(SubSession::Connected);
     TestSupport::spinFor(300);
@@ -224,7 +225,7 @@ TEST_F(VorqUrlHandlerTest, ALinkWithACollaborationAddressAloneJoinsOnceTheOwners
     handlerFor({{}, {}, room, kOwner}).initialize(&m_Session);
     EXPECT_EQ(m_Service.requests(), QStringList{kOwner});
     EXPECT_TRUE(joins().isEmpty()) << "the card may still name the chat";
-    m_Service.emitVCardReceived(kOwner, QXmppVCardIq());
+    m_Service.deliver(kOwner, QXmppVCardIq());
     ASSERT_TRUE(TestSupport::spinUntil([&] { return !joins().isEmpty(); }));
     EXPECT_EQ(joins().first().meshtide, room);
     EXPECT_TRUE(joins().first().chat.isEmpty());
@@ -334,7 +335,7 @@ TEST_F(VorqUrlHandlerTest, NoLogLineHoldsTheLinksValues) {
     handler.initialize(&m_Session);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return m_Boxes.count() == 1; }));
     handlerFor({kCall, {}, {}, kOwner}).initialize(&m_Session);
-    m_Service.emitVCardReceived(kOwner, vCardWithChat(kChat));
+    m_Service.deliver(kOwner, vCardWithChat(kChat));
     m_Xmpp.setState(SubSession::Connected);
     ASSERT_TRUE(TestSupport::spinUntil([&] { return joins().size() == 1; }));
     ASSERT_FALSE(m_Log.messages().empty());

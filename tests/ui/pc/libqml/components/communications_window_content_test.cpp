@@ -27,6 +27,7 @@
 #include "platform/corlen/models/smileys.h"
 #include "platform/corlen/myroom/meet_me_teqa_actions_handler.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_meet_me_actions.h"
 #include "tests/ui/pc/libqml/components/communications_window_fixture.h"
 #include "tests/ui/pc/support/message_box_answerer.h"
 #include "tests/ui/pc/support/quick_items.h"
@@ -381,7 +382,7 @@ protected:
         m_Participants.setMeetMeTeqaActionsHandler(&m_Teqa);
     }
     Corlen::Models::CommsSessionParticipants m_Participants;
-    Corlen::MyRoom::MeetMeTeqaActionsHandler m_Teqa;
+    TestSupport::RecordingMeetMeActions m_Teqa;
     Corlen::Data::CommsSessionParticipant* m_Ann = nullptr;
 };
 
@@ -470,7 +471,7 @@ TEST_F(CommunicationsWindowParticipantsTest, ModerationErrorsAndControlsBelongTo
         EXPECT_EQ(m_Teqa.locks().size(), locks + (c.moderated ? 1 : 0));
     }
     // Every session follows a new handler and hands its participants on.
-    Corlen::MyRoom::MeetMeTeqaActionsHandler later;
+    TestSupport::RecordingMeetMeActions later;
     m_Participants.setMeetMeTeqaActionsHandler(&later);
     m_Window->getParticipantActions()->muteAllTriggered();
     ASSERT_EQ(later.groupMutes().size(), 1);
