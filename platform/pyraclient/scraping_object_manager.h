@@ -15,6 +15,11 @@ namespace PyraClient {
 
 using ImageFuture = QSharedPointer<Future<QImage>>;
 
+// The application a window stands for: its process, or, for a window that
+// names none (many plain X programs set no _NET_WM_PID), that window alone,
+// as the negative of its id.
+qlonglong ApplicationOf(qlonglong pid, qlonglong windowId);
+
 // What the library knows of one capturable window.
 class WindowInformationObject : public QObject {
     Q_OBJECT
@@ -99,8 +104,8 @@ public:
 
     // What can be shared now: a scraper per screen, named by its number
     // from 1 (the selector shows "Display 1" ...), one per other application
-    // with a window (its process; the program's own process and the windows
-    // named in suppressed are left out), and the windows themselves, each
+    // with a window (ApplicationOf; the program's own process and the
+    // windows named in suppressed are left out), and the windows themselves, each
     // made with the parent given.
     static QList<ScrapingObject*> displayScrapers(QObject* parent);
     static QList<ScrapingObject*> applicationScrapers(const QSet<qint64>& suppressed, QObject* parent);
@@ -112,6 +117,8 @@ public:
     static QImage getWindowImage(qlonglong windowId);
     static QImage getApplicationImage(qlonglong pid);
     static QImage getDisplayImage(qlonglong displayId);
+    // The icon one of the application's windows carries; null when none.
+    static QImage getApplicationIcon(qlonglong application);
 
     // Control face. With an image set for an id, futures for it complete at
     // once; without one they stay pending until the test finishes them.

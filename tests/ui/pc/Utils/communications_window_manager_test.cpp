@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
+#include "tests/support/recording_comms_controller.h"
+#include "tests/support/recording_call.h"
 #include "platform/corlen/actions/provider.h"
 #include "platform/corlen/configuration/config.h"
 #include "platform/corlen/contacts/contacts.h"
@@ -116,6 +119,8 @@ protected:
         m_Own.setPresenceData(new Corlen::Presence::PresenceData(&m_Own));
         m_Own.setDisplayName(QStringLiteral("Me"));
         m_Session.contactsManager()->setOwnContact(&m_Own);
+        m_Comms = new TestSupport::RecordingCommsSessionController(&m_Session);
+        m_Session.setCommsSessionController(m_Comms);
     }
     ~CommunicationsWindowManagerTest() override {
         m_Manager.reset();
@@ -139,7 +144,7 @@ protected:
         return session;
     }
     static CallBasePtr* giveCall(CommunicationSession* session, CallBasePtr::CallType type = CallBasePtr::AudioCall) {
-        auto* call = new CallBasePtr(session);
+        auto* call = new TestSupport::RecordingCall(session);
         call->setType(type);
         call->setCallState(CallBasePtr::Active);
         session->setCall(call);
@@ -147,7 +152,7 @@ protected:
         return call;
     }
     static ChatInterface* giveChat(CommunicationSession* session, bool group = false) {
-        auto* chat = new ChatInterface(session);
+        auto* chat = new TestSupport::RecordingChat(session);
         chat->setMultiUserChat(group);
         session->setChatInterface(chat);
         session->setChatActive(true);
@@ -169,6 +174,7 @@ protected:
     QTemporaryDir m_Dir;
     Config m_Config;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), &m_Config};
+    TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the session
     Corlen::Contacts::IContact m_Own;
     Preferences::WatcherImpl m_Watcher;
     HelperLog m_Log;
@@ -383,7 +389,7 @@ TEST_F(CommunicationsWindowManagerTest, ACallBecomingActiveOnAHiddenIncomingWind
     session->changeState(CommunicationSession::Call, true);
     EXPECT_EQ(m_Log.calls, (QStringList{"setCallInComWin+window", "showCallNotification+window",
                                         "startIncomingRinger"}));
-    EXPECT_EQ(m_Session.getCommsSessionController()->updatedSessions(), QList<CommunicationSession*>{session});
+    EXPECT_EQ(m_Comms->updatedSessions(), QList<CommunicationSession*>{session});
 }
 
 // A sharing object that tells how many receivers its signals have.

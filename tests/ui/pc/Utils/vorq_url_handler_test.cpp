@@ -14,6 +14,7 @@
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/xmpp/xmpp_sub_session.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/recording_comms_controller.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_contact_data_service.h"
@@ -40,6 +41,8 @@ public:
         m_Xmpp.setXmppContactDataService(&m_Service);
         m_Session.setSubSession(&m_Sip);
         m_Session.setSubSession(&m_Xmpp);
+        m_Comms = new TestSupport::RecordingCommsSessionController(&m_Session);
+        m_Session.setCommsSessionController(m_Comms);
     }
     ~VorqUrlHandlerTest() override { XmppJidValidator::clearRoomTypes(); }
 
@@ -47,8 +50,8 @@ public:
         m_Handler = std::make_unique<Utils::VorqUrlHandler>(Utils::VorqLink::write(tags));
         return *m_Handler;
     }
-    QList<Corlen::Controllers::CommsSessionController::MyRoomSessionRequest> joins() const {
-        return m_Session.getCommsSessionController()->myRoomSessionRequests();
+    QList<TestSupport::RecordingCommsSessionController::MyRoomSessionRequest> joins() const {
+        return m_Comms->myRoomSessionRequests();
     }
     Corlen::Contacts::IContact* addContact(const QString& jid, const QString& name) {
         auto* contact = new Corlen::Contacts::IContact(&m_Session);
@@ -70,6 +73,7 @@ public:
     Ovra::Test::LogCapture m_Log;
     MessageBoxAnswerer m_Boxes;
     Corlen::Sessions::SessionManagerBase m_Session{QStringLiteral("user"), nullptr};
+    TestSupport::RecordingCommsSessionController* m_Comms = nullptr;  // a child of the session
     SubSession m_Sip{QStringLiteral("sip"), nullptr, SubSession::SIP};
     Corlen::Sessions::XmppSession m_Xmpp{QStringLiteral("xmpp")};
     TestSupport::RecordingContactDataService m_Service;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/source.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/comms_session_participant.h"
@@ -54,7 +55,7 @@ protected:
     }
 
     ChatInterface* giveChat() {
-        auto* chat = new ChatInterface(m_Session);
+        auto* chat = new TestSupport::RecordingChat(m_Session);
         m_Session->setChatInterface(chat);
         return chat;
     }
@@ -100,7 +101,7 @@ TEST_F(CommunicationsWindowContentTest, AMessageModelIsSortedWiredAndOwned) {
     // A message reaches the controller, the menu's delete the history and a
     // dismissal from the room the window.
     emit first->messageAdded(QVariant(), QVariant(false));
-    EXPECT_EQ(m_Manager->getCommsSessionController()->updatedSessions(),
+    EXPECT_EQ(m_Comms->updatedSessions(),
               QList<CommunicationSession*>{m_Session.data()});
     emit window.getMenuProvider()->deleteChatHistory();
     EXPECT_EQ(m_ChatModel.deleteHistoryCount(), 1);
