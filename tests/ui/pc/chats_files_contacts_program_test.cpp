@@ -23,6 +23,8 @@
 #include "platform/corlen/controllers/communication_session.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/contacts/icontact.h"
+#include "platform/corlen/configuration/config.h"
+#include "platform/corlen/contacts/igroup.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
@@ -32,6 +34,7 @@
 #include "tests/interop/support/peers.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/file_digest.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/left_pane.h"
 #include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/open_chat.h"
@@ -504,6 +507,32 @@ TEST_F(ChatsFilesContactsFromTheWindowsProgram, AnUnconfiguredRoomClosedIsCancel
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return form.isNull() || !form->isVisible(); }, 10000));
     EXPECT_TRUE(bobEntersRoom(roomJid)) << "the cancelled room is still locked at the server";
+}
+
+// With the card's Group field offered, Alice types "Friends" there for a
+// new contact: the list has the group, with the contact in it.
+TEST_F(ChatsFilesContactsFromTheWindowsProgram, AGroupTypedOnTheCardIsMadeWithTheContactInIt) {
+    ASSERT_NO_FATAL_FAILURE(startXmpp());
+    ASSERT_NO_FATAL_FAILURE(signInAlice());
+    Corlen::Configuration::Config* config = app().getSessionManager()->getConfig();
+    config->setValue(Corlen::Configuration::Config::ContactCardGroupIdShown, true);
+    config->setValue(Corlen::Configuration::Config::ContactCardGroupIdEditable, true);
+    ASSERT_NO_FATAL_FAILURE(PondrelTest::addThroughNewContact(
+        app().getMainWindow(), {{QStringLiteral("Display Name"), QStringLiteral("Fay Friend")},
+                                {QStringLiteral("First Name"), QStringLiteral("Fay")},
+                                {QStringLiteral("Work Phone"), QStringLiteral("sip:fay@127.0.0.1")},
+                                {QStringLiteral("Group"), QStringLiteral("Friends")}}));
+    QQuickItem* root = app().getMainWindow()->contentItem();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::groupTitles(root).contains(QStringLiteral("Friends (1)")); }))
+        << PondrelTest::groupTitles(root).join(QLatin1String(", ")).toStdString();
+    const Corlen::Contacts::IContact* fay = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (fay = listedContact(QStringLiteral("Fay Friend"))) != nullptr; }));
+    const Corlen::Contacts::IGroup* friends = nullptr;
+    for (const Corlen::Contacts::IGroup* group : app().getSessionManager()->contactsManager()->getGroups())
+        if (group->getName() == QLatin1String("Friends")) friends = group;
+    ASSERT_TRUE(friends);
+    EXPECT_TRUE(fay->getGroupIds().contains(friends->getId()));
+    saveScreenshot(app().getMainWindow(), "chats_card_group.png");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/corlen/utils/path.h"
 #include "platform/corlen/utils/credentials/credentials.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/new_contact.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
@@ -70,12 +71,7 @@ protected:
         return nullptr;
     }
     // The shown group headers' titles ("Work (1)").
-    QStringList groupTitles() {
-        QStringList titles;
-        for (QQuickItem* header : itemsNamed(app().getMainWindow()->contentItem(), "groupHeader"))
-            if (header->isVisible()) titles << findItem(header, "groupTitle")->property("text").toString();
-        return titles;
-    }
+    QStringList groupTitles() { return PondrelTest::groupTitles(app().getMainWindow()->contentItem()); }
     // Contacts > New Group with its key, the name typed, OK.
     void newGroup(const QString& name) {
         QML::MainWindow* main = app().getMainWindow();
