@@ -31,6 +31,7 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/ui/pc/support/contact_rows.h"
 #include "tests/ui/pc/support/new_contact.h"
+#include "tests/ui/pc/support/transfer_rows.h"
 #include "tests/ui/pc/support/quick_items.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "tests/ui/pc/support/typing.h"
@@ -108,14 +109,8 @@ protected:
         QMimeData data;
         data.setData(QStringLiteral("application/vorq.contact"),
                      findItem(row, "contactDragProxy")->property("dragText").toString().toUtf8());
-        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(main, &drop);
-        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(PondrelTest::dropAt(
+            main, data, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint()));
     }
     Corlen::Contacts::IContact* listedContact(const QString& name) {
         QQuickItem* row = listedRow(name);

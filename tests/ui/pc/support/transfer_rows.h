@@ -47,12 +47,9 @@ inline QString transferStatus(QQuickItem* row) {
     return status ? status->property("text").toString() : QString();
 }
 
-// Drops the file on the middle of the window as a file manager's drag
-// does; whether the window took it.
-inline bool dropFile(QQuickWindow* window, const QString& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at(window->width() / 2, window->height() / 2);
+// Drags the data over the window to that point and drops it there, as the
+// mouse does; whether the window took it.
+inline bool dropAt(QQuickWindow* window, const QMimeData& data, const QPoint& at) {
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -60,6 +57,14 @@ inline bool dropFile(QQuickWindow* window, const QString& path) {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
     return drop.isAccepted();
+}
+
+// Drops the file on the middle of the window as a file manager's drag
+// does; whether the window took it.
+inline bool dropFile(QQuickWindow* window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    return dropAt(window, data, QPoint(window->width() / 2, window->height() / 2));
 }
 
 // The file dialog an Accept or Send File opens, once shown; null when none
