@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QRegExpValidator>
-#include <QShortcut>
 
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Models/Chat/room_members_model.h"
@@ -52,15 +51,6 @@ ConfigureRoom::ConfigureRoom(const QString& roomJid, const QXmppDataForm& form, 
     connect(m_Ui->createButton, SIGNAL(clicked()), this, SLOT(accepted()));
     connect(m_Ui->editButton, SIGNAL(clicked()), this, SLOT(accepted()));
     connect(m_Ui->cancelButton, SIGNAL(clicked()), this, SLOT(close()));
-    // As in a dialog: Return in the name presses Create (or Save), Escape
-    // closes the form.
-    connect(m_Ui->nameEdit, &QLineEdit::returnPressed, this, [this] {
-        QPushButton* button = m_CreateMode ? m_Ui->createButton : m_Ui->editButton;
-        if (button->isEnabled()) button->click();
-    });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_Ui->removeButton, SIGNAL(clicked()), this, SLOT(removeClicked()));
     connect(m_Ui->privateRoomButton, SIGNAL(toggled(bool)), this,
             SLOT(privateStatusChanged(bool)));
