@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/corlen/client.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/data/ft_adapter.h"
@@ -119,7 +120,7 @@ TEST_F(FileTransferProgram, AFileFromAliceArrivesWholeInBobsFolderAndOneHeDropsG
     // Alice sends from her chat with Bob.
     const QString sent = QDir(sources.path()).filePath(QStringLiteral("holiday photos.zip"));
     ASSERT_TRUE(makeFile(sent, 3 * 1000 * 1000));
-    Corlen::Controllers::ChatInterface aliceChat;
+    TestSupport::RecordingChat aliceChat;
     aliceChat.setParticipantAddresses({bobAor});
     alice.getSession()->getFtController()->startFileTransfer(&aliceChat, sent);
 

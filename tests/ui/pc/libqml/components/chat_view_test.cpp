@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/corlen/actions/action.h"
+#include "tests/support/recording_chat.h"
 #include "platform/corlen/controllers/chat_interface.h"
 #include "platform/corlen/data/ft_adapter.h"
 #include "platform/corlen/data/message.h"
@@ -58,7 +59,7 @@ class ChatViewTest : public PondrelTest::CommunicationsWindowFixture {
 protected:
     ChatViewTest() {
         EXPECT_TRUE(kSoftwareQuick);
-        m_Chat = new ChatInterface(m_Session);
+        m_Chat = new TestSupport::RecordingChat(m_Session);
         m_Chat->setChatModel(&m_ChatModel);
         m_Session->setChatInterface(m_Chat);
         m_Session->setActions({Corlen::Actions::ActionData(Corlen::Actions::Action::Chat),
@@ -178,7 +179,7 @@ protected:
 
     Corlen::Models::ChatModel m_ChatModel;
     Corlen::Models::FTModel m_Transfers;
-    ChatInterface* m_Chat = nullptr;
+    TestSupport::RecordingChat* m_Chat = nullptr;
     MessageModel* m_Model = nullptr;
     QQuickItem* m_Root = nullptr;
 };
