@@ -137,6 +137,19 @@ protected:
         ASSERT_TRUE(m_Bob.run(QStringLiteral("talkingwith alice"))) << told(m_Bob);
     }
 
+    // Then Alice dials Carol, who answers; Bob waits on hold. The main
+    // window shown in front.
+    void aliceTalksWithCarolWhileBobWaits(QPointer<CallBasePtr>& withBob, QPointer<CallBasePtr>& withCarol) {
+        ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+        ASSERT_NO_FATAL_FAILURE(
+            PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
+        ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
+        withCarol = callWith(2);
+        ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
+        ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
+        app().getMainWindow()->showAndActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app().getMainWindow()));
+    }
     // Alice's shown call window of that call.
     QML::CommunicationsWindow* windowOf(const QPointer<CallBasePtr>& call) {
         QML::CommunicationsWindow* found = nullptr;
@@ -317,17 +330,9 @@ TEST_F(CallsFromTheWindowsProgram, BlindTransferFromTheCommunicationMenu) {
 TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) {
     ASSERT_NO_FATAL_FAILURE(signInAll(true));
     QPointer<CallBasePtr> withBob;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
-    ASSERT_NO_FATAL_FAILURE(
-        PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
-    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
-    QPointer<CallBasePtr> withCarol = callWith(2);
-    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
-    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
-
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
     QML::MainWindow* main = app().getMainWindow();
-    main->showAndActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QQuickItem* bobsRow = nullptr;
     QQuickItem* carolsRow = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -391,17 +396,9 @@ TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAn
 TEST_F(CallsFromTheWindowsProgram, TwoActiveRowsNameTheirCallsAndTheirButtonsEndThem) {
     ASSERT_NO_FATAL_FAILURE(signInAll());
     QPointer<CallBasePtr> withBob;
-    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
-    ASSERT_NO_FATAL_FAILURE(
-        PondrelTest::dialFromDialpad(app().getMainWindow(), number(2), Corlen::Actions::Action::Call));
-    ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
-    QPointer<CallBasePtr> withCarol = callWith(2);
-    ASSERT_TRUE(runsIn(withCarol, CallBasePtr::Active)) << told(m_Carol);
-    ASSERT_TRUE(runsIn(withBob, CallBasePtr::HeldLocal));
-
+    QPointer<CallBasePtr> withCarol;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithCarolWhileBobWaits(withBob, withCarol));
     QML::MainWindow* main = app().getMainWindow();
-    main->showAndActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const auto shownText = [](QQuickItem* row, const char* name) {
         QQuickItem* text = row ? PondrelTest::findItem(row, name) : nullptr;
         return text && text->isVisible() ? text->property("text").toString() : QString();
