@@ -206,7 +206,8 @@ class SecondCallHoldsTheFirst : public CallsFromTheWindowsProgram,
                                 public ::testing::WithParamInterface<SecondCall> {};
 
 TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
-    ASSERT_NO_FATAL_FAILURE(signInAll());
+    // As scripts/servers' documents: the call windows hold calls.
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallHandlingEnabled1": true)"));
     QPointer<CallBasePtr> first;
     ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(first));
 
@@ -228,7 +229,14 @@ TEST_P(SecondCallHoldsTheFirst, AtBothEnds) {
     EXPECT_TRUE(runsIn(first, CallBasePtr::HeldLocal)) << (first ? first->getCallState() : -1);
     QML::CommunicationsWindow* held = PondrelTest::callWindowSaying(QStringLiteral("On Hold"));
     EXPECT_TRUE(held) << PondrelTest::callWindowStates().join(QLatin1Char(',')).toStdString();
-    if (held) save(held, "second_call_alice_held.png");
+    if (held) {
+        // Its hold button shows pressed.
+        QQuickItem* hold = PondrelTest::findItem(held->contentItem(), "holdButton");
+        ASSERT_TRUE(hold);
+        EXPECT_TRUE(spinUntil([&] { return hold->isVisible() && hold->property("active").toBool(); }, kCallMs))
+            << "the hold button is " << (hold->isVisible() ? "not pressed" : "hidden");
+        save(held, "second_call_alice_held.png");
+    }
     EXPECT_TRUE(m_Bob.run(QStringLiteral("callstate On Hold"))) << told(m_Bob);
 
     if (GetParam() == SecondCall::PlacedFromTheDialPad) ASSERT_TRUE(m_Carol.run(QStringLiteral("answer"))) << told(m_Carol);
