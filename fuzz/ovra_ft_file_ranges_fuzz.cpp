@@ -2,8 +2,9 @@
 // places, lengths, repeats and overlaps, with bytes that agree or not, under
 // a known size or none. What goes on is checked against a model holding
 // every byte: only new bytes go on, never past the size, a piece over held
-// bytes goes in only when it repeats them, and the file is complete exactly
-// when every byte is in.
+// bytes goes in only when it repeats them (and, while the bound keeps every
+// piece's bytes, always does, whatever the boundaries), and the file is
+// complete exactly when every byte is in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,13 +17,23 @@ namespace {
 
 using Ovra::Sip::Msrp::FileRanges;
 
+bool agreesWith(const std::map<int64_t, char>& held, int64_t first, const std::string& piece) {
+    for (size_t i = 0; i < piece.size(); ++i) {
+        auto it = held.find(first + static_cast<int64_t>(i));
+        if (it != held.end() && it->second != piece[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     // The high bit: a known size of 1 to 64 bytes.
     const int64_t total = (data[0] & 0x80) ? 1 + (data[0] & 0x3f) : -1;
-    FileRanges ranges(total, 1 + (data[0] & 0x40 ? 4 : 64));
+    // Bit 0x20: a bound that keeps the bytes of a few pieces only.
+    const bool keepsAll = !(data[0] & 0x20);
+    FileRanges ranges(total, 1 + (data[0] & 0x40 ? 4 : 64), keepsAll ? int64_t(1) << 20 : 16);
     std::map<int64_t, char> held;  // byte number to its value
     // Each piece: first byte, length, a value bit that alters its bytes.
     for (size_t at = 1; at + 3 <= size; at += 3) {
@@ -45,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (outcome != FileRanges::Placed) {
             if (outcome != FileRanges::Conflict && outcome != FileRanges::TooMany) std::abort();
+            if (outcome == FileRanges::Conflict && keepsAll && agreesWith(held, first, piece)) std::abort();
             if (!ranges.fresh().empty()) std::abort();
             continue;
         }

@@ -10,7 +10,8 @@
 // selects. Adds the conditional download ("If-Modified-Since", a ".tmp" file
 // put in place only on status 200, the file stamped with "Last-Modified"),
 // the response header rebuilt as "HTTP/1.1 ..." text and parsed once per
-// request, and the certificate decision. No redirect is followed. An answer
+// request, and the certificate decision. Bodies are asked for as they are,
+// never compressed. No redirect is followed. An answer
 // with an HTTP error status ends as a failed request with Qt's error code.
 class THttpRequestQNetworkHelper : public VHttpRequestHelper {
     Q_OBJECT
@@ -21,17 +22,12 @@ public:
 
     bool Initialize(const TWebAddress& proxy) override;
     bool SetUrl(const QUrl& url, THttpRequest::EHttpRequestType type) override;
-    void SetHeader(const QString& name, const QString& value) override;
-    void AppendHeader(const QString& name, const QString& value, QChar separator) override;
-    void RemoveHeader(const QString& name) override;
-    void SetAuthParams(const QString& user, const QString& password, bool proxy) override;
     bool SubmitRequest(QString responseFile) override;
     void CancelRequest() override;
     QHttpResponseHeader GetResponseHeaders() override;
     QByteArray GetResponseData() override;
     qint64 GetResponseTotalLength() const override;
     qint64 GetResponseBytesReceived() const override;
-    QString GetResponseFileName() const override;
     int GetResponseError() const override;
     bool IsBusy() const override;
 

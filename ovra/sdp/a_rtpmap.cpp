@@ -120,9 +120,10 @@ bool fmtp::parse(const Bytes& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.Ptr());
     const size_t n = text.Length();
     const size_t start = i;
-    for (; i < n; ++i)
-        if (isLineBreaking(p[i])) return false;
-    if (i == start) return false;
+    // Without an early exit the scan vectorises; values are rarely broken.
+    bool breaking = false;
+    for (; i < n; ++i) breaking |= isLineBreaking(p[i]);
+    if (breaking || i == start) return false;
     m_Value = Bytes(text.Ptr() + start, static_cast<int>(n - start));
     return true;
 }

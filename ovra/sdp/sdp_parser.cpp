@@ -114,6 +114,7 @@ private:
     bool number(uint64_t& value);
     bool time(uint64_t& value);
     bool typedTime(uint64_t& value);
+    bool signedTypedTime(int64_t& value, bool allowNegative);
     bool unit(uint64_t& value);
     bool addressTypeAndAddress(AddrType::Type& type, Bytes& address);
 
@@ -167,8 +168,7 @@ bool Parser::time(uint64_t& value) {
     }
     if (!is(kDigit)) return false;
     const unsigned char* start = m_P;
-    number(value);
-    return m_P - start >= 10;
+    return number(value) && m_P - start >= 10;
 }
 
 // The seconds of a typed time; false when they would not fit 64 bits.
@@ -190,6 +190,15 @@ bool Parser::unit(uint64_t& value) {
 
 bool Parser::typedTime(uint64_t& value) {
     return number(value) && unit(value);
+}
+
+// A typed time that a signed 64-bit field holds, with its sign.
+bool Parser::signedTypedTime(int64_t& value, bool allowNegative) {
+    const bool negative = allowNegative && expect('-');
+    uint64_t amount;
+    if (!typedTime(amount) || amount > static_cast<uint64_t>(INT64_MAX)) return false;
+    value = negative ? -static_cast<int64_t>(amount) : static_cast<int64_t>(amount);
+    return true;
 }
 
 bool Parser::addressTypeAndAddress(AddrType::Type& type, Bytes& address) {
@@ -256,12 +265,13 @@ bool Parser::timingLine() {
 bool Parser::repeatLine() {
     if (isByte('0')) return false;  // the interval starts with 1 to 9
     Types::TimingRepeat repeat;
-    uint64_t interval, duration, offset;
+    uint64_t interval, duration;
     if (!typedTime(interval) || !sp() || !typedTime(duration)) return false;
     Container::List<long long> offsets;
     do {
-        if (!sp() || !typedTime(offset)) return false;
-        offsets.Append(static_cast<long long>(offset));
+        int64_t offset;
+        if (!sp() || !signedTypedTime(offset, false)) return false;
+        offsets.Append(offset);
     } while (!isByte('\r') && !isByte('\n'));
     if (!eol()) return false;
     repeat.setInterval(interval);
@@ -274,13 +284,12 @@ bool Parser::repeatLine() {
 bool Parser::zoneLine() {
     Container::List<Types::ZoneAdjustment> zones;
     for (;;) {
-        uint64_t when, amount;
-        if (!time(when) || !sp()) return false;
-        const bool negative = expect('-');
-        if (!typedTime(amount)) return false;
+        uint64_t when;
+        int64_t amount;
+        if (!time(when) || !sp() || !signedTypedTime(amount, true)) return false;
         Types::ZoneAdjustment zone;
         zone.setOffset(when);
-        zone.setAdjustment(negative ? -static_cast<int64_t>(amount) : static_cast<int64_t>(amount));
+        zone.setAdjustment(amount);
         zones.Append(zone);
         if (!sp()) break;
     }

@@ -50,6 +50,18 @@ void DocumentServer::serve(const QString& path, const QByteArray& document) {
 
 void DocumentServer::serve(const QString& path, const Answer& answer) { m_Answers.insert(path, answer); }
 
+QList<QByteArray> DocumentServer::headerValues(const QString& path, const QByteArray& field) const {
+    QList<QByteArray> values;
+    const QByteArray name = field.toLower() + ':';
+    for (const QByteArray& head : m_Heads.value(path)) {
+        QByteArray value;
+        for (const QByteArray& line : head.split('\n'))
+            if (line.toLower().startsWith(name)) value = line.mid(name.size()).trimmed();
+        values << value;
+    }
+    return values;
+}
+
 void DocumentServer::onReadable(QTcpSocket* socket) {
     if (socket->property("answered").toBool()) {
         socket->readAll();
@@ -66,9 +78,8 @@ void DocumentServer::onReadable(QTcpSocket* socket) {
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = line.size() == 3 && line.at(0) == "GET" ? QString::fromLatin1(line.at(1)) : QString();
     m_Requests[path] += 1;
-    QByteArray authorization;
-    for (const QByteArray& header : request.left(request.indexOf("\r\n\r\n")).split('\n'))
-        if (header.toLower().startsWith("authorization:")) authorization = header.mid(14).trimmed();
+    m_Heads[path] << request.left(request.indexOf("\r\n\r\n"));
+    const QByteArray authorization = headerValues(path, "Authorization").constLast();
     m_Authorizations[path] << authorization;
     const auto found = m_Answers.constFind(path);
     Answer answer;
@@ -94,6 +105,7 @@ void DocumentServer::onReadable(QTcpSocket* socket) {
                 QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
                 "\r\n";
     if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
+    if (!answer.contentEncoding.isEmpty()) head += "Content-Encoding: " + answer.contentEncoding + "\r\n";
     if (challenged) head += "WWW-Authenticate: Basic realm=\"device management\"\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + answer.body);

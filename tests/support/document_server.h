@@ -28,6 +28,7 @@ public:
         qint64 announcedLength = -1;  // -1: the body's
         bool withoutLength = false;   // no Content-Length: the body ends with the connection
         bool silent = false;  // never answers
+        QByteArray contentEncoding;   // sent as it is, whatever the request asked for
         // When set, the Authorization header it needs ("Basic ..."): a
         // request without it gets a 401 with a Basic challenge.
         QByteArray authorization;
@@ -47,6 +48,8 @@ public:
     int requestCount(const QString& path) const { return m_Requests.value(path); }
     // The Authorization headers the path's requests carried, in order.
     QList<QByteArray> authorizations(const QString& path) const { return m_Authorizations.value(path); }
+    // The path's requests' values of the header field, in order ("" where absent).
+    QList<QByteArray> headerValues(const QString& path, const QByteArray& field) const;
 
 private:
     void onReadable(QTcpSocket* socket);
@@ -55,6 +58,7 @@ private:
     QHash<QString, Answer> m_Answers;
     QHash<QString, int> m_Requests;
     QHash<QString, QList<QByteArray>> m_Authorizations;
+    QHash<QString, QList<QByteArray>> m_Heads;
 };
 
 }  // namespace TestSupport

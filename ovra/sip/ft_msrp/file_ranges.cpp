@@ -1,6 +1,8 @@
 #include "ovra/sip/ft_msrp/file_ranges.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace Ovra {
@@ -17,6 +19,34 @@ uint64_t FileRanges::digestOf(const char* data, int64_t length) {
     return h;
 }
 
+bool FileRanges::agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held) {
+    const int64_t last = first + static_cast<int64_t>(piece.Length()) - 1;
+    const int64_t heldLast = heldFirst + held.length - 1;
+    // Over the whole held piece its digest tells; over part only its bytes.
+    if (heldFirst >= first && heldLast <= last)
+        return digestOf(piece.Ptr() + (heldFirst - first), held.length) == held.digest;
+    if (held.bytes.isNull()) return false;
+    const int64_t from = std::max(first, heldFirst);
+    const int64_t to = std::min(last, heldLast);
+    return std::memcmp(piece.Ptr() + (from - first), held.bytes.Ptr() + (from - heldFirst),
+                       static_cast<size_t>(to - from + 1)) == 0;
+}
+
+// The latest pieces keep their bytes; the oldest let them go past the bound.
+void FileRanges::keep(int64_t first, Held& held, const char* bytes) {
+    if (held.length > m_MaxKept) return;
+    // A copy: the piece may lend its caller's buffer.
+    held.bytes = Bytes::Copy(bytes, static_cast<int>(held.length));
+    m_Kept.push_back(first);
+    m_KeptBytes += held.length;
+    while (m_KeptBytes > m_MaxKept) {
+        Held& oldest = m_Pieces.at(m_Kept.front());
+        m_Kept.pop_front();
+        m_KeptBytes -= oldest.length;
+        oldest.bytes = Bytes();
+    }
+}
+
 FileRanges::Outcome FileRanges::place(int64_t first, const Bytes& piece) {
     m_Fresh.clear();
     const int64_t length = static_cast<int64_t>(piece.Length());
@@ -25,8 +55,8 @@ FileRanges::Outcome FileRanges::place(int64_t first, const Bytes& piece) {
     const int64_t last = first + length - 1;
     if (m_Total >= 0 && last > m_Total) return PastTotal;
 
-    // Every held piece that meets [first, last] must lie inside it and
-    // carry the same bytes.
+    // Every held piece that meets [first, last] must carry the same bytes
+    // where they meet.
     auto it = m_Pieces.upper_bound(first);
     if (it != m_Pieces.begin()) {
         auto before = std::prev(it);
@@ -35,18 +65,18 @@ FileRanges::Outcome FileRanges::place(int64_t first, const Bytes& piece) {
     std::vector<Span> gaps;
     int64_t from = first;
     for (; it != m_Pieces.end() && it->first <= last; ++it) {
-        const int64_t heldLast = it->first + it->second.length - 1;
-        if (it->first < first || heldLast > last) return Conflict;
-        const int64_t offset = it->first - first;
-        if (digestOf(piece.Ptr() + offset, it->second.length) != it->second.digest) return Conflict;
+        if (!agrees(first, piece, it->first, it->second)) return Conflict;
         if (it->first > from) gaps.push_back({from, from - first, it->first - from});
-        from = heldLast + 1;
+        from = it->first + it->second.length;
     }
     if (from <= last) gaps.push_back({from, from - first, last - from + 1});
     if (m_Pieces.size() + gaps.size() > m_MaxPieces) return TooMany;
 
     for (const Span& gap : gaps) {
-        m_Pieces.emplace(gap.first, Held{gap.length, digestOf(piece.Ptr() + gap.offset, gap.length)});
+        const char* bytes = piece.Ptr() + gap.offset;
+        Held& held = m_Pieces.emplace(gap.first, Held{gap.length, digestOf(bytes, gap.length), Bytes()})
+                         .first->second;
+        keep(gap.first, held, bytes);
         m_Held += gap.length;
     }
     m_Fresh = std::move(gaps);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -13,13 +14,15 @@ namespace Msrp {
 
 // Which bytes of an incoming file have arrived. The bytes themselves go on
 // to the application, so each piece is kept as its range and a digest: a
-// piece that comes again must repeat whole earlier pieces byte for byte,
-// anything else over bytes already held is a conflict.
+// piece that comes again over whole earlier pieces must repeat them. A
+// sender may resend in new chunks, so the most recent pieces also keep
+// their bytes, up to a bound: a piece over part of one of them goes in when
+// it repeats its bytes. Anything else over bytes already held is a conflict.
 class FileRanges {
 public:
     enum Outcome {
         Placed,     // its new bytes are in fresh(), possibly none
-        Conflict,   // it covers part of an earlier piece, or other bytes
+        Conflict,   // other bytes, or part of a piece whose bytes are gone
         PastTotal,  // it ends past the file's size
         BadRange,   // before byte 1, or past the largest byte number
         TooMany     // more pieces than the bound
@@ -30,9 +33,11 @@ public:
         int64_t length;
     };
 
-    // The file's size; -1 while it is unknown.
-    explicit FileRanges(int64_t total = -1, size_t maxPieces = size_t(1) << 20)
-        : m_Total(total), m_MaxPieces(maxPieces) {}
+    // The file's size; -1 while it is unknown. The bytes of the latest
+    // pieces are kept while they come to no more than maxKept.
+    explicit FileRanges(int64_t total = -1, size_t maxPieces = size_t(1) << 20,
+                        int64_t maxKept = int64_t(1) << 20)
+        : m_Total(total), m_MaxPieces(maxPieces), m_MaxKept(maxKept) {}
 
     void setTotal(int64_t total) { m_Total = total; }
     int64_t total() const { return m_Total; }
@@ -52,13 +57,21 @@ private:
     struct Held {
         int64_t length;
         uint64_t digest;
+        Bytes bytes;  // null once the bound let them go
     };
     static uint64_t digestOf(const char* data, int64_t length);
+    // Whether the piece's bytes from first on repeat what the held piece at
+    // heldFirst carries where the two meet.
+    static bool agrees(int64_t first, const Bytes& piece, int64_t heldFirst, const Held& held);
+    void keep(int64_t first, Held& held, const char* bytes);
 
     std::map<int64_t, Held> m_Pieces;  // disjoint, by their first byte
     std::vector<Span> m_Fresh;
+    std::deque<int64_t> m_Kept;  // first bytes of the pieces with bytes, oldest first
     int64_t m_Total;
     size_t m_MaxPieces;
+    int64_t m_MaxKept;
+    int64_t m_KeptBytes = 0;
     int64_t m_Held = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "trust/ca_list.h"
+#include "trust/peer_body.h"
 
 namespace Corlen {
 namespace DmService {
@@ -104,10 +105,18 @@ void DocumentFetcher::startHttp(const QUrl& url) {
     request.setMaximumRedirectsAllowed(m_Limits.maxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
+    Trust::PeerBody::prepareRequest(request);
     // The CA list every TLS connection of the program decides on.
     if (url.scheme().toLower() == QLatin1String("https")) Trust::CaList::prepareRequest(request);
     m_Reply = m_Network->get(request);
+    Trust::PeerBody::prepareReply(*m_Reply);
     connect(m_Reply, &QNetworkReply::metaDataChanged, this, [this]() {
+        const QByteArray encoding = Trust::PeerBody::unaskedEncoding(*m_Reply);
+        if (!encoding.isEmpty()) {
+            finish(Failure::Unreachable, QStringLiteral("%1 answered in the %2 encoding, which was not asked for")
+                                             .arg(shown(m_Url), QString::fromLatin1(encoding)));
+            return;
+        }
         const QVariant length = m_Reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_Limits.maxBytes)
             finish(Failure::TooLarge, QStringLiteral("%1 announces %2 bytes, more than %3")
@@ -133,9 +142,7 @@ void DocumentFetcher::onAuthenticationRequired(QNetworkReply* reply, QAuthentica
 
 void DocumentFetcher::onReadyRead() {
     if (!m_Reply) return;
-    // Only what the limit leaves room for, and one byte more to notice.
-    m_Body += m_Reply->read(m_Limits.maxBytes + 1 - m_Body.size());
-    if (m_Body.size() > m_Limits.maxBytes)
+    if (!Trust::PeerBody::readWithin(*m_Reply, m_Body, m_Limits.maxBytes))
         finish(Failure::TooLarge,
                QStringLiteral("%1 is larger than %2 bytes").arg(shown(m_Url)).arg(m_Limits.maxBytes));
 }

@@ -11,6 +11,7 @@
 #include "tests/meshtide/support/logger_capture.h"
 #include "tests/meshtide/support/raw_http_peer.h"
 #include "tests/meshtide/support/temp_user_home.h"
+#include "tests/support/compression_bomb.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/qt_message_capture.h"
 #include "tests/support/nested_json.h"
@@ -516,6 +517,35 @@ TEST_P(HostileLengthOverBackEnds, TracesGoThroughTheLibrarysLog) {
     EXPECT_FALSE(log.texts(source).isEmpty());
     for (const QString& text : messages.texts(QtDebugMsg))
         EXPECT_FALSE(text.startsWith("THttpRequestQ")) << text.toStdString();
+}
+
+class HostileBodyOverBackEnds : public HostileServerTest, public Meshtide::Test::OverBothBackEnds {};
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, HostileBodyOverBackEnds, Meshtide::Test::BothBackEnds(),
+                         Meshtide::Test::BackEndName);
+
+// 64 MiB of zeros sent deflated although nobody asked: the body arrives as
+// sent, within the fixture's bound on the peak, never inflated.
+TEST_P(HostileBodyOverBackEnds, ACompressedBodyComesAsSentNeverInflated) {
+    const QByteArray bomb = TestSupport::compressionBomb(qint64(64) << 20);
+    ASSERT_TRUE(peer.start(TestSupport::arrayOfOne(answerWith(
+        headWith("Content-Encoding: deflate\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n") +
+        bomb))));
+    THttpRequest request;
+    ASSERT_TRUE(request.Initialize(TWebAddress()));
+    QByteArray body;
+    bool done = false;
+    QObject::connect(&request, &THttpRequest::sigReadyRead, [&] { body += request.GetResponseData(); });
+    QObject::connect(&request, &THttpRequest::sigDone, [&](bool) {
+        body += request.GetResponseData();
+        done = true;
+    });
+    ASSERT_TRUE(request.SetUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(peer.port())), THttpRequest::eGet));
+    ASSERT_TRUE(request.SubmitRequest(QString()));
+    ASSERT_TRUE(TestSupport::spinUntil([&] { return done; }, 20000));
+    EXPECT_EQ(body.size(), bomb.size());
+    EXPECT_TRUE(body == bomb);
+    EXPECT_FALSE(peer.received(0).toLower().contains("gzip")) << peer.received(0).toStdString();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/meshtide/support/external_tool.h"
 #include "tests/meshtide/support/temp_user_home.h"
 #include "tests/meshtide/support/zlib_reference.h"
+#include "tests/support/compression_bomb.h"
 #include "tests/support/qt_message_capture.h"
 
 namespace {
@@ -523,34 +524,15 @@ TEST_F(ZipArchive, DeclaredSizesBeyondWhatDeflateCanProduceFailCheaply) {
 // Raw deflate of `size` bytes of zeros with a counter every 4 KiB, made in
 // pieces so that the plain content never sits in memory; crc gets its CRC-32.
 QByteArray DeflatedPattern(quint64 size, quint32& crc) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    QByteArray packed;
-    QByteArray piece(1 << 20, '\0');
-    QByteArray out(1 << 20, '\0');
-    crc = quint32(crc32(0, nullptr, 0));
-    quint64 done = 0;
-    for (;;) {
-        const int n = int(std::min<quint64>(size - done, quint64(piece.size())));
-        for (int at = 0; at < n; at += 4096) {
-            const quint64 counter = done + quint64(at);
-            memcpy(piece.data() + at, &counter, std::min(8, n - at));
-        }
-        crc = quint32(crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(n)));
-        done += quint64(n);
-        const bool last = done == size;
-        z.next_in = reinterpret_cast<Bytef*>(piece.data());
-        z.avail_in = uInt(n);
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = uInt(out.size());
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            packed.append(out.constData(), out.size() - int(z.avail_out));
-        } while (z.avail_out == 0);
-        if (last) break;
-    }
-    deflateEnd(&z);
-    return packed;
+    return TestSupport::deflatePieces(
+        size, true, 1,
+        [](quint64 done, char* piece, int n) {
+            for (int at = 0; at < n; at += 4096) {
+                const quint64 counter = done + quint64(at);
+                memcpy(piece + at, &counter, std::min(8, n - at));
+            }
+        },
+        &crc);
 }
 
 // The peak resident size since the last reset, in KiB.

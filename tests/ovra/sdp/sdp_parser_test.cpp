@@ -167,10 +167,27 @@ TEST(SdpParser, RefusesNumbersPastTheirField) {
           S + T + "m=audio 9/18446744073709551617 RTP/AVP 0\r\n",
           S + "t=99999999999999999999999 0\r\n" + M,
           S + T + "r=213503982334602d 1h 0\r\n" + M,
-          S + "b=AS:18446744073709551616\r\n" + T + M}) {
+          S + "b=AS:18446744073709551616\r\n" + T + M,
+          // 2^64 + 5: its first 19 digits are no reading of it.
+          S + "t=18446744073709551621 0\r\n" + M,
+          S + "t=0 18446744073709551621\r\n" + M,
+          // Adjustments and offsets are signed 64-bit values.
+          S + T + "z=2882844526 -18446744073709551615\r\n" + M,
+          S + T + "z=2882844526 9223372036854775808\r\n" + M,
+          S + T + "r=7d 1h 9223372036854775808\r\n" + M}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(parse(text), nullptr);
     }
+}
+
+// The largest values the signed fields hold are read as written.
+TEST(SdpParser, StoresTheWidestSignedTimes) {
+    auto d = parse(P + T + "r=7d 1h 9223372036854775807\r\nz=2882844526 -9223372036854775807\r\n" + M);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Timing()[0].Repeats()[0].Offset()[0], INT64_MAX);
+    ASSERT_EQ(d->ZoneAdjustments().Count(), 1u);
+    EXPECT_EQ(d->ZoneAdjustments()[0].Offset(), 2882844526u);
+    EXPECT_EQ(d->ZoneAdjustments()[0].Adjustment(), -INT64_MAX);
 }
 
 TEST(SdpParser, StoresTimesInSeconds) {

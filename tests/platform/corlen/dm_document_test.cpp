@@ -15,8 +15,10 @@
 #include "platform/corlen/dm_service/document_fetcher.h"
 #include "platform/corlen/dm_service/document_reader.h"
 #include "tests/support/certificate_maker.h"
+#include "tests/support/compression_bomb.h"
 #include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peak_resident.h"
 
 namespace {
 
@@ -122,6 +124,14 @@ TEST(DmDocument, UnknownKeysAreLeftAsideAndNamed) {
     ignored.sort();
     EXPECT_EQ(ignored, (QStringList{QStringLiteral("colour"), QStringLiteral("services.fax"),
                                     QStringLiteral("services.sip.codec")}));
+}
+
+// Qt leaks the first value of a repeated key: the document is refused
+// before Qt reads it (the case's process ends under the leak check).
+TEST(DmDocument, ARepeatedKeyRefusesTheWholeDocument) {
+    const DocumentReading reading = DocumentReader::read(R"({"version": 1, "x": {"a": 1}, "x": {"b": [2]}})");
+    EXPECT_FALSE(reading.account);
+    EXPECT_EQ(reading.error, QStringLiteral("not a JSON document (a repeated key at byte 30)"));
 }
 
 struct BadDocument {
@@ -301,6 +311,33 @@ TEST_F(DmFetch, FetchesOverHttpWithinItsLimits) {
         EXPECT_TRUE(result.document.isEmpty());
     }
     EXPECT_LE(m_Server.requestCount(QStringLiteral("/a")), 3);
+}
+
+// A compressed document is never inflated: the fetcher asks for the body as
+// it is and refuses one sent compressed anyway, holding no more than the
+// compressed bytes. 64 MiB of zeros deflate to 64 KiB, within the limit.
+TEST_F(DmFetch, ACompressedDocumentIsRefusedWithoutInflatingIt) {
+    ASSERT_TRUE(m_Server.listen());
+    TestSupport::DocumentServer::Answer bomb;
+    bomb.body = TestSupport::compressionBomb(qint64(64) << 20);
+    bomb.contentEncoding = "deflate";
+    ASSERT_LT(bomb.body.size(), 256 * 1024);
+    m_Server.serve(QStringLiteral("/bomb"), bomb);
+    TestSupport::DocumentServer::Answer chunkedBomb = bomb;
+    chunkedBomb.withoutLength = true;
+    m_Server.serve(QStringLiteral("/bomb-unannounced"), chunkedBomb);
+
+    for (const char* path : {"/bomb", "/bomb-unannounced"}) {
+        SCOPED_TRACE(path);
+        const qint64 before = TestSupport::restartPeakResident();
+        const DocumentFetcher::Result result = fetch(QUrl(m_Server.url(QString::fromLatin1(path))));
+        EXPECT_LT(TestSupport::peakResidentKiB() - before, 16 * 1024) << "peak resident KiB";
+        EXPECT_EQ(result.failure, Failure::Unreachable);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("answered in the deflate encoding"))) << result.error.toStdString();
+        EXPECT_TRUE(result.document.isEmpty());
+        EXPECT_EQ(m_Server.headerValues(QString::fromLatin1(path), "Accept-Encoding"),
+                  QList<QByteArray>{"identity"});
+    }
 }
 
 TEST_F(DmFetch, UnreachableAndForeignAddressesAreToldApart) {

@@ -1,10 +1,15 @@
 // The stand-in's LDAP queries on their own: the filter a text becomes,
-// where a password may go and what a directory value gives as IM address.
+// where a password may go, what a directory value gives as IM address, and
+// what a directory that sends too much costs.
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include "platform/corlen/controllers/search/directory_im_address.h"
 #include "platform/corlen/controllers/search/ldap_directory.h"
 #include "platform/corlen/controllers/search/ldap_filter.h"
+#include "tests/support/peak_resident.h"
+#include "tests/support/peer_process.h"
 
 namespace {
 
@@ -72,6 +77,46 @@ TEST(LdapDirectoryTest, APasswordForAPlainRemoteDirectoryIsNeverSent) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_TRUE(outcome.hits.isEmpty());
+}
+
+// A directory of the tests' own that sends more than a search may hold:
+// entries without end, or one entry of 64 MiB. The search keeps to its
+// size limit and to a bound on each message, in little memory.
+TEST(LdapDirectoryTest, AHostileDirectoryIsReadWithinItsBounds) {
+    const struct {
+        const char* name;
+        QStringList mode;
+        bool ok;
+        int hits;
+    } cases[] = {
+        {"entries without end", {QStringLiteral("endless")}, true, 25},
+        {"one entry of 64 MiB", {QStringLiteral("huge"), QString::number(64 << 20)}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::PeerProcess server(QStringLiteral("hostile_ldap_server"));
+        TestSupport::PeerProcess::TLaunch launch;
+        launch.program = QStringLiteral("python3");
+        launch.package = QStringLiteral("python3");
+        launch.port = TestSupport::PeerProcess::freeLoopbackPort();
+        launch.arguments = QStringList{QStringLiteral(PONDREL_HOSTILE_LDAP_SERVER), QString::number(launch.port)} + c.mode;
+        ASSERT_TRUE(server.start(launch)) << server.error().toStdString();
+
+        LdapDirectory::Settings settings;
+        settings.url = QStringLiteral("ldap://127.0.0.1:%1/").arg(launch.port);
+        settings.baseDn = QStringLiteral("dc=example,dc=com");
+        settings.sizeLimit = 25;
+        settings.timeLimitMs = 8000;
+        const qint64 before = TestSupport::restartPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        const LdapDirectory::Outcome outcome = LdapDirectory(settings).search(QStringLiteral("person"));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_LT(TestSupport::peakResidentKiB() - before, 8 * 1024) << "peak resident KiB";
+        EXPECT_EQ(outcome.ok, c.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.hits.size(), c.hits);
+        if (!c.ok) EXPECT_FALSE(outcome.error.isEmpty());
+    }
 }
 
 // Only an XMPP address comes out of a directory value; anything else,

@@ -14,6 +14,8 @@
 
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/system_info.h"
+#include "trust/peer_body.h"
+#include "trust/peer_json.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -101,6 +103,8 @@ void ExternalServiceVerification::accepted() {
         PONDREL_CONNECT_CHECK(3, connect(this, SIGNAL(verificationSuccessful()), window, SLOT(deleteLater())));
     }
     QNetworkReply* reply = get(m_Url);
+    m_SessionBody.clear();
+    PONDREL_CONNECT_CHECK(3, connect(reply, SIGNAL(readyRead()), this, SLOT(sessionReadable())));
     PONDREL_CONNECT_CHECK(3, connect(reply, SIGNAL(finished()), this, SLOT(finished())));
     PONDREL_CONNECT_CHECK(4, connect(reply, SIGNAL(error(QNetworkReply::NetworkError)), this,
                                      SLOT(error(QNetworkReply::NetworkError))));
@@ -111,7 +115,9 @@ QNetworkReply* ExternalServiceVerification::get(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::UserAgentHeader, Corlen::Utils::userAgent());
     request.setRawHeader("Accept", "application/json");
+    Trust::PeerBody::prepareRequest(request);
     m_Reply = m_Network->get(request);
+    Trust::PeerBody::prepareReply(*m_Reply);
     return m_Reply;
 }
 
@@ -133,7 +139,9 @@ void ExternalServiceVerification::finished() {
     }
     // Only the request in flight counts; an earlier one has been let go.
     if (sender() && sender() != m_Reply) return;
-    const QByteArray body = m_Reply->readAll();
+    if (m_State == FetchingSession) sessionReadable();
+    if (!m_Reply) return;
+    const QByteArray body = m_State == FetchingSession ? m_SessionBody : m_Reply->readAll();
     OVRA_INFO << "http status: " << m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_Reply->deleteLater();
     m_Reply = nullptr;
@@ -155,14 +163,22 @@ void ExternalServiceVerification::finished() {
     }
 }
 
+void ExternalServiceVerification::sessionReadable() {
+    if (!m_Reply || (sender() && sender() != m_Reply) || m_State != FetchingSession) return;
+    if (Trust::PeerBody::readWithin(*m_Reply, m_SessionBody, kMaxSessionBytes)) return;
+    OVRA_WARN << "The verification session's answer is larger than " << kMaxSessionBytes << " bytes";
+    abortRequest();
+    m_State = None;
+    emit verificationFailed();
+}
+
 void ExternalServiceVerification::retryStatus() {
     if (m_State == WaitingStatus) startWaitingStatus(m_StatusUrl);
 }
 
 void ExternalServiceVerification::handleSession(const QByteArray& body) {
-    QJsonParseError parsed;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parsed);
-    if (parsed.error != QJsonParseError::NoError) {
+    const QJsonDocument document = Trust::PeerJson::read(body);
+    if (document.isNull()) {
         emit verificationFailed();
         return;
     }
@@ -216,7 +232,7 @@ void ExternalServiceVerification::downloadProgress(qint64 bytesReceived, qint64 
     // An error reply's body says nothing of the address.
     if (m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) return;
     for (const QByteArray& text : m_StatusStream.feed(bytes)) {
-        const QJsonDocument document = QJsonDocument::fromJson(text);
+        const QJsonDocument document = Trust::PeerJson::read(text);
         const QJsonValue code = document.object().value(QStringLiteral("statusCode"));
         if (!document.isObject() || !code.isDouble()) continue;
         OVRA_INFO << "Status Received: " << code.toInt();

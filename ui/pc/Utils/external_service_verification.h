@@ -65,6 +65,7 @@ private slots:
     void closed();
     void authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void finished();
+    void sessionReadable();
     void error(QNetworkReply::NetworkError code);
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
@@ -89,6 +90,9 @@ private:
     QString m_StatusUrl;
     bool m_NewUrlFormat = false;
     JsonObjectStream m_StatusStream;
+    // The session's answer as it comes, within its bound.
+    static constexpr qint64 kMaxSessionBytes = 64 * 1024;
+    QByteArray m_SessionBody;
     QTimer* m_RetryTimer;
 };
 

@@ -17,6 +17,9 @@ namespace Search {
 
 namespace {
 
+// The most any one message of the server may take: an entry with all its values.
+constexpr ber_len_t kMaxMessageBytes = 512 * 1024;
+
 struct Unbind {
     void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
 };
@@ -78,6 +81,12 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
     timeval limit{m_Settings.timeLimitMs / 1000, (m_Settings.timeLimitMs % 1000) * 1000};
     ldap_set_option(ld.get(), LDAP_OPT_NETWORK_TIMEOUT, &limit);
     ldap_set_option(ld.get(), LDAP_OPT_TIMEOUT, &limit);
+    // No message of the server may take more than this.
+    Sockbuf* socket = nullptr;
+    ber_len_t maxIncoming = kMaxMessageBytes;
+    if (ldap_get_option(ld.get(), LDAP_OPT_SOCKBUF, &socket) != LDAP_OPT_SUCCESS || !socket ||
+        ber_sockbuf_ctrl(socket, LBER_SB_OPT_SET_MAX_INCOMING, &maxIncoming) != 1)
+        return failure(LDAP_LOCAL_ERROR);
     // The server's certificate is always verified, whatever ldap.conf says.
     const int demand = LDAP_OPT_X_TLS_DEMAND;
     ldap_set_option(ld.get(), LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
@@ -115,10 +124,12 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
                          nullptr, nullptr, &limit, sizeLimit, &messageId);
     if (rc != LDAP_SUCCESS) return failure(rc);
 
-    // Waits in short steps, so that a cancel is seen while the server is slow.
+    // Entries are taken one at a time, in short waits so that a cancel is
+    // seen while the server is slow, up to the size limit whatever the
+    // server sends.
     QElapsedTimer clock;
     clock.start();
-    LDAPMessage* rawResult = nullptr;
+    Outcome outcome;
     for (;;) {
         if (cancelled && cancelled->load()) {
             ldap_abandon_ext(ld.get(), messageId, nullptr, nullptr);
@@ -129,25 +140,29 @@ LdapDirectory::Outcome LdapDirectory::search(const QString& query, const std::at
             return failure(LDAP_TIMEOUT);
         }
         timeval step{0, 100 * 1000};
-        rc = ldap_result(ld.get(), messageId, LDAP_MSG_ALL, &step, &rawResult);
+        LDAPMessage* rawMessage = nullptr;
+        rc = ldap_result(ld.get(), messageId, LDAP_MSG_ONE, &step, &rawMessage);
         if (rc < 0) {
             int code = LDAP_SERVER_DOWN;
             ldap_get_option(ld.get(), LDAP_OPT_RESULT_CODE, &code);
             return failure(code);
         }
-        if (rc > 0) break;
+        if (rc == 0) continue;
+        const std::unique_ptr<LDAPMessage, FreeMessage> message(rawMessage);
+        if (rc == LDAP_RES_SEARCH_ENTRY) {
+            outcome.hits << readEntry(ld.get(), message.get(), attributes);
+            if (outcome.hits.size() < sizeLimit) continue;
+            ldap_abandon_ext(ld.get(), messageId, nullptr, nullptr);
+            break;
+        }
+        if (rc != LDAP_RES_SEARCH_RESULT) continue;  // a reference: not followed
+        int code = LDAP_SUCCESS;
+        rc = ldap_parse_result(ld.get(), message.get(), &code, nullptr, nullptr, nullptr, nullptr, 0);
+        if (rc != LDAP_SUCCESS) return failure(rc);
+        if (code != LDAP_SUCCESS && code != LDAP_SIZELIMIT_EXCEEDED) return failure(code);
+        break;
     }
-    const std::unique_ptr<LDAPMessage, FreeMessage> result(rawResult);
-    int code = LDAP_SUCCESS;
-    rc = ldap_parse_result(ld.get(), result.get(), &code, nullptr, nullptr, nullptr, nullptr, 0);
-    if (rc != LDAP_SUCCESS) return failure(rc);
-    if (code != LDAP_SUCCESS && code != LDAP_SIZELIMIT_EXCEEDED) return failure(code);
-
-    Outcome outcome;
     outcome.ok = true;
-    for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry && outcome.hits.size() < sizeLimit;
-         entry = ldap_next_entry(ld.get(), entry))
-        outcome.hits << readEntry(ld.get(), entry, attributes);
     return outcome;
 }
 

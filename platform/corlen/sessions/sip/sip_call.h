@@ -86,6 +86,9 @@ public:
     void toggleHold() override;
     void sendDTMF(int tone) override;
     void transfer(const QString& target) override;
+    // Calls over the SIP server are never taken for an executive: there is
+    // no executive to hand them back to.
+    void pushToExecutive() override;
     // Attended transfer: hands the far end of this call to the far end of
     // other, whose call the new one replaces (REFER with Replaces).
     void transferTo(SipCall* other);

@@ -13,6 +13,7 @@
 #include "ovra/sip/ft_msrp/msrp_ft_controller.h"
 #include "ovra/sip/ft_msrp/msrp_ft_incoming.h"
 #include "ovra/sip/mesparser.h"
+#include "ovra/sip/sessions/chat/ss_chat.h"
 #include "ovra/sip/sessions/ft/ss_filetransfer.h"
 #include "ovra/sip/sessions/ss_sip_media.h"
 #include "ovra/sip/sipmes.h"
@@ -484,6 +485,11 @@ TEST_F(FtIncoming, TheFileCompletesOnlyWithEveryByteInAgreement) {
          file.substr(0, 20)},
         {"a resend spanning held pieces", {of(1, 10), of(21, 30), of(1, 30)}, true,
          file.substr(0, 10) + file.substr(20) + file.substr(10, 10)},
+        {"a resend in new chunks", {of(1, 10), of(6, 15), of(16, 30)}, true, file},
+        {"a resend in new chunks carrying other bytes", {of(1, 10), {6, "fghiX" + file.substr(10, 5)}, of(11, 30)},
+         false, file.substr(0, 10)},
+        {"a resend inside a held piece", {of(1, 20), of(5, 8), of(21, 30)}, true, file},
+        {"a resend over the edges of two held pieces", {of(1, 10), of(11, 20), of(5, 25), of(26, 30)}, true, file},
         {"nothing", {}, false, ""},
     };
     for (const Case& c : cases) {

@@ -3,4 +3,5 @@
 pondrel_add_gtest(ovra_ft_transfer_tests SOURCES
   sip/ft_msrp/ft_transfer_test.cpp
   sip/ft_msrp/ft_outgoing_test.cpp
+  sip/ft_msrp/file_ranges_test.cpp
   LIBS ovra_test_support)

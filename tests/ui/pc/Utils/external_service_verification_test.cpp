@@ -223,6 +223,9 @@ TEST_F(VerificationTest, TheSessionReplyOpensThePageAndFollowsTheStatus) {
         {"plain http elsewhere", session(elsewhere, address("/status")), 200, true, elsewhere, false, 0},
         {"html error", "<html><body>Internal error</body></html>", 500, true, QString(), false, 1},
         {"no status address", session(page, QString()), 200, true, page, true, 1},
+        // The session's answer is bounded as it comes in.
+        {"an answer past 64 KiB", session(page, address("/status")) + QString(64 * 1024, ' '), 200, true, QString(),
+         false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
