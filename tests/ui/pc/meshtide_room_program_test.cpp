@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlListReference>
@@ -104,9 +105,8 @@ protected:
         ASSERT_TRUE(m_Prosody.start(m_Folder.filePath("prosody"), options)) << m_Prosody.error().toStdString();
         // The program's application first: the servers' sockets live on its loop.
         ASSERT_TRUE(startWithStyle());
-        ASSERT_TRUE(m_Server.start(QJsonObject{
-            {"users", QJsonObject{{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}}},
-            {"roster", true}}));
+        ASSERT_TRUE(m_Server.start(Meshtide::Test::FakeConferenceServer::roomScenario(
+            QJsonObject{{"alice", password("alice")}, {"bob", password("bob")}, {"carol", password("carol")}})));
         ASSERT_TRUE(m_Documents.listen());
         QJsonObject services{
             {"xmpp", QJsonObject{{"server", "127.0.0.1"}, {"port", int(m_Prosody.port())}, {"domain", "localhost"}}},
@@ -972,9 +972,13 @@ TEST_F(CollaborationFromTheWindowsProgram, CarolsShareWhileBobSharesSaysWhyThenS
 TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWhenTheControllersProgramEnds) {
     TScreenControl control;
     ASSERT_NO_FATAL_FAILURE(bobControlsHerScreen(control));
+    QElapsedTimer sinceTheEnd;
     ASSERT_TRUE(control.bob.kill());
+    sinceTheEnd.start();
     EXPECT_TRUE(spinUntil([&] { return shownNames(control.window) == QStringList{"Alice Example"}; }, 60000))
         << qPrintable(shownNames(control.window).join(','));
+    // How long he stayed in her list, for the record.
+    RecordProperty("leftHerListAfterMs", int(sinceTheEnd.elapsed()));
     EXPECT_TRUE(spinUntil([&] { return panelText(control.window, "controlText").isEmpty(); }, kWaitMs))
         << qPrintable(panelText(control.window, "controlText"));
     EXPECT_EQ(panelStatus(control.window), QStringLiteral("Now Sharing"));
