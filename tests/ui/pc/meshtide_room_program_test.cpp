@@ -903,6 +903,15 @@ protected:
         }
         return {};
     }
+    // The log since it was last cleared holds no error and no failed check.
+    std::string loudLines() const {
+        std::string loud;
+        for (const Ovra::Test::CapturedLine& line : m_Log.lines())
+            if (line.level >= Ovra::Test::LogCapture::error() || line.message.find("failed assertion") != std::string::npos)
+                loud += line.message + " | ";
+        return loud;
+    }
+    bool quietLog() const { return loudLines().empty(); }
     static QString shapeCommand(const QSize& desktop) {
         return QStringLiteral("shareshape %1 %2").arg(desktop.width()).arg(desktop.height());
     }
@@ -942,6 +951,8 @@ TEST_F(CollaborationFromTheWindowsProgram, BobSharesHisScreenAndAliceAndCarolSee
     const QSize desktop = window->screen()->geometry().size();
     EXPECT_TRUE(bob.run(shapeCommand(desktop), 60000)) << qPrintable(bob.transcript());
     EXPECT_TRUE(carol.run(shapeCommand(desktop), 60000)) << qPrintable(carol.transcript());
+    // The walk's requests to the conference server go without a warning each.
+    EXPECT_EQ(m_Log.count("content-type missing"), 0u);
     ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
     ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
@@ -1014,6 +1025,9 @@ TEST_F(CollaborationFromTheWindowsProgram, ControlEndsWithTheShare) {
 // and the viewer's window comes back from the share as it was.
 TEST_F(CollaborationFromTheWindowsProgram, TheWindowsNameTheSharerAndTheRoom) {
     ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    // Her room's windows opened without a script's error.
+    EXPECT_EQ(m_Log.count("TypeError"), 0u) << loudLines();
+    EXPECT_EQ(m_Log.count("Unable to assign"), 0u);
     // Her window's Communication menu shows no empty row, and no line
     // where nothing follows.
     const QStringList menu = shownMenu(window, "Communication");
@@ -1123,6 +1137,7 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
     ASSERT_NO_FATAL_FAILURE(meetInAlicesRoom(window, viewer));
 
     QPointer<QQuickWindow> selector;
+    m_Log.clear();
     ASSERT_NO_FATAL_FAILURE(openSelector(window, selector));
     QQuickItem* cell = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -1142,6 +1157,8 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
         return mark && mark->isVisible();
     };
     EXPECT_TRUE(spinUntil(displayMarked, kWaitMs)) << "Display 1 stands not chosen";
+    EXPECT_TRUE(quietLog()) << "opening the selector logs " << loudLines();
+    m_Log.clear();
     click(selector, PondrelTest::findItem(selector->contentItem(), "cancelButton"));
     ASSERT_TRUE(spinUntil([&] { return selector.isNull(); }, kWaitMs)) << "the selector stays";
 
@@ -1151,6 +1168,7 @@ TEST_F(CollaborationFromTheWindowsProgram, TheSelectorListsAWindowWithoutAProces
     ASSERT_TRUE(loading);
     EXPECT_TRUE(spinUntil([&] { return !loading->isVisible(); }, 3000)) << "Loading Preview stays";
     EXPECT_TRUE(displayMarked()) << "Display 1 stands not chosen";
+    EXPECT_TRUE(quietLog()) << "opening the selector again logs " << loudLines();
 
     ASSERT_TRUE(spinUntil([&] {
         cell = applicationCell(selector, "Plain X");
