@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -1118,6 +1119,25 @@ TEST_F(CollaborationFromTheWindowsProgram, TheViewersFirstMoveAfterAllowMovesThe
         return (seen - target).manhattanLength() <= 10;
     }, kWaitMs)) << "her pointer is at " << seen.x() << "," << seen.y() << ", not at " << target.x() << "," << target.y();
     ASSERT_TRUE(control.bob.quit()) << qPrintable(control.bob.transcript());
+}
+
+// A start the room never answers says so in bob's share controls and
+// stands in the way of nothing: his next start shares.
+TEST_F(CollaborationFromTheWindowsProgram, AStartTheRoomNeverAnswersSaysSoAndBlocksNoLaterShare) {
+    ASSERT_NO_FATAL_FAILURE(meetTheThree());
+    ASSERT_TRUE(m_Server.control(QJsonObject{{"cmd", "scenario"},
+                                             {"set", QJsonObject{{"unanswered_variables", QJsonArray{"SharingState"}}}}}));
+    ASSERT_TRUE(bob.run("share")) << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("paneltext startFailureText The room did not let the share start. Please try again.", 60000))
+        << qPrintable(bob.transcript());
+    EXPECT_TRUE(bob.run("panel Not Sharing")) << qPrintable(bob.transcript());
+    ASSERT_TRUE(bob.run("unshare")) << qPrintable(bob.transcript());
+
+    ASSERT_TRUE(m_Server.control(
+        QJsonObject{{"cmd", "scenario"}, {"set", QJsonObject{{"unanswered_variables", QJsonArray()}}}}));
+    ASSERT_NO_FATAL_FAILURE(sharesTheScreen(bob, carol, "collaboration_bobs_share_after_a_stuck_one.png"));
+    ASSERT_TRUE(carol.quit()) << qPrintable(carol.transcript());
+    ASSERT_TRUE(bob.quit()) << qPrintable(bob.transcript());
 }
 
 // A plain X program's window names no process: the selector lists it with
