@@ -7,10 +7,69 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <utility>
+
 #include "meshtide/bvutils/Logger.h"
 
+namespace {
+
+std::atomic<qint64> gBytesHeld{0};
+
+// A counted picture's own pixels: freed, and taken off the total, with the
+// last copy of the picture made over them.
+struct THeldPixels {
+    QImage picture;
+    qint64 bytes;
+};
+
+void releasePixels(void* info) {
+    auto* held = static_cast<THeldPixels*>(info);
+    gBytesHeld -= held->bytes;
+    delete held;
+}
+
+void logRefusal(const QString& text) { TLogger::instance()->log(eLogWarning, text, QString(), QVariant()); }
+
+}  // namespace
+
 bool TPeerPicture::isAcceptableSize(const QSize& size) {
-    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide;
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide &&
+           qint64(size.width()) * size.height() <= kMaxPixels;
+}
+
+qint64 TPeerPicture::bytesHeld() { return gBytesHeld.load(); }
+
+bool TPeerPicture::roomFor(const QSize& size, const char* what) {
+    // At 32 bits a pixel, the most any format takes here.
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (gBytesHeld.load() + bytes <= kMaxTotalBytes) return true;
+    logRefusal(QStringLiteral("TPeerPicture::%1() picture of %2 x %3 pixels refused: %4 bytes of pictures held")
+                   .arg(QLatin1String(what))
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(gBytesHeld.load()));
+    return false;
+}
+
+QImage TPeerPicture::counted(QImage picture) {
+    if (picture.isNull()) return picture;
+    const qint64 bytes = picture.sizeInBytes();
+    // Moved, so that the pixels are the holder's alone and bits() copies nothing.
+    auto* held = new THeldPixels{std::move(picture), bytes};
+    const QImage& own = held->picture;
+    QImage shown(held->picture.bits(), own.width(), own.height(), own.bytesPerLine(), own.format(), releasePixels,
+                 held);
+    gBytesHeld += bytes;
+    shown.setColorTable(own.colorTable());
+    shown.setDotsPerMeterX(own.dotsPerMeterX());
+    shown.setDotsPerMeterY(own.dotsPerMeterY());
+    return shown;
+}
+
+QImage TPeerPicture::allocate(const QSize& size, QImage::Format format) {
+    if (!isAcceptableSize(size) || !roomFor(size, "allocate")) return QImage();
+    return counted(QImage(size, format));
 }
 
 bool TPeerPicture::isAcceptableArea(qint64 left, qint64 top, qint64 width, qint64 height) {
@@ -68,12 +127,11 @@ QImage TPeerPicture::read(QDataStream& stream) {
 QImage TPeerPicture::readChecked(QImageReader& reader) {
     const QSize announced = reader.size();
     if (!isAcceptableSize(announced)) {
-        TLogger::instance()->log(eLogWarning,
-                                 QStringLiteral("TPeerPicture::decode() picture of %1 x %2 pixels refused")
-                                     .arg(announced.width())
-                                     .arg(announced.height()),
-                                 QString(), QVariant());
+        logRefusal(QStringLiteral("TPeerPicture::decode() picture of %1 x %2 pixels refused")
+                       .arg(announced.width())
+                       .arg(announced.height()));
         return QImage();
     }
-    return reader.read();
+    if (!roomFor(announced, "decode")) return QImage();
+    return counted(reader.read());
 }

@@ -14,11 +14,17 @@ class QImageReader;
 // allocates a picture at the size its header announces before it reads the
 // data, so a few bytes could otherwise claim gigabytes; every decoder of
 // peer pictures and every peer-announced size of sharing asks here first.
+// The pictures it makes count against one total while they live.
 class TPeerPicture {
 public:
     static constexpr int kMaxSide = 16384;
+    // The most pixels of one picture: a whole shared desktop of one 8K
+    // screen or three 4K screens side by side (144 MiB at 32 bits).
+    static constexpr qint64 kMaxPixels = qint64(36) << 20;
+    // The most bytes the pictures made here may take while alive together.
+    static constexpr qint64 kMaxTotalBytes = qint64(256) << 20;
 
-    // Both sides positive and at most kMaxSide.
+    // Both sides positive and at most kMaxSide, at most kMaxPixels pixels.
     static bool isAcceptableSize(const QSize& size);
     // An area of a peer's picture, given by its edges as read from the wire:
     // one that lies inside the largest acceptable picture.
@@ -43,7 +49,16 @@ public:
     // A picture as Qt's stream operator writes it (its marker, then the
     // picture's file bytes), bounded as decode is.
     static QImage read(QDataStream& stream);
+    // A picture of an announced size, filled by the caller; null when the
+    // size is not acceptable or the total has no room for it.
+    static QImage allocate(const QSize& size, QImage::Format format);
+    // The bytes of the pictures made here that are alive now.
+    static qint64 bytesHeld();
 
 private:
     static QImage readChecked(QImageReader& reader);
+    // Whether the total has room for a picture of the size, with one log line when not.
+    static bool roomFor(const QSize& size, const char* what);
+    // The picture, counted against the total until its last copy goes.
+    static QImage counted(QImage picture);
 };

@@ -164,7 +164,7 @@ void TRemoteFrameBuffer::clear(QImage* image) {
 
 void TRemoteFrameBuffer::createBackBuffer(QSize size) {
     if (size.width() == 0 && size.height() == 0) qDebug("Create back buffer %d,%d", size.width(), size.height());
-    fBackBuffer = QImage(size, QImage::Format_RGB32);
+    fBackBuffer = TPeerPicture::allocate(size, QImage::Format_RGB32);
     // A new buffer shows black until pictures cover it.
     if (!fBackBuffer.isNull()) clear(&fBackBuffer);
     fAnnouncedSize = fBackBuffer.size();

@@ -213,8 +213,9 @@ bool TShareImage::minimumBoundingRect(const QImage& a, const QImage& b, const QR
     out = cell;
     if (a.isNull() || a.format() != b.format() || a.size() != b.size() || !a.rect().contains(cell) || cell.isEmpty())
         return false;
-    const int pixel = a.bytesPerLine() / a.width();
-    if (pixel == 0) return false;
+    // From the format: a row may be padded past its pixels.
+    if (a.depth() % 8 != 0) return false;
+    const int pixel = a.depth() / 8;
     const size_t length = size_t(cell.width()) * size_t(pixel);
     const auto rowOf = [&](const QImage& image, int y) { return image.constScanLine(y) + cell.left() * pixel; };
     const auto rowEqual = [&](int y) { return std::memcmp(rowOf(a, y), rowOf(b, y), length) == 0; };

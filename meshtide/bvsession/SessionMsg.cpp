@@ -1,9 +1,9 @@
 #include "meshtide/bvsession/SessionMsg.h"
 
 #include "meshtide/bvutils/AesCipher.h"
+#include "trust/peer_json.h"
 
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <cstring>
 
@@ -364,9 +364,8 @@ bool TSessionMsg::SetJson(const QByteArray& text) {
         d->fJsonValue = QVariant();
         return true;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || document.isNull()) return false;
+    const QJsonDocument document = Trust::PeerJson::read(text);
+    if (document.isNull()) return false;
     d->fJsonText = text;
     d->fJsonValue = document.toVariant();
     return true;

@@ -63,7 +63,6 @@ QImage shown(ScrapingObjectManager::Kind kind, qlonglong id) {
 qlonglong ApplicationOf(qlonglong pid, qlonglong windowId) { return pid > 0 ? pid : -windowId; }
 
 ImageFuture ScrapingObject::getScrape() const {
-    ++m_Scrapes;
     ImageFuture future(new Future<QImage>);
     const QImage picture = m_Image.isNull() ? shown(ScrapingObjectManager::Kind(m_Type), m_Target) : m_Image;
     if (!picture.isNull()) future->complete(picture);

@@ -64,19 +64,18 @@ public:
     ScrapingObject(Type type, qlonglong target, const QString& name, QObject* parent = nullptr)
         : QObject(parent), m_Type(type), m_Target(target), m_Name(name) {}
 
-    // A new future for the current picture: the one the control face set,
+    // A new future for the current picture: the one set through the seam,
     // else what the X server shows of the target.
-    ImageFuture getScrape() const;
+    virtual ImageFuture getScrape() const;
     int getType() const { return m_Type; }
     qlonglong getScrapingTarget() const { return m_Target; }
     QString getName() const { return m_Name; }
     QString getApplicationName() const { return m_ApplicationName; }
     bool useStaticName() const { return m_StaticName; }
 
-    // Control face: the picture the next futures complete with at once;
-    // a null image leaves them pending.
+    // The picture seam: the picture the next futures complete with at
+    // once; a null image leaves them pending.
     void setImage(const QImage& image) { m_Image = image; }
-    int scrapeCount() const { return m_Scrapes; }
     void setApplicationName(const QString& name) {
         m_ApplicationName = name;
         emit nameChanged();
@@ -88,7 +87,6 @@ signals:
 
 private:
     QImage m_Image;
-    mutable int m_Scrapes = 0;
     int m_Type = Display;
     qlonglong m_Target = 0;
     QString m_Name;

@@ -26,7 +26,7 @@
 #include "platform/corlen/databases/comms.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
 #include "platform/corlen/media_engine/audio/audio_stream.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_controller.h"
 #include "platform/corlen/media_engine/video/camera_source.h"
 #include "platform/corlen/media_engine/video/video_engine.h"

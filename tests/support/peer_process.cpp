@@ -1,6 +1,7 @@
 #include "tests/support/peer_process.h"
 
 #include "tests/support/event_loop_runner.h"
+#include "tests/support/peer_groups.h"
 #include "tests/support/port_block.h"
 
 #include <QDir>
@@ -233,14 +234,21 @@ bool PeerProcess::startAttached(const QString& program) {
         ::close(log);
         return false;
     }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // A group of its own, so a peer's children end with it.
+        // A group of its own, so a peer's children end with it, and an end
+        // with the case's process.
         ::setsid();
+        PeerGroups::bindToParent(parent);
         const int in = m_launch.input ? pipeEnds[0] : ::open("/dev/null", O_RDONLY);
         ::dup2(in, 0);
         ::dup2(log, 1);
         ::dup2(log, 2);
+        // Nothing else of the case's: a descriptor it waits on (a pipe of a
+        // death test) would stay open for as long as the peer runs.
+        if (::close_range(3, ~0U, 0) != 0)
+            for (int fd = 3; fd < 4096; ++fd) ::close(fd);
         if (!workingFolder.isEmpty() && ::chdir(workingFolder.constData()) != 0) _exit(126);
         ::execv(argv[0], argv.data());
         _exit(127);
@@ -253,6 +261,7 @@ bool PeerProcess::startAttached(const QString& program) {
     }
     if (pid < 0) return false;
     m_pid = pid;
+    PeerGroups::add(pid);
     return true;
 }
 
@@ -313,6 +322,7 @@ bool PeerProcess::stop() {
             spinUntil([&] { return !running() && !groupAlive(); }, kStopGraceMs);
         }
         reap(false);
+        if (!groupAlive()) PeerGroups::remove(pid_t(m_pid));
         // The pid stays readable; the group is gone.
         return clean;
     }

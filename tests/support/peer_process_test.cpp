@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTcpServer>
@@ -7,17 +8,69 @@
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/peer_process.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 // The peer launcher's own rules, beside the failures its users check.
 
 namespace {
 
 using TestSupport::PeerProcess;
 
+qint64 readPid(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
 class PeerLauncher : public ::testing::Test {
 protected:
     TestSupport::CoreApplication m_App;
     QTemporaryDir m_Folder;
 };
+
+// The case's process dies with a peer running, which started a process of
+// its own. The dying case runs the test again in a process of its own,
+// which finds the folder by the name it inherits.
+void dieWithAPeerRunning(int signal, bool groupEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsEmpty("PONDREL_PEER_DIES_FOLDER"))
+        qputenv("PONDREL_PEER_DIES_FOLDER",
+                QDir::temp().filePath(QStringLiteral("peer-dies-%1-%2").arg(::getpid()).arg(signal)).toUtf8());
+    const QString folder = qEnvironmentVariable("PONDREL_PEER_DIES_FOLDER");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto caseThatDies = [&] {
+        PeerProcess::TLaunch launch;
+        launch.program = QStringLiteral("sh");
+        launch.package = QStringLiteral("dash");
+        launch.folder = folder;
+        launch.arguments = QStringList{
+            QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > child.pid; echo $$ > peer.pid; exec sleep 300")};
+        PeerProcess peer(QStringLiteral("peer"));
+        if (!peer.start(launch)) std::_Exit(3);
+        TestSupport::spinUntil([&] { return QFile::exists(folder + QStringLiteral("/child.pid")); }, 5000);
+        TestSupport::spinFor(100);
+        ::raise(signal);
+    };
+    EXPECT_DEATH(caseThatDies(), "");
+    qunsetenv("PONDREL_PEER_DIES_FOLDER");
+    const qint64 peerPid = readPid(folder + QStringLiteral("/peer.pid"));
+    const qint64 childPid = readPid(folder + QStringLiteral("/child.pid"));
+    QDir(folder).removeRecursively();
+    ASSERT_GT(peerPid, 0);
+    ASSERT_GT(childPid, 0);
+    EXPECT_TRUE(TestSupport::spinUntil([&] { return !PeerProcess::isAlive(peerPid); }, 3000));
+    if (groupEnds) EXPECT_TRUE(TestSupport::spinUntil([&] { return !PeerProcess::isAlive(childPid); }, 3000));
+    if (PeerProcess::isAlive(childPid)) ::kill(pid_t(childPid), SIGKILL);
+}
+
+// Aborting ends the peer's whole group.
+TEST_F(PeerLauncher, ACaseThatAbortsLeavesNoPeerBehind) { dieWithAPeerRunning(SIGABRT, true); }
+
+// Killed outright, the kernel ends the peer itself.
+TEST_F(PeerLauncher, ACaseKilledOutrightTakesItsPeerWithIt) { dieWithAPeerRunning(SIGKILL, false); }
 
 // SIGTERM goes to the peer; what it started and left behind is killed with
 // its group, and stop() says that it had to.

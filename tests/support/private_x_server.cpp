@@ -1,5 +1,7 @@
 #include "tests/support/private_x_server.h"
 
+#include "tests/support/peer_groups.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,8 +50,10 @@ PrivateXServer::PrivateXServer(const Options& options) {
     if (options.noReset) arguments.push_back("-noreset");
     if (options.blackRoot) arguments.push_back("-br");
     arguments.push_back(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        PeerGroups::bindToParent(parent);
         if (devNull >= 0) {
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);

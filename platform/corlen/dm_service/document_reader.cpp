@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,6 +11,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include "trust/peer_json.h"
 
 namespace Corlen {
 namespace DmService {
@@ -332,12 +333,10 @@ void readAccount(ObjectReader& top, AccountServices& account) {
 
 DocumentReading DocumentReader::read(const QByteArray& document) {
     DocumentReading reading;
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
+    QString why;
+    const QJsonDocument json = Trust::PeerJson::read(document, &why);
     if (json.isNull()) {
-        reading.error = QStringLiteral("not a JSON document (%1 at byte %2)")
-                            .arg(parseError.errorString())
-                            .arg(parseError.offset);
+        reading.error = QStringLiteral("not a JSON document (%1)").arg(why);
         return reading;
     }
     if (!json.isObject()) {

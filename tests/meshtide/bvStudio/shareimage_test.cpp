@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "meshtide/bvStudio/ShareMessages.h"
@@ -268,13 +269,21 @@ TEST_F(ShareImageToolbox, BoundingRectangleOfDifferences) {
 
 TEST_F(ShareImageToolbox, BoundingRectangleAgreesWithBruteForce) {
     std::mt19937 random(215);
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB16}) {
-        QImage base(50, 40, format);
+    // Narrow 24-bit pictures pad their rows: a pixel's size is never the
+    // row's bytes over its width.
+    const struct {
+        QImage::Format format;
+        int side;
+    } pictures[] = {{QImage::Format_RGB32, 50}, {QImage::Format_RGB16, 50}, {QImage::Format_RGB888, 3},
+                    {QImage::Format_RGB888, 1}, {QImage::Format_RGB888, 50}};
+    for (const auto& picture : pictures) {
+        const QImage::Format format = picture.format;
+        QImage base(picture.side, 40, format);
         base.fill(Qt::black);
         for (int round = 0; round < 1000; ++round) {
-            const int width = 1 + int(random() % 16);
+            const int width = 1 + int(random() % std::min(16, picture.side));
             const int height = 1 + int(random() % 16);
-            const QRect cell(int(random() % (51 - width)), int(random() % (41 - height)), width, height);
+            const QRect cell(int(random() % (picture.side + 1 - width)), int(random() % (41 - height)), width, height);
             QImage changed = base.copy();
             const int changes = int(random() % 4);
             for (int i = 0; i < changes; ++i)

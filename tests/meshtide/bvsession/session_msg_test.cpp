@@ -636,6 +636,8 @@ TEST(SessionMsgValues, JsonTextAndValue) {
     ASSERT_TRUE(message.SetJson("{\"share\":\"s1\",\"n\":3}"));
     EXPECT_EQ(message.GetJsonObject().toMap().value("share").toString(), QStringLiteral("s1"));
     EXPECT_FALSE(message.SetJson("{\"broken\":"));
+    // A repeated key refuses the text before Qt builds (and leaks) the first value.
+    EXPECT_FALSE(message.SetJson("{\"a\":{\"x\":1},\"a\":{\"y\":2}}"));
     EXPECT_EQ(message.GetJson(), QByteArray("{\"share\":\"s1\",\"n\":3}"));
     ASSERT_TRUE(message.SetJson(QByteArray()));
     EXPECT_TRUE(message.GetJson().isEmpty());

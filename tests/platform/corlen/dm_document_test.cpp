@@ -126,6 +126,14 @@ TEST(DmDocument, UnknownKeysAreLeftAsideAndNamed) {
                                     QStringLiteral("services.sip.codec")}));
 }
 
+// Qt leaks the first value of a repeated key: the document is refused
+// before Qt reads it (the case's process ends under the leak check).
+TEST(DmDocument, ARepeatedKeyRefusesTheWholeDocument) {
+    const DocumentReading reading = DocumentReader::read(R"({"version": 1, "x": {"a": 1}, "x": {"b": [2]}})");
+    EXPECT_FALSE(reading.account);
+    EXPECT_EQ(reading.error, QStringLiteral("not a JSON document (a repeated key at byte 30)"));
+}
+
 struct BadDocument {
     const char* document;
     const char* error;  // the start of the reason

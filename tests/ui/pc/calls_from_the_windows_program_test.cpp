@@ -13,21 +13,28 @@
 
 #include "platform/corlen/client.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/media_engine/call_base.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "tests/interop/support/peers.h"
+#include "tests/support/document_server.h"
 #include "tests/support/event_loop_runner.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/xtest_input.h"
 #include "tests/ui/pc/support/call_windows.h"
 #include "tests/ui/pc/support/dialpad.h"
+#include "tests/ui/pc/support/missing_audio_devices.h"
 #include "tests/ui/pc/support/peer_program.h"
 #include "tests/ui/pc/support/sip_program.h"
 #include "ui/pc/Utils/Menu/menu_bar_handler.h"
 #include "ui/pc/Utils/Menu/menu_item.h"
 #include "ui/pc/Utils/Menu/menu_model.h"
+#include "ui/pc/Utils/Settings/settings_identifiers.h"
+#include "ui/pc/Utils/Settings/settings_item.h"
+#include "ui/pc/Utils/Settings/settings_model.h"
+#include "ui/pc/Utils/Settings/settings_page.h"
+#include "ui/pc/Utils/Settings/settings_section.h"
 #include "ui/pc/application.h"
 #include "ui/pc/libqml/components/mainwindow.h"
 
@@ -46,7 +53,9 @@ protected:
     // With a display of her own: Alice's program on it (the other programs stay on
     // the suite's display), so that the pointer the case moves through the
     // X server is hers alone.
-    void signInAll(bool ownDisplay = false) {
+    // With features: Alice signs in with a device-management document of
+    // the case's, which turns them on for her account.
+    void signInAll(bool ownDisplay = false, const std::string& features = std::string()) {
         const QByteArray suiteDisplay = qgetenv("DISPLAY");
         if (ownDisplay) {
             m_OwnDisplay = std::make_unique<TestSupport::PrivateXServer>();
@@ -56,7 +65,20 @@ protected:
         m_Kamailio = std::make_unique<Interop::OwnKamailio>("sip_service.cfg", "0", std::vector<std::string>{},
                                                             std::vector<std::string>{"alice", "2002", "2003"});
         ASSERT_TRUE(m_Kamailio->state.loaded);
-        ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        if (features.empty()) {
+            ASSERT_NO_FATAL_FAILURE(signIn(*m_Kamailio, 0));
+        } else {
+            // The server's sockets live on the program's loop.
+            ASSERT_TRUE(start());
+            ASSERT_TRUE(m_Documents.listen());
+            m_Documents.serve(QStringLiteral("/alice.json"),
+                              QByteArray::fromStdString(R"({"version": 1, "services": {"sip": {"registrar": "127.0.0.1:)" +
+                                                        std::to_string(m_Kamailio->state.sipPort) + R"(", "domain": ")" +
+                                                        m_Kamailio->state.domain + R"("}}, "features": {)" + features + "}}"));
+            const auto& alice = m_Kamailio->state.users.at(0);
+            ASSERT_NO_FATAL_FAILURE(
+                signInAs(m_Documents.url(QStringLiteral("/alice.json")).toStdString(), alice.first, alice.second));
+        }
         qputenv("DISPLAY", suiteDisplay);
         // No sound card on the suite's display: a tone and a recorder.
         calls()->audioEngine().setEndpoints(std::make_shared<Corlen::MediaEngine::Audio::ToneEndpoints>(440));
@@ -156,6 +178,7 @@ protected:
     // Outlives the program, which TearDown ends.
     std::unique_ptr<TestSupport::PrivateXServer> m_OwnDisplay;
     std::unique_ptr<Interop::OwnKamailio> m_Kamailio;
+    TestSupport::DocumentServer m_Documents;
     PondrelTest::PeerProgram m_Bob;
     PondrelTest::PeerProgram m_Carol;
 };
@@ -318,6 +341,84 @@ TEST_F(CallsFromTheWindowsProgram, AttendedTransferByDroppingOneCallOnTheOther) 
     EXPECT_TRUE(m_Carol.run(QStringLiteral("talkingwith ") + number(1))) << told(m_Carol);
     EXPECT_TRUE(m_Bob.run(QStringLiteral("talkingwith ") + number(2))) << told(m_Bob);
     EXPECT_TRUE(spinUntil([&] { return calls()->calls().isEmpty(); }, kCallMs));
+}
+
+// On a machine without a microphone or speaker, Alice's call with Bob
+// connects and counts its time; her call window says at once that the
+// audio device does not work, and when she hangs up the call has ended,
+// not failed.
+TEST_F(CallsFromTheWindowsProgram, AnAudioDeviceFailureIsShownWhileTheCallRunsAndTheCallEndsAsEnded) {
+    ASSERT_NO_FATAL_FAILURE(signInAll());
+    calls()->audioEngine().setEndpoints(std::make_shared<PondrelTest::MissingAudioDevices>());
+    QPointer<CallBasePtr> call;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(call));
+    QML::CommunicationsWindow* window = windowOf(call);
+    ASSERT_TRUE(window);
+    QQuickItem* line = nullptr;
+    EXPECT_TRUE(spinUntil([&] {
+        for (QQuickItem* found : PondrelTest::itemsNamed(window->contentItem(), "audioFailureLine"))
+            if (found->isVisible() && found->width() > 0) line = found;
+        return line != nullptr;
+    }, kCallMs)) << "the call window says nothing of the audio; the call's audio "
+                 << (call->property("audioFailed").toBool() ? "failed" : "runs");
+    if (line)
+        EXPECT_EQ(line->property("text").toString(),
+                  QStringLiteral("Could not detect a working audio device. Please confirm that your audio device is "
+                                 "connected and working."));
+    // The time runs on.
+    const QStringList first = PondrelTest::callWindowStates();
+    EXPECT_TRUE(spinUntil([&] { return PondrelTest::callWindowStates() != first; }, 5000))
+        << first.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(call->getCallState(), CallBasePtr::Active);
+    save(window, "audio_failure_alice.png");
+
+    // Alice hangs up with the footer's end button.
+    QQuickItem* end = PondrelTest::findItem(window->contentItem(), "endCallButton");
+    ASSERT_TRUE(end && end->isVisible() && end->isEnabled());
+    PondrelTest::clickItem(window, end);
+    ASSERT_TRUE(spinUntil([&] { return !call || call->getCallState() == CallBasePtr::Ended; }, kCallMs));
+    TestSupport::spinFor(1000);
+    for (const MessageBoxAnswerer::Seen& seen : boxes().seen())
+        EXPECT_NE(seen.title, QStringLiteral("Call Failed")) << seen.text.toStdString();
+}
+
+// A new user whose account offers call settings: the Incoming Calls
+// page's Call Waiting switch is on from the first sign-in, and a second
+// call rings while Bob's runs; switched off, the next second call is
+// refused busy.
+TEST_F(CallsFromTheWindowsProgram, CallWaitingsSwitchShowsWhatTheCallsDoFromTheFirstSignIn) {
+    ASSERT_NO_FATAL_FAILURE(signInAll(false, R"("CallSettingsEnabled": true, "DoNotDisturbServiceEnabled": true)"));
+    Utils::Settings::SettingsItem* waiting = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        Utils::Settings::SettingsPage* page =
+            app().getSettingsModel() ? app().getSettingsModel()->getPage(Utils::Settings::SettingsPageType::IncomingCalls)
+                                     : nullptr;
+        for (Utils::Settings::SettingsSection* section : page ? page->sections() : QList<Utils::Settings::SettingsSection*>())
+            for (Utils::Settings::SettingsItem* item : section->items())
+                if (item->getTextId() == Utils::Settings::SettingsItemTextId::CallWaiting) waiting = item;
+        return waiting != nullptr;
+    }, kCallMs)) << "no Call Waiting on the Incoming Calls page";
+    EXPECT_EQ(waiting->getDescription(), QStringLiteral("Call Waiting"));
+    EXPECT_TRUE(waiting->isOn()) << "Call Waiting shows off";
+
+    QPointer<CallBasePtr> withBob;
+    ASSERT_NO_FATAL_FAILURE(aliceTalksWithBob(withBob));
+    // On: Carol's call rings beside Bob's.
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+    QPointer<CallBasePtr> fromCarol = callWith(2);
+    EXPECT_TRUE(spinUntil([&] {
+        return fromCarol && (fromCarol->getCallState() == CallBasePtr::Incoming ||
+                             fromCarol->getCallState() == CallBasePtr::IncomingWaiting);
+    }, kCallMs)) << told(m_Carol);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("hangup"))) << told(m_Carol);
+    ASSERT_TRUE(spinUntil([&] { return calls()->calls().size() == 1; }, kCallMs));
+
+    // The user switches it off: the next one is refused busy at once.
+    waiting->setOn(false);
+    ASSERT_TRUE(m_Carol.run(QStringLiteral("call ") + address(0))) << told(m_Carol);
+    EXPECT_TRUE(m_Carol.run(QStringLiteral("nocalls"))) << told(m_Carol);
+    EXPECT_EQ(calls()->calls().size(), 1);
+    EXPECT_EQ(withBob ? withBob->getCallState() : -1, CallBasePtr::Active);
 }
 
 }  // namespace

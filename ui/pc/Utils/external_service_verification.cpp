@@ -15,6 +15,7 @@
 #include "ovra/core/log.h"
 #include "platform/corlen/utils/system_info.h"
 #include "trust/peer_body.h"
+#include "trust/peer_json.h"
 #include "ui/pc/Dialogs/message_window.h"
 #include "ui/pc/Utils/browser.h"
 #include "ui/pc/Utils/connect_check.h"
@@ -176,9 +177,8 @@ void ExternalServiceVerification::retryStatus() {
 }
 
 void ExternalServiceVerification::handleSession(const QByteArray& body) {
-    QJsonParseError parsed;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parsed);
-    if (parsed.error != QJsonParseError::NoError) {
+    const QJsonDocument document = Trust::PeerJson::read(body);
+    if (document.isNull()) {
         emit verificationFailed();
         return;
     }
@@ -232,7 +232,7 @@ void ExternalServiceVerification::downloadProgress(qint64 bytesReceived, qint64 
     // An error reply's body says nothing of the address.
     if (m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) return;
     for (const QByteArray& text : m_StatusStream.feed(bytes)) {
-        const QJsonDocument document = QJsonDocument::fromJson(text);
+        const QJsonDocument document = Trust::PeerJson::read(text);
         const QJsonValue code = document.object().value(QStringLiteral("statusCode"));
         if (!document.isObject() || !code.isDouble()) continue;
         OVRA_INFO << "Status Received: " << code.toInt();

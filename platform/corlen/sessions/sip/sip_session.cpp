@@ -116,19 +116,8 @@ SipSession::SipSession(Account account, SipService::Timings timings, QObject* pa
 }
 
 SipSession::~SipSession() {
-    delete m_Calls;
-    m_Calls = nullptr;
-    dropFileTransfers();
-    qDeleteAll(m_Watches);
-    m_Watches.clear();
-    m_MessageWaiting.reset();
-    m_Lines.reset();
-    m_SharedLine.reset();
-    m_Publisher.reset();
-    m_Registration.reset();
-    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
-    m_Stack = nullptr;
-    if (m_HoldsLoop) releaseLoop();
+    endCallsAndStack();
+    releaseLibrary();
 }
 
 void SipSession::setResolver(Resolver lookup) { resolver() = std::move(lookup); }
@@ -565,10 +554,7 @@ void SipSession::finishSignOut() {
     if (m_SignOutFinished) return;
     m_SignOutFinished = true;
     m_SignOutDeadline.stop();
-    delete m_Calls;
-    m_Calls = nullptr;
-    dropFileTransfers();
-    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
+    endCallsAndStack();
     m_Closed = true;
     m_SubSession->setState(SubSession::Disconnected);
     // Nothing outlives the sign-out: a removal still unanswered lets go of
@@ -576,6 +562,13 @@ void SipSession::finishSignOut() {
     // run inside the keeper's own callback.
     QMetaObject::invokeMethod(this, [this] { releaseLibrary(); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &SipSession::closed, Qt::QueuedConnection);
+}
+
+void SipSession::endCallsAndStack() {
+    delete m_Calls;
+    m_Calls = nullptr;
+    dropFileTransfers();
+    if (!m_Stack.isNull() && !m_Closed) m_Stack->Terminate();
 }
 
 void SipSession::releaseLibrary() {

@@ -135,6 +135,8 @@ private:
     // Drops every object of the library this session holds, then its use of
     // the library's loop.
     void releaseLibrary();
+    // Ends the calls and transfers, and stops the stack unless it closed.
+    void endCallsAndStack();
     // Shows the call in a communication session of its own, for as long as
     // it runs.
     void present(SipCall* call, bool incoming);

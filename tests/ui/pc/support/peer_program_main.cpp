@@ -11,7 +11,7 @@
 // a call window whose footer says TEXT, "On Hold" say, and saves
 // calls_peer_USER_state.png); "talkingwith NAME" (waits until the one
 // running call is active with the user NAME and its window is titled so);
-// "chat ADDRESS" (opens
+// "nocalls" (waits until no call runs here); "chat ADDRESS" (opens
 // the chat with that address, as a contact's Chat action does: a SIP
 // address, or a chat address such as alice@localhost); "toast TEXT"
 // (waits for a chat toast showing the text, saves xmpp_peer_USER_toast.png
@@ -79,7 +79,7 @@
 #include "platform/corlen/controllers/controllers.h"
 #include "platform/corlen/sessions/session_manager_base.h"
 #include "platform/corlen/media_engine/audio/audio_engine.h"
-#include "platform/corlen/media_engine/audio/test_endpoints.h"
+#include "tests/support/tone_endpoints.h"
 #include "platform/corlen/sessions/sip/sip_calls.h"
 #include "platform/corlen/sessions/sip/sip_session.h"
 #include "platform/corlen/settings.h"
@@ -733,6 +733,11 @@ int main(int argc, char** argv) {
              return save(window, artifacts + QStringLiteral("/calls_peer_") + user + QStringLiteral("_state.png"));
          }},
         {QStringLiteral("talkingwith"), [&](const QString& name) { return awaitTalkingWith(app, name); }},
+        {QStringLiteral("nocalls"),
+         [&](const QString&) {
+             return TestSupport::spinUntil([&] { return callsIn(app).isEmpty(); }, 15000) ? QString()
+                                                                                         : QStringLiteral("a call goes on");
+         }},
         {QStringLiteral("quit"),
          [&](const QString&) {
              const QString result = signOut(app);

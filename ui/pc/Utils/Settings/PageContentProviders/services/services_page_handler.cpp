@@ -250,11 +250,15 @@ QList<SettingsItemTextId::Value> ServicesPageHandler::presenceRuleStateToSubItem
     return {row->noRules, row->forwardTo, row->silentAlert};
 }
 
+Corlen::Services::PresenceRulesHandler* ServicesPageHandler::createRulesHandler(
+    Corlen::Sessions::SessionManagerBase* session) {
+    return new Corlen::Services::PresenceRulesHandler(session, this);
+}
+
 QList<SettingsItem*> ServicesPageHandler::presenceRulesItems(const Corlen::Sessions::SessionManagerBase* manager,
                                                              QObject* parent) {
     delete m_RulesHandler.data();
-    m_RulesHandler =
-        new Corlen::Services::PresenceRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager), this);
+    m_RulesHandler = createRulesHandler(const_cast<Corlen::Sessions::SessionManagerBase*>(manager));
     PONDREL_CONNECT_CHECK(3, connect(m_RulesHandler, SIGNAL(transactionStateChanged()), this,
                                      SLOT(presenceRulesTransactionStateChanged())));
     PONDREL_CONNECT_CHECK(5, connect(this, SIGNAL(requestPresenceRules()), m_RulesHandler,
