@@ -124,11 +124,16 @@ protected:
     }
     // Opens the item's pop-up and closes it once its pictures settled: all a
     // missing picture needs to say so, without the screen checks above.
+    // Another case's window may take the focus, and the pop-up with it,
+    // before it is seen: it is opened again then.
     void openPopupOnce(QQuickWindow* window, QQuickItem* opener, const QString& name) {
         SCOPED_TRACE(name.toStdString());
-        const QList<QWindow*> before = ShownPopup::shownPopups();
-        click(window, opener);
-        QPointer<QWindow> popup = ShownPopup::waitForNew(before);
+        QPointer<QWindow> popup;
+        for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
+            const QList<QWindow*> before = ShownPopup::shownPopups();
+            click(window, opener);
+            popup = ShownPopup::waitForNew(before);
+        }
         ASSERT_TRUE(popup) << "no pop-up opened";
         if (auto* quick = qobject_cast<QQuickWindow*>(popup.data()))
             EXPECT_TRUE(TestSupport::spinUntil([&] { return !popup || picturesSettled(quick); }, ShownPopup::kShowMs));
